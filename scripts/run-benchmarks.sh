@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Runs every benchmark program of a build folder once, briefly: this checks that they work.
+# Timings are recorded from a release build, never judged here.
+set -euo pipefail
+folder=${1:-build/dev/bench}
+for program in "$folder"/*_bench; do
+    [ -x "$program" ] || continue
+    "$program" --benchmark_min_time=0.001 >/dev/null
+    echo "bench $(basename "$program"): ran"
+done
