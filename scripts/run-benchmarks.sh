@@ -3,7 +3,7 @@
 # Timings are recorded from a release build, never judged here.
 set -euo pipefail
 folder=${1:-build/dev/bench}
-for program in "$folder"/*_bench; do
+for program in "$folder"/tw_bench_*; do
     [ -x "$program" ] || continue
     "$program" --benchmark_min_time=0.001 >/dev/null
     echo "bench $(basename "$program"): ran"
