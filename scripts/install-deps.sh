@@ -6,7 +6,7 @@ packages=(
     cmake ninja-build g++ pkg-config git
     clang libclang-rt-14-dev          # fuzz targets (libFuzzer runtime)
     clang-format
-    zlib1g-dev libbz2-dev
+    zlib1g-dev libbz2-dev libfftw3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
 )
 
