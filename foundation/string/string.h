@@ -170,9 +170,9 @@ public:
     const char16_t* GetUnits() const noexcept { return IsLiteral() ? nullptr : units; }
     // Makes the buffer private (Reserve(length + 1)) and returns its units for writing in place.
     char16_t* GetWritableUnits();
-    // Sets the length of a private buffer (after Reserve) and writes the terminator; the new
-    // length is clamped to 0 and to the capacity.
-    void SetLength(int newLength) noexcept;
+    // Makes the buffer private with room for newLength units, sets the length (negative counts as
+    // 0) and writes the terminator; units past the old length are the caller's to fill.
+    void SetLength(int newLength);
     // Bytes of the block (header included), 0 in literal form.
     int GetBlockSize() const noexcept;
     // References to the block, 0 in literal form.
