@@ -3,6 +3,7 @@
 
 #include "foundation/string/char_buffer.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 
@@ -29,6 +30,7 @@ public:
     // Literal form over the text; nothing is copied, the caller keeps the text alive.
     // Null gives the empty string.
     TwString(const char* text) noexcept;
+    TwString(std::nullptr_t) noexcept : TwString() {}
     // Buffer form holding a copy of the 0-terminated UTF-16 text; null gives the empty string.
     TwString(const char16_t* text);
     TwString(const TwString& other) noexcept;

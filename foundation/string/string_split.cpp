@@ -4,6 +4,9 @@
 #include "foundation/text/string_list.h"
 
 void TwString::Split(char16_t separator, TwStringList* list) const {
+    if (list == nullptr) {
+        return;
+    }
     int position = 0;
     while (position < length && GetAt(position) == separator) {
         ++position;
@@ -21,7 +24,7 @@ void TwString::Split(char16_t separator, TwStringList* list) const {
 }
 
 void TwString::Split(const TwString& separator, TwStringList* list) const {
-    if (IsEmpty()) {
+    if (list == nullptr || IsEmpty()) {
         return;
     }
     if (separator.IsEmpty()) {

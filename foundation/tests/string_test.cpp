@@ -48,7 +48,8 @@ TEST(TwStringTest, EmptyForms) {
     const TwString empty;
     const TwString fromNull(static_cast<const char*>(nullptr));
     const TwString fromNullUnits(static_cast<const char16_t*>(nullptr));
-    for (const TwString* string : {&empty, &fromNull, &fromNullUnits}) {
+    const TwString fromNullptr(nullptr);
+    for (const TwString* string : {&empty, &fromNull, &fromNullUnits, &fromNullptr}) {
         EXPECT_TRUE(string->IsEmpty());
         EXPECT_TRUE(string->IsLiteral());
         EXPECT_TRUE(string->SharesDataWith(empty));
