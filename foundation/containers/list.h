@@ -4,6 +4,7 @@
 #include "foundation/core/exception.h"
 
 #include <algorithm>
+#include <concepts>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -26,16 +27,27 @@ const TwString& TwNameOf(const Record& record) noexcept {
     }
 }
 
+// True for records that TwNameOf can name (a TwString, or a `name` or `text` string member).
+template <typename Record>
+concept TwNamedRecord = std::is_same_v<Record, TwString> || requires(const Record& record) {
+    { record.name } -> std::convertible_to<const TwString&>;
+} || requires(const Record& record) {
+    { record.text } -> std::convertible_to<const TwString&>;
+};
+
 // The key of a record kept in order by key: its `key` member or, failing that, its `first`
-// member; for a pointer, the key of the record it points at.
+// member (`character` for the diacritic table); for a pointer, the key of the record it points
+// at.
 template <typename Record>
 auto TwKeyOf(const Record& record) noexcept {
     if constexpr (std::is_pointer_v<Record>) {
         return TwKeyOf(*record);
     } else if constexpr (requires { record.key; }) {
         return record.key;
-    } else {
+    } else if constexpr (requires { record.first; }) {
         return record.first;
+    } else {
+        return record.character;
     }
 }
 
