@@ -1,0 +1,1 @@
+target_sources(tw_foundation PRIVATE ${CMAKE_CURRENT_LIST_DIR}/conversion.cpp)
