@@ -1,1 +1,2 @@
-target_sources(tw_streams PRIVATE ${CMAKE_CURRENT_LIST_DIR}/memory_stream.cpp)
+target_sources(tw_streams PRIVATE ${CMAKE_CURRENT_LIST_DIR}/memory_stream.cpp
+                                  ${CMAKE_CURRENT_LIST_DIR}/std_file_stream.cpp)
