@@ -1,0 +1,105 @@
+// TwSizeStream: a fixed-length window onto a target stream.
+#include "streams/size_stream.h"
+
+#include "foundation/core/exception.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int ErrorCodeIO = 256;
+
+} // namespace
+
+TwSizeStream::TwSizeStream(TwStream& target, std::int64_t size, bool seekable)
+    : target(&target), seekable(seekable), start(target.GetPosition()),
+      size(std::max<std::int64_t>(size, 0)) {}
+
+TwSizeStream::TwSizeStream(std::unique_ptr<TwStream> owned, std::int64_t size, bool seekable)
+    : ownedTarget(std::move(owned)), target(ownedTarget.get()), seekable(seekable),
+      start(target != nullptr ? target->GetPosition() : 0), size(std::max<std::int64_t>(size, 0)) {}
+
+TwSizeStream::~TwSizeStream() {
+    target = nullptr;
+}
+
+std::int32_t TwSizeStream::Read(void* buffer, std::int32_t count) {
+    const auto allowed = static_cast<std::int32_t>(std::min<std::int64_t>(count, size - position));
+    if (allowed <= 0 || target == nullptr) {
+        return 0;
+    }
+    const std::int32_t read = std::clamp(target->Read(buffer, allowed), 0, allowed);
+    position += read;
+    return read;
+}
+
+void TwSizeStream::Write(const void* data, std::int32_t count) {
+    if (count <= 0) {
+        return;
+    }
+    const auto allowed = static_cast<std::int32_t>(std::min<std::int64_t>(count, size - position));
+    if (allowed > 0) {
+        if (target == nullptr) {
+            ThrowNotImplemented("write to stream");
+        }
+        target->Write(data, allowed);
+        position += allowed;
+    }
+    if (allowed < count) {
+        TwThrowTranslated(
+            TwString("The stream cannot be written, because its size is out of range."),
+            ErrorCodeIO);
+    }
+}
+
+void TwSizeStream::Seek(std::int64_t offset, std::int32_t origin) {
+    if (!seekable) {
+        TwThrowTranslated(TwString("Seeking operation is forbidden for the size-stream."),
+                          ErrorCodeIO);
+    }
+    std::int64_t base = 0;
+    switch (origin) {
+    case FromStart:
+        break;
+    case FromCurrent:
+        base = position;
+        break;
+    case FromEnd:
+        base = size;
+        break;
+    default:
+        ThrowInvalidSeekOrigin();
+    }
+    // 0 <= base <= size, so clamping the offset to +-size first keeps the sum in range.
+    position = std::clamp(base + std::clamp(offset, -size, size), std::int64_t{0}, size);
+    if (target != nullptr) {
+        target->Seek(start + position, FromStart);
+    }
+}
+
+std::int64_t TwSizeStream::GetPosition() {
+    return position;
+}
+
+std::int64_t TwSizeStream::GetSize() {
+    return size;
+}
+
+bool TwSizeStream::IsEOF() {
+    return position == size;
+}
+
+TwStream* TwSizeStream::GetSubstream() {
+    return target;
+}
+
+void TwSizeStream::Flush() {
+    if (target == nullptr) {
+        ThrowNotImplemented("flush stream");
+    }
+    target->Flush();
+}
+
+bool TwSizeStream::IsOpen() {
+    return target != nullptr;
+}
