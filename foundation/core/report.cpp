@@ -1,6 +1,8 @@
 // Reporting of unexpected exceptions and message translation.
 #include "foundation/core/report.h"
 
+#include "foundation/format/format.h"
+
 #include <atomic>
 
 namespace {
@@ -43,7 +45,8 @@ TwString TranslateText(const TwString& text, const TwString& context) {
 
 void ReportSystemException(const char* entryName) noexcept {
     try {
-        TwString report = TwString("SYSTEM EXCEPTION! ").Concat(TwString(entryName));
+        const TwString report =
+            TwFormat("SYSTEM EXCEPTION! {0}").Insert(TwString(entryName)).GetString();
         ReportException(TwString(report));
     } catch (...) {
         // Nothing may leave an entry point, not even a failure to build the report.
