@@ -193,6 +193,15 @@ protected:
         FitCapacity();
     }
 
+    // The first index whose item compareToKey(item) does not find below the key (< 0), by
+    // binary search over a list kept in that order; count when there is none.
+    template <typename CompareToKey>
+    int LowerBound(CompareToKey compareToKey) const {
+        const Item* found = std::partition_point(
+            items, items + count, [&](const Item& item) { return compareToKey(item) < 0; });
+        return static_cast<int>(found - items);
+    }
+
     // A bad index throws TwException "Index out of range." (untranslated, code 0).
     void CheckIndex(int index) const {
         if (index < 0 || index >= count) {
@@ -225,13 +234,15 @@ private:
         if constexpr (std::is_trivially_copyable_v<Item>) {
             void* grown = std::realloc(items, bytes);
             if (grown == nullptr) {
-                TwThrowOutOfMemory();
+                FailAllocation(newCapacity);
+                return;
             }
             items = static_cast<Item*>(grown);
         } else {
             Item* fresh = static_cast<Item*>(std::malloc(bytes));
             if (fresh == nullptr) {
-                TwThrowOutOfMemory();
+                FailAllocation(newCapacity);
+                return;
             }
             std::uninitialized_move(items, items + count, fresh);
             std::destroy(items, items + count);
@@ -239,6 +250,14 @@ private:
             items = fresh;
         }
         capacity = newCapacity;
+    }
+
+    // A list that cannot grow throws "Out of memory."; one that cannot shrink keeps its larger
+    // array, so that removal never fails for want of memory.
+    void FailAllocation(int newCapacity) const {
+        if (newCapacity > capacity) {
+            TwThrowOutOfMemory();
+        }
     }
 };
 
@@ -297,10 +316,8 @@ public:
     // Returns the index used.
     template <typename Compare>
     int InsertSorted(T item, Compare compare) {
-        int index = 0;
-        while (index < this->count && compare(this->items[index], item) < 0) {
-            ++index;
-        }
+        const int index =
+            Base::LowerBound([&](const T& existing) { return compare(existing, item); });
         return Base::InsertItem(index, std::move(item));
     }
     int InsertSortedByName(T item) { return InsertSorted(std::move(item), TwCompareByName()); }
@@ -406,10 +423,9 @@ public:
     // greater or equal; returns the index used.
     template <typename Compare>
     int InsertSorted(std::unique_ptr<T> item, Compare compare) {
-        int index = 0;
-        while (index < this->count && compare(this->items[index], item.get()) < 0) {
-            ++index;
-        }
+        const T* key = item.get();
+        const int index =
+            Base::LowerBound([&](const T* existing) { return compare(existing, key); });
         return Insert(index, std::move(item));
     }
     int InsertSortedByName(std::unique_ptr<T> item) {
@@ -449,11 +465,11 @@ public:
             return;
         }
         n = std::max(n, 0);
-        for (int i = n; i < this->count; ++i) {
-            delete this->items[i];
-            this->items[i] = nullptr;
+        // One at a time from the end, so that the list never holds a deleted object.
+        while (this->count > n) {
+            delete this->items[--this->count];
         }
-        Base::DestroyFrom(n);
+        Base::FitCapacity();
     }
 };
 

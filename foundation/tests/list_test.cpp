@@ -137,6 +137,16 @@ TEST(TwListTest, SortedInsertionGoesBeforeEqualKeys) {
         tags += record.tag;
     }
     EXPECT_EQ(tags, "cdab");
+
+    const TwString b("b"), upperB("B"), a("a"), c("c");
+    TwPointerList<const TwString> strings;
+    for (const TwString* text : {&b, &c, &a, &upperB}) {
+        strings.InsertSortedByName(text);
+    }
+    EXPECT_EQ(strings[0], &a);
+    EXPECT_EQ(strings[1], &upperB); // before the equal "b" inserted earlier
+    EXPECT_EQ(strings[2], &b);
+    EXPECT_EQ(strings[3], &c);
 }
 
 TEST(TwListTest, StringValuesAreReleasedAndSurviveRelocation) {
