@@ -238,3 +238,8 @@ private:
     TwXMLItem* current = nullptr;
     bool removed = false;
 };
+
+// Writes the item as XML into the file at path: Save into a temporary file beside it, which then
+// replaces the file atomically. A failure leaves the previous file untouched.
+void SaveXmlToFile(const TwXMLItem& item, const TwString& path, bool compact,
+                   const TwString& encoding);

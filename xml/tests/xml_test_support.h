@@ -1,0 +1,76 @@
+// Helpers of the XML tests: byte texts in and out of memory streams and a compact tree dump.
+#pragma once
+
+#include "foundation/core/exception.h"
+#include "foundation/encoding/encoding.h"
+#include "streams/memory_stream.h"
+#include "xml/xml_item.h"
+
+#include <functional>
+#include <string>
+
+inline std::string Utf8(const TwString& text) {
+    const TwCharBuffer bytes = text.ToUTF8(false);
+    return std::string(bytes.GetChars() == nullptr ? "" : bytes.GetChars(),
+                       static_cast<size_t>(bytes.GetSize()));
+}
+
+// A buffer-form string holding the UTF-8 text decoded.
+inline TwString FromUtf8(const std::string& text) {
+    TwCharBuffer bytes;
+    bytes.BorrowData(text.data(), static_cast<int>(text.size()));
+    return TwEncoding::GetUTF8Codec().Decode(bytes);
+}
+
+inline std::string MessageOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const TwException& exception) {
+        return Utf8(exception.GetMessage());
+    }
+    return "(no exception)";
+}
+
+inline void WriteBytes(TwMemoryStream& stream, const std::string& bytes) {
+    stream.Write(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    stream.Seek(0, TwStream::FromStart);
+}
+
+// The stream's whole content.
+inline std::string ContentOf(TwMemoryStream& stream) {
+    return std::string(reinterpret_cast<const char*>(stream.GetData()),
+                       static_cast<size_t>(stream.GetSize()));
+}
+
+inline bool LoadBytes(TwXMLItem& item, const std::string& bytes) {
+    TwMemoryStream stream;
+    WriteBytes(stream, bytes);
+    return item.Load(stream);
+}
+
+inline std::string SaveToBytes(const TwXMLItem& item, bool compact,
+                               const TwString& encoding = "utf-8") {
+    TwMemoryStream stream;
+    item.Save(stream, compact, encoding);
+    return ContentOf(stream);
+}
+
+// name, then ' key="value"' per attribute, then ': text' when there is one, then the sub-items
+// in parentheses: a(b k="1": x, c).
+inline std::string Dump(const TwXMLItem& item) {
+    std::string out = Utf8(item.name);
+    for (const TwAttribute* attribute : item.GetAttributes()) {
+        out += " " + Utf8(attribute->name) + "=\"" + Utf8(attribute->value) + "\"";
+    }
+    if (!item.text.IsEmpty()) {
+        out += ": " + Utf8(item.text);
+    }
+    if (item.GetSubItemCount() > 0) {
+        out += "(";
+        for (int i = 0; i < item.GetSubItemCount(); ++i) {
+            out += (i > 0 ? ", " : "") + Dump(*item.GetSubItem(i));
+        }
+        out += ")";
+    }
+    return out;
+}
