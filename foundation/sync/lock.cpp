@@ -13,16 +13,38 @@ TwLock::~TwLock() {
     pthread_mutex_destroy(&mutex);
 }
 
-int TwLock::Lock(int timeoutMs) {
-    if (timeoutMs == 0)
-        return pthread_mutex_trylock(&mutex) == 0 ? 0 : 1;
-    return pthread_mutex_lock(&mutex) == 0 ? 0 : 1;
+namespace {
+
+std::uintptr_t CurrentThreadId() noexcept {
+    return static_cast<std::uintptr_t>(pthread_self());
 }
 
-// A recursive mutex refuses (EPERM) an unlock by a thread that does not hold it, which is the
-// behaviour we want.
+} // namespace
+
+int TwLock::Lock(int timeoutMs) {
+    const std::uintptr_t self = CurrentThreadId();
+    // Only this thread ever stores its own id, so seeing it means this thread holds the lock.
+    if (owner.load(std::memory_order_relaxed) == self) {
+        if (holds == UINT32_MAX)
+            return 1;
+        ++holds;
+        return 0;
+    }
+    const int result = timeoutMs == 0 ? pthread_mutex_trylock(&mutex) : pthread_mutex_lock(&mutex);
+    if (result != 0)
+        return 1;
+    owner.store(self, std::memory_order_relaxed);
+    holds = 1;
+    return 0;
+}
+
 void TwLock::Unlock() {
-    pthread_mutex_unlock(&mutex);
+    if (owner.load(std::memory_order_relaxed) != CurrentThreadId())
+        return; // not held by this thread: ignored
+    if (--holds == 0) {
+        owner.store(0, std::memory_order_relaxed);
+        pthread_mutex_unlock(&mutex);
+    }
 }
 
 // ---- TwMutex ---------------------------------------------------------------------------------
@@ -127,11 +149,18 @@ namespace {
 // Null means the library's own default lock. Constant-initialised: no static constructor.
 constinit std::atomic<TwSynchronizer*> replacedGlobalLock{nullptr};
 
+// Holds the default lock without ever destroying it: static destructors of other objects may
+// still take the global lock while the library unloads. The lock needs no clean-up of its own.
+union DefaultLockHolder {
+    constexpr DefaultLockHolder() : lock() {}
+    ~DefaultLockHolder() {}
+    TwLock lock;
+};
+
 TwSynchronizer& DefaultGlobalLock() noexcept {
-    // Constant-initialised as well (TwLock's constructor is a plain initialiser); its destructor
-    // runs when the library is unloaded.
-    static TwLock lock;
-    return lock;
+    // Constant-initialised: nothing runs when the library loads.
+    constinit static DefaultLockHolder holder;
+    return holder.lock;
 }
 
 } // namespace

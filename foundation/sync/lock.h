@@ -2,6 +2,7 @@
 // lock.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -45,7 +46,11 @@ public:
     void unlock() { Unlock(); }
 
 private:
-    pthread_mutex_t mutex = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
+    pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
+    // The holding thread (pthread_self value, 0 when free) and its nested holds; holds are
+    // touched by the owner only.
+    std::atomic<std::uintptr_t> owner{0};
+    std::uint32_t holds = 0;
 };
 
 // Re-entrant lock with a real time-out. A mutex constructed with `createHandle` false has no
