@@ -72,7 +72,7 @@ void TwFormat::Pattern::Compile(const TwString& pattern) {
                 staging.Emit(pattern[position++]);
             }
         } else if (unit == u'{') {
-            const int index = TwReadPlaceholderIndex(pattern, position);
+            const int index = TwReadPlaceholderIndex(pattern, end, position);
             if (index + 1 > count) {
                 count = index + 1;
             }
@@ -83,7 +83,7 @@ void TwFormat::Pattern::Compile(const TwString& pattern) {
                     ++slot.order;
                 }
             }
-            TwReadPlaceholderFlags(pattern, position, slot.settings);
+            TwReadPlaceholderFlags(pattern, end, position, slot.settings);
         } else {
             staging.Emit(unit);
         }

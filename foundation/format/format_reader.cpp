@@ -51,9 +51,9 @@ void TwFormatReader::State::Read(const TwString& pattern) {
             continue;
         }
         if (unit == u'{') {
-            const int index = TwReadPlaceholderIndex(pattern, p);
+            const int index = TwReadPlaceholderIndex(pattern, patternEnd, p);
             TwPlaceholderFlags settings;
-            TwReadPlaceholderFlags(pattern, p, settings);
+            TwReadPlaceholderFlags(pattern, patternEnd, p, settings);
             records[index].flags |= settings.flags;
             ++found;
             // The value runs up to the unit that follows the placeholder in the pattern, or up

@@ -41,16 +41,16 @@ int TwPatternEnd(const TwString& pattern) noexcept {
     return length;
 }
 
-int TwReadPlaceholderIndex(const TwString& pattern, int& position) {
-    const int index = ReadSmallNumber(pattern, TwPatternEnd(pattern), position, IndexUnits);
+int TwReadPlaceholderIndex(const TwString& pattern, int end, int& position) {
+    const int index = ReadSmallNumber(pattern, end, position, IndexUnits);
     if (index < 0 || index >= TwFormat::MaxArguments) {
         TwThrow("Formatting string has an argument index out of range.");
     }
     return index;
 }
 
-void TwReadPlaceholderFlags(const TwString& pattern, int& position, TwPlaceholderFlags& settings) {
-    const int end = TwPatternEnd(pattern);
+void TwReadPlaceholderFlags(const TwString& pattern, int end, int& position,
+                            TwPlaceholderFlags& settings) {
     for (;;) {
         if (position >= end) {
             TwThrow("Formatting string ends in an argument specification.");

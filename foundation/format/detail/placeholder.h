@@ -18,14 +18,17 @@ struct TwPlaceholderFlags {
     int precision = 4;
 };
 
+// `end` is the pattern's end (TwPatternEnd).
+
 // Reads the argument index that starts at position (just after the "{"): up to 3 units as a
 // decimal integer with an optional "-"; the units read are consumed (0 when no digit follows).
 // Throws when the index is outside 0 to 31. Returns the index; position moves past it.
-int TwReadPlaceholderIndex(const TwString& pattern, int& position);
+int TwReadPlaceholderIndex(const TwString& pattern, int end, int& position);
 
 // Reads the flags after the index up to and including the closing "}", accumulating them into
 // settings. Throws when the pattern ends first, or when a width or precision is out of range.
-void TwReadPlaceholderFlags(const TwString& pattern, int& position, TwPlaceholderFlags& settings);
+void TwReadPlaceholderFlags(const TwString& pattern, int end, int& position,
+                            TwPlaceholderFlags& settings);
 
 // The end of a pattern: its length, or the first 0 unit.
 int TwPatternEnd(const TwString& pattern) noexcept;
