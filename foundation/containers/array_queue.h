@@ -15,6 +15,10 @@
 // 0 to rotation - 1. The storage's count is the high-water mark of entries in use and never
 // shrinks, so a queue used as a delay line stops allocating once it has reached its length.
 // Not synchronised (a plug-in guards its queues with its processing lock).
+//
+// Audio thread: Normalize, Pop and Empty never allocate; Push and PushRepeated allocate only
+// while the queue grows beyond its high-water mark, and Pop throws only when asked for more
+// than is queued.
 template <typename T>
 class TwArrayQueue : public TwObject {
     static_assert(std::is_trivially_copyable_v<T>, "TwArrayQueue holds plain values");

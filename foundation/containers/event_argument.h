@@ -23,6 +23,11 @@ public:
         SetObject(std::move(object));
     }
 
+    // Kind 1 holding a borrowed pointer.
+    static TwEventArgument FromPointer(const void* pointer) noexcept {
+        return TwEventArgument(reinterpret_cast<std::intptr_t>(pointer));
+    }
+
     TwEventArgument(const TwEventArgument&) = delete;
     TwEventArgument& operator=(const TwEventArgument&) = delete;
     // Takes the other's content; the other becomes empty.
