@@ -21,7 +21,8 @@
 // Failures, all TwException with an empty context and code 0 (messages not translated):
 //   "Formatting string ends in an argument specification."  pattern ends inside a placeholder
 //   "Formatting string has an argument index out of range."  index below 0 or above 31
-//   "Formatting string has a width out of range."            width above 61
+//   "Formatting string has a width out of range."            width below 0 or above 61
+//   "Formatting string has a precision out of range."        precision below 0
 //
 // Typical use:
 //   TwString text = TwFormat("{0;.2} dB").Insert(gain).GetString();

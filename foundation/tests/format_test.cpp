@@ -165,6 +165,7 @@ TEST(TwFormatTest, OneLineForms) {
     EXPECT_EQ(Ascii(TwFormat::Format("{0} of {1} ({2;.1}%)", 3, 4u, 75.0)), "3 of 4 (75.0%)");
     EXPECT_EQ(Ascii((TwFormat("{0}:{1}") << "a" << std::int8_t{-3}).GetString()), "a:-3");
     EXPECT_EQ(Ascii(TwFormat(u"{0}\u00e9").Insert(u"\u00e8").GetString()), std::string("\xe8\xe9"));
+    EXPECT_EQ(Ascii(TwFormat("[{0}]").InsertText(nullptr).GetString()), "[]");
     EXPECT_EQ(TwFormat("{2}{0}").GetArgumentCount(), 3);
     EXPECT_EQ(TwFormat("plain").GetArgumentCount(), 0);
 }
