@@ -243,7 +243,6 @@ struct ReverseTable {
     Entry entries[TwEncoding::CodePageUpperHalf];
     // Entries of bucket b are entries[bucketStart[b]] up to entries[bucketStart[b + 1]].
     std::uint8_t bucketStart[BucketCount + 1];
-    int reverseCount;
 };
 
 struct ReverseTables {
@@ -275,7 +274,6 @@ ReverseTables BuildReverseTables() {
             reverse.bucketStart[bucket] = static_cast<std::uint8_t>(entry);
         }
         reverse.bucketStart[BucketCount] = TwEncoding::CodePageUpperHalf;
-        reverse.reverseCount = TwEncoding::CodePageUpperHalf;
     }
     return result;
 }
@@ -572,6 +570,10 @@ bool TwEncoding::UTF16Codec::ReadLine(ByteSource& source, TwString& line) const 
 
 void TwEncoding::UTF16Codec::Write(ByteSink& sink, const TwString& text) const {
     ForEachUnit(text, [&sink](char16_t unit) {
+        // A unit is never split between two writes to the stream.
+        if (sink.GetCapacity() - sink.GetLength() < 2) {
+            sink.Flush();
+        }
         sink.Put(static_cast<std::uint8_t>(unit & 0xFF));
         sink.Put(static_cast<std::uint8_t>(unit >> 8));
     });

@@ -109,6 +109,14 @@ TEST(TwCodecWriterTest, BufferIsWrittenWhenFullAndOnDestruction) {
     }
     EXPECT_EQ(target.writes, (std::vector<int>{2, 4, 2}));
     EXPECT_EQ(target.written, Bytes({0xFF, 0xFE, 'a', 0, 'b', 0, 'c', 0}));
+
+    // An odd buffer size never splits a UTF-16 unit between two writes.
+    CollectingTarget oddTarget;
+    {
+        TwCodecWriter writer(oddTarget, "utf-16", 3);
+        writer.Write("abc");
+    }
+    EXPECT_EQ(oddTarget.writes, (std::vector<int>{2, 2, 2, 2}));
 }
 
 TEST(TwCodecWriterTest, FlushReportsWriteErrorsAndTheDestructorSwallowsThem) {
