@@ -10,7 +10,8 @@ function(tw_add_folder_tests library)
     endif()
     set(program ${library}_tests)
     add_executable(${program} ${test_sources})
-    target_link_libraries(${program} PRIVATE ${library} tw_warnings GTest::gtest GTest::gtest_main
+    target_link_libraries(${program} PRIVATE ${library} $<TARGET_NAME_IF_EXISTS:tw_testing> tw_warnings
+                                             GTest::gtest GTest::gtest_main
                                              GTest::gmock)
     target_compile_definitions(${program}
                                PRIVATE TW_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
