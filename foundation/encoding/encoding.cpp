@@ -5,7 +5,6 @@
 #include "foundation/core/report.h"
 #include "foundation/format/format.h"
 #include "foundation/stream/stream.h"
-#include "foundation/string/diacritic.h"
 
 #include <algorithm>
 #include <cstring>
