@@ -7,7 +7,7 @@
 
 namespace {
 
-// One thread's holds of one lock. A slot whose counts are both 0 is free.
+// One thread's holds of one lock.
 struct OwnHolds {
     std::uint64_t key;
     std::uint32_t shared;
@@ -15,35 +15,45 @@ struct OwnHolds {
 };
 
 // Each thread keeps its holds of every lock in one table instead of one system thread-local slot
-// per lock (slots are few and shared with the host). Trivially destructible, so a thread's exit
-// needs no destructor registration in the library. The table only holds the locks a thread holds
-// at the moment; a window tree has one lock, so a handful of slots suffices.
+// per lock (slots are few and shared with the host). The table lists only the locks the thread
+// holds at the moment (and, during an acquisition, the one it waits for), so a look-up scans one
+// or two entries; a window tree has one lock. Trivially destructible: a thread's exit needs no
+// destructor registration in the library.
 constexpr int OwnHoldsCapacity = 32;
-thread_local OwnHolds ownHoldsTable[OwnHoldsCapacity];
+struct OwnHoldsTable {
+    int used;
+    OwnHolds entries[OwnHoldsCapacity];
+};
+thread_local OwnHoldsTable ownHolds;
 
 constinit std::atomic<std::uint64_t> nextLockKey{1};
 
-// The calling thread's entry for key, or null when it holds nothing of that lock.
+// The calling thread's entry for key, or null when it has none.
 OwnHolds* FindOwnHolds(std::uint64_t key) noexcept {
-    for (OwnHolds& entry : ownHoldsTable) {
-        if (entry.key == key && (entry.shared != 0 || entry.exclusive != 0))
-            return &entry;
+    for (int index = 0; index < ownHolds.used; ++index) {
+        if (ownHolds.entries[index].key == key)
+            return &ownHolds.entries[index];
     }
     return nullptr;
 }
 
-// The calling thread's entry for key, taking a free slot when it has none. Throws when the
-// thread already holds as many different locks as the table has slots.
+// The calling thread's entry for key, added when it has none. Throws when the thread already
+// holds as many different locks as the table has entries.
 OwnHolds& ObtainOwnHolds(std::uint64_t key) {
     if (OwnHolds* entry = FindOwnHolds(key))
         return *entry;
-    for (OwnHolds& entry : ownHoldsTable) {
-        if (entry.shared == 0 && entry.exclusive == 0) {
-            entry.key = key;
-            return entry;
-        }
-    }
-    TwThrowTranslated("Could not create thread local storage.");
+    if (ownHolds.used == OwnHoldsCapacity)
+        TwThrowTranslated("Could not create thread local storage.");
+    OwnHolds& added = ownHolds.entries[ownHolds.used++];
+    added = OwnHolds{key, 0, 0};
+    return added;
+}
+
+// Removes the calling thread's entry for key when it holds nothing any more.
+void DropOwnHoldsIfEmpty(std::uint64_t key) noexcept {
+    OwnHolds* entry = FindOwnHolds(key);
+    if (entry != nullptr && entry->shared == 0 && entry->exclusive == 0)
+        *entry = ownHolds.entries[--ownHolds.used];
 }
 
 std::uint32_t OwnShared(std::uint64_t key) noexcept {
@@ -97,10 +107,11 @@ void TwERWLock::OnAcquired(int mode) {
 }
 
 void TwERWLock::EndWait(bool, int mode) {
-    if (mode == Shared)
-        return;
-    --waitingWriters;
-    sharedHeldByWaitingWriters -= static_cast<int>(OwnShared(key));
+    if (mode != Shared) {
+        --waitingWriters;
+        sharedHeldByWaitingWriters -= static_cast<int>(OwnShared(key));
+    }
+    DropOwnHoldsIfEmpty(key); // the entry `BeginWait` added for an attempt that failed
 }
 
 bool TwERWLock::DoRelease(int mode) {
@@ -120,6 +131,7 @@ bool TwERWLock::DoRelease(int mode) {
         --own->exclusive;
         --exclusiveCount;
     }
+    DropOwnHoldsIfEmpty(key);
     return sharedCount == 0 && exclusiveCount == 0;
 }
 

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -238,6 +239,30 @@ TEST(TwERWLockTest, LocksKeepSeparateCountsPerThread) {
     EXPECT_EQ(second.GetOwnExclusiveHolds(), 0u);
     EXPECT_EQ(TryFromOtherThread(second, Exclusive), 0);
     EXPECT_EQ(TryFromOtherThread(first, Shared), 1);
+}
+
+TEST(TwERWLockTest, ThreadHoldingTooManyLocksFailsCleanly) {
+    std::vector<std::unique_ptr<TwERWLock>> locks;
+    for (int i = 0; i < 40; ++i)
+        locks.push_back(std::make_unique<TwERWLock>());
+    int held = 0;
+    try {
+        for (; held < 40; ++held)
+            ASSERT_EQ(locks[held]->Acquire(held % 2 == 0 ? Shared : Exclusive, -1), 0);
+        ADD_FAILURE() << "every lock was taken";
+    } catch (const TwException& e) {
+        EXPECT_EQ(e.GetMessage(), TwString("Could not create thread local storage."));
+    }
+    ASSERT_GE(held, 8) << "a thread holds at least a few locks at once";
+    EXPECT_EQ(locks[held]->GetSharedCount() + locks[held]->GetExclusiveCount(), 0);
+    EXPECT_EQ(locks[held]->GetWaitingWriters(), 0);
+    for (int i = 0; i < held; ++i)
+        locks[i]->Release(i % 2 == 0 ? Shared : Exclusive);
+    // Released locks leave the thread's table, so it can take others again.
+    for (int i = held; i < 40; ++i) {
+        ASSERT_EQ(locks[i]->Acquire(Exclusive, 0), 0);
+        locks[i]->Release(Exclusive);
+    }
 }
 
 TEST(TwERWLockTest, ReadersAndWritersNeverOverlap) {

@@ -61,8 +61,9 @@ public:
     void WakeUp();
     // True when there is no system thread or it ended within timeoutMs (negative: without
     // limit); the object is then reset (no system thread, exit code `NoExitCode`, no stop
-    // request). False when the time-out passed first; the thread keeps running. While the
-    // process is detaching it terminates the thread instead and returns true.
+    // request). False when the time-out passed first; the thread keeps running (a thread made by
+    // `SetPriority` and never started does not end by itself: use `Stop`). While the process is
+    // detaching it terminates the thread instead and returns true.
     bool Wait(int timeoutMs);
     // Asks the thread to stop and waits at most `TerminateWaitMs` for it, then resets the object.
     // A thread is never killed: one that does not end in time is detached and left to finish on
