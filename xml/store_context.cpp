@@ -2,7 +2,17 @@
 #include "xml/store_context.h"
 
 #include "foundation/string/conversion.h"
+#include "streams/memory_stream.h"
 #include "xml/xml_item.h"
+
+#include <algorithm>
+#include <bit>
+
+static_assert(std::endian::native == std::endian::little,
+              "float tables are stored in the host's byte order, which must be little-endian");
+
+// Bytes of one stored float.
+constexpr int FloatBytes = 4;
 
 void TwStoreContext::StoreIndexedValues(float* values, const TwString& baseName, int firstIndex) {
     for (int i = 0; i < IndexedValueCount; ++i) {
@@ -22,4 +32,24 @@ void TwStoreContext::StoreIndexedValues(float* values, const TwString& baseName,
 
 TwString TwStoreContext::GetCachedAttribute() const {
     return item->GetCachedAttribute();
+}
+
+void StoreOrLoadFloatTable(float* table, TwStoreContext& context) {
+    TwMemoryStream bytes;
+    if (context.storing) {
+        bytes.Write(table, TwFloatTableSize * FloatBytes);
+        bytes.Seek(0, TwStream::FromStart);
+        context.item->StoreDataAsText(bytes, false);
+        return;
+    }
+    context.item->ReadTextAsData(bytes, false);
+    if (bytes.GetSize() != TwFloatTableSize * FloatBytes) {
+        std::fill(table, table + TwFloatTableSize, 0.0f);
+        return;
+    }
+    for (int i = 0; i < TwFloatTableSize; ++i) {
+        if (bytes.Read(&table[i], FloatBytes) < FloatBytes) {
+            ThrowStreamReadError();
+        }
+    }
 }

@@ -27,3 +27,12 @@ public:
     bool storing = false;
     TwXMLItem* item = nullptr;
 };
+
+// Floats of a table exchanged by StoreOrLoadFloatTable.
+inline constexpr int TwFloatTableSize = 1024;
+
+// Exchanges TwFloatTableSize floats with the text of the context's item: storing writes their
+// 4,096 bytes (little-endian IEEE single precision, in order) as upper-case hexadecimal text;
+// loading reads them back, and a text that does not hold exactly 4,096 bytes sets every value
+// to 0.
+void StoreOrLoadFloatTable(float* table, TwStoreContext& context);
