@@ -291,6 +291,38 @@ public:
         return true;
     }
 
+    // Post for the audio thread: neither waits nor allocates. False, and nothing queued, when
+    // the event has no handlers, windowSystem is null, the global lock is busy at this moment,
+    // or the pending list or the processor's queue is full; the caller may try again later.
+    // Reserve room beforehand with ReservePending and TwEventProcessor::ReserveQueue. Params
+    // must copy without allocating (every record here does). The wake-up request follows.
+    bool TryPost(TwEventProcessor* windowSystem, const Params& params) noexcept {
+        if (windowSystem == nullptr) {
+            return false;
+        }
+        {
+            TwEventLock lock(TwEventLock::TryOnly{});
+            if (!lock.IsHeld() || handlers.IsEmpty() || !pending.HasRoom() ||
+                (postedTo != nullptr && postedTo != windowSystem && !pending.IsEmpty())) {
+                return false;
+            }
+            Params call(params);
+            call.windowSystem = windowSystem;
+            pending.PushBack(std::move(call));
+            if (!windowSystem->TryQueuePendingEvent(this)) {
+                pending.PopBack();
+                return false;
+            }
+            postedTo = windowSystem;
+        }
+        try {
+            windowSystem->RequestWakeUp();
+        } catch (...) {
+            // The call is queued; the next wake-up runs it.
+        }
+        return true;
+    }
+
     void DispatchPending() override {
         TwEventLock lock;
         if (pending.IsEmpty()) {

@@ -50,6 +50,15 @@ void TwEventProcessor::QueuePendingEvent(TwEventBase* event) {
     ++nextSequence;
 }
 
+bool TwEventProcessor::TryQueuePendingEvent(TwEventBase* event) noexcept {
+    if (!queue.HasRoom()) {
+        return false;
+    }
+    queue.PushBack(QueueEntry{event, nextSequence});
+    ++nextSequence;
+    return true;
+}
+
 void TwEventProcessor::RemovePostedEvents(TwEventBase* event) noexcept {
     TwEventLock lock;
     queue.RemoveIf([event](const QueueEntry& entry) { return entry.event == event; });

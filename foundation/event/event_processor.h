@@ -42,6 +42,9 @@ public:
     // Called by the events (global lock held by the caller or taken here):
     // appends one entry naming the event; an event posted n times is listed n times.
     void QueuePendingEvent(TwEventBase* event);
+    // Global lock held: appends the entry only when the queue has room; false otherwise.
+    // Never allocates.
+    bool TryQueuePendingEvent(TwEventBase* event) noexcept;
     // Removes every entry naming the event.
     void RemovePostedEvents(TwEventBase* event) noexcept;
     // Removes the oldest entry naming the event (its oldest call was run directly).

@@ -135,8 +135,14 @@ TEST(TwEventTargetTest, DestructionWaitsForAHandlerRunningOnAnotherThread) {
     auto listener = std::make_unique<SlowListener>(&state);
     event.AddHandler(listener.get(), &SlowListener::OnSlow);
     std::thread worker([&event] { event.Fire({}); });
-    while (!state.entered.load()) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!state.entered.load() && std::chrono::steady_clock::now() < end) {
         std::this_thread::yield();
+    }
+    if (!state.entered.load()) {
+        state.release = true;
+        worker.join();
+        FAIL() << "the handler did not start";
     }
     // Bounded: the handler is released 10 ms after the main thread began destroying it.
     std::thread releaser([&state] {

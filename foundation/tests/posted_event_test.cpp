@@ -367,6 +367,45 @@ TEST(TwPostedEventTest, PostingToASecondProcessorWhileCallsWaitAtTheFirstIsRefus
     EXPECT_EQ(receiver.Calls().size(), 2u);
 }
 
+TEST(TwPostedEventTest, TryPostNeitherWaitsNorGrowsTheLists) {
+    ManualProcessor processor;
+    Receiver receiver;
+    TwOnClick click;
+    click.AddHandler(&receiver, &Receiver::OnClick);
+    EXPECT_FALSE(click.TryPost(&processor, Click(1))); // no room reserved yet
+    click.ReservePending(2);
+    EXPECT_FALSE(click.TryPost(&processor, Click(1))); // the processor's queue has no room
+    processor.ReserveQueue(2);
+    EXPECT_TRUE(click.TryPost(&processor, Click(1)));
+    EXPECT_TRUE(click.TryPost(&processor, Click(2)));
+    EXPECT_FALSE(click.TryPost(&processor, Click(3))); // full
+    EXPECT_EQ(processor.GetQueuedEventCount(), 2);
+    processor.ExecutePendingEvents();
+    EXPECT_EQ(receiver.Calls().size(), 2u);
+
+    // The reserved room stays after the lists ran empty.
+    EXPECT_TRUE(click.TryPost(&processor, Click(4)));
+    // Another thread holding the global lock makes TryPost fail at once instead of waiting.
+    std::atomic<bool> holding{false};
+    std::atomic<bool> done{false};
+    std::thread holder([&] {
+        TwGlobalLocker hold;
+        holding = true;
+        while (!done.load()) {
+            std::this_thread::yield();
+        }
+    });
+    while (!holding.load()) {
+        std::this_thread::yield();
+    }
+    EXPECT_FALSE(click.TryPost(&processor, Click(5)));
+    done = true;
+    holder.join();
+    processor.ExecutePendingEvents();
+    ASSERT_EQ(receiver.Calls().size(), 3u);
+    EXPECT_EQ(receiver.Calls()[2].word1, 4);
+}
+
 TEST(TwPostedEventTest, ManyWorkersKeepTheirOwnPostingOrder) {
     constexpr int Workers = 4;
     constexpr int PostsEach = 250;

@@ -8,7 +8,13 @@
 // queue only; no handler ever runs while one of these is held.
 class TwEventLock {
 public:
+    // Selects the constructor that only tries the lock.
+    struct TryOnly {};
+
     TwEventLock() : synchronizer(AcquireGlobalLock()) {}
+    // Takes the lock only when it is free at once (no waiting); see IsHeld.
+    explicit TwEventLock(TryOnly) noexcept
+        : synchronizer(GetGlobalLock()), held(synchronizer.Lock(0) == 0) {}
     ~TwEventLock() {
         if (held) {
             synchronizer.Unlock();

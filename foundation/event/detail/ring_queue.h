@@ -37,6 +37,9 @@ public:
         ++count;
     }
 
+    // Whether one more value fits without allocating.
+    bool HasRoom() const noexcept { return count < capacity; }
+
     // Takes the oldest value out; the ring must not be empty. Its slot is reset to T{} so that
     // held resources (strings) are released at once.
     T PopFront() {
