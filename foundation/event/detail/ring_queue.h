@@ -1,14 +1,18 @@
 // TwRingQueue: the first-in-first-out ring that holds pending posted calls and queue entries.
 #pragma once
 
+#include "foundation/core/exception.h"
+
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <utility>
 
 // A ring of default-constructible values. Its storage grows in powers of two and is kept while
 // the ring has values, so pushing allocates nothing while there is room; when the ring runs
 // empty, storage above the reserved size (and above a small floor) is given back. Popping is
-// constant time. Not synchronised: its owners guard it with the global framework lock.
+// constant time. Allocation failure throws the out-of-memory TwException. Not synchronised:
+// its owners guard it with the global framework lock.
 template <typename T>
 class TwRingQueue {
 public:
@@ -128,7 +132,10 @@ private:
     int Slot(int index) const noexcept { return (head + index) & (capacity - 1); }
 
     void Resize(int newCapacity) {
-        std::unique_ptr<T[]> fresh(new T[static_cast<std::size_t>(newCapacity)]);
+        std::unique_ptr<T[]> fresh(new (std::nothrow) T[static_cast<std::size_t>(newCapacity)]);
+        if (fresh == nullptr) {
+            TwThrowOutOfMemory();
+        }
         for (int i = 0; i < count; ++i) {
             fresh[i] = std::move(slots[Slot(i)]);
         }
