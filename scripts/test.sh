@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the dev preset (ASan + UBSan, warnings as errors) and runs every test, then builds the
-# fuzz targets and runs each for a bounded time, then runs each benchmark once briefly.
+# Builds the dev preset (ASan + UBSan, warnings as errors), runs the threaded tests under
+# ThreadSanitizer, builds the fuzz targets and runs each for a bounded time, runs each benchmark
+# once briefly, and runs every test with CTest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,7 +10,10 @@ scripts/install-deps.sh
 
 cmake --preset dev
 cmake --build --preset dev -j "$jobs"
-ctest --preset dev -j "$jobs"
 
+scripts/run-thread-tests.sh
 scripts/run-fuzzers.sh "${TW_FUZZ_SECONDS:-20}"
 scripts/run-benchmarks.sh build/dev/bench
+
+# Last, so that its summary closes the output.
+ctest --preset dev -j "$jobs"
