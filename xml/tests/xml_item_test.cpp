@@ -8,10 +8,15 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 static std::string Utf8(const TwString& text) {
     const TwCharBuffer bytes = text.ToUTF8(false);
@@ -131,12 +136,56 @@ TEST(TwXMLItemTest, StoredNumberTexts) {
     }
 }
 
+// Switches LC_NUMERIC to a locale whose decimal point is a comma: an installed one, else one
+// compiled on the spot with localedef from a two-character charmap. Restores the previous
+// locale on destruction.
+class TwCommaLocale {
+public:
+    TwCommaLocale() {
+        const char* current = std::setlocale(LC_NUMERIC, nullptr);
+        saved = current != nullptr ? current : "C";
+        for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8"}) {
+            if (std::setlocale(LC_NUMERIC, name) != nullptr) {
+                active = true;
+                return;
+            }
+        }
+        folder = std::filesystem::temp_directory_path() /
+                 ("tw_comma_locale_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "source") << "LC_NUMERIC\ndecimal_point \"<U002C>\"\n"
+                                            "thousands_sep \"\"\ngrouping -1\nEND LC_NUMERIC\n";
+        std::ofstream(folder / "charmap") << "<code_set_name> TWCOMMA\n<escape_char> /\n"
+                                             "<mb_cur_max> 1\n<mb_cur_min> 1\nCHARMAP\n"
+                                             "<U002C> /x2c\n<U002E> /x2e\nEND CHARMAP\n";
+        const std::string command = "localedef -c -i '" + (folder / "source").string() + "' -f '" +
+                                    (folder / "charmap").string() + "' '" +
+                                    (folder / "tw_COMMA").string() + "' >/dev/null 2>&1";
+        if (std::system(command.c_str()) < 0) {
+            return;
+        }
+        ::setenv("LOCPATH", folder.c_str(), 1);
+        active = std::setlocale(LC_NUMERIC, "tw_COMMA") != nullptr;
+    }
+    ~TwCommaLocale() {
+        std::setlocale(LC_NUMERIC, saved.c_str());
+        if (!folder.empty()) {
+            ::unsetenv("LOCPATH");
+            std::filesystem::remove_all(folder);
+        }
+    }
+    bool IsActive() const { return active && std::localeconv()->decimal_point[0] == ','; }
+
+private:
+    std::string saved;
+    std::filesystem::path folder;
+    bool active = false;
+};
+
 TEST(TwXMLItemTest, StoredNumbersIgnoreTheCLocale) {
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = previous != nullptr ? previous : "C";
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr &&
-        std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") == nullptr) {
-        GTEST_SKIP() << "no locale with a decimal comma installed";
+    TwCommaLocale locale;
+    if (!locale.IsActive()) {
+        GTEST_SKIP() << "no locale with a decimal comma could be set";
     }
     TwXMLItem item("r");
     item.SetAttributeDouble("d", 2.5);
@@ -145,7 +194,6 @@ TEST(TwXMLItemTest, StoredNumbersIgnoreTheCLocale) {
     item.SetAttribute("x0", "1.5");
     TwStoreContext context(false, &item);
     context.StoreIndexedValues(loaded, "x", 0);
-    std::setlocale(LC_NUMERIC, saved.c_str());
     EXPECT_EQ(Utf8(item.GetAttribute("d")), "2.500000000000");
     EXPECT_EQ(Utf8(item.GetAttribute("f")), "0.250000");
     EXPECT_FLOAT_EQ(loaded[0], 1.5f);
