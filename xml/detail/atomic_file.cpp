@@ -10,6 +10,7 @@
 #include "streams/std_file_stream.h"
 
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -61,12 +62,28 @@ static void SyncToDisk(const std::string& path) noexcept {
     }
 }
 
+// The create failure for the target's own path (not the temporary one), with the system's text.
+[[noreturn]] static void ThrowCreateFailed(const TwString& path, int error) {
+    TwString message = TwFormat::Format(TranslateText("File \"{0}\" could not be created. Make "
+                                                      "sure there is no write-protected file "
+                                                      "already existing."),
+                                        path);
+    message.AppendLiteral(" ");
+    message.Append(GetErrorText(error));
+    TwThrow(message, CreateFailedCode);
+}
+
 void TwReplaceFileAtomically(const TwString& path, const std::function<void(TwStream&)>& write) {
     const std::string target = ResolveTarget(NativePath(path));
     const std::string temporary = TemporaryPathFor(target);
+    TwStdFileStream file;
     try {
-        TwStdFileStream file(FromNativePath(temporary),
-                             TwStdFileStream::Mode::Write | TwStdFileStream::Mode::Create);
+        file.Open(FromNativePath(temporary),
+                  TwStdFileStream::Mode::Write | TwStdFileStream::Mode::Create);
+    } catch (const TwException&) {
+        ThrowCreateFailed(path, errno);
+    }
+    try {
         write(file);
         file.Close();
         struct stat previous {};
@@ -75,14 +92,14 @@ void TwReplaceFileAtomically(const TwString& path, const std::function<void(TwSt
         }
         SyncToDisk(temporary);
         if (std::rename(temporary.c_str(), target.c_str()) != 0) {
-            TwString message = TwFormat::Format(
-                TranslateText("File \"{0}\" could not be created. Make sure there is no "
-                              "write-protected file already existing."),
-                path);
-            message.Append(GetLastErrorText());
-            TwThrow(message, CreateFailedCode);
+            ThrowCreateFailed(path, errno);
         }
     } catch (...) {
+        try {
+            file.Close();
+        } catch (...) {
+            // The write already failed; that failure is the one to report.
+        }
         std::remove(temporary.c_str());
         throw;
     }

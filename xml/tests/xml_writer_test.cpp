@@ -184,7 +184,12 @@ TEST_F(TwXMLFileTest, SavingReplacesTheFileOnlyWhenComplete) {
     loaded.LoadFromFile(PathOf("s.xml"));
     EXPECT_EQ(Dump(loaded), "settings version=\"2\"");
 
-    EXPECT_THROW(SaveXmlToFile(root, PathOf("missing/s.xml"), false, "utf-8"), TwException);
+    const std::string expected =
+        "File \"" + Utf8(PathOf("missing/s.xml")) + "\" could not be created. Make sure";
+    EXPECT_EQ(MessageOf([&] {
+                  SaveXmlToFile(root, PathOf("missing/s.xml"), false, "utf-8");
+              }).substr(0, expected.size()),
+              expected);
     EXPECT_THROW(loaded.LoadFromFile(PathOf("missing.xml")), TwException);
 }
 
