@@ -115,7 +115,7 @@ public:
     // Always appends a new empty sub-item of that name (linked, depth set) and returns it.
     TwXMLItem* AddSubItem(const TwString& name);
     // Appends every descendant whose name equals the given one to the list, in pre-order; this
-    // item is not tested. A tree nested deeper than TwXMLMaxNesting throws and adds nothing.
+    // item is not tested. Follows the tree's links, so any depth is walked without recursion.
     void CollectSubItems(const TwString& name, TwList<TwXMLItem*>& list) const;
     // Deletes every direct sub-item of that name with its subtree; the others keep their order
     // and their sibling links are set to their new neighbours.
