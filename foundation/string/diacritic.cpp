@@ -1,14 +1,7 @@
 // Removal of diacritics by binary search in the decomposition table.
 #include "foundation/string/diacritic.h"
 
-namespace {
-constexpr char16_t FirstDecomposedCharacter = 0x00C0;
-}
-
-char16_t RemoveDiacritic(char16_t character) noexcept {
-    if (character < FirstDecomposedCharacter) {
-        return character;
-    }
+char16_t LookUpDiacriticBase(char16_t character) noexcept {
     int low = 0;
     int high = DiacriticTableCount - 1;
     while (low <= high) {

@@ -99,6 +99,13 @@ int CompareFolded(const TwString& a, int aStart, const TwString& b, int bStart,
     for (int i = 0; i < count; ++i) {
         char16_t unitA = a.GetAt(aStart + i);
         char16_t unitB = b.GetAt(bStart + i);
+        // Equal units fold alike: the common case needs no table look-up.
+        if (unitA == unitB) {
+            if (unitA == 0) {
+                return 0;
+            }
+            continue;
+        }
         unitA = RemoveDiacritic(unitA);
         unitB = RemoveDiacritic(unitB);
         if constexpr (FoldLetters) {
