@@ -1,12 +1,14 @@
 // Filter sections: type names, the section designs and the loading of biquad states.
 #include "dsp/filter.h"
 
+#include "dsp/filter_guard.h"
 #include "foundation/core/exception.h"
 #include "foundation/format/format.h"
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <numbers>
 
 namespace TwAudioFilters {
@@ -229,6 +231,60 @@ void InitBiquadIIRState(TwBiquadState& binding,
 void InitBiquadIIRState(TwBiquadState& binding,
                         const TwAudioFilters::Filter<double>& section) noexcept {
     LoadSection(binding.doubleTaps, section);
+}
+
+namespace {
+
+// The slot of the binding that sections of this precision run.
+auto& SlotOf(TwBiquadState& binding, const TwAudioFilters::Filter<float>&) noexcept {
+    return binding.single;
+}
+auto& SlotOf(TwBiquadState& binding, const TwAudioFilters::Filter<double>&) noexcept {
+    return binding.doubleTaps;
+}
+
+template <typename Sample>
+void RunSections(const TwAudioFilters::Filter<Sample>* sections, int count, TwBiquadState* bindings,
+                 const float* src, float* dst, int n) noexcept {
+    if (n <= 0) {
+        return;
+    }
+    if (count <= 0) {
+        if (dst != src) {
+            std::memmove(dst, src, static_cast<std::size_t>(n) * sizeof(float));
+        }
+        return;
+    }
+    constexpr float guard = static_cast<float>(TwAudioFilters::CoefficientOffset);
+    const float* from = src;
+    bool finite = true;
+    for (int i = 0; i < count; ++i) {
+        InitBiquadIIRState(bindings[i], sections[i]);
+        finite = SlotOf(bindings[i], sections[i]).biquad.Process(from, dst, n, guard) && finite;
+        from = dst;
+    }
+    // A finite delay line can still hand out an overflowed float.
+    if (TwScrubNonFinite(dst, n) || !finite) {
+        for (int i = 0; i < count; ++i) {
+            SlotOf(bindings[i], sections[i]).biquad.ClearDelayLine();
+        }
+    }
+}
+
+} // namespace
+
+void TwRunFilterSections(const TwAudioFilters::Filter<float>* sections, int count,
+                         TwBiquadState* bindings, const float* src, float* dst, int n) noexcept {
+    RunSections(sections, count, bindings, src, dst, n);
+}
+
+void TwRunFilterSections(const TwAudioFilters::Filter<double>* sections, int count,
+                         TwBiquadState* bindings, const float* src, float* dst, int n) noexcept {
+    RunSections(sections, count, bindings, src, dst, n);
+}
+
+TwString FormatFilterTypeWithSlope(int type, int, int multiplier, const TwString& separator) {
+    return FormatFilterTypeWithSlope(type, multiplier, separator);
 }
 
 TwString FormatFilterTypeWithSlope(int type, int count, const TwString& separator) {

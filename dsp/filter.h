@@ -114,6 +114,19 @@ void InitBiquadIIRState(TwBiquadState& binding,
 void InitBiquadIIRState(TwBiquadState& binding,
                         const TwAudioFilters::Filter<double>& section) noexcept;
 
+// Runs `count` sections over n float samples, each with its own binding: section 0 from src into
+// dst, the rest in place on dst; each loads its binding (InitBiquadIIRState), filters and adds
+// 1e-15 to its output. With no section, src is copied to dst. When the block drives any section
+// non-finite (NaN or infinite input, overflow), every binding's delay line is cleared and the
+// block's non-finite outputs become 0: nothing non-finite leaves, and the next block runs as
+// from fresh bindings. Audio thread: noexcept, no allocation.
+void TwRunFilterSections(const TwAudioFilters::Filter<float>* sections, int count,
+                         TwBiquadState* bindings, const float* src, float* dst, int n) noexcept;
+void TwRunFilterSections(const TwAudioFilters::Filter<double>* sections, int count,
+                         TwBiquadState* bindings, const float* src, float* dst, int n) noexcept;
+
 // The display name of the type when its slope is 0; otherwise "{name}{separator}({slope x count}
 // dB/oct)", for example "Low-pass (36 dB/oct)". Types without a display name give "".
 TwString FormatFilterTypeWithSlope(int type, int count, const TwString& separator);
+// The equalizer's form: the slope is multiplied by `multiplier`; `order` is not used.
+TwString FormatFilterTypeWithSlope(int type, int order, int multiplier, const TwString& separator);

@@ -23,14 +23,8 @@ public:
     TwAudioFilters::Filter<Sample> sections[MaxSections];
     int count = 0; // sections in use
 
-    // Filters n float samples from src into dst (dst may equal src): each section in order
-    // loads its coefficients into its binding (InitBiquadIIRState), runs over the block and
-    // adds 1e-15 to its output; every section after the first works on dst in place. With no
-    // section in use, src is copied. When a block drives any section non-finite (NaN or
-    // infinite input, overflow), every section's delay line is cleared and the block's
-    // non-finite outputs become 0: nothing non-finite leaves, and the next block runs as in a
-    // fresh cascade.
-    // Audio thread: noexcept, no allocation. `bindings` holds MaxSections entries.
+    // Runs the sections in use over n float samples (TwRunFilterSections): the first from src
+    // into dst, the rest in place. `bindings` holds MaxSections entries.
     void Process(TwBiquadState* bindings, const float* src, float* dst, int n) const noexcept;
 
     // Sets the sections of row orderIndex of kButterworthQ (order 2 x orderIndex) with

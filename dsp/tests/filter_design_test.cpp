@@ -74,4 +74,6 @@ TEST(TwFilterDesignTest, TypeNamesAndSlopes) {
         EXPECT_EQ(FormatFilterTypeWithSlope(c.type, c.count, c.separator), TwString(c.expected))
             << c.expected;
     }
+    // The equalizer's form multiplies the slope by its multiplier.
+    EXPECT_EQ(FormatFilterTypeWithSlope(HighPass, 4, 2, " "), TwString("High-pass (24 dB/oct)"));
 }
