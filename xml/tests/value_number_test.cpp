@@ -10,6 +10,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace {
@@ -409,6 +410,30 @@ TEST(TwValueNumberTest, SetTextAssignsWithoutClampingOrDefining) {
     EXPECT_EQ(integer.GetValue(), -12);
     integer.Validate();
     EXPECT_EQ(integer.GetValue(), 0);
+}
+
+TEST(TwValueNumberTest, LayoutTypesCreateTheirInstances) {
+    EXPECT_STREQ(TwDouble::GetLayoutTypeName(), "double");
+    EXPECT_EQ(TwDoublePositionStep::GetLayoutTypeName(), nullptr);
+    EXPECT_STREQ(TwInt32::GetLayoutTypeName(), "int32");
+    EXPECT_STREQ(TwInt64::GetLayoutTypeName(), "int64");
+    EXPECT_STREQ(TwInt16::GetLayoutTypeName(), "int16");
+    EXPECT_STREQ(TwFloat::GetLayoutTypeName(), "float");
+
+    struct Case {
+        const char* name;
+        const char* stepped; // the text after one Step from 0 over 0 to 100
+    };
+    for (const Case& c : {Case{"double", "0.100000"}, Case{"Float", "0.100000"}, Case{"int32", "1"},
+                          Case{"INT64", "1"}, Case{"int16", "1"}}) {
+        std::unique_ptr<TwValue> value = TwCreateLayoutValueNumber(c.name);
+        ASSERT_NE(value, nullptr) << c.name;
+        EXPECT_EQ(value->GetItemCount(), 101) << c.name;
+        value->Step(1);
+        EXPECT_EQ(Utf8(value->GetText()), c.stepped) << c.name;
+    }
+    EXPECT_EQ(TwCreateLayoutValueNumber("int8"), nullptr);
+    EXPECT_EQ(TwCreateLayoutValueNumber(""), nullptr);
 }
 
 TEST(TwValueNumberTest, ParseIntegerPairReadsCommaOrSemicolon) {

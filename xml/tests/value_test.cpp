@@ -150,6 +150,11 @@ TEST(TwValueStorageTest, OwnAndExternalData) {
     EXPECT_EQ(variable, 8);
     EXPECT_FALSE(shared.HoldsOwnValue());
 
+    // A literal 0 is a number, never a null pointer.
+    const TwValueStorage<double> zero(0);
+    EXPECT_TRUE(zero.HoldsOwnValue());
+    EXPECT_TRUE(zero.defined);
+
     TwValueStorage<double> none(nullptr);
     EXPECT_TRUE(none.HoldsOwnValue());
     EXPECT_FALSE(none.defined);

@@ -5,6 +5,8 @@
 #include "xml/values/content.h"
 #include "xml/values/storable.h"
 
+#include <type_traits>
+
 class TwValue;
 
 // Replaces a value's built-in texts. Called with an empty text it returns the text to display
@@ -18,10 +20,14 @@ using TwValueConverter = TwString (*)(TwValue& value, const TwString& text);
 template <typename T>
 class TwValueStorage {
 public:
-    // The record holds v itself; defined.
-    TwValueStorage(T v) : value(v), target(&value), defined(true) {}
+    // The record holds v itself; defined. Any number converts (a literal 0 is a number here,
+    // never a null pointer).
+    template <typename U>
+    requires(std::is_convertible_v<U, T> && !std::is_pointer_v<U> && !std::is_null_pointer_v<U>)
+        TwValueStorage(U v)
+        : value(static_cast<T>(v)), target(&value), defined(true) {}
     // Bound to the external variable; a null pointer gives the record's own (undefined) value.
-    explicit TwValueStorage(T* variable)
+    TwValueStorage(T* variable)
         : value(), target(variable != nullptr ? variable : &value), defined(variable != nullptr) {}
     // A record that held its own value keeps holding its own (copied only when defined); one
     // bound to an external variable shares it.

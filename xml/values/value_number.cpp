@@ -434,12 +434,60 @@ int TwValueNumber<T, C, Integral, PositionStep>::GetItemCount() const {
     }
 }
 
+template <typename T, typename C, int Integral, int PositionStep>
+const char* TwValueNumber<T, C, Integral, PositionStep>::GetLayoutTypeName() noexcept {
+    if constexpr (PositionStep != 0) {
+        return nullptr;
+    } else if constexpr (std::is_same_v<T, double>) {
+        return "double";
+    } else if constexpr (std::is_same_v<T, float>) {
+        return "float";
+    } else if constexpr (std::is_same_v<T, std::int64_t>) {
+        return "int64";
+    } else if constexpr (std::is_same_v<T, short>) {
+        return "int16";
+    } else {
+        return "int32";
+    }
+}
+
 template class TwValueNumber<double, double, 0, 0>;
 template class TwValueNumber<double, double, 0, 1>;
 template class TwValueNumber<int, int, 1, 0>;
 template class TwValueNumber<std::int64_t, std::int64_t, 1, 0>;
 template class TwValueNumber<short, int, 1, 0>;
 template class TwValueNumber<float, double, 0, 0>;
+
+namespace {
+
+// The instance if the name is its layout type name, else null.
+template <typename V>
+std::unique_ptr<TwValue> CreateIfNamed(const TwString& typeName) {
+    if (TwString::Compare(typeName, TwString(V::GetLayoutTypeName())) != 0) {
+        return nullptr;
+    }
+    constexpr int layoutMaximum = 100;
+    return std::make_unique<V>(TwValueStorage<typename V::Number>(0), 0, layoutMaximum);
+}
+
+} // namespace
+
+std::unique_ptr<TwValue> TwCreateLayoutValueNumber(const TwString& typeName) {
+    std::unique_ptr<TwValue> value = CreateIfNamed<TwValueNumber<double, double, 0, 0>>(typeName);
+    if (value == nullptr) {
+        value = CreateIfNamed<TwValueNumber<int, int, 1, 0>>(typeName);
+    }
+    if (value == nullptr) {
+        value = CreateIfNamed<TwValueNumber<std::int64_t, std::int64_t, 1, 0>>(typeName);
+    }
+    if (value == nullptr) {
+        value = CreateIfNamed<TwValueNumber<short, int, 1, 0>>(typeName);
+    }
+    if (value == nullptr) {
+        value = CreateIfNamed<TwValueNumber<float, double, 0, 0>>(typeName);
+    }
+    return value;
+}
 
 void ParseIntegerPair(const TwString& text, int& x, int& y) {
     constexpr int pairArguments = 2;

@@ -5,6 +5,7 @@
 #include "xml/values/value.h"
 
 #include <cstdint>
+#include <memory>
 
 // T is the stored type, C the type differences are computed in (int for short, double for
 // float, T otherwise), Integral 1 for the integer types, PositionStep 1 for the instance whose
@@ -27,6 +28,8 @@
 template <typename T, typename C, int Integral, int PositionStep>
 class TwValueNumber : public TwValue {
 public:
+    using Number = T;
+
     // Own storage holding 0, range 0 to 100: inc 1 for integers, 0.1 for floating types.
     TwValueNumber();
     // Binds the storage, clamps the bound number into minimum..maximum (setting `defined` when
@@ -58,6 +61,10 @@ public:
     double GetPosition() const override;
     bool SetPosition(double position) override;
     int GetItemCount() const override;
+
+    // The element name under which layouts declare this instance ("double", "int32", "int64",
+    // "int16", "float"); null for the position-step instance, which layouts do not create.
+    static const char* GetLayoutTypeName() noexcept;
 
     // The bound number.
     T GetValue() const noexcept { return storage.Get(); }
@@ -96,6 +103,11 @@ extern template class TwValueNumber<int, int, 1, 0>;
 extern template class TwValueNumber<std::int64_t, std::int64_t, 1, 0>;
 extern template class TwValueNumber<short, int, 1, 0>;
 extern template class TwValueNumber<float, double, 0, 0>;
+
+// The numeric value a layout element of that type name declares, built as the layout loader
+// builds it: own storage holding 0, range 0 to 100 (the caller then calls LoadAttributes with
+// the element). Names compare by TwString::Compare; null for a name that is no numeric type.
+std::unique_ptr<TwValue> TwCreateLayoutValueNumber(const TwString& typeName);
 
 // Reads two integers separated by a comma ("{0},{1}"), else by a semicolon ("{0};{1}"); a
 // component that cannot be read is 0 ("500" gives 500 and 0).
