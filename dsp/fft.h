@@ -1,4 +1,5 @@
-// TwFFT: the real FFT pair of a power-of-two size, forward into the packed "Perm" spectrum and back.
+// TwFFT: the real FFT pair of a power-of-two size, forward into the packed "Perm" spectrum and
+// back.
 #pragma once
 
 #include <memory>
@@ -25,7 +26,8 @@ public:
     // current plans. Sets the order (log2 size) and the inverse size 1 / size.
     void SetSize(int size);
 
-    // Frees the plans and buffers; size and order become 0, inverse size 1. Normalise and gain stay.
+    // Frees the plans and buffers; size and order become 0, inverse size 1. Normalise and gain
+    // stay.
     void Release() noexcept;
 
     // In-place forward transform of GetSize() floats into Perm packing, unscaled. Does nothing
