@@ -10,7 +10,9 @@
 #include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 
 namespace {
@@ -133,6 +135,48 @@ TYPED_TEST(TwValueNumberInstanceTest, ParsesItsOwnDisplayText) {
     EXPECT_TRUE(parsed.SetDisplayText(shown.GetDisplayText()));
     EXPECT_EQ(parsed.GetValue(), 42);
     EXPECT_FALSE(parsed.SetDisplayText(shown.GetDisplayText()));
+}
+
+// Extreme positions, counts, levels and texts never leave the range once validated (and, under
+// the sanitizers, never overflow).
+TYPED_TEST(TwValueNumberInstanceTest, ExtremeInputsStayInRange) {
+    using V = TypeParam;
+    const double positions[] = {-1e300, -1.5, 0, 0.49, 1, 7, 1e300, INFINITY, -INFINITY, NAN};
+    const int counts[] = {INT_MIN, -1000, -1, 0, 1, 1000, INT_MAX};
+    const int levels[] = {INT_MIN, -3, 0, 5, 62, 64, INT_MAX};
+    const char* texts[] = {"",        "-",
+                           "+",       "1e308",
+                           "-1e308",  "99999999999999999999",
+                           "0x7fff",  "-9223372036854775808",
+                           "12.5e-3", "\xff",
+                           "   ",     "1,5"};
+    std::mt19937 random(20261219);
+    V value(0, -1000, 1000);
+    for (int round = 0; round < 500; ++round) {
+        switch (random() % 5) {
+        case 0:
+            value.SetPosition(positions[random() % std::size(positions)]);
+            break;
+        case 1:
+            value.Step(counts[random() % std::size(counts)]);
+            break;
+        case 2:
+            value.Increment(counts[random() % std::size(counts)],
+                            levels[random() % std::size(levels)]);
+            break;
+        case 3:
+            value.SetDisplayText(texts[random() % std::size(texts)]);
+            break;
+        default:
+            value.SetText(texts[random() % std::size(texts)]);
+            value.Validate();
+            break;
+        }
+        ASSERT_GE(value.GetValue(), -1000) << round;
+        ASSERT_LE(value.GetValue(), 1000) << round;
+        ASSERT_GE(value.GetPosition(), 0.0);
+        ASSERT_LE(value.GetPosition(), 1.0);
+    }
 }
 
 // Stored and typed numbers that are not finite are refused; the value keeps what it had.

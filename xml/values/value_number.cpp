@@ -409,6 +409,10 @@ double TwValueNumber<T, C, Integral, PositionStep>::GetPosition() const {
 
 template <typename T, typename C, int Integral, int PositionStep>
 bool TwValueNumber<T, C, Integral, PositionStep>::SetPosition(double position) {
+    if (std::isnan(position)) {
+        // No place on the travel: a NaN would stay in the value (Validate keeps NaN).
+        return false;
+    }
     const T number = NumberAtPosition(position);
     storage.defined = true;
     if (SameNumber(number, GetValue())) {

@@ -59,6 +59,7 @@ public:
     bool Increment(int count, int level) override;
     bool Step(int count) override;
     double GetPosition() const override;
+    // A NaN position changes nothing and gives false.
     bool SetPosition(double position) override;
     int GetItemCount() const override;
 
