@@ -19,14 +19,18 @@ namespace {
     TwThrowTranslated("Could not retrieve system path.");
 }
 
-// An environment value that is an absolute path; empty otherwise (the XDG rules ignore relative
-// values).
+// An environment value that is an absolute path, without trailing "/"; empty otherwise (the XDG
+// rules ignore relative values).
 std::string GetAbsoluteEnvironment(const char* name) {
     const char* value = std::getenv(name);
     if (value == nullptr || value[0] != '/') {
         return std::string();
     }
-    return std::string(value);
+    std::string path(value);
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    return path;
 }
 
 std::string GetHomeFolder() {
