@@ -57,6 +57,25 @@ TwFFT::~TwFFT() {
     Release();
 }
 
+TwFFT::TwFFT(TwFFT&& other) noexcept
+    : size(other.size), normalise(other.normalise), inverseSize(other.inverseSize),
+      gain(other.gain), order(other.order), plans(std::move(other.plans)) {
+    other.Release();
+}
+
+TwFFT& TwFFT::operator=(TwFFT&& other) noexcept {
+    if (this != &other) {
+        plans = std::move(other.plans);
+        size = other.size;
+        normalise = other.normalise;
+        inverseSize = other.inverseSize;
+        gain = other.gain;
+        order = other.order;
+        other.Release();
+    }
+    return *this;
+}
+
 void TwFFT::Release() noexcept {
     plans.reset();
     size = 0;

@@ -20,6 +20,9 @@ public:
     ~TwFFT();
     TwFFT(const TwFFT&) = delete;
     TwFFT& operator=(const TwFFT&) = delete;
+    // Moving hands over the plans; the source is left with size 0 and no plans.
+    TwFFT(TwFFT&& other) noexcept;
+    TwFFT& operator=(TwFFT&& other) noexcept;
 
     // size: a power of two from 1 to 2^30; the same size as now does nothing. 0 releases the plans
     // (as Release does). Any other value throws TwException "Invalid FFT size." and keeps the

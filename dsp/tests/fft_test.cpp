@@ -171,6 +171,24 @@ TEST(TwFFTTest, SizeChangesAndInvalidSizes) {
     EXPECT_EQ(fft.GetInverseSize(), 1.0f);
 }
 
+TEST(TwFFTTest, MovingHandsOverThePlans) {
+    TwFFT source;
+    source.SetGain(2.0f);
+    source.SetSize(16);
+    std::vector<TwFFT> owners;
+    owners.push_back(std::move(source));
+    owners.emplace_back();
+    EXPECT_EQ(source.GetSize(), 0);
+    EXPECT_EQ(owners[0].GetSize(), 16);
+    EXPECT_EQ(owners[0].GetGain(), 2.0f);
+    std::vector<float> data(16, 1.0f);
+    owners[0].Forward(data.data());
+    owners[0].Transform(data.data());
+    EXPECT_FLOAT_EQ(data[5], 2.0f);
+    source.Forward(data.data()); // no plans: untouched
+    EXPECT_FLOAT_EQ(data[5], 2.0f);
+}
+
 // Plans are made from several threads at once (the planner lock keeps FFTW consistent); every
 // transform is still right.
 TEST(TwFFTTest, ConcurrentPlanningGivesCorrectTransforms) {
