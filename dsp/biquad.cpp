@@ -45,7 +45,8 @@ bool TwBiquad<Tap, Sample>::Process(const Sample* src, Sample* dst, int n, Sampl
     Tap y2 = delayLine[3];
     for (int i = 0; i < n; ++i) {
         const Tap x = static_cast<Tap>(src[i]);
-        const Tap y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        // The feedback of y[n-1] comes last: one multiply and one add on the recursive path.
+        const Tap y = (b0 * x + b1 * x1 + b2 * x2 - a2 * y2) - a1 * y1;
         x2 = x1;
         x1 = x;
         y2 = y1;
