@@ -3,6 +3,7 @@
 
 #include "dsp/delay_sinc_kernel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace TwAudioFilters {
@@ -108,15 +109,29 @@ Sample Vibrato<Sample>::ReadLong(double offset) const noexcept {
     const Sample* items = this->GetStorage().Items();
 
     // Entry of the first tap, logical index - 18, in [0, length).
-    int first = (index - LongHalfTaps + this->GetRotation()) % length;
+    // index and the rotation lie in [0, length), so for lines of at least 18 samples one
+    // correction suffices.
+    int first = index - LongHalfTaps + this->GetRotation();
+    if (length < LongHalfTaps) {
+        first %= length;
+    } else if (first >= length) {
+        first -= length;
+    }
     if (first < 0) {
         first += length;
     }
     const Sample* taps = items + first;
     Sample gathered[LongTaps];
     if (first + LongTaps > length) {
-        for (int k = 0; k < LongTaps; ++k) {
-            gathered[k] = items[(first + k) % length];
+        if (length >= LongTaps) {
+            // The window wraps once: the end of the array, then its start.
+            const int tail = length - first;
+            std::copy_n(items + first, tail, gathered);
+            std::copy_n(items, LongTaps - tail, gathered + tail);
+        } else {
+            for (int k = 0; k < LongTaps; ++k) {
+                gathered[k] = items[(first + k) % length];
+            }
         }
         taps = gathered;
     }
@@ -129,13 +144,24 @@ Sample Vibrato<Sample>::ReadLong(double offset) const noexcept {
     const double g1 = scaled - g0;
     const int afterShift = g1 == 0.0 ? g0 : g0 + 1;
     const double afterFraction = g1 == 0.0 ? 0.0 : 1.0 - g1;
+    static_assert(LongHalfTaps % 2 == 0, "the taps on either side are summed in pairs");
     const Sample* centre = taps + LongHalfTaps;
-    double sum = static_cast<double>(centre[0]) * KernelAt(g0, g1);
-    for (int j = 1; j <= LongHalfTaps; ++j) {
-        const int step = j * kSincKernelStepsPerSample;
-        sum += static_cast<double>(centre[-j]) * KernelAt(step + g0, g1);
-        sum += static_cast<double>(centre[j]) * KernelAt(step - afterShift, afterFraction);
+    // Four partial sums (taps before and after the centre, odd and even distances) keep the
+    // additions from forming one long dependency chain.
+    double beforeOdd = static_cast<double>(centre[0]) * KernelAt(g0, g1);
+    double beforeEven = 0;
+    double afterOdd = 0;
+    double afterEven = 0;
+    for (int j = 1; j < LongHalfTaps; j += 2) {
+        const int odd = j * kSincKernelStepsPerSample;
+        const int even = odd + kSincKernelStepsPerSample;
+        beforeOdd += static_cast<double>(centre[-j]) * KernelAt(odd + g0, g1);
+        beforeEven += static_cast<double>(centre[-j - 1]) * KernelAt(even + g0, g1);
+        afterOdd += static_cast<double>(centre[j]) * KernelAt(odd - afterShift, afterFraction);
+        afterEven +=
+            static_cast<double>(centre[j + 1]) * KernelAt(even - afterShift, afterFraction);
     }
+    const double sum = (beforeOdd + beforeEven) + (afterOdd + afterEven);
     return static_cast<Sample>(sum);
 }
 
