@@ -15,6 +15,8 @@ constexpr double HoldLowRatio = 0.8;
 constexpr double HoldHighRatio = 1.25;
 // The harmonic product runs when the bins below the strongest peak hold this share of it.
 constexpr double HarmonicProductShare = 0.1;
+// Magnitudes below this count as silence (a sine of amplitude A peaks near A N / 4).
+constexpr float SilenceMagnitude = 1.0f;
 } // namespace
 
 template <int MaxSize>
@@ -67,7 +69,7 @@ int TwPitchFFTBase<MaxSize>::FindFundamental(int frameSize) noexcept {
     std::copy(magnitudes, magnitudes + m, work);
     const float smallest = *std::min_element(work, work + m);
     const float largest = *std::max_element(work, work + m);
-    if (largest < 1.0f)
+    if (largest < SilenceMagnitude)
         return -1;
 
     // Keep the tops of the peaks: the falling slopes on both sides go down to the minimum.
@@ -104,20 +106,24 @@ int TwPitchFFTBase<MaxSize>::FindFundamental(int frameSize) noexcept {
     }
 
     const int q = strongest();
-    if (q < 2 * low)
-        return q;
-    double mean = 0.0;
-    for (int j = low; j < high; ++j)
-        mean += work[j];
-    mean /= high - low;
-    const int c = q / 2;
-    if (work[c] >= mean)
-        return c;
-    if (c + 1 < m && work[c + 1] >= mean)
-        return c + 1;
-    if (c >= 1 && work[c - 1] >= mean)
-        return c - 1;
-    return q;
+    int result = q;
+    if (q >= 2 * low) {
+        // Octave check: a peak half way down that stands above the mean is the fundamental.
+        double mean = 0.0;
+        for (int j = low; j < high; ++j)
+            mean += work[j];
+        mean /= high - low;
+        const int c = q / 2;
+        if (work[c] >= mean)
+            result = c;
+        else if (c + 1 < m && work[c + 1] >= mean)
+            result = c + 1;
+        else if (c >= 1 && work[c - 1] >= mean)
+            result = c - 1;
+    }
+    // A tone outside the searched bins leaves only leakage and rounding noise in them, whose
+    // phase-vocoder frequencies are meaningless: such a bin is no fundamental.
+    return magnitudes[result] < SilenceMagnitude ? -1 : result;
 }
 
 template class TwPitchFFTBase<4096>;

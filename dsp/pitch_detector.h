@@ -24,7 +24,8 @@ public:
     // pairs of a Perm spectrum.
     void Analyse(int frameSize, const float* spectrum) noexcept;
 
-    // The bin of the fundamental, or -1 (silence: largest magnitude below 1, or no bin to search).
+    // The bin of the fundamental, or -1: silence (largest magnitude below 1), no bin to search, or
+    // a chosen bin whose own magnitude is below 1 (the tone lies outside the searched bins).
     int FindFundamental(int frameSize) noexcept;
 
     int GetLowestBin() const noexcept { return lowestBin; }
