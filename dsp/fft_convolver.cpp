@@ -54,6 +54,23 @@ void TwFFTConvolver<BlockLength>::SetFilter(const float* taps, int count) {
 }
 
 template <int BlockLength>
+void TwFFTConvolver<BlockLength>::RunBlock(State& state) {
+    float* data = frame.get();
+    std::fill_n(data + B, B, 0.0f);
+    fft.Forward(data);
+    VectorAddScalar(data, N, kSpectrumGuard);
+    data[0] *= spectrum[0];
+    data[1] *= spectrum[1];
+    VectorComplexMultiply(data + 2, data + 2, spectrum.get() + 2, N / 2 - 1);
+    fft.Transform(data);
+    VectorAdd(data, state.tail, B);
+    // NaN or infinite input (or overflow) spoils the whole frame: it leaves as zeros.
+    TwScrubNonFinite(data, N);
+    state.output.Push(data, B);
+    std::memcpy(state.tail, data + B, sizeof(float) * B);
+}
+
+template <int BlockLength>
 void TwFFTConvolver<BlockLength>::Process(State& state, const float* src, float* dst, int count) {
     if (count <= 0) {
         return;
@@ -62,23 +79,25 @@ void TwFFTConvolver<BlockLength>::Process(State& state, const float* src, float*
         // Not designed yet: the stream passes through the block delay unfiltered.
         state.output.Push(src, count);
     } else {
-        state.input.Push(src, count);
-        float* data = frame.get();
-        while (state.input.GetSize() >= B) {
-            state.input.Pop(data, B);
-            std::fill_n(data + B, B, 0.0f);
-            fft.Forward(data);
-            VectorAddScalar(data, N, kSpectrumGuard);
-            data[0] *= spectrum[0];
-            data[1] *= spectrum[1];
-            VectorComplexMultiply(data + 2, data + 2, spectrum.get() + 2, N / 2 - 1);
-            fft.Transform(data);
-            VectorAdd(data, state.tail, B);
-            // NaN or infinite input (or overflow) spoils the whole frame: it leaves as zeros.
-            TwScrubNonFinite(data, N);
-            state.output.Push(data, B);
-            std::memcpy(state.tail, data + B, sizeof(float) * B);
+        // Complete the block that waits in the input queue, run the full blocks straight from
+        // src, and queue what is left: the input queue never holds more than B - 1 samples, so
+        // no call moves more than that through it.
+        int used = 0;
+        if (state.input.GetSize() > 0) {
+            used = std::min(count, std::max(B - state.input.GetSize(), 0));
+            state.input.Push(src, used);
+            while (state.input.GetSize() >= B) {
+                state.input.Pop(frame.get(), B);
+                RunBlock(state);
+            }
         }
+        if (state.input.GetSize() == 0) {
+            for (; count - used >= B; used += B) {
+                std::memcpy(frame.get(), src + used, sizeof(float) * B);
+                RunBlock(state);
+            }
+        }
+        state.input.Push(src + used, count - used);
     }
     // The B zeros queued by Reset keep at least count samples waiting.
     const int available = std::min(count, state.output.GetSize());

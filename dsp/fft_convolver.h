@@ -64,6 +64,10 @@ public:
     const float* GetSpectrum() const noexcept { return spectrum.get(); }
 
 private:
+    // Filters the B samples at the head of the frame into the output queue and the tail.
+    // Pushing onto the output queue allocates only beyond the storage that Reset reserved.
+    void RunBlock(State& state);
+
     TwFFT fft;
     std::unique_ptr<float[]> spectrum;
     std::unique_ptr<float[]> frame;
