@@ -306,23 +306,34 @@ void TwLoopbackHTTPServer::AddReply(Reply reply) {
     replies.push_back(std::move(reply));
 }
 
+void TwLoopbackHTTPServer::SetResponder(Responder newResponder) {
+    std::lock_guard<std::mutex> lock(mutex);
+    responder = std::move(newResponder);
+}
+
 std::vector<TwLoopbackHTTPServer::Request> TwLoopbackHTTPServer::GetRequests() const {
     std::lock_guard<std::mutex> lock(mutex);
     return requests;
 }
 
 void TwLoopbackHTTPServer::Serve(TwLoopbackConnection& connection) {
-    Request request = ParseRequest(connection.ReadHTTPRequest());
+    const Request request = ParseRequest(connection.ReadHTTPRequest());
     Reply reply;
+    Responder answer;
     {
         std::lock_guard<std::mutex> lock(mutex);
-        requests.push_back(std::move(request));
-        if (replies.empty()) {
-            reply.bytes = MakeReply(404, "Not Found", "");
-        } else {
+        requests.push_back(request);
+        if (!replies.empty()) {
             reply = std::move(replies.front());
             replies.pop_front();
+        } else if (responder) {
+            answer = responder;
+        } else {
+            reply.bytes = MakeReply(404, "Not Found", "");
         }
+    }
+    if (answer) {
+        reply = answer(request);
     }
     if (reply.delayMilliseconds > 0 && !connection.Pause(reply.delayMilliseconds)) {
         return;

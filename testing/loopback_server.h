@@ -85,7 +85,7 @@ private:
 };
 
 // An HTTP server on the loopback server: it records every request and answers each connection
-// with the next queued reply (or a 404 when none is left).
+// with the next queued reply, else with the responder's reply, else with a 404.
 class TwLoopbackHTTPServer {
 public:
     struct Request {
@@ -115,8 +115,13 @@ public:
     TwLoopbackHTTPServer& operator=(const TwLoopbackHTTPServer&) = delete;
     ~TwLoopbackHTTPServer();
 
+    // Queues the answer of one connection; queued replies go first, in order.
     void AddReply(Reply reply);
     void AddReply(std::string bytes) { AddReply(Reply{std::move(bytes)}); }
+    // Answers the requests that find the queue empty (instead of the 404). Called on the
+    // server thread; set it before the first request.
+    using Responder = std::function<Reply(const Request&)>;
+    void SetResponder(Responder newResponder);
 
     std::uint16_t GetPort() const noexcept { return server.GetPort(); }
     // The requests received so far, in order.
@@ -132,6 +137,7 @@ private:
     mutable std::mutex mutex;
     std::deque<Reply> replies;     // guarded by mutex
     std::vector<Request> requests; // guarded by mutex
+    Responder responder;           // guarded by mutex
     // Last member: its thread stops before the queues go away.
     TwLoopbackServer server;
 };

@@ -89,15 +89,16 @@ TEST_F(TwHTTPStreamTest, PostSendsEncodedBody) {
 }
 
 TEST_F(TwHTTPStreamTest, UserTextCannotAddFields) {
-    server.AddReply(TwLoopbackHTTPServer::MakeReply(200, "OK", ""));
+    server.SetResponder([](const TwLoopbackHTTPServer::Request& request) {
+        return TwLoopbackHTTPServer::Reply{
+            TwLoopbackHTTPServer::MakeReply(200, "OK", request.body)};
+    });
     TwHTTPField note{"note", u"caf\u00e9&admin=1"};
     TwList<TwHTTPField*> one;
     one.Append(&note);
     stream.BeginRequest("127.0.0.1", "/submit", &one, server.GetPort());
-    stream.PerformRequest(0);
-    const auto requests = Requests(1);
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].body, "note=caf%C3%A9%26admin%3D1");
+    ASSERT_TRUE(stream.PerformRequest(0));
+    EXPECT_EQ(ReadBody(stream), "note=caf%C3%A9%26admin%3D1");
 }
 
 TEST_F(TwHTTPStreamTest, PathAndExtraHeaderLines) {
