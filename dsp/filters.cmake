@@ -1,9 +1,13 @@
 # Filters, filter design, the biquad states, FFT convolution and up- and down-sampling.
-target_sources(tw_dsp PRIVATE ${CMAKE_CURRENT_LIST_DIR}/biquad.cpp
-                              ${CMAKE_CURRENT_LIST_DIR}/equalizer_channel_state.cpp
-                              ${CMAKE_CURRENT_LIST_DIR}/fft_convolver.cpp
-                              ${CMAKE_CURRENT_LIST_DIR}/filter.cpp
-                              ${CMAKE_CURRENT_LIST_DIR}/filter_cascade.cpp
-                              ${CMAKE_CURRENT_LIST_DIR}/filter_guard.cpp
-                              ${CMAKE_CURRENT_LIST_DIR}/fir_stage.cpp
-                              ${CMAKE_CURRENT_LIST_DIR}/resampler.cpp)
+set(tw_filter_sources
+    ${CMAKE_CURRENT_LIST_DIR}/biquad.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/equalizer_channel_state.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/fft_convolver.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/filter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/filter_cascade.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/filter_guard.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/fir_stage.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/resampler.cpp)
+target_sources(tw_dsp PRIVATE ${tw_filter_sources})
+# The designs and the recursions give the same bits on every target: no fused multiply-add.
+set_source_files_properties(${tw_filter_sources} PROPERTIES COMPILE_OPTIONS -ffp-contract=off)
