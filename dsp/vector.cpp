@@ -127,9 +127,13 @@ float VectorDotPortable(const float* a, const float* b, int n) noexcept {
 }
 
 float MaxAbsPortable(const float* values, int n) noexcept {
+    // A NaN compares false and is skipped, as std::fmax would skip it.
     float largest = 0.0f;
     for (int i = 0; i < n; ++i) {
-        largest = std::fmax(largest, std::fabs(values[i]));
+        const float magnitude = std::fabs(values[i]);
+        if (magnitude > largest) {
+            largest = magnitude;
+        }
     }
     return largest;
 }

@@ -33,7 +33,8 @@ void VectorMultiply(float* dst, const float* a, const float* b, int n) noexcept;
 float VectorSum(const float* values, int n) noexcept;
 // Sum of a[i] * b[i]; 0 for n <= 0 (the window tables use it for their sums of squares).
 float VectorDot(const float* a, const float* b, int n) noexcept;
-// Largest absolute value; 0 for n < 1. The kernel VectorAbsMax runs only for n >= 4.
+// Largest absolute value; 0 for n < 1; NaN values are skipped on both paths. The kernel
+// VectorAbsMax runs only for n >= 4.
 float MaxAbs(const float* values, int n) noexcept;
 // values[i] limited to [lo, hi] as min(max(values[i], lo), hi); a NaN becomes lo on both paths.
 void ClampVector(float* values, int n, float lo, float hi) noexcept;
@@ -78,8 +79,7 @@ void SseSubtract(float* dst, const float* src, int n) noexcept;
 void SseMultiply(float* dst, const float* a, const float* b, int n) noexcept;
 void SseSum(const float* src, int n, float* out) noexcept;
 void SseDot(const float* a, const float* b, int n, float* out) noexcept;
-// Largest absolute value; the lanes start from the first four elements (n >= 4 is the intended
-// use; fewer elements are handled one by one).
+// Largest absolute value, 0 for n < 1 (the dispatcher calls it for n >= 4 only).
 void VectorAbsMax(const float* src, int n, float* out) noexcept;
 void SseClamp(float* values, int n, float lo, float hi) noexcept;
 void SseMix(float* dst, const float* a, float ka, const float* b, float kb, int n) noexcept;

@@ -404,21 +404,15 @@ void SseDot(const float* a, const float* b, int n, float* out) noexcept {
 }
 
 void VectorAbsMax(const float* src, int n, float* out) noexcept {
-    if (n < LanesPerRegister) {
-        float largest = 0.0f;
-        for (int i = 0; i < n; ++i) {
-            largest = std::fmax(largest, std::fabs(src[i]));
-        }
-        *out = largest;
-        return;
-    }
+    // The lanes start at 0, the neutral value of a largest magnitude. Every step is
+    // max(|x|, lanes): maxps returns its second operand when either is NaN, so a NaN is skipped
+    // as the portable loop skips it.
     const __m128 mask = AbsMask();
-    // The lanes start from the first four elements, loaded unaligned.
-    __m128 lanes = _mm_and_ps(_mm_loadu_ps(src), mask);
-    float head = 0.0f;
+    __m128 lanes = _mm_setzero_ps();
+    float largest = 0.0f;
     int i = 0;
     while (i < n && !IsAligned(src + i)) {
-        head = std::fmax(head, std::fabs(src[i]));
+        largest = std::fmax(largest, std::fabs(src[i]));
         ++i;
     }
     for (; i + ElementsPerRound <= n; i += ElementsPerRound) {
@@ -426,12 +420,13 @@ void VectorAbsMax(const float* src, int n, float* out) noexcept {
                                 _mm_and_ps(_mm_load_ps(src + i + 4), mask));
         __m128 m23 = _mm_max_ps(_mm_and_ps(_mm_load_ps(src + i + 8), mask),
                                 _mm_and_ps(_mm_load_ps(src + i + 12), mask));
-        lanes = _mm_max_ps(lanes, _mm_max_ps(m01, m23));
+        // m01 and m23 may hold a NaN lane; a NaN first operand yields the second.
+        lanes = _mm_max_ps(m23, _mm_max_ps(m01, lanes));
     }
     for (; i + LanesPerRegister <= n; i += LanesPerRegister) {
-        lanes = _mm_max_ps(lanes, _mm_and_ps(_mm_load_ps(src + i), mask));
+        lanes = _mm_max_ps(_mm_and_ps(_mm_load_ps(src + i), mask), lanes);
     }
-    float largest = std::fmax(head, FoldMax(lanes));
+    largest = std::fmax(largest, FoldMax(lanes));
     for (; i < n; ++i) {
         largest = std::fmax(largest, std::fabs(src[i]));
     }

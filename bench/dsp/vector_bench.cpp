@@ -48,8 +48,9 @@ void RunBlocks(benchmark::State& state, Operation operation) {
         samples, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// Gains close to 1 keep repeated in-place passes from drifting into denormals or infinities.
-constexpr float Gain = 0.999f;
+// Repeated in-place passes must neither decay into denormals nor grow: a gain of -1 keeps the
+// values as they are in magnitude.
+constexpr float Gain = -1.0f;
 
 #define TW_VECTOR_BENCH(name, body)                                                                \
     BENCHMARK_CAPTURE(RunBlocks, name,                                                             \

@@ -206,6 +206,16 @@ TEST_P(TwVectorOperationTest, MaxAbsOfShortAndEmptyVectors) {
     EXPECT_EQ(MaxAbs(three, 3), 2.5f);
     const float eight[] = {0.5f, -2.5f, 1.0f, 0.0f, 7.0f, -7.5f, 1.0f, 3.0f};
     EXPECT_EQ(MaxAbs(eight + 1, 7), 7.5f);
+
+    // A NaN anywhere (head, body, tail) is skipped: a meter keeps showing the real peak.
+    std::vector<float> noisy(37, 0.25f);
+    noisy[20] = -3.0f;
+    for (int at : {0, 1, 5, 16, 33, 36}) {
+        std::vector<float> values = noisy;
+        values[static_cast<std::size_t>(at)] = std::numeric_limits<float>::quiet_NaN();
+        EXPECT_EQ(MaxAbs(values.data() + 1, 36), 3.0f) << at;
+        EXPECT_EQ(MaxAbs(values.data(), 37), 3.0f) << at;
+    }
 }
 
 TEST_P(TwVectorOperationTest, SumOfEmptyAndUnalignedVectors) {
