@@ -20,7 +20,9 @@ public:
     // Most channels a stage serves (the adapter's channel pointer arrays hold 128).
     static constexpr int MaximumChannels = 128;
 
-    explicit TwGainStage(int channels = 2) noexcept { SetChannelCount(channels); }
+    // Serves two channels until told otherwise.
+    TwGainStage() noexcept = default;
+    explicit TwGainStage(int channels) noexcept { SetChannelCount(channels); }
 
     int GetChannelCount() const noexcept { return channelCount; }
     // Held in [0, MaximumChannels].
@@ -42,5 +44,5 @@ public:
                  double base) noexcept;
 
 private:
-    int channelCount = 0;
+    int channelCount = 2;
 };

@@ -100,6 +100,7 @@ TEST(TwGainStageTest, OnlyTheFirstChannelCountChannelsAndNoEmptyBlocks) {
     stage.Process(moving, TwGainScale::Decibels, nullptr, 8, 1.0);
     EXPECT_EQ(moving.position, -6.0);
 
+    EXPECT_EQ(TwGainStage().GetChannelCount(), 2);
     stage.SetChannelCount(1000);
     EXPECT_EQ(stage.GetChannelCount(), TwGainStage::MaximumChannels);
     stage.SetChannelCount(-1);

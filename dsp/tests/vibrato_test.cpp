@@ -140,6 +140,8 @@ TEST(TwVibratoTest, IntegerDelaysReadExactly) {
         for (int o = -20; o <= 0; ++o) {
             ASSERT_EQ(line.ReadCubic(o), input[n - 2 + o]) << n << " " << o;
         }
+        // The long read gathers this short line's window with wrapping; nothing allocates.
+        ASSERT_TRUE(std::isfinite(line.ReadLong(-10.5)));
     }
     EXPECT_EQ(scope.Allocations(), 0);
 }
