@@ -109,9 +109,14 @@ void FFTWForward(benchmark::State& state) {
     SetSampleCounter(state, n);
 }
 
-BENCHMARK(TwFFTRoundTrip)->RangeMultiplier(4)->Range(256, 65536);
-BENCHMARK(FFTWRoundTrip)->RangeMultiplier(4)->Range(256, 65536);
-BENCHMARK(TwFFTForward)->RangeMultiplier(4)->Range(256, 65536);
-BENCHMARK(FFTWForward)->RangeMultiplier(4)->Range(256, 65536);
+// The machine may be shared: the fastest of the repetitions ("_min") is the steadiest figure.
+double Fastest(const std::vector<double>& values) {
+    return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
+}
+
+BENCHMARK(TwFFTRoundTrip)->RangeMultiplier(4)->Range(256, 65536)->ComputeStatistics("min", Fastest);
+BENCHMARK(FFTWRoundTrip)->RangeMultiplier(4)->Range(256, 65536)->ComputeStatistics("min", Fastest);
+BENCHMARK(TwFFTForward)->RangeMultiplier(4)->Range(256, 65536)->ComputeStatistics("min", Fastest);
+BENCHMARK(FFTWForward)->RangeMultiplier(4)->Range(256, 65536)->ComputeStatistics("min", Fastest);
 
 } // namespace
