@@ -1,4 +1,4 @@
-// Counts calls of the global operator new so that tests can prove a processing call allocates nothing.
+// Counts global operator new calls so that tests can prove a processing call allocates nothing.
 #pragma once
 
 #include <cstdint>
