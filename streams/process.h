@@ -8,7 +8,8 @@ class TwStringList;
 // Starts file (searched on PATH when it holds no "/") with the arguments, each one argument of
 // the program (no shell, no quoting), in workingDirectory (empty: the caller's; the change
 // applies to the started program only). With wait set it returns the program's exit code
-// (128 + the signal number when a signal ended it); without wait 0, and the program runs on
+// (128 + the signal number when a signal ended it; -1 when its status was taken by another
+// reaper, as in a host that ignores SIGCHLD); without wait 0, and the program runs on
 // detached. When file is not a program but an existing document or an address with a scheme,
 // it is handed to "xdg-open" (which takes no further arguments; they are dropped), and with
 // wait set xdg-open's exit code is returned. Throws "Could not execute file \"{0}\"." with the
