@@ -56,7 +56,8 @@ void TwPitchFFTBase<MaxSize>::Analyse(int frameSize, const float* spectrum) noex
         frequencies[k] = (k + d * hopFactor / (2.0 * Pi)) * binWidth;
     }
     for (int k = 0; k < half; ++k)
-        magnitudes[k] = std::hypot(spectrum[2 * k], spectrum[2 * k + 1]);
+        magnitudes[k] = std::sqrt(spectrum[2 * k] * spectrum[2 * k] +
+                                  spectrum[2 * k + 1] * spectrum[2 * k + 1]);
 }
 
 template <int MaxSize>

@@ -6,9 +6,11 @@
 #include "foundation/core/exception.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -386,6 +388,40 @@ TEST(TwAnalyzerPipelineTest, FeedAndReadOutAllocateNothing) {
             analyzer.engine->ReadSpectrum(*analyzer.left, kind, out.data(), 0.5);
         EXPECT_EQ(scope.Allocations(), 0) << superResolution;
     }
+}
+
+// The audio thread feeds while the GUI thread reads out and reconfigures: the feed never waits
+// long, and every read-out sees whole frames.
+TEST(TwAnalyzerPipelineTest, FeedRunsBesideReadOutAndReconfiguration) {
+    Analyzer analyzer(48000.0, 2048, Settings(4));
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
+    std::thread audio([&] {
+        const auto tone = Sine(1000.0, 48000.0, 256);
+        const float* channels[2] = {tone.data(), tone.data()};
+        for (int i = 0; i < 4000 && !stop.load(); ++i) {
+            analyzer.engine->FeedChannels(*analyzer.left, analyzer.right.get(), channels, 256, 2,
+                                          TwAnalyzerChannelLeftAndRight);
+            blocks.fetch_add(1);
+        }
+    });
+    std::vector<float> out(Bins);
+    for (int round = 0; round < 60; ++round) {
+        for (int kind = 0; kind < Engine::KindCount; ++kind)
+            analyzer.engine->ReadSpectrum(*analyzer.left, kind, out.data(), 0.0);
+        for (float value : out)
+            ASSERT_TRUE(std::isfinite(value));
+        if (round % 20 == 10) {
+            TwLocker locker(analyzer.engine->GetEngineLock());
+            analyzer.engine->Configure(48000.0, round % 40 == 10 ? 1024 : 2048, 20000.0);
+            analyzer.left->Configure(Settings(2, round % 40 == 10));
+            analyzer.right->Configure(Settings(2));
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    stop.store(true);
+    audio.join();
+    EXPECT_GT(blocks.load(), 0);
 }
 
 } // namespace
