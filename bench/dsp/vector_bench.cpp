@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -48,6 +49,11 @@ void RunBlocks(benchmark::State& state, Operation operation) {
         samples, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// The machine may be shared: the fastest of the repetitions ("_min") is the steadiest figure.
+double Fastest(const std::vector<double>& values) {
+    return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
+}
+
 // Repeated in-place passes must neither decay into denormals nor grow: a gain of -1 keeps the
 // values as they are in magnitude.
 constexpr float Gain = -1.0f;
@@ -62,7 +68,8 @@ constexpr float Gain = -1.0f;
                       })                                                                           \
         ->Arg(32)                                                                                  \
         ->Arg(256)                                                                                 \
-        ->Arg(4096)
+        ->Arg(4096)                                                                                \
+        ->ComputeStatistics("min", Fastest)
 
 TW_VECTOR_BENCH(MultiplyScalar_Sse, SseMultiplyScalar(dst, n, Gain); return 0.0f);
 TW_VECTOR_BENCH(MultiplyScalar_Portable, VectorMultiplyScalarPortable(dst, n, Gain); return 0.0f);
