@@ -1,0 +1,71 @@
+// Tests of XML items to and from the clipboard, against an in-memory clipboard.
+#include "xml/xml_clipboard.h"
+
+#include "foundation/core/exception.h"
+#include "streams/clipboard.h"
+#include "xml/xml_item.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace {
+
+// Keeps one byte copy per format, as the system clipboard does.
+class MemoryClipboard : public TwClipboard {
+public:
+    void SetClipboardData(std::uint32_t format, const TwCharBuffer& block) override {
+        contents[format] = std::string(block.GetChars(), static_cast<std::size_t>(block.GetSize()));
+    }
+    void ReadClipboardData(std::uint32_t format, TwCharBuffer& block) override {
+        const auto found = contents.find(format);
+        if (found == contents.end()) {
+            TwThrowTranslated("No data present in clipboard. ");
+        }
+        block.Resize(static_cast<int>(found->second.size()));
+        std::memcpy(block.GetWritableData(), found->second.data(), found->second.size());
+    }
+
+    std::map<std::uint32_t, std::string> contents;
+};
+
+constexpr std::uint32_t SettingsFormat = 7;
+
+TEST(TwXMLClipboardTest, ItemRoundTripsAsIndentedUTF8) {
+    MemoryClipboard clipboard;
+    TwXMLItem item(TwString("settings"));
+    item.SetAttribute(TwString("name"), TwString::FromUnits(u"caf\u00e9", 4));
+    item.AddSubItem(TwString("band"))->SetAttributeInt(TwString("index"), 3);
+
+    SaveXMLToClipboard(clipboard, SettingsFormat, item);
+    const std::string& bytes = clipboard.contents.at(SettingsFormat);
+    EXPECT_NE(bytes.find("caf\xc3\xa9"), std::string::npos);
+    EXPECT_NE(bytes.find('\n'), std::string::npos) << "indented layout";
+
+    TwXMLItem loaded;
+    LoadXMLFromClipboard(clipboard, SettingsFormat, loaded);
+    EXPECT_EQ(loaded.GetName(), TwString("settings"));
+    EXPECT_EQ(loaded.GetAttribute(TwString("name")), TwString::FromUnits(u"caf\u00e9", 4));
+    ASSERT_NE(loaded.FindSubItem(TwString("band")), nullptr);
+    EXPECT_EQ(loaded.FindSubItem(TwString("band"))->GetAttribute(TwString("index")), TwString("3"));
+}
+
+TEST(TwXMLClipboardTest, MissingFormatAndMissingClipboardPassTheirErrors) {
+    MemoryClipboard clipboard;
+    TwXMLItem item;
+    try {
+        LoadXMLFromClipboard(clipboard, SettingsFormat, item);
+        FAIL() << "no data of the format";
+    } catch (const TwException& error) {
+        EXPECT_EQ(error.GetMessage(), TwString("No data present in clipboard. "));
+    }
+
+    TwClipboard* previous = SetClipboardService(nullptr);
+    EXPECT_THROW(SaveXMLToClipboard(SettingsFormat, item), TwException);
+    EXPECT_THROW(LoadXMLFromClipboard(SettingsFormat, item), TwException);
+    SetClipboardService(previous);
+}
+
+} // namespace
