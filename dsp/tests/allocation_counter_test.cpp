@@ -37,6 +37,12 @@ void* AllocateCountedAligned(std::size_t size, std::align_val_t alignment) noexc
     return block;
 }
 
+// Kept out of line: inlined into a caller of this file, free() after operator new would trip the
+// compiler's mismatched new/delete warning although these replacements pair them correctly.
+[[gnu::noinline]] void ReleaseCounted(void* block) noexcept {
+    std::free(block);
+}
+
 } // namespace
 
 std::int64_t TwAllocationCount() noexcept {
@@ -96,40 +102,40 @@ void* operator new[](std::size_t size, std::align_val_t alignment, const std::no
 }
 
 void operator delete(void* block) noexcept {
-    std::free(block);
+    ReleaseCounted(block);
 }
 void operator delete[](void* block) noexcept {
-    std::free(block);
+    ReleaseCounted(block);
 }
 void operator delete(void* block, std::size_t) noexcept {
-    std::free(block);
+    ReleaseCounted(block);
 }
 void operator delete[](void* block, std::size_t) noexcept {
-    std::free(block);
+    ReleaseCounted(block);
 }
 void operator delete(void* block, const std::nothrow_t&) noexcept {
-    std::free(block);
+    ReleaseCounted(block);
 }
 void operator delete[](void* block, const std::nothrow_t&) noexcept {
-    std::free(block);
+    ReleaseCounted(block);
 }
 void operator delete(void* block, std::align_val_t) noexcept {
-    std::free(block);
+    ReleaseCounted(block);
 }
 void operator delete[](void* block, std::align_val_t) noexcept {
-    std::free(block);
+    ReleaseCounted(block);
 }
 void operator delete(void* block, std::size_t, std::align_val_t) noexcept {
-    std::free(block);
+    ReleaseCounted(block);
 }
 void operator delete[](void* block, std::size_t, std::align_val_t) noexcept {
-    std::free(block);
+    ReleaseCounted(block);
 }
 void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(block);
+    ReleaseCounted(block);
 }
 void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(block);
+    ReleaseCounted(block);
 }
 
 TEST(TwAllocationCounterTest, CountsEveryFormOnTheCallingThread) {
