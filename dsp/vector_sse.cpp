@@ -229,7 +229,7 @@ inline int SumBody(const float* a, const float* b, int i, int n, __m128& lanes) 
     __m128 acc1 = _mm_setzero_ps();
     __m128 acc2 = _mm_setzero_ps();
     __m128 acc3 = _mm_setzero_ps();
-    auto term = [a, b](int index) noexcept {
+    auto term = [&](int index) noexcept {
         __m128 va = _mm_load_ps(a + index);
         if constexpr (Product) {
             return _mm_mul_ps(va, Load<SecondAligned>(b + index));
