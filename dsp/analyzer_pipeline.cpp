@@ -59,12 +59,13 @@ void TwSpectralAnalyzerT<Sample, DisplayBins>::Configure(double rate, int fftSiz
     const double upper =
         std::min(maxFrequency, static_cast<double>(static_cast<int>(analysisRate) / 2));
     wholeRange.Set(fftSize, analysisRate, 20.0, upper, DisplayBins);
-    const float* frequencies = wholeRange.GetFrequencies();
     for (int band = 0; band < BandCount; ++band) {
         const int first = band + 2 <= BandCount ? BandBorders[band + 2] : 0;
         const int last = BandBorders[band];
-        bandMaps[band].Set(fftSize, analysisRate / (1 << band), frequencies[first],
-                           frequencies[last], last - first + 1);
+        // A band shows exactly the whole range's display frequencies of its bins, so that the
+        // bands agree where they are blended.
+        bandMaps[band].SetSection(wholeRange, first, last - first + 1, fftSize,
+                                  analysisRate / (1 << band));
     }
     // Cut-off relative to the rate of the level being decimated.
     bandLowPass.SetButterworth(TwAudioFilters::LowPass, BandFilterCutoff, 1.0,

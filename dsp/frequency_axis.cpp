@@ -28,6 +28,23 @@ bool TwFrequencyAxis::SetFrequencies(double low, double high, int pointCount) {
     return true;
 }
 
+bool TwFrequencyAxis::SetFrequencies(const TwFrequencyAxis& source, int first, int pointCount) {
+    first = std::clamp(first, 0, source.count);
+    pointCount = std::clamp(pointCount, 0, source.count - first);
+    const float* section = source.frequencies + first;
+    if (pointCount == count && std::equal(section, section + pointCount, frequencies))
+        return false;
+    count = pointCount;
+    std::copy(section, section + pointCount, frequencies);
+    lowFrequency = pointCount > 0 ? section[0] : 0.0;
+    highFrequency = pointCount > 0 ? section[pointCount - 1] : 0.0;
+    logLow = lowFrequency > 0.0 ? std::log10(lowFrequency) : 0.0;
+    logHigh = highFrequency > 0.0 ? std::log10(highFrequency) : 0.0;
+    pointsPerDecade = source.pointsPerDecade;
+    positionsStale = true;
+    return true;
+}
+
 void TwFrequencyAxis::SetBinMapping(int size, double rate) {
     if (!positionsStale && size == fftSize && std::fabs(rate - sampleRate) < CacheTolerance)
         return;
@@ -47,6 +64,17 @@ void TwFrequencyAxis::SetBinMapping(int size, double rate) {
 void TwFrequencyAxis::Set(int size, double rate, double low, double high, int pointCount) {
     SetFrequencies(low, high, pointCount);
     SetBinMapping(size, rate);
+    GrowBinList(size);
+}
+
+void TwFrequencyAxis::SetSection(const TwFrequencyAxis& source, int first, int pointCount, int size,
+                                 double rate) {
+    SetFrequencies(source, first, pointCount);
+    SetBinMapping(size, rate);
+    GrowBinList(size);
+}
+
+void TwFrequencyAxis::GrowBinList(int size) {
     const std::size_t half = size > 1 ? static_cast<std::size_t>(size / 2) : 0;
     if (binList.size() < half) {
         binList.reserve(std::bit_ceil(half));

@@ -26,12 +26,19 @@ public:
     // layout changed. Frequencies must be positive.
     bool SetFrequencies(double low, double high, int count);
 
+    // Takes count points of another axis from its point first on (held within that axis), so a
+    // section of an axis shows exactly the frequencies of the whole. Returns true when the layout
+    // changed.
+    bool SetFrequencies(const TwFrequencyAxis& source, int first, int count);
+
     // Computes the fractional bins for an FFT of fftSize points at rate. A size below 2 or a rate
     // that is not positive computes nothing (the positions keep their values).
     void SetBinMapping(int fftSize, double rate);
 
     // SetFrequencies, then SetBinMapping; the bin list grows to fftSize / 2 entries.
     void Set(int fftSize, double rate, double low, double high, int count);
+    // The same over a section of another axis.
+    void SetSection(const TwFrequencyAxis& source, int first, int count, int fftSize, double rate);
 
     int GetCount() const noexcept { return count; }
     double GetLowFrequency() const noexcept { return lowFrequency; }
@@ -45,6 +52,8 @@ public:
     const float* GetBinPositions() const noexcept { return binPositions; }
 
 private:
+    void GrowBinList(int fftSize);
+
     float frequencies[MaxPoints] = {};
     int count = 0;
     double lowFrequency = 0.0;

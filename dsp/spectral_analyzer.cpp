@@ -377,10 +377,15 @@ void TwSpectralAnalyzerT<Sample, DisplayBins>::MapToDisplayBins(const DisplayBin
         const float f = r[i] - static_cast<float>(j);
         out[i] = std::pow(m[j], 1.0f - f) * std::pow(m[next], f);
     }
-    // Sparser: the maximum or mean of the FFT bins each display bin spans.
+    // Sparser: the maximum or mean of the FFT bins k within half a display step on either side,
+    // (r[i - 1] + r[i]) / 2 <= k < (r[i] + r[i + 1]) / 2, so each FFT bin counts once and a
+    // display bin shows what lies around its own frequency.
     for (; i < points; ++i) {
-        const int a = std::min(static_cast<int>(r[i - 1]), count);
-        const int b = std::min(static_cast<int>(r[i]), count);
+        const float lower = 0.5f * (r[i - 1] + r[i]);
+        const float upper =
+            i + 1 < points ? 0.5f * (r[i] + r[i + 1]) : 1.5f * r[i] - 0.5f * r[i - 1];
+        const int a = std::min(static_cast<int>(std::ceil(lower)), count);
+        const int b = std::min(static_cast<int>(std::ceil(upper)), count);
         if (a >= b) {
             VectorZero(out + i, points - i);
             return;

@@ -302,9 +302,10 @@ public:
                       int n, int channelCount, int channelMode) noexcept;
 
     // Display bins from H magnitudes m through the map's fractional bins r: geometric
-    // interpolation m[j]^(1 - f) * m[j + 1]^f while r advances by at most one FFT bin, then the
-    // maximum (or mean) of m[trunc(r[i - 1]) .. trunc(r[i]) - 1]; from a display bin whose range
-    // is empty on, 0. Writes map.GetCount() values.
+    // interpolation m[j]^(1 - f) * m[j + 1]^f (j = truncate(r[i])) while r advances by at most one
+    // FFT bin, then the maximum (or mean) of the m[k] with (r[i - 1] + r[i]) / 2 <= k <
+    // (r[i] + r[i + 1]) / 2 (centred on the display bin); from a display bin whose range is empty
+    // on (past Nyquist), 0. Writes map.GetCount() values.
     static void MapToDisplayBins(const DisplayBinMap& map, const float* magnitudes,
                                  int magnitudeCount, float* out, bool maximumMode) noexcept;
     // Log-domain band weights over DisplayBins values: rising over the band's lower overlap,

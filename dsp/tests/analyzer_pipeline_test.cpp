@@ -231,27 +231,33 @@ TEST(TwAnalyzerPipelineTest, KnownToneShowsAtItsDisplayBinAndLevel) {
     const auto highDisplay = second.Read(*second.left);
     const int peak = Strongest(highDisplay);
     const float* rs = second.engine->GetDisplayMap().GetBinPositions();
-    EXPECT_LE(static_cast<int>(rs[peak - 1]), 929);
-    EXPECT_GT(static_cast<int>(rs[peak]), 929);
+    EXPECT_LE(0.5f * (rs[peak - 1] + rs[peak]), 929.0f);
+    EXPECT_GT(0.5f * (rs[peak] + rs[peak + 1]), 929.0f);
     EXPECT_NEAR(Decibels(highDisplay[peak]), -6.02, 0.01);
 }
 
 TEST(TwAnalyzerPipelineTest, SuperResolutionShowsLowTonesAndKeepsAliasesOut) {
     constexpr double Rate = 44100.0;
-    // A 100 Hz tone is analysed by the lowest bands.
-    Analyzer low(Rate, 2048, Settings(2, true));
-    const auto tone = Sine(100.0, Rate, 40 * 2048);
-    low.engine->Feed(*low.left, tone.data(), static_cast<int>(tone.size()));
-    const auto display = low.Read(*low.left);
-    const int peak = Strongest(display);
-    const float* frequencies = low.engine->GetDisplayMap().GetFrequencies();
-    EXPECT_NEAR(frequencies[peak], 100.0, 1.0);
-    // Half the amplitude, within the Hann window's scalloping loss (1.42 dB).
-    EXPECT_NEAR(Decibels(display[peak]), -6.02, 1.42);
+    // Tones in every band and on the band overlaps keep their frequency and level as without
+    // super-resolution: half the amplitude, less at most the Hann window's scalloping loss and the
+    // interpolation between FFT bins (2.5 dB together). The bands read the same frequencies where
+    // they are blended: laid out half a display bin apart, 3128 Hz read 7.5 dB low.
+    const float* frequencies = nullptr;
+    for (double frequency : {45.0, 100.0, 330.0, 700.0, 1250.0, 3000.0, 3128.0, 12000.0}) {
+        Analyzer low(Rate, 2048, Settings(2, true));
+        const auto tone = Sine(frequency, Rate, 40 * 2048);
+        low.engine->Feed(*low.left, tone.data(), static_cast<int>(tone.size()));
+        const auto display = low.Read(*low.left);
+        const int peak = Strongest(display);
+        frequencies = low.engine->GetDisplayMap().GetFrequencies();
+        EXPECT_NEAR(frequencies[peak], frequency, frequency * 0.01 + 0.5) << frequency;
+        EXPECT_NEAR(Decibels(display[peak]), -6.02 - 1.25, 1.25) << frequency;
+    }
 
     // A 21 kHz tone must not fold into the decimated bands (at 22050 - 21000 = 1050 Hz in band 1,
     // and on down): nothing below 15 kHz comes near it.
     Analyzer high(Rate, 2048, Settings(2, true));
+    frequencies = high.engine->GetDisplayMap().GetFrequencies();
     const auto highTone = Sine(21000.0, Rate, 40 * 2048);
     high.engine->Feed(*high.left, highTone.data(), static_cast<int>(highTone.size()));
     const auto highDisplay = high.Read(*high.left);

@@ -61,4 +61,21 @@ TEST(TwFrequencyAxisTest, MappingIsCachedAndFollowsTheLayout) {
     EXPECT_NEAR(axis->GetBinPositions()[700], after / 2.0f, 1e-3);
 }
 
+TEST(TwFrequencyAxisTest, SectionsShowTheFrequenciesOfTheWhole) {
+    auto whole = std::make_unique<TwFrequencyAxis>();
+    whole->Set(2048, 44100.0, 20.0, 20000.0, 1024);
+    auto section = std::make_unique<TwFrequencyAxis>();
+    section->SetSection(*whole, 408, 411, 2048, 22050.0);
+    ASSERT_EQ(section->GetCount(), 411);
+    for (int i = 0; i < 411; ++i) {
+        ASSERT_EQ(section->GetFrequencies()[i], whole->GetFrequencies()[408 + i]);
+        ASSERT_NEAR(section->GetBinPositions()[i], 2.0 * whole->GetBinPositions()[408 + i], 1e-3);
+    }
+    EXPECT_EQ(section->GetLowFrequency(), whole->GetFrequencies()[408]);
+    EXPECT_EQ(section->GetHighFrequency(), whole->GetFrequencies()[818]);
+    // Held within the source.
+    section->SetSection(*whole, 1000, 100, 2048, 22050.0);
+    EXPECT_EQ(section->GetCount(), 24);
+}
+
 } // namespace

@@ -115,10 +115,12 @@ TEST(TwSpectralAnalyzerTest, MapToDisplayBinsInterpolatesThenTakesMaxima) {
     ASSERT_GT(i, 10);
     ASSERT_LT(i, 64);
     bool zeros = false;
+    // Then the FFT bins within half a display step on either side.
     for (; i < 64; ++i) {
-        const int a = static_cast<int>(r[i - 1]);
-        const int b = static_cast<int>(r[i]);
-        if (a == b)
+        const float upper = i + 1 < 64 ? 0.5f * (r[i] + r[i + 1]) : 1.5f * r[i] - 0.5f * r[i - 1];
+        const int a = std::min(static_cast<int>(std::ceil(0.5f * (r[i - 1] + r[i]))), 32);
+        const int b = std::min(static_cast<int>(std::ceil(upper)), 32);
+        if (a >= b)
             zeros = true;
         if (zeros) {
             EXPECT_EQ(maxima[i], 0.0f) << i;
