@@ -1,0 +1,79 @@
+// The parts of the preset manager that do not depend on the edited type.
+#include "presets/preset_manager.h"
+
+#include "foundation/core/exception.h"
+#include "foundation/string/conversion.h"
+#include "streams/path.h"
+#include "streams/system_path.h"
+
+#include <cmath>
+
+// Steps below the first preset are moved up by this many rounds of the list before wrapping.
+constexpr std::int64_t NegativeStepRounds = 100;
+// Envelope ranges closer than this count as equal.
+constexpr double EnvelopeRangeTolerance = 1e-50;
+// Decimals of the envelope's own range value that stands in for a missing attribute.
+constexpr int EnvelopeRangeDecimals = 6;
+
+TwPresetManagerBase::~TwPresetManagerBase() = default;
+
+TwString TwPresetManagerBase::GetPresetsFileName() const {
+    return name.Concat("presets.xml");
+}
+
+TwString TwPresetManagerBase::GetPresetsFilePath() const {
+    return CombinePath(GetSystemPath(TwSystemPathUserApplicationData), GetPresetsFileName());
+}
+
+TwEventProcessor* TwPresetManagerBase::GetWindowSystem() const {
+    return nullptr;
+}
+
+void TwPresetManagerBase::UpdateRefreshControl(TwControl* /*control*/) {}
+
+int TwStepPresetIndex(int current, int delta, int count) noexcept {
+    if (count <= 0) {
+        return 0;
+    }
+    std::int64_t index = static_cast<std::int64_t>(current) + delta;
+    if (index < 0) {
+        index += NegativeStepRounds * count;
+        if (index < 0) {
+            index = 0;
+        }
+    }
+    return static_cast<int>(index % count);
+}
+
+// The range attribute as a number; false when it is not a finite number.
+static bool ReadRange(const TwXMLItem& preset, const char* key, double own, double& value) {
+    const TwString text = preset.GetAttribute(key, DoubleToString(own, EnvelopeRangeDecimals));
+    const TwString trimmed = text.Trimmed();
+    return !trimmed.IsEmpty() && ParseFiniteDouble(trimmed, value) == trimmed.GetLength() &&
+           std::isfinite(value);
+}
+
+bool TwEnvelopePresetFitsRanges(const TwXMLItem& preset, double minX, double maxX, double minY,
+                                double maxY) {
+    const struct {
+        const char* key;
+        double own;
+    } ranges[] = {{"minx", minX}, {"maxx", maxX}, {"miny", minY}, {"maxy", maxY}};
+    for (const auto& range : ranges) {
+        double value = 0;
+        if (!ReadRange(preset, range.key, range.own, value) ||
+            !(std::fabs(value - range.own) < EnvelopeRangeTolerance)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void TwDecodeCompressedPreset(const TwXMLItem& preset, TwXMLItem& decoded) {
+    TwMemoryStream bytes;
+    preset.ReadTextAsData(bytes, false);
+    decoded.LoadCompressedOrPlain(bytes);
+    if (decoded.name.IsEmpty()) {
+        TwThrowTranslated("The XML does not contain any elements.");
+    }
+}

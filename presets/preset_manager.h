@@ -1,0 +1,207 @@
+// The preset manager: applies preset elements to the edited object, steps to the previous or
+// next preset of the presets file and opens the preset window.
+#pragma once
+
+#include "foundation/event/event.h"
+#include "foundation/string/string.h"
+#include "presets/preset_files.h"
+#include "streams/memory_stream.h"
+#include "xml/values/content.h"
+#include "xml/xml_item.h"
+
+#include <cstdint>
+#include <type_traits>
+
+class TwCaptionButton;
+class TwControl;
+
+// The part of every preset manager that does not depend on the edited type. GUI thread only; the
+// manager holds no lock and keeps no presets in memory.
+class TwPresetManagerBase : public TwEventTarget {
+public:
+    TwPresetManagerBase() = default;
+    TwPresetManagerBase(const TwPresetManagerBase&) = delete;
+    TwPresetManagerBase& operator=(const TwPresetManagerBase&) = delete;
+    ~TwPresetManagerBase() override;
+
+    // name + "presets.xml".
+    TwString GetPresetsFileName() const;
+    // The presets file in the user's application-data folder. Throws "Could not retrieve system
+    // path." when that folder cannot be found.
+    TwString GetPresetsFilePath() const;
+
+    // Set by the owner when it binds the manager; empty after construction.
+    TwString name;
+
+protected:
+    // Window-system seams. They do nothing until the window system exists; an owner that runs
+    // inside a window system overrides them.
+
+    // The window system that OnPresetLoaded is posted to; null posts nothing.
+    virtual TwEventProcessor* GetWindowSystem() const;
+    // Lays the control out again and repaints it after a preset was loaded (the control's
+    // UpdateLayout). Called only with a control that is set.
+    virtual void UpdateRefreshControl(TwControl* control);
+};
+
+// How the manager calls the three preset operations of the edited type X. The default calls
+// members of X of these names; a type whose operations live elsewhere specialises this template.
+template <typename X>
+struct TwPresetOperations {
+    // Fills the row content of a list or menu entry; false: the preset gets no row.
+    static bool GetPresetContent(X& object, TwXMLItem& preset, TwContentRef& content,
+                                 TwControl* window) {
+        return object.GetPresetContent(preset, content, window);
+    }
+    // Writes the object's state into the element; false when nothing was stored.
+    static bool StorePreset(X& object, TwXMLItem& preset, int presetCount, TwControl* parent,
+                            bool replacing) {
+        return object.StorePreset(preset, presetCount, parent, replacing);
+    }
+    // Reads the object's state from the element; true when it was applied.
+    static bool LoadPreset(X& object, TwXMLItem& preset, TwControl* control) {
+        return object.LoadPreset(preset, control);
+    }
+};
+
+// The preset manager of one edited type. Owned as a member by the edited object's owner, which
+// binds it by setting name, object and refreshControl. GUI thread only.
+template <typename X>
+class TwPresetManagerT : public TwPresetManagerBase {
+public:
+    // The manager's modeless preset window (presets/preset_window.h).
+    class PresetWindow;
+
+    TwPresetManagerT() = default;
+    // Deletes the preset window when the manager owns it; the event-target part then disconnects
+    // every handler.
+    ~TwPresetManagerT() override { DeleteOwnedPresetWindow(); }
+
+    // Applies one "preset" element of a presets document to the edited object. An element with
+    // a "compressed" attribute (whatever its value) is decoded first: its text read as
+    // hexadecimal bytes, inflated, or parsed as plain XML when it does not inflate. A text that
+    // is not hexadecimal throws "Invalid character to be converted to a number."; bytes that give
+    // no XML element throw the parser's TwException; the edited object is then unchanged. When
+    // LoadPreset of X returns false, returns false with no notification and no refresh;
+    // otherwise posts OnPresetLoaded, refreshes refreshControl and returns true.
+    bool LoadPresetData(TwXMLItem& preset, TwControl* control);
+
+    // Loads the preset delta places away from currentPresetIndex in the flat preset order of the
+    // presets file, wrapping at both ends, and makes it current. False (nothing changed) when the
+    // file is missing, damaged or holds no preset. Decoding failures of LoadPresetData pass on
+    // and leave currentPresetIndex as it was.
+    bool LoadRelativePreset(TwControl* sender, int delta);
+
+    // Creates a new preset window owned by the anchor, deletes the window held before when the
+    // manager owns it, keeps the new one and shows it modelessly; returns what showing returns.
+    bool OpenPresetWindow(TwControl* anchor);
+
+    // The edited object, not owned; set before any operation runs.
+    X* object = nullptr;
+    // Laid out and repainted after a preset was loaded; may be null. Not owned.
+    TwControl* refreshControl = nullptr;
+    // Address of the online preset exchange page; empty turns the exchange off.
+    TwString exchangeAddress;
+    // Days that must pass between two automatic exchanges when the preset window opens.
+    int exchangeIntervalDays = DefaultExchangeIntervalDays;
+    // Posted after every successful load with the edited object as its sender.
+    TwEvent<TwOnNotifyParams> OnPresetLoaded;
+    // The "Presets" button of the manager's preset bar; not owned.
+    TwCaptionButton* presetButton = nullptr;
+    // Position of the current preset in the flat preset order; -1 when the preset window found
+    // none. Checked against the current count by every reader.
+    int currentPresetIndex = 0;
+    // The preset window, or null; deleted by the manager when ownsPresetWindow is set.
+    PresetWindow* presetWindow = nullptr;
+    bool ownsPresetWindow = true;
+
+    static constexpr int DefaultExchangeIntervalDays = 7;
+
+private:
+    void DeleteOwnedPresetWindow() noexcept;
+};
+
+// The position that a relative step from current by delta reaches among count presets (count
+// above 0): below 0 it is moved up by 100 * count, and to 0 when still negative, then taken
+// modulo count. Computed in 64 bits, so no index or step overflows.
+int TwStepPresetIndex(int current, int delta, int count) noexcept;
+
+// Whether an envelope preset fits an envelope with these ranges: each of "minx", "maxx", "miny",
+// "maxy" is read as a number, the envelope's own value written with 6 decimals standing in for a
+// missing attribute, and must differ from the envelope's value by less than 1e-50. A value that
+// is not a finite number does not fit. The envelope preset picture and its list row use it.
+bool TwEnvelopePresetFitsRanges(const TwXMLItem& preset, double minX, double maxX, double minY,
+                                double maxY);
+
+// Decodes the compressed form of a preset into the item: the element's text as hexadecimal bytes,
+// inflated, or parsed as plain XML when it does not inflate. Throws "Invalid character to be
+// converted to a number." for a text that is not hexadecimal and the parser's TwException (or
+// "The XML does not contain any elements.") when the bytes hold no element.
+void TwDecodeCompressedPreset(const TwXMLItem& preset, TwXMLItem& decoded);
+
+// The preset window class is completed here, before the operations that create and delete it.
+#include "presets/preset_window.h"
+
+// ---------------------------------------------------------------------------------------------
+// Template operations
+
+template <typename X>
+bool TwPresetManagerT<X>::LoadPresetData(TwXMLItem& preset, TwControl* control) {
+    bool applied;
+    if (preset.FindAttribute("compressed") != nullptr) {
+        TwXMLItem decoded;
+        TwDecodeCompressedPreset(preset, decoded);
+        applied = TwPresetOperations<X>::LoadPreset(*object, decoded, control);
+    } else {
+        applied = TwPresetOperations<X>::LoadPreset(*object, preset, control);
+    }
+    if (!applied) {
+        return false;
+    }
+    TwOnNotifyParams params;
+    if constexpr (std::is_convertible_v<X*, TwObject*>) {
+        params.sender = object;
+    }
+    OnPresetLoaded.Post(GetWindowSystem(), params);
+    if (refreshControl != nullptr) {
+        UpdateRefreshControl(refreshControl);
+    }
+    return true;
+}
+
+template <typename X>
+bool TwPresetManagerT<X>::LoadRelativePreset(TwControl* sender, int delta) {
+    TwXMLItem document(name.Concat("presets"));
+    try {
+        if (LoadPresetsFile(GetPresetsFilePath(), document) != TwDocumentFileState::Loaded) {
+            return false;
+        }
+    } catch (const TwException&) {
+        return false; // no application-data folder
+    }
+    TwList<TwXMLItem*> presets;
+    CollectPresetItems(document, presets);
+    if (presets.IsEmpty()) {
+        return false;
+    }
+    const int index = TwStepPresetIndex(currentPresetIndex, delta, presets.Count());
+    LoadPresetData(*presets[index], sender);
+    currentPresetIndex = index;
+    return true;
+}
+
+template <typename X>
+void TwPresetManagerT<X>::DeleteOwnedPresetWindow() noexcept {
+    if (ownsPresetWindow && presetWindow != nullptr) {
+        delete presetWindow;
+    }
+    presetWindow = nullptr;
+}
+
+template <typename X>
+bool TwPresetManagerT<X>::OpenPresetWindow(TwControl* anchor) {
+    auto* window = new PresetWindow(this, anchor);
+    DeleteOwnedPresetWindow();
+    presetWindow = window;
+    return window->Show(anchor);
+}
