@@ -18,15 +18,17 @@ inline constexpr const char* TwDamagedFileSuffix = ".damaged";
 
 // Reads the whole file into a temporary tree and, only when that succeeds, replaces the item's
 // name, text, attributes and sub-items with it. A file without any element (empty, or comments
-// only) counts as damaged. A damaged file is reported through ReportException and, when given,
-// its failure message is stored in `failure`. Never throws a TwException of the file or the
+// only) counts as damaged. A document that ends before its root element is closed (a file cut
+// short) counts as damaged as well. A damaged file is reported through ReportException and, when
+// given, its failure message is stored in `failure`. Never throws a TwException of the file or the
 // parser; allocation failure passes.
 TwDocumentFileState LoadDocumentFile(const TwString& path, TwXMLItem& item,
                                      TwString* failure = nullptr);
 
 // Writes the item as an indented "utf-8" document at the path, atomically (a temporary file
 // renamed over the target). The folder is created when missing. When a file at the path exists
-// and does not read as XML, it is first renamed to path + ".damaged" (or ".damaged2",
+// and does not read as a whole document (see LoadDocumentFile), it is first renamed to path +
+// ".damaged" (or ".damaged2",
 // ".damaged3" ... when that name is taken), so it is kept beside the new file instead of being
 // overwritten. Failures (folder, rename, write) throw the file system's TwException and leave the
 // existing file in place.
