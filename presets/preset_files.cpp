@@ -8,16 +8,25 @@
 static constexpr const char* PresetElementName = "preset";
 static constexpr const char* PresetNameAttribute = "name";
 static constexpr const char* CompressedAttribute = "compressed";
+static constexpr const char* ExchangeIndexAttribute = "ExchangeIndex";
 
 // Replaces a plain preset by its compressed form: "name", "compressed" = "1" and the hexadecimal
-// text of the deflated document holding the element as it was.
+// text of the deflated document holding the element as it was. "ExchangeIndex" stays on the
+// element as well: the online exchange reads it there to tell sent and received presets from the
+// user's own, which it would otherwise send again.
 static void CompressPreset(TwXMLItem& preset, const TwString& presetName) {
     TwMemoryStream compressed;
     preset.SaveCompressed(compressed, "utf-8");
     const TwString hexText = compressed.ReadStreamAsHexText(true);
+    const TwAttribute* exchangeIndex = preset.FindAttribute(ExchangeIndexAttribute);
+    const bool hasExchangeIndex = exchangeIndex != nullptr;
+    const TwString exchangeIndexValue = hasExchangeIndex ? exchangeIndex->value : TwString();
     preset.ClearContent();
     preset.SetAttribute(PresetNameAttribute, presetName);
     preset.SetAttribute(CompressedAttribute, "1");
+    if (hasExchangeIndex) {
+        preset.SetAttribute(ExchangeIndexAttribute, exchangeIndexValue);
+    }
     preset.text = hexText;
 }
 

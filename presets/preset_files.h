@@ -11,7 +11,8 @@ class TwXMLItem;
 // Converts every named preset of the document that is still plain into the compressed form, in
 // place, walking all elements below the root depth-first in document order (folders included):
 // the element is written as a compact "utf-8" document through a level-9 deflater, then keeps
-// only "name", "compressed" = "1" and the upper-case hexadecimal text of those bytes. Presets
+// only "name", "compressed" = "1", its "ExchangeIndex" when it has one, and the upper-case
+// hexadecimal text of those bytes. Presets
 // that already carry "compressed" are left as they are. The walk stops at the first preset
 // without "name" and returns 0 (presets converted before it stay converted); otherwise it returns
 // the number of presets converted.

@@ -15,6 +15,9 @@
 class TwCaptionButton;
 class TwControl;
 
+// Marks the types whose objects have presets; it has no members.
+class TwPresetBase {};
+
 // The part of every preset manager that does not depend on the edited type. GUI thread only; the
 // manager holds no lock and keeps no presets in memory.
 class TwPresetManagerBase : public TwEventTarget {

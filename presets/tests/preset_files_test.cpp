@@ -57,22 +57,33 @@ TEST_F(TwPresetFilesTest, GoldenFilesCompressAndWriteBackByteForByte) {
     EXPECT_TRUE(Reports().empty());
 }
 
-TEST_F(TwPresetFilesTest, CompressedPresetHoldsExactlyNameCompressedAndTheOldElement) {
-    TwXMLItem document;
-    Parse(document, "<presets><Directory Name=\"d\"><preset ExchangeIndex=\"4\" gain=\"0.5\" "
-                    "name=\"Warm\"><Band f=\"1\"/>note</preset></Directory></presets>");
-    TwXMLItem original;
-    original.Assign(*document.GetSubItem(0)->GetSubItem(0));
+TEST_F(TwPresetFilesTest, CompressedPresetKeepsNameAndExchangeIndexAndInflatesToTheOldElement) {
+    const struct {
+        const char* attributes;
+        const char* expected;
+    } cases[] = {
+        {"gain=\"0.5\" name=\"Warm\"", "preset compressed=\"1\" name=\"Warm\": 78DA"},
+        // The exchange's mark of a sent or received preset stays readable on the element.
+        {"ExchangeIndex=\"4\" gain=\"0.5\" name=\"Warm\"",
+         "preset compressed=\"1\" ExchangeIndex=\"4\" name=\"Warm\": 78DA"},
+    };
+    for (const auto& test : cases) {
+        TwXMLItem document;
+        Parse(document, std::string("<presets><Directory Name=\"d\"><preset ") + test.attributes +
+                            "><Band f=\"1\"/>note</preset></Directory></presets>");
+        TwXMLItem original;
+        original.Assign(*document.GetSubItem(0)->GetSubItem(0));
 
-    ASSERT_EQ(CompressPresets(document), 1);
-    const TwXMLItem& preset = *document.GetSubItem(0)->GetSubItem(0);
-    EXPECT_EQ(Dump(preset).substr(0, 39), "preset compressed=\"1\" name=\"Warm\": 78DA");
-    EXPECT_EQ(preset.GetSubItemCount(), 0);
-    EXPECT_EQ(preset.GetAttributeCount(), 2);
+        ASSERT_EQ(CompressPresets(document), 1);
+        const TwXMLItem& preset = *document.GetSubItem(0)->GetSubItem(0);
+        const std::string expected = test.expected;
+        EXPECT_EQ(Dump(preset).substr(0, expected.size()), expected);
+        EXPECT_EQ(preset.GetSubItemCount(), 0);
 
-    TwXMLItem decoded;
-    TwDecodeCompressedPreset(preset, decoded);
-    EXPECT_EQ(Dump(decoded), Dump(original));
+        TwXMLItem decoded;
+        TwDecodeCompressedPreset(preset, decoded);
+        EXPECT_EQ(Dump(decoded), Dump(original));
+    }
 }
 
 TEST_F(TwPresetFilesTest, CompressionStopsAtTheFirstNamelessPreset) {

@@ -2,6 +2,8 @@
 // file, the loaded notification and refresh, the preset window and envelope range fitting.
 #include "presets/preset_manager.h"
 
+#include "presets/envelope_preset_manager.h"
+
 #include "presets/tests/presets_test_support.h"
 #include "streams/memory_stream.h"
 
@@ -308,6 +310,15 @@ TEST_F(TwPresetManagerTest, OpeningThePresetWindowAgainReplacesTheOwnedWindow) {
     manager.OpenPresetWindow(nullptr);
     EXPECT_NE(manager.presetWindow, kept.get());
     manager.ownsPresetWindow = true; // the manager deletes the last one
+}
+
+TEST_F(TwPresetManagerTest, EnvelopeManagerBindsToTheSharedEnvelopePresets) {
+    TwEnvelopeGraphPresetManager envelopes;
+    auto* graph = reinterpret_cast<TwEnvelopeGraph*>(controlStorage[1]);
+    envelopes.SetGraph(graph, Control(0));
+    EXPECT_EQ(envelopes.object, graph);
+    EXPECT_EQ(envelopes.refreshControl, Control(0));
+    EXPECT_EQ(Utf8(envelopes.GetPresetsFilePath()), (Data() / "twenvelopepresets.xml").string());
 }
 
 TEST(TwEnvelopePresetTest, RangesFitWithinTheTolerance) {
