@@ -7,6 +7,7 @@
 #include "foundation/encoding/codec_writer.h"
 #include "foundation/string/conversion.h"
 #include "foundation/text/binary_search.h"
+#include "streams/path.h"
 
 #include <algorithm>
 #include <limits>
@@ -71,49 +72,6 @@ std::int64_t ParseDecimal(const TwString& text) {
         return -1;
     }
     return value;
-}
-
-// The directory of a path: the text before the last "\" when there is one, else before the
-// last "/"; empty when there is neither.
-TwString GetDirectoryOf(const TwString& path) {
-    int separator = path.LastIndexOf(u'\\');
-    if (separator < 0) {
-        separator = path.LastIndexOf(u'/');
-    }
-    return separator < 0 ? TwString() : path.Substring(0, separator);
-}
-
-bool StartsWithParentStep(const TwString& text) {
-    return text.GetLength() >= 2 && text[0] == u'.' && text[1] == u'.' &&
-           (text.GetLength() == 2 || text[2] == u'/');
-}
-
-// Joins a relative path to a base, resolving leading ".." steps against the base.
-TwString JoinPath(TwString base, TwString relative) {
-    if (base.IsEmpty()) {
-        return relative;
-    }
-    if (relative.IsEmpty()) {
-        return base;
-    }
-    if (base[base.GetLength() - 1] != u'/') {
-        base.AppendLiteral("/");
-    }
-    if (relative[0] == u'/') {
-        relative = relative.Substring(1, TwString::WholeString);
-    }
-    while (base.GetLength() > 1 && StartsWithParentStep(relative)) {
-        const int length = base.GetLength();
-        // A base made of ".." steps is not shortened.
-        if (length >= 3 && base[length - 3] == u'.' && base[length - 2] == u'.' &&
-            (length == 3 || base[length - 4] == u'/')) {
-            break;
-        }
-        relative = relative.Substring(3, TwString::WholeString);
-        const int cut = base.LastIndexOf(u'/', length - 2);
-        base = cut < 0 ? TwString() : base.Substring(0, cut + 1);
-    }
-    return base.Concat(relative);
 }
 
 // The bytes a header parse takes from its source, counted against the reply limit.
@@ -198,11 +156,12 @@ TwString EncodeFormValue(const TwString& text) {
     return out;
 }
 
+// URL paths split and join as the textual path functions do: no file-system rule is involved.
 TwString ResolveRedirectPath(const TwString& path, const TwString& location) {
     if (!location.IsEmpty() && location[0] == u'/') {
         return location;
     }
-    TwString resolved = JoinPath(GetDirectoryOf(path), location);
+    TwString resolved = CombinePath(GetPathDirectory(path), location);
     if (resolved.IsEmpty() || resolved[0] != u'/') {
         resolved = ConcatLiteral("/", resolved);
     }
