@@ -14,7 +14,9 @@ constexpr int MaxDimensionDigits = 5;
 
 TwDocumentFileState LoadConfigurationFile(const TwString& path, TwXMLItem& item) {
     const TwDocumentFileState state = LoadDocumentFile(path, item);
-    item.name = TwConfigurationRootName;
+    if (state != TwDocumentFileState::Loaded) {
+        item.name = TwConfigurationRootName;
+    }
     return state;
 }
 

@@ -33,11 +33,11 @@ inline constexpr int TwMaxDefaultEditorDimension = 16384;
 // ---------------------------------------------------------------------------------------------
 // Common reading and writing
 
-// Loads the file into the item (LoadDocumentFile). Whatever it finds, the item is named
-// "Configuration" afterwards; a missing or damaged file leaves it otherwise as it was (callers
-// pass an empty item, so every key reads as its default). A damaged file is reported, and the
-// next save keeps it beside the new file as path + ".damaged". Never throws a file or parser
-// failure.
+// Loads the file into the item (LoadDocumentFile): a whole document replaces the item, root name
+// included. A missing or damaged file names the item "Configuration" and leaves it otherwise as
+// it was (callers pass an empty item, so every key reads as its default). A damaged file is
+// reported, and the next save keeps it beside the new file as path + ".damaged". Never throws a
+// file or parser failure.
 TwDocumentFileState LoadConfigurationFile(const TwString& path, TwXMLItem& item);
 // Names the item "Configuration" and writes it to the path (SaveDocumentFile: the folder is
 // created, the write is atomic, a damaged file is kept). Write failures throw the file system's
