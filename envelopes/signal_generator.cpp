@@ -48,12 +48,14 @@ inline double Limit(double v, double lo, double hi) noexcept {
 // c interpolated at position p: c[w] (1 - f) + c[(w + 1) mod size] f with w = floor(p), both
 // indices taken modulo the table size so that any finite position reads inside the table.
 inline float Interpolate(const float* c, double p) noexcept {
-    if (!std::isfinite(p)) {
+    // Beyond 2^50 a position has no fraction left; NaN and infinities read point 0.
+    constexpr double largest = 1125899906842624.0;
+    if (!(std::fabs(p) < largest)) {
         p = 0.0;
     }
     const double w = std::floor(p);
     const float f = static_cast<float>(p - w);
-    const std::int64_t i = static_cast<std::int64_t>(std::fmod(w, static_cast<double>(Size)));
+    const auto i = static_cast<std::int64_t>(w);
     return c[Wrap(i)] * (1.0f - f) + c[Wrap(i + 1)] * f;
 }
 
