@@ -93,19 +93,7 @@ int TwMemoryStream::ReadLine(char* target, std::int32_t room) {
 }
 
 void TwMemoryStream::Seek(std::int64_t offset, std::int32_t origin) {
-    std::int64_t base = 0;
-    switch (origin) {
-    case FromStart:
-        break;
-    case FromCurrent:
-        base = position;
-        break;
-    case FromEnd:
-        base = size;
-        break;
-    default:
-        ThrowInvalidSeekOrigin();
-    }
+    const std::int64_t base = GetSeekBase(origin, position, size);
     // Clamp the offset first so that base + offset cannot overflow.
     const std::int64_t clampedOffset = std::clamp<std::int64_t>(offset, -MaxCapacity, MaxCapacity);
     position = static_cast<std::int32_t>(std::clamp<std::int64_t>(base + clampedOffset, 0, size));

@@ -57,19 +57,7 @@ void TwSizeStream::Seek(std::int64_t offset, std::int32_t origin) {
         TwThrowTranslated(TwString("Seeking operation is forbidden for the size-stream."),
                           ErrorCodeIO);
     }
-    std::int64_t base = 0;
-    switch (origin) {
-    case FromStart:
-        break;
-    case FromCurrent:
-        base = position;
-        break;
-    case FromEnd:
-        base = size;
-        break;
-    default:
-        ThrowInvalidSeekOrigin();
-    }
+    const std::int64_t base = GetSeekBase(origin, position, size);
     // 0 <= base <= size, so clamping the offset to +-size first keeps the sum in range.
     position = std::clamp(base + std::clamp(offset, -size, size), std::int64_t{0}, size);
     if (target != nullptr) {

@@ -101,6 +101,19 @@ void TwStream::WriteLine(const TwString& text) {
     Write(&lineFeed, 1);
 }
 
+std::int64_t TwStream::GetSeekBase(std::int32_t origin, std::int64_t position, std::int64_t size) {
+    switch (origin) {
+    case FromStart:
+        return 0;
+    case FromCurrent:
+        return position;
+    case FromEnd:
+        return size;
+    default:
+        ThrowInvalidSeekOrigin();
+    }
+}
+
 void TwStream::Seek(std::int64_t offset, std::int32_t origin) {
     std::int64_t distance = 0;
     switch (origin) {

@@ -105,6 +105,10 @@ protected:
 
     // Throws "Invalid seek origin." (code 2, untranslated).
     [[noreturn]] static void ThrowInvalidSeekOrigin();
+
+    // The position a seek of the origin counts from, for a stream that knows its position and
+    // size: 0, position or size. Another origin throws "Invalid seek origin.".
+    static std::int64_t GetSeekBase(std::int32_t origin, std::int64_t position, std::int64_t size);
 };
 
 // Throws "Could not read required data from stream." (code 256): the failure of a reader that got
