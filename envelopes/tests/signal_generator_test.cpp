@@ -2,6 +2,9 @@
 // harmonic synthesis and analysis, table reads and the publication of new tables.
 #include "envelopes/signal_generator.h"
 
+#include "envelopes/signal_generator_value.h"
+#include "xml/values/content.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -363,6 +366,21 @@ TEST(TwSignalGeneratorTest, ShapeTextsAndPositions) {
     EXPECT_TRUE(TwSignalGenerator::GetShapeText(15.0) == TwString("Mess"));
     EXPECT_TRUE(TwSignalGenerator::GetModeName(1) == TwString("Harmonics"));
     EXPECT_TRUE(TwSignalGenerator::GetModeName(7) == TwString("Normal"));
+}
+
+TEST(TwSignalGeneratorTest, ShapeValueShowsShapeNames) {
+    double position = 5.3;
+    TwValueSignalGeneratorShape bound{TwValueStorage<double>(&position)};
+    EXPECT_TRUE(bound.GetDisplayText() == TwString("70% Sine, 30% Harmonics"));
+    EXPECT_TRUE(bound.GetContentAt(1.0).GetText() == TwString("Mess"));
+    EXPECT_TRUE(bound.GetContentAt(1.0 / 15).GetText() == TwString("Triangle"));
+    EXPECT_EQ(bound.max, 15.0);
+
+    std::unique_ptr<TwValue> created =
+        TwCreateLayoutValueSignalGeneratorShape(TwString("TwValueSignalGeneratorShape"));
+    ASSERT_NE(created, nullptr);
+    EXPECT_TRUE(created->GetDisplayText() == TwString("Sine"));
+    EXPECT_EQ(TwCreateLayoutValueSignalGeneratorShape(TwString("double")), nullptr);
 }
 
 TEST(TwSignalGeneratorTest, CopiesCarryTheSettingsAndTheTable) {
