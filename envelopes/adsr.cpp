@@ -50,20 +50,44 @@ void TwADSR::AssignSettings(const TwADSR& other) {
     Update();
 }
 
-void TwADSR::BuildNormal(TwEnvelope& curve, Positions& positions) const {
-    const double s = timeScale;
+namespace {
+
+// The settings an update works from, taken under the lock.
+struct Snapshot {
+    double delay;
+    double attack;
+    double hold;
+    double decay;
+    double release;
+    double sustain;
+    double smoothing;
+    double attackShape;
+    double decayShape;
+    double releaseShape;
+    double timeScale;
+    bool custom;
+    // Copies of the custom shapes (custom mode only).
+    TwEnvelope customAttackDecayShape;
+    TwEnvelope customReleaseShape;
+    // The y range the normal curve keeps.
+    double minimumY;
+    double maximumY;
+};
+
+void BuildNormal(const Snapshot& settings, TwEnvelope& curve, TwADSRPositions& positions) {
+    const double s = settings.timeScale;
     double& delayEnd = positions.delayEnd;
     double& attackEnd = positions.attackEnd;
     double& holdEnd = positions.holdEnd;
     double& decayEnd = positions.decayEnd;
     double& releaseStart = positions.releaseStart;
     double& releaseEnd = positions.releaseEnd;
-    delayEnd = delay * s;
-    attackEnd = delayEnd + attack * s;
-    holdEnd = attackEnd + hold * s;
-    decayEnd = holdEnd + decay * s;
-    releaseStart = decayEnd + SustainStretch * s;
-    releaseEnd = releaseStart + release * s;
+    delayEnd = settings.delay * s;
+    attackEnd = delayEnd + settings.attack * s;
+    holdEnd = attackEnd + settings.hold * s;
+    decayEnd = holdEnd + settings.decay * s;
+    releaseStart = decayEnd + TwADSR::SustainStretch * s;
+    releaseEnd = releaseStart + settings.release * s;
 
     // Every point: flags 0, type "Mode 2", curvature X 0.
     auto add = [&curve](double x, double y, double curvature, double smoothLeft,
@@ -74,44 +98,44 @@ void TwADSR::BuildNormal(TwEnvelope& curve, Positions& positions) const {
         point.smoothX2 = smoothRight;
         curve.AddPoint(point);
     };
-    add(0.0, 0.0, -attackShape, 0.0, 0.0);
+    add(0.0, 0.0, -settings.attackShape, 0.0, 0.0);
     if (delayEnd > 0.0) {
-        add(delayEnd, 0.0, -attackShape, smoothing, smoothing);
+        add(delayEnd, 0.0, -settings.attackShape, settings.smoothing, settings.smoothing);
     }
-    add(attackEnd, 1.0, decayShape, smoothing, smoothing);
+    add(attackEnd, 1.0, settings.decayShape, settings.smoothing, settings.smoothing);
     if (holdEnd - MinimumSpread > attackEnd) {
-        add(holdEnd, 1.0, decayShape, smoothing, smoothing);
+        add(holdEnd, 1.0, settings.decayShape, settings.smoothing, settings.smoothing);
     }
-    if (std::fabs(sustain - 1.0) >= Zero) {
-        add(decayEnd, sustain, 0.0, smoothing, 0.0);
+    if (std::fabs(settings.sustain - 1.0) >= Zero) {
+        add(decayEnd, settings.sustain, 0.0, settings.smoothing, 0.0);
     }
-    add(releaseStart, sustain, releaseShape, 0.0, 0.0);
+    add(releaseStart, settings.sustain, settings.releaseShape, 0.0, 0.0);
     add(releaseEnd, 0.0, 0.0, 0.0, 0.0);
     curve.minimumX = 0.0;
     curve.maximumX = releaseEnd;
 }
 
-void TwADSR::BuildCustom(TwEnvelope& curve, Positions& positions) const {
-    const double s = timeScale;
-    const double a = attack * s;
+void BuildCustom(const Snapshot& settings, TwEnvelope& curve, TwADSRPositions& positions) {
+    const double s = settings.timeScale;
+    const double a = settings.attack * s;
     positions.delayEnd = 0.0;
     positions.attackEnd = a;
     positions.holdEnd = a;
     positions.decayEnd = a;
-    const double releaseStart = a + SustainStretch * s;
-    const double releaseEnd = releaseStart + release * s;
+    const double releaseStart = a + TwADSR::SustainStretch * s;
+    const double releaseEnd = releaseStart + settings.release * s;
     positions.releaseStart = releaseStart;
     positions.releaseEnd = releaseEnd;
 
     // The attack-decay shape stretched over the attack time.
-    curve = customAttackDecayShape;
+    curve = settings.customAttackDecayShape;
     ScaleX(curve, a, 0.0);
     curve.minimumX = 0.0;
     curve.maximumX = releaseEnd;
 
     // The release shape stretched over the release time, from the release start.
-    TwEnvelope releaseCurve(customReleaseShape);
-    ScaleX(releaseCurve, release * s, releaseStart);
+    TwEnvelope releaseCurve(settings.customReleaseShape);
+    ScaleX(releaseCurve, settings.release * s, releaseStart);
     const int releaseCount = releaseCurve.GetPointCount();
     if (releaseCount > 0 && curve.GetPointCount() > 0) {
         const double first = releaseCurve.GetPoint(0)->y;
@@ -149,15 +173,41 @@ void TwADSR::BuildCustom(TwEnvelope& curve, Positions& positions) const {
     curve.Normalize();
 }
 
+} // namespace
+
 void TwADSR::Update() {
+    // The settings are taken under the lock (editors change the custom shapes under it); the
+    // curve is built without it and swapped in under it again.
+    Snapshot settings{};
+    {
+        TwLocker locker(lock);
+        settings.delay = delay;
+        settings.attack = attack;
+        settings.hold = hold;
+        settings.decay = decay;
+        settings.release = release;
+        settings.sustain = sustain;
+        settings.smoothing = smoothing;
+        settings.attackShape = attackShape;
+        settings.decayShape = decayShape;
+        settings.releaseShape = releaseShape;
+        settings.timeScale = timeScale;
+        settings.custom = custom;
+        if (custom) {
+            settings.customAttackDecayShape = customAttackDecayShape;
+            settings.customReleaseShape = customReleaseShape;
+        }
+        settings.minimumY = envelope->minimumY;
+        settings.maximumY = envelope->maximumY;
+    }
     auto curve = std::make_unique<TwEnvelope>();
-    Positions built{};
-    if (custom) {
-        BuildCustom(*curve, built);
+    TwADSRPositions built{};
+    if (settings.custom) {
+        BuildCustom(settings, *curve, built);
     } else {
-        curve->minimumY = envelope->minimumY;
-        curve->maximumY = envelope->maximumY;
-        BuildNormal(*curve, built);
+        curve->minimumY = settings.minimumY;
+        curve->maximumY = settings.maximumY;
+        BuildNormal(settings, *curve, built);
     }
     auto builtComputer = std::make_unique<TwEnvelopeComputer>(*curve);
     {

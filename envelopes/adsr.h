@@ -9,13 +9,24 @@
 
 class TwSynchronizer;
 
+// The derived positions of an ADSR curve, in samples.
+struct TwADSRPositions {
+    double delayEnd = 0.0;
+    double attackEnd = 0.0;
+    double holdEnd = 0.0;
+    double decayEnd = 0.0;
+    double releaseStart = 0.0;
+    double releaseEnd = 0.0;
+};
+
 // A plain settings object: the owner changes the settings (and the time scale on a sample-rate
 // change) and then calls Update, which builds the curve.
 //
-// Thread use: Update runs on the editing thread. It builds the new envelope and computer without
-// holding the lock and swaps them in under the lock (when one is set), so an evaluating thread
-// that takes the same lock waits only for the swap. The previous curve is freed by Update,
-// after the lock is released.
+// Thread use: Update runs on the editing thread (or the one that changes the sample rate). It
+// takes a copy of the settings under the lock (when one is set), builds the new envelope and
+// computer without it and swaps them in under it, so an evaluating thread that takes the same
+// lock waits only for the copy and the swap, never for a whole rebuild. The previous curve is
+// freed by Update after the lock is released.
 class TwADSR {
 public:
     // Delay 0, attack 0.01 s, hold 0, decay 0.01 s, release 0.05 s, sustain 0.5, smoothing and
@@ -75,19 +86,7 @@ public:
     static constexpr double SustainStretch = 0.05;
 
 private:
-    struct Positions {
-        double delayEnd = 0.0;
-        double attackEnd = 0.0;
-        double holdEnd = 0.0;
-        double decayEnd = 0.0;
-        double releaseStart = 0.0;
-        double releaseEnd = 0.0;
-    };
-
-    void BuildNormal(TwEnvelope& curve, Positions& positions) const;
-    void BuildCustom(TwEnvelope& curve, Positions& positions) const;
-
-    Positions positions;
+    TwADSRPositions positions;
     std::unique_ptr<TwEnvelope> envelope;
     std::unique_ptr<TwEnvelopeComputer> computer;
     TwSynchronizer* lock = nullptr;
