@@ -422,6 +422,11 @@ TEST(TwSignalGeneratorTest, ReadersNeverSeeAHalfWrittenTable) {
             if (!isSine && !isSquare) {
                 mixedTables.fetch_add(1);
             }
+            // Single reads see one table or the other as well.
+            const float single = generator.GetValue(0.375);
+            if (single != sine[3 * N / 8] && single != -1.0f) {
+                mixedTables.fetch_add(1);
+            }
             blocks.fetch_add(1);
         }
     });
