@@ -452,6 +452,10 @@ void TwSignalGenerator::UpdateHarmonics(float* result) {
     const int count = std::clamp(harmonicCount, 0, MaxHarmonics);
     constexpr float twoPi = static_cast<float>(2.0 * std::numbers::pi);
     for (int k = 0; k < count; ++k) {
+        // A partial that is not finite (set directly, never loaded) stays silent.
+        if (!std::isfinite(harmonicPhases[k]) || !std::isfinite(harmonicMagnitudes[k])) {
+            continue;
+        }
         const float angle = harmonicPhases[k] * twoPi;
         const float magnitude = harmonicMagnitudes[k] * harmonicMagnitudes[k];
         // Bin k + 1 = -i m e^(i angle): the partial m sin(2 pi (k + 1) x + angle).

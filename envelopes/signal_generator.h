@@ -98,8 +98,10 @@ public:
     double GetCycleLength() const noexcept { return cycleLength; }
     int GetCycleCount() const noexcept { return cycleCount; }
 
-    // Holds the current table for a block of reads: Update waits (off the audio thread) until
-    // the reader is gone before it reuses that table. Audio thread: no lock, no allocation.
+    // Holds the current table for a block of reads: a rebuild waits (off the audio thread)
+    // until the reader is gone before it reuses that table, so a reader lives for one block at
+    // most, and the thread that holds one never rebuilds the same generator meanwhile (its
+    // second rebuild would wait for itself). Audio thread: no lock, no allocation.
     class Reader {
     public:
         explicit Reader(const TwSignalGenerator& generator) noexcept;
