@@ -1,0 +1,104 @@
+// Benchmarks of the presets files: one relative step (the whole file read, parsed and walked,
+// one preset decoded) and the compression of a document's plain presets.
+#include "presets/preset_files.h"
+#include "presets/preset_manager.h"
+#include "streams/memory_stream.h"
+#include "xml/xml_item.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// An edited type that takes every preset.
+struct BenchEdited {
+    bool LoadPreset(TwXMLItem& preset, TwControl* /*control*/) {
+        attributes += preset.GetAttributeCount();
+        return true;
+    }
+    long attributes = 0;
+};
+
+// A plug-in-like preset: a few attributes and eight bands.
+void FillPreset(TwXMLItem& preset, int index) {
+    preset.SetAttribute(
+        "name", TwString("Preset ").Concat(TwString::FromChars(std::to_string(index).c_str())));
+    preset.SetAttribute("Gain", "0.500000");
+    preset.SetAttribute("Mode", "Knobs");
+    for (int band = 0; band < 8; ++band) {
+        TwXMLItem* item = preset.AddSubItem("Band");
+        item->SetAttributeInt("Index", band);
+        item->SetAttributeDouble("Frequency", 100.0 * (band + 1));
+        item->SetAttributeDouble("Q", 0.707);
+    }
+}
+
+// count presets, a quarter of them in a folder.
+void FillDocument(TwXMLItem& document, int count) {
+    TwXMLItem* folder = document.AddSubItem("Directory");
+    folder->SetAttribute("Name", "Folder");
+    for (int index = 0; index < count; ++index) {
+        FillPreset(*(index % 4 == 0 ? folder : &document)->AddSubItem("preset"), index);
+    }
+}
+
+// A temporary application-data folder for the whole benchmark program, removed at its end; the
+// real one is never touched.
+class BenchDataFolder {
+public:
+    BenchDataFolder() {
+        char pattern[] = "/tmp/tw_presets_bench_XXXXXX";
+        const char* made = ::mkdtemp(pattern);
+        path = made != nullptr ? made : "";
+        ::setenv("XDG_DATA_HOME", path.c_str(), 1);
+    }
+    ~BenchDataFolder() {
+        std::error_code ignored;
+        if (!path.empty()) {
+            std::filesystem::remove_all(path, ignored);
+        }
+    }
+
+    std::filesystem::path path;
+};
+
+const std::filesystem::path& DataFolder() {
+    static const BenchDataFolder folder;
+    return folder.path;
+}
+
+void BM_RelativeStep(benchmark::State& state) {
+    DataFolder();
+    TwPresetManagerT<BenchEdited> manager;
+    BenchEdited edited;
+    manager.name = "TwBench";
+    manager.object = &edited;
+    {
+        TwXMLItem document("TwBenchpresetspresets");
+        FillDocument(document, static_cast<int>(state.range(0)));
+        SavePresetsFile(document, manager.GetPresetsFilePath());
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(manager.LoadRelativePreset(nullptr, 1));
+    }
+    std::filesystem::remove(DataFolder() / "TwBenchpresets.xml");
+}
+BENCHMARK(BM_RelativeStep)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_CompressPresets(benchmark::State& state) {
+    TwXMLItem plain("presets");
+    FillDocument(plain, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        TwXMLItem document;
+        document.Assign(plain);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(CompressPresets(document));
+    }
+}
+BENCHMARK(BM_CompressPresets)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+} // namespace
