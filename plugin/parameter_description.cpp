@@ -1,7 +1,5 @@
-// Setters of the parameter records and the accessors of the parameter table.
+// Setters of the parameter records.
 #include "plugin/parameter_description.h"
-
-#include <atomic>
 
 void TwParameterDescription::SetFloat(const TwString& name, const TwString& key,
                                       const TwString& help, double min, double max,
@@ -56,36 +54,4 @@ void TwParameterDescription::SetGroup(const TwString& name, const TwString& key,
     this->key = key;
     this->help = help;
     group = GroupValues{onOff, static_cast<std::uint8_t>(onOff != nullptr ? *onOff : 0), nullptr};
-}
-
-int TwParameterTable::GetRecordCount() const noexcept {
-    if (IsDynamic()) {
-        return recordList.Count();
-    }
-    return records != nullptr && recordCount > 0 ? recordCount : 0;
-}
-
-TwParameterDescription* TwParameterTable::GetRecord(int index) const noexcept {
-    if (index < 0 || index >= GetRecordCount()) {
-        return nullptr;
-    }
-    return IsDynamic() ? recordList.Items()[index] : &records[index];
-}
-
-int TwParameterTable::GetSpecialCount() const noexcept {
-    if (IsDynamic()) {
-        return specialList.Count();
-    }
-    return specials != nullptr && specialCount > 0 ? specialCount : 0;
-}
-
-TwSpecialParameterDescription* TwParameterTable::GetSpecial(int index) const noexcept {
-    if (index < 0 || index >= GetSpecialCount()) {
-        return nullptr;
-    }
-    return IsDynamic() ? specialList.Items()[index] : &specials[index];
-}
-
-void TwParameterTable::SetUpdatePending() noexcept {
-    std::atomic_ref<std::uint32_t>(flags).fetch_or(TwTableUpdatePending, std::memory_order_relaxed);
 }

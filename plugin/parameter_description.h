@@ -1,8 +1,7 @@
-// The records in which an effect describes its parameters and special parameters, and the table
-// of them that it hands to the runtime.
+// The records in which an effect describes its parameters and special parameters. The table of
+// them is the first part of the plug-in description (plugin/plugin_description.h).
 #pragma once
 
-#include "foundation/containers/list.h"
 #include "foundation/core/object.h"
 #include "foundation/string/string.h"
 
@@ -48,7 +47,8 @@ enum TwParameterCurve : std::int32_t {
 // One parameter of an effect, holding its live value. The effect owns the record; its audio code
 // reads the value in effect straight from it (FloatInEffect, IntegerInEffect), the adapters write
 // it. Copies copy every field; strings share their buffers.
-struct TwParameterDescription {
+class TwParameterDescription {
+public:
     // Value text callback. With a non-empty input it parses the input into the record's value
     // field (float value, integer value or enumeration index) and leaves the output empty; with
     // an empty input it writes the text of the record's value into the output. The adapters call
@@ -158,7 +158,8 @@ enum TwSpecialParameterKind : std::int32_t {
 };
 
 // An object of the effect that several parameters drive at once.
-struct TwSpecialParameterDescription {
+class TwSpecialParameterDescription {
+public:
     std::int32_t kind = TwSpecialSignalGenerator;
     TwString name;
     TwString section;
@@ -167,48 +168,4 @@ struct TwSpecialParameterDescription {
     // Where the effect keeps the object's editor control; the pointer it holds may be null.
     TwObject** editorSlot = nullptr;
     std::int32_t category = 0;
-};
-
-// An object of the effect that the effect adapter keeps for its editor; the adapter stores its
-// identifier in it. Its content beyond that is the effect's business.
-class TwParameterEditorDescription : public TwObject {
-public:
-    int id = -1;
-};
-
-// Flags of TwParameterTable.
-inline constexpr std::uint32_t TwTableWantsHostSync = 0x0040;  // refresh host sync every block
-inline constexpr std::uint32_t TwTableDynamic = 0x0080;        // records come as the two lists
-inline constexpr std::uint32_t TwTableAdapterSetting = 0x0200; // copied into the effect adapter
-inline constexpr std::uint32_t TwTableUpdatePending = 0x0400;  // run the update pass before a block
-inline constexpr std::uint32_t TwTableLayoutMask = 0x003C;     // automatic editor layout bits 2-5
-inline constexpr std::uint32_t TwTableDefaultFlags = 0x0022;
-
-// The first part of every plug-in description: the effect's parameter records and special
-// records, as arrays or (dynamic tables) as two owned lists. The effect owns all of it.
-struct TwParameterTable {
-    TwParameterTable() = default;
-    TwParameterTable(const TwParameterTable&) = delete;
-    TwParameterTable& operator=(const TwParameterTable&) = delete;
-    ~TwParameterTable() = default;
-
-    bool IsDynamic() const noexcept { return (flags & TwTableDynamic) != 0; }
-    // The records in use (array or list, by the dynamic flag); index in 0..GetRecordCount()-1.
-    int GetRecordCount() const noexcept;
-    TwParameterDescription* GetRecord(int index) const noexcept;
-    int GetSpecialCount() const noexcept;
-    TwSpecialParameterDescription* GetSpecial(int index) const noexcept;
-
-    // Set by the adapters from any thread, cleared by the effect adapter before a block.
-    void SetUpdatePending() noexcept;
-
-    std::uint32_t flags = TwTableDefaultFlags;
-    TwParameterDescription* records = nullptr; // not owned
-    std::int32_t recordCount = 0;
-    TwSpecialParameterDescription* specials = nullptr; // not owned
-    std::int32_t specialCount = 0;
-    TwOwningList<TwParameterDescription> recordList;         // used with TwTableDynamic
-    TwOwningList<TwSpecialParameterDescription> specialList; // used with TwTableDynamic
-    std::int32_t channelCounts[3] = {1, 1, 1}; // the first is the effect's channel count
-    TwParameterEditorDescription* editorDescription = nullptr; // not owned; null by default
 };
