@@ -1,0 +1,198 @@
+// TwPlugin and TwAudioEffectPlugin: the effect side of the effect interface protocol (message
+// dispatch, parameter settings storage, random settings), and the process-wide random generator.
+#pragma once
+
+#include "foundation/event/event.h"
+#include "foundation/sync/lock.h"
+#include "plugin/host_message.h"
+#include "plugin/plugin_description.h"
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+
+class TwXMLItem;
+
+// Message codes, runtime -> effect (TwPlugin::Dispatch, TwAudioEffectPlugin::Dispatch).
+enum TwPluginMessageCode : int {
+    TwPluginConnectHost = 0,        // value 1 host object, value 2 host message function
+    TwPluginDelete = 1,             // waits for the plug-in lock, then deletes the effect
+    TwPluginGetDescription = 2,     // answers the TwPluginDescription*
+    TwPluginCreated = 3,            // OnCreated
+    TwPluginParameterChanged = 4,   // value 1 parameter index
+    TwPluginCreateEditor = 5,       // value 1 editor context
+    TwPluginEditorClosed = 6,       // value 1 editor context
+    TwPluginGetObject = 7,          // answered by the interface function: the effect object
+    TwPluginStoreSettings = 11,     // value 1 TwXMLItem*
+    TwPluginLoadSettings = 12,      // value 1 TwXMLItem*
+    TwPluginNotification = 13,      // an empty notification
+    TwPluginGetValue = 14,          // value 1
+    TwPluginRandomize = 15,         // value 1 pointer to a double amount
+    TwPluginGetValue2 = 20,         // value 1, value 2
+    TwAudioPluginSetChannels = 100, // value 1 channel count, value 2 sample rate (double bits)
+    TwAudioPluginProcess = 101,     // value 1 TwHostSyncInfo*, 2 inputs, 3 outputs, 4 frames
+    TwAudioPluginIsOutputSilent = 102,
+    TwAudioPluginGetLatency = 103,
+    TwAudioPluginAdvance = 104, // value 1 frame count
+    TwAudioPluginGetTailSize = 105,
+    TwAudioPluginProcessUpdate = 106,
+    TwAudioPluginRefreshEditor = 107,
+};
+
+// The record StoreOrLoadCustomSettings receives: store (true) or load (false) the effect's own
+// settings in the item.
+struct TwPluginSettingsAccess {
+    bool store = false;
+    TwXMLItem* item = nullptr;
+};
+
+// Base of every effect. The runtime reaches it only through the interface function and Dispatch;
+// the effect reaches the runtime only through SendHostMessage. Operations run on the caller's
+// thread; effects take GetLock() around their processing and around changes it reads.
+class TwPlugin : public TwEventTarget {
+public:
+    TwPlugin() = default;
+    ~TwPlugin() override;
+    TwPlugin(const TwPlugin&) = delete;
+    TwPlugin& operator=(const TwPlugin&) = delete;
+
+    // Answers a runtime message (codes 0 to 6, 11 to 15 and 20); every other code answers -1.
+    // Code 1 deletes this object: the caller must not touch it afterwards.
+    virtual std::intptr_t Dispatch(int code, TwHostMessage& message);
+    // Keeps the host object and its message function (code 0).
+    virtual void ConnectHost(void* host, TwHostMessageFunction function);
+    virtual void OnCreated() {}
+    // Copies every float parameter's value into its second value.
+    virtual void CopyParameterValues();
+    virtual void OnParameterChanged(int index) { (void)index; }
+    virtual void OnParametersChanged() {}
+    virtual void CreateEditorContents(void* context) { (void)context; }
+    virtual void OnEditorClosed(void* context) { (void)context; }
+    // Writes every parameter as an attribute "parameter" + key of the item, then the effect's
+    // own settings. Answers 0.
+    virtual int StoreSettings(TwXMLItem& item);
+    // Reads every parameter back (missing attributes give the defaults, numbers are clamped into
+    // their ranges, NaN gives the default), then the effect's own settings under the plug-in
+    // lock, then OnSettingsLoaded, OnParametersChanged and CopyParameterValues. Answers 0.
+    virtual int LoadSettings(TwXMLItem& item);
+    virtual void StoreOrLoadCustomSettings(TwPluginSettingsAccess& access) { (void)access; }
+    virtual void OnSettingsLoaded() {}
+    // The empty notification of code 13.
+    virtual void OnNotification() {}
+    virtual std::intptr_t GetPluginValue(std::intptr_t value) {
+        (void)value;
+        return -1;
+    }
+    // Moves every parameter with the random flag (0x40) by up to amount x its range, using the
+    // process-wide random generator, then OnParametersChanged and CopyParameterValues. Answers 0.
+    virtual int Randomize(double amount);
+    virtual std::intptr_t GetPluginValue2(std::intptr_t value1, std::intptr_t value2) {
+        (void)value1;
+        (void)value2;
+        return -1;
+    }
+
+    TwPluginDescription& GetDescription() noexcept { return description; }
+    const TwPluginDescription& GetDescription() const noexcept { return description; }
+    // The lock in use (the plug-in's own lock unless a subclass points elsewhere). Re-entrant.
+    TwSynchronizer& GetLock() noexcept { return *lockInUse; }
+
+    // Sends a message to the connected host; -1 when no host is connected.
+    std::intptr_t SendHostMessage(int code, TwHostMessage& message);
+    std::intptr_t SendHostMessage(int code);
+    bool IsHostConnected() const noexcept { return hostFunction != nullptr; }
+    void* GetHost() const noexcept { return host; }
+
+protected:
+    // Points the lock in use at another synchronizer (null restores the own lock).
+    void SetLockInUse(TwSynchronizer* synchronizer) noexcept {
+        lockInUse = synchronizer != nullptr ? synchronizer : &pluginLock;
+    }
+
+private:
+    TwHostMessageFunction hostFunction = nullptr; // set by code 0
+    void* host = nullptr;                         // set by code 0
+    TwLock pluginLock;
+    TwSynchronizer* lockInUse = &pluginLock;
+    TwPluginDescription description;
+};
+
+// The interface every effect class implements: TwPlugin's seventeen operations and eight of its
+// own for processing. Dispatch handles codes 100 to 107 and passes the others to TwPlugin.
+class TwAudioEffectPlugin : public TwPlugin {
+public:
+    TwAudioEffectPlugin() = default;
+    ~TwAudioEffectPlugin() override;
+
+    std::intptr_t Dispatch(int code, TwHostMessage& message) override;
+
+    // Called when the channel count or the processing sample rate changes (GUI or host thread,
+    // under the processing lock). Answers 0 in the base.
+    virtual int SetChannelsAndSampleRate(int channels, double sampleRate) {
+        (void)channels;
+        (void)sampleRate;
+        return 0;
+    }
+    virtual void RefreshEditor() {}
+
+    // audio thread: no allocation, no lock but the processing lock already held, no I/O.
+    // Processes `frames` frames (0 allowed) of the effect's channels; inputs and outputs may be
+    // the same buffers.
+    virtual void Process(TwHostSyncInfo* sync, float** inputs, float** outputs, int frames) {
+        (void)sync;
+        (void)inputs;
+        (void)outputs;
+        (void)frames;
+    }
+    // GUI thread: refreshes meters and displays of the editor.
+    virtual void ProcessUpdate() {}
+    virtual bool IsOutputSilent() { return false; }
+    // Latency and tail in samples.
+    virtual int GetLatency() { return 0; }
+    virtual int GetTailSize() { return 0; }
+    // audio thread: the host skipped `frames` frames.
+    virtual void Advance(int frames) { (void)frames; }
+};
+
+// The body of a deliverable's exported interface function for its effect class:
+//   extern "C" std::intptr_t TwEqualizerAudioEffectPluginInterface(void* e, int c, TwHostMessage*
+//   m) { return TwPluginInterface<TwEqualizerEffect>(e, c, m); }
+// With a null effect and code 0 it constructs a new effect, connects it and answers it; with a
+// null effect and code 7 it answers a new, unconnected effect; a null effect with any other code
+// answers -1 and creates nothing (nobody could reach such an effect). Code 7 answers the effect
+// itself, every other code goes to its Dispatch. The effect object travels as its TwPlugin*
+// (cast to void*). A null record reads as an empty one. Nothing
+// escapes: a TwException answers 0 silently, any other exception is reported and answers 0; an
+// effect that fails while being connected is deleted.
+std::intptr_t TwDispatchPluginMessage(TwPlugin* effect, bool created, int code,
+                                      TwHostMessage* message) noexcept;
+void TwReportPluginInterfaceFailure() noexcept;
+
+template <typename Effect>
+std::intptr_t TwPluginInterface(void* effect, int code, TwHostMessage* message) noexcept {
+    TwPlugin* plugin = static_cast<TwPlugin*>(effect);
+    bool created = false;
+    if (effect == nullptr) {
+        if (code != TwPluginConnectHost && code != TwPluginGetObject) {
+            return -1;
+        }
+        try {
+            plugin = new Effect();
+        } catch (...) {
+            TwReportPluginInterfaceFailure();
+            return 0;
+        }
+        created = true;
+    }
+    return TwDispatchPluginMessage(plugin, created, code, message);
+}
+
+// The process-wide random generator: state = state * 214013 + 2531011 (32-bit wrap); a draw is
+// (state >> 16) & 0x7FFF (0 to 32767). Not locked: concurrent draws may repeat a value but never
+// misbehave. Never allocates; any thread.
+inline constexpr int TwRandomMaximum = 0x7FFF;
+int TwRandomDraw() noexcept;
+// Seeds the generator; the library entry does this once at load with the millisecond clock.
+void TwSeedRandom(std::uint32_t seed) noexcept;
+void TwSeedRandomFromClock() noexcept;
+std::uint32_t TwGetRandomState() noexcept;
