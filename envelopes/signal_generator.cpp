@@ -208,26 +208,48 @@ void TwSignalGenerator::ReleaseSlot(int slot) const noexcept {
 
 namespace {
 
-inline float ReadTable(const float* table, double phase) noexcept {
+// Point i of a table that a rebuild may be writing at the same moment.
+inline float LoadPoint(float* table, int i) noexcept {
+    return std::atomic_ref<float>(table[i]).load(std::memory_order_acquire);
+}
+
+inline float PlainPoint(float* table, int i) noexcept {
+    return table[i];
+}
+
+template <float (*Load)(float*, int)>
+inline float ReadTable(float* table, double phase) noexcept {
     const double scaled = phase * Size;
     // Beyond 2^52 the phase has no fraction left, and a NaN has no point at all.
     constexpr double largest = 4503599627370496.0;
     if (!(std::fabs(scaled) < largest)) {
-        return table[0];
+        return Load(table, 0);
     }
     const auto a = static_cast<std::int64_t>(scaled);
     const int i = Wrap(a);
     const float f = static_cast<float>(scaled - static_cast<double>(a));
-    return table[i] * (1.0f - f) + table[i + 1] * f;
+    return Load(table, i) * (1.0f - f) + Load(table, i + 1) * f;
 }
 
 } // namespace
 
 float TwSignalGenerator::GetValue(double phase) const noexcept {
-    const int slot = AcquireSlot();
-    const float value = ReadTable(tables->output[slot], phase);
-    ReleaseSlot(slot);
-    return value;
+    // A sequence lock per table: the read counts when the table's sequence number was even (no
+    // rewrite running) and unchanged across it; otherwise it is repeated on the table published
+    // by then. Points are read with acquire and written with release, so a read that sees a
+    // rewritten point also sees the odd number stored before it. Only loads (plain moves on
+    // x86-64), so that per-sample reads cost little more than the interpolation.
+    for (;;) {
+        const int slot = published.load(std::memory_order_acquire);
+        const unsigned before = sequence[slot].load(std::memory_order_acquire);
+        if ((before & 1u) != 0) {
+            continue;
+        }
+        const float value = ReadTable<LoadPoint>(tables->output[slot], phase);
+        if (sequence[slot].load(std::memory_order_relaxed) == before) {
+            return value;
+        }
+    }
 }
 
 TwSignalGenerator::Reader::Reader(const TwSignalGenerator& generator) noexcept
@@ -238,7 +260,8 @@ TwSignalGenerator::Reader::~Reader() {
 }
 
 float TwSignalGenerator::Reader::GetValue(double phase) const noexcept {
-    return ReadTable(table, phase);
+    // A held table is not rewritten while the reader exists.
+    return ReadTable<PlainPoint>(table, phase);
 }
 
 void TwSignalGenerator::WrapPhase(double& phase) const noexcept {
@@ -256,11 +279,16 @@ void TwSignalGenerator::Publish(const float* waveform) noexcept {
     while (readers[target].load() != 0) {
         std::this_thread::yield();
     }
+    // Single readers that still read the target find its sequence number odd or changed and
+    // read again.
     float* output = tables->output[target];
-    if (output != waveform) {
-        std::copy(waveform, waveform + Size, output);
+    const unsigned count = sequence[target].load(std::memory_order_relaxed);
+    sequence[target].store(count + 1, std::memory_order_relaxed);
+    for (int i = 0; i < Size; ++i) {
+        std::atomic_ref<float>(output[i]).store(waveform[i], std::memory_order_release);
     }
-    output[Size] = output[0];
+    std::atomic_ref<float>(output[Size]).store(waveform[0], std::memory_order_release);
+    sequence[target].store(count + 2, std::memory_order_release);
     published.store(target);
 }
 

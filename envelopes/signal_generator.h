@@ -116,7 +116,7 @@ public:
     private:
         const TwSignalGenerator& generator;
         int slot;
-        const float* table;
+        float* table;
     };
 
     // (index, fraction) of a shape position: above or at 15 gives (14, 1); a negative or
@@ -167,9 +167,11 @@ private:
     void CopySettings(const TwSignalGenerator& other);
 
     std::unique_ptr<Tables> tables;
-    // Index of the published output table (0 or 1) and the readers of each table.
+    // Index of the published output table (0 or 1), the Reader objects holding each table and
+    // each table's sequence number (odd while a rebuild writes the table).
     std::atomic<int> published{0};
     mutable std::atomic<int> readers[2] = {};
+    std::atomic<unsigned> sequence[2] = {};
     std::atomic<double> period{1.0};
     std::atomic<double> pointsPerPeriod{TableSize};
     double fraction = 0.0;

@@ -422,12 +422,21 @@ TEST(TwSignalGeneratorTest, ReadersNeverSeeAHalfWrittenTable) {
             if (!isSine && !isSquare) {
                 mixedTables.fetch_add(1);
             }
-            // Single reads see one table or the other as well.
-            const float single = generator.GetValue(0.375);
-            if (single != sine[3 * N / 8] && single != -1.0f) {
-                mixedTables.fetch_add(1);
-            }
             blocks.fetch_add(1);
+        }
+    });
+    // Single reads, many per rebuild, see one table or the other as well.
+    std::thread singleReader([&] {
+        while (!done.load()) {
+            for (int k = 1; k < 8; ++k) {
+                const float single = generator.GetValue(k / 8.0 + 0.5 / N);
+                const int i = k * N / 8;
+                const float sineValue = 0.5f * (sine[i] + sine[i + 1]);
+                const float squareValue = 0.5f * (square[i] + square[(i + 1) % N]);
+                if (single != sineValue && single != squareValue) {
+                    mixedTables.fetch_add(1);
+                }
+            }
         }
     });
     for (int i = 0; i < 40; ++i) {
@@ -440,6 +449,7 @@ TEST(TwSignalGeneratorTest, ReadersNeverSeeAHalfWrittenTable) {
     }
     done.store(true);
     reader.join();
+    singleReader.join();
     EXPECT_EQ(mixedTables.load(), 0);
 }
 
