@@ -47,10 +47,12 @@ public:
 // the settings below. Settings are changed on the editing thread (under GetLock() or the owner's
 // processing lock) and every change ends in Update.
 //
-// Thread use: Update, ConvertToHarmonics, assignment and loading run off the audio thread. They
-// compute the new table in scratch tables and publish it by switching the table pointer, so a
-// reader never sees a half-written table and never waits. GetValue and Reader are the audio
-// thread's side: no lock, no allocation, no exception.
+// Thread use: Update, ConvertToHarmonics, assignment, storing and loading run off the audio
+// thread (they allocate and take GetLock()). A rebuild computes the new waveform in scratch
+// tables, copies it into the output table readers do not use and then switches the published
+// index, so a reader never sees a half-written table. GetValue and Reader are the audio thread's
+// side: no lock, no allocation, no exception. GetValue never waits (a read that overlapped a
+// rewrite is repeated); a rebuild waits only for Reader objects on the table it reuses.
 class TwSignalGenerator {
 public:
     static constexpr int TableSize = 8192;
