@@ -213,10 +213,6 @@ inline float LoadPoint(float* table, int i) noexcept {
     return std::atomic_ref<float>(table[i]).load(std::memory_order_acquire);
 }
 
-inline float PlainPoint(float* table, int i) noexcept {
-    return table[i];
-}
-
 template <float (*Load)(float*, int)>
 inline float ReadTable(float* table, double phase) noexcept {
     const double scaled = phase * Size;
@@ -257,11 +253,6 @@ TwSignalGenerator::Reader::Reader(const TwSignalGenerator& generator) noexcept
 
 TwSignalGenerator::Reader::~Reader() {
     generator.ReleaseSlot(slot);
-}
-
-float TwSignalGenerator::Reader::GetValue(double phase) const noexcept {
-    // A held table is not rewritten while the reader exists.
-    return ReadTable<PlainPoint>(table, phase);
 }
 
 void TwSignalGenerator::WrapPhase(double& phase) const noexcept {

@@ -7,6 +7,8 @@
 #include "foundation/sync/lock.h"
 
 #include <atomic>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 
 class TwXMLItem;
@@ -182,3 +184,17 @@ private:
     // Guards the settings and the scratch tables; taken by updates and by assignment from.
     mutable TwLock lock;
 };
+
+// Inline: the per-sample read of oscillators and LFOs.
+inline float TwSignalGenerator::Reader::GetValue(double phase) const noexcept {
+    const double scaled = phase * TableSize;
+    // Beyond 2^52 the phase has no fraction left, and a NaN has no point at all.
+    constexpr double largest = 4503599627370496.0;
+    if (!(std::fabs(scaled) < largest)) {
+        return table[0];
+    }
+    const auto a = static_cast<std::int64_t>(scaled);
+    const int i = static_cast<int>(a & (TableSize - 1));
+    const float f = static_cast<float>(scaled - static_cast<double>(a));
+    return table[i] * (1.0f - f) + table[i + 1] * f;
+}
