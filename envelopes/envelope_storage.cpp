@@ -9,7 +9,6 @@
 #include "xml/store_context.h"
 #include "xml/xml_item.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace {
@@ -54,19 +53,12 @@ bool ParseWholeInteger(const TwString& text, std::int64_t& value) {
     return true;
 }
 
-// Shortest text that reads back to the same double.
-TwString DoubleText(double value) {
-    char buffer[32];
-    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof(buffer) - 1, value);
-    *result.ptr = '\0';
-    return TwString::FromChars(buffer);
-}
-
 void StoreDouble(TwXMLItem& item, const char* name, double value) {
     if (std::fabs(value) < ZeroTolerance) {
         item.RemoveAttribute(TwString(name));
     } else {
-        item.SetAttribute(TwString(name), DoubleText(value));
+        // Stored like every double of the framework: 12 decimals, whatever the C locale.
+        item.SetAttributeDouble(TwString(name), value);
     }
 }
 

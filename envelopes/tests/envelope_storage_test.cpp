@@ -44,14 +44,17 @@ void Load(TwEnvelope& envelope, TwXMLItem& item) {
     envelope.StoreSettings(context);
 }
 
+// Stored doubles carry 12 decimals, so a loaded one lies within a unit of the 12th.
+constexpr double StoredDoubleTolerance = 1e-12;
+
 void ExpectSamePoint(const TwEnvelopePoint& a, const TwEnvelopePoint& b) {
-    EXPECT_EQ(a.x, b.x);
-    EXPECT_EQ(a.y, b.y);
+    EXPECT_NEAR(a.x, b.x, StoredDoubleTolerance);
+    EXPECT_NEAR(a.y, b.y, StoredDoubleTolerance);
     EXPECT_EQ(a.flags, b.flags);
-    EXPECT_EQ(a.curvature, b.curvature);
-    EXPECT_EQ(a.curvatureX, b.curvatureX);
-    EXPECT_EQ(a.smoothX1, b.smoothX1);
-    EXPECT_EQ(a.smoothX2, b.smoothX2);
+    EXPECT_NEAR(a.curvature, b.curvature, StoredDoubleTolerance);
+    EXPECT_NEAR(a.curvatureX, b.curvatureX, StoredDoubleTolerance);
+    EXPECT_NEAR(a.smoothX1, b.smoothX1, StoredDoubleTolerance);
+    EXPECT_NEAR(a.smoothX2, b.smoothX2, StoredDoubleTolerance);
     EXPECT_EQ(a.type, b.type);
     EXPECT_EQ(a.smoothingType, b.smoothingType);
 }
