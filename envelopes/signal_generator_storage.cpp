@@ -217,13 +217,15 @@ void TwSignalGenerator::LoadFromXml(TwXMLItem& item) {
                : TwSignalGeneratorModeNormal;
 
     if (mode == TwSignalGeneratorModeHarmonics) {
-        // The Normal-mode settings stay as they are.
-        if (TwXMLItem* harmonics = item.FindSubItem(TwString("Harmonics"))) {
-            ReadCount(*harmonics, "Count", MaxHarmonics, harmonicCount);
-            const int count = std::clamp(harmonicCount, 0, MaxHarmonics);
-            StoreNumberedFloats(*harmonics, false, "X", harmonicMagnitudes, count);
-            StoreNumberedFloats(*harmonics, false, "Y", harmonicPhases, count);
-        }
+        // The Normal-mode settings stay as they are. Without a "Harmonics" item the partials
+        // read as missing elements, that is 0.
+        TwXMLItem emptyHarmonics;
+        TwXMLItem* found = item.FindSubItem(TwString("Harmonics"));
+        TwXMLItem& harmonics = found != nullptr ? *found : emptyHarmonics;
+        ReadCount(harmonics, "Count", MaxHarmonics, harmonicCount);
+        const int count = std::clamp(harmonicCount, 0, MaxHarmonics);
+        StoreNumberedFloats(harmonics, false, "X", harmonicMagnitudes, count);
+        StoreNumberedFloats(harmonics, false, "Y", harmonicPhases, count);
         Update();
         return;
     }
