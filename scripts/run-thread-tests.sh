@@ -1,12 +1,23 @@
 #!/usr/bin/env bash
-# Builds the foundation tests with ThreadSanitizer and runs the suites that use several threads
-# (locks, threads, events, posted events, shared strings); a data race fails the run.
+# Builds the test programs with ThreadSanitizer and runs the tests that use several threads (locks,
+# threads, events, posted events, shared strings, FFT planning, the analyzer's feed beside its
+# read-out, generator and envelope swaps, name-table building); a data race fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$(nproc)"
-suites='TwLock*:TwMutex*:TwSemaphore*:TwERWLock*:TwGlobalLock*:TwThread*:TwEvent*:TwCallback*'
-suites+=':TwPosted*:TwString*:TwCharBuffer*'
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    build/tsan/foundation/tw_foundation_tests --gtest_filter="$suites" --gtest_brief=1
+
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+run() {
+    local program=$1 filter=$2
+    "build/tsan/$program" --gtest_filter="$filter" --gtest_brief=1
+}
+
+run foundation/tw_foundation_tests \
+    'TwLock*:TwMutex*:TwSemaphore*:TwERWLock*:TwGlobalLock*:TwThread*:TwEvent*:TwCallback*:TwPosted*:TwString*:TwCharBuffer*'
+run dsp/tw_dsp_tests \
+    'TwFFTTest.ConcurrentPlanningGivesCorrectTransforms:TwAnalyzerPipelineTest.FeedRunsBesideReadOutAndReconfiguration'
+run envelopes/tw_envelopes_tests \
+    'TwADSRTest.UpdateSwapsUnderTheLock:TwSignalGeneratorTest.ReadersNeverSeeAHalfWrittenTable'
+run xml/tw_xml_tests 'TwEnumNameTableTest.FirstLookupsFromSeveralThreadsBuildOnce'
