@@ -1,0 +1,404 @@
+// TwAudioPlugin: the plug-in object both host adapters drive: parameters as automation adapters,
+// channel layout, block processing, editor state and the per-plug-in defaults.
+#pragma once
+
+#include "foundation/containers/array_queue.h"
+#include "foundation/containers/list.h"
+#include "foundation/string/string.h"
+#include "foundation/sync/lock.h"
+#include "foundation/text/string_list.h"
+#include "plugin/audio_plugin_adapter.h"
+#include "plugin/midi_processor.h"
+
+#include <atomic>
+#include <climits>
+#include <cstdint>
+#include <memory>
+
+class TwObject;
+class TwXMLItem;
+class TwStoreContext;
+class TwResamplerState;
+class TwAudioEffectPlugin;
+class TwAudioEffectPluginHost;
+// The effect adapter's map from parameter record index to automation adapter (eight lists of
+// {record index, adapter} pairs); defined with the parameter table builder.
+class TwParameterIndexMap;
+
+// The automation layer over a base class: the plug-in object derives it over its MIDI processor,
+// the automation adapters over TwEventTarget. It adds nothing of its own.
+template <typename Base>
+class TwAudioPluginAutomation : public Base {};
+
+// An object created and deleted by code that knows its complete type: the creator passes its
+// deleter with the pointer, so that the holder's destructor needs no definition of the class.
+template <typename T>
+using TwHostedPtr = std::unique_ptr<T, void (*)(T*)>;
+
+// Number of channel slots in the arrays the host adapters hand in (16 buses of 8 slots).
+inline constexpr int TwMaxChannelSlots = 128;
+// Slots per bus in those arrays.
+inline constexpr int TwBusSlotCount = 8;
+
+// Channel modes: which channels of a stereo bus the effect processes (stored names, display names
+// and short labels below).
+enum TwChannelMode : int {
+    TwChannelModeLeftRight = 0,
+    TwChannelModeLeft = 1,
+    TwChannelModeRight = 2,
+    TwChannelModeMid = 3,
+    TwChannelModeSide = 4,
+    TwChannelModeMidSide = 5,
+    TwChannelModeLeftRightNegative = 6,
+    TwChannelModeSurround = 7,
+    TwChannelModeCount = 8
+};
+
+// One row of the channel-mode table.
+struct TwChannelModeInfo {
+    const char* storedName;  // name in the plug-in state
+    const char* displayName; // name in the channel-mode value and menus
+    const char* shortName;   // label of the editor's button
+    int inputChannels;       // input channels the effect processes
+    int outputChannels;      // output channels per bus
+};
+
+// The table, indexed by mode; a mode outside 0..7 gives the row of mode 0.
+const TwChannelModeInfo& TwGetChannelModeInfo(int mode) noexcept;
+
+// Editor modes, stored by name under "EditorMode".
+inline constexpr int TwEditorModeSliders = 0;
+inline constexpr int TwEditorModeKnobs = 1;
+
+// The host's transport state, written by the host adapters before each block.
+struct TwTransportFlags {
+    bool playing = false;
+    bool positionJumped = false;
+    bool transportChanged = false;
+    bool refreshTempo = false;
+    bool refreshPosition = false;
+};
+
+// Flag of SetParameter and SetParameterIfChanged: change the value without telling anyone.
+inline constexpr int TwParameterQuiet = 1;
+
+class TwAudioPlugin : public TwAudioPluginAutomation<TwMIDIProcessor> {
+public:
+    // Defined with the parameter kinds (plugin/automation_adapter.h).
+    class AutomationAdapter;
+    // Defined with the editor hosting (plugin/editor_hosting.h): the editor control and the
+    // thread that hands pending editor updates to the GUI thread.
+    class TwEditor;
+    class AutomationUpdateRequestThread;
+
+    // One entry of the smoothing table per automation value.
+    struct SmoothingEntry {
+        int adapterIndex = 0;
+        int valueIndex = 0;
+        double lastValue = 0.0;
+        double target = 0.0;
+        double current = 0.0;
+        double step = 0.0; // per sample
+        bool smoothed = false;
+        bool moving = false;
+    };
+
+    // One entry of the identifier table.
+    struct IdentifierEntry {
+        TwString identifier;
+        int index = 0;
+    };
+    static constexpr int IdentifierBucketCount = 32;
+
+    // Factory presets from the module's resource "twpresets"; everything else empty or default.
+    TwAudioPlugin();
+    TwAudioPlugin(const TwAudioPlugin&) = delete;
+    TwAudioPlugin& operator=(const TwAudioPlugin&) = delete;
+
+    // ---- virtual operations after the twelve of TwMIDIProcessor, in slot order ----
+
+    // Parameters visible to the host.
+    virtual int GetParameterCount();
+    // After each smoothing step (audio thread). Base: nothing.
+    virtual void OnParameterValuesChanged();
+    // Parameter access by flat index (any host or GUI thread). A NaN value is ignored and values
+    // outside 0..1 are clamped. flags non-zero: change the value without notification.
+    virtual void SetParameter(int index, double value, int flags);
+    // SetParameter only when |GetParameter(index) - value| > 1e-7.
+    virtual void SetParameterIfChanged(int index, double value, int flags);
+    virtual double GetParameter(int index);
+    // Prefix and section, a space and the name; the name alone without prefix and section.
+    virtual TwString GetParameterName(int index);
+    virtual TwString GetParameterShortName(int index);
+    // Base: empty.
+    virtual TwString GetParameterLabel(int index);
+    // The adapter's identifier, after the prefix and a space when there is a prefix.
+    virtual TwString GetParameterID(int index);
+    virtual TwString GetParameterValueName(int index);
+    virtual TwString GetParameterValueNameFrom01(int index, double value);
+    virtual double ParseParameterValueName(int index, const TwString& text);
+    virtual TwString GetParameterUnitsName(int index);
+    // A query on a parameter index that no caller of this runtime answers otherwise. Base: false.
+    virtual bool GetParameterFlag(int index);
+    // A notification with one argument. Base: nothing.
+    virtual void OnPluginNotification(int value);
+    virtual int GetParameterType(int index);
+    virtual double GetParameterDefaultValue(int index);
+    // (The destructor takes this slot.)
+    ~TwAudioPlugin() override;
+    // Stores or loads the plug-in state; when loading and an editor exists it relays out the
+    // editor. Base: nothing else (the effect adapter stores the state).
+    virtual void Store(TwStoreContext& context);
+    // Channel counts per bus (channel mode and processed-channel override applied).
+    virtual int GetInputChannelsProcessed();
+    virtual int GetOutputChannelsProcessed();
+    virtual int GetInputChannelsToPrepare();
+    virtual int GetOutputChannelsToPrepare();
+    virtual int GetInputBusCount();
+    virtual int GetOutputBusCount();
+    // An operation taking one text. Base: ignores the text.
+    virtual void SetPluginText(const TwString& text);
+    // Base: nothing (the effect adapter refreshes its editor control).
+    virtual void RefreshEditor();
+    // Re-prepares processing (rate, layout, up-sampling, latency); takes the editor lock, then
+    // the processing lock.
+    virtual void InitProcessing();
+    // The effect's latency in processing samples. Base: 0.
+    virtual int GetLatency();
+    // Base: -1.
+    virtual int GetTailSize();
+    // Tells the host adapter, when there is one.
+    virtual void UpdateLatency();
+    // Outputs are clamped to [-limit, +limit] after down-sampling; negative: no limit (base).
+    virtual double GetOutputLimit();
+    // A channel the channel mode leaves unprocessed (audio thread). Base: nothing.
+    virtual void OnChannelUnprocessed(int bus, int channel, const float* input, float* output,
+                                      int frames);
+    // One sub-block (audio thread). Answers a result that ProcessBlock passes on. Base: 0.
+    virtual int Process(float** inputs, float** outputs, int frames);
+    // GUI side: the VST 2 idle call and the editor's 50 ms timer. Base: nothing.
+    virtual void ProcessUpdate();
+    // Before and after each host block (audio thread, processing lock held). Base: nothing.
+    virtual void PreProcessBlock(float** inputs, float** outputs, int frames, bool replacing);
+    virtual void PostProcessBlock(float** inputs, float** outputs, int frames, bool replacing);
+    // Editor hosting (defined in plugin/editor_hosting.cpp).
+    virtual bool InitializeTwWindows();
+    virtual TwEditor* CreateEditorControl(TwObject* parent, const TwString& style);
+    // Base: nothing.
+    virtual void CreateEditorContents();
+    virtual void DestroyEditorContents();
+    // Asks the host adapter; when it agrees, resizes the editor control (editor_hosting.cpp).
+    virtual bool ResizeEditor(const TwEditorSize& size);
+    // Keeps the flag.
+    virtual void SetEditorVisible(bool visible);
+    // Passes an editor change to the host adapter (nothing without one).
+    virtual void SendAutomation(int index, double value);
+
+    // ---- TwMIDIProcessor: MIDI output goes to the host adapter ----
+    void GenerateMIDIEvent(int offset, const std::uint8_t* bytes) override;
+
+    // ---- parameters (any thread) ----
+
+    TwString GetParameterSection(int index);
+    TwString GetParameterNameWithoutSection(int index);
+    // Index of the parameter with that identifier: exact, then "Band 1 " + identifier, then the
+    // best word score; 0 for an empty identifier or when nothing scores.
+    int FindParameterByID(const TwString& identifier);
+    // Appends an adapter (owned unless the adapter says otherwise); renumber afterwards with
+    // UpdateAutomationAdapters.
+    void AddAutomationAdapter(AutomationAdapter* adapter);
+    // Appends a temporary adapter, which the plug-in frees itself.
+    void AddTemporaryAutomationAdapter(AutomationAdapter* adapter);
+    // Sorts (when asked), numbers the adapters and rebuilds the smoothing table.
+    void UpdateAutomationAdapters();
+    // Removes the temporary adapters (deleting the owned ones) and clears pending updates.
+    void DestroyTemporaryAutomationAdapters();
+    // Rebuilds the temporary adapters of a dynamic effect (defined with the table builder).
+    void UpdateTemporaryAutomationAdapters();
+    // Builds one adapter per parameter description (defined with the table builder).
+    void CreateParameters(TwAudioEffectPluginHost* host, TwAudioEffectPlugin* effect,
+                          TwParameterIndexMap& indexMap, TwObject** editorSlot,
+                          const TwString& prefix);
+    // SendAutomation of every visible parameter's value.
+    void SendAllParameters();
+    // The same as SendAutomation (the name the adapters and preset code use).
+    void SendParameterToHost(int index, double value) { SendAutomation(index, value); }
+    // The adapter holding the flat index and the index inside it; null when there is none.
+    AutomationAdapter* FindAutomationAdapter(int index, int& subIndex) const noexcept;
+    int GetAutomationAdapterCount() const noexcept { return automationAdapters.Count(); }
+    AutomationAdapter* GetAutomationAdapter(int i) const noexcept;
+
+    // ---- defaults in "GlobalConfiguration.xml" (GUI thread) ----
+
+    TwString GetGlobalConfigurationPath();
+    // Loads the file into item; a missing or broken file leaves an empty "Configuration".
+    void LoadGlobalConfiguration(TwXMLItem& item);
+    // Names the item "Configuration" and saves it as UTF-8; a write failure throws.
+    void SaveGlobalConfiguration(TwXMLItem& item);
+    void SetDefaultSettingsToCurrent();
+    bool LoadDefaultSettings();
+    TwEditorSize GetDefaultEditorSize();
+    void SetDefaultEditorSize(const TwEditorSize& size);
+    // Writes the editor's current size as the default (editor_hosting.cpp).
+    void StoreEditorSizeAsDefault();
+    int GetEditorMode();
+    void SetEditorMode(int mode);
+    // Replaces the preset list with the "preset" items of the file, when it exists and loads.
+    void LoadPresetsFile(const TwString& path);
+    const TwList<TwXMLItem*>& GetPresetList() const noexcept { return presetList; }
+
+    // ---- editor hosting (GUI thread; defined in plugin/editor_hosting.cpp) ----
+
+    bool CreateEditor();
+    bool RebuildEditor();
+    void DestroyEditor();
+    // Gives the editor its size and the stored default size, under the editor lock.
+    void ApplyEditorSize();
+    // Queues an editor update for the adapter (any thread; update lock only).
+    int NeedUpdateEditor(AutomationAdapter* adapter);
+    TwEditor* GetEditor() const noexcept { return editor.get(); }
+
+    // ---- host adapters ----
+
+    // Host rate; processing rate = rate x upsampling factor. Does not re-prepare processing.
+    void SetSampleRate(int rate);
+    // Stores both counts; InitProcessing runs when their maximum changes the processing count.
+    void SetChannelCounts(int inputs, int outputs);
+    void SetHostAdapter(TwAudioPluginAdapter* adapter) noexcept { hostAdapter = adapter; }
+    TwAudioPluginAdapter* GetHostAdapter() const noexcept { return hostAdapter; }
+
+    // ---- block processing ----
+
+    // Audio thread: one host block. Channel j of bus b is element b * 8 + j of each array.
+    // replacing: overwrite the outputs; otherwise add to them. Never throws, never waits while
+    // the plug-in is busy (silence instead), allocates nothing once processing is prepared for
+    // the block length.
+    void ProcessAudio(float** inputs, float** outputs, int frames, bool replacing) noexcept;
+    // The block loop: channel mode, sub-blocks, smoothing; answers the last Process result.
+    int ProcessBlock(float** inputs, float** outputs, int frames);
+    // Editor lock, then processing lock; stores the factor and re-prepares when it changed.
+    void SetUpsamplingFactor(int factor);
+    // The same for the resampling quality.
+    void SetHighQualityResampling(bool highQuality);
+    // Grows every buffer so that blocks of up to `frames` host samples never allocate
+    // (processing lock). InitProcessing keeps the largest size asked for.
+    void SetMaximumBlockSize(int frames);
+    // Latency in host samples: effect latency / factor, plus the resampler's.
+    int GetProcessingLatency();
+    void ResetLatencyQueue();
+    void RepairChannelPointers(float** pointers, int validCount, int busCount, bool isInput,
+                               int frames);
+    void PrepareScratchBuffers(int frames);
+    TwResamplerState* PrepareResampler(int channel, bool configure);
+    bool InterpolationPrepare(int frames);
+    void InterpolationProcess(int frames);
+    void InterpolationFinish();
+    // Busy: blocks output silence while processing is re-initialised elsewhere.
+    void BeginBusy() noexcept { busyCounter.fetch_add(1, std::memory_order_acq_rel); }
+    void EndBusy() noexcept { busyCounter.fetch_sub(1, std::memory_order_acq_rel); }
+    bool IsBusy() const noexcept { return busyCounter.load(std::memory_order_acquire) > 0; }
+    // The lock every change of what a block reads takes (re-entrant).
+    TwLock& ProcessingLock() noexcept { return processingLock; }
+    TwLock& EditorLock() noexcept { return editorLock; }
+
+    // ---- data (declaration order of the object) ----
+
+    // identity
+    TwString name;                 // empty until the effect adapter sets it
+    TwString vendor;               // "Tarvelwork"
+    TwList<TwXMLItem*> presetList; // "preset" items of presetsDocument, not owned
+
+    // channels
+    TwStringList inputChannelNames;    // count = input channel total
+    TwStringList outputChannelNames;   // count = output channel total
+    int processedChannelOverride = -1; // -1: all channels of a bus
+    int validInputChannels = -1;
+    int validOutputChannels = -1;
+    int channelsPerBus = 2;
+    int slotsPerBus = TwBusSlotCount;
+    bool receivesMIDI = false;
+    bool sendsMIDI = false;
+    bool reservedFlag1 = false;
+    bool reservedFlag2 = false;
+    bool wantsHostTime = false; // the adapter asks the host for time information
+    int upsamplingFactor = 1;
+    bool highQualityResampling = true;
+    TwAudioPluginAdapter* hostAdapter = nullptr; // set by the host adapter
+    TwTransportFlags transport;
+    std::atomic<bool> bypass{false};                     // read by the audio thread without a lock
+    std::atomic<int> busyCounter{0};                     // > 0: blocks output silence
+    int bypassLatency = 0;                               // processing lock
+    TwArrayQueue<float> bypassQueues[TwMaxChannelSlots]; // processing lock
+
+    // counts of automation values
+    int totalValueCount = 0;
+    int visibleValueCount = 0;
+
+    // editor (editor lock)
+    TwHostedPtr<TwEditor> editor{nullptr, nullptr};
+    bool editorOpen = false;    // set by ApplyEditorSize
+    bool editorVisible = false; // set by SetEditorVisible
+    TwEditorSize editorSize;    // set by the effect adapter from the create call
+
+    // processing buffers (processing lock)
+    TwList<float> scratchBuffers[TwMaxChannelSlots];
+    float* scratchPointers[TwMaxChannelSlots] = {};
+    TwList<float> discardBuffer;
+    std::unique_ptr<TwResamplerState> resamplers[TwMaxChannelSlots];
+    float* highRateInputs[TwMaxChannelSlots] = {};
+    float* highRateOutputs[TwMaxChannelSlots] = {};
+    int subBlockLimit = INT_MAX;          // largest block Process takes
+    int automationProtectionLength = 256; // sub-block length while smoothing
+    int maximumBlockSize = 0;             // largest host block prepared for
+
+    // locks
+    TwLock processingLock;
+    TwLock editorLock;
+    TwString hostType; // "VST", "VST3", set by the host adapter
+
+    // channel mode (processing lock)
+    TwArrayQueue<float> channelModeQueue;
+    std::atomic<int> channelMode{TwChannelModeLeftRight};
+    int channelModeInUse = TwChannelModeLeftRight; // latched per block
+    int channelModeLatency = 0;
+
+    std::unique_ptr<TwXMLItem> presetsDocument;
+
+    // automation adapters, sorted by first value number; owned unless IsOwned() is false
+    TwList<AutomationAdapter*> automationAdapters;
+
+    // pending editor updates (update lock)
+    TwList<AutomationAdapter*> pendingUpdates;
+    TwLock updateLock;
+
+    TwHostedPtr<AutomationUpdateRequestThread> automationUpdateThread{nullptr, nullptr};
+
+    // identifier table, built on first use
+    TwList<IdentifierEntry> identifierBuckets[IdentifierBucketCount];
+    bool identifierTableBuilt = false;
+
+    // smoothing (processing lock)
+    bool smoothingFirstBlock = true;
+    TwList<SmoothingEntry> smoothingTable;
+    TwList<int> smoothedEntries; // indexes into smoothingTable
+    bool renumberingNeeded = true;
+
+    int defaultEditorMode = TwEditorModeSliders;
+
+    // rates and counts set by the host adapters
+    int hostSampleRate = 44100;
+    int processingSampleRate = 44100;
+    int processedInputChannels = 2;
+    int processedOutputChannels = 2;
+    int processingChannelCount = 0;
+
+private:
+    // Deletes the owned adapters and empties the list.
+    void DeleteAutomationAdapters() noexcept;
+    void BuildIdentifierTable();
+    // One channel through a delay queue: queued samples out, input in; a plain copy when the
+    // queue is empty and the buffers differ.
+    static void PassThroughQueue(TwArrayQueue<float>& queue, const float* input, float* output,
+                                 int frames);
+    void ConfigureResampler(TwResamplerState& resampler);
+};
