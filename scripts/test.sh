@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Builds the dev preset (ASan + UBSan, warnings as errors), runs the threaded tests under
-# ThreadSanitizer, builds the fuzz targets and runs each for a bounded time, runs each benchmark
-# once briefly, and runs every test with CTest.
+# Checks the formatting, builds the dev preset (ASan + UBSan, warnings as errors), runs the
+# threaded tests under ThreadSanitizer, builds the fuzz targets and runs each for a bounded time,
+# runs each benchmark once briefly, and runs every test with CTest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=$(nproc)
 scripts/install-deps.sh
+scripts/check-format.sh
 
 cmake --preset dev
 cmake --build --preset dev -j "$jobs"
