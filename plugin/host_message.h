@@ -20,8 +20,8 @@ public:
 
     TwHostMessage() noexcept = default;
     // Plain values (kind 1) in slots 0 to 3.
-    TwHostMessage(std::intptr_t value1, std::intptr_t value2 = 0, std::intptr_t value3 = 0,
-                  std::intptr_t value4 = 0) noexcept;
+    explicit TwHostMessage(std::intptr_t value1, std::intptr_t value2 = 0, std::intptr_t value3 = 0,
+                           std::intptr_t value4 = 0) noexcept;
     // Borrowed pointers (kind 1) in slots 0 to 3; null pointers are stored as plain value 0.
     static TwHostMessage FromPointers(const void* pointer1, const void* pointer2 = nullptr,
                                       const void* pointer3 = nullptr,

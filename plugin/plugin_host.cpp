@@ -19,13 +19,10 @@ TwPluginHost::~TwPluginHost() {
     }
     owners.ClearAttachments();
     name.Clear();
-    text.Clear();
     if (library != nullptr) {
         dlclose(library);
         library = nullptr;
     }
-    libraryWord = 0;
-    active = false;
 }
 
 std::intptr_t TwPluginHost::OnPluginMessage(int code, TwHostMessage& message) {

@@ -104,15 +104,12 @@ protected:
 
 private:
     TwPluginInterfaceFunction interfaceFunction = nullptr;
-    void* plugin = nullptr; // the effect object: the "user data" of every message
-    TwString text;
-    void* library = nullptr;
-    std::intptr_t libraryWord = 0;
+    void* plugin = nullptr;  // the effect object: the "user data" of every message
+    void* library = nullptr; // a library this host loaded, closed with the host
     TwPluginHostCallback callbacks[CallbackCount];
     TwPluginDescription* description = nullptr; // the answer to code 2; the effect's
     TwString name;
     TwPluginSystem* system = nullptr; // the owning plug-in system, recorded at creation
-    bool active = true;
     TwSmallHashMap<8> owners;
 };
 
