@@ -1,0 +1,69 @@
+// The parameter table builder's helpers: the index map from record index to automation adapter,
+// the search of adapters by first parameter number and the small text operations around them.
+#pragma once
+
+#include "foundation/containers/list.h"
+#include "foundation/string/string.h"
+#include "plugin/audio_plugin.h"
+
+#include <cstdint>
+
+// One pair of the index map.
+struct TwParameterIndexEntry {
+    std::int32_t recordIndex = 0;
+    TwAudioPlugin::AutomationAdapter* adapter = nullptr;
+};
+
+// Inserts the entry before the first one whose record index is >= its own, else appends;
+// returns its position.
+int TwInsertSortedIndexEntry(TwList<TwParameterIndexEntry>& list,
+                             const TwParameterIndexEntry& entry);
+
+// The effect adapter's map from a record index to the adapter built for it: the pair for record
+// i lives in list i mod 8, each list sorted by record index.
+class TwParameterIndexMap {
+public:
+    static constexpr int ListCount = 8;
+
+    TwParameterIndexMap() = default;
+    TwParameterIndexMap(const TwParameterIndexMap&) = delete;
+    TwParameterIndexMap& operator=(const TwParameterIndexMap&) = delete;
+
+    // Empties every list (arrays freed) and sets the total to 0.
+    void Clear() noexcept;
+    void Insert(int recordIndex, TwAudioPlugin::AutomationAdapter* adapter);
+    // The adapter of the record, null when none (a negative index included).
+    TwAudioPlugin::AutomationAdapter* Find(int recordIndex) const noexcept;
+    int GetTotalCount() const noexcept { return totalCount; }
+    const TwList<TwParameterIndexEntry>& GetList(int list) const noexcept {
+        return lists[list & (ListCount - 1)];
+    }
+
+private:
+    TwList<TwParameterIndexEntry> lists[ListCount];
+    int totalCount = 0;
+};
+
+// Binary search over adapters sorted by first parameter number: the position of the adapter
+// whose first number equals `number`; otherwise the neighbour below it (preferUpper false: the
+// last adapter whose first number is below) or above it (preferUpper true: the first whose
+// first number is above). -1 when the range is empty, too long for an int position, or has no
+// such neighbour.
+int TwFindAdapterByFirstParameter(TwAudioPlugin::AutomationAdapter* const* adapters, int count,
+                                  int number, bool preferUpper) noexcept;
+
+// "a - b"; a alone when b is empty, b alone when a is empty.
+TwString TwJoinWithDash(const TwString& first, const TwString& second);
+
+// Copies 8-bit text (widened unit by unit) into a caller's fixed UTF-16 buffer: at most
+// maxLength units (a negative limit: no limit) and never more than capacity - 1, followed by a
+// terminator. A capacity below 1 or a null buffer writes nothing; a null text writes "".
+// Returns the units written before the terminator.
+int TwCopyTextToUnits(char16_t* buffer, int capacity, const char* text,
+                      int maxLength = -1) noexcept;
+// The same for a TwString (its units, or its literal widened).
+int TwCopyTextToUnits(char16_t* buffer, int capacity, const TwString& text,
+                      int maxLength = -1) noexcept;
+
+// Resizes a list of strings to n items: dropped strings are released, new ones are empty.
+void TwResizeStringList(TwList<TwString>& list, int count);
