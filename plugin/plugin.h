@@ -2,6 +2,7 @@
 // dispatch, parameter settings storage, random settings), and the process-wide random generator.
 #pragma once
 
+#include "foundation/core/exception.h"
 #include "foundation/event/event.h"
 #include "foundation/sync/lock.h"
 #include "plugin/host_message.h"
@@ -155,15 +156,17 @@ public:
 };
 
 // The body of a deliverable's exported interface function for its effect class:
-//   extern "C" std::intptr_t TwEqualizerAudioEffectPluginInterface(void* e, int c, TwHostMessage*
-//   m) { return TwPluginInterface<TwEqualizerEffect>(e, c, m); }
+//   extern "C" std::intptr_t TwEqualizerAudioEffectPluginInterface(
+//       void* effect, int code, TwHostMessage* message) {
+//       return TwPluginInterface<TwEqualizerEffect>(effect, code, message);
+//   }
 // With a null effect and code 0 it constructs a new effect, connects it and answers it; with a
 // null effect and code 7 it answers a new, unconnected effect; a null effect with any other code
 // answers -1 and creates nothing (nobody could reach such an effect). Code 7 answers the effect
 // itself, every other code goes to its Dispatch. The effect object travels as its TwPlugin*
-// (cast to void*). A null record reads as an empty one. Nothing
-// escapes: a TwException answers 0 silently, any other exception is reported and answers 0; an
-// effect that fails while being connected is deleted.
+// (cast to void*). A null record reads as an empty one. Nothing escapes: a TwException answers
+// 0 silently, any other exception is reported and answers 0; an effect that fails while being
+// connected is deleted.
 std::intptr_t TwDispatchPluginMessage(TwPlugin* effect, bool created, int code,
                                       TwHostMessage* message) noexcept;
 void TwReportPluginInterfaceFailure() noexcept;
@@ -178,6 +181,8 @@ std::intptr_t TwPluginInterface(void* effect, int code, TwHostMessage* message) 
         }
         try {
             plugin = new Effect();
+        } catch (const TwException&) {
+            return 0;
         } catch (...) {
             TwReportPluginInterfaceFailure();
             return 0;
