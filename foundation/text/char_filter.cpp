@@ -1,3 +1,4 @@
+// Character filters that decide which UTF-16 units an edit control or a string filter keeps.
 #include "foundation/text/char_filter.h"
 
 static bool IsLetter(char16_t unit) noexcept {

@@ -1,3 +1,4 @@
+// Fuzzy word matching, used to find a parameter by an approximate name.
 #include "foundation/text/fuzzy_match.h"
 
 static char16_t FoldToUpper(char16_t unit) noexcept {

@@ -1,3 +1,4 @@
+// The text of the operating system's last error, appended to file-system failure messages.
 #include "foundation/text/last_error.h"
 
 #include "foundation/encoding/encoding.h"

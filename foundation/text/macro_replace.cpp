@@ -1,3 +1,4 @@
+// Repeated macro replacement, with which the installer expands its directory macros in paths.
 #include "foundation/text/macro_replace.h"
 
 #include "foundation/core/exception.h"

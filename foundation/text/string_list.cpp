@@ -1,3 +1,4 @@
+// TwStringList: a value list of strings with sorting, joining and binary search.
 #include "foundation/text/string_list.h"
 
 #include "foundation/text/binary_search.h"
