@@ -49,14 +49,16 @@ Vst::uint32 TwVst3ComponentBase::release() {
 }
 
 Vst::tresult TwVst3ComponentBase::initialize(Vst::FUnknown* context) {
-    if (hostContext) {
+    if (initialized) {
         return Vst::kResultFalse;
     }
+    initialized = true;
     hostContext.Share(context);
     return Vst::kResultOk;
 }
 
 Vst::tresult TwVst3ComponentBase::terminate() {
+    initialized = false;
     hostContext.Reset();
     if (peerConnection) {
         // Keep our reference until the peer has been told.

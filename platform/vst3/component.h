@@ -38,8 +38,8 @@ public:
     Vst::uint32 addRef() override;
     Vst::uint32 release() override;
 
-    // kResultFalse when a context is already held; otherwise keeps context (with a reference,
-    // null allowed) and answers kResultOk.
+    // kResultFalse when already initialised (also with a null context); otherwise keeps context
+    // (with a reference, null allowed) and answers kResultOk.
     Vst::tresult initialize(Vst::FUnknown* context) override;
     // Drops the context, disconnects from the peer and drops it; kResultOk.
     Vst::tresult terminate() override;
@@ -55,6 +55,8 @@ public:
 
     Vst::FUnknown* getHostContext() const noexcept { return hostContext.Get(); }
     Vst::IConnectionPoint* getPeer() const noexcept { return peerConnection.Get(); }
+    // True between a successful initialize and terminate.
+    bool isInitialized() const noexcept { return initialized; }
     // A new message made by the context's IHostApplication (the caller owns the reference), or
     // null without one.
     Vst::IMessage* allocateMessage();
@@ -71,6 +73,7 @@ private:
     TwVst3ReferenceCount references;
     TwVst3Ptr<Vst::FUnknown> hostContext;
     TwVst3Ptr<Vst::IConnectionPoint> peerConnection;
+    bool initialized = false;
 };
 
 // The component: four bus lists (audio in/out, event in/out) and the standard IComponent answers.
