@@ -257,6 +257,81 @@ TEST(TwVst3InterfacesTest, PlugViewSlotsFollowTheListedOrder) {
     EXPECT_EQ(Slot<Count>(object, 2)(object), 0u); // deleted here
 }
 
+// Host-side interfaces the plug-in calls: each method answers its slot number.
+class SlotHost : public TwVst3Implements<Vst::IComponentHandler, Vst::IBStream,
+                                         Vst::IParamValueQueue, Vst::IEventList> {
+public:
+    Vst::tresult beginEdit(Vst::ParamID) override { return 3; }
+    Vst::tresult performEdit(Vst::ParamID id, Vst::ParamValue value) override {
+        return id == 7 && value == 0.25 ? 4 : -4;
+    }
+    Vst::tresult endEdit(Vst::ParamID) override { return 5; }
+    Vst::tresult restartComponent(Vst::int32) override { return 6; }
+
+    Vst::tresult read(void*, Vst::int32, Vst::int32*) override { return 3; }
+    Vst::tresult write(void*, Vst::int32, Vst::int32*) override { return 4; }
+    Vst::tresult seek(Vst::int64 pos, Vst::int32 mode, Vst::int64*) override {
+        return pos == 5 && mode == Vst::IBStream::kIBSeekEnd ? 5 : -5;
+    }
+    Vst::tresult tell(Vst::int64*) override { return 6; }
+
+    Vst::ParamID getParameterId() override { return 3; }
+    Vst::int32 getPointCount() override { return 4; }
+    Vst::tresult getPoint(Vst::int32, Vst::int32& offset, Vst::ParamValue& value) override {
+        offset = 12;
+        value = 0.5;
+        return 5;
+    }
+    Vst::tresult addPoint(Vst::int32, Vst::ParamValue, Vst::int32&) override { return 6; }
+
+    Vst::int32 getEventCount() override { return 3; }
+    Vst::tresult getEvent(Vst::int32, Vst::Event&) override { return 4; }
+    Vst::tresult addEvent(Vst::Event&) override { return 5; }
+};
+
+TEST(TwVst3InterfacesTest, HostInterfaceSlotsFollowTheListedOrder) {
+    auto* host = new SlotHost;
+    Vst::IComponentHandler* handler = host;
+    Vst::IBStream* stream = host;
+    Vst::IParamValueQueue* queue = host;
+    Vst::IEventList* events = host;
+    using WithId = Vst::tresult (*)(void*, Vst::ParamID);
+    using WithValue = Vst::tresult (*)(void*, Vst::ParamID, double);
+    using WithFlags = Vst::tresult (*)(void*, Vst::int32);
+    EXPECT_EQ(Slot<WithId>(handler, 3)(handler, 7), 3);
+    EXPECT_EQ(Slot<WithValue>(handler, 4)(handler, 7, 0.25), 4);
+    EXPECT_EQ(Slot<WithId>(handler, 5)(handler, 7), 5);
+    EXPECT_EQ(Slot<WithFlags>(handler, 6)(handler, Vst::kLatencyChanged), 6);
+
+    using Transfer = Vst::tresult (*)(void*, void*, Vst::int32, Vst::int32*);
+    using Seek = Vst::tresult (*)(void*, Vst::int64, Vst::int32, Vst::int64*);
+    using Tell = Vst::tresult (*)(void*, Vst::int64*);
+    EXPECT_EQ(Slot<Transfer>(stream, 3)(stream, nullptr, 0, nullptr), 3);
+    EXPECT_EQ(Slot<Transfer>(stream, 4)(stream, nullptr, 0, nullptr), 4);
+    EXPECT_EQ(Slot<Seek>(stream, 5)(stream, 5, Vst::IBStream::kIBSeekEnd, nullptr), 5);
+    EXPECT_EQ(Slot<Tell>(stream, 6)(stream, nullptr), 6);
+
+    using Id = Vst::ParamID (*)(void*);
+    using Points = Vst::int32 (*)(void*);
+    using Point = Vst::tresult (*)(void*, Vst::int32, Vst::int32*, double*);
+    EXPECT_EQ(Slot<Id>(queue, 3)(queue), 3u);
+    EXPECT_EQ(Slot<Points>(queue, 4)(queue), 4);
+    Vst::int32 offset = 0;
+    double value = 0;
+    EXPECT_EQ(Slot<Point>(queue, 5)(queue, 0, &offset, &value), 5);
+    EXPECT_EQ(offset, 12);
+    EXPECT_EQ(value, 0.5);
+
+    using EventCount = Vst::int32 (*)(void*);
+    using EventAt = Vst::tresult (*)(void*, Vst::int32, Vst::Event*);
+    using AddEvent = Vst::tresult (*)(void*, Vst::Event*);
+    Vst::Event event{};
+    EXPECT_EQ(Slot<EventCount>(events, 3)(events), 3);
+    EXPECT_EQ(Slot<EventAt>(events, 4)(events, 0, &event), 4);
+    EXPECT_EQ(Slot<AddEvent>(events, 5)(events, &event), 5);
+    handler->release();
+}
+
 class OneParameterController : public TwVst3EditController {
 public:
     OneParameterController() { parameters.addParameter(u"Gain", u"dB", 0, 0.25, 1, 7); }
