@@ -141,6 +141,40 @@ void TwResizeStringList(TwList<TwString>& list, int count) {
     list.Resize(count < 0 ? 0 : count);
 }
 
+namespace {
+
+TwParameterNotificationTarget* FindNotificationTarget(TwPluginHost& host) noexcept {
+    return static_cast<TwParameterNotificationTarget*>(
+        host.FindOwner(TwPluginHost::AdapterOwnerKey));
+}
+
+template <void (TwParameterNotificationTarget::*Operation)()>
+void CallNotificationTarget(void* context, TwPluginHost& host, std::intptr_t value) {
+    (void)context;
+    (void)value;
+    if (TwParameterNotificationTarget* target = FindNotificationTarget(host)) {
+        (target->*Operation)();
+    }
+}
+
+} // namespace
+
+void TwAttachParameterCallbacks(TwPluginHost& host, TwParameterNotificationTarget& target) {
+    using Target = TwParameterNotificationTarget;
+    host.SetCallback(TwHostNotifyDropTemporaryAdapters,
+                     {&CallNotificationTarget<&Target::OnDropTemporaryParameters>, nullptr});
+    host.SetCallback(TwHostNotifyParameterSetChanged,
+                     {&CallNotificationTarget<&Target::OnParameterSetChanged>, nullptr});
+    host.SetCallback(TwHostNotifyDisplaysChanged,
+                     {&CallNotificationTarget<&Target::OnReconnectParameters>, nullptr});
+    host.SetCallback(TwHostNotifyAdapter,
+                     {&CallNotificationTarget<&Target::OnEffectBlockLengthChanged>, nullptr});
+    if (FindNotificationTarget(host) != &target) {
+        host.GetOwners().Insert(TwPluginHost::AdapterOwnerKey,
+                                TwEventArgument::FromPointer(&target));
+    }
+}
+
 // --- the builder ---
 
 namespace {

@@ -6,6 +6,8 @@
 #include "foundation/string/string.h"
 #include "plugin/audio_plugin.h"
 
+class TwPluginHost;
+
 #include <cstdint>
 
 // One pair of the index map.
@@ -67,3 +69,29 @@ int TwCopyTextToUnits(char16_t* buffer, int capacity, const TwString& text,
 
 // Resizes a list of strings to n items: dropped strings are released, new ones are empty.
 void TwResizeStringList(TwList<TwString>& list, int count);
+
+// What the effect adapter does when its effect reports a change of its parameter set. The effect
+// sends these as host codes 4 to 7 on its own thread.
+class TwParameterNotificationTarget {
+public:
+    // Code 4: drop the temporary automation adapters.
+    virtual void OnDropTemporaryParameters() = 0;
+    // Code 5: rebuild the adapters of a dynamic effect (CreateParameters with the new lists).
+    virtual void OnParameterSetChanged() = 0;
+    // Code 6: reconnect every adapter's control events (dynamic effects).
+    virtual void OnReconnectParameters() = 0;
+    // Code 7: take over the effect's current largest block length.
+    virtual void OnEffectBlockLengthChanged() = 0;
+
+protected:
+    TwParameterNotificationTarget() = default;
+    TwParameterNotificationTarget(const TwParameterNotificationTarget&) = default;
+    TwParameterNotificationTarget& operator=(const TwParameterNotificationTarget&) = default;
+    ~TwParameterNotificationTarget() = default;
+};
+
+// Installs host callbacks 4 to 7, each of which finds the target as the owner registered under
+// key 0 (TwPluginHost::AdapterOwnerKey) and calls its operation; registers the target there
+// unless it already is. The target must outlive the host's use of the callbacks (the effect
+// adapter owns the host).
+void TwAttachParameterCallbacks(TwPluginHost& host, TwParameterNotificationTarget& target);

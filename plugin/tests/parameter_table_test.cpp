@@ -6,6 +6,7 @@
 #include "plugin/automation_adapter.h"
 #include "plugin/automation_adapter_kinds.h"
 #include "plugin/plugin.h"
+#include "plugin/plugin_host.h"
 #include "plugin/special_parameter.h"
 
 #include <gtest/gtest.h>
@@ -266,6 +267,33 @@ TEST(TwParameterTableTest, TextHelpers) {
     names.At(2) = TwString::FromChars("kept?");
     TwResizeStringList(names, 1);
     EXPECT_EQ(names.Count(), 1);
+}
+
+class CountingTarget : public TwParameterNotificationTarget {
+public:
+    void OnDropTemporaryParameters() override { ++calls[0]; }
+    void OnParameterSetChanged() override { ++calls[1]; }
+    void OnReconnectParameters() override { ++calls[2]; }
+    void OnEffectBlockLengthChanged() override { ++calls[3]; }
+    int calls[4] = {};
+};
+
+TEST(TwParameterTableTest, ParameterCallbacksReachTheOwnerUnderKeyZero) {
+    TwAudioEffectPluginHost host;
+    CountingTarget target;
+    TwAttachParameterCallbacks(host, target);
+    TwAttachParameterCallbacks(host, target); // registered once
+    EXPECT_EQ(host.FindOwner(TwPluginHost::AdapterOwnerKey), &target);
+    for (int code = TwHostNotifyDropTemporaryAdapters; code <= TwHostNotifyAdapter; ++code) {
+        TwHostMessage message;
+        EXPECT_EQ(host.OnPluginMessage(code, message), 0);
+    }
+    TwHostMessage message;
+    host.OnPluginMessage(TwHostNotifyAdapter, message);
+    EXPECT_EQ(target.calls[0], 1);
+    EXPECT_EQ(target.calls[1], 1);
+    EXPECT_EQ(target.calls[2], 1);
+    EXPECT_EQ(target.calls[3], 2);
 }
 
 } // namespace
