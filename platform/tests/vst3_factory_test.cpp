@@ -1,6 +1,8 @@
 // Tests of the standard plug-in factory: records, instance creation and the host context.
 #include "platform/vst3/plugin_factory.h"
 
+#include "foundation/core/report.h"
+#include "foundation/string/string.h"
 #include "platform/vst3/controller_interfaces.h"
 #include "platform/vst3/string128.h"
 
@@ -138,6 +140,8 @@ TEST(TwVst3PluginFactoryTest, CreateInstanceHandsOverOneReference) {
     factory->release();
 }
 
+int reports = 0;
+
 TEST(TwVst3PluginFactoryTest, FailedCreationIsReported) {
     auto* factory = new TwVst3PluginFactory("V", "", "");
     constexpr TwVst3Uid throwingId{5, 6, 7, 8};
@@ -146,9 +150,13 @@ TEST(TwVst3PluginFactoryTest, FailedCreationIsReported) {
     void* object = reinterpret_cast<void*>(1);
     EXPECT_EQ(factory->createInstance(kClassId, Vst::FUnknown::iid, &object), Vst::kInternalError);
     EXPECT_EQ(object, nullptr);
+    const TwReportExceptionObserver previous =
+        SetReportExceptionObserver([](const TwString&) { ++reports; });
     EXPECT_EQ(factory->createInstance(throwingId, Vst::FUnknown::iid, &object),
               Vst::kInternalError);
+    SetReportExceptionObserver(previous);
     EXPECT_EQ(object, nullptr);
+    EXPECT_EQ(reports, 1);
     factory->release();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/vst3/plugin_factory.h"
 
+#include "foundation/core/report.h"
 #include "platform/vst3/string128.h"
 
 #include <cstring>
@@ -92,7 +93,10 @@ Vst::tresult TwVst3PluginFactory::createInstance(Vst::FIDString cid, Vst::FIDStr
         Vst::FUnknown* instance = nullptr;
         try {
             instance = entry.create(entry.context);
+        } catch (const TwException&) {
+            instance = nullptr;
         } catch (...) {
+            ReportSystemException("TwVst3PluginFactory::createInstance");
             instance = nullptr;
         }
         if (instance == nullptr) {

@@ -35,7 +35,8 @@ public:
     Vst::tresult getClassInfoUnicode(Vst::int32 index, Vst::PClassInfoW* info) override;
     // Finds the class by its 16 bytes, creates it, asks it for iid and drops the creator's
     // reference: kResultOk with *obj set; kNoInterface with *obj = null when no class matches or
-    // the object lacks the interface; kInternalError when creation failed or threw.
+    // the object lacks the interface; kInternalError when creation failed or threw (an exception
+    // other than TwException is reported as "SYSTEM EXCEPTION! {0}").
     Vst::tresult createInstance(Vst::FIDString cid, Vst::FIDString iid, void** obj) override;
     // Keeps the context and its IRunLoop when it has one; kResultTrue.
     Vst::tresult setHostContext(Vst::FUnknown* context) override;
