@@ -16,7 +16,7 @@ namespace {
 struct IidCase {
     const char* name;
     const TwVst3Uid& uid;
-    const char* bytes; // hex of bytes 0..15 as the table of the interface facts gives them
+    const char* bytes; // hex of bytes 0..15 (or of the four words) as published
 };
 
 const IidCase kIidCases[] = {
