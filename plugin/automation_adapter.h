@@ -44,7 +44,7 @@ bool TwSanitizeNormalized(double& x) noexcept;
 // Threads: SetValue runs on whatever thread the host uses (audio thread for automation, GUI
 // thread for the editor) and never allocates for the kinds built from parameter records;
 // ConnectEvents and UpdateControl run on the GUI thread.
-class TwAudioPlugin::AutomationAdapter : public TwEventTarget {
+class TwAudioPlugin::AutomationAdapter : public TwAudioPluginAutomation<TwEventTarget> {
 public:
     explicit AutomationAdapter(int valueCount = 1) noexcept : valueCount(valueCount) {}
     AutomationAdapter(const AutomationAdapter&) = delete;

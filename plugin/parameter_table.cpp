@@ -253,8 +253,10 @@ void TwAudioPlugin::CreateParameters(TwAudioEffectPluginHost* host, TwAudioEffec
         adapter->Initialize(this, host, effect, table, editorSlot, record, index, group);
         adapter->SetPrefix(prefix);
         adapter->SetTemporary(dynamic);
-        indexMap.Insert(index, adapter.get());
-        AddAutomationAdapter(adapter.release());
+        ParameterBase* added = adapter.get();
+        AddAutomationAdapter(added); // the plug-in owns it from here on
+        adapter.release();
+        indexMap.Insert(index, added);
     }
 
     const int specialCount = table->GetSpecialCount();
@@ -300,7 +302,8 @@ void TwAudioPlugin::CreateParameters(TwAudioEffectPluginHost* host, TwAudioEffec
         adapter->SetPrefix(prefix);
         adapter->SetBaseSection(special->section);
         adapter->SetCategory(special->category);
-        AddAutomationAdapter(made != nullptr ? made.release() : borrowed);
+        AddAutomationAdapter(adapter);
+        made.release(); // owned by the plug-in (null for a borrowed adapter)
     }
     UpdateAutomationAdapters();
 }
