@@ -42,8 +42,11 @@ bool TwSanitizeNormalized(double& x) noexcept;
 // GetValueCount() - 1. The base answers the neutral values below; the kinds override them.
 //
 // Threads: SetValue runs on whatever thread the host uses (audio thread for automation, GUI
-// thread for the editor) and never allocates for the kinds built from parameter records;
-// ConnectEvents and UpdateControl run on the GUI thread.
+// thread for the editor). For the kinds built from parameter records it only writes the record
+// and tells the effect; while the automatic editor exists it also queues an editor update
+// (TwAudioPlugin::NeedUpdateEditor, update lock). The special kinds rebuild their object under
+// a lock and belong off the audio thread. ConnectEvents and UpdateControl run on the GUI
+// thread.
 class TwAudioPlugin::AutomationAdapter : public TwAudioPluginAutomation<TwEventTarget> {
 public:
     explicit AutomationAdapter(int valueCount = 1) noexcept : valueCount(valueCount) {}
