@@ -21,6 +21,7 @@ class TwStoreContext;
 class TwResamplerState;
 class TwAudioEffectPlugin;
 class TwAudioEffectPluginHost;
+class TwResourceLibrary;
 // The effect adapter's map from parameter record index to automation adapter (eight lists of
 // {record index, adapter} pairs); defined with the parameter table builder.
 class TwParameterIndexMap;
@@ -78,6 +79,17 @@ struct TwTransportFlags {
     bool refreshTempo = false;
     bool refreshPosition = false;
 };
+
+// Services of the module a plug-in belongs to: the data folder that holds
+// "GlobalConfiguration.xml" and the resource library that holds the factory presets
+// ("twpresets"). The module registers them once at start-up; until then a plug-in has no data
+// folder (defaults are neither read nor written) and no factory presets.
+struct TwAudioPluginModuleAccess {
+    TwString (*getDataFolder)() = nullptr;                // empty text: no data folder
+    TwResourceLibrary* (*getResourceLibrary)() = nullptr; // null: no resources
+};
+void TwSetAudioPluginModuleAccess(const TwAudioPluginModuleAccess& access) noexcept;
+TwAudioPluginModuleAccess TwGetAudioPluginModuleAccess() noexcept;
 
 // Flag of SetParameter and SetParameterIfChanged: change the value without telling anyone.
 inline constexpr int TwParameterQuiet = 1;
@@ -280,6 +292,8 @@ public:
     void SetUpsamplingFactor(int factor);
     // The same for the resampling quality.
     void SetHighQualityResampling(bool highQuality);
+    // Switches the channel mode under the processing lock and resets the channel-mode delay.
+    void SetChannelMode(int mode);
     // Grows every buffer so that blocks of up to `frames` host samples never allocate
     // (processing lock). InitProcessing keeps the largest size asked for.
     void SetMaximumBlockSize(int frames);
@@ -343,7 +357,8 @@ public:
     // processing buffers (processing lock)
     TwList<float> scratchBuffers[TwMaxChannelSlots];
     float* scratchPointers[TwMaxChannelSlots] = {};
-    TwList<float> discardBuffer;
+    TwList<float> discardBuffer; // written by channels the host left out
+    TwList<float> silenceBuffer; // read by input channels the host left out
     std::unique_ptr<TwResamplerState> resamplers[TwMaxChannelSlots];
     float* highRateInputs[TwMaxChannelSlots] = {};
     float* highRateOutputs[TwMaxChannelSlots] = {};
@@ -357,7 +372,8 @@ public:
     TwString hostType; // "VST", "VST3", set by the host adapter
 
     // channel mode (processing lock)
-    TwArrayQueue<float> channelModeQueue;
+    // One delay per bus for the channel the mode passes by.
+    TwArrayQueue<float> channelModeQueues[TwMaxChannelSlots / TwBusSlotCount];
     std::atomic<int> channelMode{TwChannelModeLeftRight};
     int channelModeInUse = TwChannelModeLeftRight; // latched per block
     int channelModeLatency = 0;

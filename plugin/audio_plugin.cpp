@@ -1,0 +1,393 @@
+// The audio plug-in object: construction, the base behaviour of its virtual operations, the host
+// adapter's operations and the defaults kept in "GlobalConfiguration.xml".
+#include "plugin/audio_plugin.h"
+
+#include "dsp/resampler.h"
+#include "foundation/core/report.h"
+#include "foundation/format/format.h"
+#include "xml/resource_library.h"
+#include "xml/store_context.h"
+#include "xml/xml_item.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace {
+
+std::atomic<TwString (*)()> moduleDataFolder{nullptr};
+std::atomic<TwResourceLibrary* (*)()> moduleResourceLibrary{nullptr};
+
+// Names stored under "EditorMode", indexed by mode.
+constexpr const char* EditorModeNames[] = {"Sliders", "Knobs", "Mode 1", "Mode 2"};
+constexpr int EditorModeNameCount = 4;
+
+// An editor dimension read from the configuration: finite, 0 .. 32767 pixels.
+int ToEditorDimension(double value) noexcept {
+    if (!std::isfinite(value) || value <= 0.0) {
+        return 0;
+    }
+    return static_cast<int>(std::min(value, 32767.0));
+}
+
+// Fills the list with the direct sub-items named "preset" of the document, in document order.
+void CollectPresets(const TwXMLItem& document, TwList<TwXMLItem*>& list) {
+    list.Clear();
+    for (TwXMLItem* item : document.GetSubItems()) {
+        if (TwString::Compare(item->name, "preset") == 0) {
+            list.Add(item);
+        }
+    }
+}
+
+} // namespace
+
+void TwSetAudioPluginModuleAccess(const TwAudioPluginModuleAccess& access) noexcept {
+    moduleDataFolder.store(access.getDataFolder);
+    moduleResourceLibrary.store(access.getResourceLibrary);
+}
+
+TwAudioPluginModuleAccess TwGetAudioPluginModuleAccess() noexcept {
+    TwAudioPluginModuleAccess access;
+    access.getDataFolder = moduleDataFolder.load();
+    access.getResourceLibrary = moduleResourceLibrary.load();
+    return access;
+}
+
+const TwChannelModeInfo& TwGetChannelModeInfo(int mode) noexcept {
+    static constexpr TwChannelModeInfo Modes[TwChannelModeCount] = {
+        {"Left + Right", "Left + Right", "L+R", 2, 2},
+        {"Left", "Left", "L", 1, 2},
+        {"Right", "Right", "R", 1, 2},
+        {"Mono", "Mid", "M", 1, 2},
+        {"Stereo", "Side", "S", 1, 2},
+        {"Mono + Stereo", "Mid + Side", "M+S", 2, 2},
+        {"Left + Right (neg)", "Left + Right (neg)", "L+R-", 2, 2},
+        {"Surround", "Surround", "7.1", 8, 8},
+    };
+    return Modes[(mode >= 0 && mode < TwChannelModeCount) ? mode : 0];
+}
+
+TwAudioPlugin::TwAudioPlugin() : vendor("Tarvelwork") {
+    // Factory presets from the module's resource library; none when it has no "twpresets".
+    try {
+        if (auto getLibrary = moduleResourceLibrary.load()) {
+            if (TwResourceLibrary* library = getLibrary()) {
+                auto document = std::make_unique<TwXMLItem>();
+                document->Load(library->GetResource("twpresets").OpenContent());
+                CollectPresets(*document, presetList);
+                presetsDocument = std::move(document);
+            }
+        }
+    } catch (const TwException&) {
+        presetList.Clear();
+        presetsDocument.reset();
+    }
+    smoothingFirstBlock = true;
+    renumberingNeeded = true;
+}
+
+TwAudioPlugin::~TwAudioPlugin() {
+    // The editor and the update thread are deleted by the deleters their creator gave.
+    editor.reset();
+    automationUpdateThread.reset();
+    DeleteAutomationAdapters();
+    presetList.Clear();
+}
+
+// ---- base behaviour of the virtual operations ----
+
+void TwAudioPlugin::OnParameterValuesChanged() {}
+
+TwString TwAudioPlugin::GetParameterShortName(int index) {
+    return GetParameterName(index);
+}
+
+TwString TwAudioPlugin::GetParameterLabel(int index) {
+    (void)index;
+    return TwString();
+}
+
+bool TwAudioPlugin::GetParameterFlag(int index) {
+    (void)index;
+    return false;
+}
+
+void TwAudioPlugin::OnPluginNotification(int value) {
+    (void)value;
+}
+
+void TwAudioPlugin::Store(TwStoreContext& context) {
+    // Relaying out an editor after loading belongs to the editor, which the effect adapter
+    // rebuilds itself; the base stores nothing.
+    (void)context;
+}
+
+void TwAudioPlugin::SetPluginText(const TwString& text) {
+    (void)text;
+}
+
+void TwAudioPlugin::RefreshEditor() {}
+
+int TwAudioPlugin::GetLatency() {
+    return 0;
+}
+
+int TwAudioPlugin::GetTailSize() {
+    return -1;
+}
+
+void TwAudioPlugin::UpdateLatency() {
+    if (hostAdapter != nullptr) {
+        hostAdapter->UpdateLatency();
+    }
+}
+
+double TwAudioPlugin::GetOutputLimit() {
+    return -1.0;
+}
+
+void TwAudioPlugin::OnChannelUnprocessed(int bus, int channel, const float* input, float* output,
+                                         int frames) {
+    (void)bus;
+    (void)channel;
+    (void)input;
+    (void)output;
+    (void)frames;
+}
+
+int TwAudioPlugin::Process(float** inputs, float** outputs, int frames) {
+    (void)inputs;
+    (void)outputs;
+    (void)frames;
+    return 0;
+}
+
+void TwAudioPlugin::ProcessUpdate() {}
+
+void TwAudioPlugin::PreProcessBlock(float** inputs, float** outputs, int frames, bool replacing) {
+    (void)inputs;
+    (void)outputs;
+    (void)frames;
+    (void)replacing;
+}
+
+void TwAudioPlugin::PostProcessBlock(float** inputs, float** outputs, int frames, bool replacing) {
+    (void)inputs;
+    (void)outputs;
+    (void)frames;
+    (void)replacing;
+}
+
+void TwAudioPlugin::CreateEditorContents() {}
+
+void TwAudioPlugin::DestroyEditorContents() {}
+
+void TwAudioPlugin::SetEditorVisible(bool visible) {
+    editorVisible = visible;
+}
+
+void TwAudioPlugin::SendAutomation(int index, double value) {
+    TwGuardEntry("TwAudioPlugin::SendAutomation", [&] {
+        if (hostAdapter != nullptr) {
+            hostAdapter->SendAutomation(index, value);
+        }
+    });
+}
+
+void TwAudioPlugin::GenerateMIDIEvent(int offset, const std::uint8_t* bytes) {
+    if (hostAdapter != nullptr && bytes != nullptr) {
+        hostAdapter->GenerateMIDIEvent(offset, bytes);
+    }
+}
+
+// ---- host adapters ----
+
+void TwAudioPlugin::SetSampleRate(int rate) {
+    if (rate <= 0) {
+        return;
+    }
+    hostSampleRate = rate;
+    processingSampleRate = rate * upsamplingFactor;
+    // MIDI event times count host samples.
+    sampleRate = rate;
+}
+
+void TwAudioPlugin::SetChannelCounts(int inputs, int outputs) {
+    processedInputChannels = inputs;
+    processedOutputChannels = outputs;
+    const int count = std::max(inputs, outputs);
+    if (count != processingChannelCount) {
+        processingChannelCount = count;
+        InitProcessing();
+    }
+}
+
+// ---- defaults ----
+
+TwString TwAudioPlugin::GetGlobalConfigurationPath() {
+    auto getFolder = moduleDataFolder.load();
+    if (getFolder == nullptr) {
+        return TwString();
+    }
+    TwString folder = getFolder();
+    if (folder.IsEmpty()) {
+        return TwString();
+    }
+    if (folder[folder.GetLength() - 1] != u'/') {
+        folder.Append("/");
+    }
+    folder.Append("GlobalConfiguration.xml");
+    return folder;
+}
+
+void TwAudioPlugin::LoadGlobalConfiguration(TwXMLItem& item) {
+    const TwString path = GetGlobalConfigurationPath();
+    try {
+        if (path.IsEmpty()) {
+            TwThrow("No data folder.");
+        }
+        item.LoadFromFile(path);
+    } catch (const TwException&) {
+        item.ClearContent();
+        item.name = "Configuration";
+    }
+}
+
+void TwAudioPlugin::SaveGlobalConfiguration(TwXMLItem& item) {
+    const TwString path = GetGlobalConfigurationPath();
+    if (path.IsEmpty()) {
+        TwThrow("No data folder.");
+    }
+    item.name = "Configuration";
+    SaveXmlToFile(item, path, false, "utf-8");
+}
+
+void TwAudioPlugin::SetDefaultSettingsToCurrent() {
+    TwGuardEntry("TwAudioPlugin::SetDefaultSettingsToCurrent", [&] {
+        TwXMLItem configuration;
+        LoadGlobalConfiguration(configuration);
+        TwXMLItem settings("Settings");
+        TwStoreContext context(true, &settings);
+        Store(context);
+        TwXMLItem* defaults = configuration.GetOrAddSubItem("DefaultSettings");
+        defaults->Assign(settings);
+        defaults->name = "DefaultSettings";
+        SaveGlobalConfiguration(configuration);
+    });
+}
+
+bool TwAudioPlugin::LoadDefaultSettings() {
+    return TwGuardEntry(
+        "TwAudioPlugin::LoadDefaultSettings",
+        [&] {
+            TwXMLItem configuration;
+            LoadGlobalConfiguration(configuration);
+            const TwXMLItem* defaults = configuration.FindSubItem("DefaultSettings");
+            if (defaults == nullptr) {
+                return false;
+            }
+            TwXMLItem copy;
+            copy.Assign(*defaults);
+            TwStoreContext context(false, &copy);
+            Store(context);
+            return true;
+        },
+        false);
+}
+
+namespace {
+
+TwString DefaultSizeAttribute(const TwString& pluginName) {
+    TwString compact = pluginName;
+    compact.RemoveWhitespace();
+    return ConcatLiteral("DefaultSize", compact);
+}
+
+} // namespace
+
+TwEditorSize TwAudioPlugin::GetDefaultEditorSize() {
+    return TwGuardEntry(
+        "TwAudioPlugin::GetDefaultEditorSize",
+        [&] {
+            TwXMLItem configuration;
+            LoadGlobalConfiguration(configuration);
+            const TwAttribute* attribute = configuration.FindAttribute(DefaultSizeAttribute(name));
+            TwEditorSize size;
+            if (attribute == nullptr) {
+                return size;
+            }
+            for (const char* pattern : {"{0},{1}", "{0};{1}"}) {
+                TwFormatReader reader(pattern, attribute->value);
+                if (reader.GetFound() < 2) {
+                    continue;
+                }
+                double width = 0.0;
+                double height = 0.0;
+                reader >> width >> height;
+                size.width = ToEditorDimension(width);
+                size.height = ToEditorDimension(height);
+                break;
+            }
+            return size;
+        },
+        TwEditorSize());
+}
+
+void TwAudioPlugin::SetDefaultEditorSize(const TwEditorSize& size) {
+    TwGuardEntry("TwAudioPlugin::SetDefaultEditorSize", [&] {
+        TwXMLItem configuration;
+        LoadGlobalConfiguration(configuration);
+        configuration.SetAttribute(DefaultSizeAttribute(name),
+                                   TwFormat::Format("{0.6},{1.6}", static_cast<double>(size.width),
+                                                    static_cast<double>(size.height)));
+        SaveGlobalConfiguration(configuration);
+    });
+}
+
+int TwAudioPlugin::GetEditorMode() {
+    return TwGuardEntry(
+        "TwAudioPlugin::GetEditorMode",
+        [&] {
+            TwXMLItem configuration;
+            LoadGlobalConfiguration(configuration);
+            const TwAttribute* attribute = configuration.FindAttribute("EditorMode");
+            if (attribute == nullptr) {
+                return defaultEditorMode;
+            }
+            for (int mode = 0; mode < EditorModeNameCount; ++mode) {
+                if (TwString::Compare(attribute->value, EditorModeNames[mode]) == 0) {
+                    return mode;
+                }
+            }
+            return 0;
+        },
+        defaultEditorMode);
+}
+
+void TwAudioPlugin::SetEditorMode(int mode) {
+    if (mode < 0 || mode >= EditorModeNameCount) {
+        return;
+    }
+    TwGuardEntry("TwAudioPlugin::SetEditorMode", [&] {
+        TwXMLItem configuration;
+        LoadGlobalConfiguration(configuration);
+        configuration.SetAttribute("EditorMode", EditorModeNames[mode]);
+        SaveGlobalConfiguration(configuration);
+    });
+}
+
+void TwAudioPlugin::LoadPresetsFile(const TwString& path) {
+    TwGuardEntry("TwAudioPlugin::LoadPresetsFile", [&] {
+        auto document = std::make_unique<TwXMLItem>();
+        document->LoadFromFile(path);
+        // Only a file that loads replaces the list.
+        TwList<TwXMLItem*> list;
+        CollectPresets(*document, list);
+        presetList.Clear();
+        for (TwXMLItem* item : list) {
+            presetList.Add(item);
+        }
+        presetsDocument = std::move(document);
+    });
+}

@@ -1,0 +1,272 @@
+// Tests of the plug-in object: parameter access over the adapters, lookup by identifier, and the
+// defaults and presets kept in files.
+#include "plugin/tests/recording_plugin.h"
+
+#include "xml/store_context.h"
+#include "xml/xml_item.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+
+namespace {
+
+// A plug-in with three adapters: "Gain" (1 value), a band with section "Band 1" (2 values) and a
+// prefixed one, numbered 0, 1-2 and 3.
+class ParameterPlugin : public TwRecordingPlugin {
+public:
+    ParameterPlugin() {
+        gainParameter = new TwTestParameter({"Gain"});
+        band = new TwTestParameter({"Frequency", "Q"});
+        band->SetBaseSection("Band 1");
+        prefixed = new TwTestParameter({"Depth"});
+        prefixed->SetPrefix("MultiParameter 1");
+        AddAutomationAdapter(gainParameter);
+        AddAutomationAdapter(band);
+        AddAutomationAdapter(prefixed);
+        UpdateAutomationAdapters();
+    }
+
+    // Stores one attribute; loading takes it back.
+    void Store(TwStoreContext& context) override {
+        if (context.storing) {
+            context.item->SetAttribute("level", TwString("0.750000"));
+        } else {
+            loadedLevel = context.item->GetAttribute("level");
+        }
+    }
+
+    TwTestParameter* gainParameter;
+    TwTestParameter* band;
+    TwTestParameter* prefixed;
+    TwString loadedLevel;
+};
+
+std::string Text(const TwString& text) {
+    const TwCharBuffer buffer = text.ToUTF8(false);
+    return std::string(static_cast<const char*>(buffer.GetData()),
+                       static_cast<std::size_t>(buffer.GetSize()));
+}
+
+// Points the module's data folder at a fresh temporary folder for one test.
+class DataFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() /
+                 ("tw_audio_plugin_test_" + std::to_string(::getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        currentFolder = folder.string();
+        TwAudioPluginModuleAccess access;
+        access.getDataFolder = [] { return TwString(currentFolder.c_str()).Substring(0, 4096); };
+        TwSetAudioPluginModuleAccess(access);
+    }
+    void TearDown() override {
+        TwSetAudioPluginModuleAccess(TwAudioPluginModuleAccess());
+        std::filesystem::remove_all(folder);
+    }
+    void WriteConfiguration(const std::string& xml) {
+        std::ofstream(folder / "GlobalConfiguration.xml") << xml;
+    }
+
+    std::filesystem::path folder;
+    static inline std::string currentFolder;
+};
+
+} // namespace
+
+TEST(TwAudioPluginTest, ConstructionDefaults) {
+    TwAudioPlugin plugin;
+    EXPECT_EQ(Text(plugin.vendor), "Tarvelwork");
+    EXPECT_TRUE(plugin.name.IsEmpty());
+    EXPECT_EQ(plugin.GetParameterCount(), 0);
+    EXPECT_EQ(plugin.channelsPerBus, 2);
+    EXPECT_EQ(plugin.automationProtectionLength, 256);
+    EXPECT_EQ(plugin.GetTailSize(), -1);
+    EXPECT_EQ(plugin.GetOutputLimit(), -1.0);
+    EXPECT_TRUE(plugin.GetPresetList().IsEmpty()); // no module resources registered
+    // Parameter access without adapters answers neutral values.
+    EXPECT_EQ(plugin.GetParameter(0), 0.0);
+    EXPECT_TRUE(plugin.GetParameterName(5).IsEmpty());
+    EXPECT_EQ(plugin.FindParameterByID("Gain"), 0);
+}
+
+TEST(TwAudioPluginTest, FlatIndexesReachTheRightAdapterAndSubIndex) {
+    ParameterPlugin plugin;
+    EXPECT_EQ(plugin.GetParameterCount(), 4);
+    EXPECT_EQ(plugin.totalValueCount, 4);
+    plugin.SetParameter(0, 0.1, 0);
+    plugin.SetParameter(1, 0.2, 0);
+    plugin.SetParameter(2, 0.3, TwParameterQuiet);
+    plugin.SetParameter(3, 0.4, 0);
+    plugin.SetParameter(4, 0.5, 0); // beyond the last adapter
+    plugin.SetParameter(-1, 0.5, 0);
+    EXPECT_EQ(plugin.gainParameter->values[0], 0.1);
+    EXPECT_EQ(plugin.band->values, (std::vector<double>{0.2, 0.3}));
+    EXPECT_EQ(plugin.prefixed->values[0], 0.4);
+    EXPECT_EQ(plugin.band->notifications, 1); // the quiet write told no one
+    EXPECT_DOUBLE_EQ(plugin.GetParameter(2), 0.3);
+    EXPECT_EQ(plugin.GetParameterType(1), 2);
+
+    EXPECT_EQ(Text(plugin.GetParameterName(0)), "Gain");
+    EXPECT_EQ(Text(plugin.GetParameterName(2)), "Band 1 Q");
+    EXPECT_EQ(Text(plugin.GetParameterShortName(2)), "Band 1 Q");
+    EXPECT_EQ(Text(plugin.GetParameterNameWithoutSection(2)), "Q");
+    EXPECT_EQ(Text(plugin.GetParameterSection(1)), "Band 1");
+    EXPECT_EQ(Text(plugin.GetParameterID(1)), "Band 1 Frequency");
+    EXPECT_EQ(Text(plugin.GetParameterName(3)), "MultiParameter 1 Depth");
+    EXPECT_EQ(Text(plugin.GetParameterID(3)), "MultiParameter 1 Depth");
+}
+
+TEST(TwAudioPluginTest, HostValuesAreClampedAndNaNIgnored) {
+    ParameterPlugin plugin;
+    plugin.SetParameter(0, 0.5, 0);
+    plugin.SetParameter(0, std::numeric_limits<double>::quiet_NaN(), 0);
+    EXPECT_EQ(plugin.gainParameter->values[0], 0.5);
+    plugin.SetParameter(0, 7.0, 0);
+    EXPECT_EQ(plugin.gainParameter->values[0], 1.0);
+    plugin.SetParameterIfChanged(0, -3.0, 0);
+    EXPECT_EQ(plugin.gainParameter->values[0], 0.0);
+}
+
+TEST(TwAudioPluginTest, SetParameterIfChangedIgnoresDifferencesUpTo1e7) {
+    ParameterPlugin plugin;
+    plugin.SetParameter(0, 0.5, 0);
+    const int before = plugin.gainParameter->notifications;
+    plugin.SetParameterIfChanged(0, 0.5 + 0.9e-7, 0);
+    EXPECT_EQ(plugin.gainParameter->notifications, before);
+    EXPECT_EQ(plugin.gainParameter->values[0], 0.5);
+    plugin.SetParameterIfChanged(0, 0.5 + 2e-7, 0);
+    EXPECT_EQ(plugin.gainParameter->notifications, before + 1);
+}
+
+TEST(TwAudioPluginTest, FindParameterByIDExactBandOneAndBestScore) {
+    ParameterPlugin plugin;
+    EXPECT_EQ(plugin.FindParameterByID("Gain"), 0);
+    EXPECT_EQ(plugin.FindParameterByID("band 1 q"), 2);  // the table ignores ASCII case
+    EXPECT_EQ(plugin.FindParameterByID("Frequency"), 1); // "Band 1 " + identifier
+    EXPECT_EQ(plugin.FindParameterByID("MultiParameter 1 Depth"), 3);
+    EXPECT_EQ(plugin.FindParameterByID("Deep"), 3); // best word score
+    EXPECT_EQ(plugin.FindParameterByID(""), 0);
+    EXPECT_EQ(plugin.FindParameterByID("zzz"), 0); // nothing scores
+}
+
+TEST(TwAudioPluginTest, TemporaryAdaptersAreHiddenAndRemoved) {
+    ParameterPlugin plugin;
+    auto* temporary = new TwTestParameter({"Extra"}, true);
+    plugin.AddTemporaryAutomationAdapter(temporary);
+    plugin.UpdateAutomationAdapters();
+    EXPECT_EQ(plugin.totalValueCount, 5);
+    EXPECT_EQ(plugin.GetParameterCount(), 4);
+    EXPECT_EQ(plugin.smoothedEntries.Count(), 1);
+    EXPECT_EQ(Text(plugin.GetParameterName(4)), "Extra");
+    plugin.DestroyTemporaryAutomationAdapters();
+    EXPECT_EQ(plugin.GetAutomationAdapterCount(), 3);
+    EXPECT_EQ(plugin.totalValueCount, 4);
+    EXPECT_TRUE(plugin.smoothedEntries.IsEmpty());
+    EXPECT_TRUE(plugin.GetParameterName(4).IsEmpty());
+}
+
+TEST_F(DataFolderTest, DefaultEditorSizeRoundTripsAndReadsSemicolons) {
+    ParameterPlugin plugin;
+    plugin.name = "Tw Equalizer";
+    EXPECT_EQ(plugin.GetDefaultEditorSize().width, 0);
+    plugin.SetDefaultEditorSize({640, 480});
+    const TwEditorSize size = plugin.GetDefaultEditorSize();
+    EXPECT_EQ(size.width, 640);
+    EXPECT_EQ(size.height, 480);
+
+    TwXMLItem configuration;
+    configuration.LoadFromFile((folder / "GlobalConfiguration.xml").string().c_str());
+    EXPECT_EQ(Text(configuration.name), "Configuration");
+    EXPECT_EQ(Text(configuration.GetAttribute("DefaultSizeTwEqualizer")), "640.000000,480.000000");
+
+    WriteConfiguration("<Configuration DefaultSizeTwEqualizer=\"700;350\"/>");
+    EXPECT_EQ(plugin.GetDefaultEditorSize().width, 700);
+    EXPECT_EQ(plugin.GetDefaultEditorSize().height, 350);
+    WriteConfiguration("<Configuration DefaultSizeTwEqualizer=\"nan,-5\"/>");
+    EXPECT_EQ(plugin.GetDefaultEditorSize().width, 0);
+    EXPECT_EQ(plugin.GetDefaultEditorSize().height, 0);
+}
+
+TEST_F(DataFolderTest, EditorModeByName) {
+    TwAudioPlugin plugin;
+    plugin.defaultEditorMode = 1;
+    EXPECT_EQ(plugin.GetEditorMode(), 1); // no file: the default mode
+    plugin.SetEditorMode(TwEditorModeSliders);
+    EXPECT_EQ(plugin.GetEditorMode(), 0);
+    plugin.SetEditorMode(TwEditorModeKnobs);
+    EXPECT_EQ(plugin.GetEditorMode(), 1);
+    plugin.SetEditorMode(9); // unknown modes are not written
+    EXPECT_EQ(plugin.GetEditorMode(), 1);
+    WriteConfiguration("<Configuration EditorMode=\"Wheels\"/>");
+    EXPECT_EQ(plugin.GetEditorMode(), 0);
+    WriteConfiguration("<Configuration><broken");
+    EXPECT_EQ(plugin.GetEditorMode(), 1); // unreadable file: empty configuration
+}
+
+TEST_F(DataFolderTest, DefaultSettingsAreStoredAndLoadedThroughStore) {
+    ParameterPlugin plugin;
+    EXPECT_FALSE(plugin.LoadDefaultSettings());
+    plugin.SetDefaultSettingsToCurrent();
+    plugin.SetEditorMode(TwEditorModeKnobs); // other attributes stay beside the settings
+    ParameterPlugin other;
+    EXPECT_TRUE(other.LoadDefaultSettings());
+    EXPECT_EQ(Text(other.loadedLevel), "0.750000");
+    EXPECT_EQ(other.GetEditorMode(), 1);
+}
+
+TEST_F(DataFolderTest, PresetsFileReplacesThePresetList) {
+    TwAudioPlugin plugin;
+    const std::string path = (folder / "presets.xml").string();
+    plugin.LoadPresetsFile(path.c_str()); // missing: nothing changes
+    EXPECT_TRUE(plugin.GetPresetList().IsEmpty());
+    std::ofstream(path) << "<presets><preset name=\"A\"/><other/><preset name=\"B\"/></presets>";
+    plugin.LoadPresetsFile(path.c_str());
+    ASSERT_EQ(plugin.GetPresetList().Count(), 2);
+    EXPECT_EQ(Text(plugin.GetPresetList()[1]->GetAttribute("name")), "B");
+    std::ofstream(path) << "<presets><preset";
+    plugin.LoadPresetsFile(path.c_str()); // broken: the list stays
+    EXPECT_EQ(plugin.GetPresetList().Count(), 2);
+}
+
+TEST(TwAudioPluginTest, WithoutDataFolderDefaultsAreNeitherReadNorWritten) {
+    TwAudioPlugin plugin;
+    plugin.SetDefaultEditorSize({100, 100});
+    plugin.SetDefaultSettingsToCurrent();
+    EXPECT_EQ(plugin.GetDefaultEditorSize().width, 0);
+    EXPECT_FALSE(plugin.LoadDefaultSettings());
+}
+
+TEST(TwAudioPluginTest, ChannelModeTableAndCounts) {
+    EXPECT_STREQ(TwGetChannelModeInfo(TwChannelModeMid).storedName, "Mono");
+    EXPECT_STREQ(TwGetChannelModeInfo(TwChannelModeMid).displayName, "Mid");
+    EXPECT_STREQ(TwGetChannelModeInfo(TwChannelModeSurround).shortName, "7.1");
+    EXPECT_STREQ(TwGetChannelModeInfo(99).storedName, "Left + Right");
+
+    TwRecordingPlugin plugin;
+    struct Case {
+        int mode;
+        int inputsProcessed;
+        int outputsHanded;
+    };
+    for (const Case& c : {Case{0, 2, 2}, Case{1, 1, 1}, Case{2, 1, 1}, Case{3, 1, 1}, Case{4, 1, 1},
+                          Case{5, 2, 2}, Case{6, 2, 2}, Case{7, 2, 2}}) {
+        plugin.SetChannelMode(c.mode);
+        EXPECT_EQ(plugin.GetInputChannelsProcessed(), c.inputsProcessed) << c.mode;
+        EXPECT_EQ(plugin.GetOutputChannelsProcessed(), c.outputsHanded) << c.mode;
+        EXPECT_EQ(plugin.GetInputChannelsToPrepare(), 2);
+        EXPECT_EQ(plugin.GetOutputChannelsToPrepare(), 2);
+    }
+    EXPECT_EQ(plugin.GetInputBusCount(), 1);
+    EXPECT_EQ(plugin.GetOutputBusCount(), 1);
+    plugin.inputChannelNames.Clear(); // a generator
+    EXPECT_EQ(plugin.GetInputChannelsProcessed(), 0);
+    EXPECT_EQ(plugin.GetInputBusCount(), 0);
+}

@@ -1,0 +1,444 @@
+// Tests of block processing: sub-blocks and smoothing, bypass, channel modes, up-sampling,
+// silence while busy, accumulating calls and the absence of allocation on the audio path.
+#include "plugin/tests/recording_plugin.h"
+
+#include "dsp/resampler.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's allocation hooks (its public interface; not every toolchain ships the
+// header that declares it).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*,
+                                                                            std::size_t),
+                                                         void (*freeHook)(const volatile void*));
+#define TW_HEAP_HOOKS 1
+#endif
+
+// ---- allocation counter (sanitizer allocator hooks) ----
+
+namespace {
+
+thread_local std::int64_t heapAllocations = 0;
+
+#if defined(TW_HEAP_HOOKS)
+void OnHeapAllocation(const volatile void*, std::size_t) {
+    ++heapAllocations;
+}
+void OnHeapRelease(const volatile void*) {}
+
+const bool hooksInstalled =
+    __sanitizer_install_malloc_and_free_hooks(OnHeapAllocation, OnHeapRelease) != 0;
+#else
+const bool hooksInstalled = false;
+#endif
+
+} // namespace
+
+TwHeapAllocationCounter::TwHeapAllocationCounter() noexcept : start(heapAllocations) {}
+
+bool TwHeapAllocationCounter::Available() noexcept {
+    return hooksInstalled;
+}
+
+std::int64_t TwHeapAllocationCounter::Allocations() const noexcept {
+    return heapAllocations - start;
+}
+
+namespace {
+
+// Stereo buffers in the host's layout: channel j of bus b at slot b * 8 + j.
+struct StereoBuffers {
+    explicit StereoBuffers(int frames)
+        : inLeft(frames), inRight(frames), outLeft(frames), outRight(frames) {
+        Bind();
+    }
+    void Bind() {
+        inputs[0] = inLeft.data();
+        inputs[1] = inRight.data();
+        outputs[0] = outLeft.data();
+        outputs[1] = outRight.data();
+    }
+    std::vector<float> inLeft, inRight, outLeft, outRight;
+    float* inputs[TwMaxChannelSlots] = {};
+    float* outputs[TwMaxChannelSlots] = {};
+};
+
+void Prepare(TwRecordingPlugin& plugin, int maximumBlock = 512) {
+    plugin.SetSampleRate(44100);
+    plugin.SetMaximumBlockSize(maximumBlock);
+    plugin.InitProcessing();
+}
+
+} // namespace
+
+// ---- sub-blocks and smoothing ----
+
+TEST(TwProcessingTest, MovingParameterSplitsTheBlockIntoProtectedSubBlocks) {
+    TwRecordingPlugin plugin(true);
+    Prepare(plugin);
+    plugin.automationProtectionLength = 32;
+    StereoBuffers buffers(500);
+
+    plugin.ProcessAudio(buffers.inputs, buffers.outputs, 500, true); // first block: records only
+    ASSERT_EQ(plugin.recordCount, 1);
+    EXPECT_EQ(plugin.records[0].frames, 500);
+
+    plugin.ClearRecords();
+    plugin.ProcessAudio(buffers.inputs, buffers.outputs, 500, true); // nothing moves
+    ASSERT_EQ(plugin.recordCount, 1);
+    EXPECT_EQ(plugin.records[0].frames, 500);
+
+    plugin.SetParameter(0, 0.0, 0);
+    plugin.ClearRecords();
+    plugin.ProcessAudio(buffers.inputs, buffers.outputs, 500, true);
+    ASSERT_EQ(plugin.recordCount, 17);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(plugin.records[i].frames, 31) << i;
+    }
+    EXPECT_EQ(plugin.records[16].frames, 4);
+}
+
+TEST(TwProcessingTest, SmoothedParameterStepsFromOldToNewValueAtSubBlockBoundaries) {
+    TwRecordingPlugin plugin(true);
+    Prepare(plugin);
+    plugin.automationProtectionLength = 32;
+    StereoBuffers buffers(500);
+    plugin.ProcessAudio(buffers.inputs, buffers.outputs, 500, true);
+
+    plugin.SetParameter(0, 0.0, 0); // from 1.0 to 0.0 over the next block
+    plugin.ClearRecords();
+    plugin.valueChangedCalls = 0;
+    plugin.ProcessAudio(buffers.inputs, buffers.outputs, 500, true);
+    ASSERT_EQ(plugin.recordCount, 17);
+    const double step = -1.0 / 500;
+    for (int i = 0; i < 17; ++i) {
+        EXPECT_NEAR(plugin.records[i].gain, 1.0 + step * 31 * i, 1e-12) << i;
+    }
+    // Prepare, 16 steps and Finish each tell the plug-in.
+    EXPECT_EQ(plugin.valueChangedCalls, 18);
+    EXPECT_DOUBLE_EQ(plugin.gain->Effective(0), 0.0);
+    EXPECT_FALSE(plugin.gain->smoothingOn[0]);
+    // The output of the first sub-block used the old gain.
+    std::fill(buffers.inLeft.begin(), buffers.inLeft.end(), 1.0f);
+    plugin.SetParameter(0, 1.0, 0);
+    plugin.ProcessAudio(buffers.inputs, buffers.outputs, 500, true);
+    EXPECT_FLOAT_EQ(buffers.outLeft[0], 0.0f);
+    EXPECT_FLOAT_EQ(buffers.outLeft[499], static_cast<float>(2.0 * (31 * 16) / 500.0));
+}
+
+TEST(TwProcessingTest, TinyChangesAreAppliedAtOnceAndLargeOnesRamp) {
+    struct Case {
+        double change;
+        int expectedCalls;
+    };
+    for (const Case& c : {Case{0.00001, 1}, Case{0.000005, 1}, Case{0.00002, 17}}) {
+        TwRecordingPlugin plugin(true);
+        Prepare(plugin);
+        plugin.automationProtectionLength = 32;
+        StereoBuffers buffers(500);
+        plugin.ProcessAudio(buffers.inputs, buffers.outputs, 500, true);
+        plugin.SetParameter(0, 1.0 - c.change, 0);
+        plugin.ClearRecords();
+        plugin.ProcessAudio(buffers.inputs, buffers.outputs, 500, true);
+        EXPECT_EQ(plugin.recordCount, c.expectedCalls) << c.change;
+        EXPECT_NEAR(plugin.records[0].gain, c.expectedCalls == 1 ? 1.0 - c.change : 1.0, 1e-12);
+    }
+}
+
+TEST(TwProcessingTest, SubBlockLimitAloneSplitsAndHostTimeAdvancesPerSubBlock) {
+    TwRecordingPlugin plugin;
+    Prepare(plugin);
+    plugin.subBlockLimit = 100;
+    plugin.wantsHostTime = true;
+    plugin.tempo = 120.0;
+    plugin.position = 8.0;
+    StereoBuffers buffers(300);
+    plugin.ProcessAudio(buffers.inputs, buffers.outputs, 300, true);
+    ASSERT_EQ(plugin.recordCount, 3);
+    const double beatsPerSample = 120.0 / (44100 * 60.0);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(plugin.records[i].frames, 100);
+        EXPECT_NEAR(plugin.records[i].position, 8.0 + 100 * i * beatsPerSample, 1e-12);
+    }
+    EXPECT_DOUBLE_EQ(plugin.position, 8.0);
+}
+
+// ---- bypass ----
+
+TEST(TwProcessingTest, BypassCopiesOrDelaysByTheLatencyContinuouslyAcrossBlocks) {
+    for (int latency : {0, 5, 700}) {
+        TwRecordingPlugin plugin;
+        plugin.latency = latency;
+        Prepare(plugin);
+        EXPECT_EQ(plugin.bypassLatency, latency);
+        plugin.bypass = true;
+        std::vector<float> input;
+        std::vector<float> output;
+        int next = 1;
+        for (int frames : {64, 1, 300, 17, 512, 128}) {
+            StereoBuffers buffers(frames);
+            for (int i = 0; i < frames; ++i) {
+                buffers.inLeft[i] = static_cast<float>(next);
+                buffers.inRight[i] = static_cast<float>(-next);
+                ++next;
+            }
+            plugin.ProcessAudio(buffers.inputs, buffers.outputs, frames, true);
+            input.insert(input.end(), buffers.inLeft.begin(), buffers.inLeft.end());
+            output.insert(output.end(), buffers.outLeft.begin(), buffers.outLeft.end());
+            for (int i = 0; i < frames; ++i) {
+                ASSERT_EQ(buffers.outRight[i], -buffers.outLeft[i]);
+            }
+        }
+        for (std::size_t i = 0; i < output.size(); ++i) {
+            const float expected =
+                i < static_cast<std::size_t>(latency) ? 0.0f : input[i - latency];
+            ASSERT_EQ(output[i], expected) << "latency " << latency << " sample " << i;
+        }
+        EXPECT_EQ(plugin.processCalls, 0);
+        EXPECT_EQ(plugin.preBlockCalls, 6);
+        EXPECT_EQ(plugin.postBlockCalls, 0);
+    }
+}
+
+// ---- channel modes ----
+
+TEST(TwProcessingTest, EachChannelModeProcessesItsChannels) {
+    // The effect doubles what it is handed; l and r are the inputs.
+    struct Case {
+        int mode;
+        float left; // expected output for l = 3, r = 1
+        float right;
+    };
+    const float l = 3.0f;
+    const float r = 1.0f;
+    const float mid = (l + r) * 0.5f;
+    const float side = (l - r) * 0.5f;
+    const Case cases[] = {
+        {TwChannelModeLeftRight, 2 * l, 2 * r},
+        {TwChannelModeLeft, 2 * l, r},
+        {TwChannelModeRight, l, 2 * r},
+        {TwChannelModeMid, 2 * mid + side, 2 * mid - side},
+        {TwChannelModeSide, mid + 2 * side, mid - 2 * side},
+        {TwChannelModeMidSide, 2 * l, 2 * r},
+        {TwChannelModeLeftRightNegative, 2 * l, -2 * r},
+        {TwChannelModeSurround, 2 * l, 2 * r},
+    };
+    for (const Case& c : cases) {
+        for (bool inPlace : {false, true}) {
+            TwRecordingPlugin plugin;
+            Prepare(plugin);
+            plugin.SetChannelMode(c.mode);
+            StereoBuffers buffers(64);
+            std::fill(buffers.inLeft.begin(), buffers.inLeft.end(), l);
+            std::fill(buffers.inRight.begin(), buffers.inRight.end(), r);
+            if (inPlace) {
+                buffers.outLeft = buffers.inLeft;
+                buffers.outRight = buffers.inRight;
+                buffers.inputs[0] = buffers.outputs[0];
+                buffers.inputs[1] = buffers.outputs[1];
+            }
+            plugin.ProcessAudio(buffers.inputs, buffers.outputs, 64, true);
+            EXPECT_FLOAT_EQ(buffers.outLeft[10], c.left) << "mode " << c.mode << " " << inPlace;
+            EXPECT_FLOAT_EQ(buffers.outRight[10], c.right) << "mode " << c.mode << " " << inPlace;
+            if (!inPlace) {
+                // Only the transform of mode 6 and the mid/side encoding touch the inputs.
+                EXPECT_EQ(plugin.channelModeInUse, c.mode);
+            }
+        }
+    }
+}
+
+TEST(TwProcessingTest, LeftModeDelaysTheUntouchedRightChannelByThePluginLatency) {
+    TwRecordingPlugin plugin;
+    plugin.latency = 3;
+    Prepare(plugin);
+    plugin.SetChannelMode(TwChannelModeLeft);
+    std::vector<float> right;
+    for (int block = 0; block < 3; ++block) {
+        StereoBuffers buffers(8);
+        for (int i = 0; i < 8; ++i) {
+            buffers.inLeft[i] = 1.0f;
+            buffers.inRight[i] = static_cast<float>(block * 8 + i + 1);
+        }
+        plugin.ProcessAudio(buffers.inputs, buffers.outputs, 8, true);
+        EXPECT_FLOAT_EQ(buffers.outLeft[0], 2.0f);
+        right.insert(right.end(), buffers.outRight.begin(), buffers.outRight.end());
+    }
+    for (int i = 0; i < 24; ++i) {
+        EXPECT_FLOAT_EQ(right[i], i < 3 ? 0.0f : static_cast<float>(i - 2)) << i;
+    }
+}
+
+TEST(TwProcessingTest, AccumulatingCallAddsToTheOutputs) {
+    TwRecordingPlugin plugin;
+    Prepare(plugin);
+    StereoBuffers buffers(32);
+    std::fill(buffers.inLeft.begin(), buffers.inLeft.end(), 0.25f);
+    std::fill(buffers.inRight.begin(), buffers.inRight.end(), -0.5f);
+    std::fill(buffers.outLeft.begin(), buffers.outLeft.end(), 1.0f);
+    std::fill(buffers.outRight.begin(), buffers.outRight.end(), 1.0f);
+    plugin.ProcessAudio(buffers.inputs, buffers.outputs, 32, false);
+    EXPECT_FLOAT_EQ(buffers.outLeft[31], 1.5f);
+    EXPECT_FLOAT_EQ(buffers.outRight[31], 0.0f);
+}
+
+// ---- busy, missing channels ----
+
+TEST(TwProcessingTest, BusyPluginOutputsSilenceWithoutCallingAnything) {
+    TwRecordingPlugin plugin;
+    Prepare(plugin);
+    StereoBuffers buffers(64);
+    std::fill(buffers.outLeft.begin(), buffers.outLeft.end(), 7.0f);
+    std::fill(buffers.outRight.begin(), buffers.outRight.end(), 7.0f);
+    std::fill(buffers.inLeft.begin(), buffers.inLeft.end(), 1.0f);
+    plugin.BeginBusy();
+    plugin.ProcessAudio(buffers.inputs, buffers.outputs, 64, true);
+    plugin.EndBusy();
+    EXPECT_TRUE(std::all_of(buffers.outLeft.begin(), buffers.outLeft.end(),
+                            [](float x) { return x == 0.0f; }));
+    EXPECT_TRUE(std::all_of(buffers.outRight.begin(), buffers.outRight.end(),
+                            [](float x) { return x == 0.0f; }));
+    EXPECT_EQ(plugin.processCalls, 0);
+    EXPECT_EQ(plugin.preBlockCalls, 0);
+    plugin.ProcessAudio(buffers.inputs, buffers.outputs, 64, true);
+    EXPECT_EQ(plugin.processCalls, 1);
+}
+
+TEST(TwProcessingTest, MissingChannelPointersAreRepairedNotDereferenced) {
+    TwRecordingPlugin plugin;
+    Prepare(plugin);
+    StereoBuffers buffers(16);
+    std::fill(buffers.inLeft.begin(), buffers.inLeft.end(), 1.0f);
+    buffers.inputs[1] = nullptr;  // takes the left input
+    buffers.outputs[1] = nullptr; // takes the left output
+    plugin.ProcessAudio(buffers.inputs, buffers.outputs, 16, true);
+    EXPECT_EQ(buffers.inputs[1], buffers.inputs[0]);
+    EXPECT_FLOAT_EQ(buffers.outLeft[0], 2.0f);
+
+    // A mono host (one valid channel per side): the second input repeats the first, the second
+    // output goes to the discard buffer.
+    StereoBuffers mono(16);
+    std::fill(mono.inLeft.begin(), mono.inLeft.end(), 1.0f);
+    mono.inputs[1] = nullptr;
+    mono.outputs[1] = nullptr;
+    plugin.validInputChannels = 1;
+    plugin.validOutputChannels = 1;
+    plugin.ProcessAudio(mono.inputs, mono.outputs, 16, true);
+    EXPECT_EQ(mono.inputs[1], mono.inputs[0]);
+    EXPECT_EQ(mono.outputs[1], plugin.discardBuffer.Items());
+    EXPECT_FLOAT_EQ(mono.outLeft[0], 2.0f);
+
+    // A null first output makes the block a no-op.
+    StereoBuffers none(16);
+    none.outputs[0] = nullptr;
+    const int calls = plugin.processCalls;
+    plugin.ProcessAudio(none.inputs, none.outputs, 16, true);
+    EXPECT_EQ(plugin.processCalls, calls);
+}
+
+// ---- up-sampling ----
+
+TEST(TwProcessingTest, UpsamplingRunsTheEffectAtTheHighRateWithTheStatedLatency) {
+    for (int factor : {2, 4}) {
+        TwRecordingPlugin plugin;
+        plugin.processGain = 1.0;
+        plugin.SetSampleRate(44100);
+        plugin.SetMaximumBlockSize(256);
+        plugin.SetUpsamplingFactor(factor);
+        const int latency = 1536 / factor;
+        EXPECT_EQ(plugin.processingSampleRate, 44100 * factor);
+        EXPECT_EQ(plugin.GetProcessingLatency(), latency);
+        EXPECT_EQ(plugin.bypassLatency, latency);
+
+        std::vector<float> output;
+        for (int block = 0; block < 8; ++block) {
+            StereoBuffers buffers(256);
+            if (block == 0) {
+                buffers.inLeft[0] = 1.0f;
+                buffers.inRight[0] = 0.5f;
+            }
+            plugin.ProcessAudio(buffers.inputs, buffers.outputs, 256, true);
+            output.insert(output.end(), buffers.outLeft.begin(), buffers.outLeft.end());
+            ASSERT_EQ(plugin.records[plugin.recordCount - 1].frames, 256 * factor);
+        }
+        const auto peak = std::max_element(output.begin(), output.end(), [](float a, float b) {
+            return std::fabs(a) < std::fabs(b);
+        });
+        EXPECT_EQ(peak - output.begin(), latency) << "factor " << factor;
+        EXPECT_NEAR(*peak, 1.0f, 0.1f);
+    }
+}
+
+TEST(TwProcessingTest, OutputLimitClampsUpsampledOutput) {
+    TwRecordingPlugin plugin;
+    plugin.processGain = 10.0;
+    plugin.outputLimit = 0.5;
+    plugin.SetSampleRate(44100);
+    plugin.SetMaximumBlockSize(256);
+    plugin.SetUpsamplingFactor(2);
+    float peak = 0.0f;
+    for (int block = 0; block < 6; ++block) {
+        StereoBuffers buffers(256);
+        std::fill(buffers.inLeft.begin(), buffers.inLeft.end(), 1.0f);
+        plugin.ProcessAudio(buffers.inputs, buffers.outputs, 256, true);
+        for (float x : buffers.outLeft) {
+            peak = std::max(peak, std::fabs(x));
+        }
+    }
+    EXPECT_FLOAT_EQ(peak, 0.5f);
+}
+
+// ---- allocation ----
+
+TEST(TwProcessingTest, AudioPathAllocatesNothingAcrossManyBlocks) {
+    if (!TwHeapAllocationCounter::Available()) {
+        GTEST_SKIP() << "allocation hooks need the sanitizer build";
+    }
+    for (int factor : {1, 2}) {
+        TwRecordingPlugin plugin(true);
+        plugin.latency = 64;
+        plugin.automationProtectionLength = 32;
+        plugin.SetSampleRate(48000);
+        plugin.SetMaximumBlockSize(512);
+        plugin.SetUpsamplingFactor(factor);
+        plugin.InitProcessing();
+        StereoBuffers buffers(512);
+        for (int i = 0; i < 512; ++i) {
+            buffers.inLeft[i] = std::sin(i * 0.01f);
+            buffers.inRight[i] = std::cos(i * 0.01f);
+        }
+        std::int64_t allocations = 0;
+        for (int block = 0; block < 300; ++block) {
+            plugin.SetParameter(0, (block % 10) / 10.0, 0);
+            if (block % 37 == 0) {
+                plugin.SetChannelMode((block / 37) % TwChannelModeCount);
+            }
+            if (block % 23 == 0) {
+                plugin.bypass = !plugin.bypass;
+            }
+            const int frames = 64 + (block * 53) % 449;
+            buffers.Bind();
+            TwHeapAllocationCounter counter;
+            plugin.ProcessAudio(buffers.inputs, buffers.outputs, frames, block % 5 != 0);
+            allocations += counter.Allocations();
+        }
+        EXPECT_EQ(allocations, 0) << "factor " << factor;
+        EXPECT_GT(plugin.processCalls, 0);
+    }
+}
+
+TEST(TwProcessingTest, AllocationCounterCounts) {
+    if (!TwHeapAllocationCounter::Available()) {
+        GTEST_SKIP() << "allocation hooks need the sanitizer build";
+    }
+    TwHeapAllocationCounter counter;
+    std::vector<int> grown(100);
+    TwList<float> list;
+    list.Resize(1000);
+    EXPECT_GE(counter.Allocations(), 2);
+}
