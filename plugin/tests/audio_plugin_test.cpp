@@ -54,7 +54,7 @@ std::string Text(const TwString& text) {
 }
 
 // Points the module's data folder at a fresh temporary folder for one test.
-class DataFolderTest : public ::testing::Test {
+class TwAudioPluginDefaultsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         folder = std::filesystem::temp_directory_path() /
@@ -173,7 +173,7 @@ TEST(TwAudioPluginTest, TemporaryAdaptersAreHiddenAndRemoved) {
     EXPECT_TRUE(plugin.GetParameterName(4).IsEmpty());
 }
 
-TEST_F(DataFolderTest, DefaultEditorSizeRoundTripsAndReadsSemicolons) {
+TEST_F(TwAudioPluginDefaultsTest, DefaultEditorSizeRoundTripsAndReadsSemicolons) {
     ParameterPlugin plugin;
     plugin.name = "Tw Equalizer";
     EXPECT_EQ(plugin.GetDefaultEditorSize().width, 0);
@@ -195,7 +195,7 @@ TEST_F(DataFolderTest, DefaultEditorSizeRoundTripsAndReadsSemicolons) {
     EXPECT_EQ(plugin.GetDefaultEditorSize().height, 0);
 }
 
-TEST_F(DataFolderTest, EditorModeByName) {
+TEST_F(TwAudioPluginDefaultsTest, EditorModeByName) {
     TwAudioPlugin plugin;
     plugin.defaultEditorMode = 1;
     EXPECT_EQ(plugin.GetEditorMode(), 1); // no file: the default mode
@@ -211,7 +211,7 @@ TEST_F(DataFolderTest, EditorModeByName) {
     EXPECT_EQ(plugin.GetEditorMode(), 1); // unreadable file: empty configuration
 }
 
-TEST_F(DataFolderTest, DefaultSettingsAreStoredAndLoadedThroughStore) {
+TEST_F(TwAudioPluginDefaultsTest, DefaultSettingsAreStoredAndLoadedThroughStore) {
     ParameterPlugin plugin;
     EXPECT_FALSE(plugin.LoadDefaultSettings());
     plugin.SetDefaultSettingsToCurrent();
@@ -222,7 +222,7 @@ TEST_F(DataFolderTest, DefaultSettingsAreStoredAndLoadedThroughStore) {
     EXPECT_EQ(other.GetEditorMode(), 1);
 }
 
-TEST_F(DataFolderTest, PresetsFileReplacesThePresetList) {
+TEST_F(TwAudioPluginDefaultsTest, PresetsFileReplacesThePresetList) {
     TwAudioPlugin plugin;
     const std::string path = (folder / "presets.xml").string();
     plugin.LoadPresetsFile(path.c_str()); // missing: nothing changes

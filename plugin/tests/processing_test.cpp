@@ -3,12 +3,18 @@
 #include "plugin/tests/recording_plugin.h"
 
 #include "dsp/resampler.h"
+#include "foundation/core/report.h"
+#include "foundation/cpu/cpu_features.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
+#include <thread>
 #include <vector>
+#include <xmmintrin.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer runtime's allocation hooks (its public interface; not every toolchain ships the
@@ -441,4 +447,62 @@ TEST(TwProcessingTest, AllocationCounterCounts) {
     TwList<float> list;
     list.Resize(1000);
     EXPECT_GE(counter.Allocations(), 2);
+}
+
+// ---- denormals and faults ----
+
+TEST(TwProcessingTest, DenormalGuardWithoutSSE2AndTheHostsFloatingPointModeIsKept) {
+    TwRecordingPlugin plugin;
+    plugin.processGain = 1.0;
+    Prepare(plugin);
+    const unsigned before = _mm_getcsr();
+    StereoBuffers buffers(16);
+    const bool hadSSE2 = TwCPUHasSSE2;
+    TwCPUHasSSE2 = false;
+    plugin.ProcessAudio(buffers.inputs, buffers.outputs, 16, true);
+    EXPECT_FLOAT_EQ(buffers.outLeft[3], 1e-15f);
+    EXPECT_EQ(_mm_getcsr(), before);
+    TwCPUHasSSE2 = true;
+    plugin.ProcessAudio(buffers.inputs, buffers.outputs, 16, true);
+    TwCPUHasSSE2 = hadSSE2;
+    EXPECT_FLOAT_EQ(buffers.outLeft[3], 1e-15f); // the bias is not added again with SSE2
+}
+
+namespace {
+
+std::vector<std::string> reports;
+void RecordReport(const TwString& text) {
+    const TwCharBuffer buffer = text.ToUTF8(false);
+    reports.emplace_back(buffer.GetChars(), static_cast<std::size_t>(buffer.GetSize()));
+}
+
+} // namespace
+
+TEST(TwProcessingTest, ExceptionsInsideTheBlockAreCaughtAndReleaseTheLock) {
+    struct ThrowingPlugin : TwRecordingPlugin {
+        int Process(float**, float**, int) override {
+            if (throwFramework) {
+                TwThrow("Not now.");
+            }
+            throw std::runtime_error("broken");
+        }
+        bool throwFramework = true;
+    } plugin;
+    Prepare(plugin);
+    StereoBuffers buffers(16);
+    reports.clear();
+    const TwReportExceptionObserver previous = SetReportExceptionObserver(RecordReport);
+    plugin.ProcessAudio(buffers.inputs, buffers.outputs, 16, true);
+    EXPECT_TRUE(reports.empty());
+    plugin.throwFramework = false;
+    plugin.ProcessAudio(buffers.inputs, buffers.outputs, 16, true);
+    SetReportExceptionObserver(previous);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("TwAudioPlugin::ProcessAudio"), std::string::npos);
+    // The processing lock is free again for another thread.
+    std::thread other([&] {
+        EXPECT_EQ(plugin.ProcessingLock().Lock(0), 0);
+        plugin.ProcessingLock().Unlock();
+    });
+    other.join();
 }
