@@ -1,0 +1,256 @@
+// The editor root control and the plug-in's editor hosting: creation, rebuild, destruction, size
+// and the queue of pending editor updates.
+#include "plugin/editor_hosting.h"
+
+#include "foundation/core/report.h"
+#include "foundation/sync/lock.h"
+#include "plugin/automation_adapter.h"
+#include "plugin/automation_update_thread.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+
+std::atomic<TwEventProcessor* (*)()> windowSystemFactory{nullptr};
+
+// The style the module gives its editors. The module's style name is not available yet: empty.
+TwString GetModuleEditorStyle() {
+    return TwString();
+}
+
+// The window system of the module, created on first use; null when none can be had.
+TwEventProcessor* GetModuleWindowSystem() {
+    auto create = windowSystemFactory.load(std::memory_order_acquire);
+    return create != nullptr ? create() : nullptr;
+}
+
+void DeleteEditor(TwAudioPlugin::TwEditor* editor) {
+    delete editor;
+}
+
+void DeleteUpdateThread(TwAudioPlugin::AutomationUpdateRequestThread* thread) {
+    delete thread;
+}
+
+} // namespace
+
+void TwSetEditorWindowSystemAccess(const TwEditorWindowSystemAccess& access) noexcept {
+    windowSystemFactory.store(access.createWindowSystem, std::memory_order_release);
+}
+
+TwEditorWindowSystemAccess TwGetEditorWindowSystemAccess() noexcept {
+    TwEditorWindowSystemAccess access;
+    access.createWindowSystem = windowSystemFactory.load(std::memory_order_acquire);
+    return access;
+}
+
+// ---- TwAudioPlugin::TwEditor ----
+
+TwAudioPlugin::TwEditor::TwEditor(TwObject* parent, const TwString& style, TwAudioPlugin* plugin)
+    : parent(parent), style(style), plugin(plugin) {}
+
+TwAudioPlugin::TwEditor::~TwEditor() = default;
+
+void TwAudioPlugin::TwEditor::UpdateClipRect() {
+    timerRunning = true;
+    timerInterval = UpdateTimerIntervalMs;
+}
+
+void TwAudioPlugin::TwEditor::OnSizeChanged(const TwEditorSize& newSize) {
+    if (plugin != nullptr && plugin->GetHostAdapter() != nullptr) {
+        plugin->GetHostAdapter()->ChangeEditorSize(&newSize);
+    }
+}
+
+void TwAudioPlugin::TwEditor::Repaint() {
+    if (plugin != nullptr && plugin->editorVisible) {
+        plugin->ProcessUpdate();
+    }
+}
+
+void TwAudioPlugin::TwEditor::CreateEditorWindow() {
+    size = TwEditorSize{1, 1};
+}
+
+void TwAudioPlugin::TwEditor::DeleteChildren() {}
+
+void TwAudioPlugin::TwEditor::ClearRegisteredItems() {}
+
+void TwAudioPlugin::TwEditor::Layout() {}
+
+void TwAudioPlugin::TwEditor::ShowChildren() {}
+
+TwEditorSize TwAudioPlugin::TwEditor::GetMinimalSize() {
+    return TwEditorSize();
+}
+
+void TwAudioPlugin::TwEditor::SetSize(const TwEditorSize& newSize) {
+    if (newSize.width == size.width && newSize.height == size.height) {
+        return;
+    }
+    size = newSize;
+    OnSizeChanged(newSize);
+}
+
+// ---- TwAudioPlugin: editor hosting ----
+
+bool TwAudioPlugin::InitializeTwWindows() {
+    return TwGuardEntry(
+        "InitializeTwWindows", [] { return GetModuleWindowSystem() != nullptr; }, false);
+}
+
+TwAudioPlugin::TwEditor* TwAudioPlugin::CreateEditorControl(TwObject* parent,
+                                                            const TwString& style) {
+    return new TwEditor(parent, style, this);
+}
+
+bool TwAudioPlugin::CreateEditor() {
+    return TwGuardEntry(
+        "TwAudioPlugin::CreateEditor",
+        [this] {
+            TwLocker editorLocker(editorLock);
+            if (editor || !InitializeTwWindows()) {
+                return false;
+            }
+            TwEventProcessor* windows = GetModuleWindowSystem();
+            // Owned at once, so that a failure below leaves no half-made editor behind.
+            TwHostedPtr<TwEditor> made(CreateEditorControl(nullptr, GetModuleEditorStyle()),
+                                       DeleteEditor);
+            if (!made) {
+                return false;
+            }
+            made->CreateEditorWindow();
+            editor = std::move(made);
+            try {
+                CreateEditorContents();
+            } catch (...) {
+                editor.reset();
+                throw;
+            }
+            if (!automationUpdateThread) {
+                automationUpdateThread = TwHostedPtr<AutomationUpdateRequestThread>(
+                    new AutomationUpdateRequestThread(), DeleteUpdateThread);
+            }
+            if (!automationUpdateThread->HasSystemThread()) {
+                automationUpdateThread->Bind(this, windows);
+                {
+                    // Updates queued before the thread existed are handed over on its first pass.
+                    TwLocker updateLocker(updateLock);
+                    if (!pendingUpdates.IsEmpty()) {
+                        automationUpdateThread->NoteUpdatesRequested();
+                    }
+                }
+                automationUpdateThread->SetPriority(TwThread::Lowest);
+                automationUpdateThread->Start();
+            }
+            return true;
+        },
+        false);
+}
+
+bool TwAudioPlugin::RebuildEditor() {
+    return TwGuardEntry(
+        "TwAudioPlugin::CreateEditor",
+        [this] {
+            TwLocker editorLocker(editorLock);
+            if (!editor) {
+                return CreateEditor();
+            }
+            DestroyEditorContents();
+            editor->DeleteChildren();
+            editor->ClearRegisteredItems();
+            editor->Layout();
+            CreateEditorContents();
+            editor->ShowChildren();
+            ApplyEditorSize();
+            return true;
+        },
+        false);
+}
+
+void TwAudioPlugin::DestroyEditor() {
+    TwGuardEntry("TwAudioPlugin::DestroyEditor", [this] {
+        TwLocker editorLocker(editorLock);
+        if (editor) {
+            DestroyEditorContents();
+            editor.reset();
+        }
+    });
+}
+
+void TwAudioPlugin::ApplyEditorSize() {
+    TwGuardEntry("TwAudioPlugin::ApplyEditorSize", [this] {
+        TwLocker editorLocker(editorLock);
+        editorOpen = true;
+        editorVisible = true;
+        if (!editor) {
+            return;
+        }
+        editor->SetSize(editorSize);
+        editor->Layout();
+        const TwEditorSize defaultSize = GetDefaultEditorSize();
+        if (defaultSize.width > 0) {
+            editor->Layout();
+            const TwEditorSize minimal = editor->GetMinimalSize();
+            const TwEditorSize chosen{std::max(defaultSize.width, minimal.width),
+                                      std::max(defaultSize.height, minimal.height)};
+            editor->SetStoredSize(chosen);
+            editor->SetSize(chosen);
+        }
+        editor->Layout();
+    });
+}
+
+bool TwAudioPlugin::ResizeEditor(const TwEditorSize& size) {
+    return TwGuardEntry(
+        "TwAudioPlugin::ResizeEditor",
+        [&] {
+            if (hostAdapter == nullptr || !hostAdapter->ChangeEditorSize(&size)) {
+                return false;
+            }
+            TwLocker editorLocker(editorLock);
+            if (editor) {
+                // The host has agreed already: the control takes the size without asking again.
+                editor->AdoptSize(size);
+                editor->SetStoredSize(size);
+                editor->Layout();
+            }
+            return true;
+        },
+        false);
+}
+
+void TwAudioPlugin::StoreEditorSizeAsDefault() {
+    TwGuardEntry("TwAudioPlugin::StoreEditorSizeAsDefault", [this] {
+        TwEditorSize size;
+        {
+            TwLocker editorLocker(editorLock);
+            if (!editor) {
+                return;
+            }
+            size = editor->IsSizeSet() ? editor->GetStoredSize() : editor->GetSize();
+        }
+        SetDefaultEditorSize(size);
+    });
+}
+
+int TwAudioPlugin::NeedUpdateEditor(AutomationAdapter* adapter) {
+    return TwGuardEntry(
+        "TwAudioPlugin::NeedUpdateEditor",
+        [&] {
+            if (adapter == nullptr) {
+                return 0;
+            }
+            TwLocker updateLocker(updateLock);
+            if (pendingUpdates.FindIf(
+                    [adapter](AutomationAdapter* queued) { return queued == adapter; }) < 0) {
+                pendingUpdates.Append(adapter);
+            }
+            if (automationUpdateThread) {
+                automationUpdateThread->NoteUpdatesRequested();
+            }
+            return 0;
+        },
+        0);
+}
