@@ -8,9 +8,11 @@
 #include "plugin/plugin.h"
 #include "plugin/plugin_host.h"
 #include "plugin/special_parameter.h"
+#include "plugin/tests/recording_plugin.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -142,6 +144,32 @@ TEST(TwParameterTableTest, PluginParameterWritesReachTheRecordAndTheEffect) {
     f.plugin.SetParameter(5, 1.0, 0);
     EXPECT_DOUBLE_EQ(f.signalGenerator.shapePosition, 15.0);
     EXPECT_EQ(f.effect.changed.back(), -1);
+}
+
+TEST(TwParameterTableTest, ParameterWritesAllocateNothing) {
+    if (!TwHeapAllocationCounter::Available()) {
+        GTEST_SKIP() << "allocation hooks need the sanitizer build";
+    }
+    TableFixture f;
+    f.records[0].flags |= TwParameterSmoothed;
+    f.Build();
+    f.effect.changed.reserve(4096);
+    TwAudioPlugin::AutomationAdapter* smoothed = f.plugin.GetAutomationAdapter(0);
+    const TwHeapAllocationCounter counter;
+    for (int round = 0; round < 200; ++round) {
+        const double x = (round % 11) / 10.0;
+        for (int index = 0; index < 5; ++index) {
+            f.plugin.SetParameter(index, x, round % 2);
+            f.plugin.SetParameterIfChanged(index, 1.0 - x, 0);
+            (void)f.plugin.GetParameter(index);
+        }
+        f.plugin.SetParameter(0, std::nan(""), 0);
+        smoothed->SetSmoothing(0, true);
+        smoothed->SetValue(0, x, true);
+        smoothed->SetSmoothing(0, false);
+    }
+    EXPECT_EQ(counter.Allocations(), 0);
+    EXPECT_FALSE(f.effect.changed.empty());
 }
 
 TEST(TwParameterTableTest, ButtonMarkedAutomatableFailsAndKeepsEarlierAdapters) {
