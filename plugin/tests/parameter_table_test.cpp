@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -170,6 +171,59 @@ TEST(TwParameterTableTest, ParameterWritesAllocateNothing) {
     }
     EXPECT_EQ(counter.Allocations(), 0);
     EXPECT_FALSE(f.effect.changed.empty());
+}
+
+TEST(TwParameterTableTest, EditorUpdatesAreQueuedOnlyWhileAnEditorExists) {
+    TableFixture f;
+    f.Build();
+    f.plugin.SetParameter(0, 0.2, 0);
+    EXPECT_TRUE(f.plugin.pendingUpdates.IsEmpty());
+    TwObject editor;
+    f.editor = &editor;
+    f.plugin.SetParameter(0, 0.3, TwParameterQuiet);
+    EXPECT_TRUE(f.plugin.pendingUpdates.IsEmpty());
+    f.plugin.SetParameter(0, 0.4, 0);
+    f.plugin.SetParameter(0, 0.5, 0);
+    ASSERT_EQ(f.plugin.pendingUpdates.Count(), 1);
+    EXPECT_EQ(f.plugin.pendingUpdates[0], f.plugin.GetAutomationAdapter(0));
+}
+
+// A host adapter that records what the plug-in sends to the host.
+class RecordingHostAdapter : public TwAudioPluginAdapter {
+public:
+    void SendAutomation(int index, double value) override { sent.push_back({index, value}); }
+    void GenerateMIDIEvent(int offset, const std::uint8_t* bytes) override {
+        (void)offset;
+        (void)bytes;
+    }
+    std::vector<std::pair<int, double>> sent;
+};
+
+// An object editor offering its change event.
+class ObjectEditor : public TwObject, public TwParameterControlLink {
+public:
+    TwEvent<TwOnNotifyParams>* GetParameterChangeEvent() override { return &changed; }
+    TwEvent<TwOnNotifyParams> changed;
+};
+
+TEST(TwParameterTableTest, ObjectEditorChangesSendEveryValueOfTheSpecial) {
+    TableFixture f;
+    ObjectEditor editor;
+    TwObject* editorSlot = &editor;
+    f.specials[2].editorSlot = &editorSlot;
+    f.Build();
+    RecordingHostAdapter host;
+    f.plugin.SetHostAdapter(&host);
+    TwAudioPlugin::AutomationAdapter* envelope = f.plugin.GetAutomationAdapter(6);
+    envelope->ConnectEvents();
+    f.adsr.sustain = 0.25; // changed in the editor
+    editor.changed.Fire(TwOnNotifyParams{});
+    ASSERT_EQ(host.sent.size(), 11u);
+    EXPECT_EQ(host.sent[0].first, 9);
+    EXPECT_EQ(host.sent[5].first, 14);
+    EXPECT_DOUBLE_EQ(host.sent[5].second, 0.25);
+    EXPECT_EQ(host.sent[10].first, 19);
+    f.plugin.SetHostAdapter(nullptr);
 }
 
 TEST(TwParameterTableTest, ButtonMarkedAutomatableFailsAndKeepsEarlierAdapters) {
