@@ -5,6 +5,7 @@
 #include "dsp/resampler.h"
 #include "foundation/core/report.h"
 #include "foundation/format/format.h"
+#include "windows/module.h"
 #include "xml/resource_library.h"
 #include "xml/store_context.h"
 #include "xml/xml_item.h"
@@ -40,6 +41,29 @@ void CollectPresets(const TwXMLItem& document, TwList<TwXMLItem*>& list) {
     }
 }
 
+// The module's data folder: the registered hook's, else the module object's; empty without
+// either.
+TwString GetModuleDataFolder() {
+    if (auto getFolder = moduleDataFolder.load()) {
+        return getFolder();
+    }
+    if (TwModule* module = TwGetModule()) {
+        return module->GetDataPath();
+    }
+    return TwString();
+}
+
+// The module's resource library: the registered hook's, else the module object's.
+TwResourceLibrary* GetModuleResources() {
+    if (auto getLibrary = moduleResourceLibrary.load()) {
+        return getLibrary();
+    }
+    if (TwModule* module = TwGetModule()) {
+        return &module->GetResources();
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void TwSetAudioPluginModuleAccess(const TwAudioPluginModuleAccess& access) noexcept {
@@ -71,13 +95,11 @@ const TwChannelModeInfo& TwGetChannelModeInfo(int mode) noexcept {
 TwAudioPlugin::TwAudioPlugin() : vendor("Tarvelwork") {
     // Factory presets from the module's resource library; none when it has no "twpresets".
     try {
-        if (auto getLibrary = moduleResourceLibrary.load()) {
-            if (TwResourceLibrary* library = getLibrary()) {
-                auto document = std::make_unique<TwXMLItem>();
-                document->Load(library->GetResource("twpresets").OpenContent());
-                CollectPresets(*document, presetList);
-                presetsDocument = std::move(document);
-            }
+        if (TwResourceLibrary* library = GetModuleResources()) {
+            auto document = std::make_unique<TwXMLItem>();
+            document->Load(library->GetResource("twpresets").OpenContent());
+            CollectPresets(*document, presetList);
+            presetsDocument = std::move(document);
         }
     } catch (const TwException&) {
         presetList.Clear();
@@ -226,11 +248,7 @@ void TwAudioPlugin::SetChannelCounts(int inputs, int outputs) {
 // ---- defaults ----
 
 TwString TwAudioPlugin::GetGlobalConfigurationPath() {
-    auto getFolder = moduleDataFolder.load();
-    if (getFolder == nullptr) {
-        return TwString();
-    }
-    TwString folder = getFolder();
+    TwString folder = GetModuleDataFolder();
     if (folder.IsEmpty()) {
         return TwString();
     }

@@ -80,10 +80,11 @@ struct TwTransportFlags {
     bool refreshPosition = false;
 };
 
-// Services of the module a plug-in belongs to: the data folder that holds
-// "GlobalConfiguration.xml" and the resource library that holds the factory presets
-// ("twpresets"). The module registers them once at start-up; until then a plug-in has no data
-// folder (defaults are neither read nor written) and no factory presets.
+// Where a plug-in finds its module's data folder (which holds "GlobalConfiguration.xml") and
+// resource library (which holds the factory presets, "twpresets"). By default both come from the
+// process's module object (TwGetModule); a hook registered here takes their place (a host built
+// on the framework, tests). Without hook and module a plug-in has no data folder (defaults are
+// neither read nor written) and no factory presets.
 struct TwAudioPluginModuleAccess {
     TwString (*getDataFolder)() = nullptr;                // empty text: no data folder
     TwResourceLibrary* (*getResourceLibrary)() = nullptr; // null: no resources

@@ -2,6 +2,8 @@
 // defaults and presets kept in files.
 #include "plugin/tests/recording_plugin.h"
 
+#include "streams/memory_stream.h"
+#include "xml/resource_library.h"
 #include "xml/store_context.h"
 #include "xml/xml_item.h"
 
@@ -269,4 +271,50 @@ TEST(TwAudioPluginTest, ChannelModeTableAndCounts) {
     plugin.inputChannelNames.Clear(); // a generator
     EXPECT_EQ(plugin.GetInputChannelsProcessed(), 0);
     EXPECT_EQ(plugin.GetInputBusCount(), 0);
+}
+
+namespace {
+
+// A resource library holding one item "twpresets" with the given text.
+TwResourceLibrary* presetsLibrary = nullptr;
+
+void LoadPresetsLibrary(TwResourceLibrary& library, const std::string& presets) {
+    const std::string directory = "<solution><resources><resource id=\"twpresets\" offset=\"0\" "
+                                  "size=\"" +
+                                  std::to_string(presets.size()) + "\"/></resources></solution>";
+    std::string block;
+    for (std::uint32_t word : {0u, static_cast<std::uint32_t>(directory.size()),
+                               static_cast<std::uint32_t>(presets.size())}) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            block.push_back(static_cast<char>(word >> shift));
+        }
+    }
+    block += directory + presets;
+    TwMemoryStream stream;
+    stream.Write(block.data(), static_cast<std::int32_t>(block.size()));
+    stream.Seek(0, 0);
+    library.LoadFromStream(stream);
+}
+
+} // namespace
+
+TEST(TwAudioPluginTest, FactoryPresetsComeFromTheModuleResources) {
+    TwResourceLibrary library;
+    LoadPresetsLibrary(
+        library, "<presets><preset name=\"Warm\"/><group/><preset name=\"Bright\"/></presets>");
+    presetsLibrary = &library;
+    TwAudioPluginModuleAccess access;
+    access.getResourceLibrary = [] { return presetsLibrary; };
+    TwSetAudioPluginModuleAccess(access);
+    {
+        TwAudioPlugin plugin;
+        ASSERT_EQ(plugin.GetPresetList().Count(), 2);
+        EXPECT_EQ(Text(plugin.GetPresetList()[0]->GetAttribute("name")), "Warm");
+    }
+    LoadPresetsLibrary(library, "<presets><preset"); // damaged: no presets, no failure
+    {
+        TwAudioPlugin plugin;
+        EXPECT_TRUE(plugin.GetPresetList().IsEmpty());
+    }
+    TwSetAudioPluginModuleAccess(TwAudioPluginModuleAccess());
 }
