@@ -5,6 +5,7 @@
 #include "dsp/resampler.h"
 #include "foundation/core/report.h"
 #include "foundation/format/format.h"
+#include "plugin/editor_hosting.h"
 #include "windows/module.h"
 #include "xml/resource_library.h"
 #include "xml/store_context.h"
@@ -140,9 +141,10 @@ void TwAudioPlugin::OnPluginNotification(int value) {
 }
 
 void TwAudioPlugin::Store(TwStoreContext& context) {
-    // Relaying out an editor after loading belongs to the editor, which the effect adapter
-    // rebuilds itself; the base stores nothing.
-    (void)context;
+    // Loaded values may change what the editor shows; the effect adapter stores the state.
+    if (!context.storing && editor) {
+        editor->Layout();
+    }
 }
 
 void TwAudioPlugin::SetPluginText(const TwString& text) {

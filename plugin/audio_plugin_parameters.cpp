@@ -5,6 +5,7 @@
 #include "foundation/core/report.h"
 #include "foundation/text/fuzzy_match.h"
 #include "plugin/automation_adapter.h"
+#include "plugin/automation_update_thread.h"
 
 #include <algorithm>
 #include <cmath>
@@ -142,8 +143,10 @@ void TwAudioPlugin::UpdateAutomationAdapters() {
 
 void TwAudioPlugin::DestroyTemporaryAutomationAdapters() {
     TwGuardEntry("TwAudioPlugin::DestroyTemporaryAutomationAdapters", [&] {
-        // Cancelling the update thread's posted event belongs to the editor hosting; with the
-        // pending list empty the thread posts nothing more.
+        // A posted update may name adapters about to go.
+        if (automationUpdateThread) {
+            automationUpdateThread->CancelPendingUpdate();
+        }
         {
             TwLocker updateLocker(updateLock);
             pendingUpdates.Clear();
