@@ -1,5 +1,6 @@
 // Benchmarks of the plug-in object's block processing: the cost ProcessAudio adds around a
 // pass-through effect, stereo at 48 kHz, plain, with smoothed parameters and with 2x up-sampling.
+#include "foundation/cpu/cpu_features.h"
 #include "plugin/audio_plugin.h"
 #include "plugin/automation_adapter.h"
 
@@ -67,6 +68,8 @@ enum class Variant { Plain, Smoothed, Upsampled2x };
 
 void BM_ProcessAudio(benchmark::State& state, Variant variant) {
     const int frames = static_cast<int>(state.range(0));
+    // The library entry detects the processor's features before any plug-in exists.
+    DetectCPUFeatures();
     PassThroughPlugin plugin(variant == Variant::Smoothed);
     plugin.SetSampleRate(SampleRate);
     plugin.SetMaximumBlockSize(LargestBlock);
