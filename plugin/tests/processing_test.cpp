@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -505,4 +506,36 @@ TEST(TwProcessingTest, ExceptionsInsideTheBlockAreCaughtAndReleaseTheLock) {
         plugin.ProcessingLock().Unlock();
     });
     other.join();
+}
+
+TEST(TwProcessingTest, ChangesFromAnotherThreadWhileBlocksRun) {
+    TwRecordingPlugin plugin(true);
+    plugin.latency = 16;
+    plugin.automationProtectionLength = 32;
+    Prepare(plugin, 256);
+    std::atomic<bool> done{false};
+    std::thread gui([&] {
+        for (int round = 0; round < 60 && !done; ++round) {
+            plugin.SetParameter(0, (round % 7) / 7.0, 0);
+            plugin.SetChannelMode(round % TwChannelModeCount);
+            if (round % 10 == 0) {
+                plugin.BeginBusy();
+                plugin.SetUpsamplingFactor(round % 20 == 0 ? 2 : 1);
+                plugin.EndBusy();
+            }
+            plugin.bypass = round % 3 == 0;
+            std::this_thread::yield();
+        }
+    });
+    StereoBuffers buffers(256);
+    for (int block = 0; block < 200; ++block) {
+        buffers.Bind();
+        std::fill(buffers.inLeft.begin(), buffers.inLeft.end(), 0.5f);
+        plugin.ProcessAudio(buffers.inputs, buffers.outputs, 256, true);
+        for (float x : buffers.outLeft) {
+            ASSERT_TRUE(std::isfinite(x));
+        }
+    }
+    done = true;
+    gui.join();
 }
