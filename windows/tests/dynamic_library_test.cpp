@@ -3,6 +3,8 @@
 #include "windows/dynamic_library.h"
 
 #include "foundation/core/exception.h"
+#include "streams/memory_stream.h"
+#include "streams/std_file_stream.h"
 #include "windows/module.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -28,6 +31,24 @@ std::string ThrownMessage(const std::function<void()>& action) {
         return ToStd(exception.GetMessage());
     }
     return "<nothing thrown>";
+}
+
+// A resource library file with one item "twfile".
+void WriteResourceFile(const std::filesystem::path& path) {
+    const std::string directory = "<solution><resources><resource id=\"twfile\" offset=\"0\" "
+                                  "size=\"4\"/></resources></solution>";
+    std::vector<std::uint8_t> block(12, 0);
+    block[4] = static_cast<std::uint8_t>(directory.size());
+    block[8] = 4;
+    block.insert(block.end(), directory.begin(), directory.end());
+    block.insert(block.end(), {'f', 'i', 'l', 'e'});
+    TwMemoryStream source;
+    source.AttachBuffer(block.data(), static_cast<std::int32_t>(block.size()));
+    TwResourceLibrary library;
+    library.LoadFromMemory(source);
+    TwStdFileStream file(path.c_str(),
+                         TwStdFileStream::Mode::Write | TwStdFileStream::Mode::Create);
+    library.SaveToStream(file);
 }
 
 using GetRecordFunction = int (*)(const TwMemoryFunctions**, TwSynchronizer**, TwString*);
@@ -108,4 +129,27 @@ TEST(TwDynamicLibraryTest, DLLLoadedHandsOverTablesAndTheWindowSystem) {
     EXPECT_EQ(getWindows(), nullptr);
     EXPECT_EQ(library->CallService("TwNoSuchService", clear), TwModule::ServiceNotFound);
     TwSetWindows(nullptr);
+}
+
+TEST(TwDynamicLibraryTest, ALibraryWithoutBuiltInResourcesReadsTheFileOfItsNameBesideIt) {
+    char pattern[] = "/tmp/tw_library_test_XXXXXX";
+    const std::filesystem::path root = mkdtemp(pattern);
+    // The only dot lies before the last separator: the extension is appended.
+    const std::filesystem::path folder = root / "a.b";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(TW_WINDOWS_TEST_LIBRARY, folder / "file");
+    WriteResourceFile(folder / "file.twrf");
+    {
+        TwWindowsModule host;
+        std::unique_ptr<TwDynamicLibrary> library =
+            host.LoadFrameworkLibrary((folder / "file").c_str());
+        TwModule* libraryModule = library->GetModule();
+        ASSERT_NE(libraryModule, nullptr);
+        EXPECT_EQ(ToStd(libraryModule->GetPath()), (folder / "file").string());
+        EXPECT_EQ(ToStd(libraryModule->GetName()), "file");
+        ASSERT_EQ(libraryModule->GetResources().GetResources().Count(), 1);
+        EXPECT_EQ(ToStd(libraryModule->GetResources().GetResources()[0]->id), "twfile");
+        EXPECT_FALSE(libraryModule->GetResources().IsDataBorrowed());
+    }
+    std::filesystem::remove_all(root);
 }

@@ -1,0 +1,69 @@
+// The plug-in deliverables' module class and the settings of its initialisation.
+#include "plugin/module.h"
+
+#include "foundation/core/report.h"
+#include "plugin/audio_plugin.h"
+
+#include <atomic>
+
+namespace {
+
+constinit std::atomic<bool> controlKeepFocusDefault{false};
+
+TwString ModuleDataFolder() {
+    TwModule* module = TwGetModule();
+    return module != nullptr ? module->GetDataPath() : TwString();
+}
+
+TwResourceLibrary* ModuleResourceLibrary() {
+    TwModule* module = TwGetModule();
+    return module != nullptr ? &module->GetResources() : nullptr;
+}
+
+constexpr const char* EqualizerPaths[] = {"/GENDOC_EQ.txt", "/GENDOC_MULTIPARAM.txt",
+                                          "/GENDOC_MIDI.txt"};
+constexpr const char* MultiparameterPaths[] = {"/GENDOC_MULTIPARAM.txt", "/GENDOC_MIDI.txt"};
+constexpr const char* MIDIPaths[] = {"/GENDOC_MIDI.txt"};
+
+} // namespace
+
+std::span<const char* const> TwGetDocumentationPaths(TwDocumentationSet documentation) noexcept {
+    // Drive-letter paths of the developer machine become paths below the root.
+    switch (documentation) {
+    case TwDocumentationSet::Equalizer:
+        return EqualizerPaths;
+    case TwDocumentationSet::MultiparameterAndMIDI:
+        return MultiparameterPaths;
+    case TwDocumentationSet::MIDI:
+        break;
+    }
+    return MIDIPaths;
+}
+
+void Module::Initialize() {
+    TwSetControlKeepFocusDefault(true);
+    TwWindowsModule::Initialize();
+    TwGuardEntry("Module::Initialize", [&] {
+        TwStringList& includeFiles = TwGetDocumentationIncludeFiles();
+        for (const char* path : TwGetDocumentationPaths(documentation)) {
+            includeFiles.Add(TwString(path));
+        }
+    });
+    TwAudioPluginModuleAccess access;
+    access.getDataFolder = &ModuleDataFolder;
+    access.getResourceLibrary = &ModuleResourceLibrary;
+    TwSetAudioPluginModuleAccess(access);
+}
+
+bool TwGetControlKeepFocusDefault() noexcept {
+    return controlKeepFocusDefault.load(std::memory_order_acquire);
+}
+
+void TwSetControlKeepFocusDefault(bool keepFocus) noexcept {
+    controlKeepFocusDefault.store(keepFocus, std::memory_order_release);
+}
+
+TwStringList& TwGetDocumentationIncludeFiles() {
+    static TwStringList includeFiles;
+    return includeFiles;
+}
