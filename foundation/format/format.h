@@ -135,8 +135,8 @@ public:
 
     // Each extraction takes the next record while records remain (else leaves the target alone).
     // The narrow integer reads parse base 16 with "x", else base 10, and cut the value to the
-    // target's width; a record without digits ends all further extraction (GetFound() drops to
-    // the current record) and leaves the target unchanged.
+    // target's width; a record without digits gives 0 and ends all further extraction
+    // (GetFound() drops to the current record).
     TwFormatReader& ReadInt32(int& value);
     TwFormatReader& ReadInt16(short& value);
     TwFormatReader& ReadInt8(signed char& value);

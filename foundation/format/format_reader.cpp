@@ -126,12 +126,13 @@ static void ReadNarrowInteger(TwFormatReader::State& state, Integer& target) {
         return;
     }
     std::int64_t value = 0;
-    if (!ParseRecord(record->value, record->flags, value)) {
-        // A record without digits ends every later extraction.
+    const bool read = ParseRecord(record->value, record->flags, value);
+    target = static_cast<Integer>(value);
+    if (!read) {
+        // A record without digits (the target got 0) ends every later extraction.
         state.found = state.current;
         return;
     }
-    target = static_cast<Integer>(value);
     ++state.current;
 }
 

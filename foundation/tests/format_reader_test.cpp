@@ -85,12 +85,13 @@ TEST(TwFormatReaderTest, ExtractsHexadecimalAndDecimalIntegers) {
 }
 
 TEST(TwFormatReaderTest, IntegerWithoutDigitsEndsExtraction) {
+    // The target receives the parsed value, 0; only the later extractions do nothing.
     int value = 99;
     double later = 99.0;
     TwFormatReader reader("{0} {1}", "abc 4");
     EXPECT_EQ(reader.GetFound(), 2);
     reader.ReadInt32(value).ReadDouble(later);
-    EXPECT_EQ(value, 99);
+    EXPECT_EQ(value, 0);
     EXPECT_EQ(later, 99.0);
     EXPECT_EQ(reader.GetFound(), 0);
     EXPECT_EQ(reader.GetCurrent(), 0);
