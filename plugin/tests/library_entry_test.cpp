@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -229,6 +230,10 @@ struct DocumentationRow {
     TwDocumentationSet documentation;
     std::vector<std::string> paths;
 };
+
+void PrintTo(const DocumentationRow& row, std::ostream* out) {
+    *out << row.paths.front();
+}
 
 class TwModuleDocumentationTest : public testing::TestWithParam<DocumentationRow> {};
 

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -216,6 +217,10 @@ struct DataFolderCase {
     bool oldPresent;
     bool newPresent;
 };
+
+void PrintTo(const DataFolderCase& layout, std::ostream* out) {
+    *out << layout.description;
+}
 
 class TwModuleDataPathTest : public testing::TestWithParam<DataFolderCase> {};
 
