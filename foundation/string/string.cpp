@@ -135,7 +135,12 @@ TwString::TwString(const char* text) noexcept
 
 TwString::TwString(const char16_t* text) : TwString() {
     if (text != nullptr) {
-        *this = FromUnits(text, static_cast<int>(std::char_traits<char16_t>::length(text)));
+        // Buffer form also for the empty text, as every copy of UTF-16 text is.
+        const int count = static_cast<int>(std::char_traits<char16_t>::length(text));
+        units = AllocateBlock(count + 1);
+        flags = 0;
+        std::memcpy(units, text, static_cast<std::size_t>(count + 1) * sizeof(char16_t));
+        length = count;
     }
 }
 

@@ -70,6 +70,12 @@ TEST(TwStringTest, BlockSizes) {
         EXPECT_EQ(TwString::BlockSizeFor(testCase.units), testCase.bytes) << testCase.units;
     }
     EXPECT_EQ(TwString::FromChars("").GetBlockSize(), 16);
+    // Built from empty UTF-16 text: a buffer of its own too, not the shared empty literal.
+    const TwString emptyUnits(u"");
+    EXPECT_FALSE(emptyUnits.IsLiteral());
+    EXPECT_EQ(emptyUnits.GetBlockSize(), 16);
+    ASSERT_NE(emptyUnits.GetUnits(), nullptr);
+    EXPECT_EQ(emptyUnits.GetUnits()[0], 0);
     EXPECT_EQ(TwString::FromChars("abc").GetBlockSize(), 16);
     EXPECT_EQ(TwString::FromChars("abcd").GetBlockSize(), 32);
 }
