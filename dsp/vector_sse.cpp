@@ -405,10 +405,14 @@ void SseDot(const float* a, const float* b, int n, float* out) noexcept {
 
 void VectorAbsMax(const float* src, int n, float* out) noexcept {
     // The lanes start at 0, the neutral value of a largest magnitude. Every step is
-    // max(|x|, lanes): maxps returns its second operand when either is NaN, so a NaN is skipped
-    // as the portable loop skips it.
+    // max(|x|, lanes) with the accumulator second: maxps returns its second operand when either
+    // is NaN, so a NaN is skipped as the portable loop skips it. Two fresh values are never
+    // compared with each other, since a NaN second operand would drop the first value.
     const __m128 mask = AbsMask();
-    __m128 lanes = _mm_setzero_ps();
+    __m128 lanes0 = _mm_setzero_ps();
+    __m128 lanes1 = _mm_setzero_ps();
+    __m128 lanes2 = _mm_setzero_ps();
+    __m128 lanes3 = _mm_setzero_ps();
     float largest = 0.0f;
     int i = 0;
     while (i < n && !IsAligned(src + i)) {
@@ -416,13 +420,13 @@ void VectorAbsMax(const float* src, int n, float* out) noexcept {
         ++i;
     }
     for (; i + ElementsPerRound <= n; i += ElementsPerRound) {
-        __m128 m01 = _mm_max_ps(_mm_and_ps(_mm_load_ps(src + i), mask),
-                                _mm_and_ps(_mm_load_ps(src + i + 4), mask));
-        __m128 m23 = _mm_max_ps(_mm_and_ps(_mm_load_ps(src + i + 8), mask),
-                                _mm_and_ps(_mm_load_ps(src + i + 12), mask));
-        // m01 and m23 may hold a NaN lane; a NaN first operand yields the second.
-        lanes = _mm_max_ps(m23, _mm_max_ps(m01, lanes));
+        lanes0 = _mm_max_ps(_mm_and_ps(_mm_load_ps(src + i), mask), lanes0);
+        lanes1 = _mm_max_ps(_mm_and_ps(_mm_load_ps(src + i + 4), mask), lanes1);
+        lanes2 = _mm_max_ps(_mm_and_ps(_mm_load_ps(src + i + 8), mask), lanes2);
+        lanes3 = _mm_max_ps(_mm_and_ps(_mm_load_ps(src + i + 12), mask), lanes3);
     }
+    // The accumulators hold no NaN, so they combine in any order.
+    __m128 lanes = _mm_max_ps(_mm_max_ps(lanes0, lanes1), _mm_max_ps(lanes2, lanes3));
     for (; i + LanesPerRegister <= n; i += LanesPerRegister) {
         lanes = _mm_max_ps(_mm_and_ps(_mm_load_ps(src + i), mask), lanes);
     }

@@ -4,6 +4,7 @@
 #include "dsp/tests/allocation_counter.h"
 #include "foundation/cpu/cpu_features.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -215,6 +216,15 @@ TEST_P(TwVectorOperationTest, MaxAbsOfShortAndEmptyVectors) {
         values[static_cast<std::size_t>(at)] = std::numeric_limits<float>::quiet_NaN();
         EXPECT_EQ(MaxAbs(values.data() + 1, 36), 3.0f) << at;
         EXPECT_EQ(MaxAbs(values.data(), 37), 3.0f) << at;
+    }
+    // A NaN four places after the peak, inside one 16-element round of the kernel, must not
+    // hide the peak that shares its lane.
+    for (int peak : {0, 1, 8, 11}) {
+        alignas(16) float round[32];
+        std::fill_n(round, 32, 0.25f);
+        round[peak] = -3.0f;
+        round[peak + 4] = std::numeric_limits<float>::quiet_NaN();
+        EXPECT_EQ(MaxAbs(round, 32), 3.0f) << peak;
     }
 }
 
