@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -22,6 +23,26 @@ constexpr char UpperHexDigits[] = "0123456789ABCDEF";
 
 constexpr char LineFeed = 0x0A;
 constexpr char CarriageReturn = 0x0D;
+
+// Sums and differences of seek offsets held to the 64-bit range, so that an offset near either
+// end (read from a damaged file) cannot overflow: the sign of the distance stays right.
+std::int64_t SaturatedAdd(std::int64_t a, std::int64_t b) noexcept {
+    std::int64_t result = 0;
+    if (__builtin_add_overflow(a, b, &result)) {
+        return b > 0 ? std::numeric_limits<std::int64_t>::max()
+                     : std::numeric_limits<std::int64_t>::min();
+    }
+    return result;
+}
+
+std::int64_t SaturatedSub(std::int64_t a, std::int64_t b) noexcept {
+    std::int64_t result = 0;
+    if (__builtin_sub_overflow(a, b, &result)) {
+        return b < 0 ? std::numeric_limits<std::int64_t>::max()
+                     : std::numeric_limits<std::int64_t>::min();
+    }
+    return result;
+}
 
 } // namespace
 
@@ -118,13 +139,13 @@ void TwStream::Seek(std::int64_t offset, std::int32_t origin) {
     std::int64_t distance = 0;
     switch (origin) {
     case FromStart:
-        distance = offset - GetPosition();
+        distance = SaturatedSub(offset, GetPosition());
         break;
     case FromCurrent:
         distance = offset;
         break;
     case FromEnd:
-        distance = GetSize() + offset - GetPosition();
+        distance = SaturatedSub(SaturatedAdd(GetSize(), offset), GetPosition());
         break;
     default:
         ThrowInvalidSeekOrigin();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -182,6 +183,19 @@ TEST(TwStreamTest, BaseSeekMovesForwardByReading) {
                   "Service \"backward seek in a stream\" is not implemented.", 1);
     ExpectFailure([&] { stream.Seek(0, 3); }, "Invalid seek origin.", 2);
     ExpectFailure([&] { stream.Seek(0, -1); }, "Invalid seek origin.", 2);
+}
+
+// Offsets near the ends of the 64-bit range (read from damaged files) must not overflow the
+// distance: far behind is a backward seek, far ahead runs to the end.
+TEST(TwStreamTest, BaseSeekWithExtremeOffsetsDoesNotOverflow) {
+    ScriptedStream stream(Bytes(3000, 7));
+    stream.Seek(10, TwStream::FromStart);
+    ExpectFailure([&] { stream.Seek(INT64_MIN, TwStream::FromStart); },
+                  "Service \"backward seek in a stream\" is not implemented.", 1);
+    ExpectFailure([&] { stream.Seek(INT64_MIN, TwStream::FromEnd); },
+                  "Service \"backward seek in a stream\" is not implemented.", 1);
+    stream.Seek(INT64_MAX, TwStream::FromEnd);
+    EXPECT_EQ(stream.position, 3000u);
 }
 
 TEST(TwStreamTest, CopyStreamStopsAtTheFirstShortRead) {
