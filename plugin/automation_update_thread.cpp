@@ -27,6 +27,8 @@ void TwAudioPlugin::AutomationUpdateRequestThread::CancelPendingUpdate() noexcep
         notify.CancelPending();
     } catch (...) {
     }
+    // Whatever is still queued in the owner's list is posted again by a later pass.
+    NoteUpdatesRequested();
 }
 
 int TwAudioPlugin::AutomationUpdateRequestThread::Thread() {
@@ -42,17 +44,24 @@ int TwAudioPlugin::AutomationUpdateRequestThread::Thread() {
 
 void TwAudioPlugin::AutomationUpdateRequestThread::PostWhenRequested() {
     TwEventProcessor* windows = GetWindowSystem();
-    if (windows == nullptr || !AreUpdatesRequested()) {
-        return;
-    }
     // One call waiting for the GUI thread takes every update queued until it runs.
-    if (notify.GetPendingCount() > 0) {
+    if (windows == nullptr || notify.GetPendingCount() > 0) {
         return;
     }
-    TwGuardEntry("TwAudioPlugin::AutomationUpdateRequestThread::Thread", [&] {
-        TwOnNotifyParams params;
-        notify.Post(windows, params);
-    });
+    // The request is taken with the post: an update queued after this point raises it again.
+    if (!updatesRequested.exchange(false, std::memory_order_acq_rel)) {
+        return;
+    }
+    const bool posted = TwGuardEntry(
+        "TwAudioPlugin::AutomationUpdateRequestThread::Thread",
+        [&] {
+            TwOnNotifyParams params;
+            return notify.Post(windows, params);
+        },
+        false);
+    if (!posted) {
+        NoteUpdatesRequested(); // try again on the next pass
+    }
 }
 
 void TwAudioPlugin::AutomationUpdateRequestThread::OnAutomationUpdate(const TwOnNotifyParams&) {
@@ -65,6 +74,7 @@ void TwAudioPlugin::AutomationUpdateRequestThread::OnAutomationUpdate(const TwOn
         TwLocker updateLocker(plugin->updateLock);
         taken = std::move(plugin->pendingUpdates);
         plugin->pendingUpdates.Clear();
+        // Appends raise the flag under this lock: from here on it means "queued after the take".
         updatesRequested.store(false, std::memory_order_release);
     }
     for (AutomationAdapter* adapter : taken) {

@@ -14,8 +14,10 @@
 // lock, lets each adapter set its controls. Appending to the list does not wake the body.
 //
 // The body takes no plug-in lock: it reads the "updates requested" flag, which
-// `TwAudioPlugin::NeedUpdateEditor` raises under the update lock after appending and the handler
-// lowers when it takes the list.
+// `TwAudioPlugin::NeedUpdateEditor` raises under the update lock after appending and the body
+// lowers when it posts; the handler lowers it again when it takes the list. While a posted call
+// still waits for the GUI thread no second one is posted: that call takes everything queued until
+// it runs.
 class TwAudioPlugin::AutomationUpdateRequestThread : public TwThread, public TwEventTarget {
 public:
     // Interval of the body's passes in milliseconds.
@@ -41,7 +43,8 @@ public:
         return updatesRequested.load(std::memory_order_acquire);
     }
 
-    // Drops a notify call that is posted and not yet run (the adapters it was for may be gone).
+    // Drops a notify call that is posted and not yet run (the adapters it was for may be gone);
+    // what the owner's list still holds is posted by a later pass.
     void CancelPendingUpdate() noexcept;
 
     // GUI thread: the handler of the notify event (public so that a window system without a
