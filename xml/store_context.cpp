@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 
 static_assert(std::endian::native == std::endian::little,
               "float tables are stored in the host's byte order, which must be little-endian");
@@ -16,7 +17,9 @@ constexpr int FloatBytes = 4;
 
 void TwStoreContext::StoreIndexedValues(float* values, const TwString& baseName, int firstIndex) {
     for (int i = 0; i < IndexedValueCount; ++i) {
-        const TwString valueName = baseName.Concat(Int64ToString(firstIndex + i));
+        // Counted in 64 bits: a first index near the top of the int range cannot overflow.
+        const TwString valueName =
+            baseName.Concat(Int64ToString(static_cast<std::int64_t>(firstIndex) + i));
         if (storing) {
             item->SetAttributeFloat(valueName, values[i]);
             continue;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -463,4 +464,13 @@ TEST(TwStoreContextTest, IndexedValuesRoundTripAndLoadFallbacks) {
 
     ASSERT_TRUE(item.HasAttribute("item1"));
     EXPECT_EQ(Utf8(loading.GetCachedAttribute()), "-3.000000");
+}
+
+TEST(TwStoreContextTest, IndexedNamesCountOnPastTheIntRange) {
+    float values[TwStoreContext::IndexedValueCount] = {};
+    TwXMLItem item("steps");
+    TwStoreContext storing(true, &item);
+    storing.StoreIndexedValues(values, "v", INT32_MAX);
+    EXPECT_TRUE(item.HasAttribute("v2147483647"));
+    EXPECT_TRUE(item.HasAttribute("v2147483678"));
 }
