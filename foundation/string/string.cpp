@@ -255,11 +255,16 @@ void TwString::AssignChars(const TwCharBuffer& buffer) {
 }
 
 void TwString::AssignWideChars(const TwCharBuffer& buffer) {
-    const char16_t* source = buffer.GetWideChars();
+    // Borrowed bytes need not be aligned for char16_t: the units are read byte-wise.
+    const char* source = buffer.GetChars();
     const int size = source != nullptr ? buffer.GetSize() / 2 : 0;
     int count = 0;
-    while (count < size && source[count] != 0) {
-        ++count;
+    for (; count < size; ++count) {
+        char16_t unit;
+        std::memcpy(&unit, source + count * sizeof(char16_t), sizeof(char16_t));
+        if (unit == 0) {
+            break;
+        }
     }
     // Built aside first: the buffer may hold this string's own units.
     TwString result;

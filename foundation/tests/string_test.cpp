@@ -375,6 +375,13 @@ TEST(TwStringTest, AssignFromBuffers) {
     // A string assigned from its own units.
     string.AssignWideChars(string.ToWideChars(true));
     EXPECT_EQ(string, TwString("wi"));
+
+    // Borrowed bytes at an odd address: the units are read without an unaligned access.
+    alignas(2) const unsigned char oddBytes[] = {0, 'o', 0, 'k', 0, 0, 0};
+    TwCharBuffer odd;
+    odd.BorrowData(oddBytes + 1, 6);
+    string.AssignWideChars(odd);
+    EXPECT_EQ(string, TwString("ok"));
 }
 
 TEST(TwStringTest, ToUTF8) {
