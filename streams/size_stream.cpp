@@ -4,20 +4,29 @@
 #include "foundation/core/exception.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
 constexpr int ErrorCodeIO = 256;
 
+// The window's size, held so that start + size stays in the 64-bit range (a size read from a
+// damaged header may be anything).
+std::int64_t WindowSize(std::int64_t start, std::int64_t size) {
+    const std::int64_t room =
+        std::numeric_limits<std::int64_t>::max() - std::max<std::int64_t>(start, 0);
+    return std::clamp<std::int64_t>(size, 0, room);
+}
+
 } // namespace
 
 TwSizeStream::TwSizeStream(TwStream& target, std::int64_t size, bool seekable)
     : target(&target), seekable(seekable), start(target.GetPosition()),
-      size(std::max<std::int64_t>(size, 0)) {}
+      size(WindowSize(start, size)) {}
 
 TwSizeStream::TwSizeStream(std::unique_ptr<TwStream> owned, std::int64_t size, bool seekable)
     : ownedTarget(std::move(owned)), target(ownedTarget.get()), seekable(seekable),
-      start(target != nullptr ? target->GetPosition() : 0), size(std::max<std::int64_t>(size, 0)) {}
+      start(target != nullptr ? target->GetPosition() : 0), size(WindowSize(start, size)) {}
 
 TwSizeStream::~TwSizeStream() {
     target = nullptr;

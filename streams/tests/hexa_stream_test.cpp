@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -152,6 +153,20 @@ TEST(TwSizeStreamTest, AWindowOntoTheTarget) {
     window.Seek(100, TwStream::FromStart);
     EXPECT_EQ(window.GetPosition(), 10);
     ExpectFailure([&] { window.Seek(0, 7); }, "Invalid seek origin.", 2);
+}
+
+// A size from a damaged header may reach the top of the 64-bit range: seeking the window's end
+// must not overflow the target position.
+TEST(TwSizeStreamTest, AHugeSizeSeeksWithoutOverflow) {
+    TwMemoryStream target;
+    Fill(target, "0123456789");
+    target.Seek(5, TwStream::FromStart);
+    TwSizeStream window(target, INT64_MAX, true);
+    window.Seek(0, TwStream::FromEnd);
+    EXPECT_EQ(target.GetPosition(), 10);
+    window.Seek(-INT64_MAX, TwStream::FromCurrent);
+    EXPECT_EQ(window.GetPosition(), 0);
+    EXPECT_EQ(target.GetPosition(), 5);
 }
 
 TEST(TwSizeStreamTest, WritesStopAtTheEndOfTheWindow) {
