@@ -27,6 +27,12 @@ bool IsKnownType(int type) noexcept {
     return type >= Peak && type <= FirstOrderAllPass;
 }
 
+// The next coefficient version: after the largest int it wraps to the smallest rather than
+// overflow. A binding compares versions for equality only, so the wrap still reloads it.
+void AdvanceVersion(int& version) noexcept {
+    version = static_cast<int>(static_cast<unsigned>(version) + 1u);
+}
+
 } // namespace
 
 const char* GetFilterTypeName(int type) noexcept {
@@ -66,10 +72,10 @@ void Filter<Sample>::SetParameters(int filterType, Sample gainDb, Sample frequen
                         std::isfinite(double(quality)) && std::isfinite(double(gainDb));
     if (!usable) {
         if (!IsKnownType(filterType)) {
-            ++version;
+            AdvanceVersion(version);
             TwThrowTranslated("Invalid filter type.");
         }
-        ++version;
+        AdvanceVersion(version);
         StoreCoefficients(1, 0, 0, 0, 0);
         return;
     }
@@ -83,20 +89,20 @@ void Filter<Sample>::SetParameters(int filterType, Sample gainDb, Sample frequen
     case OnePoleLowPass: {
         const double v = std::exp(-w0);
         StoreCoefficients(1 - v, 0, 0, v, 0);
-        ++version;
+        AdvanceVersion(version);
         return;
     }
     case OnePoleHighPass: {
         const double v = std::exp(-w0);
         const double g = (1 + v) / 2;
         StoreCoefficients(g, -g, 0, v, 0);
-        ++version;
+        AdvanceVersion(version);
         return;
     }
     case FirstOrderAllPass: {
         const double v = std::exp(-w0);
         StoreCoefficients(v, -1, 0, v, 0);
-        ++version;
+        AdvanceVersion(version);
         return;
     }
     default:
@@ -112,7 +118,7 @@ void Filter<Sample>::SetParameters(int filterType, Sample gainDb, Sample frequen
 
 template <typename Sample>
 void Filter<Sample>::ComputeFilterCoefficients(double amplitude) {
-    ++version;
+    AdvanceVersion(version);
     const double c = cosine;
     const double a = alpha;
     const double A = amplitude;

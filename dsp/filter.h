@@ -55,7 +55,7 @@ template <typename Sample>
 struct Filter {
     double cosine = 0;    // cos(w0) of the last biquad design
     double alpha = 0;     // sin(w0) / (2 Q) of the last biquad design
-    int version = 0;      // incremented by every coefficient change
+    int version = 0;      // incremented by every coefficient change, wrapping past INT_MAX
     int type = LowPass;   // FilterType
     Sample gain = 0;      // dB, kept by the biquad designs only
     Sample frequency = 0; // Hz, as asked for (the design may use a clamped value)

@@ -198,6 +198,25 @@ TEST(TwFilterTest, UnknownTypeThrowsAndKeepsCoefficients) {
     }
 }
 
+TEST(TwFilterTest, VersionWrapsAroundAndStillReloadsTheBinding) {
+    // A band redesigned on every sub-block for weeks passes the largest int: the count wraps
+    // (no overflow) and a binding loaded from the old version still takes the new taps.
+    auto cascade = OneSection<double>(LowPass, 0, 1000, 48000, 0.7);
+    TwBiquadState bindings[10];
+    cascade.sections[0].version = std::numeric_limits<int>::max();
+    std::vector<float> out(64);
+    const std::vector<float> in = Noise(64, 9);
+    cascade.Process(bindings, in.data(), out.data(), 64);
+    cascade.sections[0].SetParameters(HighPass, 0, 1000, 48000, 0.7);
+    EXPECT_EQ(cascade.sections[0].version, std::numeric_limits<int>::min());
+    cascade.Process(bindings, in.data(), out.data(), 64);
+    EXPECT_EQ(bindings[0].doubleTaps.version, std::numeric_limits<int>::min());
+    EXPECT_NEAR(bindings[0].doubleTaps.biquad.GetTaps()[0], cascade.sections[0].b0, 1e-12);
+    cascade.sections[0].version = std::numeric_limits<int>::max();
+    cascade.sections[0].ComputeFilterCoefficients(1);
+    EXPECT_EQ(cascade.sections[0].version, std::numeric_limits<int>::min());
+}
+
 TEST(TwFilterTest, CoefficientChangesReachTheRunningFilterWithoutClearingIt) {
     // Block 1 at 1 kHz, then the frequency moves; the second block continues from the delay
     // line of the first, exactly as one section whose taps are swapped between the blocks.
