@@ -21,3 +21,6 @@ run dsp/tw_dsp_tests \
 run envelopes/tw_envelopes_tests \
     'TwADSRTest.UpdateSwapsUnderTheLock:TwSignalGeneratorTest.ReadersNeverSeeAHalfWrittenTable'
 run xml/tw_xml_tests 'TwEnumNameTableTest.FirstLookupsFromSeveralThreadsBuildOnce'
+run windows/tw_windows_tests 'TwModuleInstanceTest.ConcurrentFirstInstantiationsMakeOneModule'
+run plugin/tw_plugin_tests \
+    'TwAutomationUpdate*:TwEditorHosting*:TwPluginTest.DeleteWaitsForThePluginLock:TwProcessingTest.ChangesFromAnotherThreadWhileBlocksRun'
