@@ -493,6 +493,7 @@ TEST(TwValueNumberTest, ParseIntegerPairReadsCommaOrSemicolon) {
         ParseIntegerPair(c.text, x, y);
         EXPECT_EQ(x, c.x) << c.text;
         EXPECT_EQ(y, c.y) << c.text;
+        EXPECT_EQ(ParseIntegerPair(c.text), (TwVector2DT<int>{c.x, c.y})) << c.text;
     }
 }
 

@@ -503,3 +503,9 @@ void ParseIntegerPair(const TwString& text, int& x, int& y) {
     y = 0;
     reader.ReadInt32(x).ReadInt32(y);
 }
+
+TwVector2DT<int> ParseIntegerPair(const TwString& text) {
+    TwVector2DT<int> pair;
+    ParseIntegerPair(text, pair.x, pair.y);
+    return pair;
+}

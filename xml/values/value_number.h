@@ -2,6 +2,7 @@
 // parsed through a formatting pattern and stored as one XML attribute.
 #pragma once
 
+#include "foundation/records/vector2d.h"
 #include "xml/values/value.h"
 
 #include <cstdint>
@@ -113,3 +114,5 @@ std::unique_ptr<TwValue> TwCreateLayoutValueNumber(const TwString& typeName);
 // Reads two integers separated by a comma ("{0},{1}"), else by a semicolon ("{0};{1}"); a
 // component that cannot be read is 0 ("500" gives 500 and 0).
 void ParseIntegerPair(const TwString& text, int& x, int& y);
+// The same pair as a point: x and y.
+TwVector2DT<int> ParseIntegerPair(const TwString& text);
