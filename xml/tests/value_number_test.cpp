@@ -327,6 +327,14 @@ TEST(TwValueNumberTest, PositionsMapLinearly) {
     EXPECT_EQ(integer.GetContentAt(0.5).GetLayout(), TwValue::ContentLayout);
     EXPECT_FALSE(integer.SetPosition(0.6));
     EXPECT_DOUBLE_EQ(integer.GetPosition(), 2.0 / 3);
+    // The product is a double: 5 x 0.3 is 1.5, a half, which goes up.
+    TwInt32 five(0, 0, 5);
+    EXPECT_TRUE(five.SetPosition(0.3));
+    EXPECT_EQ(five.GetValue(), 2);
+    EXPECT_EQ(Utf8(five.GetContentAt(0.3).GetText()), "2");
+    TwInt16 shortFive(0, 0, 5);
+    EXPECT_TRUE(shortFive.SetPosition(0.3));
+    EXPECT_EQ(shortFive.GetValue(), 2);
 
     TwDouble value(0, 0, 100);
     EXPECT_TRUE(value.SetPosition(1.5));

@@ -300,10 +300,12 @@ TwString TwValueNumber<T, C, Integral, PositionStep>::FormatText() const {
 template <typename T, typename C, int Integral, int PositionStep>
 T TwValueNumber<T, C, Integral, PositionStep>::NumberAtPosition(double position) const noexcept {
     if constexpr (Integral != 0) {
-        // min + trunc((max - min) x p + 0.5): the nearest step for p in 0 to 1, halves up.
+        // min + trunc((max - min) x p + 0.5): the nearest step for p in 0 to 1, halves up. The
+        // range is exact, but the product and the half are doubles, so that 5 x 0.3 is the
+        // half 1.5 and goes up to 2 (in long double it stays just below 1.5).
         const long double range = static_cast<long double>(max) - static_cast<long double>(min);
-        const long double offset = std::trunc(range * static_cast<long double>(position) + 0.5L);
-        return IntegerFrom<T>(static_cast<long double>(min) + offset);
+        const double offset = std::trunc(static_cast<double>(range) * position + 0.5);
+        return IntegerFrom<T>(static_cast<long double>(min) + static_cast<long double>(offset));
     } else {
         const double low = static_cast<double>(min);
         return FloatingFrom<T>(low + (static_cast<double>(max) - low) * position);
