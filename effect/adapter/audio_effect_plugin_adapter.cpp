@@ -1,0 +1,416 @@
+// Construction, creation step, destruction, channel naming and the small host- and editor-side
+// operations of the effect adapter.
+#include "effect/adapter/audio_effect_plugin_adapter.h"
+
+#include "foundation/core/exception.h"
+#include "foundation/core/report.h"
+#include "foundation/string/conversion.h"
+#include "foundation/sync/lock.h"
+#include "plugin/automation_adapter.h"
+#include "plugin/automation_update_thread.h"
+#include "plugin/editor_hosting.h"
+#include "plugin/plugin.h"
+#include "plugin/plugin_system.h"
+#include "presets/configuration.h"
+#include "windows/module.h"
+#include "xml/store_context.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+
+std::atomic<TwEnterPresetNameFunction> enterPresetNameHook{nullptr};
+
+constexpr int SurroundChannelsPerBus = 8;
+constexpr int StereoChannelsPerBus = 2;
+
+} // namespace
+
+void TwSetEnterPresetNameHook(TwEnterPresetNameFunction function) noexcept {
+    enterPresetNameHook.store(function, std::memory_order_release);
+}
+
+// ---- shared block ----
+
+void TwEffectHostData::ResetRamps() noexcept {
+    for (TwEffectRamp& ramp : ramps) {
+        if (ramp.active) {
+            ramp.active = false;
+            ramp.value = ramp.target;
+        }
+        ramp.position = 0;
+    }
+}
+
+void TwEffectHostData::ResetGainReduction() noexcept {
+    for (double& factor : gainReduction) {
+        factor = 1.0;
+    }
+}
+
+// ---- construction and destruction ----
+
+TwAudioEffectPluginToAudioPluginAdapter::TwAudioEffectPluginToAudioPluginAdapter(
+    const TwEffectAdapterFeatures& givenFeatures)
+    : features(givenFeatures), meterGroup(std::clamp(givenFeatures.meterChannelCount, 1,
+                                                     TwAdapterMeterGroup::MaximumShownChannels)) {
+    hostData.editorMode = &editorMode;
+    hostData.ResetRamps();
+    if (features.midiHandling) {
+        // The records know the TwAudioPlugin part they address.
+        CreateMIDIControllers();
+        receivesMIDI = true;
+    }
+}
+
+TwAudioEffectPluginToAudioPluginAdapter::~TwAudioEffectPluginToAudioPluginAdapter() {
+    try {
+        if (pluginHost) {
+            DestroyEditor();
+            ClearAutomationAdapters();
+            // Deleting the host sends the effect its delete message.
+            effect = nullptr;
+            pluginHost.reset();
+        } else {
+            ClearAutomationAdapters();
+        }
+    } catch (const TwException&) {
+    } catch (...) {
+        ReportSystemException(
+            "TwAudioEffectPluginToAudioPluginAdapter::~TwAudioEffectPluginToAudioPluginAdapter");
+    }
+}
+
+void TwAudioEffectPluginToAudioPluginAdapter::ClearAutomationAdapters() noexcept {
+    // No update request may run against an adapter deleted below.
+    TwGuardEntry("ClearAutomationAdapters", [&] { automationUpdateThread.reset(); });
+    TwGuardEntry("ClearAutomationAdapters", [&] {
+        TwLocker editorLocker(editorLock);
+        TwLocker processingLocker(processingLock);
+        {
+            TwLocker updateLocker(updateLock);
+            pendingUpdates.Clear();
+        }
+        automationAdapterTable.Clear();
+        for (int i = automationAdapters.Count() - 1; i >= 0; --i) {
+            AutomationAdapter* adapter = automationAdapters[i];
+            automationAdapters.RemoveAt(i);
+            // Special adapters the effect owns are only removed.
+            if (adapter != nullptr && adapter->IsOwned()) {
+                delete adapter;
+            }
+        }
+        automationAdapters.Clear();
+        UpdateAutomationAdapters();
+    });
+}
+
+// ---- creation step ----
+
+bool TwAudioEffectPluginToAudioPluginAdapter::Initialize(
+    const TwString& pluginName, const TwString& pluginVendor,
+    TwPluginInterfaceFunction interfaceFunction, const TwEditorSize& givenEditorSize) {
+    static constexpr const char* context = "TwAudioEffectPluginToAudioPluginAdapter::Initialize";
+    if (pluginHost) {
+        // The creation step runs once; a second call would leak the first effect's adapters.
+        return effect != nullptr;
+    }
+    try {
+        {
+            TwPluginSystem system;
+            std::unique_ptr<TwAudioEffectPluginHost> host;
+            if (system.CreateAudioEffectPlugin(interfaceFunction, pluginName, host) !=
+                    TwPluginSystem::Created ||
+                !host) {
+                throw TwException(context, "Error creating plugin.", 0);
+            }
+            // The system dies with this scope: the host's record of it must never be used.
+            host->SetSystem(nullptr);
+            auto* object = reinterpret_cast<TwPlugin*>(host->SendMessage(TwPluginGetObject));
+            auto* created = dynamic_cast<TwAudioEffectPlugin*>(object);
+            if (created == nullptr || host->GetDescription() == nullptr) {
+                throw TwException(context, "Error creating plugin.", 0);
+            }
+            pluginHost = std::move(host);
+            effect = created;
+        }
+        editorSize = givenEditorSize;
+        name = pluginName;
+        vendor = pluginVendor;
+
+        TwPluginDescription& description = *pluginHost->GetDescription();
+        NameChannels(description.channelCounts[0]);
+        const std::uint32_t flags = description.flags.load();
+        effectReportsGainReduction = (flags & TwPluginDescription::FlagAdapterSetting) != 0;
+        hostSyncWanted = (flags & TwPluginDescription::FlagHostTimeInfo) != 0;
+        dynamicParameterTable = description.IsDynamic();
+        creationDone = false;
+        editorMode = GetEditorMode();
+
+        TwAttachParameterCallbacks(*pluginHost, *this);
+        CreateParameters(pluginHost.get(), effect, automationAdapterTable, &parameterEditor,
+                         TwString());
+
+        presetManager.object = this;
+        presetManager.name = name;
+        // Without a data folder there is no presets file: the plug-in simply has no presets.
+        TwGuardEntry(context, [&] { LoadPresetsFile(presetManager.GetPresetsFilePath()); });
+
+        if (features.multiParameters) {
+            BuildMultiParameters();
+        }
+        UpdateTemporaryAutomationAdapters();
+        if (features.dryWetAssignment && controllerAssignments) {
+            AssignDryWetController();
+        }
+
+        const bool defaultsFound = LoadDefaultSettings();
+        if (features.activePresets) {
+            LoadActivePresetList(defaultsFound);
+        }
+        ReadEffectLimits();
+        creationDone = true;
+        return true;
+    } catch (const TwException&) {
+    } catch (...) {
+        ReportSystemException(context);
+    }
+    // A failed creation leaves no half-built plug-in behind: no adapters, no effect.
+    ClearAutomationAdapters();
+    effect = nullptr;
+    TwGuardEntry(context, [&] { pluginHost.reset(); });
+    return false;
+}
+
+TwPluginDescription*
+TwAudioEffectPluginToAudioPluginAdapter::GetEffectDescription() const noexcept {
+    return pluginHost ? pluginHost->GetDescription() : nullptr;
+}
+
+void TwAudioEffectPluginToAudioPluginAdapter::NameChannels(int busCount) {
+    const bool surround = features.surroundNaming && LoadSurroundSetting();
+    if (surround) {
+        for (int i = 0; i < SurroundChannelsPerBus; ++i) {
+            inputChannelNames.Add(ConcatLiteral("In ", Int64ToString(i)));
+            outputChannelNames.Add(ConcatLiteral("Out ", Int64ToString(i)));
+        }
+        if (busCount == 2) {
+            for (int i = 0; i < SurroundChannelsPerBus; ++i) {
+                inputChannelNames.Add(ConcatLiteral("Sidechain ", Int64ToString(i)));
+            }
+        } else if (busCount > 2) {
+            for (int bus = 1; bus < busCount; ++bus) {
+                for (int i = 0; i < SurroundChannelsPerBus; ++i) {
+                    TwString text = ConcatLiteral("Sidechain ", Int64ToString(bus));
+                    text.AppendLiteral(" ");
+                    text.Append(Int64ToString(i));
+                    inputChannelNames.Add(text);
+                }
+            }
+        }
+        channelsPerBus = SurroundChannelsPerBus;
+        return;
+    }
+    inputChannelNames.Add("In L");
+    inputChannelNames.Add("In R");
+    outputChannelNames.Add("Out L");
+    outputChannelNames.Add("Out R");
+    if (busCount == 2) {
+        inputChannelNames.Add("Sidechain L");
+        inputChannelNames.Add("Sidechain R");
+    } else if (busCount > 2) {
+        for (int bus = 1; bus < busCount; ++bus) {
+            inputChannelNames.Add(ConcatLiteral("Sidechain L ", Int64ToString(bus)));
+            inputChannelNames.Add(ConcatLiteral("Sidechain R ", Int64ToString(bus)));
+        }
+    }
+    channelsPerBus = StereoChannelsPerBus;
+}
+
+// ---- the adapter's own operations ----
+
+void TwAudioEffectPluginToAudioPluginAdapter::RecreateParameters() {
+    TwGuardEntry("TwAudioEffectPluginToAudioPluginAdapter::RecreateParameters", [&] {
+        if (effect == nullptr) {
+            return;
+        }
+        TwLocker editorLocker(editorLock);
+        DestroyTemporaryAutomationAdapters();
+        // A fixed table keeps its adapters; a dynamic one is rebuilt from its current lists.
+        if (dynamicParameterTable) {
+            CreateParameters(pluginHost.get(), effect, automationAdapterTable, &parameterEditor,
+                             TwString());
+        }
+        UpdateTemporaryAutomationAdapters();
+        if (features.multiParameters) {
+            RebindMultiParameterTargets();
+        }
+        if (controllerAssignments) {
+            ResolveControllers();
+        }
+    });
+    RefreshEditor();
+}
+
+void TwAudioEffectPluginToAudioPluginAdapter::ReadEffectLimits() {
+    const TwPluginDescription* description = GetEffectDescription();
+    if (description != nullptr) {
+        // A length below 1 would stop the block loop: such an effect takes one frame at a time.
+        effectMaximumBlockLength = std::max(1, static_cast<int>(description->maximumBlockLength));
+    }
+}
+
+void TwAudioEffectPluginToAudioPluginAdapter::ExecuteMenuCommand(int command) {
+    // The editor shell's menu commands arrive with the editor shell.
+    (void)command;
+}
+
+bool TwAudioEffectPluginToAudioPluginAdapter::SavePresetSettings(TwXMLItem& preset, int index,
+                                                                 TwObject* control, bool flag) {
+    (void)flag;
+    const TwEnterPresetNameFunction enterName = enterPresetNameHook.load(std::memory_order_acquire);
+    if (enterName == nullptr || !enterName(preset, index, control)) {
+        return false;
+    }
+    TwStoreContext context(true, &preset);
+    StoreSettings(context);
+    return true;
+}
+
+bool TwAudioEffectPluginToAudioPluginAdapter::LoadPresetSettings(TwXMLItem& preset) {
+    TwStoreContext context(false, &preset);
+    StoreSettings(context);
+    SendAllParameters();
+    return true;
+}
+
+// ---- TwAudioPlugin overrides ----
+
+void TwAudioEffectPluginToAudioPluginAdapter::OnParameterValuesChanged() {
+    if (effect != nullptr) {
+        effect->OnParametersChanged();
+    }
+}
+
+int TwAudioEffectPluginToAudioPluginAdapter::GetInputChannelsProcessed() {
+    return std::max(features.minimumChannelCount, TwAudioPlugin::GetInputChannelsProcessed());
+}
+
+int TwAudioEffectPluginToAudioPluginAdapter::GetOutputChannelsProcessed() {
+    return std::max(features.minimumChannelCount, TwAudioPlugin::GetOutputChannelsProcessed());
+}
+
+int TwAudioEffectPluginToAudioPluginAdapter::GetInputChannelsToPrepare() {
+    return std::max(features.minimumChannelCount, TwAudioPlugin::GetInputChannelsToPrepare());
+}
+
+int TwAudioEffectPluginToAudioPluginAdapter::GetOutputChannelsToPrepare() {
+    return std::max(features.minimumChannelCount, TwAudioPlugin::GetOutputChannelsToPrepare());
+}
+
+int TwAudioEffectPluginToAudioPluginAdapter::GetInputBusCount() {
+    const int buses = TwAudioPlugin::GetInputBusCount();
+    const TwPluginDescription* description = GetEffectDescription();
+    if (description == nullptr || description->channelCounts[1] < 1) {
+        return buses;
+    }
+    return std::min(buses, static_cast<int>(description->channelCounts[1]));
+}
+
+void TwAudioEffectPluginToAudioPluginAdapter::RefreshEditor() {
+    if (GetEditor() != nullptr && editorReferences.shell != nullptr) {
+        editorReferences.shell->InvalidateRoot();
+    }
+}
+
+int TwAudioEffectPluginToAudioPluginAdapter::GetLatency() {
+    return effect != nullptr ? effect->GetLatency() : 0;
+}
+
+int TwAudioEffectPluginToAudioPluginAdapter::GetTailSize() {
+    return effect != nullptr ? effect->GetTailSize() : -1;
+}
+
+void TwAudioEffectPluginToAudioPluginAdapter::CreateEditorContents() {
+    // The editor shell builds the contents and sets editorReferences.
+}
+
+void TwAudioEffectPluginToAudioPluginAdapter::DestroyEditorContents() {
+    editorReferences.Clear();
+    parameterEditor = nullptr;
+    abcdControl = nullptr;
+    for (TwAdapterPeakMeter*& meter : meterGroup.meters) {
+        meter = nullptr;
+    }
+    meterGroup.invalidator = nullptr;
+    meterGroup.container = nullptr;
+}
+
+void TwAudioEffectPluginToAudioPluginAdapter::SetEditorVisible(bool visible) {
+    TwAudioPlugin::SetEditorVisible(visible);
+    hostData.editorVisible = visible;
+}
+
+void TwAudioEffectPluginToAudioPluginAdapter::SendAutomation(int index, double value) {
+    TwAudioPlugin::SendAutomation(index, value);
+    if (features.multiParameters) {
+        RecordMultiParameterValue(index, value);
+    }
+}
+
+// ---- the effect's notifications ----
+
+void TwAudioEffectPluginToAudioPluginAdapter::OnDropTemporaryParameters() {
+    DestroyTemporaryAutomationAdapters();
+}
+
+void TwAudioEffectPluginToAudioPluginAdapter::OnParameterSetChanged() {
+    RecreateParameters();
+}
+
+void TwAudioEffectPluginToAudioPluginAdapter::OnReconnectParameters() {
+    if (!dynamicParameterTable) {
+        return;
+    }
+    for (int i = 0; i < GetAutomationAdapterCount(); ++i) {
+        if (AutomationAdapter* adapter = GetAutomationAdapter(i)) {
+            adapter->ConnectEvents();
+        }
+    }
+}
+
+void TwAudioEffectPluginToAudioPluginAdapter::OnEffectBlockLengthChanged() {
+    ReadEffectLimits();
+}
+
+// ---- editor and module side ----
+
+void TwAudioEffectPluginToAudioPluginAdapter::UpdateChannelModeCaption() {
+    TwAdapterEditorShell* shell = editorReferences.shell;
+    TwString caption;
+    if (shell == nullptr || !shell->GetChannelModeCaption(caption)) {
+        return;
+    }
+    const TwString wanted(TwGetChannelModeInfo(channelMode.load()).shortName);
+    if (!(caption == wanted)) {
+        shell->SetChannelModeCaption(wanted);
+        shell->Relayout();
+    }
+}
+
+TwString TwAudioEffectPluginToAudioPluginAdapter::GetProductName() const {
+    TwString text = vendor;
+    text.AppendLiteral(" ");
+    text.Append(name);
+    return text;
+}
+
+TwString TwAudioEffectPluginToAudioPluginAdapter::GetDataFolder() const {
+    const TwAudioPluginModuleAccess access = TwGetAudioPluginModuleAccess();
+    if (access.getDataFolder != nullptr) {
+        return access.getDataFolder();
+    }
+    const TwModule* module = TwGetModule();
+    return module != nullptr ? module->GetDataPath() : TwString();
+}

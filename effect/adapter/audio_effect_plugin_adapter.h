@@ -1,0 +1,501 @@
+// TwAudioEffectPluginToAudioPluginAdapter: hosts one effect and presents it to the host adapters as
+// a TwAudioPlugin, adding channel names and modes, meters, host synchronisation, multiparameters,
+// MIDI controllers, active presets, program slots and the stored state.
+#pragma once
+
+#include "effect/adapter/feature_build.h"
+#include "foundation/containers/list.h"
+#include "foundation/core/object.h"
+#include "foundation/event/event.h"
+#include "foundation/string/string.h"
+#include "plugin/audio_plugin.h"
+#include "plugin/host_message.h"
+#include "plugin/parameter_table.h"
+#include "plugin/plugin_description.h"
+#include "plugin/plugin_host.h"
+#include "presets/preset_manager.h"
+#include "xml/values/name_table.h"
+#include "xml/xml_item.h"
+
+#include <climits>
+#include <cstdint>
+#include <memory>
+
+class TwAudioEffectPlugin;
+class TwStoreContext;
+class TwAdapterMeterGroup;
+
+// ---------------------------------------------------------------------------------------------
+// Seams towards the editor shell and the meters of a later issue. Until those exist the adapter
+// talks to them only through these small interfaces; nothing here creates one.
+
+// One peak meter of the editor (input, output or gain reduction). GUI side creates it; the
+// audio thread feeds it between BeginBlock-free calls: no allocation, no lock, no exception.
+class TwAdapterPeakMeter {
+public:
+    virtual ~TwAdapterPeakMeter() = default;
+    // GUI thread (under the editor and processing locks).
+    virtual void SetChannelCount(int channels) = 0;
+    virtual void SetSampleRate(double sampleRate, TwAdapterMeterGroup* group) = 0;
+    virtual void Reset() = 0;
+    // audio thread: a channel's peak of this block (input meter).
+    virtual void FeedPeak(int channel, double peak, int frames) noexcept = 0;
+    // audio thread: a channel's samples; the meter computes its own peak (output meter).
+    virtual void FeedSignal(int channel, const float* samples, int frames) noexcept = 0;
+    // audio thread: a channel's gain-reduction factor of this block (gain-reduction meter).
+    virtual void FeedGainReduction(int channel, double factor, int frames) noexcept = 0;
+    // audio thread: all channels of the block are fed.
+    virtual void EndBlock() noexcept = 0;
+};
+
+// The control invalidator of the meter group: marks the meters' area dirty for the GUI side.
+class TwAdapterMeterInvalidator {
+public:
+    virtual ~TwAdapterMeterInvalidator() = default;
+    // Whether a window system exists and the invalidator watches a control.
+    virtual bool IsWatching() const noexcept = 0;
+    // Any thread, no allocation: the whole area is repainted on the next GUI pass.
+    virtual void InvalidateAll() noexcept = 0;
+};
+
+// The three peak meters and the window of channels they show. The meters and the invalidator are
+// the editor's (borrowed, null without an editor); the window survives editor close.
+class TwAdapterMeterGroup {
+public:
+    static constexpr int InputMeter = 0;
+    static constexpr int OutputMeter = 1;
+    static constexpr int GainReductionMeter = 2;
+    static constexpr int MeterCount = 3;
+    // The most channels a meter shows.
+    static constexpr int MaximumShownChannels = 8;
+
+    explicit TwAdapterMeterGroup(int channels = MaximumShownChannels) noexcept
+        : shownChannels(channels), totalChannels(channels) {}
+
+    // The meters are fed only while this holds.
+    bool IsActive() const noexcept { return invalidator != nullptr && invalidator->IsWatching(); }
+
+    TwAdapterPeakMeter* meters[MeterCount] = {};
+    TwAdapterMeterInvalidator* invalidator = nullptr;
+    TwObject* container = nullptr;            // the control that holds the meters (editor shell)
+    double sampleRate = 0.0;                  // last rate given to the meters
+    int shownChannels = MaximumShownChannels; // never more than MaximumShownChannels
+    int totalChannels = MaximumShownChannels;
+    int firstShownChannel = 0;
+};
+
+// What the adapter asks of an open editor. The editor shell implements it; every default does
+// nothing, so a test double overrides only what it watches. GUI thread.
+class TwAdapterEditorShell {
+public:
+    virtual ~TwAdapterEditorShell() = default;
+    // Repaints the root control (RefreshEditor).
+    virtual void InvalidateRoot() {}
+    // Lays the root control out again and repaints it.
+    virtual void Relayout() {}
+    // The channel-mode button's caption; false when there is no such button.
+    virtual bool GetChannelModeCaption(TwString& caption) {
+        (void)caption;
+        return false;
+    }
+    // Sets the caption as a fixed text.
+    virtual void SetChannelModeCaption(const TwString& caption) { (void)caption; }
+    virtual void RefreshActivePresetDisplay() {}
+    virtual void RefreshABCDControl() {}
+    virtual void RefreshMultiParameterEditor() {}
+    virtual void RefreshControllerEditor() {}
+};
+
+// The preset-name dialog of the editor shell: names the preset item and answers whether the user
+// confirmed. Until one is registered nobody can confirm and SavePresetSettings answers false.
+using TwEnterPresetNameFunction = bool (*)(TwXMLItem& preset, int index, TwObject* control);
+void TwSetEnterPresetNameHook(TwEnterPresetNameFunction function) noexcept;
+
+// References the editor shell sets while an editor exists and DestroyEditorContents clears. The
+// adapter only holds them; their types belong to the editor shell.
+struct TwAdapterEditorReferences {
+    TwAdapterEditorShell* shell = nullptr; // the open editor; null without one
+    TwObject* rootControl = nullptr;
+    TwObject* channelModeButton = nullptr;    // caption = short name of the channel mode
+    TwObject* multiParameterEditor = nullptr; // refreshed by multiparameter changes
+    TwObject* controllerEditor = nullptr;     // MIDI learn rows
+    TwObject* activePresetDisplay = nullptr;  // refreshed after an active preset loads
+    TwObject* upsamplingSelector = nullptr;
+    TwObject* settingsWindow = nullptr;
+
+    void Clear() noexcept { *this = TwAdapterEditorReferences(); }
+};
+
+// One ramp of the shared block: a value gliding to a target over `length` samples.
+struct TwEffectRamp {
+    bool active = false;
+    std::int32_t position = 0;
+    std::int32_t length = 0;
+    double value = 0.0;
+    double target = 0.0;
+};
+
+// The block the adapter shares with its effect (the effect keeps a reference to it). Written by the
+// audio thread (gain-reduction factors, ramps) and read by the GUI side without a lock: every
+// field is a single word that a reader may see one block late.
+struct TwEffectHostData {
+    static constexpr int RampCount = 4;
+    static constexpr int GainReductionChannels = 8;
+    // The state version a fresh adapter stores.
+    static constexpr std::int32_t CurrentStateVersion = 393216;
+
+    // An unfinished ramp becomes inactive with its value at its target and its position 0.
+    void ResetRamps() noexcept;
+    // Every gain-reduction factor back to 1.0 (after each block while meters are shown).
+    void ResetGainReduction() noexcept;
+
+    bool sinc = false; // interpolation choice of the flanger and the vibrato ("Sinc")
+    TwEffectRamp ramps[RampCount];
+    std::int32_t value = 0;
+    std::unique_ptr<TwObject> ownedObject; // deleted with the block
+    // Lowered by the effect during a block (audio thread), reset to 1.0 after it.
+    double gainReduction[GainReductionChannels] = {1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
+    std::int32_t stateVersion = CurrentStateVersion; // replaced by a loaded document's "Version"
+    bool midSide = false;                            // channel mode 3, 4 or 5 (InitProcessing)
+    bool editorVisible = true;
+    const int* editorMode = nullptr; // points at the adapter's editorMode
+};
+
+// One entry of the active preset list: a name and a stored state document as hexadecimal text
+// (two characters per byte, zlib-compressed or plain).
+struct TwActivePreset {
+    TwString name;
+    TwString state;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+class TwAudioEffectPluginToAudioPluginAdapter : public TwEventTarget,
+                                                public TwAudioPlugin,
+                                                public TwParameterNotificationTarget {
+public:
+    // Types defined with their operations in their own headers:
+    // the multiparameter and its targets (effect/adapter/multi_parameter.h),
+    struct TwMultiParameter;
+    struct TwParameterToEdit;
+    // a MIDI controller assignment and a note controller (effect/adapter/midi_controller.h).
+    struct TwParameterInfo;
+    struct TwNoteController;
+
+    // How a multiparameter or controller position maps onto a target's range; stored by name.
+    enum RangeMode : int {
+        RangeUpAndDown = 0,
+        RangeFull = 1,
+        RangeUpOnly = 2,
+        RangeDownOnly = 3,
+        RangeInterval = 4,
+        RangeModeCount = 5
+    };
+    enum TwMultiParameterMode : int {
+        MultiParameterNormal = 0,
+        MultiParameterSwitch = 1,
+        MultiParameterTrigger = 2,
+        MultiParameterModeCount = 3
+    };
+    enum TwMultiParameterValueMode : int {
+        MultiParameterValuePercents = 0,
+        MultiParameterValueByFirstParameter = 1,
+        MultiParameterValueModeCount = 2
+    };
+
+    static constexpr int MultiParameterCount = 4;
+    static constexpr int ControllerAssignmentCount = 16;
+    static constexpr int NoteControllerCount = 4;
+    static constexpr int ProgramSlotCount = 8;
+    // Slots A to D take part in A-B-C-D morphing.
+    static constexpr int MorphSlotCount = 4;
+    // MaxLFOBlockSize of a new adapter, and of a loaded state that lacks the key.
+    static constexpr int DefaultMaxLFOBlockSize = 32;
+    static constexpr int LoadedMaxLFOBlockSize = 256;
+    // The state version a document without "Version" has.
+    static constexpr std::int32_t UnversionedStateVersion = 328448;
+
+    // Everything empty; the effect comes with Initialize. Sets the receives-MIDI flag unless the
+    // build has no MIDI handling.
+    explicit TwAudioEffectPluginToAudioPluginAdapter(
+        const TwEffectAdapterFeatures& features =
+            TwMakeAdapterFeatures(TwEffectAdapterBuild::Full));
+    TwAudioEffectPluginToAudioPluginAdapter(const TwAudioEffectPluginToAudioPluginAdapter&) =
+        delete;
+    TwAudioEffectPluginToAudioPluginAdapter&
+    operator=(const TwAudioEffectPluginToAudioPluginAdapter&) = delete;
+
+    // The creation step, run once (GUI thread): creates the effect through the interface
+    // function, names the channels, builds automation adapters, presets, multiparameters, the
+    // "Dry/wet" assignment, default settings and active presets. Never throws: on failure the
+    // adapter stays without an effect and the answer is false.
+    bool Initialize(const TwString& pluginName, const TwString& pluginVendor,
+                    TwPluginInterfaceFunction interfaceFunction, const TwEditorSize& editorSize);
+
+    // =========== the adapter's own virtual operations, in slot order ===========
+
+    // Destroys the editor and the effect, then the members (never throws).
+    ~TwAudioEffectPluginToAudioPluginAdapter() override;
+    // After InitProcessing: meters get channel count and sample rate (processing.cpp). Does
+    // nothing in builds without meters.
+    virtual void InitProcessingActivePresets();
+    // An operation without behaviour.
+    virtual void OnAdapterNotification() {}
+    // Rebuilds the automation adapters from the effect's current parameter table (GUI thread).
+    virtual void RecreateParameters();
+    // Stores or loads the effect's settings and the standard settings (state_document.cpp).
+    virtual void StoreSettings(TwStoreContext& context);
+    // Copies the effect's largest sub-block length into effectMaximumBlockLength.
+    virtual void ReadEffectLimits();
+    // After every effect Process with (outputs, frames); empty here (audio thread).
+    virtual void PostProcess(float** outputs, int frames) {
+        (void)outputs;
+        (void)frames;
+    }
+    // The editor's menu commands (editor shell; nothing here yet).
+    virtual void ExecuteMenuCommand(int command);
+    // Asks for a preset name (EnterPresetName); when confirmed, stores the settings into the item
+    // and answers true, else false.
+    virtual bool SavePresetSettings(TwXMLItem& preset, int index, TwObject* control, bool flag);
+    // Loads the settings from the item, then sends every parameter's value to the host; true.
+    virtual bool LoadPresetSettings(TwXMLItem& preset);
+    // Randomises every automation adapter by `amount` (processing.cpp).
+    virtual void GenerateRandomSettings(double amount);
+
+    // =========== TwAudioPlugin overrides, in TwAudioPlugin slot order ===========
+
+    // MIDI (adapter_midi.cpp): the base operation, then controllers and note controllers.
+    void ProcessNote(int offset, double time, int channel, int note, double velocity,
+                     bool on) override;
+    void ProcessAftertouch(int offset, double time, int channel, int note,
+                           double pressure) override;
+    void ProcessPitchBend(int offset, double time, int channel, double bend) override;
+    bool ProcessMIDIController(int offset, double time, int channel, int controller,
+                               double value) override;
+    // The effect's OnParametersChanged (audio thread, after a smoothing step).
+    void OnParameterValuesChanged() override;
+    // The state document (state_document.cpp).
+    void Store(TwStoreContext& context) override;
+    // The TwAudioPlugin values, never below features.minimumChannelCount.
+    int GetInputChannelsProcessed() override;
+    int GetOutputChannelsProcessed() override;
+    int GetInputChannelsToPrepare() override;
+    int GetOutputChannelsToPrepare() override;
+    // The TwAudioPlugin value, limited to the largest input-bus count the effect declares.
+    int GetInputBusCount() override;
+    // Invalidates the editor's root control when an editor exists.
+    void RefreshEditor() override;
+    // Processing (adapter_processing.cpp).
+    void InitProcessing() override;
+    // The effect's latency and tail (0 and -1 without an effect).
+    int GetLatency() override;
+    int GetTailSize() override;
+    // Processing (adapter_processing.cpp), audio thread except ProcessUpdate.
+    int Process(float** inputs, float** outputs, int frames) override;
+    void ProcessUpdate() override;
+    void PreProcessBlock(float** inputs, float** outputs, int frames, bool replacing) override;
+    void PostProcessBlock(float** inputs, float** outputs, int frames, bool replacing) override;
+    // Editor shell: builds nothing yet; DestroyEditorContents clears every editor-side reference.
+    void CreateEditorContents() override;
+    void DestroyEditorContents() override;
+    // Records the flag here and in the shared block.
+    void SetEditorVisible(bool visible) override;
+    // Forwards to the host adapter, then offers the pair to the recording multiparameters.
+    void SendAutomation(int index, double value) override;
+
+    // =========== the effect's notifications (host codes 4 to 7) ===========
+
+    void OnDropTemporaryParameters() override;
+    void OnParameterSetChanged() override;
+    void OnReconnectParameters() override;
+    void OnEffectBlockLengthChanged() override;
+
+    // =========== construction and channels (audio_effect_plugin_adapter.cpp) ===========
+
+    // Appends the input and output channel names for `busCount` input buses (sidechains
+    // included) and sets channelsPerBus. Runs once, before any processing.
+    void NameChannels(int busCount);
+    // Stops the automation update thread and deletes the automation adapters (never throws).
+    void ClearAutomationAdapters() noexcept;
+
+    // Value enumerations: names of valid indexes, indexes of names (0 for empty or unknown).
+    static TwString GetRangeModeName(int index);
+    static TwString GetMultiParameterModeName(int index);
+    static TwString GetMultiParameterValueModeName(int index);
+    static int ParseRangeModeName(const TwString& text);
+    static int ParseMultiParameterModeName(const TwString& text);
+    static int ParseMultiParameterValueModeName(const TwString& text);
+    // Index of a stored channel-mode name; 0 when empty or unknown ("Mid" is not a stored name).
+    static int LookupChannelModeName(const TwString& text);
+    // "<p><b>" menu name "</b><p>" and the translated description; mode 0 for an unknown mode.
+    static TwString GetChannelModeHelpText(int mode);
+    // When the channel-mode button exists and shows another caption, sets it (editor seam).
+    void UpdateChannelModeCaption();
+    // "<vendor> <name>", the product name the module answers.
+    TwString GetProductName() const;
+    // The module's data folder (empty without one).
+    TwString GetDataFolder() const;
+
+    // =========== operations defined by the other adapter files ===========
+
+    // Multiparameters (multi_parameter*.cpp). MapRange maps a position in [-1, 1] onto a
+    // normalised value under a RangeMode.
+    static double MapRange(double position, double base, double intervalEnd, double range, int mode,
+                           bool invert) noexcept;
+    // Creation step: the four multiparameters (owner, index) and their automation adapters.
+    void BuildMultiParameters();
+    // Offers a parameter change to each recording multiparameter (SendAutomation, GUI thread).
+    void RecordMultiParameterValue(int index, double value);
+    // After the parameters were rebuilt: every target found again by its parameter ID.
+    void RebindMultiParameterTargets();
+    void StoreMultiParameters(TwStoreContext& context);
+
+    // MIDI controllers (midi_controller*.cpp): the constructor creates the records unless the
+    // build has no MIDI handling.
+    void CreateMIDIControllers();
+    // Creation step: controller 0 bound to "Dry/wet" when it is free and the parameter exists.
+    void AssignDryWetController();
+    // After an active preset loads: the multiparameters' default assignments.
+    void AssignMultiParameterControllers();
+    // After the parameters were rebuilt: every assignment found again by its parameter ID.
+    void ResolveControllers();
+    void StoreControllers(TwStoreContext& context);
+
+    // MIDI and processing (adapter_midi.cpp, adapter_processing.cpp).
+    double NoteToControllerValue(int controllerIndex, int note, double bend) const noexcept;
+    void PrepareForProcessing(float** inputs, int frames) noexcept;
+    void ApplyPendingEffectUpdate() noexcept;
+    void GetHostSyncInfo() noexcept;
+    void SetMeterChannelCount(int channels);
+    void SetMeterSampleRate(double sampleRate);
+
+    // State, active presets, program slots, morphing (state_document*, active_presets*,
+    // program_slots*, morphing*).
+    void StoreStandardSettings(TwStoreContext& context);
+    void StoreActivePresets(TwStoreContext& context);
+    void StoreCurrentPresetIndex(TwStoreContext& context);
+    void ActualiseAfterLoading();
+    // Creation step: reads the active preset list; loads its first entry when no default
+    // settings were found.
+    void LoadActivePresetList(bool defaultSettingsFound);
+    void LoadActivePreset();
+    void OnChangePreset();
+    void OnPresetMorph();
+
+    // =========== access ===========
+
+    TwAudioEffectPlugin* GetEffect() const noexcept { return effect; }
+    TwAudioEffectPluginHost* GetPluginHost() const noexcept { return pluginHost.get(); }
+    // The effect's description; null without an effect.
+    TwPluginDescription* GetEffectDescription() const noexcept;
+    const TwEffectAdapterFeatures& GetFeatures() const noexcept { return features; }
+    TwMultiParameter* GetMultiParameter(int index) const noexcept {
+        return index >= 0 && index < MultiParameterCount ? multiParameters[index].get() : nullptr;
+    }
+
+    // =========== data, in declaration order ===========
+
+    const TwEffectAdapterFeatures features;
+
+    // 1. The editor control that shows the parameters; the parameter builder gets its address.
+    TwObject* parameterEditor = nullptr;
+    // 2. Record index -> automation adapter, filled by the parameter builder.
+    TwParameterIndexMap automationAdapterTable;
+    // 3. Editor-side references and the editor mode (0 "Sliders", 1 "Knobs").
+    TwAdapterEditorReferences editorReferences;
+    int editorMode = TwEditorModeSliders;
+    // 4. Passed to the effect's Process; all five -1 at construction (audio thread).
+    TwHostSyncInfo hostSyncInfo;
+    // 5. The effect wants the host's time information (table flag 0x40).
+    bool hostSyncWanted = false;
+    // 6. The effect's largest sub-block length (ReadEffectLimits). No effect: no limit.
+    int effectMaximumBlockLength = INT_MAX;
+    // 7. A per-sample multiparameter transition runs (pre-block step, audio thread).
+    bool perSampleMultiParameterActive = false;
+    // 8. Sub-block limit while a multiparameter glides, and the automation protection length.
+    int MaxLFOBlockSize = DefaultMaxLFOBlockSize;
+    // 9. An editor-side value.
+    int editorValue = 0;
+    // 10. The four multiparameters; null in builds without them and before Initialize.
+    TwHostedPtr<TwMultiParameter> multiParameters[MultiParameterCount] = {
+        {nullptr, nullptr}, {nullptr, nullptr}, {nullptr, nullptr}, {nullptr, nullptr}};
+    // 12. Sixteen controller assignments and four note controllers (arrays of those counts);
+    // null in the older build. Read on the audio thread without a lock.
+    std::unique_ptr<TwParameterInfo[], void (*)(TwParameterInfo*)> controllerAssignments{nullptr,
+                                                                                         nullptr};
+    std::unique_ptr<TwNoteController[], void (*)(TwNoteController*)> noteControllers{nullptr,
+                                                                                     nullptr};
+    // 13. +1 per note-on, -1 per note-off; 0 after InitProcessing (audio thread).
+    int heldNotes = 0;
+    // 14. The note of the last note-on that drove a note controller.
+    std::uint8_t lastNote = 0;
+    // 15. The parameter table is dynamic (table flag 0x80).
+    bool dynamicParameterTable = false;
+    // 16. The effect reports gain reduction (table flag 0x200).
+    bool effectReportsGainReduction = false;
+    // 17, 19. The active preset list, its current entry and whether the live settings were
+    // edited since it loaded (GUI thread).
+    TwList<TwActivePreset> activePresets;
+    int currentActivePreset = 0;
+    bool activePresetEdited = false;
+    // 20. An editor-side text and bitmap.
+    TwString editorText;
+    std::unique_ptr<TwObject> editorBitmap;
+    // 22. The meters.
+    TwAdapterMeterGroup meterGroup;
+    // 23. Shared with the effect.
+    TwEffectHostData hostData;
+    // 24, 25. The effect's host record (owned: deleting it deletes the effect) and the effect.
+    std::unique_ptr<TwAudioEffectPluginHost> pluginHost;
+    TwAudioEffectPlugin* effect = nullptr;
+    // 26. The preset manager; its current preset index is part of the stored state.
+    TwPresetManagerT<TwAudioEffectPluginToAudioPluginAdapter> presetManager;
+    // 27. MIDI notifications to the GUI thread: item = channel 1 to 16, value = controller
+    // number (128 pressure, 129 pitch bend).
+    TwEvent<TwOnItemParams<std::intptr_t>> itemEvent;
+
+    // Program slots A to H with the slot indexes and the A-B-C-D control (the maker's subclass
+    // fills and stores them; switching and morphing are the adapter's). GUI thread; a program
+    // change from MIDI is deferred off the audio thread.
+    TwXMLItem programSlots[ProgramSlotCount];
+    int currentProgramSlot = 0;
+    int requestedProgramSlot = 0;
+    int previousProgramSlot = -1;
+    TwObject* abcdControl = nullptr;
+
+    // The creation step has finished.
+    bool creationDone = false;
+};
+
+// The value enumerations as TwValueEnum sees them.
+template <>
+struct TwEnumTraits<TwAudioEffectPluginToAudioPluginAdapter::RangeMode> {
+    static constexpr int Count = TwAudioEffectPluginToAudioPluginAdapter::RangeModeCount;
+    static TwString GetName(int value) {
+        return TwAudioEffectPluginToAudioPluginAdapter::GetRangeModeName(value);
+    }
+    static int ParseName(const TwString& text) {
+        return TwAudioEffectPluginToAudioPluginAdapter::ParseRangeModeName(text);
+    }
+};
+template <>
+struct TwEnumTraits<TwAudioEffectPluginToAudioPluginAdapter::TwMultiParameterMode> {
+    static constexpr int Count = TwAudioEffectPluginToAudioPluginAdapter::MultiParameterModeCount;
+    static TwString GetName(int value) {
+        return TwAudioEffectPluginToAudioPluginAdapter::GetMultiParameterModeName(value);
+    }
+    static int ParseName(const TwString& text) {
+        return TwAudioEffectPluginToAudioPluginAdapter::ParseMultiParameterModeName(text);
+    }
+};
+template <>
+struct TwEnumTraits<TwAudioEffectPluginToAudioPluginAdapter::TwMultiParameterValueMode> {
+    static constexpr int Count =
+        TwAudioEffectPluginToAudioPluginAdapter::MultiParameterValueModeCount;
+    static TwString GetName(int value) {
+        return TwAudioEffectPluginToAudioPluginAdapter::GetMultiParameterValueModeName(value);
+    }
+    static int ParseName(const TwString& text) {
+        return TwAudioEffectPluginToAudioPluginAdapter::ParseMultiParameterValueModeName(text);
+    }
+};

@@ -1,0 +1,184 @@
+// A small test effect for the effect adapter's tests: a gain effect with one float, one integer,
+// one enumeration and one switch parameter (plus a "Dry/wet" float), its interface function, and
+// a fresh temporary data folder for the plug-in's files.
+#pragma once
+
+#include "effect/adapter/audio_effect_plugin_adapter.h"
+#include "plugin/parameter_description.h"
+#include "plugin/plugin.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+// Gain (float -24..24 dB, default 0), Steps (integer 0..10, default 3), Shape (enumeration
+// "Soft", "Hard", "Fold", default "Hard"), Active (switch, default on), Dry/wet (float 0..100,
+// default 100). Process writes input * linear gain * dry/wet fraction to the output when Active
+// is on, else copies; it counts its calls and frames. Nothing here allocates on the audio path.
+class TwTestEffect : public TwAudioEffectPlugin {
+public:
+    static constexpr int GainIndex = 0;
+    static constexpr int StepsIndex = 1;
+    static constexpr int ShapeIndex = 2;
+    static constexpr int ActiveIndex = 3;
+    static constexpr int DryWetIndex = 4;
+    static constexpr int RecordCount = 5;
+    static constexpr const char* ShapeNames[3] = {"Soft", "Hard", "Fold"};
+
+    // Live instances, to check that the adapter deletes its effect.
+    static std::atomic<int>& LiveCount() {
+        static std::atomic<int> count{0};
+        return count;
+    }
+    // Settings applied to the next effect constructed (set before creating a plug-in).
+    struct Options {
+        std::int32_t channelCount = 1; // input buses including sidechains
+        std::int32_t largestInputBuses = 1;
+        std::uint32_t extraFlags = 0;        // e.g. TwPluginDescription::FlagAdapterSetting
+        std::int32_t maximumBlockLength = 0; // 0 keeps the description's default
+        int latency = 0;
+        int tail = 0;
+    };
+    static Options& NextOptions() {
+        static Options options;
+        return options;
+    }
+
+    TwTestEffect() {
+        ++LiveCount();
+        records[GainIndex].SetFloat("Gain", "gain", "Output gain", -24.0, 24.0, 0.0, "{0} dB");
+        records[StepsIndex].SetInteger("Steps", "steps", "Step count", 0, 10, 3);
+        records[ShapeIndex].SetEnumeration("Shape", "shape", "Curve shape", ShapeNames, 3, 1);
+        records[ActiveIndex].SetSwitch("Active", "active", "Processing on", true);
+        records[DryWetIndex].SetFloat("Dry/wet", "drywet", "Mix", 0.0, 100.0, 100.0, "{0} %");
+        TwPluginDescription& description = GetDescription();
+        description.records = records;
+        description.recordCount = RecordCount;
+        const Options& options = NextOptions();
+        description.channelCounts[0] = options.channelCount;
+        description.channelCounts[1] = options.largestInputBuses;
+        description.flags.fetch_or(options.extraFlags);
+        if (options.maximumBlockLength > 0) {
+            description.maximumBlockLength = options.maximumBlockLength;
+        }
+        latency = options.latency;
+        tail = options.tail;
+    }
+    ~TwTestEffect() override { --LiveCount(); }
+
+    int SetChannelsAndSampleRate(int channels, double rate) override {
+        channelCount = channels;
+        sampleRate = rate;
+        return 0;
+    }
+    void OnParametersChanged() override { ++parametersChangedCalls; }
+    void RefreshEditor() override { ++refreshEditorCalls; }
+    void ProcessUpdate() override { ++processUpdateCalls; }
+    int GetLatency() override { return latency; }
+    int GetTailSize() override { return tail; }
+
+    // audio thread
+    void Process(TwHostSyncInfo* sync, float** inputs, float** outputs, int frames) override {
+        (void)sync;
+        ++processCalls;
+        processedFrames += frames;
+        const bool active = records[ActiveIndex].switchValues.value != 0;
+        const double gain = std::pow(10.0, records[GainIndex].FloatInEffect() / 20.0) *
+                            (records[DryWetIndex].FloatInEffect() / 100.0);
+        for (int c = 0; c < channelCount && c < 2; ++c) {
+            if (inputs[c] == nullptr || outputs[c] == nullptr) {
+                continue;
+            }
+            for (int i = 0; i < frames; ++i) {
+                outputs[c][i] = active ? static_cast<float>(inputs[c][i] * gain) : inputs[c][i];
+            }
+        }
+    }
+
+    TwParameterDescription records[RecordCount];
+    int channelCount = 2;
+    double sampleRate = 0.0;
+    int latency = 0;
+    int tail = 0;
+    int parametersChangedCalls = 0;
+    int refreshEditorCalls = 0;
+    int processUpdateCalls = 0;
+    int processCalls = 0;
+    long long processedFrames = 0;
+};
+
+// The test effect's interface function.
+inline std::intptr_t TwTestEffectInterface(void* effect, int code, TwHostMessage* message) {
+    return TwPluginInterface<TwTestEffect>(effect, code, message);
+}
+
+// Points HOME and the XDG variables at a fresh temporary folder for the scope, so that the plug-in
+// configuration, presets and defaults never touch the real home; removes the folder afterwards.
+class TwTestDataFolder {
+public:
+    TwTestDataFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tw_effect_test_XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) {
+            path = pattern;
+        }
+        Save("HOME", savedHome);
+        Save("XDG_DATA_HOME", savedData);
+        Save("XDG_CONFIG_HOME", savedConfig);
+        setenv("HOME", path.c_str(), 1);
+        setenv("XDG_DATA_HOME", (path + "/.local/share").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (path + "/.config").c_str(), 1);
+    }
+    ~TwTestDataFolder() {
+        Restore("HOME", savedHome);
+        Restore("XDG_DATA_HOME", savedData);
+        Restore("XDG_CONFIG_HOME", savedConfig);
+        std::error_code ignored;
+        if (!path.empty()) {
+            std::filesystem::remove_all(path, ignored);
+        }
+    }
+    TwTestDataFolder(const TwTestDataFolder&) = delete;
+    TwTestDataFolder& operator=(const TwTestDataFolder&) = delete;
+
+    std::string path;
+
+private:
+    struct Saved {
+        bool present = false;
+        std::string value;
+    };
+    static void Save(const char* variable, Saved& saved) {
+        const char* value = std::getenv(variable);
+        saved.present = value != nullptr;
+        saved.value = value != nullptr ? value : "";
+    }
+    static void Restore(const char* variable, const Saved& saved) {
+        if (saved.present) {
+            setenv(variable, saved.value.c_str(), 1);
+        } else {
+            unsetenv(variable);
+        }
+    }
+    Saved savedHome;
+    Saved savedData;
+    Saved savedConfig;
+};
+
+// An adapter of the given build created around the test effect (the creation step run), the
+// way the maker's subclass creates it.
+class TwTestAdapter : public TwAudioEffectPluginToAudioPluginAdapter {
+public:
+    explicit TwTestAdapter(
+        const TwEffectAdapterFeatures& features = TwMakeAdapterFeatures(TwEffectAdapterBuild::Full))
+        : TwAudioEffectPluginToAudioPluginAdapter(features) {}
+
+    bool Create() {
+        return Initialize("TwTestEffect", "Tarvelwork", &TwTestEffectInterface, TwEditorSize());
+    }
+    TwTestEffect* GetTestEffect() const { return static_cast<TwTestEffect*>(GetEffect()); }
+};
