@@ -363,6 +363,8 @@ public:
     std::unique_ptr<TwResamplerState> resamplers[TwMaxChannelSlots];
     float* highRateInputs[TwMaxChannelSlots] = {};
     float* highRateOutputs[TwMaxChannelSlots] = {};
+    TwList<float> highRateSilenceBuffer;  // high-rate input of a slot without a resampler
+    TwList<float> highRateDiscardBuffer;  // high-rate output of a slot without a resampler
     int subBlockLimit = INT_MAX;          // largest block Process takes
     int automationProtectionLength = 256; // sub-block length while smoothing
     int maximumBlockSize = 0;             // largest host block prepared for
@@ -418,4 +420,6 @@ private:
     static void PassThroughQueue(TwArrayQueue<float>& queue, const float* input, float* output,
                                  int frames);
     void ConfigureResampler(TwResamplerState& resampler);
+    // Whether the slot has a resampler configured for the current factor, rate and quality.
+    bool IsResamplerPrepared(int channel) const noexcept;
 };

@@ -237,28 +237,74 @@ void TwAudioPlugin::ProcessAudio(float** inputs, float** outputs, int frames,
 
         if (upsamplingFactor > 1 && h >= 1) {
             const int highRateFrames = frames * upsamplingFactor;
-            float* zeros = GrowBuffer(silenceBuffer, frames);
+            // A slot runs through its resampler only when InitProcessing configured one for the
+            // current factor, rate and quality; any other slot is a missing channel: it reads
+            // the high-rate input before it in its bus (silence for the first channel), writes
+            // into a discard buffer and leaves its host output silent. The audio thread never
+            // creates or reconfigures a resampler.
+            bool prepared[TwMaxChannelSlots] = {};
+            bool anyPrepared = false;
             for (int bus = 0; bus < buses; ++bus) {
                 for (int channel = 0; channel < g; ++channel) {
                     const int slot = bus * TwBusSlotCount + channel;
-                    TwResamplerState* resampler = PrepareResampler(slot, false);
-                    const float* source = bus < h ? inputs[slot] : nullptr;
-                    if (source == nullptr) {
-                        std::memset(zeros, 0, static_cast<std::size_t>(frames) * sizeof(float));
-                        source = zeros;
-                    }
-                    resampler->Upsample(source, frames);
-                    highRateInputs[slot] = resampler->GetHighRateInput();
-                    highRateOutputs[slot] = resampler->GetHighRateOutput();
+                    prepared[slot] = IsResamplerPrepared(slot);
+                    anyPrepared = anyPrepared || prepared[slot];
                 }
             }
-            ProcessBlock(highRateInputs, highRateOutputs, highRateFrames);
+            if (anyPrepared) {
+                float* zeros = GrowBuffer(silenceBuffer, frames);
+                float* highRateZeros = nullptr;
+                float* highRateDiscard = nullptr;
+                for (int bus = 0; bus < buses; ++bus) {
+                    for (int channel = 0; channel < TwBusSlotCount; ++channel) {
+                        const int slot = bus * TwBusSlotCount + channel;
+                        if (channel >= g) {
+                            highRateInputs[slot] = nullptr;
+                            highRateOutputs[slot] = nullptr;
+                            continue;
+                        }
+                        if (!prepared[slot]) {
+                            if (highRateZeros == nullptr) {
+                                // Sized by InitProcessing; grows only for a block longer than
+                                // any prepared for, as the resamplers' own buffers do.
+                                highRateZeros = GrowBuffer(highRateSilenceBuffer, highRateFrames);
+                                std::memset(highRateZeros, 0,
+                                            static_cast<std::size_t>(highRateFrames) *
+                                                sizeof(float));
+                                highRateDiscard = GrowBuffer(highRateDiscardBuffer, highRateFrames);
+                            }
+                            highRateInputs[slot] =
+                                channel == 0 ? highRateZeros : highRateInputs[slot - 1];
+                            highRateOutputs[slot] = highRateDiscard;
+                            continue;
+                        }
+                        TwResamplerState& resampler = *resamplers[slot];
+                        const float* source = bus < h ? inputs[slot] : nullptr;
+                        if (source == nullptr) {
+                            std::memset(zeros, 0, static_cast<std::size_t>(frames) * sizeof(float));
+                            source = zeros;
+                        }
+                        resampler.Upsample(source, frames);
+                        highRateInputs[slot] = resampler.GetHighRateInput();
+                        highRateOutputs[slot] = resampler.GetHighRateOutput();
+                    }
+                }
+                ProcessBlock(highRateInputs, highRateOutputs, highRateFrames);
+            }
+            // Without a single prepared slot (the factor, rate or quality changed and
+            // InitProcessing has not run yet) the effect is not called: every output is silent.
             const double limit = GetOutputLimit();
             for (int bus = 0; bus < m; ++bus) {
                 for (int channel = 0; channel < g; ++channel) {
                     const int slot = bus * TwBusSlotCount + channel;
                     float* output = outputs[slot];
-                    if (output == nullptr || resamplers[slot] == nullptr) {
+                    if (output == nullptr) {
+                        continue;
+                    }
+                    if (!prepared[slot]) {
+                        if (replacing) {
+                            ClearSamples(output, frames);
+                        }
                         continue;
                     }
                     resamplers[slot]->Downsample(output, frames, !replacing);
@@ -548,6 +594,12 @@ void TwAudioPlugin::InitProcessing() {
             PrepareScratchBuffers(maximumBlockSize);
             GrowBuffer(discardBuffer, maximumBlockSize);
             GrowBuffer(silenceBuffer, maximumBlockSize);
+            if (upsamplingFactor > 1) {
+                // Stand-ins of the slots the host may hand beyond the prepared ones.
+                const int highRateFrames = maximumBlockSize * upsamplingFactor;
+                GrowBuffer(highRateSilenceBuffer, highRateFrames);
+                GrowBuffer(highRateDiscardBuffer, highRateFrames);
+            }
         }
     });
 }
@@ -608,6 +660,15 @@ TwResamplerState* TwAudioPlugin::PrepareResampler(int channel, bool configure) {
         ConfigureResampler(resampler);
     }
     return &resampler;
+}
+
+bool TwAudioPlugin::IsResamplerPrepared(int channel) const noexcept {
+    if (channel < 0 || channel >= TwMaxChannelSlots || resamplers[channel] == nullptr) {
+        return false;
+    }
+    const TwResamplerState& resampler = *resamplers[channel];
+    return resampler.factor == upsamplingFactor && resampler.sampleRate == hostSampleRate &&
+           resampler.highQuality == highQualityResampling;
 }
 
 void TwAudioPlugin::ConfigureResampler(TwResamplerState& resampler) {

@@ -400,6 +400,163 @@ TEST(TwProcessingTest, OutputLimitClampsUpsampledOutput) {
     EXPECT_FLOAT_EQ(peak, 0.5f);
 }
 
+namespace {
+
+// Host arrays with two buses of four channels (slots 0-3 and 8-11), every input a slow sine.
+struct HostBuffers {
+    explicit HostBuffers(int frames, int block) {
+        for (int slot : {0, 1, 2, 3, 8, 9, 10, 11}) {
+            input[slot].resize(static_cast<std::size_t>(frames));
+            output[slot].assign(static_cast<std::size_t>(frames), 7.0f);
+            for (int i = 0; i < frames; ++i) {
+                input[slot][i] = 0.5f * std::sin((block * frames + i) * 0.01f);
+            }
+            inputs[slot] = input[slot].data();
+            outputs[slot] = output[slot].data();
+        }
+    }
+    std::vector<float> input[TwMaxChannelSlots];
+    std::vector<float> output[TwMaxChannelSlots];
+    float* inputs[TwMaxChannelSlots] = {};
+    float* outputs[TwMaxChannelSlots] = {};
+};
+
+// Processes every bus it is handed, as a multi-bus effect does.
+class TwAllBusesPlugin : public TwRecordingPlugin {
+public:
+    int Process(float** inputs, float** outputs, int frames) override {
+        ++processCalls;
+        const int channels = GetOutputChannelsProcessed();
+        for (int bus = 0; bus < GetOutputBusCount(); ++bus) {
+            for (int channel = 0; channel < channels; ++channel) {
+                const int slot = bus * TwBusSlotCount + channel;
+                const float* in = inputs != nullptr ? inputs[slot] : nullptr;
+                for (int i = 0; i < frames; ++i) {
+                    outputs[slot][i] =
+                        static_cast<float>((in != nullptr ? in[i] : 0.0f) * processGain);
+                }
+            }
+        }
+        return frames;
+    }
+};
+
+void PrepareUpsampling(TwRecordingPlugin& plugin) {
+    plugin.processGain = 1.0;
+    plugin.SetSampleRate(44100);
+    plugin.SetMaximumBlockSize(256);
+    plugin.SetUpsamplingFactor(2); // prepares one stereo bus
+}
+
+} // namespace
+
+TEST(TwProcessingTest, UpsamplingSlotsWithoutAMatchingResamplerAreSilentAndAllocateNothing) {
+    // What changes after InitProcessing prepared one stereo bus at factor 2, and which output
+    // slots must then stay silent; the others must sound as without the change.
+    struct Case {
+        const char* name;
+        void (*change)(TwAllBusesPlugin&);
+        std::vector<int> silent;
+        std::vector<int> working;
+    };
+    const Case cases[] = {
+        {"second bus",
+         [](TwAllBusesPlugin& p) {
+             p.inputChannelNames.Add("In L 2");
+             p.inputChannelNames.Add("In R 2");
+             p.outputChannelNames.Add("Out L 2");
+             p.outputChannelNames.Add("Out R 2");
+         },
+         {8, 9},
+         {0, 1}},
+        {"four channels",
+         [](TwAllBusesPlugin& p) {
+             p.processedChannelOverride = 4;
+             p.SetChannelMode(TwChannelModeSurround);
+         },
+         {2, 3},
+         {0, 1}},
+        {"factor", [](TwAllBusesPlugin& p) { p.upsamplingFactor = 4; }, {0, 1}, {}},
+        {"rate", [](TwAllBusesPlugin& p) { p.SetSampleRate(48000); }, {0, 1}, {}},
+        {"quality", [](TwAllBusesPlugin& p) { p.highQualityResampling = false; }, {0, 1}, {}},
+    };
+    constexpr int frames = 256;
+    constexpr int blocks = 6; // past the resampler latency of 768 samples
+    for (const Case& c : cases) {
+        TwAllBusesPlugin plugin;
+        TwAllBusesPlugin reference; // the unchanged plug-in, handed one stereo bus
+        PrepareUpsampling(plugin);
+        PrepareUpsampling(reference);
+        c.change(plugin);
+        const int processCalls = plugin.processCalls;
+        std::int64_t allocations = 0;
+        for (int block = 0; block < blocks; ++block) {
+            HostBuffers buffers(frames, block);
+            HostBuffers expected(frames, block);
+            HostBuffers accumulated(frames, block);
+            HostBuffers expectedAccumulated(frames, block);
+            for (int slot = 2; slot < TwMaxChannelSlots; ++slot) {
+                expected.inputs[slot] = nullptr;
+                expected.outputs[slot] = nullptr;
+                expectedAccumulated.inputs[slot] = nullptr;
+                expectedAccumulated.outputs[slot] = nullptr;
+            }
+            TwHeapAllocationCounter counter;
+            plugin.ProcessAudio(buffers.inputs, buffers.outputs, frames, true);
+            allocations += counter.Allocations();
+            reference.ProcessAudio(expected.inputs, expected.outputs, frames, true);
+            for (int slot : c.silent) {
+                ASSERT_TRUE(std::all_of(buffers.output[slot].begin(), buffers.output[slot].end(),
+                                        [](float x) { return x == 0.0f; }))
+                    << c.name << " slot " << slot << " block " << block;
+            }
+            for (int slot : c.working) {
+                for (int i = 0; i < frames; ++i) {
+                    ASSERT_EQ(buffers.output[slot][i], expected.output[slot][i])
+                        << c.name << " slot " << slot << " block " << block << " sample " << i;
+                }
+            }
+            // An accumulating call adds nothing to a silent slot.
+            plugin.ProcessAudio(accumulated.inputs, accumulated.outputs, frames, false);
+            reference.ProcessAudio(expectedAccumulated.inputs, expectedAccumulated.outputs, frames,
+                                   false);
+            for (int slot : c.silent) {
+                ASSERT_FLOAT_EQ(accumulated.output[slot][frames - 1], 7.0f) << c.name;
+            }
+            for (int slot : c.working) {
+                ASSERT_EQ(accumulated.output[slot], expectedAccumulated.output[slot]) << c.name;
+            }
+        }
+        for (int slot : c.silent) {
+            EXPECT_TRUE(plugin.resamplers[slot] == nullptr || plugin.resamplers[slot]->factor == 2)
+                << c.name << ": the audio path made or changed the resampler of slot " << slot;
+        }
+        if (c.working.empty()) {
+            EXPECT_EQ(plugin.processCalls, processCalls) << c.name << ": nothing to process";
+        }
+        if (TwHeapAllocationCounter::Available()) {
+            EXPECT_EQ(allocations, 0) << c.name;
+        }
+
+        // Preparing again brings every handed slot back.
+        plugin.InitProcessing();
+        std::vector<float> last[TwMaxChannelSlots];
+        for (int block = 0; block < blocks; ++block) {
+            HostBuffers buffers(frames, block);
+            plugin.ProcessAudio(buffers.inputs, buffers.outputs, frames, true);
+            for (int slot : c.silent) {
+                last[slot] = buffers.output[slot];
+            }
+        }
+        for (int slot : c.silent) {
+            const float peak = std::fabs(
+                *std::max_element(last[slot].begin(), last[slot].end(),
+                                  [](float a, float b) { return std::fabs(a) < std::fabs(b); }));
+            EXPECT_GT(peak, 0.1f) << c.name << " slot " << slot << " after InitProcessing";
+        }
+    }
+}
+
 // ---- allocation ----
 
 TEST(TwProcessingTest, AudioPathAllocatesNothingAcrossManyBlocks) {
