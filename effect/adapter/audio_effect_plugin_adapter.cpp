@@ -253,14 +253,6 @@ void TwAudioEffectPluginToAudioPluginAdapter::RecreateParameters() {
     RefreshEditor();
 }
 
-void TwAudioEffectPluginToAudioPluginAdapter::ReadEffectLimits() {
-    const TwPluginDescription* description = GetEffectDescription();
-    if (description != nullptr) {
-        // A length below 1 would stop the block loop: such an effect takes one frame at a time.
-        effectMaximumBlockLength = std::max(1, static_cast<int>(description->maximumBlockLength));
-    }
-}
-
 void TwAudioEffectPluginToAudioPluginAdapter::ExecuteMenuCommand(int command) {
     // The editor shell's menu commands arrive with the editor shell.
     (void)command;
@@ -286,12 +278,8 @@ bool TwAudioEffectPluginToAudioPluginAdapter::LoadPresetSettings(TwXMLItem& pres
 }
 
 // ---- TwAudioPlugin overrides ----
-
-void TwAudioEffectPluginToAudioPluginAdapter::OnParameterValuesChanged() {
-    if (effect != nullptr) {
-        effect->OnParametersChanged();
-    }
-}
+// (ReadEffectLimits, OnParameterValuesChanged, GetLatency and GetTailSize live with the
+// processing.)
 
 int TwAudioEffectPluginToAudioPluginAdapter::GetInputChannelsProcessed() {
     return std::max(features.minimumChannelCount, TwAudioPlugin::GetInputChannelsProcessed());
@@ -322,14 +310,6 @@ void TwAudioEffectPluginToAudioPluginAdapter::RefreshEditor() {
     if (GetEditor() != nullptr && editorReferences.shell != nullptr) {
         editorReferences.shell->InvalidateRoot();
     }
-}
-
-int TwAudioEffectPluginToAudioPluginAdapter::GetLatency() {
-    return effect != nullptr ? effect->GetLatency() : 0;
-}
-
-int TwAudioEffectPluginToAudioPluginAdapter::GetTailSize() {
-    return effect != nullptr ? effect->GetTailSize() : -1;
 }
 
 void TwAudioEffectPluginToAudioPluginAdapter::CreateEditorContents() {
