@@ -1,0 +1,3 @@
+# The maker's plug-in class, its instance creation and the deliverables' constant records.
+target_sources(tw_effect PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/deliverables.cpp)
