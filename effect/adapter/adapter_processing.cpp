@@ -1,0 +1,373 @@
+// The effect adapter's processing: preparing the effect, the pre- and post-block steps with
+// multiparameter switching and meters, the per-sub-block call of the effect, the GUI-side update
+// and random settings.
+#include "effect/adapter/audio_effect_plugin_adapter.h"
+
+#include "effect/adapter/multi_parameter.h"
+
+#include "dsp/vector.h"
+#include "foundation/core/report.h"
+#include "foundation/sync/lock.h"
+#include "plugin/automation_adapter.h"
+#include "plugin/editor_hosting.h"
+#include "plugin/plugin.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+// Two meter sample rates closer than this count as the same rate.
+constexpr double MeterRateTolerance = 1e-50;
+
+// Raises the busy counter for a scope, so that blocks arriving meanwhile output silence.
+class TwBusyScope {
+public:
+    explicit TwBusyScope(TwAudioPlugin& plugin) noexcept : plugin(plugin) { plugin.BeginBusy(); }
+    ~TwBusyScope() { plugin.EndBusy(); }
+    TwBusyScope(const TwBusyScope&) = delete;
+    TwBusyScope& operator=(const TwBusyScope&) = delete;
+
+private:
+    TwAudioPlugin& plugin;
+};
+
+bool IsMidSideMode(int mode) noexcept {
+    return mode == TwChannelModeMid || mode == TwChannelModeSide || mode == TwChannelModeMidSide;
+}
+
+// The pointer of flat channel `channel` (as the channel names count them) in a host array of
+// buses of eight slots; null when the channel lies beyond the buses the block has.
+float* ChannelPointer(float** pointers, int channel, int channelsPerBus, int busCount) noexcept {
+    if (pointers == nullptr || channel < 0) {
+        return nullptr;
+    }
+    const int perBus = std::clamp(channelsPerBus, 1, TwBusSlotCount);
+    const int bus = channel / perBus;
+    const int slot = bus * TwBusSlotCount + channel % perBus;
+    if (bus >= busCount || slot >= TwMaxChannelSlots) {
+        return nullptr;
+    }
+    return pointers[slot];
+}
+
+} // namespace
+
+// ---- preparation (GUI or host thread) ----
+
+void TwAudioEffectPluginToAudioPluginAdapter::InitProcessing() {
+    try {
+        {
+            TwBusyScope busy(*this);
+            TwLocker editorLocker(editorLock);
+            TwLocker processingLocker(processingLock);
+            TwAudioPlugin::InitProcessing();
+            heldNotes = 0;
+            hostData.midSide = IsMidSideMode(channelMode.load(std::memory_order_relaxed));
+            if (effect != nullptr) {
+                effect->SetChannelsAndSampleRate(GetOutputChannelsProcessed(),
+                                                 static_cast<double>(processingSampleRate));
+                effect->OnParametersChanged();
+                effect->CopyParameterValues();
+            }
+            if (features.multiParameters) {
+                for (auto& multiParameter : multiParameters) {
+                    if (multiParameter != nullptr) {
+                        multiParameter->SetSampleRate(static_cast<double>(processingSampleRate));
+                    }
+                }
+            }
+        }
+        if (effect != nullptr) {
+            effect->RefreshEditor();
+        }
+        if (features.meters) {
+            InitProcessingActivePresets();
+        }
+    } catch (const TwException&) {
+    } catch (...) {
+        ReportSystemException("TwAudioEffectPluginToAudioPluginAdapter::InitProcessing");
+    }
+}
+
+void TwAudioEffectPluginToAudioPluginAdapter::InitProcessingActivePresets() {
+    if (!features.meters) {
+        return;
+    }
+    TwGuardEntry("TwAudioEffectPluginToAudioPluginAdapter::InitProcessingActivePresets", [&] {
+        {
+            TwLocker editorLocker(editorLock);
+            TwLocker processingLocker(processingLock);
+            SetMeterChannelCount(GetOutputChannelsProcessed());
+            SetMeterSampleRate(static_cast<double>(hostSampleRate));
+            for (TwAdapterPeakMeter* meter : meterGroup.meters) {
+                if (meter != nullptr) {
+                    meter->Reset();
+                }
+            }
+            if (meterGroup.invalidator != nullptr) {
+                meterGroup.invalidator->InvalidateAll();
+            }
+        }
+        // The meter container's size follows the channel count: re-lay the editor out.
+        if (meterGroup.IsActive() && GetEditor() != nullptr) {
+            GetEditor()->Layout();
+        }
+    });
+}
+
+void TwAudioEffectPluginToAudioPluginAdapter::SetMeterChannelCount(int channels) {
+    const int total = std::max(channels, 0);
+    meterGroup.totalChannels = total;
+    meterGroup.firstShownChannel =
+        std::max(0, std::min(meterGroup.firstShownChannel,
+                             total - TwAdapterMeterGroup::MaximumShownChannels));
+    meterGroup.shownChannels = std::min(total, TwAdapterMeterGroup::MaximumShownChannels);
+    for (TwAdapterPeakMeter* meter : meterGroup.meters) {
+        if (meter != nullptr) {
+            meter->SetChannelCount(meterGroup.shownChannels);
+        }
+    }
+    if (meterGroup.invalidator != nullptr) {
+        meterGroup.invalidator->InvalidateAll();
+    }
+}
+
+void TwAudioEffectPluginToAudioPluginAdapter::SetMeterSampleRate(double sampleRate) {
+    // A NaN rate compares as different from every rate and would be handed on: keep the old one.
+    if (std::isnan(sampleRate) ||
+        !(std::fabs(sampleRate - meterGroup.sampleRate) >= MeterRateTolerance)) {
+        return;
+    }
+    meterGroup.sampleRate = sampleRate;
+    for (TwAdapterPeakMeter* meter : meterGroup.meters) {
+        if (meter != nullptr) {
+            meter->SetSampleRate(sampleRate, &meterGroup);
+        }
+    }
+}
+
+void TwAudioEffectPluginToAudioPluginAdapter::ReadEffectLimits() {
+    TwPluginDescription* description = GetEffectDescription();
+    effectMaximumBlockLength = description != nullptr ? description->maximumBlockLength : INT_MAX;
+}
+
+int TwAudioEffectPluginToAudioPluginAdapter::GetLatency() {
+    return effect != nullptr ? effect->GetLatency() : 0;
+}
+
+int TwAudioEffectPluginToAudioPluginAdapter::GetTailSize() {
+    return effect != nullptr ? effect->GetTailSize() : -1;
+}
+
+// ---- audio thread: no allocation, no lock but the processing lock, no exception escapes ----
+
+void TwAudioEffectPluginToAudioPluginAdapter::OnParameterValuesChanged() {
+    TwGuardEntry("TwAudioEffectPluginToAudioPluginAdapter::OnParameterValuesChanged", [&] {
+        if (effect != nullptr) {
+            effect->OnParametersChanged();
+        }
+    });
+}
+
+namespace {
+
+// A switch or trigger multiparameter follows its automated value: it toggles when the value lies
+// on the other side of 0.5 than its state.
+void SwitchMultiParameter(TwAudioEffectPluginToAudioPluginAdapter::TwMultiParameter& multi) {
+    if (multi.GetMode() == TwAudioEffectPluginToAudioPluginAdapter::MultiParameterNormal) {
+        return;
+    }
+    const double x = multi.GetSwitchInput();
+    const bool state = multi.IsSwitchedOn();
+    if ((x < 0.5) == state) {
+        multi.Trigger();
+    }
+}
+
+} // namespace
+
+void TwAudioEffectPluginToAudioPluginAdapter::PreProcessBlock(float** inputs, float** outputs,
+                                                              int frames, bool replacing) {
+    (void)outputs;
+    (void)replacing;
+    perSampleMultiParameterActive = false;
+    if (features.multiParameters) {
+        TwGuardEntry("TwAudioEffectPluginToAudioPluginAdapter::PreProcessBlock", [&] {
+            for (auto& multiParameter : multiParameters) {
+                if (multiParameter == nullptr) {
+                    continue;
+                }
+                SwitchMultiParameter(*multiParameter);
+                if (multiParameter->IsMoving() && !multiParameter->IsDisabled()) {
+                    perSampleMultiParameterActive = true;
+                    break;
+                }
+            }
+        });
+    }
+    if (features.meters && frames > 0 && meterGroup.IsActive()) {
+        if (TwAdapterPeakMeter* meter = meterGroup.meters[TwAdapterMeterGroup::InputMeter]) {
+            const int buses = inputs != nullptr ? std::max(GetInputBusCount(), 0) : 0;
+            const int channels = inputChannelNames.Count();
+            for (int c = 0; c < channels; ++c) {
+                const int shown = c - meterGroup.firstShownChannel;
+                if (shown < 0 || shown >= meterGroup.shownChannels) {
+                    continue;
+                }
+                if (const float* samples = ChannelPointer(inputs, c, channelsPerBus, buses)) {
+                    meter->FeedPeak(shown, static_cast<double>(MaxAbs(samples, frames)), frames);
+                }
+            }
+        }
+    }
+    const int protection = std::max(MaxLFOBlockSize, 1);
+    subBlockLimit =
+        std::min(effectMaximumBlockLength, perSampleMultiParameterActive ? protection : INT_MAX);
+    automationProtectionLength = protection;
+}
+
+void TwAudioEffectPluginToAudioPluginAdapter::GetHostSyncInfo() noexcept {
+    if (transport.playing) {
+        hostSyncInfo.tempo = tempo;
+        hostSyncInfo.position = position;
+        hostSyncInfo.barStart = barStart;
+        hostSyncInfo.timeSignatureNumerator = timeSignatureNumerator;
+        hostSyncInfo.timeSignatureDenominator = timeSignatureDenominator;
+    } else {
+        hostSyncInfo.tempo = tempo;
+        hostSyncInfo.position = -1.0;
+        hostSyncInfo.barStart = -1.0;
+        hostSyncInfo.timeSignatureNumerator = -1;
+        hostSyncInfo.timeSignatureDenominator = -1;
+    }
+}
+
+void TwAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing(float** inputs,
+                                                                   int frames) noexcept {
+    (void)inputs;
+    TwGuardEntry("TwAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing", [&] {
+        if (hostSyncWanted) {
+            GetHostSyncInfo();
+        }
+        if (!features.multiParameters) {
+            return;
+        }
+        for (auto& multiParameter : multiParameters) {
+            if (multiParameter == nullptr || multiParameter->GetMode() == MultiParameterNormal) {
+                continue;
+            }
+            SwitchMultiParameter(*multiParameter);
+            if (multiParameter->IsMoving() && !multiParameter->IsDisabled()) {
+                multiParameter->Move(frames);
+            }
+        }
+    });
+}
+
+void TwAudioEffectPluginToAudioPluginAdapter::ApplyPendingEffectUpdate() noexcept {
+    TwGuardEntry("TwAudioEffectPluginToAudioPluginAdapter::ApplyPendingEffectUpdate", [&] {
+        TwPluginDescription* description = GetEffectDescription();
+        if (effect == nullptr || description == nullptr) {
+            return;
+        }
+        // Cleared before the update runs, so that a write during the update asks again.
+        const std::uint32_t before =
+            description->flags.fetch_and(~TwPluginDescription::FlagUpdatePending);
+        if ((before & TwPluginDescription::FlagUpdatePending) != 0) {
+            effect->OnParametersChanged();
+        }
+    });
+}
+
+int TwAudioEffectPluginToAudioPluginAdapter::Process(float** inputs, float** outputs, int frames) {
+    PrepareForProcessing(inputs, frames);
+    ApplyPendingEffectUpdate();
+    TwGuardEntry("TwAudioEffectPluginToAudioPluginAdapter::Process", [&] {
+        if (effect != nullptr) {
+            effect->Process(&hostSyncInfo, inputs, outputs, frames);
+        }
+        PostProcess(outputs, frames);
+    });
+    return 0;
+}
+
+void TwAudioEffectPluginToAudioPluginAdapter::PostProcessBlock(float** inputs, float** outputs,
+                                                               int frames, bool replacing) {
+    (void)inputs;
+    (void)replacing;
+    if (!features.postBlockStep || !features.meters || !meterGroup.IsActive()) {
+        return;
+    }
+    TwGuardEntry("TwAudioEffectPluginToAudioPluginAdapter::PostProcessBlock", [&] {
+        TwAdapterPeakMeter* outputMeter = meterGroup.meters[TwAdapterMeterGroup::OutputMeter];
+        TwAdapterPeakMeter* reductionMeter =
+            effectReportsGainReduction ? meterGroup.meters[TwAdapterMeterGroup::GainReductionMeter]
+                                       : nullptr;
+        const int buses = outputs != nullptr ? std::max(GetOutputBusCount(), 0) : 0;
+        const int channels = inputChannelNames.Count();
+        for (int c = 0; c < channels; ++c) {
+            const int shown = c - meterGroup.firstShownChannel;
+            if (shown < 0 || shown >= meterGroup.shownChannels) {
+                continue;
+            }
+            if (outputMeter != nullptr && frames > 0) {
+                if (const float* samples = ChannelPointer(outputs, c, channelsPerBus, buses)) {
+                    outputMeter->FeedSignal(shown, samples, frames);
+                }
+            }
+            // The shared block holds eight factors; channels beyond them have none.
+            if (reductionMeter != nullptr && c < TwEffectHostData::GainReductionChannels) {
+                reductionMeter->FeedGainReduction(shown, hostData.gainReduction[c], frames);
+            }
+        }
+        if (meterGroup.IsActive()) {
+            for (TwAdapterPeakMeter* meter : meterGroup.meters) {
+                if (meter != nullptr) {
+                    meter->EndBlock();
+                }
+            }
+            meterGroup.invalidator->InvalidateAll();
+        }
+        hostData.ResetGainReduction();
+    });
+}
+
+// ---- GUI thread ----
+
+void TwAudioEffectPluginToAudioPluginAdapter::ProcessUpdate() {
+    TwGuardEntry("TwAudioEffectPluginToAudioPluginAdapter::ProcessUpdate", [&] {
+        // A program change from MIDI was only recorded on the audio thread; the slot switch
+        // loads a stored state, which must happen here.
+        int channel = 0;
+        int program = 0;
+        if (TakePendingProgramChange(channel, program)) {
+            requestedProgramSlot =
+                ((program % ProgramSlotCount) + ProgramSlotCount) % ProgramSlotCount;
+            OnChangePreset();
+        }
+        if (GetEditor() != nullptr && effect != nullptr) {
+            effect->ProcessUpdate();
+        }
+    });
+}
+
+void TwAudioEffectPluginToAudioPluginAdapter::GenerateRandomSettings(double amount) {
+    TwGuardEntry("TwAudioEffectPluginToAudioPluginAdapter::GenerateRandomSettings", [&] {
+        TwBusyScope busy(*this);
+        TwLocker editorLocker(editorLock);
+        TwLocker processingLocker(processingLock);
+        const int count = GetAutomationAdapterCount();
+        for (int i = 0; i < count; ++i) {
+            if (AutomationAdapter* adapter = GetAutomationAdapter(i)) {
+                adapter->Randomize(amount);
+            }
+        }
+        InitProcessing();
+        if (GetEditor() != nullptr) {
+            GetEditor()->Layout();
+        }
+        smoothingFirstBlock = true;
+    });
+}
