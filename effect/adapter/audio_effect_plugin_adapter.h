@@ -20,6 +20,7 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 class TwAudioEffectPlugin;
 class TwStoreContext;
@@ -381,6 +382,45 @@ public:
     void LoadActivePreset();
     void OnChangePreset();
     void OnPresetMorph();
+
+    // Stable sorts of pointer lists (parameter and menu lists of the editor): neighbours are
+    // exchanged in a sweep up and then a sweep down until a sweep exchanges nothing. By the
+    // records' names (TwNameOf) or their integer keys (TwKeyOf). Null entries are not allowed.
+    template <typename T>
+    static void SortByName(TwList<T*>& list) {
+        SortPointers(list, TwCompareByName());
+    }
+    template <typename T>
+    static void SortByOrder(TwList<T*>& list) {
+        SortPointers(list, TwCompareByKey());
+    }
+    template <typename T, typename Compare>
+    static void SortPointers(TwList<T*>& list, Compare compare) {
+        int low = 0;
+        int high = list.Count() - 1;
+        bool exchanged = true;
+        while (exchanged && low < high) {
+            exchanged = false;
+            for (int i = low; i < high; ++i) {
+                if (compare(list[i], list[i + 1]) > 0) {
+                    std::swap(list[i], list[i + 1]);
+                    exchanged = true;
+                }
+            }
+            --high;
+            if (!exchanged) {
+                break;
+            }
+            exchanged = false;
+            for (int i = high; i > low; --i) {
+                if (compare(list[i - 1], list[i]) > 0) {
+                    std::swap(list[i - 1], list[i]);
+                    exchanged = true;
+                }
+            }
+            ++low;
+        }
+    }
 
     // =========== access ===========
 

@@ -387,3 +387,37 @@ TEST_F(TwAdapterConstructionTest, ChannelModeCaptionFollowsTheModeOnlyWhenItDiff
 }
 
 } // namespace
+
+namespace {
+
+struct NamedRecord {
+    TwString name;
+    int key;
+};
+
+TEST(TwAdapterSortTest, SortsByNameAndByOrderStably) {
+    NamedRecord records[] = {{"Mix", 3}, {"Attack", 1}, {"Gain", 3}, {"Attack", 0}, {"Zoom", 2}};
+    TwList<NamedRecord*> list;
+    for (NamedRecord& record : records) {
+        list.Append(&record);
+    }
+    Adapter::SortByName(list);
+    const char* names[] = {"Attack", "Attack", "Gain", "Mix", "Zoom"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(list[i]->name == TwString(names[i])) << i;
+    }
+    // Equal names keep their order.
+    EXPECT_EQ(list[0]->key, 1);
+    Adapter::SortByOrder(list);
+    const int keys[] = {0, 1, 2, 3, 3};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(list[i]->key, keys[i]) << i;
+    }
+    // Equal keys keep the name order of the previous sort.
+    EXPECT_TRUE(list[3]->name == TwString("Gain"));
+    TwList<NamedRecord*> empty;
+    Adapter::SortByName(empty);
+    EXPECT_EQ(empty.Count(), 0);
+}
+
+} // namespace
