@@ -11,9 +11,11 @@
 #include "streams/memory_stream.h"
 #include "streams/path.h"
 #include "streams/system_path.h"
+#include "streams/zlib_stream.h"
 #include "xml/store_context.h"
 #include "xml/xml_item.h"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <string>
@@ -37,6 +39,29 @@ void RemoveAllSubItems(TwXMLItem& item) {
     while (item.GetSubItemCount() > 0) {
         item.RemoveSubItems(item.GetSubItem(0)->GetName());
     }
+}
+
+// The reader accepts a document whose end is missing; a state is applied only when its root is
+// closed: the text ends with "</settings>", or with a self-closed root that holds no element.
+bool IsCompleteDocument(const std::string& text, bool hasSubItems) {
+    std::size_t end = text.find_last_not_of(std::string(" \t\r\n\0", 5));
+    if (end == std::string::npos || text[end] != '>') {
+        return false;
+    }
+    const std::size_t open = text.rfind('<', end);
+    if (open == std::string::npos) {
+        return false;
+    }
+    std::string tag = text.substr(open, end + 1 - open);
+    tag.erase(
+        std::remove_if(tag.begin(), tag.end(),
+                       [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }),
+        tag.end());
+    if (tag == std::string("</") + TwStateDocumentRootName + ">") {
+        return true;
+    }
+    return !hasSubItems && end >= 1 && text[end - 1] == '/' &&
+           text.compare(open, 9, "<settings") == 0;
 }
 
 } // namespace
@@ -108,11 +133,32 @@ bool TwParseStateDocument(const void* data, std::int64_t size, TwXMLItem& item) 
         if (data == nullptr || size <= 0 || size > INT32_MAX) {
             return false;
         }
-        TwMemoryStream stream;
-        stream.AttachBuffer(data, static_cast<std::int32_t>(size));
+        // Inflate first; bytes that do not inflate are the plain text itself.
+        std::string text;
+        try {
+            TwMemoryStream source;
+            source.AttachBuffer(data, static_cast<std::int32_t>(size));
+            TwZLibStream inflater(&source, false, TwZLibStream::BestLevel);
+            char block[4096];
+            for (;;) {
+                const std::int32_t read = inflater.Read(block, sizeof block);
+                if (read <= 0) {
+                    break;
+                }
+                text.append(block, static_cast<std::size_t>(read));
+            }
+        } catch (const TwException&) {
+            text.clear();
+        }
+        if (text.empty()) {
+            text.assign(static_cast<const char*>(data), static_cast<std::size_t>(size));
+        }
+        TwMemoryStream plain;
+        plain.AttachBuffer(text.data(), static_cast<std::int32_t>(text.size()));
         TwXMLItem parsed;
-        parsed.LoadCompressedOrPlain(stream);
-        if (!(parsed.GetName() == TwString(TwStateDocumentRootName))) {
+        parsed.Load(plain);
+        if (!(parsed.GetName() == TwString(TwStateDocumentRootName)) ||
+            !IsCompleteDocument(text, parsed.GetSubItemCount() > 0)) {
             return false;
         }
         item.Assign(parsed);
