@@ -255,12 +255,19 @@ void TwAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing(float** input
             return;
         }
         for (auto& multiParameter : multiParameters) {
-            if (multiParameter == nullptr || multiParameter->GetMode() == MultiParameterNormal) {
+            if (multiParameter == nullptr) {
                 continue;
             }
-            SwitchMultiParameter(*multiParameter);
-            if (multiParameter->IsMoving() && !multiParameter->IsDisabled()) {
-                multiParameter->Move(frames);
+            if (multiParameter->GetMode() != MultiParameterNormal) {
+                SwitchMultiParameter(*multiParameter);
+                if (multiParameter->IsMoving() && !multiParameter->IsDisabled()) {
+                    multiParameter->Move(frames);
+                }
+            }
+            // A mapping that found the multiparameter lock busy on another thread runs now.
+            if (multiParameter->applyPending.load(std::memory_order_acquire) &&
+                !multiParameter->IsDisabled()) {
+                multiParameter->ApplyToParameters(false);
             }
         }
     });

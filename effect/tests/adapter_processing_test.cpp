@@ -4,6 +4,7 @@
 #include "effect/tests/test_effect.h"
 
 #include "effect/adapter/audio_effect_plugin_adapter.h"
+#include "effect/adapter/multi_parameter.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,33 @@ TEST_F(TwAdapterProcessingTest, SubBlockLimitIsTheEffectsOwnWithoutGlidingMultiP
     effect.processCalls = 0;
     adapter.ProcessAudio(buffers.inputs, buffers.outputs, 512, true);
     EXPECT_EQ(effect.processCalls, 8);
+}
+
+TEST_F(TwAdapterProcessingTest, SwitchMultiParameterStartsGlidingAndLimitsTheSameBlock) {
+    auto* multi = adapter.GetMultiParameter(0);
+    ASSERT_NE(multi, nullptr);
+    adapter.SetSampleRate(1000);
+    adapter.InitProcessing();
+    EXPECT_DOUBLE_EQ(multi->sampleRate, 1000.0);
+    multi->Mode = TwAudioEffectPluginToAudioPluginAdapter::MultiParameterSwitch;
+    multi->SetValue(0.4);
+    multi->ResetSwitch();
+    Buffers buffers(256);
+    adapter.PreProcessBlock(buffers.inputs, buffers.outputs, 256, true);
+    EXPECT_FALSE(multi->IsMoving()) << "value and state agree";
+    EXPECT_EQ(adapter.subBlockLimit, 64);
+
+    multi->SetValue(0.5);
+    adapter.PreProcessBlock(buffers.inputs, buffers.outputs, 256, true);
+    EXPECT_TRUE(multi->IsMoving());
+    EXPECT_TRUE(multi->IsSwitchedOn()) << "the glide heads up";
+    EXPECT_TRUE(adapter.perSampleMultiParameterActive);
+    EXPECT_EQ(adapter.subBlockLimit, adapter.MaxLFOBlockSize);
+
+    // The sub-blocks advance the glide by their frame counts (switch time 1 s at 1 kHz).
+    const double before = multi->switchPosition;
+    adapter.Process(buffers.inputs, buffers.outputs, 100);
+    EXPECT_NEAR(multi->switchPosition - before, 0.1, 1e-9);
 }
 
 // ---- meters ----
