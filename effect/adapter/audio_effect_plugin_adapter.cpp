@@ -342,7 +342,14 @@ void TwAudioEffectPluginToAudioPluginAdapter::SendAutomation(int index, double v
 // ---- the effect's notifications ----
 
 void TwAudioEffectPluginToAudioPluginAdapter::OnDropTemporaryParameters() {
-    DestroyTemporaryAutomationAdapters();
+    TwGuardEntry("TwAudioEffectPluginToAudioPluginAdapter::OnDropTemporaryParameters", [&] {
+        TwLocker processingLocker(processingLock);
+        DestroyTemporaryAutomationAdapters();
+        // A dynamic table's record adapters were all temporary: the map must not keep them.
+        if (dynamicParameterTable) {
+            automationAdapterTable.Clear();
+        }
+    });
 }
 
 void TwAudioEffectPluginToAudioPluginAdapter::OnParameterSetChanged() {

@@ -421,3 +421,52 @@ TEST(TwAdapterSortTest, SortsByNameAndByOrderStably) {
 }
 
 } // namespace
+
+namespace {
+
+// The test effect with a dynamic parameter table: its records come as the description's pointer
+// lists, and AddRecord grows the table and tells the runtime.
+class DynamicTestEffect : public TwTestEffect {
+public:
+    DynamicTestEffect() {
+        TwPluginDescription& description = GetDescription();
+        for (int i = 0; i < RecordCount; ++i) {
+            description.recordList.Append(new TwParameterDescription(records[i]));
+        }
+        description.flags.fetch_or(TwPluginDescription::FlagDynamicParameters);
+    }
+    void AddRecord(const char* recordName, const char* key) {
+        auto* record = new TwParameterDescription();
+        record->SetFloat(recordName, key, "", 0.0, 1.0, 0.5);
+        GetDescription().recordList.Append(record);
+        SendHostMessage(TwHostNotifyParameterSetChanged);
+    }
+};
+
+std::intptr_t DynamicTestEffectInterface(void* effect, int code, TwHostMessage* message) {
+    return TwPluginInterface<DynamicTestEffect>(effect, code, message);
+}
+
+TEST_F(TwAdapterConstructionTest, DynamicTableRebuildsWhenTheEffectChangesItsParameters) {
+    Adapter adapter;
+    ASSERT_TRUE(
+        adapter.Initialize("Dynamic", "Tarvelwork", &DynamicTestEffectInterface, TwEditorSize()));
+    EXPECT_TRUE(adapter.dynamicParameterTable);
+    // A dynamic table's adapters are temporary: counted in the total, not shown to the host.
+    const int before = adapter.totalValueCount;
+    ASSERT_NE(adapter.automationAdapterTable.Find(TwTestEffect::RecordCount - 1), nullptr);
+    EXPECT_EQ(adapter.automationAdapterTable.Find(TwTestEffect::RecordCount), nullptr);
+
+    static_cast<DynamicTestEffect*>(adapter.GetEffect())->AddRecord("Extra", "extra");
+    EXPECT_EQ(adapter.totalValueCount, before + 1);
+    EXPECT_NE(adapter.automationAdapterTable.Find(TwTestEffect::RecordCount), nullptr);
+
+    // Dropping the temporary adapters leaves no adapter of the table behind, in the list or the
+    // map.
+    static_cast<DynamicTestEffect*>(adapter.GetEffect())
+        ->SendHostMessage(TwHostNotifyDropTemporaryAdapters);
+    EXPECT_EQ(adapter.automationAdapterTable.Find(0), nullptr);
+    EXPECT_EQ(adapter.totalValueCount, before - TwTestEffect::RecordCount);
+}
+
+} // namespace
