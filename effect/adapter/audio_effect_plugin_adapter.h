@@ -30,8 +30,8 @@ class TwAdapterMeterGroup;
 // Seams towards the editor shell and the meters of a later issue. Until those exist the adapter
 // talks to them only through these small interfaces; nothing here creates one.
 
-// One peak meter of the editor (input, output or gain reduction). GUI side creates it; the
-// audio thread feeds it between BeginBlock-free calls: no allocation, no lock, no exception.
+// One peak meter of the editor (input, output or gain reduction). The editor creates it; the
+// audio thread feeds it through the noexcept operations, which allocate, lock and throw nothing.
 class TwAdapterPeakMeter {
 public:
     virtual ~TwAdapterPeakMeter() = default;
