@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -339,6 +342,31 @@ TEST_F(TwAdapterProcessingTest, RandomSettingsReprepareAndTakeNewValuesWithoutGl
     EXPECT_TRUE(adapter.smoothingFirstBlock);
     EXPECT_FALSE(adapter.IsBusy());
     EXPECT_EQ(adapter.GetTestEffect()->refreshEditorCalls, refreshBefore + 1);
+}
+
+TEST_F(TwAdapterProcessingTest, BlocksBesideRepreparationAreProcessedOrSilent) {
+    std::atomic<bool> done{false};
+    std::thread preparer([&] {
+        for (int i = 0; i < 40; ++i) {
+            if (i % 2 == 0) {
+                adapter.InitProcessing();
+            } else {
+                adapter.GenerateRandomSettings(0.1);
+            }
+        }
+        done = true;
+    });
+    Buffers buffers(64, 0.5f);
+    bool bounded = true;
+    for (int block = 0; block < 2000 && !done; ++block) {
+        adapter.ProcessAudio(buffers.inputs, buffers.outputs, 64, true);
+        for (float sample : buffers.outLeft) {
+            bounded = bounded && std::isfinite(sample) && std::fabs(sample) < 100.0f;
+        }
+    }
+    preparer.join();
+    EXPECT_TRUE(bounded);
+    EXPECT_FALSE(adapter.IsBusy());
 }
 
 // ---- allocation ----
