@@ -3,6 +3,8 @@
 #include "effect/adapter/midi_controller.h"
 
 #include "effect/adapter/midi_controller_storage.h"
+#include "effect/adapter/multi_parameter.h"
+#include "effect/tests/test_effect.h"
 #include "plugin/automation_adapter.h"
 #include "xml/store_context.h"
 #include "xml/xml_item.h"
@@ -370,6 +372,116 @@ TEST(TwMIDIControllerStorageTest, StrictNumberParsing) {
     EXPECT_FALSE(TwParseStoredInteger("99999999999999999999", integer));
 }
 
+// ---- the adapter's assignments ----
+
+TEST(TwMIDIControllerAdapterTest, CreationBindsControllerZeroToDryWet) {
+    TwTestDataFolder folder;
+    TwTestAdapter adapter;
+    ASSERT_TRUE(adapter.Create());
+    ASSERT_TRUE(adapter.controllerAssignments);
+    const Assignment& assignment = adapter.controllerAssignments[0];
+    EXPECT_TRUE(assignment.enabled);
+    EXPECT_EQ(assignment.name, TwString("Dry/wet"));
+    EXPECT_EQ(adapter.GetParameterID(assignment.parameter), TwString("Dry/wet"));
+    EXPECT_EQ(assignment.rangeMode, Adapter::RangeUpOnly);
+    EXPECT_EQ(assignment.controller, 1);
+    EXPECT_FALSE(adapter.controllerAssignments[1].enabled);
+
+    // Controller 1 now moves "Dry/wet" on any channel.
+    adapter.ProcessMIDIController(0, 0.0, 9, 1, 0.25);
+    EXPECT_NEAR(adapter.GetParameter(assignment.parameter), 0.25, 1e-9);
+
+    // An assignment 0 already in use is left alone.
+    adapter.controllerAssignments[0].parameter = 0;
+    adapter.controllerAssignments[0].name = adapter.GetParameterID(0);
+    adapter.AssignDryWetController();
+    EXPECT_EQ(adapter.controllerAssignments[0].parameter, 0);
+}
+
+TEST(TwMIDIControllerAdapterTest, OlderBuildHasNoControllers) {
+    TwTestDataFolder folder;
+    TwTestAdapter adapter(TwMakeAdapterFeatures(TwEffectAdapterBuild::Older));
+    ASSERT_TRUE(adapter.Create());
+    EXPECT_FALSE(adapter.controllerAssignments);
+    TwXMLItem state("settings");
+    TwStoreContext storing(true, &state);
+    adapter.StoreControllers(storing);
+    EXPECT_EQ(state.GetSubItemCount(), 0);
+}
+
+TEST(TwMIDIControllerAdapterTest, ControllersStoreEveryRecordAndLoadAbsentOnesAsDefaults) {
+    TwTestDataFolder folder;
+    TwTestAdapter adapter;
+    ASSERT_TRUE(adapter.Create());
+    adapter.noteControllers[2].enabled = true;
+    adapter.noteControllers[2].channel = 4;
+    TwXMLItem state("settings");
+    TwStoreContext storing(true, &state);
+    adapter.StoreControllers(storing);
+    const TwXMLItem* controllers = state.FindSubItem("Controllers");
+    const TwXMLItem* notes = state.FindSubItem("NoteControllers");
+    ASSERT_NE(controllers, nullptr);
+    ASSERT_NE(notes, nullptr);
+    ASSERT_EQ(controllers->GetSubItemCount(), Adapter::ControllerAssignmentCount);
+    EXPECT_EQ(controllers->GetSubItem(15)->GetName(), TwString("Controller15"));
+    EXPECT_EQ(controllers->GetSubItem(0)->GetAttribute("Enabled"), TwString("1"));
+    ASSERT_EQ(notes->GetSubItemCount(), Adapter::NoteControllerCount);
+    EXPECT_EQ(notes->GetSubItem(2)->GetAttribute("Channel"), TwString("4"));
+
+    // Into a second plug-in; then a state without the elements gives every record its defaults.
+    TwTestAdapter other;
+    ASSERT_TRUE(other.Create());
+    other.controllerAssignments[0].enabled = false;
+    TwStoreContext loading(false, &state);
+    other.StoreControllers(loading);
+    EXPECT_TRUE(other.controllerAssignments[0].enabled);
+    EXPECT_TRUE(other.noteControllers[2].enabled);
+    EXPECT_EQ(other.noteControllers[2].channel, 4);
+    TwXMLItem bare("settings");
+    TwStoreContext loadingBare(false, &bare);
+    other.StoreControllers(loadingBare);
+    EXPECT_FALSE(other.controllerAssignments[0].enabled);
+    EXPECT_EQ(other.controllerAssignments[0].maxValue, 0.0);
+    EXPECT_FALSE(other.noteControllers[2].enabled);
+}
+
+TEST(TwMIDIControllerAdapterTest, NamedMultiParametersGetControllersFrom21) {
+    TwTestDataFolder folder;
+    TwTestAdapter adapter;
+    ASSERT_TRUE(adapter.Create());
+    ASSERT_NE(adapter.GetMultiParameter(3), nullptr);
+    adapter.GetMultiParameter(1)->Name = "Tone";
+    adapter.GetMultiParameter(3)->Name = "Space";
+    adapter.AssignMultiParameterControllers();
+    const Assignment* records = adapter.controllerAssignments.get();
+    EXPECT_TRUE(records[0].enabled);
+    EXPECT_EQ(records[0].rangeMode, Adapter::RangeInterval);
+    EXPECT_EQ(records[0].parameter, adapter.FindParameterByID("MultiParameter 1"));
+    EXPECT_EQ(records[1].parameter, adapter.FindParameterByID("MultiParameter 2"));
+    EXPECT_EQ(records[1].controller, 21);
+    EXPECT_EQ(records[2].parameter, adapter.FindParameterByID("MultiParameter 4"));
+    EXPECT_EQ(records[2].controller, 22);
+    EXPECT_EQ(records[2].maxValue, 1.0);
+    EXPECT_FALSE(records[3].enabled);
+}
+
+TEST(TwMIDIControllerAdapterTest, TakingOverTheEditorCopyKeepsThePlugIn) {
+    TwTestDataFolder folder;
+    TwTestAdapter adapter;
+    ASSERT_TRUE(adapter.Create());
+    Assignment assignments[Adapter::ControllerAssignmentCount];
+    NoteController notes[Adapter::NoteControllerCount];
+    assignments[5].enabled = true;
+    assignments[5].controller = 74;
+    notes[1].enabled = true;
+    TwTakeOverControllers(adapter, assignments, notes);
+    EXPECT_FALSE(adapter.controllerAssignments[0].enabled);
+    EXPECT_EQ(adapter.controllerAssignments[5].controller, 74);
+    EXPECT_EQ(adapter.controllerAssignments[5].plugin, static_cast<TwAudioPlugin*>(&adapter));
+    EXPECT_TRUE(adapter.noteControllers[1].enabled);
+    EXPECT_EQ(adapter.noteControllers[1].plugin, static_cast<TwAudioPlugin*>(&adapter));
+}
+
 // ---- audio thread ----
 
 TEST(TwMIDIControllerTest, ControllerAndNoteEventsAllocateNothing) {
@@ -392,6 +504,25 @@ TEST(TwMIDIControllerTest, ControllerAndNoteEventsAllocateNothing) {
         TwApplyControllerEvent(assignments, Adapter::ControllerAssignmentCount, 1 + event % 16,
                                event % 16, (event % 128) / 127.0);
         TwApplyNoteControllers(notes, Adapter::NoteControllerCount, 1, event % 128, 0.0);
+    }
+    EXPECT_EQ(heapAllocations - before, 0);
+}
+
+TEST(TwMIDIControllerTest, AdapterControllerPathAllocatesNothing) {
+    if (!hooksInstalled) {
+        GTEST_SKIP() << "allocation hooks need the sanitizer build";
+    }
+    TwTestDataFolder folder;
+    TwTestAdapter adapter;
+    ASSERT_TRUE(adapter.Create());
+    adapter.noteControllers[0].enabled = true;
+    adapter.noteControllers[0].parameter = adapter.controllerAssignments[0].parameter;
+    const std::int64_t before = heapAllocations;
+    for (int event = 0; event < 1000; ++event) {
+        adapter.ProcessMIDIController(0, 0.0, event % 16, 1, (event % 128) / 127.0);
+        adapter.ProcessNote(0, 0.0, 0, 60 + event % 12, 0.8, true);
+        adapter.ProcessPitchBend(0, 0.0, 0, 0.5);
+        adapter.ProcessNote(0, 0.0, 0, 60 + event % 12, 0.0, false);
     }
     EXPECT_EQ(heapAllocations - before, 0);
 }
