@@ -273,4 +273,30 @@ TEST_F(TwTarvelworkPluginTest, OnlyOwnedShellWindowsAreDeleted) {
     EXPECT_EQ(deleted, 2);
 }
 
+TEST_F(TwTarvelworkPluginTest, UpsamplingSelectorChangeAppliesTheFactor) {
+    auto plugin = Create(TwDeliverable::Compressor);
+    ASSERT_NE(plugin, nullptr);
+    TwTarvelworkAudioEffectPlugin::UpsamplingSelector& selector = *plugin->GetUpsamplingSelector();
+    EXPECT_EQ(selector.min, 1);
+    EXPECT_EQ(selector.max, 16);
+    EXPECT_EQ(selector.FormatText(), TwString("1x"));
+    selector.SetValue(2);
+    plugin->specialEventTarget.OnUpsamplingChange(TwOnNotifyParams());
+    EXPECT_EQ(plugin->upsamplingFactor, 2);
+    EXPECT_EQ(plugin->GetUpsamplingSelector()->FormatText(), TwString("2x"));
+}
+
 } // namespace
+
+// This test program stands in for a deliverable: its creation call, defined the way each
+// deliverable defines it.
+TW_DEFINE_PLUGIN_INSTANCE(Phaser, TwTestEffectInterface)
+
+TEST(TwCreatePluginInstanceTest, DeliverableDefinitionBuildsItsPlugin) {
+    TwTestDataFolder folder;
+    std::unique_ptr<TwAudioPlugin> plugin(TwCreatePluginInstance());
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_EQ(plugin->name, TwString("TwPhaser"));
+    EXPECT_EQ(plugin->editorSize.width, 500);
+    EXPECT_EQ(plugin->editorSize.height, 100);
+}
