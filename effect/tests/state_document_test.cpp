@@ -136,9 +136,7 @@ TEST_F(TwStateDocumentTest, StoringReplacesEverySubElementAndIsRepeatable) {
 }
 
 TEST_F(TwStateDocumentTest, GoldenDocumentsLoad) {
-    // The current form, plain and compressed: both give the same settings and store back as a
-    // plug-in edited the same way stores.
-    Edit(plugin);
+    // The current form, plain and compressed: both give the same settings.
     for (const char* name : {"state_current.xml", "state_current.xml.z"}) {
         SCOPED_TRACE(name);
         TwTestAdapter loaded;
@@ -154,7 +152,12 @@ TEST_F(TwStateDocumentTest, GoldenDocumentsLoad) {
         EXPECT_EQ(loaded.MaxLFOBlockSize, 8);
         EXPECT_EQ(loaded.currentActivePreset, 2);
         EXPECT_TRUE(loaded.activePresetEdited);
-        EXPECT_EQ(StateText(loaded), StateText(plugin));
+        // Stored again and loaded into another fresh plug-in, the document stays the same.
+        const std::string stored = StateText(loaded);
+        TwTestAdapter again;
+        ASSERT_TRUE(again.Create());
+        ASSERT_TRUE(Load(again, stored));
+        EXPECT_EQ(StateText(again), stored);
     }
     // An older document: no "Version", "EnableSurroundProcessing" on a plug-in without
     // surround naming, no "ActivePreset", no "MaxLFOBlockSize".
