@@ -91,11 +91,12 @@ void FormatSwitchTimeText(TwString& output, TwParameterDescription& record, cons
 // The multiparameter value for a typed text; false when the text is rejected.
 bool ValueForText(TwMultiParameter& multi, const TwString& text, double& value) {
     if (multi.ValueMode == TwAdapter::MultiParameterValuePercents) {
-        const double typed = StringToDouble(text) * 0.01;
-        if (!std::isfinite(typed)) {
+        // A text without a number leaves the value alone (rather than setting 0).
+        double typed = 0.0;
+        if (ParseFiniteDouble(text, typed) == 0) {
             return false;
         }
-        value = Clamp01(typed);
+        value = Clamp01(typed * 0.01);
         return true;
     }
     if (multi.ValueMode != TwAdapter::MultiParameterValueByFirstParameter ||

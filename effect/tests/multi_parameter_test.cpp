@@ -346,6 +346,8 @@ TEST_F(TwMultiParameterTest, ValueTextsFollowTheValueMode) {
     EXPECT_EQ(Text(multi->GetValueText()), Text(FormatPercent(0.25)));
     EXPECT_TRUE(multi->ParseValueText("40"));
     EXPECT_DOUBLE_EQ(multi->GetValue(), 0.4);
+    EXPECT_FALSE(multi->ParseValueText("loud"));
+    EXPECT_DOUBLE_EQ(multi->GetValue(), 0.4);
 
     // "By first parameter": the first target's texts, found back by bisection.
     Bind(0, 0, 0.2, 0.7, 1.0, Adapter::RangeInterval);
