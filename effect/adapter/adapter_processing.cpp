@@ -150,7 +150,9 @@ void TwAudioEffectPluginToAudioPluginAdapter::SetMeterSampleRate(double sampleRa
 
 void TwAudioEffectPluginToAudioPluginAdapter::ReadEffectLimits() {
     TwPluginDescription* description = GetEffectDescription();
-    effectMaximumBlockLength = description != nullptr ? description->maximumBlockLength : INT_MAX;
+    // A limit below 1 would stall the block loop: the effect processes at least one sample a call.
+    effectMaximumBlockLength =
+        description != nullptr ? std::max(description->maximumBlockLength, 1) : INT_MAX;
 }
 
 int TwAudioEffectPluginToAudioPluginAdapter::GetLatency() {

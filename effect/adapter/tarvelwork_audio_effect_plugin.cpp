@@ -161,8 +161,7 @@ void TwTarvelworkAudioEffectPlugin::Store(TwStoreContext& context) {
                 } else if (ReadInteger(item, "hqupsampling", number)) {
                     highQuality = number != 0;
                 }
-                highQualityResampling = highQuality;
-                UpdateUpsamplingFactor();
+                UpdateUpsamplingFactor(highQuality);
             }
         }
         if (!deliverable.programSlots) {
@@ -199,7 +198,12 @@ void TwTarvelworkAudioEffectPlugin::Store(TwStoreContext& context) {
 }
 
 void TwTarvelworkAudioEffectPlugin::UpdateUpsamplingFactor() {
-    SetHighQualityResampling(highQualityResampling);
+    UpdateUpsamplingFactor(highQualityResampling);
+}
+
+void TwTarvelworkAudioEffectPlugin::UpdateUpsamplingFactor(bool highQuality) {
+    // The flag goes through its setter, which re-prepares processing when it changes.
+    SetHighQualityResampling(highQuality);
     const int factor = upsamplingSelector ? upsamplingSelector->GetValue() : 1;
     SetUpsamplingFactor(std::clamp(factor, MinimumUpsampling, MaximumUpsampling));
 }

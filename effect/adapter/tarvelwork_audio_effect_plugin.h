@@ -72,8 +72,10 @@ public:
     // The editor shell and the effect's controls; an exception is reported, never passed on.
     void CreateEditorContents() override;
 
-    // Applies the high-quality flag and the selector's factor (editor and processing locks).
+    // Applies the selector's factor with the current resampling quality, or with the given one;
+    // re-prepares processing when either changed (editor and processing locks; GUI thread).
     void UpdateUpsamplingFactor();
+    void UpdateUpsamplingFactor(bool highQuality);
     // Fills styleConfiguration from "Style.cfg" of the data folder, or with the defaults when
     // there is no data folder or the file cannot be read or holds no element.
     void LoadStyleConfiguration();
