@@ -100,6 +100,21 @@ TEST_F(TwProgramSlotsTest, ABButtonTogglesWithThePreviousSlot) {
     EXPECT_EQ(plugin.currentProgramSlot, 6);
 }
 
+TEST_F(TwProgramSlotsTest, ProgramChangeSwitchesOnTheGuiSideOnly) {
+    Gain() = -9.0;
+    // Arrives with the MIDI of a block: only recorded, the live settings stay.
+    plugin.ProcessProgramChange(0, 0.0, 0, 9);
+    EXPECT_EQ(plugin.currentProgramSlot, 0);
+    EXPECT_EQ(Gain(), -9.0);
+    plugin.ProcessUpdate();
+    EXPECT_EQ(plugin.currentProgramSlot, 1); // 9 mod 8
+    EXPECT_EQ(Gain(), 0.0);
+    plugin.ProcessProgramChange(0, 0.0, 0, 16);
+    plugin.ProcessUpdate();
+    EXPECT_EQ(plugin.currentProgramSlot, 0);
+    EXPECT_EQ(Gain(), -9.0);
+}
+
 TEST(TwProgramSlotLabelTest, LettersAToH) {
     EXPECT_EQ(TwGetProgramSlotLabel(0), TwString("A"));
     EXPECT_EQ(TwGetProgramSlotLabel(7), TwString("H"));
