@@ -48,7 +48,8 @@ public:
     static constexpr int MaximumUpsampling = 16;
 
     // The adapter with the deliverable's features; the selector (builds with upsampling); no
-    // host time information; default editor mode "Knobs"; upsampling factor 1.
+    // host time information; default editor mode "Knobs"; upsampling factor 1. The record is
+    // borrowed (one of TwDeliverables, which live for the whole process).
     explicit TwTarvelworkAudioEffectPlugin(const TwDeliverableInfo& deliverable);
     ~TwTarvelworkAudioEffectPlugin() override;
 
