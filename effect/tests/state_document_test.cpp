@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -293,6 +294,30 @@ TEST_F(TwStateDocumentTest, ActivePresetsFileIsRead) {
     ASSERT_TRUE(TwDecodeActivePresetState(list[0].state, item));
     EXPECT_EQ(item.GetName(), TwString("settings"));
     EXPECT_EQ(TwReadActivePresetsFile(TwString::FromChars((path + ".missing").c_str()), list), 0);
+}
+
+TEST(TwActivePresetCreationTest, CreationLoadsTheFirstEntryWhenNoDefaultsExist) {
+    TwTestDataFolder folder;
+    const std::string share = folder.path + "/.local/share";
+    std::filesystem::create_directories(share);
+    {
+        std::ofstream file(share + "/TwTestEffectpresets.active");
+        file << "<list><preset Name=\"First\">" << ToHex(ReadDataFile("state_current.xml.z"))
+             << "</preset><preset Name=\"Second\">00</preset></list>";
+    }
+    TwTestAdapter plugin;
+    ASSERT_TRUE(plugin.Create());
+    ASSERT_EQ(plugin.activePresets.Count(), 2);
+    EXPECT_EQ(plugin.activePresets[1].name, TwString("Second"));
+    EXPECT_EQ(plugin.currentActivePreset, 0);
+    EXPECT_FALSE(plugin.activePresetEdited);
+    EXPECT_EQ(plugin.GetTestEffect()->records[TwTestEffect::StepsIndex].integer.value, 7);
+
+    // The build without active presets reads no list.
+    TwTestAdapter plain(TwMakeAdapterFeatures(TwEffectAdapterBuild::WithoutMultiParameters));
+    ASSERT_TRUE(plain.Create());
+    EXPECT_EQ(plain.activePresets.Count(), 0);
+    EXPECT_EQ(plain.GetTestEffect()->records[TwTestEffect::StepsIndex].integer.value, 3);
 }
 
 } // namespace
