@@ -7,6 +7,7 @@
 #include "xml/store_context.h"
 #include "xml/xml_item.h"
 
+#include <algorithm>
 #include <cmath>
 
 using Adapter = TwAudioEffectPluginToAudioPluginAdapter;
@@ -52,6 +53,19 @@ void Assignment::Resolve() {
 
 double Assignment::MapControllerValue(double controllerValue) const noexcept {
     return MapRange(2.0 * controllerValue - 1.0, value, maxValue, range, rangeMode, invert);
+}
+
+TwString Assignment::GetValueText(double normalised) const {
+    return plugin != nullptr ? plugin->GetParameterValueNameFrom01(parameter, normalised)
+                             : TwString();
+}
+
+double Assignment::ParseValueText(const TwString& text) const {
+    if (plugin == nullptr) {
+        return 0.0;
+    }
+    const double parsed = plugin->ParseParameterValueName(parameter, text);
+    return std::isfinite(parsed) ? std::clamp(parsed, 0.0, 1.0) : 0.0;
 }
 
 void Assignment::Store(TwStoreContext& context) {

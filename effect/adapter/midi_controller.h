@@ -42,6 +42,12 @@ struct TwAudioEffectPluginToAudioPluginAdapter::TwParameterInfo {
     }
     // The parameter value for a controller value 0..1: MapRange of the position 2v - 1.
     double MapControllerValue(double controllerValue) const noexcept;
+
+    // Controller editor (GUI thread): the addressed parameter's text of a normalised value (the
+    // start or end of the range), and a typed text parsed by that parameter, clamped to 0..1
+    // (a text that gives no number, or no plug-in, gives 0).
+    TwString GetValueText(double normalised) const;
+    double ParseValueText(const TwString& text) const;
 };
 
 // One note controller: a played note on one channel or on every channel sets one plug-in

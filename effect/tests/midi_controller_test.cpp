@@ -5,6 +5,7 @@
 #include "effect/adapter/midi_controller_storage.h"
 #include "effect/adapter/multi_parameter.h"
 #include "effect/tests/test_effect.h"
+#include "foundation/string/conversion.h"
 #include "plugin/automation_adapter.h"
 #include "xml/store_context.h"
 #include "xml/xml_item.h"
@@ -58,6 +59,14 @@ public:
     }
     double GetValue(int sub) override { return values[sub]; }
     TwString GetName(int sub) override { return TwString(names[sub].c_str()).Substring(0, 1000); }
+    // Texts in whole percent.
+    TwString GetValueNameFrom01(int, double x) override {
+        return Int64ToString(std::llround(x * 100.0));
+    }
+    double ParseValueName(int, const TwString& text) override {
+        long long percent = 0;
+        return TwParseStoredInteger(text, percent) ? percent / 100.0 : 0.0;
+    }
 
     std::vector<std::string> names;
     std::vector<double> values;
@@ -228,6 +237,16 @@ TEST(TwMIDIControllerTest, LearningGivesTheFlaggedRowsTheReceivedController) {
     // An impossible event teaches nothing.
     EXPECT_EQ(TwLearnControllerEvent(assignments, learning, 3, 17, 3), 0);
     EXPECT_EQ(assignments[1].channel, 5);
+}
+
+TEST(TwMIDIControllerTest, RangeTextsAreTheParameterTextsClamped) {
+    ControlledPlugin plugin;
+    const Assignment assignment = MakeAssignment(plugin, 1);
+    EXPECT_EQ(assignment.GetValueText(0.25), TwString("25"));
+    EXPECT_DOUBLE_EQ(assignment.ParseValueText("40"), 0.4);
+    EXPECT_EQ(assignment.ParseValueText("150"), 1.0);
+    EXPECT_EQ(assignment.ParseValueText("-3"), 0.0);
+    EXPECT_EQ(Assignment().ParseValueText("40"), 0.0) << "no plug-in";
 }
 
 // ---- stored form ----
