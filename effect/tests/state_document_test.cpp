@@ -10,11 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -294,6 +296,33 @@ TEST_F(TwStateDocumentTest, ActivePresetsFileIsRead) {
     ASSERT_TRUE(TwDecodeActivePresetState(list[0].state, item));
     EXPECT_EQ(item.GetName(), TwString("settings"));
     EXPECT_EQ(TwReadActivePresetsFile(TwString::FromChars((path + ".missing").c_str()), list), 0);
+}
+
+TEST_F(TwStateDocumentTest, LoadingWhileBlocksRunKeepsEveryBlockWhole) {
+    plugin.SetSampleRate(48000);
+    plugin.SetMaximumBlockSize(256);
+    plugin.InitProcessing();
+    const std::string golden = ReadDataFile("state_current.xml.z");
+    std::atomic<bool> stop{false};
+    std::thread audio([&] {
+        std::vector<float> inLeft(256, 0.5f), inRight(256, 0.5f), outLeft(256), outRight(256);
+        float* inputs[TwMaxChannelSlots] = {inLeft.data(), inRight.data()};
+        float* outputs[TwMaxChannelSlots] = {outLeft.data(), outRight.data()};
+        // Bounded: a few hundred blocks at most, fewer when the loads finish first.
+        for (int block = 0; block < 400 && !stop.load(); ++block) {
+            plugin.ProcessAudio(inputs, outputs, 256, true);
+            for (float sample : outLeft) {
+                ASSERT_TRUE(std::isfinite(sample));
+            }
+        }
+    });
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_TRUE(Load(plugin, golden));
+        EXPECT_TRUE(Load(plugin, "<settings ChannelMode=\"Left\"/>"));
+    }
+    stop.store(true);
+    audio.join();
+    EXPECT_EQ(plugin.channelMode.load(), TwChannelModeLeft);
 }
 
 TEST(TwActivePresetCreationTest, CreationLoadsTheFirstEntryWhenNoDefaultsExist) {
