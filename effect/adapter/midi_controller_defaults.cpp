@@ -23,14 +23,12 @@ void MakeMultiParameterAssignment(TwAudioEffectPluginToAudioPluginAdapter::TwPar
 } // namespace
 
 void TwAudioEffectPluginToAudioPluginAdapter::AssignMultiParameterControllers() {
-    if (!controllerAssignments) {
+    // Without multiparameters there is no "MultiParameter 1" to bind to.
+    if (!controllerAssignments || !features.multiParameters) {
         return;
     }
     // Assignment 0 keeps its channel and controller.
     MakeMultiParameterAssignment(controllerAssignments[0], 1);
-    if (!features.multiParameters) {
-        return;
-    }
     int next = 1;
     for (int index = 0; index < MultiParameterCount && next < ControllerAssignmentCount; ++index) {
         if (!multiParameters[index] || multiParameters[index]->Name.IsEmpty()) {

@@ -296,6 +296,46 @@ TEST(TwMultiParameterStorageTest, CopyAndPasteReproduceTheMultiParameter) {
     }
 }
 
+// A copy as the multiparameter editor puts it on the clipboard, the targets without shapes.
+constexpr const char* GoldenCopy = R"(<?xml version="1.0" encoding="utf-8"?>
+<MultiParameter DefaultValue="0.200000000000" Enabled="1" Group="Filter" Mode="Switch" Name="Sweep" SwitchTime="0.250000000000" Value="0.750000000000" ValueMode="By first parameter">
+  <Parameter FullRange="4" MaxValue="0.900000000000" ParameterName="Frequency" Value="0.100000000000"/>
+  <Parameter FullRange="1" Invert="1" ParameterEnabled="0" ParameterName="Rate" Range="0.500000000000" UseFirstRange="1"/>
+</MultiParameter>
+)";
+
+TEST(TwMultiParameterStorageTest, GoldenCopyPastes) {
+    TargetPlugin plugin;
+    MultiParameter multi(&plugin, nullptr, 2);
+    MemoryClipboard clipboard;
+    clipboard.contents[MultiParameterFormat] = GoldenCopy;
+    TwPasteMultiParameterFromClipboard(clipboard, MultiParameterFormat, multi);
+    EXPECT_EQ(multi.Name, TwString("Sweep"));
+    EXPECT_EQ(multi.Group, TwString("Filter"));
+    EXPECT_EQ(multi.EnabledRecord.switchValues.value, 1);
+    EXPECT_EQ(multi.Mode, Adapter::MultiParameterSwitch);
+    EXPECT_EQ(multi.ValueMode, Adapter::MultiParameterValueByFirstParameter);
+    EXPECT_DOUBLE_EQ(multi.GetSwitchTime(), 0.25);
+    EXPECT_DOUBLE_EQ(multi.GetValue(), 0.75);
+    EXPECT_DOUBLE_EQ(multi.ValueRecord.floating.defaultValue, 0.2);
+    EXPECT_EQ(multi.switchPosition, 1.0);
+    ASSERT_EQ(multi.GetTargetCount(), 2);
+    const Adapter::TwParameterToEdit& first = *multi.GetTarget(0);
+    EXPECT_EQ(first.parameter, 1);
+    EXPECT_EQ(first.FullRange, Adapter::RangeInterval);
+    EXPECT_DOUBLE_EQ(first.Value.floating.value, 0.1);
+    EXPECT_DOUBLE_EQ(first.MaxValue.floating.value, 0.9);
+    EXPECT_EQ(first.Range.floating.value, 1.0);
+    const Adapter::TwParameterToEdit& second = *multi.GetTarget(1);
+    EXPECT_EQ(second.parameter, 3);
+    EXPECT_FALSE(second.ParameterEnabled);
+    EXPECT_TRUE(second.Invert);
+    EXPECT_TRUE(second.UseFirstRange);
+    EXPECT_DOUBLE_EQ(second.Range.floating.value, 0.5);
+    EXPECT_EQ(second.MaxValue.floating.value, 1.0);
+    EXPECT_DOUBLE_EQ(second.Value.floating.value, 0.5);
+}
+
 TEST(TwMultiParameterStorageTest, FailedPasteLeavesTheMultiParameterUnchanged) {
     TargetPlugin plugin;
     MultiParameter multi(&plugin, nullptr, 0);
