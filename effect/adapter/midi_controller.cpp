@@ -140,7 +140,7 @@ void NoteController::Store(TwStoreContext& context) {
 // ---- events ----
 
 int TwApplyControllerEvent(Assignment* assignments, int count, int channel, int controller,
-                           double value) noexcept {
+                           double value) {
     int applied = 0;
     if (assignments == nullptr) {
         return applied;
@@ -157,7 +157,7 @@ int TwApplyControllerEvent(Assignment* assignments, int count, int channel, int 
 }
 
 int TwApplyNoteControllers(NoteController* controllers, int count, int channel, int note,
-                           double bend) noexcept {
+                           double bend) {
     int applied = 0;
     if (controllers == nullptr) {
         return applied;

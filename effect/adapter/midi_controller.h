@@ -77,13 +77,14 @@ struct TwAudioEffectPluginToAudioPluginAdapter::TwNoteController {
 inline constexpr double TwNoteFrequencyReference = 523.2511306011972;
 
 // audio thread, no allocation: every assignment of the array that matches (channel 1..16,
-// controller number) sets its parameter, not quietly. Returns how many did.
+// controller number) sets its parameter, not quietly. Returns how many did. An exception of
+// SetParameter passes to the caller, whose entry guard reports it.
 int TwApplyControllerEvent(TwAudioEffectPluginToAudioPluginAdapter::TwParameterInfo* assignments,
-                           int count, int channel, int controller, double value) noexcept;
+                           int count, int channel, int controller, double value);
 // audio thread, no allocation: every note controller that matches the channel (1..16) sets its
 // parameter to the value of the note and bend. Returns how many did.
 int TwApplyNoteControllers(TwAudioEffectPluginToAudioPluginAdapter::TwNoteController* controllers,
-                           int count, int channel, int note, double bend) noexcept;
+                           int count, int channel, int note, double bend);
 
 // GUI thread, the MIDI learn display: each assignment whose learn flag is set takes the received
 // channel (1..16) and controller number. Returns how many rows learned (the editor refreshes

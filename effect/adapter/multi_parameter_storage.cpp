@@ -101,6 +101,8 @@ void TwStoreParameterToEdit(Target& target, TwStoreContext& context, TwAudioPlug
 
 void MultiParameter::Store(TwStoreContext& context) {
     TwXMLItem& item = *context.item;
+    // Re-entrant: the clipboard routines already hold it.
+    TwLocker locker(MultiParameterLock());
     if (context.storing) {
         StoreText(item, "Name", Name);
         TwStoreFlag(item, "Enabled", EnabledRecord.switchValues.value != 0);
@@ -120,7 +122,6 @@ void MultiParameter::Store(TwStoreContext& context) {
         item.SetAttributeDouble("Value", ValueRecord.floating.value);
         TwStoreDoubleUnlessDefault(item, "DefaultValue", ValueRecord.floating.defaultValue,
                                    DefaultMultiParameterValue, StoredEqualityTolerance);
-        TwLocker locker(MultiParameterLock());
         for (int index = 0; index < GetTargetCount(); ++index) {
             TwStoreContext targetContext(true, item.AddSubItem("Parameter"));
             TwStoreParameterToEdit(*GetTarget(index), targetContext, plugin);
@@ -152,7 +153,6 @@ void MultiParameter::Store(TwStoreContext& context) {
     }
 
     {
-        TwLocker locker(MultiParameterLock());
         RemoveFrom(1);
         TwXMLItemIterator parameters(&item, "Parameter");
         TwXMLItem* stored = parameters.Next();
