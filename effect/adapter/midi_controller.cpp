@@ -26,9 +26,15 @@ constexpr double LinearAxisWidth = 19980.0; // 20 kHz - 20 Hz
 constexpr int NoteOfReference = 60;
 constexpr double SemitonesPerOctave = 12.0;
 
-// Looks the stored name up and replaces it with the ID of the parameter found.
+// Looks the stored name up and replaces it with the ID of the parameter found. An empty name (a
+// record never bound) stays empty on parameter 0, so that storing a loaded state again gives the
+// same document.
 void ResolveName(TwAudioPlugin* plugin, int& parameter, TwString& name) {
     if (plugin == nullptr) {
+        return;
+    }
+    if (name.IsEmpty()) {
+        parameter = 0;
         return;
     }
     parameter = plugin->FindParameterByID(name);

@@ -2,6 +2,8 @@
 // and the clipboard copy and paste through an in-memory clipboard.
 #include "effect/adapter/multi_parameter_storage.h"
 
+#include "effect/adapter/midi_controller.h"
+
 #include "effect/tests/test_effect.h"
 #include "foundation/core/exception.h"
 #include "plugin/automation_adapter.h"
@@ -375,6 +377,42 @@ TEST(TwMultiParameterStorageTest, AdapterStoresFourElementsAndLoadsAStateWithout
     adapter.StoreMultiParameters(loading);
     EXPECT_TRUE(adapter.GetMultiParameter(1)->Name.IsEmpty());
     EXPECT_DOUBLE_EQ(adapter.GetMultiParameter(1)->GetValue(), 0.9);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TwMultiParameterStorageTest, WholeStateCarriesControllersAndMultiParameters) {
+    TwTestDataFolder folder;
+    TwTestAdapter source;
+    ASSERT_TRUE(source.Create());
+    Configure(*source.GetMultiParameter(2), source);
+    source.controllerAssignments[7].enabled = true;
+    source.controllerAssignments[7].controller = 74;
+    source.controllerAssignments[7].name = source.GetParameterID(1);
+    source.noteControllers[3].enabled = true;
+    source.noteControllers[3].logarithmic = false;
+    TwXMLItem state("settings");
+    TwStoreContext storing(true, &state);
+    source.Store(storing);
+
+    TwTestAdapter loaded;
+    ASSERT_TRUE(loaded.Create());
+    TwStoreContext loading(false, &state);
+    loaded.Store(loading);
+    EXPECT_EQ(loaded.GetMultiParameter(2)->Name, TwString("Sweep"));
+    EXPECT_EQ(loaded.GetMultiParameter(2)->GetTargetCount(), 3);
+    EXPECT_TRUE(loaded.controllerAssignments[7].enabled);
+    EXPECT_EQ(loaded.controllerAssignments[7].controller, 74);
+    EXPECT_EQ(loaded.controllerAssignments[7].parameter, 1);
+    EXPECT_TRUE(loaded.noteControllers[3].enabled);
+    EXPECT_FALSE(loaded.noteControllers[3].logarithmic);
+
+    TwXMLItem again("settings");
+    TwStoreContext storingAgain(true, &again);
+    loaded.Store(storingAgain);
+    EXPECT_EQ(Dump(again), Dump(state));
 }
 
 } // namespace
