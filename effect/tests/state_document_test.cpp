@@ -31,14 +31,10 @@ std::string StreamBytes(TwMemoryStream& stream) {
                        static_cast<std::size_t>(stream.GetSize()));
 }
 
-// The state as plain XML text, for comparisons. The controller groups are left out: an empty
-// controller assignment or note controller currently reloads bound to the first parameter
-// (reported to their owner); their own tests cover them.
+// The whole state as plain XML text, for comparisons.
 std::string StateText(TwAudioEffectPluginToAudioPluginAdapter& plugin) {
     TwXMLItem item(TwStateDocumentRootName);
     TwStoreStateItem(plugin, item);
-    item.RemoveSubItems("Controllers");
-    item.RemoveSubItems("NoteControllers");
     TwMemoryStream stream;
     item.Save(stream, true, "UTF-8");
     return StreamBytes(stream);
