@@ -4,6 +4,8 @@
 
 #include "foundation/core/report.h"
 #include "foundation/string/string.h"
+#include "testing/string_text.h"
+#include "testing/xml_dump.h"
 #include "xml/xml_item.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +16,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-inline std::string Utf8(const TwString& text) {
-    const TwCharBuffer bytes = text.ToUTF8(false);
-    return bytes.GetChars() == nullptr
-               ? std::string()
-               : std::string(bytes.GetChars(), static_cast<size_t>(bytes.GetSize()));
-}
 
 inline std::string ReadFileBytes(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -36,25 +31,6 @@ inline void WriteFileBytes(const std::filesystem::path& path, const std::string&
 
 inline std::string DataFile(const char* name) {
     return ReadFileBytes(std::filesystem::path(TW_TEST_DATA_DIR) / name);
-}
-
-// name, ' key="value"' per attribute, ': text', then the sub-items in parentheses.
-inline std::string Dump(const TwXMLItem& item) {
-    std::string out = Utf8(item.name);
-    for (const TwAttribute* attribute : item.GetAttributes()) {
-        out += " " + Utf8(attribute->name) + "=\"" + Utf8(attribute->value) + "\"";
-    }
-    if (!item.text.IsEmpty()) {
-        out += ": " + Utf8(item.text);
-    }
-    if (item.GetSubItemCount() > 0) {
-        out += "(";
-        for (int i = 0; i < item.GetSubItemCount(); ++i) {
-            out += (i > 0 ? ", " : "") + Dump(*item.GetSubItem(i));
-        }
-        out += ")";
-    }
-    return out;
 }
 
 // Points HOME and the XDG folders at a fresh temporary folder for the test and collects the

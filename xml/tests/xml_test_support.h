@@ -4,16 +4,11 @@
 #include "foundation/core/exception.h"
 #include "foundation/encoding/encoding.h"
 #include "streams/memory_stream.h"
+#include "testing/xml_dump.h"
 #include "xml/xml_item.h"
 
 #include <functional>
 #include <string>
-
-inline std::string Utf8(const TwString& text) {
-    const TwCharBuffer bytes = text.ToUTF8(false);
-    return std::string(bytes.GetChars() == nullptr ? "" : bytes.GetChars(),
-                       static_cast<size_t>(bytes.GetSize()));
-}
 
 // A buffer-form string holding the UTF-8 text decoded.
 inline TwString FromUtf8(const std::string& text) {
@@ -53,24 +48,4 @@ inline std::string SaveToBytes(const TwXMLItem& item, bool compact,
     TwMemoryStream stream;
     item.Save(stream, compact, encoding);
     return ContentOf(stream);
-}
-
-// name, then ' key="value"' per attribute, then ': text' when there is one, then the sub-items
-// in parentheses: a(b k="1": x, c).
-inline std::string Dump(const TwXMLItem& item) {
-    std::string out = Utf8(item.name);
-    for (const TwAttribute* attribute : item.GetAttributes()) {
-        out += " " + Utf8(attribute->name) + "=\"" + Utf8(attribute->value) + "\"";
-    }
-    if (!item.text.IsEmpty()) {
-        out += ": " + Utf8(item.text);
-    }
-    if (item.GetSubItemCount() > 0) {
-        out += "(";
-        for (int i = 0; i < item.GetSubItemCount(); ++i) {
-            out += (i > 0 ? ", " : "") + Dump(*item.GetSubItem(i));
-        }
-        out += ")";
-    }
-    return out;
 }
