@@ -6,6 +6,8 @@
 #include "effect/adapter/audio_effect_plugin_adapter.h"
 #include "effect/adapter/multi_parameter.h"
 
+#include "testing/allocation_counter.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,31 +16,7 @@
 #include <thread>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer runtime's allocation hooks (its public interface; not every toolchain ships the
-// header that declares it).
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*,
-                                                                            std::size_t),
-                                                         void (*freeHook)(const volatile void*));
-#define TW_ADAPTER_HEAP_HOOKS 1
-#endif
-
 namespace {
-
-// ---- allocation counter over the sanitizer allocator hooks (calling thread only) ----
-
-thread_local std::int64_t heapAllocations = 0;
-
-#if defined(TW_ADAPTER_HEAP_HOOKS)
-void OnHeapAllocation(const volatile void*, std::size_t) {
-    ++heapAllocations;
-}
-void OnHeapRelease(const volatile void*) {}
-const bool heapHooksInstalled =
-    __sanitizer_install_malloc_and_free_hooks(OnHeapAllocation, OnHeapRelease) != 0;
-#else
-const bool heapHooksInstalled = false;
-#endif
 
 // ---- meter doubles ----
 
@@ -372,7 +350,7 @@ TEST_F(TwAdapterProcessingTest, BlocksBesideRepreparationAreProcessedOrSilent) {
 // ---- allocation ----
 
 TEST_F(TwAdapterProcessingTest, AudioPathWithMIDIAndMetersAllocatesNothing) {
-    if (!heapHooksInstalled) {
+    if (!TwHeapAllocationCounter::Available()) {
         GTEST_SKIP() << "allocation hooks need the sanitizer build";
     }
     AttachMeters();
@@ -385,20 +363,20 @@ TEST_F(TwAdapterProcessingTest, AudioPathWithMIDIAndMetersAllocatesNothing) {
     adapter.ProcessAudio(buffers.inputs, buffers.outputs, 256, true); // first block warms up
     std::int64_t allocations = 0;
     for (int block = 0; block < 200; ++block) {
-        const std::int64_t start = heapAllocations;
+        const TwHeapAllocationCounter counter;
         adapter.ProcessMIDIEvent(block % 256, events[block % 6]);
         adapter.GetTestEffect()->GetDescription().flags.fetch_or(
             TwPluginDescription::FlagUpdatePending);
         adapter.ProcessAudio(buffers.inputs, buffers.outputs, 256, block % 2 == 0);
-        allocations += heapAllocations - start;
+        allocations += counter.Allocations();
     }
     EXPECT_EQ(allocations, 0);
     DetachMeters();
 
     // The counter itself sees an allocation.
-    const std::int64_t start = heapAllocations;
+    const TwHeapAllocationCounter probeCounter;
     std::vector<float> probe(static_cast<std::size_t>(buffers.inLeft.size()));
-    EXPECT_GE(heapAllocations - start, 1);
+    EXPECT_GE(probeCounter.Allocations(), 1);
     EXPECT_EQ(probe.size(), buffers.inLeft.size());
 }
 

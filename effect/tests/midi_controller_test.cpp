@@ -10,6 +10,8 @@
 #include "xml/store_context.h"
 #include "xml/xml_item.h"
 
+#include "testing/allocation_counter.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,32 +20,11 @@
 #include <string>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer runtime's allocation hooks (its public interface; not every toolchain ships the
-// header that declares it).
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*,
-                                                                            std::size_t),
-                                                         void (*freeHook)(const volatile void*));
-#define TW_CONTROLLER_HEAP_HOOKS 1
-#endif
-
 namespace {
 
 using Adapter = TwAudioEffectPluginToAudioPluginAdapter;
 using Assignment = Adapter::TwParameterInfo;
 using NoteController = Adapter::TwNoteController;
-
-thread_local std::int64_t heapAllocations = 0;
-#if defined(TW_CONTROLLER_HEAP_HOOKS)
-void OnHeapAllocation(const volatile void*, std::size_t) {
-    ++heapAllocations;
-}
-void OnHeapRelease(const volatile void*) {}
-const bool hooksInstalled =
-    __sanitizer_install_malloc_and_free_hooks(OnHeapAllocation, OnHeapRelease) != 0;
-#else
-const bool hooksInstalled = false;
-#endif
 
 // Plain values 0..1, one per name; counts the non-quiet writes.
 class PlainParameter : public TwAudioPlugin::AutomationAdapter {
@@ -504,7 +485,7 @@ TEST(TwMIDIControllerAdapterTest, TakingOverTheEditorCopyKeepsThePlugIn) {
 // ---- audio thread ----
 
 TEST(TwMIDIControllerTest, ControllerAndNoteEventsAllocateNothing) {
-    if (!hooksInstalled) {
+    if (!TwHeapAllocationCounter::Available()) {
         GTEST_SKIP() << "allocation hooks need the sanitizer build";
     }
     ControlledPlugin plugin;
@@ -518,17 +499,17 @@ TEST(TwMIDIControllerTest, ControllerAndNoteEventsAllocateNothing) {
         note.plugin = &plugin;
         note.enabled = true;
     }
-    const std::int64_t before = heapAllocations;
+    const TwHeapAllocationCounter counter;
     for (int event = 0; event < 1000; ++event) {
         TwApplyControllerEvent(assignments, Adapter::ControllerAssignmentCount, 1 + event % 16,
                                event % 16, (event % 128) / 127.0);
         TwApplyNoteControllers(notes, Adapter::NoteControllerCount, 1, event % 128, 0.0);
     }
-    EXPECT_EQ(heapAllocations - before, 0);
+    EXPECT_EQ(counter.Allocations(), 0);
 }
 
 TEST(TwMIDIControllerTest, AdapterControllerPathAllocatesNothing) {
-    if (!hooksInstalled) {
+    if (!TwHeapAllocationCounter::Available()) {
         GTEST_SKIP() << "allocation hooks need the sanitizer build";
     }
     TwTestDataFolder folder;
@@ -536,14 +517,14 @@ TEST(TwMIDIControllerTest, AdapterControllerPathAllocatesNothing) {
     ASSERT_TRUE(adapter.Create());
     adapter.noteControllers[0].enabled = true;
     adapter.noteControllers[0].parameter = adapter.controllerAssignments[0].parameter;
-    const std::int64_t before = heapAllocations;
+    const TwHeapAllocationCounter counter;
     for (int event = 0; event < 1000; ++event) {
         adapter.ProcessMIDIController(0, 0.0, event % 16, 1, (event % 128) / 127.0);
         adapter.ProcessNote(0, 0.0, 0, 60 + event % 12, 0.8, true);
         adapter.ProcessPitchBend(0, 0.0, 0, 0.5);
         adapter.ProcessNote(0, 0.0, 0, 60 + event % 12, 0.0, false);
     }
-    EXPECT_EQ(heapAllocations - before, 0);
+    EXPECT_EQ(counter.Allocations(), 0);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "plugin/automation_adapter_kinds.h"
 #include "xml/values/physical.h"
 
+#include "testing/allocation_counter.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,14 +16,6 @@
 #include <memory>
 #include <string>
 #include <thread>
-
-#if defined(__SANITIZE_ADDRESS__)
-// The address sanitizer's runtime calls these hooks on every allocation and release.
-extern "C" int
-__sanitizer_install_malloc_and_free_hooks(void (*allocationHook)(const volatile void*, std::size_t),
-                                          void (*releaseHook)(const volatile void*));
-#define TW_MULTI_PARAMETER_COUNTS_ALLOCATIONS 1
-#endif
 
 namespace {
 
@@ -36,23 +30,6 @@ std::string Text(const TwString& string) {
     }
     return text;
 }
-
-#if defined(TW_MULTI_PARAMETER_COUNTS_ALLOCATIONS)
-// Counts the allocations of the thread that switched counting on (sanitizer allocator hooks).
-thread_local bool countingAllocations = false;
-thread_local std::int64_t countedAllocations = 0;
-void CountAllocation(const volatile void*, std::size_t) {
-    if (countingAllocations) {
-        ++countedAllocations;
-    }
-}
-void IgnoreRelease(const volatile void*) {}
-bool InstallAllocationHooks() {
-    static const bool installed =
-        __sanitizer_install_malloc_and_free_hooks(&CountAllocation, &IgnoreRelease) != 0;
-    return installed;
-}
-#endif
 
 // ---------------------------------------------------------------------------------------------
 // Range mapping
@@ -317,28 +294,26 @@ TEST_F(TwMultiParameterTest, GlideWaitsForNoLockAndKeepsTheFramesItMissed) {
 }
 
 TEST_F(TwMultiParameterTest, GlideAllocatesNothing) {
-#if defined(TW_MULTI_PARAMETER_COUNTS_ALLOCATIONS)
-    ASSERT_TRUE(InstallAllocationHooks());
+    if (!TwHeapAllocationCounter::Available()) {
+        GTEST_SKIP() << "allocations are counted through the address sanitizer's hooks";
+    }
     Bind(0, 0, 0.0, 1.0, 1.0, Adapter::RangeInterval);
     Target& shaped = Bind(1, 1, 0.2, 0.8, 1.0, Adapter::RangeFull);
     shaped.ShapeEnabled = true;
     multi->Mode = Adapter::MultiParameterTrigger;
     multi->SetValue(1.0);
     multi->PrepareForBlock(0); // first use of every path
-    countedAllocations = 0;
-    countingAllocations = true;
-    delete new int(1);
-    ASSERT_EQ(countedAllocations, 1) << "the hooks count this thread's allocations";
-    countedAllocations = 0;
+    {
+        const TwHeapAllocationCounter probe;
+        delete new int(1);
+        ASSERT_EQ(probe.Allocations(), 1) << "the hooks count this thread's allocations";
+    }
+    const TwHeapAllocationCounter counter;
     for (int block = 0; block < 200; ++block) {
         multi->PrepareForBlock(480);
     }
-    countingAllocations = false;
-    EXPECT_EQ(countedAllocations, 0);
+    EXPECT_EQ(counter.Allocations(), 0);
     EXPECT_DOUBLE_EQ(multi->switchPosition, 0.0) << "the trigger went up and came back";
-#else
-    GTEST_SKIP() << "allocations are counted through the address sanitizer's hooks";
-#endif
 }
 
 TEST_F(TwMultiParameterTest, ValueTextsFollowTheValueMode) {

@@ -17,45 +17,6 @@
 #include <vector>
 #include <xmmintrin.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer runtime's allocation hooks (its public interface; not every toolchain ships the
-// header that declares it).
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*,
-                                                                            std::size_t),
-                                                         void (*freeHook)(const volatile void*));
-#define TW_HEAP_HOOKS 1
-#endif
-
-// ---- allocation counter (sanitizer allocator hooks) ----
-
-namespace {
-
-thread_local std::int64_t heapAllocations = 0;
-
-#if defined(TW_HEAP_HOOKS)
-void OnHeapAllocation(const volatile void*, std::size_t) {
-    ++heapAllocations;
-}
-void OnHeapRelease(const volatile void*) {}
-
-const bool hooksInstalled =
-    __sanitizer_install_malloc_and_free_hooks(OnHeapAllocation, OnHeapRelease) != 0;
-#else
-const bool hooksInstalled = false;
-#endif
-
-} // namespace
-
-TwHeapAllocationCounter::TwHeapAllocationCounter() noexcept : start(heapAllocations) {}
-
-bool TwHeapAllocationCounter::Available() noexcept {
-    return hooksInstalled;
-}
-
-std::int64_t TwHeapAllocationCounter::Allocations() const noexcept {
-    return heapAllocations - start;
-}
-
 namespace {
 
 // Stereo buffers in the host's layout: channel j of bus b at slot b * 8 + j.

@@ -2,6 +2,8 @@
 // smoothed test parameter, a host adapter that records its calls, and an allocation counter.
 #pragma once
 
+#include "testing/allocation_counter.h"
+
 #include "plugin/audio_plugin.h"
 #include "plugin/automation_adapter.h"
 
@@ -148,16 +150,4 @@ public:
     int latencyUpdates = 0;
     std::vector<TwEditorSize> requestedSizes;
     bool acceptSize = true;
-};
-
-// Counts the heap allocations (malloc, realloc, new: all go through the sanitizer's allocator)
-// of the calling thread. Available in sanitizer builds; Available() is false elsewhere.
-class TwHeapAllocationCounter {
-public:
-    TwHeapAllocationCounter() noexcept;
-    static bool Available() noexcept;
-    std::int64_t Allocations() const noexcept;
-
-private:
-    std::int64_t start;
 };
