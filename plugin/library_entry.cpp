@@ -19,7 +19,7 @@ void ShowFatalMessage() noexcept {
 
 } // namespace
 
-bool TwLibraryProcessAttach(const void* instance, const TwDeliverable& deliverable) noexcept {
+bool TwLibraryProcessAttach(const void* instance, const TwDeliverableEntry& deliverable) noexcept {
     try {
         TwStartFoundationGlobals();
         TwRegisterBuiltInResources(deliverable.resourceBlock, deliverable.resourceBlockSize);

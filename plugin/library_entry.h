@@ -8,7 +8,7 @@
 
 // What distinguishes one deliverable's library entry from another's. A deliverable defines it
 // as a constant, so that no static constructor runs for it.
-struct TwDeliverable {
+struct TwDeliverableEntry {
     // Makes the deliverable's module (a Module with the deliverable's documentation set).
     TwModuleFactory createModule = nullptr;
     // The built-in resource block linked into the library, and its length in bytes; null and 0
@@ -19,14 +19,14 @@ struct TwDeliverable {
 
 // Defined once by every deliverable library; the library entry (library_exports.cpp, compiled
 // into each deliverable) reads it when the library loads.
-const TwDeliverable& TwGetDeliverable() noexcept;
+const TwDeliverableEntry& TwGetDeliverableEntry() noexcept;
 
 // The load step, run by the library's constructor before any other code of the library: the
 // foundation's globals and processor features, the built-in resource block, and the factory and
 // image address for the module creation. It makes no object and no thread. False when anything
 // failed: the fatal message "Fatal exception occured. Please contact the developer." went to
 // the standard error stream and TwLibraryLoadFailed answers true from then on.
-bool TwLibraryProcessAttach(const void* instance, const TwDeliverable& deliverable) noexcept;
+bool TwLibraryProcessAttach(const void* instance, const TwDeliverableEntry& deliverable) noexcept;
 // The unload step, run by the library's destructor: sets the unloading flag and deletes the
 // module. False (after the fatal message) when that failed.
 bool TwLibraryProcessDetach() noexcept;

@@ -9,7 +9,7 @@ namespace {
 // Any address inside this library names it to TwGetModuleFileName.
 __attribute__((constructor)) void LoadLibraryEntry() {
     (void)TwLibraryProcessAttach(reinterpret_cast<const void*>(&LoadLibraryEntry),
-                                 TwGetDeliverable());
+                                 TwGetDeliverableEntry());
 }
 
 __attribute__((destructor)) void UnloadLibraryEntry() {

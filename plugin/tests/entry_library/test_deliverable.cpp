@@ -64,12 +64,12 @@ std::unique_ptr<TwModule> MakeModule() {
     return std::make_unique<MarkingModule>();
 }
 
-constexpr TwDeliverable Deliverable = {&MakeModule, BuiltInResources.bytes,
+constexpr TwDeliverableEntry Deliverable = {&MakeModule, BuiltInResources.bytes,
                                        static_cast<std::int32_t>(sizeof BuiltInResources.bytes)};
 
 } // namespace
 
-const TwDeliverable& TwGetDeliverable() noexcept {
+const TwDeliverableEntry& TwGetDeliverableEntry() noexcept {
     return Deliverable;
 }
 
