@@ -1,5 +1,6 @@
 # The deliverables' module class, the library entry and the framework exports.
 target_sources(tw_plugin PRIVATE ${CMAKE_CURRENT_LIST_DIR}/module.cpp
+                                 ${CMAKE_CURRENT_LIST_DIR}/host_instances.cpp
                                  ${CMAKE_CURRENT_LIST_DIR}/library_entry.cpp)
 
 # The entry (constructor and destructor of the library) and the exports: linked as objects into
