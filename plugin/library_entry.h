@@ -2,9 +2,12 @@
 // supplies to them, and the framework entry that a host built on the same framework calls.
 #pragma once
 
+#include "plugin/host_instances.h"
 #include "windows/module.h"
 
 #include <cstdint>
+
+class TwAudioPlugin;
 
 // What distinguishes one deliverable's library entry from another's. A deliverable defines it
 // as a constant, so that no static constructor runs for it.
@@ -15,6 +18,11 @@ struct TwDeliverableEntry {
     // for none.
     const void* resourceBlock = nullptr;
     std::int32_t resourceBlockSize = 0;
+    // Makes the deliverable's plug-in object for one host instance (its effect inside the effect
+    // adapter); null when it cannot. Null in a library without host entries.
+    TwAudioPlugin* (*createPlugin)() = nullptr;
+    // Name, VST 2 unique ID and bus slot count that the host adapters announce.
+    TwHostAdapterIdentity identity;
 };
 
 // Defined once by every deliverable library; the library entry (library_exports.cpp, compiled

@@ -64,8 +64,9 @@ std::unique_ptr<TwModule> MakeModule() {
     return std::make_unique<MarkingModule>();
 }
 
-constexpr TwDeliverableEntry Deliverable = {&MakeModule, BuiltInResources.bytes,
-                                       static_cast<std::int32_t>(sizeof BuiltInResources.bytes)};
+constexpr TwDeliverableEntry Deliverable = {
+    &MakeModule, BuiltInResources.bytes, static_cast<std::int32_t>(sizeof BuiltInResources.bytes),
+    nullptr, TwHostAdapterIdentity{"TwEntryTest", 0, 8}};
 
 } // namespace
 
