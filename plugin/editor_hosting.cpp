@@ -93,6 +93,47 @@ void TwAudioPlugin::TwEditor::SetSize(const TwEditorSize& newSize) {
     OnSizeChanged(newSize);
 }
 
+void TwAudioPlugin::TwEditor::SetNativeParent(NativeWindow parentWindow) {
+    nativeParent = parentWindow;
+}
+
+void TwAudioPlugin::TwEditor::ShowWindow() {
+    windowShown = true;
+}
+
+void TwAudioPlugin::TwEditor::HideWindow() {
+    windowShown = false;
+}
+
+void TwAudioPlugin::TwEditor::Invalidate() {}
+
+bool TwAudioPlugin::TwEditor::DispatchEvent(int type, int code, int x, int y, int modifiers) {
+    (void)type;
+    (void)code;
+    (void)x;
+    (void)y;
+    (void)modifiers;
+    return false;
+}
+
+TwAudioPlugin::TwEditor::CursorPosition TwAudioPlugin::TwEditor::GetCursorPos() {
+    return CursorPosition();
+}
+
+int TwAudioPlugin::TwEditor::QueryModifierState() {
+    return 0;
+}
+
+void TwAudioPlugin::TwEditor::RealizeWindow() {}
+
+TwEditorSize TwAudioPlugin::TwEditor::GetNativeSize() {
+    return TwEditorSize();
+}
+
+TwSynchronizationObject* TwAudioPlugin::TwEditor::GetRootLock() {
+    return &rootLock;
+}
+
 // ---- TwAudioPlugin: editor hosting ----
 
 bool TwAudioPlugin::InitializeTwWindows() {

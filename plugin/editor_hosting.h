@@ -5,6 +5,7 @@
 #include "foundation/core/object.h"
 #include "foundation/event/event_processor.h"
 #include "foundation/string/string.h"
+#include "foundation/sync/erw_lock.h"
 #include "plugin/audio_plugin.h"
 
 #include <cstdint>
@@ -90,6 +91,56 @@ public:
     // Takes a size the host has already agreed to (or the window reports), telling no one.
     void AdoptSize(const TwEditorSize& value) noexcept { size = value; }
 
+    // ---- native window and input (hooks until the window system's controls exist) ----
+
+    // Event types of DispatchEvent.
+    static constexpr int KeyDownEvent = 13;
+    static constexpr int KeyUpEvent = 14;
+    static constexpr int CharacterEvent = 15;
+    // Bits of QueryModifierState and of the modifier argument of DispatchEvent.
+    static constexpr int ModifierLeftButton = 0x01;
+    static constexpr int ModifierMiddleButton = 0x02;
+    static constexpr int ModifierRightButton = 0x04;
+    static constexpr int ModifierControl = 0x10;
+    static constexpr int ModifierAlt = 0x20;
+    static constexpr int ModifierShift = 0x40;
+
+    // A native window id of the window system (an X11 window id); 0 means none.
+    using NativeWindow = std::uintptr_t;
+    // A position in pixels relative to the editor window.
+    struct CursorPosition {
+        int x = 0;
+        int y = 0;
+    };
+
+    // Embeds the root window into the host's window `parentWindow`; 0 takes it out again. Base:
+    // records the id (GetNativeParent).
+    virtual void SetNativeParent(NativeWindow parentWindow);
+    // Shows / hides the root window. Base: records the state (IsWindowShown).
+    virtual void ShowWindow();
+    virtual void HideWindow();
+    // Asks for the whole window to be drawn again. Base: nothing.
+    virtual void Invalidate();
+    // Sends an input event to the control tree: `type` KeyDownEvent / KeyUpEvent with a key code
+    // (Windows virtual-key numbers), or CharacterEvent with a character; the cursor position and
+    // the modifier bits. True when a control used it. Base: false.
+    virtual bool DispatchEvent(int type, int code, int x, int y, int modifiers);
+    // The mouse cursor relative to the root window. Base: (0, 0).
+    virtual CursorPosition GetCursorPos();
+    // The current mouse button and modifier key state (Modifier* bits). Base: 0.
+    virtual int QueryModifierState();
+    // Lays the window out so that its size is known. Base: nothing.
+    virtual void RealizeWindow();
+    // The size the window system keeps for the native window; (0, 0) when it keeps none (base).
+    virtual TwEditorSize GetNativeSize();
+    // The lock of the editor's window tree, taken exclusively (TwERWLock::Exclusive, through
+    // TwSyncObjectLocker) while the tree's size is read or its window hidden. Base: a lock the
+    // control owns.
+    virtual TwSynchronizationObject* GetRootLock();
+
+    NativeWindow GetNativeParent() const noexcept { return nativeParent; }
+    bool IsWindowShown() const noexcept { return windowShown; }
+
 private:
     TwObject* parent = nullptr;
     TwString style;
@@ -100,4 +151,7 @@ private:
     TwEditorSize size;
     TwEditorSize storedSize;
     bool sizeSet = false;
+    NativeWindow nativeParent = 0;
+    bool windowShown = false;
+    TwERWLock rootLock;
 };
