@@ -1,0 +1,103 @@
+# quillbox_add_plugin: one plug-in library, laid out as the VST 3 bundle and the VST 2.4 file.
+#
+#   quillbox_add_plugin(<NAME> SOURCES <file>... [LIBRARIES <target>...]
+#                       [INTERFACE_FUNCTION <name>] [NO_INSTALL])
+#
+# Builds the MODULE library <NAME>.so (no "lib" prefix) from the sources and the library entry
+# with the host entries (the OBJECT library tw_plugin_entry). It exports exactly the names of the
+# global property TW_PLUGIN_EXPORTS and the interface function; everything else is hidden, bound
+# inside the library (-Bsymbolic) and resolved at link time (--no-undefined). The interface
+# function must have C linkage and default visibility (extern "C" TW_EXPORT, from
+# plugin/library_exports.h), because the library's own sources are compiled with hidden
+# visibility.
+#
+# Build tree:
+#   ${CMAKE_BINARY_DIR}/bundle/vst3/<NAME>.vst3/Contents/<arch>-linux/<NAME>.so  (the library)
+#   ${CMAKE_BINARY_DIR}/bundle/vst/<NAME>.so                                     (a copy)
+# Target properties (absolute paths): TW_VST3_BUNDLE (the .vst3 folder), TW_VST3_BUNDLE_FILE,
+# TW_VST2_FILE; TW_PLUGIN_EXPORT_NAMES holds the exported names once configuration is done.
+# Installed (unless NO_INSTALL) into .vst3/<NAME>.vst3/Contents/<arch>-linux/ and .vst/ under the
+# install prefix: `cmake --install <build> --prefix $HOME` puts them where hosts look (~/.vst3,
+# ~/.vst).
+
+set(QUILLBOX_PLUGIN_EXPORTS_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/plugin_exports.map.in)
+
+# The folder of the bundle that holds the binary: "x86_64-linux" on this platform.
+if(CMAKE_SYSTEM_PROCESSOR)
+    set(QUILLBOX_BUNDLE_ARCHITECTURE "${CMAKE_SYSTEM_PROCESSOR}-linux")
+else()
+    set(QUILLBOX_BUNDLE_ARCHITECTURE "x86_64-linux")
+endif()
+
+function(quillbox_add_plugin name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "NO_INSTALL" "INTERFACE_FUNCTION" "SOURCES;LIBRARIES")
+    if(arg_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "quillbox_add_plugin(${name}): unknown arguments ${arg_UNPARSED_ARGUMENTS}")
+    endif()
+    if(NOT arg_SOURCES)
+        message(FATAL_ERROR "quillbox_add_plugin(${name}): no SOURCES")
+    endif()
+
+    set(bundle ${CMAKE_BINARY_DIR}/bundle/vst3/${name}.vst3)
+    set(binary_folder ${bundle}/Contents/${QUILLBOX_BUNDLE_ARCHITECTURE})
+    set(vst2_folder ${CMAKE_BINARY_DIR}/bundle/vst)
+    set(export_map ${CMAKE_CURRENT_BINARY_DIR}/${name}_exports.map)
+
+    add_library(${name} MODULE ${arg_SOURCES})
+    target_link_libraries(${name} PRIVATE tw_plugin_entry ${arg_LIBRARIES} tw_warnings)
+    # $<1:...> keeps multi-config generators from appending a configuration folder.
+    set_target_properties(
+        ${name}
+        PROPERTIES PREFIX ""
+                   OUTPUT_NAME ${name}
+                   SUFFIX ".so"
+                   LIBRARY_OUTPUT_DIRECTORY $<1:${binary_folder}>
+                   CXX_VISIBILITY_PRESET hidden
+                   VISIBILITY_INLINES_HIDDEN ON
+                   LINK_DEPENDS ${export_map}
+                   TW_VST3_BUNDLE ${bundle}
+                   TW_VST3_BUNDLE_FILE ${binary_folder}/${name}.so
+                   TW_VST2_FILE ${vst2_folder}/${name}.so
+                   TW_PLUGIN_INTERFACE_FUNCTION "${arg_INTERFACE_FUNCTION}")
+    target_link_options(${name} PRIVATE -Wl,--version-script=${export_map} -Wl,-Bsymbolic)
+    # Clang leaves the sanitizer runtimes out of shared libraries (the program brings them), so
+    # their symbols stay undefined there; everywhere else nothing may stay unresolved.
+    if(NOT (CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND (TW_SANITIZE OR TW_SANITIZE_THREAD
+                                                       OR TW_BUILD_FUZZ)))
+        target_link_options(${name} PRIVATE -Wl,--no-undefined)
+    endif()
+
+    add_custom_command(
+        TARGET ${name}
+        POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${vst2_folder}
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${name}> ${vst2_folder}/${name}.so
+        VERBATIM)
+
+    # The export list is read at the end of the configuration, so that host entries appended to
+    # TW_PLUGIN_EXPORTS after this call still count.
+    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _quillbox_write_plugin_exports
+                   ${name} ${export_map})
+
+    if(NOT arg_NO_INSTALL)
+        install(TARGETS ${name} LIBRARY DESTINATION .vst3/${name}.vst3/Contents/${QUILLBOX_BUNDLE_ARCHITECTURE})
+        install(FILES $<TARGET_FILE:${name}> DESTINATION .vst)
+    endif()
+endfunction()
+
+# Writes the version script of the plug-in: global the export names, local everything else.
+function(_quillbox_write_plugin_exports name export_map)
+    get_property(exports GLOBAL PROPERTY TW_PLUGIN_EXPORTS)
+    get_target_property(interface_function ${name} TW_PLUGIN_INTERFACE_FUNCTION)
+    if(interface_function)
+        list(APPEND exports ${interface_function})
+    endif()
+    list(REMOVE_DUPLICATES exports)
+    list(SORT exports)
+    set_target_properties(${name} PROPERTIES TW_PLUGIN_EXPORT_NAMES "${exports}")
+    set(QUILLBOX_EXPORT_LINES "")
+    foreach(export IN LISTS exports)
+        string(APPEND QUILLBOX_EXPORT_LINES "        ${export};\n")
+    endforeach()
+    configure_file(${QUILLBOX_PLUGIN_EXPORTS_TEMPLATE} ${export_map} @ONLY)
+endfunction()
