@@ -1,0 +1,302 @@
+// The VST 3 view: embedding, sizing and key forwarding of the plug-in's editor window.
+#include "plugin/vst3/vst3_editor.h"
+
+#include "foundation/core/report.h"
+#include "foundation/sync/erw_lock.h"
+#include "foundation/sync/synchronization_object.h"
+#include "plugin/editor_hosting.h"
+#include "plugin/key_forwarding.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// Failure texts: getSize and onSize report under the view's constructor name.
+constexpr const char* AttachedEntry = "TwAudioPluginVST3Adapter::TwEditor::attached";
+constexpr const char* RemovedEntry = "TwAudioPluginVST3Adapter::TwEditor::removed";
+constexpr const char* SizeEntry = "TwAudioPluginVST3Adapter::TwEditor::TwEditor";
+constexpr const char* KeyDownEntry = "TwAudioPluginVST3Adapter::TwEditor::onKeyDown";
+constexpr const char* KeyUpEntry = "TwAudioPluginVST3Adapter::TwEditor::onKeyUp";
+
+// A window narrower (or lower) than this is first laid out; one of this size or less is reported
+// as 0 in that dimension.
+constexpr int SmallestReportedSize = 4;
+
+// The root window's size: the window system's native size where it keeps one, else the
+// control's own; laid out first when the width is still below the smallest size.
+TwEditorSize MeasureRoot(TwAudioPlugin::TwEditor& root) {
+    auto read = [&root] {
+        const TwEditorSize native = root.GetNativeSize();
+        const TwEditorSize control = root.GetSize();
+        return TwEditorSize{native.width != 0 ? native.width : control.width,
+                            native.height != 0 ? native.height : control.height};
+    };
+    TwEditorSize size = read();
+    if (size.width < SmallestReportedSize) {
+        root.RealizeWindow();
+        size = read();
+    }
+    return size;
+}
+
+int ReportedDimension(int pixels) noexcept {
+    return pixels > SmallestReportedSize ? pixels : 0;
+}
+
+} // namespace
+
+TwAudioPluginVST3Adapter::TwEditor::TwEditor(TwAudioPluginVST3Adapter* adapter) noexcept
+    : adapter(adapter) {
+    if (adapter != nullptr) {
+        adapter->addRef();
+    }
+}
+
+TwAudioPluginVST3Adapter::TwEditor::~TwEditor() {
+    TwGuardEntry(RemovedEntry, [this] {
+        if (!isAttached) {
+            return;
+        }
+        TwAudioPlugin* plugin = GetPlugin();
+        TwAudioPlugin::TwEditor* root = GetEditorRoot();
+        if (plugin != nullptr && root != nullptr) {
+            Detach(*plugin, *root);
+        }
+    });
+    runLoop.Reset();
+    if (adapter != nullptr) {
+        if (adapter->view == this) {
+            // The frame belonged to this view; a resize request must not reach it any more.
+            adapter->view = nullptr;
+            adapter->plugFrame = nullptr;
+        }
+        // May delete the adapter: nothing of it is used after this.
+        adapter->release();
+    }
+}
+
+Vst::tresult TwAudioPluginVST3Adapter::TwEditor::queryInterface(const Vst::TUID iid, void** obj) {
+    if (obj == nullptr) {
+        return Vst::kInvalidArgument;
+    }
+    if (TwVst3TryInterface<Vst::IPlugView>(this, iid, obj) ||
+        TwVst3TryInterface<Vst::FUnknown>(this, iid, obj)) {
+        return Vst::kResultOk;
+    }
+    return TwVst3NoInterface(obj);
+}
+
+Vst::uint32 TwAudioPluginVST3Adapter::TwEditor::addRef() {
+    return references.Increment();
+}
+
+Vst::uint32 TwAudioPluginVST3Adapter::TwEditor::release() {
+    const Vst::uint32 remaining = references.Decrement();
+    if (remaining == 0) {
+        delete this;
+    }
+    return remaining;
+}
+
+Vst::tresult TwAudioPluginVST3Adapter::TwEditor::isPlatformTypeSupported(Vst::FIDString type) {
+    return type != nullptr && std::strcmp(type, PlatformType) == 0 ? Vst::kResultTrue
+                                                                   : Vst::kResultFalse;
+}
+
+Vst::tresult TwAudioPluginVST3Adapter::TwEditor::attached(void* parent, Vst::FIDString type) {
+    if (parent == nullptr) {
+        return Vst::kInvalidArgument;
+    }
+    if (isPlatformTypeSupported(type) != Vst::kResultTrue) {
+        return Vst::kResultFalse;
+    }
+    return TwGuardEntry(
+        AttachedEntry,
+        [&] {
+            TwAudioPlugin* plugin = GetPlugin();
+            if (plugin == nullptr) {
+                return Vst::kResultFalse;
+            }
+            if (plugin->CreateEditor()) {
+                plugin->ApplyEditorSize();
+            }
+            TwAudioPlugin::TwEditor* root = GetEditorRoot();
+            if (root == nullptr) {
+                return Vst::kResultFalse;
+            }
+            if (adapter->view == this) {
+                TakeRunLoop(adapter->plugFrame);
+            }
+            root->SetNativeParent(reinterpret_cast<std::uintptr_t>(parent));
+            root->ShowWindow();
+            plugin->SetEditorVisible(true);
+            isAttached = true;
+            return Vst::kResultTrue;
+        },
+        Vst::kResultFalse);
+}
+
+Vst::tresult TwAudioPluginVST3Adapter::TwEditor::removed() {
+    return TwGuardEntry(
+        RemovedEntry,
+        [&] {
+            TwAudioPlugin* plugin = GetPlugin();
+            TwAudioPlugin::TwEditor* root = GetEditorRoot();
+            if (plugin == nullptr || root == nullptr) {
+                return Vst::kResultFalse;
+            }
+            Detach(*plugin, *root);
+            return Vst::kResultTrue;
+        },
+        Vst::kResultFalse);
+}
+
+void TwAudioPluginVST3Adapter::TwEditor::Detach(TwAudioPlugin& plugin,
+                                                TwAudioPlugin::TwEditor& root) {
+    isAttached = false;
+    // Nothing is registered with the run loop yet; the host may drop it after removed.
+    runLoop.Reset();
+    plugin.SetEditorVisible(false);
+    TwSyncObjectLocker locker(root.GetRootLock(), TwERWLock::Exclusive);
+    root.HideWindow();
+    root.SetNativeParent(0);
+}
+
+Vst::tresult TwAudioPluginVST3Adapter::TwEditor::onWheel(float) {
+    return Vst::kResultFalse;
+}
+
+Vst::tresult TwAudioPluginVST3Adapter::TwEditor::onKeyDown(Vst::char16 key, Vst::int16 keyCode,
+                                                           Vst::int16) {
+    return TwGuardEntry(
+        KeyDownEntry, [&] { return ForwardKey(true, key, keyCode); }, Vst::kResultFalse);
+}
+
+Vst::tresult TwAudioPluginVST3Adapter::TwEditor::onKeyUp(Vst::char16 key, Vst::int16 keyCode,
+                                                         Vst::int16) {
+    return TwGuardEntry(
+        KeyUpEntry, [&] { return ForwardKey(false, key, keyCode); }, Vst::kResultFalse);
+}
+
+Vst::tresult TwAudioPluginVST3Adapter::TwEditor::ForwardKey(bool down, Vst::char16 key,
+                                                            Vst::int16 keyCode) {
+    TwAudioPlugin::TwEditor* root = GetEditorRoot();
+    if (root == nullptr) {
+        return Vst::kResultFalse;
+    }
+    return ProcessVSTKeyDown(down, keyCode, key, root) ? Vst::kResultTrue : Vst::kResultFalse;
+}
+
+Vst::tresult TwAudioPluginVST3Adapter::TwEditor::getSize(Vst::ViewRect* size) {
+    if (size == nullptr) {
+        return Vst::kInvalidArgument;
+    }
+    return TwGuardEntry(
+        SizeEntry,
+        [&] {
+            TwAudioPlugin* plugin = GetPlugin();
+            if (plugin == nullptr) {
+                return Vst::kResultFalse;
+            }
+            if (plugin->GetEditor() == nullptr) {
+                if (!plugin->CreateEditor()) {
+                    return Vst::kResultFalse;
+                }
+                plugin->ApplyEditorSize();
+            }
+            TwAudioPlugin::TwEditor* root = GetEditorRoot();
+            if (root == nullptr) {
+                return Vst::kResultFalse;
+            }
+            TwSyncObjectLocker locker(root->GetRootLock(), TwERWLock::Exclusive);
+            const TwEditorSize measured = MeasureRoot(*root);
+            size->left = 0;
+            size->top = 0;
+            size->right = ReportedDimension(measured.width);
+            size->bottom = ReportedDimension(measured.height);
+            return Vst::kResultOk;
+        },
+        Vst::kResultFalse);
+}
+
+Vst::tresult TwAudioPluginVST3Adapter::TwEditor::onSize(Vst::ViewRect* newSize) {
+    if (newSize == nullptr) {
+        return Vst::kInvalidArgument;
+    }
+    return TwGuardEntry(
+        SizeEntry,
+        [&] {
+            TwAudioPlugin::TwEditor* root = GetEditorRoot();
+            if (root == nullptr) {
+                return Vst::kResultFalse;
+            }
+            // The host has resized its window already: while the control follows, its size
+            // change is not passed back to the host as a new request.
+            struct ResizingGuard {
+                bool& flag;
+                bool previous;
+                explicit ResizingGuard(bool& flag) : flag(flag), previous(flag) { flag = true; }
+                ~ResizingGuard() { flag = previous; }
+            } guard(adapter->resizing);
+            root->SetSize(TwEditorSize{newSize->getWidth(), newSize->getHeight()});
+            root->Invalidate();
+            return Vst::kResultTrue;
+        },
+        Vst::kResultFalse);
+}
+
+Vst::tresult TwAudioPluginVST3Adapter::TwEditor::onFocus(Vst::TBool) {
+    return Vst::kResultFalse;
+}
+
+Vst::tresult TwAudioPluginVST3Adapter::TwEditor::setFrame(Vst::IPlugFrame* frame) {
+    if (adapter != nullptr && adapter->view == this) {
+        adapter->plugFrame = frame;
+    }
+    // A frame going away leaves the run loop in place until removed, which still needs it.
+    if (frame != nullptr) {
+        TakeRunLoop(frame);
+    }
+    return Vst::kResultTrue;
+}
+
+void TwAudioPluginVST3Adapter::TwEditor::TakeRunLoop(Vst::IPlugFrame* frame) {
+    TwVst3Ptr<Vst::Linux::IRunLoop> offered = TwVst3Query<Vst::Linux::IRunLoop>(frame);
+    if (offered) {
+        runLoop = offered;
+    }
+}
+
+Vst::tresult TwAudioPluginVST3Adapter::TwEditor::canResize() {
+    return Vst::kResultTrue;
+}
+
+Vst::tresult TwAudioPluginVST3Adapter::TwEditor::checkSizeConstraint(Vst::ViewRect* rect) {
+    if (rect == nullptr) {
+        return Vst::kInvalidArgument;
+    }
+    return TwGuardEntry(
+        SizeEntry,
+        [&] {
+            TwAudioPlugin::TwEditor* root = GetEditorRoot();
+            if (root == nullptr) {
+                return Vst::kResultFalse;
+            }
+            const TwEditorSize minimal = root->GetMinimalSize();
+            rect->right = std::max(rect->right, rect->left + minimal.width);
+            rect->bottom = std::max(rect->bottom, rect->top + minimal.height);
+            return Vst::kResultOk;
+        },
+        Vst::kResultFalse);
+}
+
+TwAudioPlugin* TwAudioPluginVST3Adapter::TwEditor::GetPlugin() const noexcept {
+    return adapter != nullptr ? adapter->GetPlugin() : nullptr;
+}
+
+TwAudioPlugin::TwEditor* TwAudioPluginVST3Adapter::TwEditor::GetEditorRoot() const noexcept {
+    TwAudioPlugin* plugin = GetPlugin();
+    return plugin != nullptr ? plugin->GetEditor() : nullptr;
+}
