@@ -87,8 +87,8 @@ private:
     Vst::int32 used = 0;
 };
 
-// An event list (input or output) of fixed capacity. addEvent copies the event; the bytes of
-// data events added by the plug-in are copied too.
+// An event list (input or output) of fixed capacity. addEvent copies the event record (the bytes
+// of a data event stay the sender's).
 class TwVst3TestEventList : public TwVst3Implements<Vst::IEventList> {
 public:
     static constexpr Vst::int32 kCapacity = 2048;
