@@ -75,9 +75,10 @@ function(quillbox_add_plugin name)
         VERBATIM)
 
     # The export list is read at the end of the configuration, so that host entries appended to
-    # TW_PLUGIN_EXPORTS after this call still count.
-    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _quillbox_write_plugin_exports
-                   ${name} ${export_map})
+    # TW_PLUGIN_EXPORTS after this call still count. (A deferred call expands its arguments when
+    # it runs: EVAL puts the values in now.)
+    cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL
+                   _quillbox_write_plugin_exports [[${name}]] [[${export_map}]])")
 
     if(NOT arg_NO_INSTALL)
         install(TARGETS ${name} LIBRARY DESTINATION .vst3/${name}.vst3/Contents/${QUILLBOX_BUNDLE_ARCHITECTURE})
