@@ -1,0 +1,198 @@
+// TwAudioPluginVSTAdapter on the audio thread: host time information, regrouping of the host's
+// channels into buses, incoming MIDI events and the queue of outgoing ones.
+#include "plugin/vst2/audio_plugin_vst_adapter.h"
+
+#include "foundation/core/report.h"
+#include "foundation/event/event_processor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Loop ends closer to the start than this are no loop.
+constexpr double LoopEpsilon = 1e-20;
+
+} // namespace
+
+void TwAudioPluginVSTAdapter::TakeTimeAndBars(const VstTimeInfo& time) {
+    plugin->position = time.ppqPos;
+    plugin->tempo = time.tempo;
+    plugin->timeSignatureNumerator = time.timeSigNumerator;
+    plugin->timeSignatureDenominator = time.timeSigDenominator;
+    // The bar start snaps to a grid of 1/q quarter note, q = denominator / 4 (at least 1):
+    // 6/8 to half quarter notes, 3/4 and 2/2 to whole ones.
+    const int q = std::max(time.timeSigDenominator / 4, 1);
+    plugin->barStart = std::floor(q * time.barStartPos + 0.5) / q;
+}
+
+void TwAudioPluginVSTAdapter::PrepareProcessing() {
+    TwGuardEntry("TwAudioPluginVSTAdapter::PrepareProcessing", [this] {
+        TwTransportFlags& transport = plugin->transport;
+        if (!plugin->wantsHostTime) {
+            transport.refreshTempo = true;
+            transport.refreshPosition = true;
+            return;
+        }
+        const VstTimeInfo* time = getTimeInfo(BlockTimeRequest);
+        if (time == nullptr) {
+            return;
+        }
+        transport.refreshTempo = true;
+        transport.refreshPosition = true;
+        transport.positionJumped = false;
+        TakeTimeAndBars(*time);
+        if (time->cycleEndPos - LoopEpsilon > time->cycleStartPos) {
+            plugin->loopStart = time->cycleStartPos;
+            plugin->loopEnd = time->cycleEndPos;
+        } else {
+            plugin->loopStart = -1.0;
+            plugin->loopEnd = -1.0;
+        }
+        const bool wasPlaying = transport.playing;
+        if ((time->flags & kVstTransportPlaying) != 0) {
+            if (std::fabs(lastSongPosition - time->ppqPos) > PositionJumpQuarterNotes) {
+                // The playing flag follows only from the next block on.
+                transport.positionJumped = true;
+            } else {
+                transport.playing = true;
+            }
+            lastSongPosition = time->ppqPos;
+        } else {
+            transport.playing = false;
+        }
+        transport.transportChanged = transport.playing != wasPlaying;
+    });
+}
+
+void TwAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs, VstInt32 frames,
+                                                bool replacing) {
+    if (frames <= 0 || outputs == nullptr || !plugin) {
+        return;
+    }
+    PrepareProcessing();
+
+    const int slots = identity.busSlotCount;
+    const int perBus = plugin->channelsPerBus;
+    const int inputBuses = perBus > 0 ? plugin->inputChannelNames.Count() / perBus : 0;
+    const int outputBuses = perBus > 0 ? plugin->outputChannelNames.Count() / perBus : 0;
+    if (perBus <= 0 || perBus == slots || (inputBuses == 1 && outputBuses == 1)) {
+        plugin->ProcessAudio(inputs, outputs, frames, replacing);
+    } else {
+        // Each bus takes max(P, S) slots: its P channels in the host's order, then its last
+        // channel repeated up to S.
+        float* regroupedInputs[TwMaxChannelSlots] = {};
+        float* regroupedOutputs[TwMaxChannelSlots] = {};
+        const int width = std::max(perBus, slots);
+        auto regroup = [&](float** host, float** target, int buses) {
+            if (host == nullptr) {
+                return;
+            }
+            for (int bus = 0; bus < buses && (bus + 1) * width <= TwMaxChannelSlots; ++bus) {
+                float** busSlots = target + bus * width;
+                for (int channel = 0; channel < perBus; ++channel) {
+                    busSlots[channel] = host[bus * perBus + channel];
+                }
+                for (int channel = perBus; channel < slots; ++channel) {
+                    busSlots[channel] = busSlots[perBus - 1];
+                }
+            }
+        };
+        regroup(inputs, regroupedInputs, inputBuses);
+        regroup(outputs, regroupedOutputs, outputBuses);
+        plugin->ProcessAudio(inputs != nullptr ? regroupedInputs : nullptr, regroupedOutputs,
+                             frames, replacing);
+    }
+    SendOutputMIDI();
+}
+
+void TwAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs,
+                                               VstInt32 sampleFrames) {
+    TwGuardEntry("TwAudioPluginVSTAdapter::processReplacing",
+                 [&] { PerformProcessing(inputs, outputs, sampleFrames, true); });
+}
+
+void TwAudioPluginVSTAdapter::process(float** inputs, float** outputs, VstInt32 sampleFrames) {
+    TwGuardEntry("TwAudioPluginVSTAdapter::process",
+                 [&] { PerformProcessing(inputs, outputs, sampleFrames, false); });
+}
+
+VstInt32 TwAudioPluginVSTAdapter::processEvents(VstEvents* events) {
+    return TwGuardEntry(
+        "TwAudioPluginVSTAdapter::processEvents",
+        [&] {
+            if (events == nullptr || !plugin) {
+                return 1;
+            }
+            if (events->numEvents > 0) {
+                if (const VstTimeInfo* time = getTimeInfo(EventTimeRequest)) {
+                    TakeTimeAndBars(*time);
+                }
+            }
+            for (VstInt32 i = 0; i < events->numEvents; ++i) {
+                const VstEvent* event = events->events[i];
+                if (event == nullptr || event->type != kVstMidiType) {
+                    continue;
+                }
+                const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
+                plugin->ProcessMIDIEvent(midi->deltaFrames,
+                                         reinterpret_cast<const std::uint8_t*>(midi->midiData));
+            }
+            // The editor catches up on the GUI thread.
+            if (TwEventProcessor* windows = GetWindowSystem()) {
+                windows->RequestWakeUp();
+            }
+            return 1;
+        },
+        1);
+}
+
+void TwAudioPluginVSTAdapter::GenerateMIDIEvent(int offset, const std::uint8_t* bytes) {
+    if (bytes == nullptr || !midiQueue) {
+        return;
+    }
+    TwLocker locker(midiLock);
+    if (midiQueueCount >= OutputMIDICapacity) {
+        droppedMIDIEvents.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
+    VstMidiEvent& event = midiQueue[midiQueueCount++];
+    std::memset(&event, 0, sizeof(event));
+    event.type = kVstMidiType;
+    event.byteSize = sizeof(VstMidiEvent);
+    event.deltaFrames = offset;
+    std::memcpy(event.midiData, bytes, sizeof(event.midiData));
+}
+
+int TwAudioPluginVSTAdapter::GetQueuedMIDIEventCount() {
+    TwLocker locker(midiLock);
+    return midiQueueCount;
+}
+
+void TwAudioPluginVSTAdapter::SendOutputMIDI() {
+    if (!midiQueue || !midiSending || !eventList) {
+        return;
+    }
+    int count = 0;
+    {
+        TwLocker locker(midiLock);
+        count = midiQueueCount;
+        std::memcpy(midiSending.get(), midiQueue.get(),
+                    static_cast<std::size_t>(count) * sizeof(VstMidiEvent));
+        midiQueueCount = 0;
+    }
+    if (count == 0) {
+        return;
+    }
+    auto* list = reinterpret_cast<VstEvents*>(eventList.get());
+    list->numEvents = count;
+    list->reserved = 0;
+    // The list holds `count` pointers although it is declared with two.
+    VstEvent** pointers =
+        reinterpret_cast<VstEvent**>(reinterpret_cast<char*>(list) + offsetof(VstEvents, events));
+    for (int i = 0; i < count; ++i) {
+        pointers[i] = reinterpret_cast<VstEvent*>(&midiSending[i]);
+    }
+    sendVstEventsToHost(list);
+}
