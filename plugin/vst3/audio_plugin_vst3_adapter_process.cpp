@@ -1,0 +1,299 @@
+// The VST 3 adapter's audio block: parameter queues, host time, MIDI in and out, and the buses.
+#include "plugin/vst3/audio_plugin_vst3_adapter.h"
+
+#include "foundation/core/report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// A jump of the song position by more than this many quarter notes is a locate, not playback.
+constexpr double PositionJumpQuarterNotes = 2.0;
+constexpr double CycleTolerance = 1e-20;
+
+Vst::Event NewOutputEvent(int offset, Vst::uint16 type) noexcept {
+    Vst::Event event;
+    std::memset(&event, 0, sizeof event);
+    event.busIndex = 0;
+    event.sampleOffset = std::max(offset, 0);
+    event.ppqPosition = 0.0;
+    event.flags = 0;
+    event.type = type;
+    return event;
+}
+
+} // namespace
+
+Vst::tresult TwAudioPluginVST3Adapter::process(Vst::ProcessData& data) {
+    return TwGuardEntry(
+        "TwAudioPluginVST3Adapter::process",
+        [&]() -> Vst::tresult {
+            // A flush call (no samples) still delivers the host's parameter changes.
+            ApplyParameterChanges(data.inputParameterChanges);
+            if (data.numSamples <= 0) {
+                return Vst::kResultOk;
+            }
+            if (data.processContext != nullptr) {
+                ApplyProcessContext(*data.processContext);
+            }
+            ApplyInputEvents(data.inputEvents);
+            if (data.numInputs != 0 || data.numOutputs != 0) {
+                if (data.symbolicSampleSize != Vst::kSample32) {
+                    return Vst::kResultFalse;
+                }
+                ProcessBuses(data);
+            }
+            SendOutputEvents(data.outputEvents);
+            return Vst::kResultOk;
+        },
+        Vst::kResultOk);
+}
+
+void TwAudioPluginVST3Adapter::ApplyParameterChanges(Vst::IParameterChanges* changes) noexcept {
+    if (changes == nullptr) {
+        return;
+    }
+    const Vst::int32 count = changes->getParameterCount();
+    for (Vst::int32 i = 0; i < count; ++i) {
+        Vst::IParamValueQueue* queue = changes->getParameterData(i);
+        if (queue == nullptr) {
+            continue;
+        }
+        const Vst::int32 points = queue->getPointCount();
+        Vst::int32 offset = 0;
+        Vst::ParamValue value = 0.0;
+        // The last value holds for the whole block.
+        if (points > 0 && queue->getPoint(points - 1, offset, value) == Vst::kResultOk) {
+            ApplyParameterChange(queue->getParameterId(), value);
+        }
+    }
+}
+
+void TwAudioPluginVST3Adapter::ApplyParameterChange(Vst::ParamID id,
+                                                    Vst::ParamValue value) noexcept {
+    TwGuardEntry("TwAudioPluginVST3Adapter::ApplyParameterChange", [&] {
+        if (std::isnan(value)) {
+            return;
+        }
+        if (id == BypassParameterId) {
+            plugin->bypass.store(value > 0.5);
+        } else if (id <= LastPluginParameterId) {
+            if (!sendingAutomation) {
+                plugin->SetParameterIfChanged(static_cast<int>(id), value, 0);
+            }
+        } else if (id == PitchBendParameterId) {
+            plugin->ProcessPitchBend(0, plugin->position, 0, 2.0 * value - 1.0);
+        } else if (id >= ControllerParameterBase &&
+                   id < ControllerParameterBase + ControllerParameterCount) {
+            plugin->ProcessMIDIController(0, plugin->position, 0,
+                                          static_cast<int>(id - ControllerParameterBase), value);
+        }
+    });
+}
+
+void TwAudioPluginVST3Adapter::ApplyProcessContext(const Vst::ProcessContext& context) noexcept {
+    TwAudioPlugin& target = *plugin;
+    target.transport.refreshTempo = true;
+    target.transport.refreshPosition = true;
+    if (!target.wantsHostTime) {
+        return;
+    }
+    target.transport.positionJumped = false;
+    const bool wasPlaying = target.transport.playing;
+    const Vst::uint32 state = context.state;
+    if ((state & Vst::ProcessContext::kProjectTimeMusicValid) != 0) {
+        target.position = context.projectTimeMusic;
+    }
+    if ((state & Vst::ProcessContext::kTempoValid) != 0) {
+        target.tempo = context.tempo;
+    }
+    if ((state & Vst::ProcessContext::kTimeSigValid) != 0) {
+        target.timeSignatureNumerator = context.timeSigNumerator;
+        target.timeSignatureDenominator = context.timeSigDenominator;
+    }
+    if ((state & Vst::ProcessContext::kBarPositionValid) != 0) {
+        const int quarter = std::max(context.timeSigDenominator / 4, 1);
+        target.barStart = std::floor(quarter * context.barPositionMusic + 0.5) / quarter;
+    }
+    if ((state & Vst::ProcessContext::kCycleActive) != 0 &&
+        context.cycleEndMusic - CycleTolerance > context.cycleStartMusic) {
+        target.loopStart = context.cycleStartMusic;
+        target.loopEnd = context.cycleEndMusic;
+    } else {
+        target.loopStart = -1.0;
+        target.loopEnd = -1.0;
+    }
+    if ((state & Vst::ProcessContext::kPlaying) != 0) {
+        if (std::fabs(lastSongPosition - target.position) > PositionJumpQuarterNotes) {
+            target.transport.positionJumped = true;
+        } else {
+            target.transport.playing = true;
+        }
+        lastSongPosition = target.position;
+    } else {
+        target.transport.playing = false;
+    }
+    target.transport.transportChanged = target.transport.playing != wasPlaying;
+}
+
+void TwAudioPluginVST3Adapter::ApplyInputEvents(Vst::IEventList* events) noexcept {
+    if (events == nullptr) {
+        return;
+    }
+    TwAudioPlugin& target = *plugin;
+    const Vst::int32 count = events->getEventCount();
+    for (Vst::int32 i = 0; i < count; ++i) {
+        Vst::Event event;
+        std::memset(&event, 0, sizeof event);
+        if (events->getEvent(i, event) != Vst::kResultOk) {
+            continue;
+        }
+        const int offset = std::max(event.sampleOffset, 0);
+        double time = 0.0;
+        if (target.wantsHostTime && target.processingSampleRate > 0) {
+            time = target.position + offset * target.tempo / (60.0 * target.processingSampleRate);
+        }
+        switch (event.type) {
+        case Vst::Event::kNoteOnEvent:
+            target.ProcessNotePerform(offset, time, event.noteOn.channel, event.noteOn.pitch,
+                                      event.noteOn.velocity, true);
+            break;
+        case Vst::Event::kNoteOffEvent:
+            target.ProcessNotePerform(offset, time, event.noteOff.channel, event.noteOff.pitch,
+                                      event.noteOff.velocity, false);
+            break;
+        case Vst::Event::kDataEvent:
+            if (event.data.bytes != nullptr) {
+                target.ProcessMIDIEventData(offset, event.data.bytes,
+                                            static_cast<int>(event.data.size));
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void TwAudioPluginVST3Adapter::ProcessBuses(Vst::ProcessData& data) noexcept {
+    float* inputs[TwMaxChannelSlots] = {};
+    float* outputs[TwMaxChannelSlots] = {};
+    const int frames = data.numSamples;
+    const int perBus = ChannelsPerBus();
+    // Buffers pre-sized by setupProcessing; a longer block than announced leaves the slots
+    // empty for the plug-in to repair (no allocation here).
+    const bool silenceFits = silenceBuffer.size() >= static_cast<std::size_t>(frames);
+    const bool scratchFits = scratchBuffer.size() >= static_cast<std::size_t>(frames);
+    if (silenceFits) {
+        std::fill_n(silenceBuffer.data(), frames, 0.0f);
+    }
+
+    auto fill = [&](float** slots, Vst::AudioBusBuffers* buses, int hostBuses, int pluginBuses,
+                    float* stand_in) {
+        if (buses == nullptr) {
+            return;
+        }
+        const int count = std::min({hostBuses, pluginBuses, TwMaxChannelSlots / busSlotCount});
+        for (int b = 0; b < count; ++b) {
+            Vst::AudioBusBuffers& bus = buses[b];
+            const int channels = std::clamp(bus.numChannels, 0, busSlotCount);
+            for (int j = 0; j < channels; ++j) {
+                float* buffer =
+                    bus.channelBuffers32 != nullptr ? bus.channelBuffers32[j] : stand_in;
+                slots[b * busSlotCount + j] = buffer;
+            }
+        }
+    };
+    fill(inputs, data.inputs, data.numInputs, plugin->inputChannelNames.Count() / perBus,
+         silenceFits ? silenceBuffer.data() : nullptr);
+    fill(outputs, data.outputs, data.numOutputs, plugin->outputChannelNames.Count() / perBus,
+         scratchFits ? scratchBuffer.data() : nullptr);
+    plugin->ProcessAudio(inputs, outputs, frames, true);
+    if (data.outputs != nullptr) {
+        for (int b = 0; b < data.numOutputs; ++b) {
+            data.outputs[b].silenceFlags = 0;
+        }
+    }
+}
+
+void TwAudioPluginVST3Adapter::SendOutputEvents(Vst::IEventList* events) noexcept {
+    TwLocker locker(midiLock);
+    if (events != nullptr) {
+        for (Vst::Event& event : outputEvents) {
+            events->addEvent(event);
+        }
+    }
+    // Without a host list the events cannot be delivered; they must not go out late either.
+    outputEvents.clear();
+}
+
+void TwAudioPluginVST3Adapter::QueueEvent(const Vst::Event& event) noexcept {
+    TwLocker locker(midiLock);
+    if (outputEvents.size() < outputEvents.capacity()) {
+        outputEvents.push_back(event);
+    }
+}
+
+int TwAudioPluginVST3Adapter::GetQueuedEventCount() {
+    TwLocker locker(midiLock);
+    return static_cast<int>(outputEvents.size());
+}
+
+void TwAudioPluginVST3Adapter::GenerateMIDIEvent(int offset, const std::uint8_t* bytes) {
+    TwGuardEntry("TwAudioPluginVSTAdapter::GenerateMIDIEvent", [&] {
+        if (bytes == nullptr) {
+            return;
+        }
+        const std::uint8_t status = bytes[0];
+        const auto channel = static_cast<Vst::int16>(status & 0x0F);
+        const std::uint8_t data1 = bytes[1] & 0x7F;
+        const std::uint8_t data2 = bytes[2] & 0x7F;
+        Vst::Event event;
+        // Channel messages become the event that matches them; data bytes and system messages
+        // make none.
+        switch (status & 0xF0) {
+        case 0x90:
+            if (data2 != 0) {
+                event = NewOutputEvent(offset, Vst::Event::kNoteOnEvent);
+                event.noteOn = {channel, data1, 0.0f, data2 / 127.0f, 0, -1};
+                break;
+            }
+            // A note-on of velocity 0 ends the note.
+            [[fallthrough]];
+        case 0x80:
+            event = NewOutputEvent(offset, Vst::Event::kNoteOffEvent);
+            event.noteOff = {channel, data1, data2 / 127.0f, -1, 0.0f};
+            break;
+        case 0xA0:
+            event = NewOutputEvent(offset, Vst::Event::kPolyPressureEvent);
+            event.polyPressure = {channel, data1, data2 / 127.0f, -1};
+            break;
+        case 0xB0:
+            event = NewOutputEvent(offset, Vst::Event::kLegacyMIDICCOutEvent);
+            event.midiCCOut = {data1, static_cast<Vst::int8>(channel),
+                               static_cast<Vst::int8>(data2), 0};
+            break;
+        case 0xC0:
+            event = NewOutputEvent(offset, Vst::Event::kLegacyMIDICCOutEvent);
+            event.midiCCOut = {static_cast<Vst::uint8>(Vst::kCtrlProgramChange),
+                               static_cast<Vst::int8>(channel), static_cast<Vst::int8>(data1), 0};
+            break;
+        case 0xD0:
+            event = NewOutputEvent(offset, Vst::Event::kLegacyMIDICCOutEvent);
+            event.midiCCOut = {static_cast<Vst::uint8>(Vst::kAfterTouch),
+                               static_cast<Vst::int8>(channel), static_cast<Vst::int8>(data1), 0};
+            break;
+        case 0xE0:
+            // Pitch bend: value = LSB, value2 = MSB of the 14-bit bend.
+            event = NewOutputEvent(offset, Vst::Event::kLegacyMIDICCOutEvent);
+            event.midiCCOut = {static_cast<Vst::uint8>(Vst::kPitchBend),
+                               static_cast<Vst::int8>(channel), static_cast<Vst::int8>(data1),
+                               static_cast<Vst::int8>(data2)};
+            break;
+        default:
+            return;
+        }
+        QueueEvent(event);
+    });
+}
