@@ -1,6 +1,77 @@
-// The edit-controller side of the VST 3 adapter: parameters, MIDI mapping and the view.
-// stub until the controller lands
+// The edit-controller side of the VST 3 adapter: the parameter list, value
+// texts, controller-side value changes, the MIDI mapping and the view.
 #include "plugin/vst3/audio_plugin_vst3_adapter.h"
+
+#include "foundation/core/report.h"
+#include "platform/vst3/string128.h"
+#include "plugin/vst3/vst3_editor.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Parameter type of a switch: the host shows it with two steps.
+constexpr int SwitchParameterType = 4;
+// Longest title or value text handed to the host (a String128 with its
+// terminator).
+constexpr int MaxTextUnits = Vst::kString128Size - 1;
+
+// A normalised default the host accepts: NaN becomes 0, the rest is clamped
+// into 0..1.
+double NormalisedDefault(double value) noexcept {
+    if (!(value >= 0.0)) {
+        return 0.0;
+    }
+    return value > 1.0 ? 1.0 : value;
+}
+
+// "Controller " followed by number.
+std::u16string ControllerTitle(int number) {
+    std::u16string title = u"Controller ";
+    for (char digit : std::to_string(number)) {
+        title.push_back(static_cast<char16_t>(digit));
+    }
+    return title;
+}
+
+// The title of the plug-in's parameter index; a parameter without a name is
+// called by its number ("Parameter 3"), since the host needs a title for every
+// parameter.
+std::u16string PluginParameterTitle(TwAudioPlugin& plugin, int index) {
+    std::u16string title = TwVst3ToUtf16(plugin.GetParameterNameWithoutSection(index));
+    if (title.size() > static_cast<std::size_t>(MaxTextUnits)) {
+        title.resize(MaxTextUnits);
+    }
+    if (title.empty()) {
+        title = u"Parameter ";
+        for (char digit : std::to_string(index + 1)) {
+            title.push_back(static_cast<char16_t>(digit));
+        }
+    }
+    return title;
+}
+
+} // namespace
+
+void TwAudioPluginVST3Adapter::AddParameters() {
+    const int count = plugin->GetParameterCount();
+    for (int index = 0; index < count; ++index) {
+        const int stepCount = plugin->GetParameterType(index) == SwitchParameterType ? 1 : 0;
+        const float defaultValue = static_cast<float>(plugin->GetParameterDefaultValue(index));
+        parameters.addParameter(PluginParameterTitle(*plugin, index), u"", stepCount,
+                                NormalisedDefault(defaultValue), Vst::ParameterInfo::kCanAutomate,
+                                static_cast<Vst::ParamID>(index));
+    }
+    parameters.addParameter(u"Bypass", u"", 1, 0.0,
+                            Vst::ParameterInfo::kCanAutomate | Vst::ParameterInfo::kIsBypass,
+                            BypassParameterId);
+    for (int k = 0; k < ControllerParameterCount; ++k) {
+        parameters.addParameter(ControllerTitle(k + 1), u"", 0, 0.0, Vst::ParameterInfo::kNoFlags,
+                                ControllerParameterBase + static_cast<Vst::ParamID>(k));
+    }
+}
 
 Vst::tresult TwAudioPluginVST3Adapter::setComponentState(Vst::IBStream* state) {
     (void)state;
@@ -10,20 +81,80 @@ Vst::tresult TwAudioPluginVST3Adapter::setComponentState(Vst::IBStream* state) {
 Vst::tresult TwAudioPluginVST3Adapter::getParamStringByValue(Vst::ParamID id,
                                                              Vst::ParamValue valueNormalized,
                                                              Vst::String128 string) {
-    return TwVst3EditControllerEx1::getParamStringByValue(id, valueNormalized, string);
+    if (string == nullptr) {
+        return Vst::kInvalidArgument;
+    }
+    if (parameters.getParameter(id) == nullptr) {
+        string[0] = 0;
+        return Vst::kResultFalse;
+    }
+    if (id > LastPluginParameterId) {
+        // Bypass and the controllers have no text in the plug-in: "On" / "Off" and
+        // the number.
+        return TwVst3EditControllerEx1::getParamStringByValue(id, valueNormalized, string);
+    }
+    const TwString text =
+        plugin->GetParameterValueNameFrom01(static_cast<int>(id), valueNormalized);
+    TwVst3CopyString(string, Vst::kString128Size, text);
+    return Vst::kResultOk;
 }
 
 Vst::tresult TwAudioPluginVST3Adapter::getParamValueByString(Vst::ParamID id, Vst::TChar* string,
                                                              Vst::ParamValue& valueNormalized) {
-    return TwVst3EditControllerEx1::getParamValueByString(id, string, valueNormalized);
+    if (string == nullptr || parameters.getParameter(id) == nullptr) {
+        return Vst::kResultFalse;
+    }
+    if (id > LastPluginParameterId) {
+        return TwVst3EditControllerEx1::getParamValueByString(id, string, valueNormalized);
+    }
+    const std::u16string text = TwVst3ToUtf16(string, Vst::kString128Size);
+    valueNormalized = plugin->ParseParameterValueName(
+        static_cast<int>(id), TwString::FromUnits(text.data(), static_cast<int>(text.size())));
+    return Vst::kResultOk;
 }
 
 Vst::ParamValue TwAudioPluginVST3Adapter::getParamNormalized(Vst::ParamID id) {
-    return TwVst3EditControllerEx1::getParamNormalized(id);
+    if (id == BypassParameterId) {
+        return plugin->bypass.load() ? 1.0 : 0.0;
+    }
+    if (id >= ControllerParameterBase) {
+        return 0.0;
+    }
+    return plugin->GetParameter(static_cast<int>(id));
 }
 
 Vst::tresult TwAudioPluginVST3Adapter::setParamNormalized(Vst::ParamID id, Vst::ParamValue value) {
-    return TwVst3EditControllerEx1::setParamNormalized(id, value);
+    const Vst::tresult answer = TwVst3EditControllerEx1::setParamNormalized(id, value);
+    if (answer == Vst::kResultTrue && !std::isnan(value)) {
+        ApplyControllerParameter(id, value);
+    }
+    return answer;
+}
+
+Vst::tresult TwAudioPluginVST3Adapter::ApplyControllerParameter(Vst::ParamID id,
+                                                                Vst::ParamValue value) {
+    if (id == BypassParameterId) {
+        plugin->bypass.store(value > 0.5);
+        plugin->RefreshEditor();
+        return Vst::kResultOk;
+    }
+    if (id <= LastPluginParameterId) {
+        // The host echoes a value the editor is sending it: the plug-in holds it
+        // already.
+        if (sendingAutomation) {
+            return Vst::kResultFalse;
+        }
+        plugin->SetParameter(static_cast<int>(id), value, 0);
+        return Vst::kResultOk;
+    }
+    const double time = plugin->position;
+    if (id == PitchBendParameterId) {
+        plugin->ProcessPitchBend(0, time, 0, 2.0 * value - 1.0);
+    } else {
+        plugin->ProcessMIDIController(0, time, 0, static_cast<int>(id - ControllerParameterBase),
+                                      value);
+    }
+    return Vst::kResultOk;
 }
 
 Vst::tresult TwAudioPluginVST3Adapter::setComponentHandler(Vst::IComponentHandler* handler) {
@@ -32,8 +163,20 @@ Vst::tresult TwAudioPluginVST3Adapter::setComponentHandler(Vst::IComponentHandle
 }
 
 Vst::IPlugView* TwAudioPluginVST3Adapter::createView(Vst::FIDString name) {
-    (void)name;
-    return nullptr;
+    if (name == nullptr || std::strcmp(name, Vst::ViewType::kEditor) != 0) {
+        return nullptr;
+    }
+    return TwGuardEntry(
+        "TwAudioPluginVST3Adapter::createView",
+        [this]() -> Vst::IPlugView* {
+            view = new TwEditor(this);
+            return view;
+        },
+        static_cast<Vst::IPlugView*>(nullptr));
+}
+
+Vst::IPlugView* TwAudioPluginVST3Adapter::GetViewInterface() const noexcept {
+    return view;
 }
 
 Vst::tresult TwAudioPluginVST3Adapter::getMidiControllerAssignment(Vst::int32 busIndex,
@@ -42,22 +185,11 @@ Vst::tresult TwAudioPluginVST3Adapter::getMidiControllerAssignment(Vst::int32 bu
                                                                    Vst::ParamID& id) {
     (void)busIndex;
     (void)channel;
+    // 130 and above (program change, poly pressure, quarter frame) have no
+    // parameter.
     if (number < 0 || number >= ControllerParameterCount) {
         return Vst::kResultFalse;
     }
     id = ControllerParameterBase + static_cast<Vst::ParamID>(number);
-    return Vst::kResultOk;
-}
-
-Vst::IPlugView* TwAudioPluginVST3Adapter::GetViewInterface() const noexcept {
-    return nullptr;
-}
-
-void TwAudioPluginVST3Adapter::AddParameters() {}
-
-Vst::tresult TwAudioPluginVST3Adapter::ApplyControllerParameter(Vst::ParamID id,
-                                                                Vst::ParamValue value) {
-    (void)id;
-    (void)value;
     return Vst::kResultOk;
 }

@@ -1,0 +1,386 @@
+// Tests of the VST 3 adapter's controller side: the parameter list, value texts, controller-side
+// value changes and their echo suppression, the MIDI mapping and view creation.
+#include "plugin/vst3/audio_plugin_vst3_adapter.h"
+
+#include "platform/vst3/string128.h"
+#include "plugin/automation_adapter.h"
+#include "plugin/vst3/vst3_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One parameter value with a name, a type, a default and texts of its own ("<name>=<value>").
+class FixtureParameter : public TwAudioPlugin::AutomationAdapter {
+public:
+    FixtureParameter(std::string name, int type, double defaultValue)
+        : name(std::move(name)), type(type), defaultValue(defaultValue) {}
+
+    void SetValue(int, double x, bool) override { value = x; }
+    double GetValue(int) override { return value; }
+    TwString GetName(int) override { return TwString::FromChars(name.c_str()); }
+    int GetType(int) override { return type; }
+    double GetDefaultValue(int) override { return defaultValue; }
+    TwString GetValueNameFrom01(int, double x) override {
+        if (longTexts) {
+            return TwString::FromChars(std::string(200, 'v').c_str());
+        }
+        const std::string text = name + "=" + std::to_string(std::lround(x * 100));
+        return TwString::FromChars(text.c_str());
+    }
+    // Reads "half" as 0.5, anything else as 0.25.
+    double ParseValueName(int, const TwString& text) override {
+        return text == TwString("half") ? 0.5 : 0.25;
+    }
+
+    std::string name;
+    int type;
+    double defaultValue;
+    double value = 0.0;
+    bool longTexts = false;
+};
+
+// A plug-in with twelve parameters: a switch (type 4) at 2, a 200-character name at 5, an
+// unnamed one at 6 and defaults outside 0..1 at 7 and 8. Records editor refreshes and the MIDI
+// calls the controller side makes.
+class ControllerPlugin : public TwAudioPlugin {
+public:
+    static constexpr int Count = 12;
+
+    ControllerPlugin() {
+        inputChannelNames.Add("In L");
+        inputChannelNames.Add("In R");
+        outputChannelNames.Add("Out L");
+        outputChannelNames.Add("Out R");
+        for (int i = 0; i < Count; ++i) {
+            std::string name = "P" + std::to_string(i);
+            int type = 1;
+            double defaultValue = 0.05 * i;
+            if (i == 2) {
+                type = 4;
+            } else if (i == 5) {
+                name = std::string(200, 'n');
+            } else if (i == 6) {
+                name.clear();
+            } else if (i == 7) {
+                defaultValue = 2.5;
+            } else if (i == 8) {
+                defaultValue = std::numeric_limits<double>::quiet_NaN();
+            }
+            values[i] = new FixtureParameter(name, type, defaultValue);
+            AddAutomationAdapter(values[i]);
+        }
+        UpdateAutomationAdapters();
+    }
+
+    void RefreshEditor() override { ++refreshes; }
+    bool ProcessMIDIController(int offset, double time, int channel, int controller,
+                               double value) override {
+        controllers.push_back({offset, time, channel, controller, value});
+        return false;
+    }
+    void ProcessPitchBend(int offset, double time, int channel, double bend) override {
+        controllers.push_back({offset, time, channel, -1, bend});
+    }
+
+    struct MidiCall {
+        int offset;
+        double time;
+        int channel;
+        int controller; // -1: pitch bend
+        double value;
+    };
+    FixtureParameter* values[Count] = {};
+    int refreshes = 0;
+    std::vector<MidiCall> controllers;
+};
+
+// A component handler that records performEdit and can call back into the controller from
+// inside it, as some hosts do.
+class RecordingHandler : public TwVst3Implements<Vst::IComponentHandler> {
+public:
+    Vst::tresult beginEdit(Vst::ParamID) override { return Vst::kResultOk; }
+    Vst::tresult performEdit(Vst::ParamID id, Vst::ParamValue value) override {
+        edits.push_back({id, value});
+        if (echoTo != nullptr) {
+            echoAnswers.push_back(echoTo->setParamNormalized(id, echoValue));
+        }
+        return Vst::kResultOk;
+    }
+    Vst::tresult endEdit(Vst::ParamID) override { return Vst::kResultOk; }
+    Vst::tresult restartComponent(Vst::int32) override { return Vst::kResultOk; }
+
+    struct Edit {
+        Vst::ParamID id;
+        double value;
+    };
+    std::vector<Edit> edits;
+    Vst::IEditController* echoTo = nullptr;
+    double echoValue = 0.0;
+    std::vector<Vst::tresult> echoAnswers;
+};
+
+std::u16string Title(const Vst::ParameterInfo& info) {
+    return TwVst3ToUtf16(info.title, Vst::kString128Size);
+}
+
+class TwVst3ControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto made = std::make_unique<ControllerPlugin>();
+        plugin = made.get();
+        adapter = new TwAudioPluginVST3Adapter(std::move(made), TwBusSlotCount);
+        controller = adapter;
+        ASSERT_EQ(controller->initialize(nullptr), Vst::kResultOk);
+    }
+    void TearDown() override {
+        controller->terminate();
+        controller->release();
+    }
+
+    ControllerPlugin* plugin = nullptr;
+    TwAudioPluginVST3Adapter* adapter = nullptr;
+    Vst::IEditController* controller = nullptr;
+};
+
+} // namespace
+
+TEST_F(TwVst3ControllerTest, ListsPluginParametersBypassAndControllers) {
+    ASSERT_EQ(controller->getParameterCount(), 12 + 1 + 130);
+    std::vector<Vst::ParamID> ids;
+    for (int i = 0; i < controller->getParameterCount(); ++i) {
+        Vst::ParameterInfo info{};
+        ASSERT_EQ(controller->getParameterInfo(i, info), Vst::kResultOk);
+        ids.push_back(info.id);
+    }
+    std::vector<Vst::ParamID> expected;
+    for (Vst::ParamID id = 0; id < 12; ++id) {
+        expected.push_back(id);
+    }
+    expected.push_back(32767);
+    for (Vst::ParamID id = 10000; id <= 10129; ++id) {
+        expected.push_back(id);
+    }
+    EXPECT_EQ(ids, expected);
+
+    struct Row {
+        int index;
+        std::u16string title;
+        Vst::int32 stepCount;
+        double defaultValue;
+        Vst::int32 flags;
+    };
+    const Row rows[] = {
+        {0, u"P0", 0, 0.0, Vst::ParameterInfo::kCanAutomate},
+        {2, u"P2", 1, 0.1, Vst::ParameterInfo::kCanAutomate},  // switch
+        {3, u"P3", 0, 0.15, Vst::ParameterInfo::kCanAutomate}, // narrowed to float
+        {5, std::u16string(127, u'n'), 0, 0.25, Vst::ParameterInfo::kCanAutomate},
+        {6, u"Parameter 7", 0, 0.3, Vst::ParameterInfo::kCanAutomate}, // unnamed
+        {7, u"P7", 0, 1.0, Vst::ParameterInfo::kCanAutomate},          // default 2.5
+        {8, u"P8", 0, 0.0, Vst::ParameterInfo::kCanAutomate},          // default NaN
+        {12, u"Bypass", 1, 0.0, 0x10001},
+        {13, u"Controller 1", 0, 0.0, 0},
+        {142, u"Controller 130", 0, 0.0, 0},
+    };
+    for (const Row& row : rows) {
+        Vst::ParameterInfo info{};
+        ASSERT_EQ(controller->getParameterInfo(row.index, info), Vst::kResultOk);
+        EXPECT_EQ(Title(info), row.title) << row.index;
+        EXPECT_EQ(info.stepCount, row.stepCount) << row.index;
+        EXPECT_EQ(info.defaultNormalizedValue,
+                  static_cast<double>(static_cast<float>(row.defaultValue)))
+            << row.index;
+        EXPECT_EQ(info.flags, row.flags) << row.index;
+        EXPECT_EQ(info.unitId, Vst::kRootUnitId) << row.index;
+        EXPECT_EQ(info.units[0], 0) << row.index;
+    }
+}
+
+// What a host's validator checks of every parameter.
+TEST_F(TwVst3ControllerTest, EveryParameterInfoIsValid) {
+    std::set<Vst::ParamID> ids;
+    int bypassCount = 0;
+    for (int i = 0; i < controller->getParameterCount(); ++i) {
+        Vst::ParameterInfo info{};
+        ASSERT_EQ(controller->getParameterInfo(i, info), Vst::kResultOk) << i;
+        EXPECT_GE(static_cast<Vst::int32>(info.id), 0) << i;
+        EXPECT_TRUE(ids.insert(info.id).second) << "duplicate id " << info.id;
+        EXPECT_GE(info.stepCount, 0) << i;
+        EXPECT_FALSE(Title(info).empty()) << i;
+        EXPECT_LT(Title(info).size(), 128u) << i;
+        EXPECT_GE(info.defaultNormalizedValue, 0.0) << i;
+        EXPECT_LE(info.defaultNormalizedValue, 1.0) << i;
+        EXPECT_EQ(info.unitId, Vst::kRootUnitId) << i;
+        EXPECT_FALSE((info.flags & Vst::ParameterInfo::kCanAutomate) &&
+                     (info.flags & Vst::ParameterInfo::kIsReadOnly))
+            << i;
+        if (info.flags & Vst::ParameterInfo::kIsBypass) {
+            ++bypassCount;
+            EXPECT_EQ(
+                info.flags & ~(Vst::ParameterInfo::kIsBypass | Vst::ParameterInfo::kCanAutomate), 0)
+                << i;
+        }
+    }
+    EXPECT_EQ(bypassCount, 1);
+}
+
+TEST_F(TwVst3ControllerTest, ValueTextsComeFromThePluginAndAreCut) {
+    Vst::String128 text;
+    ASSERT_EQ(controller->getParamStringByValue(3, 0.42, text), Vst::kResultOk);
+    EXPECT_EQ(TwVst3ToUtf16(text, 128), u"P3=42");
+
+    plugin->values[4]->longTexts = true;
+    std::fill(std::begin(text), std::end(text), u'#');
+    ASSERT_EQ(controller->getParamStringByValue(4, 0.5, text), Vst::kResultOk);
+    EXPECT_EQ(TwVst3ToUtf16(text, 128), std::u16string(127, u'v'));
+    EXPECT_EQ(text[127], 0);
+
+    // Bypass has no text in the plug-in: the switch's own.
+    ASSERT_EQ(controller->getParamStringByValue(32767, 1.0, text), Vst::kResultOk);
+    EXPECT_EQ(TwVst3ToUtf16(text, 128), u"On");
+    EXPECT_EQ(controller->getParamStringByValue(12, 0.5, text), Vst::kResultFalse); // unknown id
+    EXPECT_EQ(controller->getParamStringByValue(3, 0.5, nullptr), Vst::kInvalidArgument);
+
+    Vst::ParamValue value = -1.0;
+    Vst::TChar half[] = u"half";
+    ASSERT_EQ(controller->getParamValueByString(3, half, value), Vst::kResultOk);
+    EXPECT_EQ(value, 0.5);
+    Vst::TChar other[] = u"x";
+    ASSERT_EQ(controller->getParamValueByString(3, other, value), Vst::kResultOk);
+    EXPECT_EQ(value, 0.25);
+    EXPECT_EQ(controller->getParamValueByString(3, nullptr, value), Vst::kResultFalse);
+}
+
+TEST_F(TwVst3ControllerTest, NormalisedValuesFollowThePluginBypassAndNotTheControllers) {
+    plugin->SetParameter(4, 0.625, 0);
+    EXPECT_EQ(controller->getParamNormalized(4), 0.625);
+
+    EXPECT_EQ(controller->getParamNormalized(32767), 0.0);
+    plugin->bypass = true;
+    EXPECT_EQ(controller->getParamNormalized(32767), 1.0);
+
+    EXPECT_EQ(controller->setParamNormalized(10005, 0.7), Vst::kResultTrue);
+    EXPECT_EQ(controller->getParamNormalized(10005), 0.0);
+}
+
+TEST_F(TwVst3ControllerTest, ControllerSideChangesReachThePlugin) {
+    EXPECT_EQ(controller->setParamNormalized(1, 0.375), Vst::kResultTrue);
+    EXPECT_EQ(plugin->values[1]->value, 0.375);
+
+    // Bypass: above 0.5 is on; every change redraws the editor.
+    EXPECT_EQ(controller->setParamNormalized(32767, 0.75), Vst::kResultTrue);
+    EXPECT_TRUE(plugin->bypass);
+    EXPECT_EQ(controller->setParamNormalized(32767, 0.5), Vst::kResultTrue);
+    EXPECT_FALSE(plugin->bypass);
+    EXPECT_EQ(plugin->refreshes, 2);
+
+    plugin->position = 12.5;
+    EXPECT_EQ(controller->setParamNormalized(10007, 0.25), Vst::kResultTrue);
+    EXPECT_EQ(controller->setParamNormalized(10128, 1.0), Vst::kResultTrue);
+    EXPECT_EQ(controller->setParamNormalized(10129, 0.75), Vst::kResultTrue);
+    ASSERT_EQ(plugin->controllers.size(), 3u);
+    const ControllerPlugin::MidiCall& cc = plugin->controllers[0];
+    EXPECT_EQ(cc.offset, 0);
+    EXPECT_EQ(cc.time, 12.5);
+    EXPECT_EQ(cc.channel, 0);
+    EXPECT_EQ(cc.controller, 7);
+    EXPECT_EQ(cc.value, 0.25);
+    EXPECT_EQ(plugin->controllers[1].controller, 128); // channel aftertouch
+    EXPECT_EQ(plugin->controllers[2].controller, -1);  // pitch bend
+    EXPECT_EQ(plugin->controllers[2].value, 0.5);      // 2 x 0.75 - 1
+
+    // Ids nobody registered are refused and reach nothing.
+    EXPECT_EQ(controller->setParamNormalized(12, 0.5), Vst::kResultFalse);
+    EXPECT_EQ(controller->setParamNormalized(10130, 0.5), Vst::kResultFalse);
+    EXPECT_EQ(plugin->controllers.size(), 3u);
+}
+
+TEST_F(TwVst3ControllerTest, HostEchoFromInsidePerformEditIsDropped) {
+    auto* handler = new RecordingHandler;
+    ASSERT_EQ(controller->setComponentHandler(handler), Vst::kResultOk);
+    handler->echoTo = controller;
+    handler->echoValue = 0.9;
+
+    plugin->SetParameter(3, 0.25, 0); // the editor's change
+    plugin->SendAutomation(3, 0.25);
+    ASSERT_EQ(handler->edits.size(), 1u);
+    EXPECT_EQ(handler->edits[0].id, 3u);
+    EXPECT_EQ(handler->edits[0].value, 0.25);
+    // The host gets the answer of the parameter object, the plug-in keeps the editor's value.
+    EXPECT_EQ(handler->echoAnswers, (std::vector<Vst::tresult>{Vst::kResultTrue}));
+    EXPECT_EQ(plugin->values[3]->value, 0.25);
+    EXPECT_FALSE(adapter->IsSendingAutomation());
+
+    // Outside the callback the same call applies.
+    handler->echoTo = nullptr;
+    EXPECT_EQ(controller->setParamNormalized(3, 0.9), Vst::kResultTrue);
+    EXPECT_EQ(plugin->values[3]->value, 0.9);
+
+    EXPECT_EQ(controller->setComponentHandler(nullptr), Vst::kResultOk);
+    handler->release();
+    plugin->SendAutomation(3, 0.5); // no handler: nothing is sent, nothing breaks
+    EXPECT_EQ(adapter->GetHostComponentHandler(), nullptr);
+}
+
+TEST_F(TwVst3ControllerTest, MidiControllersMapToTheirParameters) {
+    Vst::IMidiMapping* mapping = adapter;
+    struct Case {
+        Vst::int32 bus;
+        Vst::int16 channel;
+        Vst::CtrlNumber number;
+        Vst::tresult answer;
+        Vst::ParamID id;
+    };
+    const Case cases[] = {
+        {0, 0, 7, Vst::kResultOk, 10007},
+        {0, 15, 7, Vst::kResultOk, 10007},
+        {1, 3, 0, Vst::kResultOk, 10000},
+        {0, 0, Vst::kAfterTouch, Vst::kResultOk, 10128},
+        {0, 0, Vst::kPitchBend, Vst::kResultOk, 10129},
+        {0, 0, Vst::kCtrlProgramChange, Vst::kResultFalse, 0},
+        {0, 0, Vst::kCtrlQuarterFrame, Vst::kResultFalse, 0},
+        {0, 0, -1, Vst::kResultFalse, 0},
+    };
+    for (const Case& c : cases) {
+        Vst::ParamID id = 0;
+        EXPECT_EQ(mapping->getMidiControllerAssignment(c.bus, c.channel, c.number, id), c.answer)
+            << c.number;
+        EXPECT_EQ(id, c.id) << c.number;
+        if (c.answer == Vst::kResultOk) {
+            Vst::ParameterInfo info{};
+            bool found = false;
+            for (int i = 0; i < controller->getParameterCount(); ++i) {
+                controller->getParameterInfo(i, info);
+                found = found || info.id == id;
+            }
+            EXPECT_TRUE(found) << id;
+        }
+    }
+}
+
+TEST_F(TwVst3ControllerTest, OnlyTheEditorViewIsMadeAndTheLastOneIsRemembered) {
+    EXPECT_EQ(controller->createView("Editor"), nullptr);
+    EXPECT_EQ(controller->createView(""), nullptr);
+    EXPECT_EQ(controller->createView(nullptr), nullptr);
+    EXPECT_EQ(adapter->GetView(), nullptr);
+
+    Vst::IPlugView* first = controller->createView("editor");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(adapter->GetView(), first);
+    Vst::IPlugView* second = controller->createView("editor");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(adapter->GetView(), second);
+    first->release();
+    EXPECT_EQ(adapter->GetView(), second);
+    second->release();
+    EXPECT_EQ(adapter->GetView(), nullptr);
+
+    EXPECT_EQ(controller->setComponentState(nullptr), Vst::kNotImplemented);
+}
