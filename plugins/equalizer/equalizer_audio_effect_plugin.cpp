@@ -1,0 +1,225 @@
+// The equalizer effect: its parameters, processing, settings and interface function.
+#include "plugins/equalizer/equalizer_audio_effect_plugin.h"
+
+#include "effect/adapter/audio_effect_plugin_adapter.h"
+#include "foundation/core/exception.h"
+#include "foundation/sync/lock.h"
+#include "plugin/plugin_host.h"
+#include "xml/store_context.h"
+#include "xml/values/physical.h"
+#include "xml/xml_item.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double Hundredth = 0.01;
+// Parameter ranges.
+constexpr double MinimumGainDb = -24.0;
+constexpr double MaximumGainDb = 24.0;
+
+// The soft saturation curve: a sine curve (kind 0) with hardness 0.
+constexpr int SaturationCurveKind = 0;
+constexpr double SaturationHardness = 0.0;
+
+} // namespace
+
+TwEqualizerAudioEffectPlugin::TwEqualizerAudioEffectPlugin() {
+    processor.SetEffect(this, parameters, ParameterCount);
+    processor.SetParameterIndices(DryWetIndex, GainIndex, SoftSaturationIndex);
+    DescribeParameters();
+    processor.SetupSoftSaturation(SaturationCurveKind, SaturationHardness, SecondOrderFactor);
+
+    // Embedded in the equalizer the analyzer starts off, draws its curves half transparent and
+    // leaves the frequency axis to the equalizer's graph while keeping its level axis.
+    analyzer.enabled = false;
+    analyzer.alpha = AnalyzerAlpha;
+    analyzer.mainAxes = false;
+    analyzer.rightLevelAxis = true;
+}
+
+TwEqualizerAudioEffectPlugin::~TwEqualizerAudioEffectPlugin() = default;
+
+void TwEqualizerAudioEffectPlugin::DescribeParameters() {
+    TwParameterDescription& dryWet = parameters[DryWetIndex];
+    dryWet.SetFloat(
+        "Dry/wet", "depth",
+        "<name>Dry/wet</name> defines ratio between dry and wet signals. 100% means fully "
+        "processed, 0% means no processing at all. In normal mode only peak and shelf filters "
+        "are affected correctly, other filters are left at 100% unless the ratio is set to 0%, "
+        "in which case the equalizer is bypassed.",
+        0.0, 1.0, 1.0, TwString(), &FormatPercentValue);
+    dryWet.flags |= TwParameterEmphasised;
+
+    TwParameterDescription& gain = parameters[GainIndex];
+    gain.SetFloat("Gain", "gain",
+                  "<name>Gain</name> defines output gain applied after the equalization.",
+                  MinimumGainDb, MaximumGainDb, 0.0, TwString("{+0.2} dB"));
+    // The gain stage reads the value every block: no recompute, and randomisation leaves it.
+    gain.flags &= ~(TwParameterNeedsUpdate | TwParameterRandomizable);
+
+    TwParameterDescription& saturation = parameters[SoftSaturationIndex];
+    saturation.SetFloat("Soft saturation", "SoftSaturation",
+                        "<name>Soft saturation</name> defines amount of saturation simulating "
+                        "analog equalizers.",
+                        0.0, 1.0, 0.0, TwString(), &FormatPercentValue);
+
+    TwSpecialParameterDescription& bands = specialRecords[0];
+    bands.kind = TwSpecialCustom;
+    bands.name = TwString("Bands");
+    bands.object =
+        static_cast<TwAudioPlugin::AutomationAdapter*>(&processor.GetAutomationAdapter());
+
+    TwPluginDescription& description = GetDescription();
+    description.records = parameters;
+    description.recordCount = ParameterCount;
+    description.specials = specialRecords;
+    description.specialCount = AnnouncedSpecialCount;
+    description.flags.fetch_or(TableFlag);
+}
+
+void TwEqualizerAudioEffectPlugin::FormatPercentValue(TwString& output,
+                                                      TwParameterDescription& record,
+                                                      const TwString& input) {
+    if (input.IsEmpty()) {
+        output = FormatPercent(record.floating.value);
+        return;
+    }
+    output.Clear();
+    double number = 0.0;
+    if (ParseTypedNumber(input, number)) {
+        record.floating.value = number * Hundredth;
+    }
+}
+
+// ---- host and GUI threads ----
+
+void TwEqualizerAudioEffectPlugin::OnParameterChanged(int index) {
+    (void)index;
+}
+
+void TwEqualizerAudioEffectPlugin::OnParametersChanged() {
+    if (sampleRate <= 0) {
+        return;
+    }
+    TwLocker locker(GetLock());
+    processor.UpdateFromParameters();
+}
+
+void TwEqualizerAudioEffectPlugin::CreateEditorContents(void* context) {
+    (void)context;
+}
+
+void TwEqualizerAudioEffectPlugin::OnEditorClosed(void* context) {
+    (void)context;
+    {
+        TwLocker locker(GetLock());
+        editorContents = nullptr;
+    }
+    analyzer.graphEditor.store(nullptr);
+}
+
+int TwEqualizerAudioEffectPlugin::StoreSettings(TwXMLItem& item) {
+    TwPlugin::StoreSettings(item);
+    TwStoreContext context(true, &item);
+    (void)context;
+    return 0;
+}
+
+int TwEqualizerAudioEffectPlugin::LoadSettings(TwXMLItem& item) {
+    {
+        TwLocker locker(GetLock());
+        TwStoreContext context(false, &item);
+        (void)context;
+    }
+    // The parameters, then the recompute with the loaded bands.
+    TwPlugin::LoadSettings(item);
+    ApplyAnalyzerSettings();
+    return 0;
+}
+
+int TwEqualizerAudioEffectPlugin::Randomize(double amount) {
+    TwPlugin::Randomize(amount);
+    TwLocker locker(GetLock());
+    processor.RandomizeBands(amount);
+    return 0;
+}
+
+int TwEqualizerAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double rate) {
+    FindHostRecord();
+    channelCount = channels > 0 ? channels : 0;
+    // The effect works at whole hertz; a rate that is no positive number leaves it at 0, so
+    // the recompute waits for a usable one.
+    sampleRate =
+        std::isfinite(rate) && rate >= 1.0 && rate < 2147483647.0 ? static_cast<int>(rate) : 0;
+    TwLocker locker(GetLock());
+    processor.SetChannels(channelCount, static_cast<double>(sampleRate));
+    if (sampleRate > 0) {
+        analyzer.SetSampleRate(static_cast<double>(sampleRate));
+        ApplyAnalyzerSettings();
+    }
+    return 0;
+}
+
+void TwEqualizerAudioEffectPlugin::ProcessUpdate() {}
+
+int TwEqualizerAudioEffectPlugin::GetTailSize() {
+    return processor.GetTailSize();
+}
+
+void TwEqualizerAudioEffectPlugin::FindHostRecord() noexcept {
+    auto* host = static_cast<TwPluginHost*>(GetHost());
+    if (host == nullptr) {
+        hostRecord = nullptr;
+        return;
+    }
+    auto* target =
+        static_cast<TwParameterNotificationTarget*>(host->FindOwner(TwPluginHost::AdapterOwnerKey));
+    auto* adapter = dynamic_cast<TwAudioEffectPluginToAudioPluginAdapter*>(target);
+    hostRecord = adapter != nullptr ? &adapter->hostData : nullptr;
+}
+
+void TwEqualizerAudioEffectPlugin::ApplyAnalyzerSettings() noexcept {
+    if (sampleRate <= 0 || !(analyzer.enabled || analyzer.sonogramEnabled)) {
+        return;
+    }
+    try {
+        analyzer.ApplySettings(static_cast<double>(sampleRate), true);
+    } catch (...) {
+        // The analyzer keeps its previous configuration; processing is unaffected.
+    }
+}
+
+// ---- audio thread ----
+
+void TwEqualizerAudioEffectPlugin::Process(TwHostSyncInfo* sync, float** inputs, float** outputs,
+                                           int frames) {
+    (void)sync;
+    if (inputs == nullptr || outputs == nullptr || frames <= 0) {
+        return;
+    }
+    TwLocker locker(GetLock());
+    const bool editorShown = hostRecord != nullptr && hostRecord->editorVisible;
+    const bool analyze = editorShown || analyzer.enableWhenHidden.load(std::memory_order_relaxed);
+    const bool pre = analyzer.pre;
+    if (analyze && pre) {
+        analyzer.AddBlock(inputs, frames, channelCount);
+    }
+    processor.ProcessBlock(inputs, outputs, frames, channelCount);
+    if (analyze && !pre) {
+        analyzer.AddBlock(outputs, frames, channelCount);
+    }
+}
+
+void TwEqualizerAudioEffectPlugin::Advance(int frames) {
+    if (frames <= 0) {
+        return;
+    }
+    TwLocker locker(GetLock());
+    analyzer.AdvanceFrames(frames);
+}
+
+std::intptr_t TwEqualizerAudioEffectPluginInterface(void* effect, int code,
+                                                    TwHostMessage* message) {
+    return TwPluginInterface<TwEqualizerAudioEffectPlugin>(effect, code, message);
+}

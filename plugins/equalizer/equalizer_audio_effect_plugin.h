@@ -1,0 +1,120 @@
+// TwEqualizerAudioEffectPlugin, the effect of the TwEqualizer deliverable, and its exported
+// effect interface function.
+#pragma once
+
+#include "analyzer/spectral_analyzer_advanced.h"
+#include "plugin/library_exports.h"
+#include "plugin/parameter_description.h"
+#include "plugin/plugin.h"
+#include "plugins/equalizer/equalizer_processor_plugin.h"
+
+#include <cstdint>
+
+struct TwEffectHostData;
+class TwXMLItem;
+
+// Six bands (the custom special parameter "Bands", 42 host parameters of the band automation),
+// three parameters of its own (Dry/wet, Gain, Soft saturation), the band processor and the
+// advanced spectrum analyzer, both held by value.
+//
+// Threads: Process and Advance run on the audio thread and take only the effect's processing lock
+// (GetLock()), which is also the band processor's update lock, so band updates, state loads and
+// editor closing never overlap a block. Everything else runs on the host's or GUI threads.
+class TwEqualizerAudioEffectPlugin : public TwAudioEffectPlugin {
+public:
+    // The effect's parameter indices.
+    static constexpr int DryWetIndex = 0;
+    static constexpr int GainIndex = 1;
+    static constexpr int SoftSaturationIndex = 2;
+    static constexpr int ParameterCount = 3;
+    // Two special records are kept; only the first ("Bands") is announced.
+    static constexpr int SpecialRecordCount = 2;
+    static constexpr int AnnouncedSpecialCount = 1;
+    // The table flag the equalizer sets together with its table.
+    static constexpr std::uint32_t TableFlag = 0x04;
+    // Factor of the soft saturation's second-order term.
+    static constexpr double SecondOrderFactor = 0.8;
+    // The analyzer's curve opacity inside the equalizer's graph.
+    static constexpr double AnalyzerAlpha = 0.5;
+
+    // Describes the parameters and "Bands", binds the band processor to this effect and sets up
+    // the soft saturation; the analyzer starts switched off.
+    TwEqualizerAudioEffectPlugin();
+    ~TwEqualizerAudioEffectPlugin() override;
+
+    // ---- TwPlugin ----
+    // Editor contents would be repainted here; headless there are none.
+    void OnParameterChanged(int index) override;
+    // The full recompute: once a sample rate is known, UpdateFromParameters of the band
+    // processor under the processing lock.
+    void OnParametersChanged() override;
+    // The equalizer has no editor of its own yet: builds nothing, so hosts fall back to their
+    // generic editors.
+    void CreateEditorContents(void* context) override;
+    // Under the processing lock: forgets the editor contents and the analyzer's graph editor.
+    void OnEditorClosed(void* context) override;
+    // The parameters, the equalizer settings ("Graph", "Areas", "AutoListenEnabled"), the
+    // analyzer in "Analyzer" and "halfgain" 0. Answers 0.
+    int StoreSettings(TwXMLItem& item) override;
+    // Under the processing lock: the equalizer settings, the analyzer, the older three-band
+    // attributes and "halfgain"; then the parameters and the recompute. Answers 0.
+    int LoadSettings(TwXMLItem& item) override;
+    // The parameters' randomisation, then the bands' (which the host hears as automation).
+    int Randomize(double amount) override;
+
+    // ---- TwAudioEffectPlugin ----
+    // Keeps the channel count and the rate (whole hertz), resets the band runners of every
+    // channel (growing the channel states to the count) and hands the rate to the analyzer.
+    int SetChannelsAndSampleRate(int channels, double sampleRate) override;
+    // audio thread: the analyzer (input or output by its "Pre" option, while the editor is shown
+    // or the analyzer runs hidden), then the bands, the Gain and the soft saturation. Null
+    // buffer arrays or frames <= 0 do nothing. No allocation.
+    void Process(TwHostSyncInfo* sync, float** inputs, float** outputs, int frames) override;
+    // GUI side: the analyzer's graph would be repainted here; headless nothing is shown.
+    void ProcessUpdate() override;
+    // (active section count + 1) * 1024 samples.
+    int GetTailSize() override;
+    // audio thread: the analyzer moves on by `frames` of silence.
+    void Advance(int frames) override;
+
+    // ---- parts ----
+    TwEqualizerProcessorPlugin& GetProcessor() noexcept { return processor; }
+    TwSpectralAnalyzerAdvanced& GetAnalyzer() noexcept { return analyzer; }
+    TwParameterDescription& GetParameter(int index) noexcept { return parameters[index]; }
+    TwSpecialParameterDescription& GetSpecialRecord(int index) noexcept {
+        return specialRecords[index];
+    }
+    int GetChannelCount() const noexcept { return channelCount; }
+    int GetSampleRate() const noexcept { return sampleRate; }
+    // The effect adapter's record shared with this effect (editor shown, editor mode); null
+    // until the first channel set-up finds it, or when the effect runs without the adapter.
+    const TwEffectHostData* GetHostRecord() const noexcept { return hostRecord; }
+
+    // The percent text of Dry/wet and Soft saturation: value x 100 through "{0.2}%" below 0.01,
+    // else "{0.1}%"; a typed text sets the value to its number / 100 (a typed NaN or infinity
+    // keeps the value).
+    static void FormatPercentValue(TwString& output, TwParameterDescription& record,
+                                   const TwString& input);
+
+private:
+    void DescribeParameters();
+    void FindHostRecord() noexcept;
+    // Applies the analyzer's settings for the current rate when it runs; a failure is dropped
+    // (the analyzer then stays as it was).
+    void ApplyAnalyzerSettings() noexcept;
+
+    const TwEffectHostData* hostRecord = nullptr;
+    int channelCount = 0;
+    int sampleRate = 0;
+    TwObject* editorContents = nullptr; // headless: always null
+    TwParameterDescription parameters[ParameterCount];
+    TwSpecialParameterDescription specialRecords[SpecialRecordCount];
+    TwEqualizerProcessorPlugin processor;
+    TwSpectralAnalyzerAdvanced analyzer;
+};
+
+// The deliverable's effect interface function: with a null effect it creates a new
+// TwEqualizerAudioEffectPlugin (codes 0 and 7); code 7 answers the effect, every other code goes
+// to its Dispatch. Nothing escapes.
+extern "C" TW_EXPORT std::intptr_t TwEqualizerAudioEffectPluginInterface(void* effect, int code,
+                                                                         TwHostMessage* message);

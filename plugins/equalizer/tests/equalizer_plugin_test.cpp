@@ -1,0 +1,343 @@
+// Tests of the equalizer effect inside the effect adapter, in process: its parameter table and
+// texts, the "Bands" special parameter, processing of sines for every channel count the runtime
+// gives, recompute rules, the tail, the interface function and an allocation-free audio path.
+#include "plugins/equalizer/equalizer_audio_effect_plugin.h"
+
+#include "effect/adapter/deliverables.h"
+#include "effect/adapter/tarvelwork_audio_effect_plugin.h"
+#include "effect/tests/test_effect.h"
+#include "presets/configuration.h"
+#include "testing/allocation_counter.h"
+#include "testing/string_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int SampleRate = 48000;
+constexpr int BlockSize = 512;
+// The frequency of band 4 at its initial position.
+constexpr double BandFourFrequency = 1035.9;
+constexpr int EffectParameterCount = TwEqualizerAudioEffectPlugin::ParameterCount;
+constexpr int BandParameterCount = TwEqualizerBandAutomation::ParameterCount;
+
+std::string Text(const TwString& text) {
+    return Utf8(text);
+}
+
+double GainToNormalized(double db) {
+    return (db + 24.0) / 48.0;
+}
+
+// Channel buffers in the runtime's layout (channel c of the one bus in slot c).
+struct Buffers {
+    Buffers(int channels, int frames) : in(channels), out(channels) {
+        for (int c = 0; c < channels; ++c) {
+            in[c].assign(static_cast<size_t>(frames), 0.0f);
+            out[c].assign(static_cast<size_t>(frames), 0.0f);
+            inputs[c] = in[c].data();
+            outputs[c] = out[c].data();
+        }
+    }
+    std::vector<std::vector<float>> in;
+    std::vector<std::vector<float>> out;
+    float* inputs[TwMaxChannelSlots] = {};
+    float* outputs[TwMaxChannelSlots] = {};
+};
+
+class TwEqualizerPluginTest : public ::testing::Test {
+protected:
+    void SetUp() override { Create(); }
+
+    void Create() {
+        plugin.reset();
+        TwAudioPlugin* made = TwCreateDeliverablePluginInstance(
+            TwGetDeliverableInfo(TwDeliverable::Equalizer), &TwEqualizerAudioEffectPluginInterface);
+        plugin.reset(dynamic_cast<TwTarvelworkAudioEffectPlugin*>(made));
+        ASSERT_NE(plugin, nullptr);
+        effect = dynamic_cast<TwEqualizerAudioEffectPlugin*>(plugin->GetEffect());
+        ASSERT_NE(effect, nullptr);
+    }
+
+    void Prepare(int channels, int rate = SampleRate) {
+        plugin->SetSampleRate(rate);
+        plugin->SetChannelCounts(channels, channels);
+        plugin->SetMaximumBlockSize(BlockSize);
+        plugin->InitProcessing();
+    }
+
+    // The host index of a parameter by its name without section; -1 when none has it.
+    int FindParameter(const char* name) {
+        for (int i = 0; i < plugin->GetParameterCount(); ++i) {
+            if (Text(plugin->GetParameterNameWithoutSection(i)) == name) {
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    void SetParameter(const char* name, double normalized) {
+        const int index = FindParameter(name);
+        ASSERT_GE(index, 0) << name;
+        plugin->SetParameter(index, normalized, 0);
+    }
+
+    // Runs a sine of the frequency through `channels` channels for half a second and answers,
+    // per channel, the output level over the input level in dB, measured over the last tenth.
+    std::vector<double> MeasureSineGain(int channels, double frequency, int rate = SampleRate) {
+        Buffers buffers(channels, BlockSize);
+        const int total = rate / 2;
+        const int measureFrom = total - rate / 10;
+        std::vector<double> inEnergy(channels, 0.0), outEnergy(channels, 0.0);
+        int at = 0;
+        while (at < total) {
+            for (int c = 0; c < channels; ++c) {
+                for (int i = 0; i < BlockSize; ++i) {
+                    const double phase = 2.0 * std::numbers::pi * frequency * (at + i) / rate;
+                    buffers.in[c][i] = static_cast<float>(0.1 * std::sin(phase + c));
+                }
+            }
+            plugin->ProcessAudio(buffers.inputs, buffers.outputs, BlockSize, true);
+            for (int c = 0; c < channels; ++c) {
+                for (int i = 0; i < BlockSize; ++i) {
+                    if (at + i >= measureFrom) {
+                        inEnergy[c] += buffers.in[c][i] * buffers.in[c][i];
+                        outEnergy[c] += buffers.out[c][i] * buffers.out[c][i];
+                    }
+                }
+            }
+            at += BlockSize;
+        }
+        std::vector<double> gains(channels);
+        for (int c = 0; c < channels; ++c) {
+            gains[c] = 10.0 * std::log10(outEnergy[c] / inEnergy[c]);
+        }
+        return gains;
+    }
+
+    TwTestDataFolder folder;
+    std::unique_ptr<TwTarvelworkAudioEffectPlugin> plugin;
+    TwEqualizerAudioEffectPlugin* effect = nullptr;
+};
+
+// ---- parameters ----
+
+TEST_F(TwEqualizerPluginTest, ParameterTableHasTheThreeEffectParameters) {
+    struct Row {
+        const char* key;
+        const char* name;
+        double minimum, maximum, defaultValue;
+        bool recomputes, randomized, emphasised;
+        const char* helpStart;
+    };
+    const Row rows[EffectParameterCount] = {
+        {"depth", "Dry/wet", 0, 1, 1, true, true, true,
+         "<name>Dry/wet</name> defines ratio between dry and wet signals."},
+        {"gain", "Gain", -24, 24, 0, false, false, false,
+         "<name>Gain</name> defines output gain applied after the equalization."},
+        {"SoftSaturation", "Soft saturation", 0, 1, 0, true, true, false,
+         "<name>Soft saturation</name> defines amount of saturation simulating analog "
+         "equalizers."},
+    };
+    for (int i = 0; i < EffectParameterCount; ++i) {
+        const Row& row = rows[i];
+        const TwParameterDescription& record = effect->GetParameter(i);
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(record.type, TwParameterTypeFloat);
+        EXPECT_EQ(Text(record.key), row.key);
+        EXPECT_EQ(Text(record.name), row.name);
+        EXPECT_EQ(Text(plugin->GetParameterName(i)), row.name);
+        EXPECT_EQ(record.floating.min, row.minimum);
+        EXPECT_EQ(record.floating.max, row.maximum);
+        EXPECT_EQ(record.floating.defaultValue, row.defaultValue);
+        EXPECT_EQ(record.floating.value, row.defaultValue);
+        EXPECT_TRUE(record.HasFlag(TwParameterAutomatable));
+        EXPECT_EQ(record.HasFlag(TwParameterNeedsUpdate), row.recomputes);
+        EXPECT_EQ(record.HasFlag(TwParameterRandomizable), row.randomized);
+        EXPECT_EQ(record.HasFlag(TwParameterEmphasised), row.emphasised);
+        EXPECT_EQ(Text(record.help).rfind(row.helpStart, 0), 0u) << Text(record.help);
+    }
+}
+
+TEST_F(TwEqualizerPluginTest, ParameterTextsAndParsing) {
+    struct Case {
+        int index;
+        double normalized;
+        const char* text;
+    };
+    const Case texts[] = {
+        {0, 1.0, "100.0%"},     {0, 0.5, "50.0%"},     {0, 0.005, "0.50%"}, {0, 0.0, "0.00%"},
+        {1, 0.75, "+12.00 dB"}, {1, 0.0, "-24.00 dB"}, {1, 0.5, "0.00 dB"}, {2, 0.25, "25.0%"},
+    };
+    for (const Case& c : texts) {
+        EXPECT_EQ(Text(plugin->GetParameterValueNameFrom01(c.index, c.normalized)), c.text)
+            << c.index << " " << c.normalized;
+    }
+    struct Parse {
+        int index;
+        const char* text;
+        double normalized;
+    };
+    const Parse parses[] = {{0, "25", 0.25},
+                            {0, "100%", 1.0},
+                            {2, "12.5", 0.125},
+                            {1, "6", GainToNormalized(6.0)},
+                            {1, "-24", 0.0}};
+    for (const Parse& p : parses) {
+        EXPECT_NEAR(plugin->ParseParameterValueName(p.index, TwString(p.text)), p.normalized, 1e-12)
+            << p.index << " " << p.text;
+    }
+}
+
+TEST_F(TwEqualizerPluginTest, BandsSpecialParameterAnnouncesFortyTwoBandParameters) {
+    const TwPluginDescription& description = effect->GetDescription();
+    EXPECT_EQ(description.GetSpecialCount(), 1);
+    const TwSpecialParameterDescription* bands = description.GetSpecial(0);
+    ASSERT_NE(bands, nullptr);
+    EXPECT_EQ(bands->kind, TwSpecialCustom);
+    EXPECT_EQ(Text(bands->name), "Bands");
+    EXPECT_EQ(bands->object, static_cast<TwAudioPlugin::AutomationAdapter*>(
+                                 &effect->GetProcessor().GetAutomationAdapter()));
+    EXPECT_NE(description.flags.load() & TwEqualizerAudioEffectPlugin::TableFlag, 0u);
+
+    // The band parameters follow the effect's own; the adapter's multiparameters come after.
+    ASSERT_GE(plugin->GetParameterCount(), EffectParameterCount + BandParameterCount);
+    const char* kinds[] = {"Enable ",    "Frequency ",          "Gain ", "Q ", "Type ",
+                           "Harmonics ", "Harmonics semitones "};
+    for (int p = 0; p < BandParameterCount; ++p) {
+        const int index = EffectParameterCount + p;
+        const std::string band = std::to_string(p / 7 + 1);
+        EXPECT_EQ(Text(plugin->GetParameterNameWithoutSection(index)), kinds[p % 7] + band);
+        EXPECT_EQ(Text(plugin->GetParameterName(index)),
+                  "Equalizer band " + band + " " + kinds[p % 7] + band);
+    }
+    // The band adapter stays the effect's: the plug-in never deletes it.
+    EXPECT_FALSE(effect->GetProcessor().GetAutomationAdapter().IsOwned());
+}
+
+// ---- processing ----
+
+TEST_F(TwEqualizerPluginTest, DefaultStatePassesAudioUnchanged) {
+    Prepare(2);
+    Buffers buffers(2, BlockSize);
+    for (int block = 0; block < 8; ++block) {
+        for (int c = 0; c < 2; ++c) {
+            for (int i = 0; i < BlockSize; ++i) {
+                buffers.in[c][i] =
+                    static_cast<float>(0.5 * std::sin(0.01 * (block * BlockSize + i) * (c + 1)));
+            }
+        }
+        plugin->ProcessAudio(buffers.inputs, buffers.outputs, BlockSize, true);
+        for (int c = 0; c < 2; ++c) {
+            for (int i = 0; i < BlockSize; ++i) {
+                ASSERT_NEAR(buffers.out[c][i], buffers.in[c][i], 1e-6) << c << " " << i;
+            }
+        }
+    }
+}
+
+TEST_F(TwEqualizerPluginTest, BandGainOutputGainAndDryWetShapeASine) {
+    Prepare(2);
+    SetParameter("Enable 4", 1.0);
+    SetParameter("Gain 4", GainToNormalized(12.0));
+    for (double gain : MeasureSineGain(2, BandFourFrequency)) {
+        EXPECT_NEAR(gain, 12.0, 0.1);
+    }
+    // The output gain adds its decibels after the bands.
+    plugin->SetParameter(TwEqualizerAudioEffectPlugin::GainIndex, GainToNormalized(-6.0), 0);
+    for (double gain : MeasureSineGain(2, BandFourFrequency)) {
+        EXPECT_NEAR(gain, 6.0, 0.1);
+    }
+    // Dry/wet 0 removes the band sections.
+    plugin->SetParameter(TwEqualizerAudioEffectPlugin::GainIndex, GainToNormalized(0.0), 0);
+    plugin->SetParameter(TwEqualizerAudioEffectPlugin::DryWetIndex, 0.0, 0);
+    EXPECT_EQ(effect->GetProcessor().GetActiveSectionCount(), 0);
+    for (double gain : MeasureSineGain(2, BandFourFrequency)) {
+        EXPECT_NEAR(gain, 0.0, 0.01);
+    }
+}
+
+TEST_F(TwEqualizerPluginTest, EveryChannelTheRuntimeGivesIsProcessed) {
+    // Stereo, then the eight channels of a bus that the surround setting gives.
+    for (const bool surround : {false, true}) {
+        SCOPED_TRACE(surround ? "surround" : "stereo");
+        StoreSurroundSetting(surround);
+        Create();
+        if (surround) {
+            plugin->SetChannelMode(TwChannelModeSurround);
+        }
+        const int channels = surround ? TwBusSlotCount : 2;
+        Prepare(channels);
+        EXPECT_EQ(effect->GetChannelCount(), channels);
+        SetParameter("Gain 4", GainToNormalized(12.0));
+        const std::vector<double> gains = MeasureSineGain(channels, BandFourFrequency);
+        for (int c = 0; c < channels; ++c) {
+            EXPECT_NEAR(gains[c], 12.0, 0.1) << "channel " << c;
+        }
+    }
+}
+
+TEST_F(TwEqualizerPluginTest, ChannelSetUpComputesTheFiltersAndDryWetRecomputesButGainDoesNot) {
+    TwEqualizerProcessorPlugin& processor = effect->GetProcessor();
+    // Before the first set-up there is no rate and nothing is computed.
+    EXPECT_EQ(effect->GetSampleRate(), 0);
+    EXPECT_EQ(processor.GetActiveSectionCount(), 0);
+    Prepare(2);
+    EXPECT_EQ(effect->GetSampleRate(), SampleRate);
+    EXPECT_EQ(processor.GetSampleRate(), SampleRate);
+    EXPECT_EQ(processor.GetActiveSectionCount(), 1); // band 4, no harmonics
+    EXPECT_EQ(effect->GetTailSize(), 2048);
+
+    processor.ClearShapeChanged();
+    plugin->SetParameter(TwEqualizerAudioEffectPlugin::GainIndex, GainToNormalized(3.0), 0);
+    EXPECT_FALSE(processor.IsShapeChanged());
+    plugin->SetParameter(TwEqualizerAudioEffectPlugin::DryWetIndex, 0.25, 0);
+    EXPECT_TRUE(processor.IsShapeChanged());
+    EXPECT_DOUBLE_EQ(processor.GetBandGainScale(), 0.25);
+}
+
+TEST_F(TwEqualizerPluginTest, AudioPathAllocatesNothing) {
+    if (!TwHeapAllocationCounter::Available()) {
+        GTEST_SKIP() << "allocation hooks need the sanitizer build";
+    }
+    Prepare(2);
+    const int gainFour = FindParameter("Gain 4");
+    const int frequencyFour = FindParameter("Frequency 4");
+    ASSERT_GE(gainFour, 0);
+    Buffers buffers(2, BlockSize);
+    plugin->ProcessAudio(buffers.inputs, buffers.outputs, BlockSize, true); // warms up
+    std::int64_t allocations = 0;
+    for (int block = 0; block < 100; ++block) {
+        // Smoothed band values ramp inside the block and rebuild the sections there.
+        plugin->SetParameter(gainFour, (block % 10) / 10.0, 0);
+        plugin->SetParameter(frequencyFour, 0.3 + (block % 7) / 20.0, 0);
+        plugin->SetParameter(TwEqualizerAudioEffectPlugin::SoftSaturationIndex, 0.5, 0);
+        const TwHeapAllocationCounter counter;
+        plugin->ProcessAudio(buffers.inputs, buffers.outputs, BlockSize, block % 2 == 0);
+        allocations += counter.Allocations();
+    }
+    EXPECT_EQ(allocations, 0);
+}
+
+// ---- the interface function ----
+
+TEST(TwEqualizerInterfaceTest, CodeSevenCreatesOrAnswersTheEffect) {
+    const std::intptr_t created = TwEqualizerAudioEffectPluginInterface(nullptr, 7, nullptr);
+    ASSERT_NE(created, 0);
+    auto* plugin = reinterpret_cast<TwPlugin*>(created);
+    EXPECT_NE(dynamic_cast<TwEqualizerAudioEffectPlugin*>(plugin), nullptr);
+    EXPECT_EQ(TwEqualizerAudioEffectPluginInterface(plugin, 7, nullptr), created);
+    // Other codes go to the effect's dispatch: the description, then the deletion.
+    EXPECT_EQ(TwEqualizerAudioEffectPluginInterface(plugin, 2, nullptr),
+              reinterpret_cast<std::intptr_t>(&plugin->GetDescription()));
+    EXPECT_EQ(TwEqualizerAudioEffectPluginInterface(nullptr, 2, nullptr), -1);
+    EXPECT_EQ(TwEqualizerAudioEffectPluginInterface(plugin, 1, nullptr), 0);
+}
+
+} // namespace
