@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <set>
@@ -125,6 +127,35 @@ public:
     Vst::IEditController* echoTo = nullptr;
     double echoValue = 0.0;
     std::vector<Vst::tresult> echoAnswers;
+};
+
+// A host's memory stream: writes append, reads go on from the last read.
+class MemoryStream : public TwVst3Implements<Vst::IBStream> {
+public:
+    Vst::tresult read(void* buffer, Vst::int32 count, Vst::int32* done) override {
+        const auto n = std::min<std::size_t>(static_cast<std::size_t>(count), bytes.size() - at);
+        std::memcpy(buffer, bytes.data() + at, n);
+        at += n;
+        if (done != nullptr) {
+            *done = static_cast<Vst::int32>(n);
+        }
+        return Vst::kResultOk;
+    }
+    Vst::tresult write(void* buffer, Vst::int32 count, Vst::int32* done) override {
+        const auto* data = static_cast<const char*>(buffer);
+        bytes.insert(bytes.end(), data, data + count);
+        if (done != nullptr) {
+            *done = count;
+        }
+        return Vst::kResultOk;
+    }
+    Vst::tresult seek(Vst::int64, Vst::int32, Vst::int64*) override { return Vst::kResultFalse; }
+    Vst::tresult tell(Vst::int64* position) override {
+        *position = static_cast<Vst::int64>(at);
+        return Vst::kResultOk;
+    }
+    std::vector<char> bytes;
+    std::size_t at = 0;
 };
 
 std::u16string Title(const Vst::ParameterInfo& info) {
@@ -383,4 +414,32 @@ TEST_F(TwVst3ControllerTest, OnlyTheEditorViewIsMadeAndTheLastOneIsRemembered) {
     EXPECT_EQ(adapter->GetView(), nullptr);
 
     EXPECT_EQ(controller->setComponentState(nullptr), Vst::kNotImplemented);
+}
+
+// The host validator's bypass round trip, through the controller's side of the state.
+TEST_F(TwVst3ControllerTest, BypassSetOnTheControllerSurvivesTheControllerState) {
+    ASSERT_EQ(controller->setParamNormalized(32767, 1.0), Vst::kResultTrue);
+    ASSERT_EQ(controller->getParamNormalized(32767), 1.0);
+    auto* preset = new MemoryStream;
+    ASSERT_EQ(controller->getState(preset), Vst::kResultOk);
+    ASSERT_FALSE(preset->bytes.empty());
+    controller->setParamNormalized(32767, 0.0);
+    ASSERT_EQ(controller->getParamNormalized(32767), 0.0);
+
+    EXPECT_EQ(controller->setComponentState(preset), Vst::kNotImplemented);
+    EXPECT_EQ(controller->setState(preset), Vst::kResultOk);
+    EXPECT_EQ(controller->getParamNormalized(32767), 1.0);
+    preset->release();
+}
+
+TEST_F(TwVst3ControllerTest, TerminateAndInitializeRebuildTheListOnce) {
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(controller->terminate(), Vst::kResultOk);
+        EXPECT_EQ(controller->getParameterCount(), 0);
+        ASSERT_EQ(controller->initialize(nullptr), Vst::kResultOk);
+        ASSERT_EQ(controller->getParameterCount(), 143) << round;
+        Vst::ParameterInfo info{};
+        ASSERT_EQ(controller->getParameterInfo(142, info), Vst::kResultOk);
+        EXPECT_EQ(info.id, 10129u);
+    }
 }
