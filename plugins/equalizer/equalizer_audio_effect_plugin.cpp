@@ -5,7 +5,7 @@
 #include "foundation/core/exception.h"
 #include "foundation/sync/lock.h"
 #include "plugin/plugin_host.h"
-#include "xml/store_context.h"
+#include "plugins/equalizer/equalizer_settings.h"
 #include "xml/values/physical.h"
 #include "xml/xml_item.h"
 
@@ -121,16 +121,19 @@ void TwEqualizerAudioEffectPlugin::OnEditorClosed(void* context) {
 
 int TwEqualizerAudioEffectPlugin::StoreSettings(TwXMLItem& item) {
     TwPlugin::StoreSettings(item);
-    TwStoreContext context(true, &item);
-    (void)context;
+    StoreEqualizerEffectSettings(processor, areas, analyzer, item);
     return 0;
 }
 
 int TwEqualizerAudioEffectPlugin::LoadSettings(TwXMLItem& item) {
-    {
+    try {
         TwLocker locker(GetLock());
-        TwStoreContext context(false, &item);
-        (void)context;
+        LoadEqualizerEffectSettings(processor, areas, analyzer, item);
+    } catch (...) {
+        // A broken record ends the load with the fields read so far; the sections still follow
+        // the bands as they now are.
+        OnParametersChanged();
+        throw;
     }
     // The parameters, then the recompute with the loaded bands.
     TwPlugin::LoadSettings(item);

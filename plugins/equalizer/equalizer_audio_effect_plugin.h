@@ -6,6 +6,7 @@
 #include "plugin/library_exports.h"
 #include "plugin/parameter_description.h"
 #include "plugin/plugin.h"
+#include "plugins/equalizer/areas.h"
 #include "plugins/equalizer/equalizer_processor_plugin.h"
 
 #include <cstdint>
@@ -80,6 +81,8 @@ public:
     // ---- parts ----
     TwEqualizerProcessorPlugin& GetProcessor() noexcept { return processor; }
     TwSpectralAnalyzerAdvanced& GetAnalyzer() noexcept { return analyzer; }
+    // The labelled frequency areas the equalizer's graph shows (stored with the bands).
+    TwEqualizerAreas& GetAreas() noexcept { return areas; }
     TwParameterDescription& GetParameter(int index) noexcept { return parameters[index]; }
     TwSpecialParameterDescription& GetSpecialRecord(int index) noexcept {
         return specialRecords[index];
@@ -111,6 +114,7 @@ private:
     TwSpecialParameterDescription specialRecords[SpecialRecordCount];
     TwEqualizerProcessorPlugin processor;
     TwSpectralAnalyzerAdvanced analyzer;
+    TwEqualizerAreas areas;
 };
 
 // The deliverable's effect interface function: with a null effect it creates a new

@@ -9,6 +9,8 @@
 #include "presets/configuration.h"
 #include "testing/allocation_counter.h"
 #include "testing/string_text.h"
+#include "xml/store_context.h"
+#include "xml/xml_item.h"
 
 #include <gtest/gtest.h>
 
@@ -323,6 +325,44 @@ TEST_F(TwEqualizerPluginTest, AudioPathAllocatesNothing) {
         allocations += counter.Allocations();
     }
     EXPECT_EQ(allocations, 0);
+}
+
+// ---- state ----
+
+TEST_F(TwEqualizerPluginTest, StateCarriesBandsParametersAndAnalyzerIntoAnotherInstance) {
+    Prepare(2);
+    SetParameter("Gain 4", GainToNormalized(12.0));
+    SetParameter("Enable 2", 1.0);
+    SetParameter("Type 2", 0.5); // High-pass
+    plugin->SetParameter(TwEqualizerAudioEffectPlugin::GainIndex, GainToNormalized(-3.0), 0);
+    effect->GetAnalyzer().pre = true;
+    TwXMLItem state;
+    TwStoreContext store(true, &state);
+    plugin->Store(store);
+    EXPECT_EQ(Utf8(state.GetAttribute(TwString("halfgain"))), "0");
+    EXPECT_NE(state.FindSubItem(TwString("Graph")), nullptr);
+    EXPECT_NE(state.FindSubItem(TwString("Areas")), nullptr);
+    EXPECT_NE(state.FindSubItem(TwString("Analyzer")), nullptr);
+
+    std::unique_ptr<TwTarvelworkAudioEffectPlugin> first = std::move(plugin);
+    Create();
+    Prepare(2);
+    TwStoreContext load(false, &state);
+    plugin->Store(load);
+    const TwEqualizerProcessorPlugin& processor = effect->GetProcessor();
+    EXPECT_NEAR(processor.GetBand(3).y, 12.0, 1e-9);
+    EXPECT_TRUE(processor.GetBand(1).enabled);
+    EXPECT_EQ(processor.GetBand(1).type, 4);
+    EXPECT_NEAR(effect->GetParameter(TwEqualizerAudioEffectPlugin::GainIndex).floating.value, -3.0,
+                1e-9);
+    EXPECT_TRUE(effect->GetAnalyzer().pre);
+    // The host sees the loaded band values, and the sections follow them.
+    EXPECT_NEAR(plugin->GetParameter(FindParameter("Gain 4")), GainToNormalized(12.0), 1e-9);
+    EXPECT_EQ(processor.GetActiveSectionCount(), 2); // band 2 (order 0) and band 4 ...
+    // ... which still raise band 4's sine by 12 dB before the -3 dB output gain.
+    for (double gain : MeasureSineGain(2, BandFourFrequency)) {
+        EXPECT_NEAR(gain, 9.0, 0.2);
+    }
 }
 
 // ---- the interface function ----
