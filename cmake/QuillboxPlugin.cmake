@@ -6,7 +6,8 @@
 # Builds the MODULE library <NAME>.so (no "lib" prefix) from the sources and the library entry
 # with the host entries (the OBJECT library tw_plugin_entry). It exports exactly the names of the
 # global property TW_PLUGIN_EXPORTS and the interface function; everything else is hidden, bound
-# inside the library (-Bsymbolic) and resolved at link time (--no-undefined). The interface
+# inside the library (-Bsymbolic) and resolved at link time (--no-undefined); the build fails
+# when the linked library's dynamic symbols differ from that list. The interface
 # function must have C linkage and default visibility (extern "C" TW_EXPORT, from
 # plugin/library_exports.h), because the library's own sources are compiled with hidden
 # visibility.
@@ -21,6 +22,8 @@
 # ~/.vst).
 
 set(QUILLBOX_PLUGIN_EXPORTS_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/plugin_exports.map.in)
+# Run after each link: the library must define exactly its export list.
+set(QUILLBOX_PLUGIN_EXPORTS_CHECK ${CMAKE_CURRENT_LIST_DIR}/check_plugin_exports.cmake)
 
 # The folder of the bundle that holds the binary: "x86_64-linux" on this platform.
 if(CMAKE_SYSTEM_PROCESSOR)
@@ -67,9 +70,21 @@ function(quillbox_add_plugin name)
         target_link_options(${name} PRIVATE -Wl,--no-undefined)
     endif()
 
+    if(arg_INTERFACE_FUNCTION)
+        # Pulls the function out of the LIBRARIES even when no source refers to it.
+        target_link_options(${name} PRIVATE -Wl,--undefined=${arg_INTERFACE_FUNCTION})
+    endif()
+
+    set(export_check "")
+    if(CMAKE_NM)
+        set(export_check
+            COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DLIBRARY=$<TARGET_FILE:${name}>
+            "-DEXPORTS=$<JOIN:$<TARGET_PROPERTY:${name},TW_PLUGIN_EXPORT_NAMES>,$<COMMA>>" -P
+            ${QUILLBOX_PLUGIN_EXPORTS_CHECK})
+    endif()
     add_custom_command(
         TARGET ${name}
-        POST_BUILD
+        POST_BUILD ${export_check}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${vst2_folder}
         COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${name}> ${vst2_folder}/${name}.so
         VERBATIM)
