@@ -21,17 +21,15 @@ constexpr double StoredDefaultSonogramAlpha = 0.5;
 constexpr int StoredDefaultResolutiondB = -60;
 constexpr int DefaultEnumValue = 2;
 
-// Ranges loaded values are held in. The level floor stays below 0 dB so the level axis keeps a
-// range; the averaging time and overlap bound what the processors allocate.
-constexpr int MinimumResolutiondB = -200;
-constexpr int MaximumResolutiondB = -10;
+// Ranges loaded values are held in: those the settings window offers.
+constexpr int MinimumResolutiondB = -180;
+constexpr int MaximumResolutiondB = -30;
 constexpr int MinimumOverlap = 1;
 constexpr int MaximumOverlap = 16;
-constexpr double MinimumAverageLength = 0.001;
-constexpr double MaximumAverageLength = 10.0;
+constexpr double MaximumAverageLength = 1.0; // seconds
 constexpr double MaximumSmoothness = 0.2;
-constexpr double SlopeLimit = 24.0;
-constexpr double GainLimit = 96.0;
+constexpr double SlopeLimit = 9.0; // dB per octave
+constexpr double GainLimit = 36.0; // dB
 
 // When an attribute is written and what a missing one loads as.
 enum class Presence {
@@ -147,8 +145,7 @@ void TwSpectralAnalyzerAdvanced::Store(TwStoreContext& context) {
     freeze.store(frozen);
     attributes.Bool("SuperResolution", superResolution, Presence::UnlessDefault, false);
     attributes.Double("Alpha", alpha, 1.0, 0.0, 1.0);
-    attributes.Double("AverageLength", averageLength, 0.1, MinimumAverageLength,
-                      MaximumAverageLength);
+    attributes.Double("AverageLength", averageLength, 0.1, 0.0, MaximumAverageLength);
     attributes.Double("Smoothness", smoothness, 0.01, 0.0, MaximumSmoothness);
     attributes.Bool("MaximizedSmoothing", maximizedSmoothing, Presence::UnlessDefault, false);
     attributes.Int("ResolutiondB", resolutiondB, StoredDefaultResolutiondB, MinimumResolutiondB,
