@@ -317,7 +317,14 @@ TEST_F(TwVst3ViewTest, SizeCreatesTheEditorAndReportsSmallDimensionsAsZero) {
 }
 
 TEST_F(TwVst3ViewTest, SizeConstraintAndHostResize) {
+    auto* frame = new RecordingFrame;
+    view->setFrame(frame);
+    EXPECT_EQ(adapter->GetPlugFrame(), frame);
+    // Sizing the new editor is not a resize request: the host asks with getSize.
+    plugin->editorSize = {400, 300};
     ASSERT_EQ(view->attached(Parent(1), "X11EmbedWindowID"), Vst::kResultTrue);
+    EXPECT_EQ(plugin->root->GetSize().width, 400);
+    EXPECT_TRUE(frame->resizes.empty());
     plugin->root->minimalSize = {200, 150};
     struct Case {
         Vst::ViewRect in;
@@ -338,9 +345,6 @@ TEST_F(TwVst3ViewTest, SizeConstraintAndHostResize) {
     }
 
     // The host's resize is followed without being sent back to the host.
-    auto* frame = new RecordingFrame;
-    view->setFrame(frame);
-    EXPECT_EQ(adapter->GetPlugFrame(), frame);
     plugin->log.clear();
     Vst::ViewRect size{0, 0, 500, 350};
     EXPECT_EQ(view->onSize(&size), Vst::kResultTrue);

@@ -45,6 +45,20 @@ int ReportedDimension(int pixels) noexcept {
     return pixels > SmallestReportedSize ? pixels : 0;
 }
 
+// Sets the adapter's resizing flag for its lifetime: size changes of the editor root made
+// meanwhile are not sent to the host as resize requests.
+class ResizingGuard {
+public:
+    explicit ResizingGuard(bool& flag) noexcept : flag(flag), previous(flag) { flag = true; }
+    ~ResizingGuard() { flag = previous; }
+    ResizingGuard(const ResizingGuard&) = delete;
+    ResizingGuard& operator=(const ResizingGuard&) = delete;
+
+private:
+    bool& flag;
+    bool previous;
+};
+
 } // namespace
 
 TwAudioPluginVST3Adapter::TwEditor::TwEditor(TwAudioPluginVST3Adapter* adapter) noexcept
@@ -119,9 +133,7 @@ Vst::tresult TwAudioPluginVST3Adapter::TwEditor::attached(void* parent, Vst::FID
             if (plugin == nullptr) {
                 return Vst::kResultFalse;
             }
-            if (plugin->CreateEditor()) {
-                plugin->ApplyEditorSize();
-            }
+            PrepareEditor(*plugin);
             TwAudioPlugin::TwEditor* root = GetEditorRoot();
             if (root == nullptr) {
                 return Vst::kResultFalse;
@@ -151,6 +163,14 @@ Vst::tresult TwAudioPluginVST3Adapter::TwEditor::removed() {
             return Vst::kResultTrue;
         },
         Vst::kResultFalse);
+}
+
+void TwAudioPluginVST3Adapter::TwEditor::PrepareEditor(TwAudioPlugin& plugin) {
+    // The host asks for the size itself once the editor is there.
+    ResizingGuard guard(adapter->resizing);
+    if (plugin.CreateEditor()) {
+        plugin.ApplyEditorSize();
+    }
 }
 
 void TwAudioPluginVST3Adapter::TwEditor::Detach(TwAudioPlugin& plugin,
@@ -200,12 +220,7 @@ Vst::tresult TwAudioPluginVST3Adapter::TwEditor::getSize(Vst::ViewRect* size) {
             if (plugin == nullptr) {
                 return Vst::kResultFalse;
             }
-            if (plugin->GetEditor() == nullptr) {
-                if (!plugin->CreateEditor()) {
-                    return Vst::kResultFalse;
-                }
-                plugin->ApplyEditorSize();
-            }
+            PrepareEditor(*plugin);
             TwAudioPlugin::TwEditor* root = GetEditorRoot();
             if (root == nullptr) {
                 return Vst::kResultFalse;
@@ -234,12 +249,7 @@ Vst::tresult TwAudioPluginVST3Adapter::TwEditor::onSize(Vst::ViewRect* newSize) 
             }
             // The host has resized its window already: while the control follows, its size
             // change is not passed back to the host as a new request.
-            struct ResizingGuard {
-                bool& flag;
-                bool previous;
-                explicit ResizingGuard(bool& flag) : flag(flag), previous(flag) { flag = true; }
-                ~ResizingGuard() { flag = previous; }
-            } guard(adapter->resizing);
+            ResizingGuard guard(adapter->resizing);
             root->SetSize(TwEditorSize{newSize->getWidth(), newSize->getHeight()});
             root->Invalidate();
             return Vst::kResultTrue;
