@@ -390,3 +390,17 @@ TEST(TwAnalyzerSettingsTest, FeedRunsOnlyWhenShownOrAskedAndAllocatesNothing) {
     analyzer->AddBlock(channels, 100, 2);
     EXPECT_EQ(analyzer->GetLeftPipeline().GetLevelFill(0), fill);
 }
+
+TEST(TwAnalyzerSettingsTest, QuickReapplyAfterNewFFTSizeKeepsAnalysing) {
+    auto analyzer = std::make_unique<Analyzer>();
+    analyzer->enableWhenHidden = true;
+    analyzer->ApplySettings(48000.0, true);
+    analyzer->fftSize = TwAnalyzerFFT8192;
+    // Without the rebuild the pipelines would still be set up for 4096 points and drop the feed.
+    analyzer->ReapplyQuick();
+    ASSERT_EQ(analyzer->GetFFTSize(), 8192);
+    std::vector<float> samples(256, 0.5f);
+    const float* channels[] = {samples.data()};
+    analyzer->AddBlock(channels, 256, 1);
+    EXPECT_EQ(analyzer->GetLeftPipeline().GetLevelFill(0), 256);
+}
