@@ -1,0 +1,255 @@
+// Tests of the 42 band parameters: value maps, names, texts, parsing, smoothing, the changes sent
+// to the host and the Q value type.
+#include "plugins/equalizer/band_automation.h"
+
+#include "plugins/equalizer/equalizer_processor_plugin.h"
+#include "testing/string_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Three plain parameters in front of the bands, so host indices are offset.
+class LeadingParameters : public TwAudioPlugin::AutomationAdapter {
+public:
+    LeadingParameters() : AutomationAdapter(3) {}
+};
+
+// Records what the plug-in sends to the host.
+class RecordingHostPlugin : public TwAudioPlugin {
+public:
+    void SendAutomation(int index, double value) override { sent.emplace_back(index, value); }
+    std::vector<std::pair<int, double>> sent;
+};
+
+// An equalizer whose band adapter is bound to a plug-in behind three other parameters. The
+// plug-in is destroyed before the equalizer, which owns the adapter.
+struct BoundEqualizer {
+    TwEqualizerProcessorPlugin eq;
+    RecordingHostPlugin plugin;
+    TwEqualizerBandAutomation& bands = eq.GetAutomationAdapter();
+
+    BoundEqualizer() {
+        plugin.AddAutomationAdapter(new LeadingParameters());
+        bands.SetOwned(false);
+        bands.SetOwner(&plugin);
+        plugin.AddAutomationAdapter(&bands);
+        plugin.UpdateAutomationAdapters();
+        eq.SetChannels(2, 48000);
+    }
+};
+
+std::string Text(const TwString& text) {
+    return Utf8(text);
+}
+
+TEST(TwBandAutomationTest, NamesSectionsAndSmoothing) {
+    TwEqualizerProcessorPlugin eq;
+    TwEqualizerBandAutomation& bands = eq.GetAutomationAdapter();
+    EXPECT_EQ(bands.GetValueCount(), 42);
+    const char* names[] = {"Enable 1",    "Frequency 1",          "Gain 1", "Q 1", "Type 1",
+                           "Harmonics 1", "Harmonics semitones 1"};
+    for (int kind = 0; kind < 7; ++kind) {
+        EXPECT_EQ(Text(bands.GetName(kind)), names[kind]);
+        EXPECT_EQ(bands.IsSmoothed(kind + 35), kind != 0 && kind != 4) << kind;
+    }
+    EXPECT_EQ(Text(bands.GetName(41)), "Harmonics semitones 6");
+    EXPECT_EQ(Text(bands.GetName(21)), "Enable 4");
+    EXPECT_EQ(Text(bands.GetSection(22)), "Equalizer band 4");
+    EXPECT_EQ(Text(bands.GetID(23)), "Equalizer band 4 Gain 4");
+    bands.SetBaseSection("Bands");
+    EXPECT_EQ(Text(bands.GetSection(0)), "Bands - Equalizer band 1");
+}
+
+// One kind: a normalised value, the field it sets and the text of that value.
+struct MapCase {
+    int kind;
+    double v;
+    double field;
+    const char* text;
+};
+
+double ReadField(const BandPoint& band, int kind) {
+    switch (kind) {
+    case 0:
+        return band.enabled ? 1 : 0;
+    case 1:
+        return band.x;
+    case 2:
+        return band.y;
+    case 3:
+        return band.q;
+    case 4:
+        return band.type;
+    case 5:
+        return band.harmonicsDepth;
+    default:
+        return band.harmonicsSemitones;
+    }
+}
+
+TEST(TwBandAutomationTest, ValuesMapOntoTheBandFieldsAndBack) {
+    const double low = std::log10(20.0);
+    const double high = std::log10(20000.0);
+    const MapCase cases[] = {
+        {0, 0.49, 0, "Off"},
+        {0, 0.5, 1, "On"},
+        {1, 0.0, low, "20.0 Hz"},
+        {1, 1.0, high, "20.0 kHz"},
+        {1, (3 - low) / (high - low), 3, "1000 Hz"},
+        {2, 0.0, -24, "-24.00 dB"},
+        {2, 0.75, 12, "+12.00 dB"},
+        {3, 0.0, 0, "20.000000"},
+        {3, 1.0, 1, "0.050000"},
+        {4, 0.5, 4, "High-pass (12 dB/oct)"},
+        {4, 0.5625, 5, "Low-pass (6 dB/oct)"}, // 8 v = 4.5: halves go up
+        {4, 0.1, 1, "Low-shelf"},
+        {4, 1.0, 8, "Notch"},
+        {5, 0.0, -1, "-100.0%"},
+        {5, 0.75, 0.5, "50.0%"},
+        {5, 0.5, 0, "0.00%"},
+        {6, 0.0, 1, "1.00"},
+        {6, 1.0, 48, "48.00"},
+    };
+    for (const MapCase& c : cases) {
+        TwEqualizerProcessorPlugin eq;
+        TwEqualizerBandAutomation& bands = eq.GetAutomationAdapter();
+        const int sub = 2 * 7 + c.kind;
+        bands.SetValue(sub, c.v, true);
+        EXPECT_NEAR(ReadField(eq.GetBand(2), c.kind), c.field, 1e-12) << c.kind << " " << c.v;
+        EXPECT_EQ(Text(bands.GetValueName(sub)), c.text) << c.kind << " " << c.v;
+        if (c.kind != 4) { // the stored type maps to type / 8, not to the value that chose it
+            EXPECT_NEAR(bands.GetValue(sub), c.kind == 0 ? c.field : c.v, 1e-12) << c.kind;
+        }
+        EXPECT_EQ(Text(bands.GetValueNameFrom01(sub, c.v)), c.text) << c.kind << " " << c.v;
+    }
+}
+
+TEST(TwBandAutomationTest, TypeTextsShowTheCascadeSlope) {
+    TwEqualizerProcessorPlugin eq;
+    TwEqualizerBandAutomation& bands = eq.GetAutomationAdapter();
+    eq.GetBand(0).type = 3;
+    eq.GetBand(0).order = 1;
+    EXPECT_EQ(Text(bands.GetValueName(4)), "Low-pass (24 dB/oct)");
+    // Without a band the factor is 1.
+    EXPECT_EQ(Text(bands.GetValueNameFrom01(4, 3.0 / 8)), "Low-pass (12 dB/oct)");
+}
+
+TEST(TwBandAutomationTest, ParsesTypedTexts) {
+    struct ParseCase {
+        int kind;
+        const char* text;
+        double expected;
+    };
+    const double low = std::log10(20.0);
+    const ParseCase cases[] = {
+        {0, "1", 1},
+        {0, "0", 0},
+        {0, "On", 0}, // not a number
+        {1, "1000", (3 - low) / 3},
+        {1, "10", 0},
+        {1, "99999", 1},
+        {1, "abc", 0},
+        {2, "-24", 0},
+        {2, "12", 0.75},
+        {2, "100", 1},
+        {3, "0.707107", std::pow((0.707107 - 20) / 19.95, 4)},
+        {3, "40", 0},   // above the range: the narrowest width, not a mirrored one
+        {3, "0.01", 1}, // below the range
+        {4, "5", 0},
+        {5, "-100", 0},
+        {5, "50", 0.75},
+        {6, "13", 12.0 / 47},
+    };
+    TwEqualizerProcessorPlugin eq;
+    TwEqualizerBandAutomation& bands = eq.GetAutomationAdapter();
+    for (const ParseCase& c : cases) {
+        EXPECT_NEAR(bands.ParseValueName(c.kind, TwString(c.text)), c.expected, 1e-9)
+            << c.kind << " '" << c.text << "'";
+    }
+    EXPECT_NEAR(bands.ParseValueName(3, TwString("0.707107")), 0.8746, 1e-4);
+}
+
+TEST(TwBandAutomationTest, HostValuesRebuildTheFiltersUnlessQuiet) {
+    BoundEqualizer f;
+    f.eq.SetProcessingParameters(48000, 1.0);
+    ASSERT_EQ(f.eq.GetActiveSectionCount(), 1);
+    f.bands.SetValue(0, 1.0, true); // Enable 1, quiet: the pool is left alone
+    EXPECT_TRUE(f.eq.GetBand(0).enabled);
+    EXPECT_EQ(f.eq.GetActiveSectionCount(), 1);
+    f.bands.SetValue(7, 1.0, false); // Enable 2
+    EXPECT_EQ(f.eq.GetActiveSectionCount(), 3);
+    // Through the plug-in's flat numbering, behind the three leading parameters.
+    f.plugin.SetParameter(3 + 14, 1.0, 0);
+    EXPECT_EQ(f.eq.GetActiveSectionCount(), 4);
+    // NaN is ignored.
+    f.bands.SetValue(2, std::nan(""), false);
+    EXPECT_EQ(f.eq.GetBand(0).y, 0.0);
+}
+
+TEST(TwBandAutomationTest, SendsOnlyTheValuesThatMoved) {
+    BoundEqualizer f;
+    // Right after construction the cache holds -1: all seven values of the band go out.
+    f.bands.SendChangedBandParameters(1, 0, 6);
+    ASSERT_EQ(f.plugin.sent.size(), 7u);
+    for (int kind = 0; kind < 7; ++kind) {
+        EXPECT_EQ(f.plugin.sent[static_cast<std::size_t>(kind)].first, 3 + 7 + kind);
+        EXPECT_DOUBLE_EQ(f.plugin.sent[static_cast<std::size_t>(kind)].second,
+                         f.bands.GetValue(7 + kind));
+    }
+    f.plugin.sent.clear();
+    f.bands.SendChangedBandParameters(1, 0, 6);
+    EXPECT_TRUE(f.plugin.sent.empty());
+
+    // The recompute refreshes the cache without sending; the next edit sends just its change.
+    f.eq.SetProcessingParameters(48000, 1.0);
+    EXPECT_TRUE(f.plugin.sent.empty());
+    f.eq.GetBand(4).y = 6.0;
+    f.eq.OnBandPointChanged(4);
+    ASSERT_EQ(f.plugin.sent.size(), 1u);
+    EXPECT_EQ(f.plugin.sent[0].first, 3 + 4 * 7 + 2);
+    EXPECT_DOUBLE_EQ(f.plugin.sent[0].second, 30.0 / 48);
+
+    // An inverted range, a band outside 0..5 or no plug-in: nothing.
+    f.plugin.sent.clear();
+    f.eq.GetBand(4).y = 0.0;
+    f.bands.SendChangedBandParameters(4, 3, 2);
+    f.bands.SendChangedBandParameters(6, 0, 6);
+    EXPECT_TRUE(f.plugin.sent.empty());
+}
+
+TEST(TwBandAutomationTest, RandomizedBandsReachTheHost) {
+    BoundEqualizer f;
+    f.eq.SetProcessingParameters(48000, 1.0);
+    f.eq.RandomizeBands(0.3);
+    // Every moved frequency, gain and Q was sent, and the host's view matches the bands.
+    EXPECT_GE(f.plugin.sent.size(), 12u);
+    for (const auto& [index, value] : f.plugin.sent) {
+        EXPECT_DOUBLE_EQ(value, f.bands.GetValue(index - 3));
+    }
+}
+
+TEST(TwBandAutomationTest, QValueShowsAndTakesTheRealQ) {
+    BandPoint band;
+    TwEqualizerBase::TwValueQ value(band);
+    EXPECT_EQ(Text(value.FormatText()), "0.71");
+    EXPECT_NEAR(value.defaultValue, band.q, 1e-15);
+    EXPECT_TRUE(value.ParseText(TwString("2")));
+    EXPECT_NEAR(band.GetRealQ(), 2.0, 1e-12);
+    EXPECT_EQ(Text(value.FormatText()), "2.00");
+    EXPECT_FALSE(value.ParseText(TwString("2"))); // unchanged
+    EXPECT_TRUE(value.ParseText(TwString("35")));
+    EXPECT_EQ(band.q, 0.0); // held at Q 20
+    EXPECT_FALSE(value.ParseText(TwString("none")));
+    EXPECT_EQ(band.q, 0.0);
+
+    TwEqualizerBase::TwValueQ own;
+    EXPECT_EQ(Text(own.FormatText()), "0.71");
+}
+
+} // namespace
