@@ -1,5 +1,5 @@
-// The edit-controller side of the VST 3 adapter: the parameter list, value
-// texts, controller-side value changes, the MIDI mapping and the view.
+// The edit-controller side of the VST 3 adapter: the parameter list, value texts, controller-side
+// value changes, the MIDI mapping and the view.
 #include "plugin/vst3/audio_plugin_vst3_adapter.h"
 
 #include "foundation/core/report.h"
@@ -14,12 +14,8 @@ namespace {
 
 // Parameter type of a switch: the host shows it with two steps.
 constexpr int SwitchParameterType = 4;
-// Longest title or value text handed to the host (a String128 with its
-// terminator).
-constexpr int MaxTextUnits = Vst::kString128Size - 1;
 
-// A normalised default the host accepts: NaN becomes 0, the rest is clamped
-// into 0..1.
+// A normalised default the host accepts: NaN becomes 0, the rest is clamped into 0..1.
 double NormalisedDefault(double value) noexcept {
     if (!(value >= 0.0)) {
         return 0.0;
@@ -27,30 +23,20 @@ double NormalisedDefault(double value) noexcept {
     return value > 1.0 ? 1.0 : value;
 }
 
-// "Controller " followed by number.
-std::u16string ControllerTitle(int number) {
-    std::u16string title = u"Controller ";
+// prefix followed by number in decimal ("Controller 7").
+std::u16string NumberedTitle(std::u16string prefix, int number) {
     for (char digit : std::to_string(number)) {
-        title.push_back(static_cast<char16_t>(digit));
+        prefix.push_back(static_cast<char16_t>(digit));
     }
-    return title;
+    return prefix;
 }
 
-// The title of the plug-in's parameter index; a parameter without a name is
-// called by its number ("Parameter 3"), since the host needs a title for every
+// The title of the plug-in's parameter index (the parameter list cuts it to 127 units); one
+// without a name is called by its number ("Parameter 3"): the host needs a title for every
 // parameter.
 std::u16string PluginParameterTitle(TwAudioPlugin& plugin, int index) {
     std::u16string title = TwVst3ToUtf16(plugin.GetParameterNameWithoutSection(index));
-    if (title.size() > static_cast<std::size_t>(MaxTextUnits)) {
-        title.resize(MaxTextUnits);
-    }
-    if (title.empty()) {
-        title = u"Parameter ";
-        for (char digit : std::to_string(index + 1)) {
-            title.push_back(static_cast<char16_t>(digit));
-        }
-    }
-    return title;
+    return title.empty() ? NumberedTitle(u"Parameter ", index + 1) : title;
 }
 
 } // namespace
@@ -68,7 +54,8 @@ void TwAudioPluginVST3Adapter::AddParameters() {
                             Vst::ParameterInfo::kCanAutomate | Vst::ParameterInfo::kIsBypass,
                             BypassParameterId);
     for (int k = 0; k < ControllerParameterCount; ++k) {
-        parameters.addParameter(ControllerTitle(k + 1), u"", 0, 0.0, Vst::ParameterInfo::kNoFlags,
+        parameters.addParameter(NumberedTitle(u"Controller ", k + 1), u"", 0, 0.0,
+                                Vst::ParameterInfo::kNoFlags,
                                 ControllerParameterBase + static_cast<Vst::ParamID>(k));
     }
 }
@@ -89,8 +76,7 @@ Vst::tresult TwAudioPluginVST3Adapter::getParamStringByValue(Vst::ParamID id,
         return Vst::kResultFalse;
     }
     if (id > LastPluginParameterId) {
-        // Bypass and the controllers have no text in the plug-in: "On" / "Off" and
-        // the number.
+        // Bypass and the controllers have no text in the plug-in: "On" / "Off" and the number.
         return TwVst3EditControllerEx1::getParamStringByValue(id, valueNormalized, string);
     }
     const TwString text =
@@ -139,8 +125,7 @@ Vst::tresult TwAudioPluginVST3Adapter::ApplyControllerParameter(Vst::ParamID id,
         return Vst::kResultOk;
     }
     if (id <= LastPluginParameterId) {
-        // The host echoes a value the editor is sending it: the plug-in holds it
-        // already.
+        // The host echoes a value the editor is sending it: the plug-in holds it already.
         if (sendingAutomation) {
             return Vst::kResultFalse;
         }
@@ -185,8 +170,7 @@ Vst::tresult TwAudioPluginVST3Adapter::getMidiControllerAssignment(Vst::int32 bu
                                                                    Vst::ParamID& id) {
     (void)busIndex;
     (void)channel;
-    // 130 and above (program change, poly pressure, quarter frame) have no
-    // parameter.
+    // 130 and above (program change, poly pressure, quarter frame) have no parameter.
     if (number < 0 || number >= ControllerParameterCount) {
         return Vst::kResultFalse;
     }
