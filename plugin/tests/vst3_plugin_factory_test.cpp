@@ -1,0 +1,138 @@
+// Tests of the process-wide VST 3 factory: one shared object, its class record, and instances
+// made through it.
+#include "plugin/tests/vst3_adapter_fakes.h"
+
+#include "foundation/core/report.h"
+#include "plugin/host_instances.h"
+#include "plugin/vst3/vst3_plugin_factory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+constexpr std::uint32_t TestUniqueId = 0x516A3032; // "Qj02"
+
+enum class PluginKind { Normal, Missing, Throwing };
+PluginKind pluginKind = PluginKind::Normal;
+
+TwAudioPlugin* CreateTestPlugin() {
+    switch (pluginKind) {
+    case PluginKind::Missing:
+        return nullptr;
+    case PluginKind::Throwing:
+        throw std::runtime_error("broken plug-in");
+    default:
+        return new TwVst3TestPlugin();
+    }
+}
+
+const TwDeliverableEntry testDeliverable{
+    nullptr, nullptr, 0, &CreateTestPlugin,
+    TwHostAdapterIdentity{"TwTestDeliverable", TestUniqueId, 8}};
+
+int reports = 0;
+void CountReport(const TwString&) {
+    ++reports;
+}
+
+TEST(TwVst3PluginFactoryTest, OneFactoryWhileItLives) {
+    ASSERT_EQ(TwGetExistingVst3PluginFactory(), nullptr);
+    Vst::IPluginFactory* first = TwGetVst3PluginFactory(testDeliverable);
+    Vst::IPluginFactory* second = TwGetVst3PluginFactory(testDeliverable);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(TwGetExistingVst3PluginFactory()->getReferenceCount(), 2u);
+    second->release();
+    EXPECT_EQ(first->release(), 0u);
+    // Finally released: forgotten, and the next call makes a new one.
+    EXPECT_EQ(TwGetExistingVst3PluginFactory(), nullptr);
+    Vst::IPluginFactory* third = TwGetVst3PluginFactory(testDeliverable);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(TwGetExistingVst3PluginFactory()->getReferenceCount(), 1u);
+    third->release();
+    EXPECT_EQ(TwGetExistingVst3PluginFactory(), nullptr);
+}
+
+TEST(TwVst3PluginFactoryTest, FactoryAndClassRecords) {
+    Vst::IPluginFactory* factory = TwGetVst3PluginFactory(testDeliverable);
+    ASSERT_NE(factory, nullptr);
+    Vst::PFactoryInfo info{};
+    ASSERT_EQ(factory->getFactoryInfo(&info), Vst::kResultOk);
+    EXPECT_STREQ(info.vendor, "Tarvelwork");
+    EXPECT_STREQ(info.url, "");
+    EXPECT_STREQ(info.email, "");
+    EXPECT_EQ(info.flags, Vst::PFactoryInfo::kUnicode);
+
+    ASSERT_EQ(factory->countClasses(), 1);
+    Vst::PClassInfo classInfo{};
+    ASSERT_EQ(factory->getClassInfo(0, &classInfo), Vst::kResultOk);
+    // The words 'Tarv' 'elwo' and the unique ID twice, each big-endian.
+    EXPECT_EQ(std::memcmp(classInfo.cid, "TarvelwoQj02Qj02", 16), 0);
+    EXPECT_EQ(classInfo.cardinality, 0x7FFFFFFF);
+    EXPECT_STREQ(classInfo.category, "Audio Module Class");
+    EXPECT_STREQ(classInfo.name, "TwTestDeliverable");
+    char text[33];
+    TwVst3ClassId(TestUniqueId).ToString(text);
+    EXPECT_STREQ(text, "54617276656C776F516A3032516A3032");
+
+    Vst::IPluginFactory3* factory3 = nullptr;
+    ASSERT_EQ(
+        factory->queryInterface(Vst::IPluginFactory3::iid, reinterpret_cast<void**>(&factory3)),
+        Vst::kResultOk);
+    Vst::PClassInfoW wide{};
+    ASSERT_EQ(factory3->getClassInfoUnicode(0, &wide), Vst::kResultOk);
+    EXPECT_EQ(std::u16string(wide.name), u"TwTestDeliverable");
+    factory3->release();
+    factory->release();
+}
+
+TEST(TwVst3PluginFactoryTest, InstancesAreAdaptersAroundNewPlugins) {
+    Vst::IPluginFactory* factory = TwGetVst3PluginFactory(testDeliverable);
+    ASSERT_NE(factory, nullptr);
+    const int before = TwGetHostInstanceCount(TwHostInterface::Vst3);
+    const TwVst3Uid classId = TwVst3ClassId(TestUniqueId);
+
+    Vst::IComponent* component = nullptr;
+    ASSERT_EQ(factory->createInstance(classId, Vst::IComponent::iid,
+                                      reinterpret_cast<void**>(&component)),
+              Vst::kResultOk);
+    ASSERT_NE(component, nullptr);
+    EXPECT_EQ(component->initialize(nullptr), Vst::kResultOk);
+    EXPECT_EQ(component->getBusCount(Vst::kAudio, Vst::kOutput), 1);
+    Vst::IEditController* controller = nullptr;
+    ASSERT_EQ(
+        component->queryInterface(Vst::IEditController::iid, reinterpret_cast<void**>(&controller)),
+        Vst::kResultOk);
+    EXPECT_EQ(TwGetHostInstanceCount(TwHostInterface::Vst3), before + 1);
+    controller->release();
+    component->terminate();
+    component->release();
+    EXPECT_EQ(TwGetHostInstanceCount(TwHostInterface::Vst3), before);
+
+    void* object = reinterpret_cast<void*>(1);
+    const TwVst3Uid otherClass = TwVst3ClassId(0x41424344);
+    EXPECT_EQ(factory->createInstance(otherClass, Vst::IComponent::iid, &object),
+              Vst::kNoInterface);
+    EXPECT_EQ(object, nullptr);
+
+    // A plug-in that cannot be made gives no instance; a foreign exception is reported.
+    const TwReportExceptionObserver previous = SetReportExceptionObserver(&CountReport);
+    reports = 0;
+    for (PluginKind kind : {PluginKind::Missing, PluginKind::Throwing}) {
+        pluginKind = kind;
+        object = reinterpret_cast<void*>(1);
+        EXPECT_NE(factory->createInstance(classId, Vst::IComponent::iid, &object), Vst::kResultOk);
+        EXPECT_EQ(object, nullptr);
+    }
+    pluginKind = PluginKind::Normal;
+    SetReportExceptionObserver(previous);
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(TwCreateVst3Plugin(nullptr), nullptr);
+    factory->release();
+}
+
+} // namespace
