@@ -1,5 +1,7 @@
 // Tests of the built plug-in library TwTestPlugin as hosts find it: its file layout, its exact
 // export set and that it unloads on dlclose.
+#include "testing/hosts/test_home.h"
+#include "testing/hosts/vst3_test_host.h"
 #include "testing/test_plugin/test_plugin.h"
 #include "windows/module.h"
 
@@ -7,6 +9,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -86,51 +89,6 @@ bool SameBytes(const fs::path& first, const fs::path& second) {
     return a.eof() && b.eof();
 }
 
-// A fresh folder with HOME and XDG_DATA_HOME pointing into it for the scope (the module makes
-// its data folder there); removed afterwards.
-class ScratchHome {
-public:
-    ScratchHome() {
-        std::string pattern = (fs::temp_directory_path() / "tw_bundle_test_XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) {
-            root = pattern;
-        }
-        Save("HOME", home);
-        Save("XDG_DATA_HOME", data);
-        setenv("HOME", root.c_str(), 1);
-        setenv("XDG_DATA_HOME", (root / ".local/share").c_str(), 1);
-    }
-    ~ScratchHome() {
-        Restore("HOME", home);
-        Restore("XDG_DATA_HOME", data);
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-    ScratchHome(const ScratchHome&) = delete;
-    ScratchHome& operator=(const ScratchHome&) = delete;
-
-    fs::path root;
-
-private:
-    struct Saved {
-        bool present = false;
-        std::string value;
-    };
-    static void Save(const char* variable, Saved& saved) {
-        const char* value = std::getenv(variable);
-        saved = {value != nullptr, value != nullptr ? value : ""};
-    }
-    static void Restore(const char* variable, const Saved& saved) {
-        if (saved.present) {
-            setenv(variable, saved.value.c_str(), 1);
-        } else {
-            unsetenv(variable);
-        }
-    }
-    Saved home;
-    Saved data;
-};
-
 TEST(TwBundleTest, LaidOutAsVst3BundleAndVst2File) {
     const fs::path bundleFile = TW_TEST_PLUGIN_VST3_FILE;
     const fs::path vst2File = TW_TEST_PLUGIN_VST2_FILE;
@@ -168,12 +126,13 @@ TEST(TwBundleTest, ExportsExactlyTheExportList) {
 }
 
 TEST(TwBundleTest, UnloadsOnDlclose) {
-    ScratchHome home;
-    ASSERT_FALSE(home.root.empty());
     // A copy of its own, so that no other test's handle of the library keeps it loaded.
-    const fs::path library = home.root / "TwTestPlugin.so";
+    const fs::path folder = fs::path(TwUseTemporaryTestHome()) / "unload_test";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path library = folder / "TwTestPlugin.so";
     fs::copy_file(TW_TEST_PLUGIN_VST2_FILE, library);
-    const fs::path marker = home.root / "marker.txt";
+    const fs::path marker = folder / "marker.txt";
     setenv(TwTestPluginInfo::MarkerVariable, marker.c_str(), 1);
 
     void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -197,6 +156,60 @@ TEST(TwBundleTest, UnloadsOnDlclose) {
     ASSERT_NE(handle, nullptr) << dlerror();
     EXPECT_EQ(dlclose(handle), 0);
     EXPECT_EQ(dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+}
+
+// The test plug-in as the host tests rely on it: pass-through at 0 dB, its switch and enumeration
+// act on the audio (left 0.5, right -0.25 in), and each note-on is counted in "Notes" and echoed
+// as MIDI out.
+TEST(TwBundleTest, TestPluginThroughVst3) {
+    TwUseTemporaryTestHome();
+    TwVst3TestHost host;
+    ASSERT_TRUE(host.Load(TW_TEST_PLUGIN_VST3_FILE)) << host.GetError();
+    ASSERT_TRUE(host.OpenFactory()) << host.GetError();
+    ASSERT_GE(host.FindAudioModuleClass(), 0);
+    ASSERT_TRUE(host.CreateInstance()) << host.GetError();
+    EXPECT_EQ(host.FindParameter(u"Gain"), TwTestPluginInfo::GainIndex);
+    EXPECT_EQ(host.FindParameter(u"Notes"), TwTestPluginInfo::NotesIndex);
+    constexpr int frames = 64;
+    ASSERT_TRUE(host.Start(48000.0, frames)) << host.GetError();
+    ASSERT_EQ(host.OutputChannels(0), 2);
+    struct Case {
+        double invert;
+        double route;
+        float left;
+        float right;
+    };
+    const Case cases[] = {
+        {0.0, 0.0, 0.5f, -0.25f},
+        {1.0, 0.0, -0.5f, 0.25f},
+        {0.0, 0.5, -0.25f, 0.5f},
+        {0.0, 1.0, 0.125f, 0.125f},
+    };
+    for (const Case& c : cases) {
+        host.InputChanges().AddPoint(TwTestPluginInfo::InvertIndex, 0, c.invert);
+        host.InputChanges().AddPoint(TwTestPluginInfo::RouteIndex, 0, c.route);
+        for (int block = 0; block < 8; ++block) {
+            std::fill_n(host.Input(0, 0), frames, 0.5f);
+            std::fill_n(host.Input(0, 1), frames, -0.25f);
+            ASSERT_EQ(host.Process(frames), Vst::kResultOk);
+        }
+        EXPECT_NEAR(host.Output(0, 0)[frames - 1], c.left, 1e-5) << c.invert << " " << c.route;
+        EXPECT_NEAR(host.Output(0, 1)[frames - 1], c.right, 1e-5) << c.invert << " " << c.route;
+    }
+    host.InputEvents().AddNoteOn(3, 2, 60, 100.0f / 127.0f);
+    host.InputEvents().AddNoteOff(5, 2, 60);
+    host.InputEvents().AddNoteOn(9, 0, 64, 1.0f);
+    ASSERT_EQ(host.Process(frames), Vst::kResultOk);
+    ASSERT_EQ(host.OutputEvents().getEventCount(), 2);
+    EXPECT_EQ(host.OutputEvents().Events()[0].noteOn.pitch, 60);
+    EXPECT_EQ(host.OutputEvents().Events()[0].noteOn.channel, 2);
+    EXPECT_EQ(host.OutputEvents().Events()[1].noteOn.pitch, 64);
+    EXPECT_NEAR(host.Controller()->getParamNormalized(TwTestPluginInfo::NotesIndex) *
+                    TwTestPluginInfo::NotesMaximum,
+                2.0, 1e-6);
+    host.Stop();
+    EXPECT_TRUE(host.ReleaseInstance());
+    EXPECT_TRUE(host.Unload());
 }
 
 } // namespace
