@@ -128,6 +128,7 @@ void TwVst2TestHost::ClearRecords() noexcept {
     updateDisplayCalls = 0;
     dropped = 0;
     textOverruns = 0;
+    echoesSent = 0;
 }
 
 template <class Item>
@@ -161,6 +162,10 @@ VstIntPtr TwVst2TestHost::Answer(VstInt32 opcode, VstInt32 index, VstIntPtr valu
         return hostVersion;
     case audioMasterAutomate:
         Record(automations, Automation{index, opt});
+        if (echoAutomation && effect != nullptr) {
+            ++echoesSent;
+            effect->setParameter(effect, index, echoValue);
+        }
         return 1;
     case audioMasterWantMidi:
         ++wantMidiCalls;
@@ -481,9 +486,10 @@ void TwVst2TestHost::ReserveFrames(VstInt32 frameCount) {
         channel.resize(size, 0.0f);
         outputPointers.push_back(channel.data());
     }
-    // Never hand the plug-in a null pointer array.
-    inputPointers.reserve(1);
-    outputPointers.reserve(1);
+    // Null slots up to the requested slack (none by default: exactly numInputs / numOutputs
+    // pointers, as hosts pass them); never a null array.
+    inputPointers.resize(std::max<std::size_t>({inputPointers.size(), arraySlack, 1}), nullptr);
+    outputPointers.resize(std::max<std::size_t>({outputPointers.size(), arraySlack, 1}), nullptr);
 }
 
 void TwVst2TestHost::FillInputs(float value) {

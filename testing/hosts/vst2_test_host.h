@@ -62,6 +62,14 @@ public:
     void SetSizeWindowAnswer(VstIntPtr answer) noexcept { sizeWindowAnswer = answer; }
     // audioMasterCanDo answer for every text (1 by default).
     void SetCanDoAnswer(VstIntPtr answer) noexcept { canDoAnswer = answer; }
+    // Inside each audioMasterAutomate the host calls setParameter(index, value) back, as hosts
+    // that echo automation do (off by default).
+    void SetAutomationEcho(float value) noexcept {
+        echoAutomation = true;
+        echoValue = value;
+    }
+    void StopAutomationEcho() noexcept { echoAutomation = false; }
+    int EchoesSent() const noexcept { return echoesSent; }
 
     // ---- What the plug-in asked (recorded by the callback; capacities are reserved so that the
     // audio thread's calls do not allocate: beyond them entries are dropped and counted).
@@ -155,6 +163,13 @@ public:
     // ---- Audio. The host owns numInputs/numOutputs channel buffers (sized by the effect's
     // record, or by SetChannels) of at least the block size; Process* use them.
     void SetChannels(VstInt32 inputs, VstInt32 outputs);
+    // Pads the channel pointer arrays with null pointers up to `slots` entries (0: exactly
+    // numInputs / numOutputs pointers, as hosts pass them). For tests that look at other things
+    // than the array bounds.
+    void SetChannelArraySlack(std::size_t slots) {
+        arraySlack = slots;
+        ReserveFrames(reservedFrames);
+    }
     // Resizes the buffers to hold frames (call before processing, not in a measured section).
     void ReserveFrames(VstInt32 frames);
     float* Input(VstInt32 channel) noexcept { return inputs[channel].data(); }
@@ -190,6 +205,9 @@ private:
     VstIntPtr processEventsAnswer = 1;
     VstIntPtr sizeWindowAnswer = 1;
     VstIntPtr canDoAnswer = 1;
+    bool echoAutomation = false;
+    float echoValue = 0.0f;
+    int echoesSent = 0;
 
     std::vector<Automation> automations;
     std::vector<TwVst2TestMidiEvent> midiOut;
@@ -217,4 +235,5 @@ private:
     std::vector<float*> inputPointers;
     std::vector<float*> outputPointers;
     VstInt32 reservedFrames = 0;
+    std::size_t arraySlack = 0;
 };

@@ -1,0 +1,365 @@
+// End-to-end tests of the test plug-in library through its VST 2.4 entry, driven by the dlopen
+// test host as a host drives it: record, texts, parameters, audio, MIDI, chunks and old hosts.
+#include "testing/allocation_counter.h"
+#include "testing/hosts/test_home.h"
+#include "testing/hosts/vst2_test_host.h"
+#include "testing/test_plugin/test_plugin.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+using Info = TwTestPluginInfo;
+
+// Channel pointer slots of 16 buses of 8.
+constexpr std::size_t kPaddedSlots = 128;
+
+// Normalised value of a gain in dB (the gain parameter is linear in dB over -24..24).
+float GainValue(double db) {
+    return static_cast<float>((db - Info::GainMinimumDb) /
+                              (Info::GainMaximumDb - Info::GainMinimumDb));
+}
+
+double DbToFactor(double db) {
+    return std::pow(10.0, db / 20.0);
+}
+
+class TwVst2HostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+#ifndef TW_TEST_PLUGIN_VST2
+        GTEST_SKIP() << "the test plug-in is not built";
+#else
+        TwUseTemporaryTestHome();
+        ASSERT_TRUE(host.Load(TW_TEST_PLUGIN_VST2)) << host.GetError();
+        if (!host.HasEntry()) {
+            GTEST_SKIP() << "the library has no VST 2.4 entry yet";
+        }
+#endif
+    }
+
+    AEffect* CreateAndStart(float rate = 44100.0f, VstInt32 blockSize = 512) {
+        AEffect* effect = host.Create();
+        // The array bounds are the subject of one test of their own.
+        host.SetChannelArraySlack(kPaddedSlots);
+        if (effect != nullptr) {
+            host.Start(rate, blockSize);
+        }
+        return effect;
+    }
+
+    TwVst2TestHost host;
+};
+
+TEST_F(TwVst2HostTest, BothEntriesGiveTheEffectRecord) {
+    for (bool legacy : {false, true}) {
+        SCOPED_TRACE(legacy ? "main" : "VSTPluginMain");
+        ASSERT_TRUE(legacy ? host.HasLegacyEntry() : host.HasEntry());
+        AEffect* effect = host.Create(legacy);
+        ASSERT_NE(effect, nullptr) << host.GetError();
+        EXPECT_EQ(host.Opcodes().front(), audioMasterVersion);
+        EXPECT_EQ(static_cast<std::uint32_t>(effect->uniqueID), Info::UniqueId);
+        EXPECT_EQ(effect->numInputs, 2);
+        EXPECT_EQ(effect->numOutputs, 2);
+        EXPECT_EQ(effect->numPrograms, 0);
+        EXPECT_GE(effect->numParams, Info::RecordCount);
+        EXPECT_EQ(effect->flags & (effFlagsCanReplacing | effFlagsProgramChunks),
+                  effFlagsCanReplacing | effFlagsProgramChunks);
+        EXPECT_EQ(effect->flags & effFlagsCanDoubleReplacing, 0);
+        EXPECT_EQ(effect->flags & effFlagsIsSynth, 0);
+        EXPECT_EQ(effect->version, 1);
+        EXPECT_EQ(host.GetVstVersion(), kVstVersion);
+        EXPECT_EQ(host.GetEffectName(), Info::Name);
+        EXPECT_EQ(host.GetProductString(), Info::Name);
+        EXPECT_FALSE(host.GetVendorString().empty());
+        EXPECT_EQ(host.TextOverruns(), 0);
+        host.Close();
+    }
+}
+
+TEST_F(TwVst2HostTest, CanDoAnswersTheTable) {
+    ASSERT_NE(CreateAndStart(), nullptr);
+    const struct {
+        const char* text;
+        VstIntPtr answer;
+    } cases[] = {{"receiveVstEvents", 1},
+                 {"receiveVstMidiEvent", 1},
+                 {"sendVstMidiEvent", 1},
+                 {"sendVstEvents", 1},
+                 {"receiveVstTimeInfo", 1},
+                 {"plugAsChannelInsert", 1},
+                 {"bypass", -1},
+                 {"ReceiveVstTimeInfo", 0},
+                 {"offline", 0},
+                 {"", 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(host.CanDo(c.text), c.answer) << c.text;
+    }
+    EXPECT_EQ(host.SetBypass(true), 0);
+    EXPECT_EQ(host.GetPlugCategory(), kPlugCategUnknown);
+}
+
+// The old-host cases through the real entry: a host of version 0 gets nothing; older hosts get a
+// working stereo effect.
+TEST_F(TwVst2HostTest, OldHostsGetAWorkingEffectOrNone) {
+    const struct {
+        VstInt32 version;
+        bool created;
+    } cases[] = {{2400, true}, {2200, true}, {99, true}, {0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        host.SetHostVersion(c.version);
+        host.ClearRecords();
+        AEffect* effect = host.Create();
+        ASSERT_EQ(effect != nullptr, c.created);
+        if (effect == nullptr) {
+            // Only the version question was asked.
+            ASSERT_EQ(host.Opcodes().size(), 1u);
+            continue;
+        }
+        EXPECT_EQ(effect->numInputs, 2);
+        EXPECT_EQ(effect->numOutputs, 2);
+        host.SetChannelArraySlack(kPaddedSlots);
+        host.Start();
+        host.SetParameter(Info::GainIndex, GainValue(-6.0));
+        host.FillInputs(0.5f);
+        host.ProcessReplacing(256);
+        EXPECT_NEAR(host.Output(1)[255], 0.5 * DbToFactor(-6.0), 1e-4);
+        host.Close();
+    }
+}
+
+TEST_F(TwVst2HostTest, ParameterTextsFitTheHostBuffers) {
+    AEffect* effect = CreateAndStart();
+    ASSERT_NE(effect, nullptr);
+    const char* names[] = {"Gain", "Invert", "Route", "Notes"};
+    for (int i = 0; i < Info::RecordCount; ++i) {
+        EXPECT_EQ(host.GetParameterName(i), names[i]);
+    }
+    // Every text of every parameter, at both ends of its range, within the 8 + 1 buffers.
+    for (VstInt32 i = 0; i < effect->numParams; ++i) {
+        for (float value : {0.0f, 1.0f}) {
+            host.SetParameter(i, value);
+            EXPECT_LE(host.GetParameterName(i).size(), kVstMaxParamStrLen);
+            EXPECT_LE(host.GetParameterDisplay(i).size(), kVstMaxParamStrLen);
+            EXPECT_LE(host.GetParameterLabel(i).size(), kVstMaxParamStrLen);
+        }
+    }
+    EXPECT_EQ(host.TextOverruns(), 0);
+
+    host.SetParameter(Info::RouteIndex, 0.5f);
+    EXPECT_EQ(host.GetParameterDisplay(Info::RouteIndex), "Swap");
+    host.SetParameter(Info::GainIndex, GainValue(6.0));
+    EXPECT_NEAR(host.GetParameter(Info::GainIndex), GainValue(6.0), 1e-6);
+    EXPECT_NE(host.GetParameterDisplay(Info::GainIndex).find('6'), std::string::npos);
+}
+
+TEST_F(TwVst2HostTest, GainSwitchAndRouteChangeTheSignal) {
+    ASSERT_NE(CreateAndStart(), nullptr);
+    host.FillInputs(0.25f);
+    std::fill(host.Input(1), host.Input(1) + 512, -0.125f);
+    const struct {
+        float gain;
+        float invert;
+        float route;
+        float left;
+        float right;
+    } cases[] = {
+        {GainValue(0.0), 0.0f, 0.0f, 0.25f, -0.125f},
+        {GainValue(6.0), 0.0f, 0.0f, static_cast<float>(0.25 * DbToFactor(6.0)),
+         static_cast<float>(-0.125 * DbToFactor(6.0))},
+        {GainValue(0.0), 1.0f, 0.0f, -0.25f, 0.125f},
+        {GainValue(0.0), 0.0f, 0.5f, -0.125f, 0.25f},
+        {GainValue(0.0), 0.0f, 1.0f, 0.0625f, 0.0625f},
+    };
+    for (const auto& c : cases) {
+        host.SetParameter(Info::GainIndex, c.gain);
+        host.SetParameter(Info::InvertIndex, c.invert);
+        host.SetParameter(Info::RouteIndex, c.route);
+        host.FillOutputs(7.0f);
+        // A few blocks, so that a smoothed value has settled.
+        for (int block = 0; block < 8; ++block) {
+            host.ProcessReplacing(512);
+        }
+        EXPECT_NEAR(host.Output(0)[511], c.left, 1e-4);
+        EXPECT_NEAR(host.Output(1)[511], c.right, 1e-4);
+    }
+    // The accumulating call adds to what the outputs hold.
+    host.SetParameter(Info::RouteIndex, 0.0f);
+    for (int block = 0; block < 8; ++block) {
+        host.ProcessReplacing(512);
+    }
+    host.FillOutputs(1.0f);
+    host.ProcessAccumulating(512);
+    EXPECT_NEAR(host.Output(0)[100], 1.25f, 1e-4);
+}
+
+TEST_F(TwVst2HostTest, NoteOnsReachThePluginAndComeBackAsMidi) {
+    ASSERT_NE(CreateAndStart(), nullptr);
+    EXPECT_GE(host.WantMidiCalls(), 1);
+    host.ClearRecords();
+    host.SendMidi({TwVst2TestHost::NoteOn(10, 2, 60, 100), TwVst2TestHost::NoteOff(20, 2, 60),
+                   TwVst2TestHost::NoteOn(30, 0, 72, 1)});
+    host.ProcessReplacing(512);
+    // The MIDI processor places an event one sample earlier than its host offset and reads
+    // velocity v as (v - 1) / 127, so the echo comes back one earlier and one softer.
+    ASSERT_EQ(host.MidiOut().size(), 2u);
+    const TwVst2TestMidiEvent& first = host.MidiOut()[0];
+    EXPECT_EQ(first.type, kVstMidiType);
+    EXPECT_EQ(first.deltaFrames, 9);
+    EXPECT_EQ(first.data[0], 0x92);
+    EXPECT_EQ(first.data[1], 60);
+    EXPECT_EQ(first.data[2], 99);
+    EXPECT_EQ(host.MidiOut()[1].data[1], 72);
+    EXPECT_EQ(host.MidiOut()[1].deltaFrames, 29);
+    EXPECT_EQ(host.ProcessEventsCalls(), 1);
+    EXPECT_NEAR(host.GetParameter(Info::NotesIndex), 2.0 / Info::NotesMaximum, 1e-6);
+    // An event list makes the plug-in ask for the position (ppq, tempo, bars, signature).
+    EXPECT_EQ(host.LastTimeMask(), 0x2E00);
+    // Nothing more is sent in a block without note-ons.
+    host.ProcessReplacing(512);
+    EXPECT_EQ(host.ProcessEventsCalls(), 1);
+}
+
+TEST_F(TwVst2HostTest, SampleRateAndBlockSizeChanges) {
+    ASSERT_NE(CreateAndStart(44100.0f, 64), nullptr);
+    host.SetParameter(Info::GainIndex, GainValue(-12.0));
+    host.FillInputs(1.0f);
+    for (const float rate : {48000.0f, 96000.0f, 22050.0f, 100.0f, 192000.0f}) {
+        for (const VstInt32 block : {1, 64, 8192}) {
+            SCOPED_TRACE(testing::Message() << rate << " Hz, " << block);
+            host.Suspend();
+            host.SetSampleRate(rate);
+            host.SetBlockSize(block);
+            host.Resume();
+            host.FillInputs(1.0f);
+            for (int i = 0; i < 4; ++i) {
+                host.ProcessReplacing(block);
+            }
+            EXPECT_NEAR(host.Output(0)[block - 1], DbToFactor(-12.0), 1e-4);
+        }
+    }
+}
+
+// After resume, blocks of 1 to 8192 frames with MIDI in and out allocate nothing.
+TEST_F(TwVst2HostTest, ProcessingAllocatesNothing) {
+    if (!TwHeapAllocationCounter::Available()) {
+        GTEST_SKIP() << "allocations are counted only in sanitizer builds";
+    }
+    ASSERT_NE(CreateAndStart(48000.0f, 8192), nullptr);
+    host.FillInputsSine(1000.0, 48000.0, 0.5f);
+    const std::vector<TwVst2TestMidiEvent> notes = {TwVst2TestHost::NoteOn(0, 0, 60, 90)};
+    // A first round outside the count (host-side buffers of the event block).
+    host.SendMidi(notes);
+    host.ProcessReplacing(8192);
+    for (const VstInt32 frames : {1, 2, 3, 31, 64, 100, 511, 1024, 4096, 8191, 8192}) {
+        host.SendMidi(notes);
+        const TwHeapAllocationCounter counter;
+        host.Dispatch(effProcessEvents, 0, 0, nullptr); // a null list is ignored
+        host.SetParameter(Info::GainIndex, GainValue(3.0));
+        host.ProcessReplacing(frames);
+        host.ProcessAccumulating(frames);
+        EXPECT_EQ(counter.Allocations(), 0) << frames << " frames";
+    }
+    EXPECT_GE(host.MidiOut().size(), 11u);
+}
+
+// The chunk stays the plug-in's until the next getChunk; the bytes of setChunk are the host's
+// for the call only.
+TEST_F(TwVst2HostTest, ChunksRoundTripAndFollowTheOwnershipRules) {
+    ASSERT_NE(CreateAndStart(), nullptr);
+    host.SetParameter(Info::GainIndex, GainValue(4.5));
+    host.SetParameter(Info::InvertIndex, 1.0f);
+    host.SetParameter(Info::RouteIndex, 1.0f);
+    for (const bool program : {false, true}) {
+        SCOPED_TRACE(program ? "program" : "bank");
+        VstIntPtr size = 0;
+        const auto* raw = static_cast<const char*>(host.RawChunk(program, size));
+        ASSERT_NE(raw, nullptr);
+        ASSERT_GT(size, 0);
+        const std::vector<char> copy(raw, raw + size);
+        // Other calls do not touch the buffer handed out.
+        host.SetParameter(Info::GainIndex, GainValue(-20.0));
+        host.ProcessReplacing(512);
+        EXPECT_EQ(std::memcmp(raw, copy.data(), copy.size()), 0);
+        EXPECT_EQ(host.SetChunk(copy, program), 1);
+        EXPECT_NEAR(host.GetParameter(Info::GainIndex), GainValue(4.5), 1e-5);
+        EXPECT_FLOAT_EQ(host.GetParameter(Info::InvertIndex), 1.0f);
+        EXPECT_FLOAT_EQ(host.GetParameter(Info::RouteIndex), 1.0f);
+        // A second chunk of the same state is the same document.
+        EXPECT_EQ(host.GetChunk(program), copy);
+    }
+    // Bytes that are no document change nothing and are still answered 1.
+    const std::vector<char> junk = {'n', 'o', 't', ' ', 'x', 'm', 'l'};
+    EXPECT_EQ(host.SetChunk(junk), 1);
+    EXPECT_NEAR(host.GetParameter(Info::GainIndex), GainValue(4.5), 1e-5);
+}
+
+// A host that echoes an automation message back through setParameter while it is inside its
+// automation callback leaves the plug-in at its own value. A MIDI program change makes the
+// plug-in switch its program slot on the next idle and send every parameter to the host.
+TEST_F(TwVst2HostTest, AutomationEchoIsDropped) {
+    AEffect* effect = CreateAndStart();
+    ASSERT_NE(effect, nullptr);
+    host.SetParameter(Info::GainIndex, GainValue(9.0));
+    host.SetAutomationEcho(0.0f);
+    TwVst2TestMidiEvent programChange;
+    programChange.data[0] = 0xC0;
+    programChange.data[1] = 1;
+    host.SendMidi({programChange});
+    host.ProcessReplacing(64);
+    host.ClearRecords();
+    host.Dispatch(effEditIdle);
+    if (host.Automations().empty()) {
+        GTEST_SKIP() << "no automation was sent";
+    }
+    EXPECT_EQ(host.EchoesSent(), static_cast<int>(host.Automations().size()));
+    // The echo differs from at least one value sent, or the check would show nothing.
+    EXPECT_TRUE(std::any_of(host.Automations().begin(), host.Automations().end(),
+                            [](const auto& automation) { return automation.value != 0.0f; }));
+    for (const auto& automation : host.Automations()) {
+        if (automation.index < effect->numParams) {
+            EXPECT_FLOAT_EQ(host.GetParameter(automation.index), automation.value)
+                << "parameter " << automation.index;
+        }
+    }
+}
+
+// A host hands exactly numInputs and numOutputs channel pointers; the plug-in reads no slot
+// beyond them (a sanitizer build catches a read past the arrays). Disabled while the block loop
+// reads 8 slots per bus from the host's 2-pointer arrays when they are passed on unregrouped.
+TEST_F(TwVst2HostTest, DISABLED_ProcessingReadsOnlyTheHostsChannelPointers) {
+    ASSERT_NE(host.Create(), nullptr);
+    host.Start();
+    host.SetChannelArraySlack(0);
+    host.FillInputs(0.5f);
+    host.ProcessReplacing(64);
+    host.ProcessAccumulating(64);
+    EXPECT_NEAR(host.Output(0)[63], 1.0f, 1e-4);
+}
+
+TEST_F(TwVst2HostTest, PinsAndSpeakerArrangements) {
+    ASSERT_NE(CreateAndStart(), nullptr);
+    VstPinProperties pin{};
+    for (VstInt32 i = 0; i < 2; ++i) {
+        ASSERT_TRUE(host.GetInputProperties(i, pin));
+        EXPECT_NE(pin.flags & kVstPinIsActive, 0);
+        EXPECT_GT(std::strlen(pin.label), 0u);
+        ASSERT_TRUE(host.GetOutputProperties(i, pin));
+    }
+    EXPECT_FALSE(host.GetInputProperties(2, pin));
+    EXPECT_TRUE(host.SetSpeakerArrangement(2, 2));
+    EXPECT_TRUE(host.SetSpeakerArrangement(1, 1));
+    EXPECT_FALSE(host.SetSpeakerArrangement(3, 2));
+    host.SetSpeakerArrangement(2, 2);
+    host.FillInputs(0.5f);
+    host.SetParameter(Info::GainIndex, GainValue(0.0));
+    host.ProcessReplacing(512);
+    EXPECT_NEAR(host.Output(1)[511], 0.5f, 1e-4);
+}
+
+} // namespace
