@@ -39,8 +39,8 @@ void TwEqualizerBase::InitBands(bool force) {
         band.SetDefaults();
         band.y = 0.0;
         band.enabled = i == 3;
-        // Seven equal steps across the range put the six bands at about 53.6, 143.9, 386.1,
-        // 1035.9, 2779.3 and 7456.6 Hz.
+        // Seven equal steps across the range put the six bands at about 53.7, 143.9, 386.1,
+        // 1035.9, 2779 and 7455 Hz.
         band.x = BandPoint::MinimumX + span * (i + 1) / (BandCount + 1);
         band.type = i == 0
                         ? TwAudioFilters::LowShelf
