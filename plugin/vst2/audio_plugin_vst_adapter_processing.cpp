@@ -73,7 +73,10 @@ void TwAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs,
     }
     PrepareProcessing();
 
-    const int slots = identity.busSlotCount;
+    // ProcessAudio walks buses of TwBusSlotCount slots in every deliverable: a narrower bus slot
+    // count of the deliverable would put its second bus where the walk does not look, so the
+    // arrays are always built for the walk.
+    const int slots = std::max(identity.busSlotCount, TwBusSlotCount);
     const int perBus = plugin->channelsPerBus;
     const int inputBuses = perBus > 0 ? plugin->inputChannelNames.Count() / perBus : 0;
     const int outputBuses = perBus > 0 ? plugin->outputChannelNames.Count() / perBus : 0;
