@@ -752,6 +752,8 @@ TEST(TwVst2AdapterTest, AudioPathAllocatesNothingAfterResume) {
         host.time.ppqPos += 0.25;
         instance.Dispatch(effProcessEvents, 0, 0, events.list);
         instance.ProcessReplacing(in.Data(), out.Data(), frames);
+        // The accumulating path works in the plug-in's scratch buffers.
+        instance.effect->process(instance.effect, in.Data(), out.Data(), frames);
     }
     EXPECT_EQ(counter.Allocations(), 0);
     EXPECT_EQ(host.receivedCount, 2 * static_cast<int>(std::size(sizes)));
