@@ -265,6 +265,8 @@ void TwEqualizerBandAutomation::Randomize(double amount) {
     AutomationAdapter::Randomize(amount);
     equalizer.Update();
     RequestEditorUpdate();
+    // The host records the new band values as it records editor changes.
+    SendAllChangedBandParameters();
 }
 
 void TwEqualizerBandAutomation::SendChangedBandParameters(int band, int firstKind, int lastKind) {

@@ -59,7 +59,8 @@ public:
     bool IsSmoothed(int sub) override;
     // GUI thread: RefreshBandControls of the owner.
     void UpdateControl() override;
-    // The inherited quiet randomisation of the 42 values, then one rebuild and editor update.
+    // The inherited quiet randomisation of the 42 values, then one rebuild, an editor update and
+    // the moved values sent to the host (SendAllChangedBandParameters).
     void Randomize(double amount) override;
 
     // ---- band changes to the host ----

@@ -34,6 +34,7 @@ TwEqualizerProcessorPlugin::~TwEqualizerProcessorPlugin() = default;
 void TwEqualizerProcessorPlugin::SetEffect(TwAudioEffectPlugin* owner,
                                            TwParameterDescription* records, int count) noexcept {
     effect = owner;
+    SetUpdateLock(owner != nullptr ? &owner->GetLock() : nullptr);
     parameters = records;
     parameterCount = records != nullptr ? std::max(count, 0) : 0;
 }
@@ -60,6 +61,8 @@ void TwEqualizerProcessorPlugin::OnWindowSystem(void* windowSystem) {
 
 void TwEqualizerProcessorPlugin::Update() {
     if (effect != nullptr) {
+        // The effect's lock in use may have been pointed elsewhere since SetEffect.
+        SetUpdateLock(&effect->GetLock());
         effect->SendHostMessage(HostMessageFiltersChanged);
     }
     UpdateFilters();

@@ -33,7 +33,8 @@ public:
     ~TwEqualizerProcessorPlugin() override;
 
     // ---- set-up (effect construction) ----
-    // effect and parameters are borrowed and must outlive this object; null unbinds.
+    // effect and parameters are borrowed and must outlive this object; null unbinds. The
+    // effect's lock becomes the update lock at once.
     void SetEffect(TwAudioEffectPlugin* effect, TwParameterDescription* parameters,
                    int parameterCount) noexcept;
     void SetParameterIndices(int dryWet, int gain, int softSaturation) noexcept;

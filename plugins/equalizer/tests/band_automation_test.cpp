@@ -234,6 +234,21 @@ TEST(TwBandAutomationTest, RandomizedBandsReachTheHost) {
     }
 }
 
+TEST(TwBandAutomationTest, InheritedRandomizeRebuildsOnceAndReachesTheHost) {
+    BoundEqualizer f;
+    f.eq.SetProcessingParameters(48000, 1.0);
+    f.bands.Randomize(1.0);
+    EXPECT_GE(f.plugin.sent.size(), 30u);
+    for (const auto& [index, value] : f.plugin.sent) {
+        EXPECT_DOUBLE_EQ(value, f.bands.GetValue(index - 3));
+    }
+    int enabled = 0;
+    for (int i = 0; i < 6; ++i) {
+        enabled += f.eq.GetBand(i).enabled ? 1 : 0;
+    }
+    EXPECT_EQ(f.eq.GetActiveSectionCount() > 0, enabled > 0); // the pool follows the bands
+}
+
 TEST(TwBandAutomationTest, QValueShowsAndTakesTheRealQ) {
     BandPoint band;
     TwEqualizerBase::TwValueQ value(band);

@@ -3,6 +3,7 @@
 #include "plugins/equalizer/equalizer_processor_plugin.h"
 
 #include "plugin/parameter_description.h"
+#include "plugin/plugin.h"
 #include "testing/allocation_counter.h"
 
 #include <gtest/gtest.h>
@@ -559,6 +560,35 @@ TEST(TwEqualizerProcessingTest, ProcessBlockDoesNotAllocateAfterSetUp) {
         eq.ProcessBlock(in, out, 256, 2);
     }
     EXPECT_EQ(counter.Allocations(), 0);
+}
+
+// Records the host messages an effect sends.
+struct HostLog {
+    std::vector<std::pair<int, std::intptr_t>> messages;
+    static std::intptr_t Receive(void* host, int code, TwHostMessage* message) {
+        static_cast<HostLog*>(host)->messages.emplace_back(
+            code, message != nullptr ? message->GetValue(0) : 0);
+        return 0;
+    }
+};
+
+TEST(TwEqualizerProcessingTest, UpdatesAndWindowSystemAreAnnouncedThroughTheEffect) {
+    HostLog log;
+    TwAudioEffectPlugin effect;
+    effect.ConnectHost(&log, &HostLog::Receive);
+    TwEqualizerProcessorPlugin eq;
+    eq.SetEffect(&effect, nullptr, 0);
+    EXPECT_EQ(eq.GetUpdateLock(), &effect.GetLock());
+    eq.SetChannels(1, 48000);
+    eq.UpdateFromParameters();
+    ASSERT_EQ(log.messages.size(), 1u);
+    EXPECT_EQ(log.messages[0].first, 1);
+    EXPECT_EQ(eq.GetActiveSectionCount(), 1); // no Dry/wet index: the bands at full scale
+    int windowSystem = 0;
+    eq.OnWindowSystem(&windowSystem);
+    ASSERT_EQ(log.messages.size(), 2u);
+    EXPECT_EQ(log.messages[1].first, 3);
+    EXPECT_EQ(log.messages[1].second, reinterpret_cast<std::intptr_t>(&windowSystem));
 }
 
 TEST(TwEqualizerProcessingTest, TailFollowsTheSectionCount) {
