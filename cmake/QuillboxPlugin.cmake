@@ -35,7 +35,8 @@ endif()
 function(quillbox_add_plugin name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "NO_INSTALL" "INTERFACE_FUNCTION" "SOURCES;LIBRARIES")
     if(arg_UNPARSED_ARGUMENTS)
-        message(FATAL_ERROR "quillbox_add_plugin(${name}): unknown arguments ${arg_UNPARSED_ARGUMENTS}")
+        message(FATAL_ERROR
+                "quillbox_add_plugin(${name}): unknown arguments ${arg_UNPARSED_ARGUMENTS}")
     endif()
     if(NOT arg_SOURCES)
         message(FATAL_ERROR "quillbox_add_plugin(${name}): no SOURCES")
@@ -86,7 +87,8 @@ function(quillbox_add_plugin name)
         TARGET ${name}
         POST_BUILD ${export_check}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${vst2_folder}
-        COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${name}> ${vst2_folder}/${name}.so
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${name}>
+                ${vst2_folder}/${name}.so
         VERBATIM)
 
     # The export list is read at the end of the configuration, so that host entries appended to
@@ -96,7 +98,8 @@ function(quillbox_add_plugin name)
                    _quillbox_write_plugin_exports [[${name}]] [[${export_map}]])")
 
     if(NOT arg_NO_INSTALL)
-        install(TARGETS ${name} LIBRARY DESTINATION .vst3/${name}.vst3/Contents/${QUILLBOX_BUNDLE_ARCHITECTURE})
+        install(TARGETS ${name}
+                LIBRARY DESTINATION .vst3/${name}.vst3/Contents/${QUILLBOX_BUNDLE_ARCHITECTURE})
         install(FILES $<TARGET_FILE:${name}> DESTINATION .vst)
     endif()
 endfunction()
