@@ -3,6 +3,7 @@
 #include "dsp/filter.h"
 #include "foundation/format/format.h"
 #include "foundation/string/conversion.h"
+#include "foundation/sync/lock.h"
 #include "plugins/equalizer/equalizer_base.h"
 #include "xml/values/physical.h"
 
@@ -105,6 +106,8 @@ void TwEqualizerBandAutomation::SetValue(int sub, double x, bool quiet) {
         sub / KindsPerBand >= equalizer.GetBandCount()) {
         return;
     }
+    // The band changes under the lock the filter rebuild reads it under.
+    TwLocker locker(equalizer.GetUpdateLock());
     BandPoint& band = equalizer.GetBand(sub / KindsPerBand);
     const int kind = sub % KindsPerBand;
     const double field = FieldFromNormalized(kind, x);
