@@ -380,6 +380,10 @@ bool TwAudioPluginVSTAdapter::ChangeEditorSize(const TwEditorSize* size) {
                 !plugin->editorVisible) {
                 return false;
             }
+            // An empty window is no size to ask a host for (a new editor starts at 0 x 0).
+            if (size->width <= 0 || size->height <= 0) {
+                return false;
+            }
             // The host resizes its window around the editor or nothing does: on this platform
             // the plug-in does not resize windows it does not own.
             return sizeWindow(size->width, size->height);

@@ -128,7 +128,8 @@ public:
     void GenerateMIDIEvent(int offset, const std::uint8_t* bytes) override;
     void UpdateLatency() override;
     // True when the editor is shown and the host resized its window (audioMasterSizeWindow);
-    // there is no fallback that resizes the host's windows directly.
+    // there is no fallback that resizes the host's windows directly. A width or height of 0 or
+    // less is not asked for (false).
     bool ChangeEditorSize(const TwEditorSize* size) override;
 
 private:
