@@ -471,6 +471,28 @@ TEST(TwEqualizerProcessingTest, ChannelResetRestartsFromZeroState) {
     EXPECT_EQ(RunBlocks(eq, x), first);
 }
 
+TEST(TwEqualizerProcessingTest, RebuiltSectionsKeepTheirDelayLines) {
+    const std::vector<float> x = Sine(200.0, 48000, 1000);
+    TwEqualizerProcessorPlugin steady, rebuilt;
+    for (TwEqualizerProcessorPlugin* eq : {&steady, &rebuilt}) {
+        Prepare(*eq, 48000);
+        UseBand(*eq, 1, 3, 300.0, 0.0);
+        UseBand(*eq, 2, 0, 900.0, 6.0);
+        eq->Update();
+        RunBlocks(*eq, x);
+    }
+    // New coefficient versions with the same taps: the runners reload and carry on exactly.
+    rebuilt.Update();
+    EXPECT_EQ(RunBlocks(rebuilt, x), RunBlocks(steady, x));
+    // A real move changes the output without restarting it: no jump at the block border.
+    rebuilt.GetBand(2).y = 6.5;
+    rebuilt.Update();
+    const std::vector<float> moved = RunBlocks(rebuilt, x);
+    const std::vector<float> reference = RunBlocks(steady, x);
+    ASSERT_GT(std::fabs(reference[0]), 0.1); // a restart from zero state would give 0 here
+    EXPECT_NEAR(moved[0], reference[0], 0.02);
+}
+
 // The effect's three parameters, as the effect describes them.
 struct EffectParameters {
     TwParameterDescription records[3];
