@@ -113,8 +113,9 @@ public:
         int y = 0;
     };
 
-    // Embeds the root window into the host's window `parentWindow`; 0 takes it out again. Base:
-    // records the id (GetNativeParent).
+    // Embeds the root window into the host's window `parentWindow`; 0 takes it out again (the
+    // window then survives the host destroying its own window at once, as hosts do after
+    // closing an editor). Base: records the id (GetNativeParent).
     virtual void SetNativeParent(NativeWindow parentWindow);
     // Shows / hides the root window. Base: records the state (IsWindowShown).
     virtual void ShowWindow();

@@ -5,6 +5,7 @@
 #include "vst2_fake_host.h"
 
 #include "foundation/core/report.h"
+#include "foundation/event/event.h"
 #include "foundation/event/event_processor.h"
 #include "foundation/sync/erw_lock.h"
 #include "plugin/editor_hosting.h"
@@ -267,6 +268,27 @@ TEST_F(TwVst2EditorTest, IdleRunsTheUpdateAndTheAfterIdleHookEvenAfterAFailure) 
     EXPECT_EQ(editor.afterIdle, 2);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0], "SYSTEM EXCEPTION! TwAudioPluginVSTAdapter::TwEditor::idle");
+}
+
+// Counts the posted calls it receives.
+class ClickReceiver : public TwEventTarget {
+public:
+    void OnClick(const TwOnClickParams&) { ++clicks; }
+    int clicks = 0;
+};
+
+TEST_F(TwVst2EditorTest, IdleRunsTheCallsPostedToTheWindowSystem) {
+    Make(true);
+    ASSERT_EQ(Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(0x10)), 1);
+    ClickReceiver receiver;
+    TwOnClick click;
+    click.AddHandler(&receiver, &ClickReceiver::OnClick);
+    TwOnClickParams params;
+    ASSERT_TRUE(click.Post(&windowSystem, params));
+    EXPECT_EQ(receiver.clicks, 0);
+    Dispatch(effEditIdle);
+    EXPECT_EQ(receiver.clicks, 1);
+    EXPECT_EQ(windowSystem.GetQueuedEventCount(), 0);
 }
 
 TEST_F(TwVst2EditorTest, HostEventsWakeTheWindowSystemOnceAnEditorExists) {
