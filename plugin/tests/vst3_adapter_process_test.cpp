@@ -375,8 +375,12 @@ TEST(TwVst3AdapterProcessTest, PreparedBlocksAllocateNothing) {
     input.AddNoteOn(0, 0, 60, 0.8f);
 
     const TwHeapAllocationCounter counter;
+    bool withInputBuffers = true;
     for (int frames : sizes) {
         block.data.numSamples = frames;
+        // Every other block reads the silence buffer for an input bus without buffers.
+        block.input.channelBuffers32 = withInputBuffers ? block.inputPointers : nullptr;
+        withInputBuffers = !withInputBuffers;
         context.projectTimeMusic += 0.25;
         output.events.clear();
         holder.adapter->GenerateMIDIEvent(0, note);
