@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,58 @@ TEST(TwVst3AdapterTest, TerminateUndoesInitializeAndTheInstanceIsCountedOnce) {
         }
     }
     EXPECT_EQ(TwGetHostInstanceCount(TwHostInterface::Vst3), before);
+}
+
+// What a host's checker asks of buses and of the state transitions: every call answers yes,
+// bus records are stable byte for byte and channel counts match the arrangements.
+TEST(TwVst3AdapterTest, HostChecksOfBusesAndStateTransitions) {
+    auto plugin = std::make_unique<TwVst3TestPlugin>(4, 4, 2);
+    plugin->receivesMIDI = true;
+    plugin->sendsMIDI = true;
+    TwVst3AdapterHolder holder(std::move(plugin));
+    Vst::IComponent* component = holder.Component();
+    Vst::IAudioProcessor* processor = holder.Processor();
+    ASSERT_EQ(component->initialize(nullptr), Vst::kResultOk);
+    for (Vst::MediaType type : {Vst::kAudio, Vst::kEvent}) {
+        for (Vst::BusDirection dir : {Vst::kInput, Vst::kOutput}) {
+            for (int i = 0; i < component->getBusCount(type, dir); ++i) {
+                Vst::BusInfo first;
+                Vst::BusInfo again;
+                std::memset(&first, 0x5A, sizeof first);
+                std::memset(&again, 0xA5, sizeof again);
+                ASSERT_EQ(component->getBusInfo(type, dir, i, first), Vst::kResultOk);
+                ASSERT_EQ(component->getBusInfo(type, dir, i, again), Vst::kResultOk);
+                EXPECT_EQ(std::memcmp(&first, &again, sizeof first), 0);
+                EXPECT_EQ(component->activateBus(type, dir, i, true), Vst::kResultOk);
+                EXPECT_EQ(component->activateBus(type, dir, i, false), Vst::kResultOk);
+                if (type == Vst::kAudio) {
+                    Vst::SpeakerArrangement arrangement = 0;
+                    ASSERT_EQ(processor->getBusArrangement(dir, i, arrangement), Vst::kResultOk);
+                    EXPECT_EQ(first.channelCount, std::popcount(arrangement));
+                }
+            }
+        }
+    }
+    EXPECT_EQ(processor->canProcessSampleSize(Vst::kSample32), Vst::kResultOk);
+    EXPECT_NE(processor->canProcessSampleSize(Vst::kSample64), Vst::kResultOk);
+    EXPECT_EQ(component->setActive(false), Vst::kResultOk);
+    for (int round = 0; round < 4; ++round) {
+        Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, 1024, 44100.0};
+        EXPECT_EQ(processor->setupProcessing(setup), Vst::kResultOk);
+        EXPECT_EQ(component->setActive(true), Vst::kResultOk);
+        EXPECT_EQ(component->setActive(false), Vst::kResultOk);
+        EXPECT_EQ(component->terminate(), Vst::kResultOk);
+        EXPECT_EQ(component->initialize(nullptr), Vst::kResultOk);
+    }
+    EXPECT_EQ(component->getBusCount(Vst::kAudio, Vst::kInput), 2);
+    // 64-bit blocks are refused like 64-bit set-ups.
+    Vst::ProcessData data{};
+    data.symbolicSampleSize = Vst::kSample64;
+    data.numSamples = 16;
+    data.numOutputs = 1;
+    Vst::AudioBusBuffers bus{};
+    data.outputs = &bus;
+    EXPECT_EQ(processor->process(data), Vst::kResultFalse);
 }
 
 struct BusLayoutCase {
