@@ -1,0 +1,241 @@
+// End-to-end tests of the built TwEqualizer library through the VST 2.4 and VST 3 test hosts:
+// the parameters as a host sees them, a band boost of a sine, and the state passed between the
+// two interfaces.
+#include <gtest/gtest.h>
+
+#ifdef TW_EQUALIZER_HOST_TESTS
+
+#include "testing/hosts/test_home.h"
+#include "testing/hosts/vst2_test_host.h"
+#include "testing/hosts/vst3_test_host.h"
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double SampleRate = 48000.0;
+constexpr int BlockSize = 512;
+// Band 4 at its initial frequency, and a sine there.
+constexpr double SineFrequency = 1036.0;
+constexpr float SineAmplitude = 0.1f;
+// The effect's own parameters come first, then the 42 band parameters.
+constexpr int EffectParameterCount = 3;
+constexpr int BandParameterCount = 42;
+
+// Host index of a band parameter (kind 0 Enable .. 6 Harmonics semitones of band 1 to 6).
+int BandParameter(int band, int kind) {
+    return EffectParameterCount + (band - 1) * 7 + kind;
+}
+constexpr int KindEnable = 0;
+constexpr int KindGain = 2;
+
+double GainToNormalized(double db) {
+    return (db + 24.0) / 48.0;
+}
+
+std::string Narrow(const Vst::TChar* text) {
+    std::string result;
+    for (; *text != 0; ++text) {
+        result.push_back(static_cast<char>(*text));
+    }
+    return result;
+}
+
+// Sums the energy of inputs and outputs over the last tenth of half a second of sine; `process`
+// runs one block after the inputs were filled.
+struct SineMeter {
+    double inEnergy = 0.0;
+    double outEnergy = 0.0;
+
+    template <typename Fill, typename Process, typename Read>
+    double Measure(Fill fill, Process process, Read read) {
+        const int total = static_cast<int>(SampleRate) / 2;
+        const int measureFrom = total - static_cast<int>(SampleRate) / 10;
+        std::vector<float> sine(BlockSize);
+        for (int at = 0; at < total; at += BlockSize) {
+            for (int i = 0; i < BlockSize; ++i) {
+                sine[i] = static_cast<float>(
+                    SineAmplitude *
+                    std::sin(2.0 * std::numbers::pi * SineFrequency * (at + i) / SampleRate));
+            }
+            fill(sine.data());
+            process();
+            if (at >= measureFrom) {
+                const float* out = read();
+                for (int i = 0; i < BlockSize; ++i) {
+                    inEnergy += sine[i] * sine[i];
+                    outEnergy += out[i] * out[i];
+                }
+            }
+        }
+        return 10.0 * std::log10(outEnergy / inEnergy);
+    }
+};
+
+class TwEqualizerHostTest : public ::testing::Test {
+protected:
+    void SetUp() override { TwUseTemporaryTestHome(); }
+
+    bool OpenVst2() {
+        if (!vst2.Load(TW_EQUALIZER_VST2_FILE)) {
+            ADD_FAILURE() << vst2.GetError();
+            return false;
+        }
+        if (!vst2.HasEntry()) {
+            return false;
+        }
+        if (vst2.Create() == nullptr) {
+            ADD_FAILURE() << "no effect record: " << vst2.GetError();
+            return false;
+        }
+        // The runtime's block walk reads a whole bus of eight channel pointers even where the
+        // host passes two; until the VST 2.4 entry regroups a single bus too, the host pads.
+        vst2.SetChannelArraySlack(8);
+        vst2.Start(static_cast<float>(SampleRate), BlockSize);
+        return true;
+    }
+
+    bool OpenVst3() {
+        if (!vst3.Load(TW_EQUALIZER_VST3_FILE)) {
+            ADD_FAILURE() << vst3.GetError();
+            return false;
+        }
+        if (!vst3.HasEntries()) {
+            return false;
+        }
+        if (!vst3.OpenFactory() || !vst3.CreateInstance()) {
+            ADD_FAILURE() << vst3.GetError();
+            return false;
+        }
+        if (!vst3.Start(SampleRate, BlockSize)) {
+            ADD_FAILURE() << "the VST 3 instance did not start";
+            return false;
+        }
+        return true;
+    }
+
+    // The parameter ID of a host index in the VST 3 list.
+    Vst::ParamID Vst3Id(int index) { return vst3.ParameterInfo(index).id; }
+
+    double Vst2SineGain() {
+        SineMeter meter;
+        return meter.Measure(
+            [&](const float* sine) {
+                for (int c = 0; c < vst2.InputCount(); ++c) {
+                    std::copy(sine, sine + BlockSize, vst2.Input(c));
+                }
+            },
+            [&] { vst2.ProcessReplacing(BlockSize); }, [&] { return vst2.Output(0); });
+    }
+
+    double Vst3SineGain() {
+        SineMeter meter;
+        return meter.Measure(
+            [&](const float* sine) {
+                for (int c = 0; c < vst3.InputChannels(0); ++c) {
+                    std::copy(sine, sine + BlockSize, vst3.Input(0, c));
+                }
+            },
+            [&] { vst3.Process(BlockSize); }, [&] { return vst3.Output(0, 0); });
+    }
+
+    void BoostBandFourVst2() {
+        vst2.SetParameter(BandParameter(4, KindEnable), 1.0f);
+        vst2.SetParameter(BandParameter(4, KindGain), static_cast<float>(GainToNormalized(12.0)));
+    }
+
+    void BoostBandFourVst3() {
+        TwVst3TestParameterChanges& changes = vst3.InputChanges();
+        changes.AddPoint(Vst3Id(BandParameter(4, KindEnable)), 0, 1.0);
+        changes.AddPoint(Vst3Id(BandParameter(4, KindGain)), 0, GainToNormalized(12.0));
+    }
+
+    TwVst2TestHost vst2;
+    TwVst3TestHost vst3;
+};
+
+TEST_F(TwEqualizerHostTest, HostsSeeTheEffectAndBandParameters) {
+    const char* kinds[] = {"Enable ",    "Frequency ",          "Gain ", "Q ", "Type ",
+                           "Harmonics ", "Harmonics semitones "};
+    if (OpenVst3()) {
+        ASSERT_GE(vst3.ParameterCount(), EffectParameterCount + BandParameterCount);
+        EXPECT_EQ(Narrow(vst3.ParameterInfo(0).title), "Dry/wet");
+        EXPECT_EQ(Narrow(vst3.ParameterInfo(1).title), "Gain");
+        EXPECT_EQ(Narrow(vst3.ParameterInfo(2).title), "Soft saturation");
+        for (int p = 0; p < BandParameterCount; ++p) {
+            const std::string band = std::to_string(p / 7 + 1);
+            const std::string title = Narrow(vst3.ParameterInfo(EffectParameterCount + p).title);
+            EXPECT_EQ(title, kinds[p % 7] + band);
+        }
+        EXPECT_EQ(Narrow(vst3.ParameterText(Vst3Id(BandParameter(4, KindGain)), 0.75).c_str()),
+                  "+12.00 dB");
+    } else {
+        ADD_FAILURE() << "no VST 3 entry";
+    }
+    if (OpenVst2()) {
+        ASSERT_GE(vst2.NumParams(), EffectParameterCount + BandParameterCount);
+        // VST 2.4 names live in buffers of eight characters: the start of the parameter's
+        // identifier (section and name), which for every band parameter is its section.
+        EXPECT_EQ(vst2.GetParameterName(0), std::string("Dry/wet"));
+        const std::string bandName = vst2.GetParameterName(BandParameter(1, KindEnable));
+        ASSERT_FALSE(bandName.empty());
+        EXPECT_EQ(std::string("Equalizer band 1 Enable 1").rfind(bandName, 0), 0u) << bandName;
+        vst2.SetParameter(BandParameter(4, KindGain), 0.75f);
+        EXPECT_EQ(vst2.GetParameterDisplay(BandParameter(4, KindGain)).rfind("+12", 0), 0u);
+        EXPECT_EQ(vst2.TextOverruns(), 0);
+    } else {
+        ADD_FAILURE() << "no VST 2.4 entry";
+    }
+}
+
+TEST_F(TwEqualizerHostTest, BandFourAtPlusTwelveRaisesItsSineThroughVst2) {
+    if (!OpenVst2()) {
+        GTEST_SKIP() << "no VST 2.4 entry";
+    }
+    EXPECT_NEAR(Vst2SineGain(), 0.0, 0.01); // the default state passes the sine unchanged
+    BoostBandFourVst2();
+    EXPECT_NEAR(Vst2SineGain(), 12.0, 0.1);
+}
+
+TEST_F(TwEqualizerHostTest, BandFourAtPlusTwelveRaisesItsSineThroughVst3) {
+    if (!OpenVst3()) {
+        GTEST_SKIP() << "no VST 3 entry";
+    }
+    EXPECT_NEAR(Vst3SineGain(), 0.0, 0.01);
+    BoostBandFourVst3();
+    EXPECT_NEAR(Vst3SineGain(), 12.0, 0.1);
+}
+
+TEST_F(TwEqualizerHostTest, StateRoundTripsBetweenTheInterfaces) {
+    if (!OpenVst2() || !OpenVst3()) {
+        GTEST_SKIP() << "both entries are needed";
+    }
+    // VST 2.4 -> VST 3: the boosted band comes along.
+    BoostBandFourVst2();
+    const std::vector<char> chunk = vst2.GetChunk();
+    ASSERT_FALSE(chunk.empty());
+    ASSERT_EQ(vst3.SetComponentState(chunk), Vst::kResultOk);
+    EXPECT_NEAR(Vst3SineGain(), 12.0, 0.1);
+
+    // VST 3 -> VST 2.4: a flat band 4 again, then the boost restored from the VST 3 state.
+    const std::vector<char> boosted = vst3.GetComponentState();
+    ASSERT_FALSE(boosted.empty());
+    vst2.SetParameter(BandParameter(4, KindGain), static_cast<float>(GainToNormalized(0.0)));
+    EXPECT_NEAR(Vst2SineGain(), 0.0, 0.01);
+    ASSERT_NE(vst2.SetChunk(boosted), 0);
+    EXPECT_NEAR(Vst2SineGain(), 12.0, 0.1);
+    EXPECT_NEAR(vst2.GetParameter(BandParameter(4, KindGain)), GainToNormalized(12.0), 1e-6);
+}
+
+} // namespace
+
+#else
+
+TEST(TwEqualizerHostTest, NeedsTheTestHostsAndTheBuiltLibrary) {
+    GTEST_SKIP() << "the test hosts or the TwEqualizer library are not built";
+}
+
+#endif
