@@ -133,6 +133,29 @@ TEST_F(TwTestHostsTest, Vst3HostRunsTheInstanceAndGetsEveryReferenceBack) {
     EXPECT_TRUE(host.HostObjectsReleased());
 }
 
+TEST_F(TwTestHostsTest, Vst3HostConnectsASeparateController) {
+    TwVst3TestHost host;
+    ASSERT_TRUE(host.Load(TW_FAKE_PLUGIN));
+    ASSERT_TRUE(host.OpenFactory());
+    ASSERT_EQ(host.CountClasses(), 3);
+    const Vst::PClassInfo split = host.ClassInfo(1);
+    ASSERT_TRUE(host.CreateInstance(split.cid)) << host.GetError();
+    EXPECT_FALSE(host.IsSingleComponent());
+    EXPECT_NE(static_cast<void*>(host.Controller()), static_cast<void*>(host.Component()));
+    EXPECT_EQ(LiveObjects(host.GetLibraryHandle()), 2);
+    // The controller got the component's state after creation.
+    ASSERT_EQ(host.FindParameter(u"Level"), 0);
+    EXPECT_DOUBLE_EQ(host.Controller()->getParamNormalized(5), 1.0);
+    ASSERT_TRUE(host.Start());
+    EXPECT_EQ(host.Process(64), Vst::kResultOk);
+    host.Stop();
+    EXPECT_TRUE(host.ReleaseInstance());
+    EXPECT_EQ(host.LastControllerCount(), 0u);
+    EXPECT_EQ(LiveObjects(host.GetLibraryHandle()), 0);
+    EXPECT_TRUE(host.Unload());
+    EXPECT_TRUE(host.HostObjectsReleased());
+}
+
 TEST_F(TwTestHostsTest, BothHostsShareOneLibrary) {
     TwVst2TestHost vst2;
     TwVst3TestHost vst3;

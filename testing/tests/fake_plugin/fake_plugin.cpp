@@ -209,6 +209,66 @@ Vst::FUnknown* CreateVst3(void*) {
     return static_cast<Vst::IComponent*>(new FakeVst3Effect);
 }
 
+// The same effect split the usual way: a component naming its controller class, and the
+// controller, each its own object, connected by the host.
+constexpr TwVst3Uid kSplitComponentClass{0x54617276, 0x656C776F, 0x516A466B, 0x436F6D70};
+constexpr TwVst3Uid kSplitControllerClass{0x54617276, 0x656C776F, 0x516A466B, 0x43746C72};
+
+class FakeSplitComponent : public TwVst3AudioEffect {
+public:
+    FakeSplitComponent() {
+        ++liveObjects;
+        setControllerClass(kSplitControllerClass);
+    }
+    ~FakeSplitComponent() override { --liveObjects; }
+    Vst::tresult initialize(Vst::FUnknown* context) override {
+        if (TwVst3AudioEffect::initialize(context) != Vst::kResultOk) {
+            return Vst::kResultFalse;
+        }
+        addAudioInput(u"Stereo In", Vst::SpeakerArr::kStereo);
+        addAudioOutput(u"Stereo Out", Vst::SpeakerArr::kStereo);
+        return Vst::kResultOk;
+    }
+    Vst::tresult setProcessing(Vst::TBool) override { return Vst::kResultOk; }
+    Vst::tresult process(Vst::ProcessData&) override { return Vst::kResultOk; }
+    Vst::tresult getState(Vst::IBStream* stream) override {
+        char byte = 'S';
+        return stream->write(&byte, 1, nullptr);
+    }
+    Vst::tresult setState(Vst::IBStream*) override { return Vst::kResultOk; }
+};
+
+class FakeSplitController : public TwVst3EditController {
+public:
+    FakeSplitController() { ++liveObjects; }
+    ~FakeSplitController() override { --liveObjects; }
+    Vst::tresult initialize(Vst::FUnknown* context) override {
+        if (TwVst3EditController::initialize(context) != Vst::kResultOk) {
+            return Vst::kResultFalse;
+        }
+        parameters.addParameter(u"Level", u"", 0, 0.25, Vst::ParameterInfo::kCanAutomate, 5);
+        return Vst::kResultOk;
+    }
+    Vst::tresult setComponentState(Vst::IBStream* stream) override {
+        char byte = 0;
+        Vst::int32 read = 0;
+        stream->read(&byte, 1, &read);
+        // Shows the host that the component's state arrived: "Level" goes to 1.
+        if (read == 1 && byte == 'S') {
+            setParamNormalized(5, 1.0);
+        }
+        return Vst::kResultOk;
+    }
+};
+
+Vst::FUnknown* CreateSplitComponent(void*) {
+    return static_cast<Vst::IComponent*>(new FakeSplitComponent);
+}
+
+Vst::FUnknown* CreateSplitController(void*) {
+    return static_cast<Vst::IEditController*>(new FakeSplitController);
+}
+
 TwVst3PluginFactory* factory = nullptr;
 int moduleEntries = 0;
 
@@ -226,6 +286,13 @@ extern "C" __attribute__((visibility("default"))) Vst::IPluginFactory* GetPlugin
         std::strcpy(info.category, Vst::kVstAudioEffectClass);
         std::strcpy(info.name, "Fake");
         factory->registerClass(info, CreateVst3);
+        kSplitComponentClass.CopyTo(info.cid);
+        std::strcpy(info.name, "Fake Split");
+        factory->registerClass(info, CreateSplitComponent);
+        kSplitControllerClass.CopyTo(info.cid);
+        std::strcpy(info.category, Vst::kVstComponentControllerClass);
+        std::strcpy(info.name, "Fake Split Controller");
+        factory->registerClass(info, CreateSplitController);
     } else {
         factory->addRef();
     }
