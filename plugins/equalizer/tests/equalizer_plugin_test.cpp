@@ -327,6 +327,27 @@ TEST_F(TwEqualizerPluginTest, AudioPathAllocatesNothing) {
     EXPECT_EQ(allocations, 0);
 }
 
+TEST_F(TwEqualizerPluginTest, AnalyzerIsFedOnlyWhileShownOrEnabledWhenHidden) {
+    TwSpectralAnalyzerAdvanced& analyzer = effect->GetAnalyzer();
+    EXPECT_FALSE(analyzer.enabled); // embedded, the analyzer starts off
+    analyzer.enabled = true;
+    Prepare(2); // applies the analyzer settings for the rate
+    ASSERT_TRUE(analyzer.IsAppliedEnabled());
+    const TwSpectralAnalyzer::ChannelPipeline& pipeline = analyzer.GetLeftPipeline();
+    Buffers buffers(2, BlockSize);
+    plugin->SetEditorVisible(false);
+    plugin->ProcessAudio(buffers.inputs, buffers.outputs, BlockSize, true);
+    EXPECT_EQ(pipeline.GetLevelFill(0), 0);
+
+    analyzer.enableWhenHidden = true;
+    plugin->ProcessAudio(buffers.inputs, buffers.outputs, BlockSize, true);
+    const int fed = pipeline.GetLevelFill(0);
+    EXPECT_GT(fed, 0);
+    // The host skipping frames moves the analysis on by as much silence.
+    effect->Advance(64);
+    EXPECT_EQ(pipeline.GetLevelFill(0), fed + 64);
+}
+
 // ---- state ----
 
 TEST_F(TwEqualizerPluginTest, StateCarriesBandsParametersAndAnalyzerIntoAnotherInstance) {
