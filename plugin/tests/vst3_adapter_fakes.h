@@ -64,6 +64,15 @@ public:
         }
     }
 
+    // The channel arrays of the last host block.
+    void PreProcessBlock(float** inputs, float** outputs, int frames, bool replacing) override {
+        TwRecordingPlugin::PreProcessBlock(inputs, outputs, frames, replacing);
+        if (inputs != nullptr) {
+            std::copy_n(inputs, TwMaxChannelSlots, blockInputs);
+        }
+    }
+
+    float* blockInputs[TwMaxChannelSlots] = {};
     static constexpr int MaxNotes = 64;
     Note notes[MaxNotes] = {};
     int noteCount = 0;

@@ -157,6 +157,45 @@ TEST(TwVst3AdapterProcessTest, BusesWithoutBuffersUseSilenceAndScratch) {
     EXPECT_EQ(holder.plugin->processCalls, 3);
 }
 
+// A host that breaks its announced maximum block length gets its block processed; the short
+// silence and scratch buffers are not used beyond their ends.
+TEST(TwVst3AdapterProcessTest, ABlockLongerThanAnnouncedIsStillSafe) {
+    TwVst3AdapterHolder holder;
+    ASSERT_EQ(holder.Component()->initialize(nullptr), Vst::kResultOk);
+    Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, 64, 44100.0};
+    ASSERT_EQ(holder.Processor()->setupProcessing(setup), Vst::kResultOk);
+    ASSERT_EQ(holder.Component()->setActive(true), Vst::kResultOk);
+    StereoBlock block(4096);
+    block.input.channelBuffers32 = nullptr;
+    block.output.channelBuffers32 = nullptr;
+    EXPECT_EQ(holder.Processor()->process(block.data), Vst::kResultOk);
+    StereoBlock withOutput(4096);
+    withOutput.input.channelBuffers32 = nullptr;
+    EXPECT_EQ(holder.Processor()->process(withOutput.data), Vst::kResultOk);
+}
+
+// Bus b's channels sit at b x 8 in the plug-in's arrays, also where a deliverable announces
+// fewer slots per bus; the slot count only limits the channels taken from a host bus.
+TEST(TwVst3AdapterProcessTest, SidechainChannelsReachThePluginsSecondBus) {
+    for (int slots : {TwBusSlotCount, 2}) {
+        SCOPED_TRACE(slots);
+        TwVst3AdapterHolder holder(std::make_unique<TwVst3TestPlugin>(4, 2, 2), slots);
+        ASSERT_EQ(holder.Component()->initialize(nullptr), Vst::kResultOk);
+        Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, 256, 44100.0};
+        ASSERT_EQ(holder.Processor()->setupProcessing(setup), Vst::kResultOk);
+        StereoBlock block(64);
+        StereoBlock sidechain(64);
+        Vst::AudioBusBuffers inputs[2] = {block.input, sidechain.input};
+        block.data.inputs = inputs;
+        block.data.numInputs = 2;
+        EXPECT_EQ(holder.Processor()->process(block.data), Vst::kResultOk);
+        EXPECT_EQ(holder.plugin->blockInputs[0], block.left.data());
+        EXPECT_EQ(holder.plugin->blockInputs[1], block.right.data());
+        EXPECT_EQ(holder.plugin->blockInputs[TwBusSlotCount], sidechain.left.data());
+        EXPECT_EQ(holder.plugin->blockInputs[TwBusSlotCount + 1], sidechain.right.data());
+    }
+}
+
 TEST(TwVst3AdapterProcessTest, InputEventsCarryTheirTimeInBeats) {
     ActiveAdapter holder(48000.0);
     holder.plugin->wantsHostTime = true;

@@ -131,7 +131,7 @@ int TwAudioPluginVST3Adapter::ChannelsPerBus() const noexcept {
 void TwAudioPluginVST3Adapter::BuildBuses() {
     removeAudioBusses();
     const int perBus = ChannelsPerBus();
-    const int maximumBuses = TwMaxChannelSlots / busSlotCount;
+    const int maximumBuses = TwMaxChannelSlots / TwBusSlotCount;
     const int inputBuses = plugin->inputChannelNames.Count() / perBus;
     const int outputBuses = std::min(plugin->outputChannelNames.Count() / perBus, maximumBuses);
     if (inputBuses == 1 || inputBuses == 2) {

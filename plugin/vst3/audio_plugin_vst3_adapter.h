@@ -43,8 +43,9 @@ public:
     // Pieces in which setState reads the host's stream.
     static constexpr Vst::int32 StateReadPieceSize = 1024;
 
-    // Takes the plug-in; busSlotCount is the number of channel-pointer slots each bus occupies
-    // in the arrays handed to TwAudioPlugin::ProcessAudio. Asks nothing of the plug-in yet.
+    // Takes the plug-in. busSlotCount (1..8) is the number of channels the deliverable takes
+    // from each host bus; bus b always starts at slot b x 8 of the arrays handed to
+    // TwAudioPlugin::ProcessAudio, as the plug-in walks them. Asks nothing of the plug-in yet.
     TwAudioPluginVST3Adapter(std::unique_ptr<TwAudioPlugin> plugin, int busSlotCount);
     TwAudioPluginVST3Adapter(const TwAudioPluginVST3Adapter&) = delete;
     TwAudioPluginVST3Adapter& operator=(const TwAudioPluginVST3Adapter&) = delete;

@@ -190,18 +190,19 @@ void TwAudioPluginVST3Adapter::ProcessBuses(Vst::ProcessData& data) noexcept {
     }
 
     auto fill = [&](float** slots, Vst::AudioBusBuffers* buses, int hostBuses, int pluginBuses,
-                    float* stand_in) {
+                    float* standIn) {
         if (buses == nullptr) {
             return;
         }
-        const int count = std::min({hostBuses, pluginBuses, TwMaxChannelSlots / busSlotCount});
+        // Bus b starts at slot b x 8, as the plug-in walks the arrays; the deliverable's slot
+        // count limits the channels taken from each host bus.
+        const int count = std::min({hostBuses, pluginBuses, TwMaxChannelSlots / TwBusSlotCount});
         for (int b = 0; b < count; ++b) {
             Vst::AudioBusBuffers& bus = buses[b];
             const int channels = std::clamp(bus.numChannels, 0, busSlotCount);
             for (int j = 0; j < channels; ++j) {
-                float* buffer =
-                    bus.channelBuffers32 != nullptr ? bus.channelBuffers32[j] : stand_in;
-                slots[b * busSlotCount + j] = buffer;
+                float* buffer = bus.channelBuffers32 != nullptr ? bus.channelBuffers32[j] : standIn;
+                slots[b * TwBusSlotCount + j] = buffer;
             }
         }
     };
