@@ -49,8 +49,8 @@ public:
     // The full recompute: once a sample rate is known, UpdateFromParameters of the band
     // processor under the processing lock.
     void OnParametersChanged() override;
-    // The equalizer has no editor of its own yet: builds nothing, so hosts fall back to their
-    // generic editors.
+    // The equalizer has no editor contents of its own yet: builds nothing (every parameter is
+    // reached through the host's generic editor).
     void CreateEditorContents(void* context) override;
     // Under the processing lock: forgets the editor contents and the analyzer's graph editor.
     void OnEditorClosed(void* context) override;

@@ -302,6 +302,15 @@ TEST_F(TwEqualizerPluginTest, ChannelSetUpComputesTheFiltersAndDryWetRecomputesB
     plugin->SetParameter(TwEqualizerAudioEffectPlugin::DryWetIndex, 0.25, 0);
     EXPECT_TRUE(processor.IsShapeChanged());
     EXPECT_DOUBLE_EQ(processor.GetBandGainScale(), 0.25);
+
+    // A rate that is no usable number leaves the effect without a rate: nothing is recomputed.
+    for (double rate : {std::nan(""), -48000.0, 0.0, 1e300}) {
+        effect->SetChannelsAndSampleRate(2, rate);
+        EXPECT_EQ(effect->GetSampleRate(), 0) << rate;
+        processor.ClearShapeChanged();
+        effect->OnParametersChanged();
+        EXPECT_FALSE(processor.IsShapeChanged()) << rate;
+    }
 }
 
 TEST_F(TwEqualizerPluginTest, AudioPathAllocatesNothing) {
