@@ -297,6 +297,82 @@ int TwVst3TestComponentHandler::PerformCount(Vst::ParamID id) const {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Plug frame and run loop
+
+TwVst3TestPlugFrame::~TwVst3TestPlugFrame() {
+    for (auto& [handler, fd] : eventHandlers) {
+        handler->release();
+    }
+    for (auto& [timer, interval] : timers) {
+        timer->release();
+    }
+}
+
+Vst::tresult TwVst3TestPlugFrame::resizeView(Vst::IPlugView* view, Vst::ViewRect* newSize) {
+    if (view == nullptr || newSize == nullptr) {
+        return Vst::kInvalidArgument;
+    }
+    resizeRequests.push_back(*newSize);
+    return resizeAnswer;
+}
+
+Vst::tresult TwVst3TestPlugFrame::registerEventHandler(Vst::Linux::IEventHandler* handler,
+                                                       Vst::Linux::FileDescriptor fd) {
+    if (handler == nullptr) {
+        return Vst::kInvalidArgument;
+    }
+    handler->addRef();
+    eventHandlers.emplace_back(handler, fd);
+    return Vst::kResultTrue;
+}
+
+Vst::tresult TwVst3TestPlugFrame::unregisterEventHandler(Vst::Linux::IEventHandler* handler) {
+    for (auto at = eventHandlers.begin(); at != eventHandlers.end(); ++at) {
+        if (at->first == handler) {
+            handler->release();
+            eventHandlers.erase(at);
+            return Vst::kResultTrue;
+        }
+    }
+    return Vst::kResultFalse;
+}
+
+Vst::tresult TwVst3TestPlugFrame::registerTimer(Vst::Linux::ITimerHandler* handler,
+                                                Vst::Linux::TimerInterval milliseconds) {
+    if (handler == nullptr) {
+        return Vst::kInvalidArgument;
+    }
+    handler->addRef();
+    timers.emplace_back(handler, milliseconds);
+    return Vst::kResultTrue;
+}
+
+Vst::tresult TwVst3TestPlugFrame::unregisterTimer(Vst::Linux::ITimerHandler* handler) {
+    for (auto at = timers.begin(); at != timers.end(); ++at) {
+        if (at->first == handler) {
+            handler->release();
+            timers.erase(at);
+            return Vst::kResultTrue;
+        }
+    }
+    return Vst::kResultFalse;
+}
+
+void TwVst3TestPlugFrame::FireTimers() {
+    const auto current = timers;
+    for (auto& [timer, interval] : current) {
+        timer->onTimer();
+    }
+}
+
+void TwVst3TestPlugFrame::FireEventHandlers() {
+    const auto current = eventHandlers;
+    for (auto& [handler, fd] : current) {
+        handler->onFDIsSet(fd);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Host application, messages and attribute lists
 
 namespace {

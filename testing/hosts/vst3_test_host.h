@@ -156,6 +156,32 @@ private:
     bool messages = false;
 };
 
+// The host's frame around a view, with the host's GUI run loop: records resize requests and
+// the handlers and timers the view registers (they are never called by themselves; Fire* calls
+// them, as the host's loop would).
+class TwVst3TestPlugFrame : public TwVst3Implements<Vst::IPlugFrame, Vst::Linux::IRunLoop> {
+public:
+    ~TwVst3TestPlugFrame() override;
+    // Answers resizeAnswer (kResultTrue by default) after recording the rectangle.
+    Vst::tresult resizeView(Vst::IPlugView* view, Vst::ViewRect* newSize) override;
+    Vst::tresult registerEventHandler(Vst::Linux::IEventHandler* handler,
+                                      Vst::Linux::FileDescriptor fd) override;
+    Vst::tresult unregisterEventHandler(Vst::Linux::IEventHandler* handler) override;
+    Vst::tresult registerTimer(Vst::Linux::ITimerHandler* handler,
+                               Vst::Linux::TimerInterval milliseconds) override;
+    Vst::tresult unregisterTimer(Vst::Linux::ITimerHandler* handler) override;
+
+    // Calls every registered timer / every event handler once.
+    void FireTimers();
+    void FireEventHandlers();
+
+    std::vector<Vst::ViewRect> resizeRequests;
+    Vst::tresult resizeAnswer = Vst::kResultTrue;
+    // Registered now (each holds a reference while registered).
+    std::vector<std::pair<Vst::Linux::IEventHandler*, int>> eventHandlers;
+    std::vector<std::pair<Vst::Linux::ITimerHandler*, Vst::uint64>> timers;
+};
+
 // ---------------------------------------------------------------------------------------------
 
 // The host. Not copyable; several may live in one process, on the same library (a second dlopen

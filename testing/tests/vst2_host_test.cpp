@@ -342,6 +342,46 @@ TEST_F(TwVst2HostTest, DISABLED_ProcessingReadsOnlyTheHostsChannelPointers) {
     EXPECT_NEAR(host.Output(0)[63], 1.0f, 1e-4);
 }
 
+// Without a window system there is no editor window: the editor opcodes answer no and change
+// nothing, and the effect keeps processing.
+TEST_F(TwVst2HostTest, EditorOpcodesWithoutAWindowSystem) {
+    ASSERT_NE(CreateAndStart(), nullptr);
+    ERect* rect = nullptr;
+    EXPECT_EQ(host.Dispatch(effEditGetRect, 0, 0, &rect), 0);
+    EXPECT_EQ(host.Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(0x2a00001)), 0);
+    host.Dispatch(effEditIdle);
+    EXPECT_EQ(host.Dispatch(effEditKeyDown, 'a', 0, nullptr, 0.0f), 0);
+    host.Dispatch(effEditClose);
+    EXPECT_TRUE(host.SizeRequests().empty());
+    host.FillInputs(0.5f);
+    host.ProcessReplacing(64);
+    EXPECT_NEAR(host.Output(0)[63], 0.5f, 1e-4);
+}
+
+// Two instances of one library keep their own settings and signals.
+TEST_F(TwVst2HostTest, InstancesAreIndependent) {
+    ASSERT_NE(CreateAndStart(), nullptr);
+    TwVst2TestHost second;
+    ASSERT_TRUE(second.Load(TW_TEST_PLUGIN_VST2));
+    ASSERT_NE(second.Create(), nullptr);
+    second.SetChannelArraySlack(kPaddedSlots);
+    second.Start();
+    host.SetParameter(Info::GainIndex, GainValue(-6.0));
+    second.SetParameter(Info::GainIndex, GainValue(6.0));
+    second.SendMidi({TwVst2TestHost::NoteOn(0, 0, 60, 64)});
+    host.FillInputs(1.0f);
+    second.FillInputs(1.0f);
+    for (int block = 0; block < 8; ++block) {
+        host.ProcessReplacing(512);
+        second.ProcessReplacing(512);
+    }
+    EXPECT_NEAR(host.Output(0)[511], DbToFactor(-6.0), 1e-4);
+    EXPECT_NEAR(second.Output(0)[511], DbToFactor(6.0), 1e-4);
+    EXPECT_TRUE(host.MidiOut().empty());
+    EXPECT_EQ(second.MidiOut().size(), 1u);
+    EXPECT_FLOAT_EQ(host.GetParameter(Info::NotesIndex), 0.0f);
+}
+
 TEST_F(TwVst2HostTest, PinsAndSpeakerArrangements) {
     ASSERT_NE(CreateAndStart(), nullptr);
     VstPinProperties pin{};

@@ -288,6 +288,55 @@ TEST_F(TwVst3HostTest, ProcessingAllocatesNothing) {
     }
 }
 
+// Without a window system the view exists but cannot be attached; it gives back the frame and
+// its own references.
+TEST_F(TwVst3HostTest, ViewWithoutAWindowSystem) {
+    CreateAndStart();
+    EXPECT_EQ(host.Controller()->createView("no such view"), nullptr);
+    Vst::IPlugView* view = host.Controller()->createView(Vst::ViewType::kEditor);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->isPlatformTypeSupported(Vst::kPlatformTypeX11EmbedWindowID), Vst::kResultTrue);
+    EXPECT_NE(view->isPlatformTypeSupported(Vst::kPlatformTypeHWND), Vst::kResultTrue);
+    auto* frame = new TwVst3TestPlugFrame;
+    EXPECT_EQ(view->setFrame(frame), Vst::kResultTrue);
+    EXPECT_NE(
+        view->attached(reinterpret_cast<void*>(0x2a00001), Vst::kPlatformTypeX11EmbedWindowID),
+        Vst::kResultTrue);
+    Vst::ViewRect size{};
+    EXPECT_NE(view->getSize(&size), Vst::kResultTrue);
+    view->setFrame(nullptr);
+    view->removed();
+    EXPECT_EQ(view->release(), 0u);
+    EXPECT_TRUE(frame->timers.empty() && frame->eventHandlers.empty());
+    EXPECT_EQ(frame->release(), 0u);
+    EXPECT_EQ(host.Process(64), Vst::kResultOk);
+}
+
+// Two instances of one library keep their own settings and signals.
+TEST_F(TwVst3HostTest, InstancesAreIndependent) {
+    CreateAndStart();
+    TwVst3TestHost second;
+    ASSERT_TRUE(second.Load(TW_TEST_PLUGIN_VST3));
+    ASSERT_TRUE(second.CreateInstance()) << second.GetError();
+    ASSERT_TRUE(second.Start());
+    host.InputChanges().AddPoint(Info::GainIndex, 0, GainValue(-6.0));
+    second.InputChanges().AddPoint(Info::GainIndex, 0, GainValue(6.0));
+    second.InputEvents().AddNoteOn(0, 0, 60, 0.5f);
+    host.FillInputs(1.0f);
+    second.FillInputs(1.0f);
+    for (int block = 0; block < 8; ++block) {
+        ASSERT_EQ(host.Process(512), Vst::kResultOk);
+        ASSERT_EQ(second.Process(512), Vst::kResultOk);
+        if (block == 0) {
+            EXPECT_EQ(host.OutputEvents().getEventCount(), 0);
+            EXPECT_EQ(second.OutputEvents().getEventCount(), 1);
+        }
+    }
+    EXPECT_NEAR(host.Output(0, 0)[511], DbToFactor(-6.0), 1e-4);
+    EXPECT_NEAR(second.Output(0, 0)[511], DbToFactor(6.0), 1e-4);
+    EXPECT_NE(host.GetComponentState(), second.GetComponentState());
+}
+
 TEST_F(TwVst3HostTest, EveryReferenceIsGivenBack) {
     CreateAndStart();
     ASSERT_EQ(host.Process(128), Vst::kResultOk);
