@@ -10,6 +10,7 @@
 #include "testing/hosts/vst3_test_host.h"
 
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -161,6 +162,9 @@ TEST_F(TwEqualizerHostTest, HostsSeeTheEffectAndBandParameters) {
     const char* kinds[] = {"Enable ",    "Frequency ",          "Gain ", "Q ", "Type ",
                            "Harmonics ", "Harmonics semitones "};
     if (OpenVst3()) {
+        const Vst::int32 audioClass = vst3.FindAudioModuleClass();
+        ASSERT_GE(audioClass, 0);
+        EXPECT_EQ(std::string(vst3.ClassInfo(audioClass).name), "TwEqualizer");
         ASSERT_GE(vst3.ParameterCount(), EffectParameterCount + BandParameterCount);
         EXPECT_EQ(Narrow(vst3.ParameterInfo(0).title), "Dry/wet");
         EXPECT_EQ(Narrow(vst3.ParameterInfo(1).title), "Gain");
@@ -176,6 +180,10 @@ TEST_F(TwEqualizerHostTest, HostsSeeTheEffectAndBandParameters) {
         ADD_FAILURE() << "no VST 3 entry";
     }
     if (OpenVst2()) {
+        EXPECT_EQ(static_cast<std::uint32_t>(vst2.GetEffect()->uniqueID), 0x516A3032u); // "Qj02"
+        EXPECT_EQ(vst2.GetEffectName(), "TwEqualizer");
+        EXPECT_EQ(vst2.GetEffect()->numInputs, 2);
+        EXPECT_EQ(vst2.GetEffect()->numOutputs, 2);
         ASSERT_GE(vst2.NumParams(), EffectParameterCount + BandParameterCount);
         // VST 2.4 names live in buffers of eight characters: the start of the parameter's
         // identifier (section and name), which for every band parameter is its section.

@@ -130,6 +130,15 @@ protected:
 
 // ---- parameters ----
 
+TEST_F(TwEqualizerPluginTest, FactoryMakesTheNamedPluginAroundTheEqualizer) {
+    EXPECT_EQ(Utf8(plugin->name), "TwEqualizer");
+    EXPECT_EQ(Utf8(plugin->vendor), "Tarvelwork");
+    EXPECT_EQ(Utf8(plugin->presetManager.name), "TwEqualizer");
+    EXPECT_EQ(plugin->editorSize.width, 500);
+    EXPECT_EQ(plugin->editorSize.height, 480);
+    EXPECT_EQ(&plugin->GetDeliverable(), &TwGetDeliverableInfo(TwDeliverable::Equalizer));
+}
+
 TEST_F(TwEqualizerPluginTest, ParameterTableHasTheThreeEffectParameters) {
     struct Row {
         const char* key;
