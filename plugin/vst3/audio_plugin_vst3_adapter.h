@@ -71,8 +71,10 @@ public:
     // true re-prepares the plug-in's processing; kResultOk.
     Vst::tresult setActive(Vst::TBool state) override;
     // The whole state document, zlib-compressed UTF-8 XML with the root "settings"; also the
-    // controller's getState/setState (same signature, one overrider). setState answers
-    // kResultOk in every case; an unreadable document leaves the plug-in as it was.
+    // controller's getState/setState (same signature, one overrider); the root attribute
+    // "Bypass" carries the bypass switch. setState answers kResultOk for any stream (a null one:
+    // kInvalidArgument); a document that is unreadable or has another root leaves the plug-in
+    // as it was.
     Vst::tresult setState(Vst::IBStream* state) override;
     Vst::tresult getState(Vst::IBStream* state) override;
 
