@@ -6,6 +6,7 @@
 #include "testing/test_plugin/test_plugin.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +15,25 @@
 namespace {
 
 using Info = TwTestPluginInfo;
+
+// The text a zlib stream (RFC 1950) inflates to; empty when it is not one.
+std::string Inflate(const std::vector<char>& bytes) {
+    for (uLongf capacity = 1 << 16; capacity <= (1u << 26); capacity *= 4) {
+        std::string text(capacity, '\0');
+        uLongf size = capacity;
+        const int result = uncompress(reinterpret_cast<Bytef*>(text.data()), &size,
+                                      reinterpret_cast<const Bytef*>(bytes.data()),
+                                      static_cast<uLong>(bytes.size()));
+        if (result == Z_OK) {
+            text.resize(size);
+            return text;
+        }
+        if (result != Z_BUF_ERROR) {
+            return {};
+        }
+    }
+    return {};
+}
 
 // Channel pointer slots of 16 buses of 8.
 constexpr std::size_t kPaddedSlots = 128;
@@ -293,6 +313,13 @@ TEST_F(TwVst2HostTest, ChunksRoundTripAndFollowTheOwnershipRules) {
         // A second chunk of the same state is the same document.
         EXPECT_EQ(host.GetChunk(program), copy);
     }
+    // The chunk is one zlib stream of the XML document "settings"; the plain text loads too.
+    const std::string text = Inflate(host.GetChunk());
+    ASSERT_FALSE(text.empty());
+    EXPECT_NE(text.find("<settings"), std::string::npos);
+    host.SetParameter(Info::GainIndex, GainValue(-1.0));
+    EXPECT_EQ(host.SetChunk(std::vector<char>(text.begin(), text.end())), 1);
+    EXPECT_NEAR(host.GetParameter(Info::GainIndex), GainValue(4.5), 1e-5);
     // Bytes that are no document change nothing and are still answered 1.
     const std::vector<char> junk = {'n', 'o', 't', ' ', 'x', 'm', 'l'};
     EXPECT_EQ(host.SetChunk(junk), 1);
@@ -327,6 +354,25 @@ TEST_F(TwVst2HostTest, AutomationEchoIsDropped) {
                 << "parameter " << automation.index;
         }
     }
+}
+
+// A block of 0 frames or without outputs does nothing, not even ask for the time.
+TEST_F(TwVst2HostTest, EmptyBlocksDoNothing) {
+    AEffect* effect = CreateAndStart();
+    ASSERT_NE(effect, nullptr);
+    host.SendMidi({TwVst2TestHost::NoteOn(0, 0, 60, 64)});
+    host.ClearRecords();
+    host.FillOutputs(3.0f);
+    host.ProcessReplacing(0);
+    float* inputs[kPaddedSlots] = {host.Input(0), host.Input(1)};
+    effect->processReplacing(effect, inputs, nullptr, 64);
+    effect->process(effect, inputs, nullptr, 64);
+    EXPECT_EQ(host.GetTimeCalls(), 0);
+    EXPECT_TRUE(host.MidiOut().empty());
+    EXPECT_FLOAT_EQ(host.Output(0)[0], 3.0f);
+    // The queued note goes out with the next real block.
+    host.ProcessReplacing(64);
+    EXPECT_EQ(host.MidiOut().size(), 1u);
 }
 
 // A host hands exactly numInputs and numOutputs channel pointers; the plug-in reads no slot

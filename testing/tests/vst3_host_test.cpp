@@ -231,6 +231,8 @@ TEST_F(TwVst3HostTest, StateRoundTripsThroughComponentAndController) {
     ASSERT_EQ(host.LastResult(), Vst::kResultOk);
     ASSERT_FALSE(state.empty());
     EXPECT_EQ(host.GetControllerState(), state);
+    // The same form as the VST 2.4 chunk: a zlib stream (header byte 0x78).
+    EXPECT_EQ(static_cast<unsigned char>(state[0]), 0x78);
 
     host.InputChanges().AddPoint(Info::GainIndex, 0, GainValue(3.0));
     host.InputChanges().AddPoint(Info::RouteIndex, 0, 0.0);
