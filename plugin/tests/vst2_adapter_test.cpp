@@ -618,13 +618,17 @@ TEST(TwVst2AdapterTest, OldHostBlocksAreRegroupedIntoEightSlotBuses) {
     EXPECT_FLOAT_EQ(out.samples[1][31], 1.0f);
 }
 
-TEST(TwVst2AdapterTest, MatchingLayoutsPassTheHostArrays) {
+TEST(TwVst2AdapterTest, OnlyTheHostsPointersAreReadWhateverTheLayout) {
+    // The host hands exactly numInputs / numOutputs pointers (no slack after them): the plug-in
+    // sees each bus in eight slots, the last channel repeated, and nothing past the host's
+    // arrays is read (the sanitizer build would report it).
     struct Case {
         const char* what;
         TwVst2TestLayout layout;
         int slots;
     };
-    const Case cases[] = {{"one bus each", {2, 2, 2}, 8},
+    const Case cases[] = {{"one stereo bus each", {2, 2, 2}, 8},
+                          {"mono", {1, 1, 1}, 8},
                           {"eight per bus", {16, 8, 8}, 8},
                           {"two slots, one bus each", {2, 2, 2}, 2},
                           {"two slots, eight per bus", {16, 8, 8}, 2}};
@@ -633,10 +637,28 @@ TEST(TwVst2AdapterTest, MatchingLayoutsPassTheHostArrays) {
         TwHostAdapterIdentity identity = TwVst2TestInstance::DefaultIdentity();
         identity.busSlotCount = c.slots;
         TwVst2TestInstance instance(c.layout, identity);
-        Channels in(c.layout.inputs, 8), out(c.layout.outputs, 8);
-        instance.ProcessReplacing(in.Data(), out.Data(), 8);
-        EXPECT_EQ(instance.plugin->blockInputs, in.Data()) << c.what;
-        EXPECT_EQ(instance.plugin->blockOutputs, out.Data()) << c.what;
+        std::vector<std::vector<float>> inputs(c.layout.inputs, std::vector<float>(8, 0.5f));
+        std::vector<std::vector<float>> outputs(c.layout.outputs, std::vector<float>(8, 0.0f));
+        std::vector<float*> in, out;
+        for (auto& channel : inputs) {
+            in.push_back(channel.data());
+        }
+        for (auto& channel : outputs) {
+            out.push_back(channel.data());
+        }
+        instance.ProcessReplacing(in.data(), out.data(), 8);
+        instance.effect->process(instance.effect, in.data(), out.data(), 8);
+        const int perBus = c.layout.perBus;
+        for (int slot = 0; slot < 16 && slot / 8 < c.layout.inputs / perBus; ++slot) {
+            const int channel = (slot / 8) * perBus + std::min(slot % 8, perBus - 1);
+            EXPECT_EQ(instance.plugin->inputSlots[slot], in[channel]) << c.what << " " << slot;
+        }
+        for (int slot = 0; slot < 8; ++slot) {
+            EXPECT_EQ(instance.plugin->outputSlots[slot], out[std::min(slot, perBus - 1)])
+                << c.what << " " << slot;
+        }
+        // Replacing then accumulating: 0.5 x 2, twice.
+        EXPECT_FLOAT_EQ(outputs[0][7], 2.0f) << c.what;
     }
 }
 

@@ -117,7 +117,8 @@ public:
 
     // The host's time information into the plug-in (start of every block).
     void PrepareProcessing();
-    // One host block: time information, regrouping into buses of the identity's slot count,
+    // One host block: time information, the host's channel pointers copied into buses of the
+    // plug-in's slot layout (only the host's numInputs / numOutputs pointers are read),
     // ProcessAudio, then the queued MIDI to the host. Nothing for 0 frames or null outputs.
     void PerformProcessing(float** inputs, float** outputs, VstInt32 frames, bool replacing);
 

@@ -73,40 +73,37 @@ void TwAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs,
     }
     PrepareProcessing();
 
-    // ProcessAudio walks buses of TwBusSlotCount slots in every deliverable: a narrower bus slot
+    // ProcessAudio walks buses of TwBusSlotCount slots in every deliverable, but the host hands
+    // exactly numInputs and numOutputs pointers: the pointers are always copied into arrays of
+    // the walk's layout, so that no slot beyond the host's arrays is read. A narrower bus slot
     // count of the deliverable would put its second bus where the walk does not look, so the
-    // arrays are always built for the walk.
+    // walk's width is the least. Each bus takes max(P, S) slots: its P channels in the host's
+    // order, then its last channel repeated up to S.
     const int slots = std::max(identity.busSlotCount, TwBusSlotCount);
-    const int perBus = plugin->channelsPerBus;
+    const int perBus = std::max(plugin->channelsPerBus, 0);
     const int inputBuses = perBus > 0 ? plugin->inputChannelNames.Count() / perBus : 0;
     const int outputBuses = perBus > 0 ? plugin->outputChannelNames.Count() / perBus : 0;
-    if (perBus <= 0 || perBus == slots || (inputBuses == 1 && outputBuses == 1)) {
-        plugin->ProcessAudio(inputs, outputs, frames, replacing);
-    } else {
-        // Each bus takes max(P, S) slots: its P channels in the host's order, then its last
-        // channel repeated up to S.
-        float* regroupedInputs[TwMaxChannelSlots] = {};
-        float* regroupedOutputs[TwMaxChannelSlots] = {};
-        const int width = std::max(perBus, slots);
-        auto regroup = [&](float** host, float** target, int buses) {
-            if (host == nullptr) {
-                return;
+    const int width = std::max(perBus, slots);
+    float* regroupedInputs[TwMaxChannelSlots] = {};
+    float* regroupedOutputs[TwMaxChannelSlots] = {};
+    auto regroup = [&](float** host, float** target, int buses) {
+        if (host == nullptr) {
+            return;
+        }
+        for (int bus = 0; bus < buses && (bus + 1) * width <= TwMaxChannelSlots; ++bus) {
+            float** busSlots = target + bus * width;
+            for (int channel = 0; channel < perBus; ++channel) {
+                busSlots[channel] = host[bus * perBus + channel];
             }
-            for (int bus = 0; bus < buses && (bus + 1) * width <= TwMaxChannelSlots; ++bus) {
-                float** busSlots = target + bus * width;
-                for (int channel = 0; channel < perBus; ++channel) {
-                    busSlots[channel] = host[bus * perBus + channel];
-                }
-                for (int channel = perBus; channel < slots; ++channel) {
-                    busSlots[channel] = busSlots[perBus - 1];
-                }
+            for (int channel = perBus; channel < slots; ++channel) {
+                busSlots[channel] = busSlots[perBus - 1];
             }
-        };
-        regroup(inputs, regroupedInputs, inputBuses);
-        regroup(outputs, regroupedOutputs, outputBuses);
-        plugin->ProcessAudio(inputs != nullptr ? regroupedInputs : nullptr, regroupedOutputs,
-                             frames, replacing);
-    }
+        }
+    };
+    regroup(inputs, regroupedInputs, inputBuses);
+    regroup(outputs, regroupedOutputs, outputBuses);
+    plugin->ProcessAudio(inputs != nullptr ? regroupedInputs : nullptr, regroupedOutputs, frames,
+                         replacing);
     SendOutputMIDI();
 }
 
