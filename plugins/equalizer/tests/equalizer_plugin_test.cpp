@@ -14,10 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -402,6 +404,46 @@ TEST_F(TwEqualizerPluginTest, StateCarriesBandsParametersAndAnalyzerIntoAnotherI
     for (double gain : MeasureSineGain(2, BandFourFrequency)) {
         EXPECT_NEAR(gain, 9.0, 0.2);
     }
+}
+
+TEST_F(TwEqualizerPluginTest, StateLoadsBesideRunningBlocksKeepTheOutputFinite) {
+    Prepare(2);
+    SetParameter("Gain 4", GainToNormalized(18.0));
+    SetParameter("Harmonics 4", 0.9);
+    TwXMLItem boosted;
+    TwStoreContext store(true, &boosted);
+    plugin->Store(store);
+    SetParameter("Gain 4", GainToNormalized(-18.0));
+    SetParameter("Type 4", 0.25); // a high shelf
+    TwXMLItem cut;
+    TwStoreContext storeCut(true, &cut);
+    plugin->Store(storeCut);
+
+    std::atomic<bool> finite{true};
+    std::thread audio([&] {
+        Buffers buffers(2, 128);
+        for (int block = 0; block < 400; ++block) {
+            for (int c = 0; c < 2; ++c) {
+                for (int i = 0; i < 128; ++i) {
+                    buffers.in[c][i] = static_cast<float>(0.5 * std::sin(0.07 * (block * 128 + i)));
+                }
+            }
+            plugin->ProcessAudio(buffers.inputs, buffers.outputs, 128, true);
+            for (int c = 0; c < 2; ++c) {
+                for (float sample : buffers.out[c]) {
+                    if (!std::isfinite(sample)) {
+                        finite = false;
+                    }
+                }
+            }
+        }
+    });
+    for (int load = 0; load < 20; ++load) {
+        TwStoreContext context(false, load % 2 == 0 ? &boosted : &cut);
+        plugin->Store(context);
+    }
+    audio.join();
+    EXPECT_TRUE(finite);
 }
 
 // ---- the interface function ----
