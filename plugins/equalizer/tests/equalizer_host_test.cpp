@@ -213,6 +213,8 @@ TEST_F(TwEqualizerHostTest, BandFourAtPlusTwelveRaisesItsSineThroughVst3) {
         GTEST_SKIP() << "no VST 3 entry";
     }
     EXPECT_NEAR(Vst3SineGain(), 0.0, 0.01);
+    // One section (band 4 alone) and a section's worth more: the tail a host waits for.
+    EXPECT_EQ(vst3.Processor()->getTailSamples(), 2048u);
     BoostBandFourVst3();
     EXPECT_NEAR(Vst3SineGain(), 12.0, 0.1);
 }
