@@ -222,8 +222,12 @@ TEST_F(TwVst2HostTest, NoteOnsReachThePluginAndComeBackAsMidi) {
     ASSERT_NE(CreateAndStart(), nullptr);
     EXPECT_GE(host.WantMidiCalls(), 1);
     host.ClearRecords();
-    host.SendMidi({TwVst2TestHost::NoteOn(10, 2, 60, 100), TwVst2TestHost::NoteOff(20, 2, 60),
-                   TwVst2TestHost::NoteOn(30, 0, 72, 1)});
+    TwVst2TestMidiEvent sysex;
+    sysex.type = kVstSysExType;
+    sysex.sysex = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+    // A system exclusive event in the list is passed over.
+    host.SendMidi({TwVst2TestHost::NoteOn(10, 2, 60, 100), sysex,
+                   TwVst2TestHost::NoteOff(20, 2, 60), TwVst2TestHost::NoteOn(30, 0, 72, 1)});
     host.ProcessReplacing(512);
     // The MIDI processor places an event one sample earlier than its host offset and reads
     // velocity v as (v - 1) / 127, so the echo comes back one earlier and one softer.

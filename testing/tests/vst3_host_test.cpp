@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -219,6 +221,39 @@ TEST_F(TwVst3HostTest, NoteOnsReachThePluginAndComeBackAsEvents) {
     // A block without notes sends nothing.
     ASSERT_EQ(host.Process(512), Vst::kResultOk);
     EXPECT_EQ(host.OutputEvents().getEventCount(), 0);
+}
+
+// MIDI bytes in data events: a whole note-on is played; short messages and system exclusive
+// dumps are not (and are read only within their size).
+TEST_F(TwVst3HostTest, DataEventsCarryMidiBytes) {
+    CreateAndStart();
+    const struct {
+        std::vector<Vst::uint8> bytes;
+        int notes;
+    } cases[] = {{{0x90, 61, 100}, 1},
+                 {{0x91, 62, 0}, 0}, // velocity 0: a note-off
+                 {{0x90, 61}, 0},
+                 {{0xF8}, 0},
+                 {{0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "first byte " << int(c.bytes[0]) << ", size " << c.bytes.size());
+        // Exactly as many bytes as the event says, so that a read beyond them is caught.
+        std::unique_ptr<Vst::uint8[]> bytes(new Vst::uint8[c.bytes.size()]);
+        std::copy(c.bytes.begin(), c.bytes.end(), bytes.get());
+        Vst::Event event{};
+        event.type = Vst::Event::kDataEvent;
+        event.sampleOffset = 5;
+        event.data.type = Vst::DataEvent::kMidiSysEx;
+        event.data.size = static_cast<Vst::uint32>(c.bytes.size());
+        event.data.bytes = bytes.get();
+        host.InputEvents().addEvent(event);
+        ASSERT_EQ(host.Process(64), Vst::kResultOk);
+        EXPECT_EQ(host.OutputEvents().getEventCount(), c.notes);
+        if (c.notes == 1) {
+            EXPECT_EQ(host.OutputEvents().Events()[0].noteOn.pitch, 61);
+        }
+    }
 }
 
 TEST_F(TwVst3HostTest, StateRoundTripsThroughComponentAndController) {
