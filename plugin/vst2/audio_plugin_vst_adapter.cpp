@@ -404,10 +404,10 @@ AEffect* TwCreateVst2Plugin(audioMasterCallback audioMaster,
             if (audioMaster(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) {
                 return nullptr;
             }
-            TwCreateModuleOnce();
             if (entry.createPlugin == nullptr) {
                 return nullptr;
             }
+            TwCreateModuleOnce();
             std::unique_ptr<TwAudioPlugin> plugin(entry.createPlugin());
             if (!plugin) {
                 return nullptr;
