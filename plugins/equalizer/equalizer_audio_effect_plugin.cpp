@@ -2,7 +2,6 @@
 #include "plugins/equalizer/equalizer_audio_effect_plugin.h"
 
 #include "effect/adapter/audio_effect_plugin_adapter.h"
-#include "foundation/core/exception.h"
 #include "foundation/sync/lock.h"
 #include "plugin/plugin_host.h"
 #include "plugins/equalizer/equalizer_settings.h"
@@ -17,6 +16,8 @@ constexpr double Hundredth = 0.01;
 // Parameter ranges.
 constexpr double MinimumGainDb = -24.0;
 constexpr double MaximumGainDb = 24.0;
+// Rates from here on do not fit the effect's whole-hertz rate.
+constexpr double MaximumSampleRate = 2147483647.0;
 
 // The soft saturation curve: a sine curve (kind 0) with hardness 0.
 constexpr int SaturationCurveKind = 0;
@@ -149,13 +150,13 @@ int TwEqualizerAudioEffectPlugin::Randomize(double amount) {
 }
 
 int TwEqualizerAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double rate) {
+    TwLocker locker(GetLock());
     FindHostRecord();
     channelCount = channels > 0 ? channels : 0;
     // The effect works at whole hertz; a rate that is no positive number leaves it at 0, so
     // the recompute waits for a usable one.
     sampleRate =
-        std::isfinite(rate) && rate >= 1.0 && rate < 2147483647.0 ? static_cast<int>(rate) : 0;
-    TwLocker locker(GetLock());
+        std::isfinite(rate) && rate >= 1.0 && rate < MaximumSampleRate ? static_cast<int>(rate) : 0;
     processor.SetChannels(channelCount, static_cast<double>(sampleRate));
     if (sampleRate > 0) {
         analyzer.SetSampleRate(static_cast<double>(sampleRate));
