@@ -7,8 +7,9 @@
 // The library is a stereo pass-through effect: output = input x gain (dB), negated while "Invert"
 // is on, routed by "Route" (Stereo: L->L, R->R; Swap: L->R, R->L; Mono: both (L + R) / 2). It
 // takes MIDI: each note-on raises "Notes" by one (up to its maximum) and sends one MIDI note-on
-// out at the same offset, channel, note and velocity. Everything it stores comes with the
-// effect adapter (the parameters as attributes "parameter" + key of the state).
+// out at the offset, channel and note it arrived with and velocity byte round(velocity x 127) of
+// the velocity the runtime decoded (a VST 2 byte v arrives as (v - 1) / 127). Everything it stores
+// comes with the effect adapter (the parameters as attributes "parameter" + key of the state).
 struct TwTestPluginInfo {
     static constexpr const char* Name = "TwTestPlugin";
     static constexpr const char* InterfaceFunction = "TwTestPluginAudioEffectPluginInterface";

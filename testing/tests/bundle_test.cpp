@@ -1,6 +1,7 @@
 // Tests of the built plug-in library TwTestPlugin as hosts find it: its file layout, its exact
 // export set and that it unloads on dlclose.
 #include "testing/hosts/test_home.h"
+#include "testing/hosts/vst2_test_host.h"
 #include "testing/hosts/vst3_test_host.h"
 #include "testing/test_plugin/test_plugin.h"
 #include "windows/module.h"
@@ -10,6 +11,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -158,6 +160,24 @@ TEST(TwBundleTest, UnloadsOnDlclose) {
     EXPECT_EQ(dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
 }
 
+// Left 0.5 and right -0.25 in; each row sets Invert and Route (normalised: 0 Stereo, 0.5 Swap,
+// 1 Mono) and gives the outputs.
+struct RoutingCase {
+    double invert;
+    double route;
+    float left;
+    float right;
+};
+constexpr RoutingCase RoutingCases[] = {
+    {0.0, 0.0, 0.5f, -0.25f},
+    {1.0, 0.0, -0.5f, 0.25f},
+    {0.0, 0.5, -0.25f, 0.5f},
+    {0.0, 1.0, 0.125f, 0.125f},
+};
+constexpr int Frames = 64;
+// Blocks run after a change, so that any smoothing has settled.
+constexpr int SettleBlocks = 8;
+
 // The test plug-in as the host tests rely on it: pass-through at 0 dB, its switch and enumeration
 // act on the audio (left 0.5, right -0.25 in), and each note-on is counted in "Notes" and echoed
 // as MIDI out.
@@ -170,39 +190,27 @@ TEST(TwBundleTest, TestPluginThroughVst3) {
     ASSERT_TRUE(host.CreateInstance()) << host.GetError();
     EXPECT_EQ(host.FindParameter(u"Gain"), TwTestPluginInfo::GainIndex);
     EXPECT_EQ(host.FindParameter(u"Notes"), TwTestPluginInfo::NotesIndex);
-    constexpr int frames = 64;
-    ASSERT_TRUE(host.Start(48000.0, frames)) << host.GetError();
+    ASSERT_TRUE(host.Start(48000.0, Frames)) << host.GetError();
     ASSERT_EQ(host.OutputChannels(0), 2);
-    struct Case {
-        double invert;
-        double route;
-        float left;
-        float right;
-    };
-    const Case cases[] = {
-        {0.0, 0.0, 0.5f, -0.25f},
-        {1.0, 0.0, -0.5f, 0.25f},
-        {0.0, 0.5, -0.25f, 0.5f},
-        {0.0, 1.0, 0.125f, 0.125f},
-    };
-    for (const Case& c : cases) {
+    for (const RoutingCase& c : RoutingCases) {
         host.InputChanges().AddPoint(TwTestPluginInfo::InvertIndex, 0, c.invert);
         host.InputChanges().AddPoint(TwTestPluginInfo::RouteIndex, 0, c.route);
-        for (int block = 0; block < 8; ++block) {
-            std::fill_n(host.Input(0, 0), frames, 0.5f);
-            std::fill_n(host.Input(0, 1), frames, -0.25f);
-            ASSERT_EQ(host.Process(frames), Vst::kResultOk);
+        for (int block = 0; block < SettleBlocks; ++block) {
+            std::fill_n(host.Input(0, 0), Frames, 0.5f);
+            std::fill_n(host.Input(0, 1), Frames, -0.25f);
+            ASSERT_EQ(host.Process(Frames), Vst::kResultOk);
         }
-        EXPECT_NEAR(host.Output(0, 0)[frames - 1], c.left, 1e-5) << c.invert << " " << c.route;
-        EXPECT_NEAR(host.Output(0, 1)[frames - 1], c.right, 1e-5) << c.invert << " " << c.route;
+        EXPECT_NEAR(host.Output(0, 0)[Frames - 1], c.left, 1e-5) << c.invert << " " << c.route;
+        EXPECT_NEAR(host.Output(0, 1)[Frames - 1], c.right, 1e-5) << c.invert << " " << c.route;
     }
     host.InputEvents().AddNoteOn(3, 2, 60, 100.0f / 127.0f);
     host.InputEvents().AddNoteOff(5, 2, 60);
     host.InputEvents().AddNoteOn(9, 0, 64, 1.0f);
-    ASSERT_EQ(host.Process(frames), Vst::kResultOk);
+    ASSERT_EQ(host.Process(Frames), Vst::kResultOk);
     ASSERT_EQ(host.OutputEvents().getEventCount(), 2);
     EXPECT_EQ(host.OutputEvents().Events()[0].noteOn.pitch, 60);
     EXPECT_EQ(host.OutputEvents().Events()[0].noteOn.channel, 2);
+    EXPECT_NEAR(host.OutputEvents().Events()[0].noteOn.velocity, 100.0 / 127.0, 1e-6);
     EXPECT_EQ(host.OutputEvents().Events()[1].noteOn.pitch, 64);
     EXPECT_NEAR(host.Controller()->getParamNormalized(TwTestPluginInfo::NotesIndex) *
                     TwTestPluginInfo::NotesMaximum,
@@ -210,6 +218,48 @@ TEST(TwBundleTest, TestPluginThroughVst3) {
     host.Stop();
     EXPECT_TRUE(host.ReleaseInstance());
     EXPECT_TRUE(host.Unload());
+}
+
+TEST(TwBundleTest, TestPluginThroughVst2) {
+    TwUseTemporaryTestHome();
+    TwVst2TestHost host;
+    ASSERT_TRUE(host.Load(TW_TEST_PLUGIN_VST2_FILE)) << host.GetError();
+    AEffect* effect = host.Create();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(static_cast<std::uint32_t>(effect->uniqueID), TwTestPluginInfo::UniqueId);
+    EXPECT_EQ(host.GetParameterName(TwTestPluginInfo::GainIndex), "Gain");
+    EXPECT_EQ(host.CanDo("receiveVstMidiEvent"), 1);
+    EXPECT_EQ(host.CanDo("sendVstMidiEvent"), 1);
+    host.Start(48000.0f, Frames);
+    ASSERT_EQ(host.InputCount(), 2);
+    ASSERT_EQ(host.OutputCount(), 2);
+
+    for (const RoutingCase& c : RoutingCases) {
+        host.SetParameter(TwTestPluginInfo::InvertIndex, static_cast<float>(c.invert));
+        host.SetParameter(TwTestPluginInfo::RouteIndex, static_cast<float>(c.route));
+        for (int block = 0; block < SettleBlocks; ++block) {
+            std::fill_n(host.Input(0), Frames, 0.5f);
+            std::fill_n(host.Input(1), Frames, -0.25f);
+            host.ProcessReplacing(Frames);
+        }
+        EXPECT_NEAR(host.Output(0)[Frames - 1], c.left, 1e-5) << c.invert << " " << c.route;
+        EXPECT_NEAR(host.Output(1)[Frames - 1], c.right, 1e-5) << c.invert << " " << c.route;
+    }
+
+    host.ClearRecords();
+    host.SendMidi({TwVst2TestHost::NoteOn(3, 2, 60, 100), TwVst2TestHost::NoteOff(5, 2, 60),
+                   TwVst2TestHost::NoteOn(9, 0, 64, 127)});
+    host.ProcessReplacing(Frames);
+    EXPECT_NEAR(host.GetParameter(TwTestPluginInfo::NotesIndex) * TwTestPluginInfo::NotesMaximum,
+                2.0, 1e-3);
+    ASSERT_EQ(host.MidiOut().size(), 2u);
+    // The runtime reads a velocity byte v as (v - 1) / 127; the echo writes velocity x 127.
+    const unsigned char echoes[2][3] = {{0x92, 60, 99}, {0x90, 64, 126}};
+    for (int event = 0; event < 2; ++event) {
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(host.MidiOut()[event].data[i], echoes[event][i]) << event << " " << i;
+        }
+    }
 }
 
 } // namespace
