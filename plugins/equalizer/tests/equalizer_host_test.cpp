@@ -92,9 +92,6 @@ protected:
             ADD_FAILURE() << "no effect record: " << vst2.GetError();
             return false;
         }
-        // The runtime's block walk reads a whole bus of eight channel pointers even where the
-        // host passes two; until the VST 2.4 entry regroups a single bus too, the host pads.
-        vst2.SetChannelArraySlack(8);
         vst2.Start(static_cast<float>(SampleRate), BlockSize);
         return true;
     }
