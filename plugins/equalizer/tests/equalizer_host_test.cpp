@@ -9,6 +9,7 @@
 #include "testing/hosts/vst2_test_host.h"
 #include "testing/hosts/vst3_test_host.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -214,6 +215,44 @@ TEST_F(TwEqualizerHostTest, BandFourAtPlusTwelveRaisesItsSineThroughVst3) {
     EXPECT_EQ(vst3.Processor()->getTailSamples(), 2048u);
     BoostBandFourVst3();
     EXPECT_NEAR(Vst3SineGain(), 12.0, 0.1);
+}
+
+TEST_F(TwEqualizerHostTest, BandsAboveNyquistStayBoundedAtLowHostRates) {
+    if (!vst2.Load(TW_EQUALIZER_VST2_FILE) || !vst2.HasEntry() || vst2.Create() == nullptr) {
+        GTEST_SKIP() << "no VST 2.4 entry";
+    }
+    constexpr int KindFrequency = 1;
+    for (float rate : {22050.0f, 11025.0f, 8000.0f}) {
+        SCOPED_TRACE(rate);
+        vst2.Start(rate, BlockSize);
+        // Band 6, a high shelf, at 20 kHz and +24 dB: far above these rates' Nyquist frequency.
+        vst2.SetParameter(BandParameter(6, KindEnable), 1.0f);
+        vst2.SetParameter(BandParameter(6, KindFrequency), 1.0f);
+        vst2.SetParameter(BandParameter(6, KindGain), 1.0f);
+        unsigned noise = 1;
+        float peak = 0.0f;
+        bool finite = true;
+        for (int block = 0; block < 100; ++block) {
+            for (int c = 0; c < vst2.InputCount(); ++c) {
+                float* in = vst2.Input(c);
+                for (int i = 0; i < BlockSize; ++i) {
+                    noise = noise * 1664525u + 1013904223u;
+                    in[i] = static_cast<float>(noise >> 8) / 16777216.0f - 0.5f;
+                }
+            }
+            vst2.ProcessReplacing(BlockSize);
+            for (int c = 0; c < vst2.OutputCount(); ++c) {
+                for (int i = 0; i < BlockSize; ++i) {
+                    finite = finite && std::isfinite(vst2.Output(c)[i]);
+                    peak = std::max(peak, std::fabs(vst2.Output(c)[i]));
+                }
+            }
+        }
+        EXPECT_TRUE(finite);
+        // +24 dB is a factor of about 16 on a signal within +-0.5.
+        EXPECT_LT(peak, 16.0f);
+        vst2.Suspend();
+    }
 }
 
 TEST_F(TwEqualizerHostTest, StateRoundTripsBetweenTheInterfaces) {
