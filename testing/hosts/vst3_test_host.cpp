@@ -946,6 +946,9 @@ Vst::tresult TwVst3TestHost::Process(Vst::int32 numSamples) {
     if (processor == nullptr || numSamples > frames) {
         return Vst::kInvalidArgument;
     }
+    if (setup.symbolicSampleSize != Vst::kSample32) {
+        return Vst::kNotImplemented; // the owned buffers hold 32-bit samples only
+    }
     for (std::size_t bus = 0; bus < inputRecords.size(); ++bus) {
         inputRecords[bus].silenceFlags = bus == 0 ? inputSilence : 0;
         inputRecords[bus].channelBuffers32 = inputBuses[bus].pointers.data();

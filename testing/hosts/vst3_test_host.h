@@ -289,7 +289,8 @@ public:
     void SetTransport(double tempo, double projectTimeMusic, double barPosition, int numerator,
                       int denominator, bool playing) noexcept;
 
-    // One block over the owned buffers (numSamples <= the Setup size).
+    // One block over the owned buffers (numSamples <= the Setup size; 32-bit samples only, a
+    // 64-bit set-up answers kNotImplemented without calling the plug-in).
     Vst::tresult Process(Vst::int32 numSamples);
     // One block with numSamples (normally 0) and no audio buffers at all (numInputs/numOutputs
     // 0, null pointers), or with buses of zero channels when zeroChannelBuses.
