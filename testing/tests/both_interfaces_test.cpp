@@ -148,6 +148,28 @@ TEST_F(TwBothInterfacesTest, OneModuleUntilTheLastInstanceOfEither) {
     }
 }
 
+// While the library stays loaded for a VST 2.4 instance, VST 3 hosts come and go: each gets a
+// working factory, made anew once the last one was released.
+TEST_F(TwBothInterfacesTest, FactoryComesBackWhileTheLibraryStaysLoaded) {
+    ASSERT_TRUE(StartVst2());
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        TwVst3TestHost host;
+        ASSERT_TRUE(host.Load(TW_TEST_PLUGIN_VST3));
+        ASSERT_EQ(host.GetLibraryHandle(), vst2.GetLibraryHandle());
+        ASSERT_TRUE(host.CreateInstance()) << host.GetError();
+        ASSERT_TRUE(host.Start());
+        EXPECT_EQ(host.Process(64), Vst::kResultOk);
+        host.Stop();
+        EXPECT_TRUE(host.ReleaseInstance());
+        EXPECT_TRUE(host.Unload()); // the factory's last reference
+    }
+    vst2.FillInputs(0.5f);
+    vst2.ProcessReplacing(64);
+    EXPECT_NEAR(vst2.Output(1)[63], 0.5f, 1e-4);
+    EXPECT_EQ(ModuleDeletions(), 0);
+}
+
 } // namespace
 
 #endif
