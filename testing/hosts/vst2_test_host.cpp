@@ -486,10 +486,9 @@ void TwVst2TestHost::ReserveFrames(VstInt32 frameCount) {
         channel.resize(size, 0.0f);
         outputPointers.push_back(channel.data());
     }
-    // Null slots up to the requested slack (none by default: exactly numInputs / numOutputs
-    // pointers, as hosts pass them); never a null array.
-    inputPointers.resize(std::max<std::size_t>({inputPointers.size(), arraySlack, 1}), nullptr);
-    outputPointers.resize(std::max<std::size_t>({outputPointers.size(), arraySlack, 1}), nullptr);
+    // Exactly numInputs / numOutputs pointers, as hosts pass them; never a null array.
+    inputPointers.reserve(1);
+    outputPointers.reserve(1);
 }
 
 void TwVst2TestHost::FillInputs(float value) {

@@ -163,13 +163,6 @@ public:
     // ---- Audio. The host owns numInputs/numOutputs channel buffers (sized by the effect's
     // record, or by SetChannels) of at least the block size; Process* use them.
     void SetChannels(VstInt32 inputs, VstInt32 outputs);
-    // Pads the channel pointer arrays with null pointers up to `slots` entries (0: exactly
-    // numInputs / numOutputs pointers, as hosts pass them). For tests that look at other things
-    // than the array bounds.
-    void SetChannelArraySlack(std::size_t slots) {
-        arraySlack = slots;
-        ReserveFrames(reservedFrames);
-    }
     // Resizes the buffers to hold frames (call before processing, not in a measured section).
     void ReserveFrames(VstInt32 frames);
     float* Input(VstInt32 channel) noexcept { return inputs[channel].data(); }
@@ -235,5 +228,4 @@ private:
     std::vector<float*> inputPointers;
     std::vector<float*> outputPointers;
     VstInt32 reservedFrames = 0;
-    std::size_t arraySlack = 0;
 };

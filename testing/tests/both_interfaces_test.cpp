@@ -17,8 +17,6 @@ namespace {
 
 using Info = TwTestPluginInfo;
 
-constexpr std::size_t kPaddedSlots = 128;
-
 double GainValue(double db) {
     return (db - Info::GainMinimumDb) / (Info::GainMaximumDb - Info::GainMinimumDb);
 }
@@ -49,7 +47,6 @@ protected:
         if (vst2.Create() == nullptr) {
             return false;
         }
-        vst2.SetChannelArraySlack(kPaddedSlots);
         vst2.Start();
         return true;
     }

@@ -35,9 +35,6 @@ std::string Inflate(const std::vector<char>& bytes) {
     return {};
 }
 
-// Channel pointer slots of 16 buses of 8.
-constexpr std::size_t kPaddedSlots = 128;
-
 // Normalised value of a gain in dB (the gain parameter is linear in dB over -24..24).
 float GainValue(double db) {
     return static_cast<float>((db - Info::GainMinimumDb) /
@@ -64,8 +61,6 @@ protected:
 
     AEffect* CreateAndStart(float rate = 44100.0f, VstInt32 blockSize = 512) {
         AEffect* effect = host.Create();
-        // The array bounds are the subject of one test of their own.
-        host.SetChannelArraySlack(kPaddedSlots);
         if (effect != nullptr) {
             host.Start(rate, blockSize);
         }
@@ -143,7 +138,6 @@ TEST_F(TwVst2HostTest, OldHostsGetAWorkingEffectOrNone) {
         }
         EXPECT_EQ(effect->numInputs, 2);
         EXPECT_EQ(effect->numOutputs, 2);
-        host.SetChannelArraySlack(kPaddedSlots);
         host.Start();
         host.SetParameter(Info::GainIndex, GainValue(-6.0));
         host.FillInputs(0.5f);
@@ -368,7 +362,7 @@ TEST_F(TwVst2HostTest, EmptyBlocksDoNothing) {
     host.ClearRecords();
     host.FillOutputs(3.0f);
     host.ProcessReplacing(0);
-    float* inputs[kPaddedSlots] = {host.Input(0), host.Input(1)};
+    float* inputs[2] = {host.Input(0), host.Input(1)};
     effect->processReplacing(effect, inputs, nullptr, 64);
     effect->process(effect, inputs, nullptr, 64);
     EXPECT_EQ(host.GetTimeCalls(), 0);
@@ -380,16 +374,19 @@ TEST_F(TwVst2HostTest, EmptyBlocksDoNothing) {
 }
 
 // A host hands exactly numInputs and numOutputs channel pointers; the plug-in reads no slot
-// beyond them (a sanitizer build catches a read past the arrays). Disabled while the block loop
-// reads 8 slots per bus from the host's 2-pointer arrays when they are passed on unregrouped.
-TEST_F(TwVst2HostTest, DISABLED_ProcessingReadsOnlyTheHostsChannelPointers) {
-    ASSERT_NE(host.Create(), nullptr);
-    host.Start();
-    host.SetChannelArraySlack(0);
-    host.FillInputs(0.5f);
-    host.ProcessReplacing(64);
-    host.ProcessAccumulating(64);
-    EXPECT_NEAR(host.Output(0)[63], 1.0f, 1e-4);
+// beyond them (a sanitizer build catches a read past the arrays), also for an old host.
+TEST_F(TwVst2HostTest, ProcessingReadsOnlyTheHostsChannelPointers) {
+    for (const VstInt32 version : {2400, 2200, 99}) {
+        SCOPED_TRACE(version);
+        host.SetHostVersion(version);
+        ASSERT_NE(host.Create(), nullptr);
+        host.Start();
+        host.FillInputs(0.5f);
+        host.ProcessReplacing(64);
+        host.ProcessAccumulating(64);
+        EXPECT_NEAR(host.Output(0)[63], 1.0f, 1e-4);
+        host.Close();
+    }
 }
 
 // Without a window system there is no editor window: the editor opcodes answer no and change
@@ -414,7 +411,6 @@ TEST_F(TwVst2HostTest, InstancesAreIndependent) {
     TwVst2TestHost second;
     ASSERT_TRUE(second.Load(TW_TEST_PLUGIN_VST2));
     ASSERT_NE(second.Create(), nullptr);
-    second.SetChannelArraySlack(kPaddedSlots);
     second.Start();
     host.SetParameter(Info::GainIndex, GainValue(-6.0));
     second.SetParameter(Info::GainIndex, GainValue(6.0));
