@@ -312,25 +312,16 @@ TEST_F(TwVst3ControllerTest, ControllerSideChangesReachThePlugin) {
     EXPECT_FALSE(plugin->bypass);
     EXPECT_EQ(plugin->refreshes, 2);
 
-    plugin->position = 12.5;
+    // MIDI controller parameters are the processor's: this side only keeps the host's value.
     EXPECT_EQ(controller->setParamNormalized(10007, 0.25), Vst::kResultTrue);
     EXPECT_EQ(controller->setParamNormalized(10128, 1.0), Vst::kResultTrue);
     EXPECT_EQ(controller->setParamNormalized(10129, 0.75), Vst::kResultTrue);
-    ASSERT_EQ(plugin->controllers.size(), 3u);
-    const ControllerPlugin::MidiCall& cc = plugin->controllers[0];
-    EXPECT_EQ(cc.offset, 0);
-    EXPECT_EQ(cc.time, 12.5);
-    EXPECT_EQ(cc.channel, 0);
-    EXPECT_EQ(cc.controller, 7);
-    EXPECT_EQ(cc.value, 0.25);
-    EXPECT_EQ(plugin->controllers[1].controller, 128); // channel aftertouch
-    EXPECT_EQ(plugin->controllers[2].controller, -1);  // pitch bend
-    EXPECT_EQ(plugin->controllers[2].value, 0.5);      // 2 x 0.75 - 1
+    EXPECT_TRUE(plugin->controllers.empty());
 
     // Ids nobody registered are refused and reach nothing.
     EXPECT_EQ(controller->setParamNormalized(12, 0.5), Vst::kResultFalse);
     EXPECT_EQ(controller->setParamNormalized(10130, 0.5), Vst::kResultFalse);
-    EXPECT_EQ(plugin->controllers.size(), 3u);
+    EXPECT_TRUE(plugin->controllers.empty());
 }
 
 TEST_F(TwVst3ControllerTest, HostEchoFromInsidePerformEditIsDropped) {

@@ -132,13 +132,10 @@ Vst::tresult TwAudioPluginVST3Adapter::ApplyControllerParameter(Vst::ParamID id,
         plugin->SetParameter(static_cast<int>(id), value, 0);
         return Vst::kResultOk;
     }
-    const double time = plugin->position;
-    if (id == PitchBendParameterId) {
-        plugin->ProcessPitchBend(0, time, 0, 2.0 * value - 1.0);
-    } else {
-        plugin->ProcessMIDIController(0, time, 0, static_cast<int>(id - ControllerParameterBase),
-                                      value);
-    }
+    // MIDI controllers reach the plug-in through the processor's parameter queues, where the host
+    // delivers every mapped controller. Hosts call this side only to keep the controller in step;
+    // running the MIDI processor here as well would apply each controller twice, on the GUI
+    // thread, while the audio thread uses the same note and controller state.
     return Vst::kResultOk;
 }
 
