@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the test programs with ThreadSanitizer and runs the tests that use several threads (locks,
 # threads, events, posted events, shared strings, FFT planning, the analyzer's feed beside its
-# read-out, generator and envelope swaps, name-table building); a data race fails the run.
+# read-out, generator and envelope swaps, name-table building, state loads beside running blocks);
+# a data race fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,3 +25,4 @@ run xml/tw_xml_tests 'TwEnumNameTableTest.FirstLookupsFromSeveralThreadsBuildOnc
 run windows/tw_windows_tests 'TwModuleInstanceTest.ConcurrentFirstInstantiationsMakeOneModule'
 run plugin/tw_plugin_tests \
     'TwAutomationUpdate*:TwEditorHosting*:TwPluginTest.DeleteWaitsForThePluginLock:TwProcessingTest.ChangesFromAnotherThreadWhileBlocksRun'
+run plugins/equalizer/tw_equalizer_tests 'TwEqualizerPluginTest.StateLoadsBesideRunningBlocksKeepTheOutputFinite'

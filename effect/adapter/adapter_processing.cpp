@@ -224,7 +224,7 @@ void TwAudioEffectPluginToAudioPluginAdapter::PreProcessBlock(float** inputs, fl
             }
         }
     }
-    const int protection = std::max(MaxLFOBlockSize, 1);
+    const int protection = std::max(MaxLFOBlockSize.load(std::memory_order_relaxed), 1);
     subBlockLimit =
         std::min(effectMaximumBlockLength, perSampleMultiParameterActive ? protection : INT_MAX);
     automationProtectionLength = protection;

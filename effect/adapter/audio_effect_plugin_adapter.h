@@ -13,9 +13,11 @@
 #include "plugin/parameter_table.h"
 #include "plugin/plugin_description.h"
 #include "plugin/plugin_host.h"
+
 #include "presets/preset_manager.h"
 #include "xml/values/name_table.h"
 #include "xml/xml_item.h"
+#include <atomic>
 
 #include <climits>
 #include <cstdint>
@@ -453,7 +455,8 @@ public:
     // 7. A per-sample multiparameter transition runs (pre-block step, audio thread).
     bool perSampleMultiParameterActive = false;
     // 8. Sub-block limit while a multiparameter glides, and the automation protection length.
-    int MaxLFOBlockSize = DefaultMaxLFOBlockSize;
+    // Atomic: a state load sets it while the audio thread reads it.
+    std::atomic<int> MaxLFOBlockSize{DefaultMaxLFOBlockSize};
     // 9. An editor-side value.
     int editorValue = 0;
     // 10. The four multiparameters; null in builds without them and before Initialize.
