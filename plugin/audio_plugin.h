@@ -267,8 +267,11 @@ public:
     void DestroyEditor();
     // Gives the editor its size and the stored default size, under the editor lock.
     void ApplyEditorSize();
-    // Queues an editor update for the adapter (any thread; update lock only).
+    // Queues an editor update for the adapter: raises its flag and the update thread's request.
+    // Any thread, the audio thread included: no lock, no allocation.
     int NeedUpdateEditor(AutomationAdapter* adapter);
+    // The adapters whose editor update is queued (GUI thread; under the processing lock).
+    int GetQueuedEditorUpdateCount();
     TwEditor* GetEditor() const noexcept { return editor.get(); }
 
     // ---- host adapters ----
@@ -385,10 +388,6 @@ public:
 
     // automation adapters, sorted by first value number; owned unless IsOwned() is false
     TwList<AutomationAdapter*> automationAdapters;
-
-    // pending editor updates (update lock)
-    TwList<AutomationAdapter*> pendingUpdates;
-    TwLock updateLock;
 
     TwHostedPtr<AutomationUpdateRequestThread> automationUpdateThread{nullptr, nullptr};
 

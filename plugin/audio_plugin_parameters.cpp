@@ -148,10 +148,6 @@ void TwAudioPlugin::DestroyTemporaryAutomationAdapters() {
             automationUpdateThread->CancelPendingUpdate();
         }
         {
-            TwLocker updateLocker(updateLock);
-            pendingUpdates.Clear();
-        }
-        {
             TwLocker locker(processingLock);
             identifierTableBuilt = false;
             for (int i = automationAdapters.Count() - 1; i >= 0; --i) {
@@ -177,7 +173,6 @@ void TwAudioPlugin::DeleteAutomationAdapters() noexcept {
         }
     }
     automationAdapters.Clear();
-    pendingUpdates.Clear();
     smoothingTable.Clear();
     smoothedEntries.Clear();
 }

@@ -6,6 +6,7 @@
 #include "foundation/string/string.h"
 #include "plugin/audio_plugin.h"
 
+#include <atomic>
 #include <cstdint>
 
 // What the adapters ask of an editor control. The automatic parameter editor, its group panels
@@ -44,7 +45,7 @@ bool TwSanitizeNormalized(double& x) noexcept;
 // Threads: SetValue runs on whatever thread the host uses (audio thread for automation, GUI
 // thread for the editor). For the kinds built from parameter records it only writes the record
 // and tells the effect; while the automatic editor exists it also queues an editor update
-// (TwAudioPlugin::NeedUpdateEditor, update lock). The special kinds rebuild their object under
+// (TwAudioPlugin::NeedUpdateEditor: a flag, no lock). The special kinds rebuild their object under
 // a lock and belong off the audio thread. ConnectEvents and UpdateControl run on the GUI
 // thread.
 class TwAudioPlugin::AutomationAdapter : public TwAudioPluginAutomation<TwEventTarget> {
@@ -122,6 +123,13 @@ protected:
     TwString prefix;  // "" or "MultiParameter " + N
     TwString section; // base section text (special adapters)
     std::int32_t category = 0;
+
+private:
+    friend class TwAudioPlugin;
+    friend class TwAudioPlugin::AutomationUpdateRequestThread;
+    // Raised by NeedUpdateEditor (any thread, audio thread included), taken by the GUI-side
+    // update: the request itself neither locks nor allocates.
+    std::atomic<bool> editorUpdateQueued{false};
 };
 
 // The process-wide draw of the adapters' randomisation: 0 to 1 from the framework's random

@@ -27,7 +27,7 @@ void TwAudioPlugin::AutomationUpdateRequestThread::CancelPendingUpdate() noexcep
         notify.CancelPending();
     } catch (...) {
     }
-    // Whatever is still queued in the owner's list is posted again by a later pass.
+    // Whatever is still queued in the owner's adapters is posted again by a later pass.
     NoteUpdatesRequested();
 }
 
@@ -69,13 +69,18 @@ void TwAudioPlugin::AutomationUpdateRequestThread::OnAutomationUpdate(const TwOn
     if (plugin == nullptr) {
         return;
     }
+    // Lowered before the adapters are looked at: a request raised from here on is either taken
+    // below or posted by a later pass.
+    updatesRequested.store(false, std::memory_order_release);
     TwList<AutomationAdapter*> taken;
     {
-        TwLocker updateLocker(plugin->updateLock);
-        taken = std::move(plugin->pendingUpdates);
-        plugin->pendingUpdates.Clear();
-        // Appends raise the flag under this lock: from here on it means "queued after the take".
-        updatesRequested.store(false, std::memory_order_release);
+        // The adapter list changes only under the processing lock; nothing else is taken here.
+        TwLocker processingLocker(plugin->processingLock);
+        for (AutomationAdapter* adapter : plugin->automationAdapters) {
+            if (adapter->editorUpdateQueued.exchange(false, std::memory_order_acq_rel)) {
+                taken.Append(adapter);
+            }
+        }
     }
     for (AutomationAdapter* adapter : taken) {
         TwGuardEntry("TwAudioPlugin::OnAutomationUpdate", [adapter] { adapter->UpdateControl(); });

@@ -175,12 +175,9 @@ bool TwAudioPlugin::CreateEditor() {
             }
             if (!automationUpdateThread->HasSystemThread()) {
                 automationUpdateThread->Bind(this, windows);
-                {
-                    // Updates queued before the thread existed are handed over on its first pass.
-                    TwLocker updateLocker(updateLock);
-                    if (!pendingUpdates.IsEmpty()) {
-                        automationUpdateThread->NoteUpdatesRequested();
-                    }
+                // Updates queued before the thread existed are handed over on its first pass.
+                if (GetQueuedEditorUpdateCount() > 0) {
+                    automationUpdateThread->NoteUpdatesRequested();
                 }
                 automationUpdateThread->SetPriority(TwThread::Lowest);
                 automationUpdateThread->Start();
@@ -277,21 +274,25 @@ void TwAudioPlugin::StoreEditorSizeAsDefault() {
 }
 
 int TwAudioPlugin::NeedUpdateEditor(AutomationAdapter* adapter) {
-    return TwGuardEntry(
-        "TwAudioPlugin::NeedUpdateEditor",
-        [&] {
-            if (adapter == nullptr) {
-                return 0;
-            }
-            TwLocker updateLocker(updateLock);
-            if (pendingUpdates.FindIf(
-                    [adapter](AutomationAdapter* queued) { return queued == adapter; }) < 0) {
-                pendingUpdates.Append(adapter);
-            }
-            if (automationUpdateThread) {
-                automationUpdateThread->NoteUpdatesRequested();
-            }
-            return 0;
-        },
-        0);
+    if (adapter == nullptr) {
+        return 0;
+    }
+    adapter->editorUpdateQueued.store(true, std::memory_order_release);
+    // Raised after the flag: a GUI-side take that lowered the request before it looked at this
+    // adapter sees the flag now, one that looked already is followed by another pass.
+    if (automationUpdateThread) {
+        automationUpdateThread->NoteUpdatesRequested();
+    }
+    return 0;
+}
+
+int TwAudioPlugin::GetQueuedEditorUpdateCount() {
+    TwLocker locker(processingLock);
+    int count = 0;
+    for (AutomationAdapter* adapter : automationAdapters) {
+        if (adapter->editorUpdateQueued.load(std::memory_order_acquire)) {
+            ++count;
+        }
+    }
+    return count;
 }

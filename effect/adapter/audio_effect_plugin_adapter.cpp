@@ -88,10 +88,6 @@ void TwAudioEffectPluginToAudioPluginAdapter::ClearAutomationAdapters() noexcept
     TwGuardEntry("ClearAutomationAdapters", [&] {
         TwLocker editorLocker(editorLock);
         TwLocker processingLocker(processingLock);
-        {
-            TwLocker updateLocker(updateLock);
-            pendingUpdates.Clear();
-        }
         automationAdapterTable.Clear();
         for (int i = automationAdapters.Count() - 1; i >= 0; --i) {
             AutomationAdapter* adapter = automationAdapters[i];

@@ -4,6 +4,7 @@
 
 #include "plugin/automation_adapter.h"
 #include "plugin/editor_hosting.h"
+#include "testing/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -61,10 +62,7 @@ public:
         }
         UpdateAutomationAdapters();
     }
-    int PendingCount() {
-        TwLocker locker(updateLock);
-        return pendingUpdates.Count();
-    }
+    int PendingCount() { return GetQueuedEditorUpdateCount(); }
     std::vector<ShownParameter*> parameters; // owned by the plug-in
 };
 
@@ -99,10 +97,15 @@ protected:
 
 TEST_F(TwAutomationUpdateTest, PendingListHoldsEachAdapterOnce) {
     ShownPlugin plugin(3);
+    ASSERT_TRUE(plugin.CreateEditor());
+    // Host automation on the audio thread while the editor is open: the requests only raise
+    // flags, they neither allocate nor wait for the GUI side.
+    TwHeapAllocationCounter counter;
     for (int round = 0; round < 50; ++round) {
         plugin.SetParameter(0, 0.01 * round, 0);
         plugin.SetParameter(2, 0.01 * round, 0);
     }
+    EXPECT_EQ(counter.Allocations(), 0);
     plugin.SetParameter(1, 0.5, TwParameterQuiet); // quiet writes ask for nothing
     EXPECT_EQ(plugin.PendingCount(), 2);
     EXPECT_EQ(plugin.NeedUpdateEditor(nullptr), 0);
@@ -158,16 +161,16 @@ TEST_F(TwAutomationUpdateTest, UpdatesQueuedBeforeTheFirstEditorAreDelivered) {
     EXPECT_EQ(plugin.parameters[1]->controlUpdates.load(), 1);
 }
 
-TEST_F(TwAutomationUpdateTest, ControlsAreSetWithoutTheUpdateLockHeld) {
+TEST_F(TwAutomationUpdateTest, ControlsAreSetWithoutTheProcessingLockHeld) {
     ShownPlugin plugin(1);
     ASSERT_TRUE(plugin.CreateEditor());
     std::atomic<int> lockResult{-1};
     plugin.parameters[0]->duringUpdate = [&] {
-        // Another thread can take the update lock at once, and queue a new update meanwhile.
+        // Another thread can take the processing lock at once, and queue a new update meanwhile.
         std::thread other([&] {
-            lockResult = plugin.updateLock.Lock(0);
+            lockResult = plugin.ProcessingLock().Lock(0);
             if (lockResult == 0) {
-                plugin.updateLock.Unlock();
+                plugin.ProcessingLock().Unlock();
             }
             plugin.SetParameter(0, 0.9, 0);
         });

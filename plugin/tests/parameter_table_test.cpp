@@ -177,15 +177,14 @@ TEST(TwParameterTableTest, EditorUpdatesAreQueuedOnlyWhileAnEditorExists) {
     TableFixture f;
     f.Build();
     f.plugin.SetParameter(0, 0.2, 0);
-    EXPECT_TRUE(f.plugin.pendingUpdates.IsEmpty());
+    EXPECT_EQ(f.plugin.GetQueuedEditorUpdateCount(), 0);
     TwObject editor;
     f.editor = &editor;
     f.plugin.SetParameter(0, 0.3, TwParameterQuiet);
-    EXPECT_TRUE(f.plugin.pendingUpdates.IsEmpty());
+    EXPECT_EQ(f.plugin.GetQueuedEditorUpdateCount(), 0);
     f.plugin.SetParameter(0, 0.4, 0);
     f.plugin.SetParameter(0, 0.5, 0);
-    ASSERT_EQ(f.plugin.pendingUpdates.Count(), 1);
-    EXPECT_EQ(f.plugin.pendingUpdates[0], f.plugin.GetAutomationAdapter(0));
+    EXPECT_EQ(f.plugin.GetQueuedEditorUpdateCount(), 1);
 }
 
 // A host adapter that records what the plug-in sends to the host.
