@@ -144,7 +144,8 @@ TEST(TwVst2AdapterTest, EntryMakesTheEffectRecordAndCloseDeletesPluginBeforeCoun
     EXPECT_EQ(effect->numParams, 4);
     EXPECT_EQ(effect->numInputs, 2);
     EXPECT_EQ(effect->numOutputs, 2);
-    EXPECT_EQ(effect->flags, effFlagsCanReplacing | effFlagsProgramChunks | effFlagsHasEditor);
+    // No window system here: no editor is announced.
+    EXPECT_EQ(effect->flags, effFlagsCanReplacing | effFlagsProgramChunks);
     auto* adapter = static_cast<TwAudioPluginVSTAdapter*>(TwVst2AudioEffect::fromAeffect(effect));
     EXPECT_EQ(Utf8(adapter->GetPlugin()->hostType), "VST");
     EXPECT_EQ(adapter->GetPlugin()->GetHostAdapter(), adapter);

@@ -172,11 +172,13 @@ protected:
 
 TEST_F(TwVst2EditorTest, WithoutAWindowSystemThereIsNoEditor) {
     Make(false);
+    // Not announced to the host, and the editor opcodes reach no editor.
+    EXPECT_EQ(effect->flags & effFlagsHasEditor, 0);
     ERect rect{};
     EXPECT_FALSE(GetRect(rect));
     EXPECT_EQ(Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(0x51)), 0);
     Dispatch(effEditClose);
-    Dispatch(effEditIdle);
+    Dispatch(effEditIdle); // still the plug-in's GUI-side update
     EXPECT_EQ(plugin->updates, 1);
     EXPECT_EQ(Dispatch(effEditKeyDown, 'a', 0), 0);
     EXPECT_EQ(Dispatch(effEditKeyUp, 'a', 0), 0);

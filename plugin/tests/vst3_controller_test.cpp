@@ -1,5 +1,6 @@
 // Tests of the VST 3 adapter's controller side: the parameter list, value texts, controller-side
 // value changes and their echo suppression, the MIDI mapping and view creation.
+#include "plugin/editor_hosting.h"
 #include "plugin/vst3/audio_plugin_vst3_adapter.h"
 
 #include "platform/vst3/string128.h"
@@ -392,11 +393,19 @@ TEST_F(TwVst3ControllerTest, OnlyTheEditorViewIsMadeAndTheLastOneIsRemembered) {
     EXPECT_EQ(controller->createView(""), nullptr);
     EXPECT_EQ(controller->createView(nullptr), nullptr);
     EXPECT_EQ(adapter->GetView(), nullptr);
+    // Without a window system no view is offered at all.
+    EXPECT_EQ(controller->createView("editor"), nullptr);
 
+    TwEditorWindowSystemAccess access;
+    access.createWindowSystem = []() -> TwEventProcessor* { return nullptr; };
+    TwSetEditorWindowSystemAccess(access);
     Vst::IPlugView* first = controller->createView("editor");
+    TwSetEditorWindowSystemAccess(TwEditorWindowSystemAccess());
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(adapter->GetView(), first);
+    TwSetEditorWindowSystemAccess(access);
     Vst::IPlugView* second = controller->createView("editor");
+    TwSetEditorWindowSystemAccess(TwEditorWindowSystemAccess());
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(adapter->GetView(), second);
     first->release();

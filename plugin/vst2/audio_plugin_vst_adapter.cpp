@@ -4,6 +4,7 @@
 
 #include "foundation/core/report.h"
 #include "platform/vst2/text.h"
+#include "plugin/editor_hosting.h"
 #include "plugin/library_entry.h"
 #include "windows/module.h"
 
@@ -110,7 +111,11 @@ void TwAudioPluginVSTAdapter::Construct() {
     }
 
     vstEditor = std::make_unique<TwEditor>(this);
-    setEditor(vstEditor.get());
+    // Announced only where an editor window can be made: without a window system a host shows
+    // its own parameter editor instead of an editor that never opens.
+    if (TwGetEditorWindowSystemAccess().createWindowSystem != nullptr) {
+        setEditor(vstEditor.get());
+    }
     plugin->InitProcessing();
     sendingAutomation.store(false, std::memory_order_release);
 }
@@ -124,6 +129,15 @@ TwAudioPluginVSTAdapter::~TwAudioPluginVSTAdapter() {
         vstEditor.reset();
         chunkBuffer = TwCharBuffer();
     });
+}
+
+VstIntPtr TwAudioPluginVSTAdapter::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value,
+                                              void* ptr, float opt) {
+    if (opcode == effEditIdle && getEditor() == nullptr && vstEditor) {
+        vstEditor->idle();
+        return 0;
+    }
+    return TwVst2AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
 }
 
 // ---- rates, blocks, channels ----

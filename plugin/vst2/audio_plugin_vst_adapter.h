@@ -76,6 +76,10 @@ public:
     }
 
     // ---- GUI thread (dispatcher) --------------------------------------------------------------
+    // The standard dispatcher, except that a host idling an effect whose editor is not
+    // announced still runs the GUI-side update (the editor's idle without a window).
+    VstIntPtr dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                         float opt) override;
     void resume() override;
     // Stores the rate; a rate that rounds to more than 100 Hz goes to the plug-in and processing
     // is prepared again. Other rates (and NaN or infinite ones) change nothing in the plug-in.

@@ -4,6 +4,7 @@
 
 #include "foundation/core/report.h"
 #include "platform/vst3/string128.h"
+#include "plugin/editor_hosting.h"
 #include "plugin/vst3/vst3_editor.h"
 
 #include <cmath>
@@ -146,6 +147,10 @@ Vst::tresult TwAudioPluginVST3Adapter::setComponentHandler(Vst::IComponentHandle
 
 Vst::IPlugView* TwAudioPluginVST3Adapter::createView(Vst::FIDString name) {
     if (name == nullptr || std::strcmp(name, Vst::ViewType::kEditor) != 0) {
+        return nullptr;
+    }
+    // No view where no editor window can be made: the host shows its own parameter editor.
+    if (TwGetEditorWindowSystemAccess().createWindowSystem == nullptr) {
         return nullptr;
     }
     return TwGuardEntry(

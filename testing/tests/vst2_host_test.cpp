@@ -389,10 +389,12 @@ TEST_F(TwVst2HostTest, ProcessingReadsOnlyTheHostsChannelPointers) {
     }
 }
 
-// Without a window system there is no editor window: the editor opcodes answer no and change
+// Without a window system no editor is announced: the editor opcodes answer no and change
 // nothing, and the effect keeps processing.
 TEST_F(TwVst2HostTest, EditorOpcodesWithoutAWindowSystem) {
-    ASSERT_NE(CreateAndStart(), nullptr);
+    AEffect* effect = CreateAndStart();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->flags & effFlagsHasEditor, 0);
     ERect* rect = nullptr;
     EXPECT_EQ(host.Dispatch(effEditGetRect, 0, 0, &rect), 0);
     EXPECT_EQ(host.Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(0x2a00001)), 0);

@@ -325,27 +325,12 @@ TEST_F(TwVst3HostTest, ProcessingAllocatesNothing) {
     }
 }
 
-// Without a window system the view exists but cannot be attached; it gives back the frame and
-// its own references.
-TEST_F(TwVst3HostTest, ViewWithoutAWindowSystem) {
+// Without a window system no view is offered (the host shows its own parameter editor), and the
+// effect keeps processing.
+TEST_F(TwVst3HostTest, NoViewWithoutAWindowSystem) {
     CreateAndStart();
     EXPECT_EQ(host.Controller()->createView("no such view"), nullptr);
-    Vst::IPlugView* view = host.Controller()->createView(Vst::ViewType::kEditor);
-    ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->isPlatformTypeSupported(Vst::kPlatformTypeX11EmbedWindowID), Vst::kResultTrue);
-    EXPECT_NE(view->isPlatformTypeSupported(Vst::kPlatformTypeHWND), Vst::kResultTrue);
-    auto* frame = new TwVst3TestPlugFrame;
-    EXPECT_EQ(view->setFrame(frame), Vst::kResultTrue);
-    EXPECT_NE(
-        view->attached(reinterpret_cast<void*>(0x2a00001), Vst::kPlatformTypeX11EmbedWindowID),
-        Vst::kResultTrue);
-    Vst::ViewRect size{};
-    EXPECT_NE(view->getSize(&size), Vst::kResultTrue);
-    view->setFrame(nullptr);
-    view->removed();
-    EXPECT_EQ(view->release(), 0u);
-    EXPECT_TRUE(frame->timers.empty() && frame->eventHandlers.empty());
-    EXPECT_EQ(frame->release(), 0u);
+    EXPECT_EQ(host.Controller()->createView(Vst::ViewType::kEditor), nullptr);
     EXPECT_EQ(host.Process(64), Vst::kResultOk);
 }
 
