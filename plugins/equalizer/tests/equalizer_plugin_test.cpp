@@ -336,11 +336,12 @@ TEST_F(TwEqualizerPluginTest, AudioPathAllocatesNothing) {
     plugin->ProcessAudio(buffers.inputs, buffers.outputs, BlockSize, true); // warms up
     std::int64_t allocations = 0;
     for (int block = 0; block < 100; ++block) {
-        // Smoothed band values ramp inside the block and rebuild the sections there.
+        // Host automation arrives on the audio thread too. Smoothed band values ramp inside the
+        // block and rebuild the sections there.
+        const TwHeapAllocationCounter counter;
         plugin->SetParameter(gainFour, (block % 10) / 10.0, 0);
         plugin->SetParameter(frequencyFour, 0.3 + (block % 7) / 20.0, 0);
         plugin->SetParameter(TwEqualizerAudioEffectPlugin::SoftSaturationIndex, 0.5, 0);
-        const TwHeapAllocationCounter counter;
         plugin->ProcessAudio(buffers.inputs, buffers.outputs, BlockSize, block % 2 == 0);
         allocations += counter.Allocations();
     }
