@@ -184,7 +184,11 @@ void TwEqualizerAudioEffectPlugin::FindHostRecord() noexcept {
 }
 
 void TwEqualizerAudioEffectPlugin::ApplyAnalyzerSettings() noexcept {
-    if (sampleRate <= 0 || !(analyzer.enabled || analyzer.sonogramEnabled)) {
+    // An analyzer that is off and was off at its last application has nothing to change; one
+    // that a load switched off must be applied too, or it would go on analysing.
+    const bool wanted = analyzer.enabled || analyzer.sonogramEnabled;
+    const bool applied = analyzer.IsAppliedEnabled() || analyzer.IsAppliedSonogramEnabled();
+    if (sampleRate <= 0 || !(wanted || applied)) {
         return;
     }
     try {

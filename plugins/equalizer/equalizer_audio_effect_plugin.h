@@ -102,8 +102,8 @@ public:
 private:
     void DescribeParameters();
     void FindHostRecord() noexcept;
-    // Applies the analyzer's settings for the current rate when it runs; a failure is dropped
-    // (the analyzer then stays as it was).
+    // Applies the analyzer's settings for the current rate when it runs or last ran; a failure is
+    // dropped (the analyzer then stays as it was).
     void ApplyAnalyzerSettings() noexcept;
 
     const TwEffectHostData* hostRecord = nullptr;

@@ -369,6 +369,26 @@ TEST_F(TwEqualizerPluginTest, AnalyzerIsFedOnlyWhileShownOrEnabledWhenHidden) {
     EXPECT_EQ(pipeline.GetLevelFill(0), fed + 64);
 }
 
+TEST_F(TwEqualizerPluginTest, StateThatSwitchesTheAnalyzerOffStopsItsFeed) {
+    TwSpectralAnalyzerAdvanced& analyzer = effect->GetAnalyzer();
+    analyzer.enabled = true;
+    analyzer.enableWhenHidden = true;
+    Prepare(2);
+    ASSERT_TRUE(analyzer.IsAppliedEnabled());
+    TwXMLItem state;
+    TwStoreContext store(true, &state);
+    plugin->Store(store);
+    state.FindSubItem(TwString("Analyzer"))->SetAttributeInt(TwString("Enabled"), 0);
+
+    TwStoreContext load(false, &state);
+    plugin->Store(load);
+    EXPECT_FALSE(analyzer.enabled);
+    EXPECT_FALSE(analyzer.IsAppliedEnabled());
+    Buffers buffers(2, BlockSize);
+    plugin->ProcessAudio(buffers.inputs, buffers.outputs, BlockSize, true);
+    EXPECT_EQ(analyzer.GetLeftPipeline().GetLevelFill(0), 0);
+}
+
 // ---- state ----
 
 TEST_F(TwEqualizerPluginTest, StateCarriesBandsParametersAndAnalyzerIntoAnotherInstance) {
