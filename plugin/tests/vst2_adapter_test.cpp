@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,45 @@ TEST(TwVst2AdapterTest, EntryAnswersNullToAHostOfVersionZeroOrNoHost) {
     TwDeliverableEntry withoutPlugins;
     host.version = 2400;
     EXPECT_EQ(TwCreateVst2Plugin(&TwFakeVst2Host::Callback, withoutPlugins), nullptr);
+}
+
+TEST(TwVst2AdapterTest, EntryReportsAnEffectItCouldNotMake) {
+    struct Case {
+        const char* what;
+        VstIntPtr version;
+        TwAudioPlugin* (*createPlugin)();
+        std::vector<std::string> reports;
+    };
+    const std::string failed = "Error creating Vst plugin object.";
+    const Case cases[] = {
+        {"host of version 0", 0, &CreateEntryPlugin, {}},
+        {"no plug-ins", 2400, nullptr, {failed}},
+        {"no plug-in made", 2400, [] { return static_cast<TwAudioPlugin*>(nullptr); }, {failed}},
+        {"framework failure",
+         2400,
+         []() -> TwAudioPlugin* { TwThrow(TwString("no plug-in")); },
+         {failed}},
+        {"other failure",
+         2400,
+         []() -> TwAudioPlugin* { throw std::runtime_error("no plug-in"); },
+         {"SYSTEM EXCEPTION! VST Plugin main", failed}},
+    };
+    for (const Case& c : cases) {
+        TwFakeVst2Host host;
+        host.version = c.version;
+        TwDeliverableEntry entry = entryDeliverable;
+        entry.createPlugin = c.createPlugin;
+        ReportScope scope;
+        EXPECT_EQ(TwCreateVst2Plugin(&TwFakeVst2Host::Callback, entry), nullptr) << c.what;
+        EXPECT_EQ(reports, c.reports) << c.what;
+    }
+    // A made effect reports nothing.
+    TwFakeVst2Host host;
+    ReportScope scope;
+    AEffect* effect = TwCreateVst2Plugin(&TwFakeVst2Host::Callback, entryDeliverable);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_TRUE(reports.empty());
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
 }
 
 TEST(TwVst2AdapterTest, EntryMakesTheEffectRecordAndCloseDeletesPluginBeforeCountingOut) {

@@ -412,12 +412,15 @@ AEffect* TwCreateVst2Plugin(audioMasterCallback audioMaster,
     if (audioMaster == nullptr) {
         return nullptr;
     }
-    return TwGuardEntry(
-        "VSTPluginMain",
+    // Set once the host has answered its version: from then on a missing effect is reported.
+    bool hostAccepted = false;
+    AEffect* effect = TwGuardEntry(
+        "VST Plugin main",
         [&]() -> AEffect* {
             if (audioMaster(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) {
                 return nullptr;
             }
+            hostAccepted = true;
             if (entry.createPlugin == nullptr) {
                 return nullptr;
             }
@@ -431,4 +434,12 @@ AEffect* TwCreateVst2Plugin(audioMasterCallback audioMaster,
             return adapter->getAeffect();
         },
         static_cast<AEffect*>(nullptr));
+    if (effect == nullptr && hostAccepted) {
+        try {
+            ReportException(TwString("Error creating Vst plugin object."));
+        } catch (...) {
+            // The report is all there is to do; nothing may leave the entry.
+        }
+    }
+    return effect;
 }

@@ -208,7 +208,8 @@ const ERect& TwGetVst2EditorRect() noexcept;
 
 // The VST 2.4 entry logic of a deliverable: a host that answers 0 to audioMasterVersion (or no
 // host) gets null; otherwise the module is made (once), the deliverable's plug-in created and an
-// adapter built around it with the deliverable's identity. Null when no plug-in could be made;
-// never throws (a TwException is dropped, others are reported as "VSTPluginMain").
+// adapter built around it with the deliverable's identity. Null when no plug-in could be made,
+// reported as "Error creating Vst plugin object."; never throws (a TwException is dropped, others
+// are reported as "VST Plugin main" before that).
 AEffect* TwCreateVst2Plugin(audioMasterCallback audioMaster,
                             const TwDeliverableEntry& entry) noexcept;
