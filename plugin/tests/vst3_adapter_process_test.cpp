@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -428,6 +429,32 @@ TEST(TwVst3AdapterProcessTest, PreparedBlocksAllocateNothing) {
     }
     EXPECT_EQ(counter.Allocations(), 0);
     EXPECT_FALSE(output.events.empty());
+}
+
+// The host's GUI thread sends editor automation while its audio thread delivers parameter
+// queues: the echo filter is read on the audio thread while the GUI thread sets it.
+TEST(TwVst3AdapterThreadTest, EditorAutomationBesideRunningBlocks) {
+    ActiveAdapter holder;
+    TwVst3ComponentHandler handler;
+    ASSERT_EQ(holder.Controller()->setComponentHandler(&handler), Vst::kResultOk);
+    constexpr int Rounds = 500;
+    std::thread gui([&] {
+        for (int i = 0; i < Rounds; ++i) {
+            holder.adapter->SendAutomation(1, (i % 100) / 100.0);
+        }
+    });
+    StereoBlock block(32);
+    TwVst3ParameterChanges changes;
+    block.data.inputParameterChanges = &changes;
+    for (int i = 0; i < Rounds; ++i) {
+        changes.Clear();
+        changes.Add(0, {(i % 10) / 10.0});
+        EXPECT_EQ(holder.Processor()->process(block.data), Vst::kResultOk);
+    }
+    gui.join();
+    EXPECT_EQ(handler.calls.size(), 3u * Rounds);
+    EXPECT_FALSE(holder.adapter->IsSendingAutomation());
+    holder.Controller()->setComponentHandler(nullptr);
 }
 
 } // namespace

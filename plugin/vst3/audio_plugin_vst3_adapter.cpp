@@ -34,16 +34,17 @@ Vst::SpeakerArrangement FallbackArrangement(int channelsPerBus) noexcept {
     return (Vst::SpeakerArrangement{1} << channelsPerBus) - 1;
 }
 
-// Clears the flag when the call that set it ends, also by an exception.
+// Clears the flag (a bool or an atomic one) when the call that set it ends, also by an exception.
+template <class Flag>
 class TwFlagScope {
 public:
-    explicit TwFlagScope(bool& flag) noexcept : flag(flag) { flag = true; }
+    explicit TwFlagScope(Flag& flag) noexcept : flag(flag) { flag = true; }
     ~TwFlagScope() { flag = false; }
     TwFlagScope(const TwFlagScope&) = delete;
     TwFlagScope& operator=(const TwFlagScope&) = delete;
 
 private:
-    bool& flag;
+    Flag& flag;
 };
 
 } // namespace
@@ -95,7 +96,7 @@ Vst::tresult TwAudioPluginVST3Adapter::initialize(Vst::FUnknown* context) {
             counted = true;
         }
         lastSongPosition = 0.0;
-        sendingAutomation = false;
+        sendingAutomation.store(false);
         resizing = false;
         plugin->SetHostAdapter(this);
         inputArrangement = Vst::SpeakerArr::kStereo;

@@ -9,6 +9,7 @@
 #include "plugin/audio_plugin.h"
 #include "plugin/audio_plugin_adapter.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -137,7 +138,7 @@ public:
     }
     Vst::IPlugFrame* GetPlugFrame() const noexcept { return plugFrame; }
     void SetPlugFrame(Vst::IPlugFrame* frame) noexcept { plugFrame = frame; }
-    bool IsSendingAutomation() const noexcept { return sendingAutomation; }
+    bool IsSendingAutomation() const noexcept { return sendingAutomation.load(); }
     // Events waiting for the next block (MIDI lock).
     int GetQueuedEventCount();
     // The input and output arrangement of the main buses.
@@ -165,7 +166,8 @@ private:
     Vst::SpeakerArrangement inputArrangement;
     Vst::SpeakerArrangement outputArrangement;
     double lastSongPosition = 0.0; // quarter notes, for jump detection
-    bool sendingAutomation = false;
+    // Set on the GUI thread while an edit goes to the host, read by the audio thread's queues.
+    std::atomic<bool> sendingAutomation{false};
     int latency = 0;
     int tail = 0;
     bool resizing = false;

@@ -80,7 +80,7 @@ void TwAudioPluginVST3Adapter::ApplyParameterChange(Vst::ParamID id,
         if (id == BypassParameterId) {
             plugin->bypass.store(value > 0.5);
         } else if (id <= LastPluginParameterId) {
-            if (!sendingAutomation) {
+            if (!sendingAutomation.load()) {
                 plugin->SetParameterIfChanged(static_cast<int>(id), value, 0);
             }
         } else if (id == PitchBendParameterId) {

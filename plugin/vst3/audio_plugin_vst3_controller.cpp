@@ -127,7 +127,7 @@ Vst::tresult TwAudioPluginVST3Adapter::ApplyControllerParameter(Vst::ParamID id,
     }
     if (id <= LastPluginParameterId) {
         // The host echoes a value the editor is sending it: the plug-in holds it already.
-        if (sendingAutomation) {
+        if (sendingAutomation.load()) {
             return Vst::kResultFalse;
         }
         plugin->SetParameter(static_cast<int>(id), value, 0);
