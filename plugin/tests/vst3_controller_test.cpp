@@ -3,6 +3,7 @@
 #include "plugin/editor_hosting.h"
 #include "plugin/vst3/audio_plugin_vst3_adapter.h"
 
+#include "foundation/core/report.h"
 #include "platform/vst3/string128.h"
 #include "plugin/automation_adapter.h"
 #include "plugin/vst3/vst3_editor.h"
@@ -15,6 +16,7 @@
 #include <limits>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -83,7 +85,32 @@ public:
         UpdateAutomationAdapters();
     }
 
-    void RefreshEditor() override { ++refreshes; }
+    void RefreshEditor() override {
+        ++refreshes;
+        Fail();
+    }
+    // With `failing` set, these throw as a plug-in's own overrides may.
+    TwString GetParameterValueNameFrom01(int index, double value) override {
+        Fail();
+        return TwAudioPlugin::GetParameterValueNameFrom01(index, value);
+    }
+    double ParseParameterValueName(int index, const TwString& text) override {
+        Fail();
+        return TwAudioPlugin::ParseParameterValueName(index, text);
+    }
+    double GetParameter(int index) override {
+        Fail();
+        return TwAudioPlugin::GetParameter(index);
+    }
+    void SetParameter(int index, double value, int flags) override {
+        Fail();
+        TwAudioPlugin::SetParameter(index, value, flags);
+    }
+    void Fail() const {
+        if (failing) {
+            throw std::runtime_error("plug-in failure");
+        }
+    }
     bool ProcessMIDIController(int offset, double time, int channel, int controller,
                                double value) override {
         controllers.push_back({offset, time, channel, controller, value});
@@ -102,6 +129,7 @@ public:
     };
     FixtureParameter* values[Count] = {};
     int refreshes = 0;
+    bool failing = false;
     std::vector<MidiCall> controllers;
 };
 
@@ -414,6 +442,36 @@ TEST_F(TwVst3ControllerTest, OnlyTheEditorViewIsMadeAndTheLastOneIsRemembered) {
     EXPECT_EQ(adapter->GetView(), nullptr);
 
     EXPECT_EQ(controller->setComponentState(nullptr), Vst::kNotImplemented);
+}
+
+int reportedFailures = 0;
+void CountFailure(const TwString&) {
+    ++reportedFailures;
+}
+
+// The host calls these entries directly: a failure of the plug-in behind them is reported and
+// answered with the neutral value, never passed on into the host.
+TEST_F(TwVst3ControllerTest, PluginFailuresStayInsideTheEntries) {
+    const TwReportExceptionObserver previous = SetReportExceptionObserver(&CountFailure);
+    reportedFailures = 0;
+    plugin->failing = true;
+
+    Vst::String128 text;
+    std::fill(std::begin(text), std::end(text), u'#');
+    EXPECT_EQ(controller->getParamStringByValue(3, 0.5, text), Vst::kResultFalse);
+    EXPECT_EQ(text[0], 0);
+    Vst::TChar half[] = u"half";
+    Vst::ParamValue value = -1.0;
+    EXPECT_EQ(controller->getParamValueByString(3, half, value), Vst::kResultFalse);
+    EXPECT_EQ(controller->getParamNormalized(3), 0.0);
+    // The parameter object took the value: the host gets its answer.
+    EXPECT_EQ(controller->setParamNormalized(3, 0.5), Vst::kResultTrue);
+    EXPECT_EQ(controller->setParamNormalized(32767, 1.0), Vst::kResultTrue);
+    EXPECT_TRUE(plugin->bypass);
+    EXPECT_EQ(reportedFailures, 5);
+
+    plugin->failing = false;
+    SetReportExceptionObserver(previous);
 }
 
 // The host validator's bypass round trip, through the controller's side of the state.

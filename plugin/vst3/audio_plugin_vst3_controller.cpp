@@ -80,10 +80,16 @@ Vst::tresult TwAudioPluginVST3Adapter::getParamStringByValue(Vst::ParamID id,
         // Bypass and the controllers have no text in the plug-in: "On" / "Off" and the number.
         return TwVst3EditControllerEx1::getParamStringByValue(id, valueNormalized, string);
     }
-    const TwString text =
-        plugin->GetParameterValueNameFrom01(static_cast<int>(id), valueNormalized);
-    TwVst3CopyString(string, Vst::kString128Size, text);
-    return Vst::kResultOk;
+    string[0] = 0;
+    return TwGuardEntry(
+        "TwAudioPluginVST3Adapter::getParamStringByValue",
+        [&] {
+            const TwString text =
+                plugin->GetParameterValueNameFrom01(static_cast<int>(id), valueNormalized);
+            TwVst3CopyString(string, Vst::kString128Size, text);
+            return Vst::kResultOk;
+        },
+        Vst::kResultFalse);
 }
 
 Vst::tresult TwAudioPluginVST3Adapter::getParamValueByString(Vst::ParamID id, Vst::TChar* string,
@@ -94,10 +100,16 @@ Vst::tresult TwAudioPluginVST3Adapter::getParamValueByString(Vst::ParamID id, Vs
     if (id > LastPluginParameterId) {
         return TwVst3EditControllerEx1::getParamValueByString(id, string, valueNormalized);
     }
-    const std::u16string text = TwVst3ToUtf16(string, Vst::kString128Size);
-    valueNormalized = plugin->ParseParameterValueName(
-        static_cast<int>(id), TwString::FromUnits(text.data(), static_cast<int>(text.size())));
-    return Vst::kResultOk;
+    return TwGuardEntry(
+        "TwAudioPluginVST3Adapter::getParamValueByString",
+        [&] {
+            const std::u16string text = TwVst3ToUtf16(string, Vst::kString128Size);
+            valueNormalized = plugin->ParseParameterValueName(
+                static_cast<int>(id),
+                TwString::FromUnits(text.data(), static_cast<int>(text.size())));
+            return Vst::kResultOk;
+        },
+        Vst::kResultFalse);
 }
 
 Vst::ParamValue TwAudioPluginVST3Adapter::getParamNormalized(Vst::ParamID id) {
@@ -107,13 +119,16 @@ Vst::ParamValue TwAudioPluginVST3Adapter::getParamNormalized(Vst::ParamID id) {
     if (id >= ControllerParameterBase) {
         return 0.0;
     }
-    return plugin->GetParameter(static_cast<int>(id));
+    return TwGuardEntry(
+        "TwAudioPluginVST3Adapter::getParamNormalized",
+        [&] { return plugin->GetParameter(static_cast<int>(id)); }, 0.0);
 }
 
 Vst::tresult TwAudioPluginVST3Adapter::setParamNormalized(Vst::ParamID id, Vst::ParamValue value) {
     const Vst::tresult answer = TwVst3EditControllerEx1::setParamNormalized(id, value);
     if (answer == Vst::kResultTrue && !std::isnan(value)) {
-        ApplyControllerParameter(id, value);
+        TwGuardEntry("TwAudioPluginVST3Adapter::setParamNormalized",
+                     [&] { ApplyControllerParameter(id, value); });
     }
     return answer;
 }
