@@ -95,7 +95,7 @@ public:
         if (numRead != nullptr) {
             *numRead = n;
         }
-        return Vst::kResultOk;
+        return shortReadAnswersFalse && n < count ? Vst::kResultFalse : Vst::kResultOk;
     }
     Vst::tresult write(void* buffer, Vst::int32 count, Vst::int32* numWritten) override {
         ++writes;
@@ -130,6 +130,8 @@ public:
     std::vector<std::uint8_t> bytes;
     std::size_t position = 0;
     int writes = 0;
+    // Some hosts answer kResultFalse for a read that reaches the end, with the bytes delivered.
+    bool shortReadAnswersFalse = false;
     std::vector<Vst::int32> requestedReads;
     std::vector<Vst::int32> deliveredReads;
 };

@@ -332,6 +332,15 @@ TEST(TwVst3AdapterTest, StateRoundTripCarriesBypass) {
     EXPECT_EQ(target.plugin->storedNumber, 42);
     EXPECT_TRUE(target.plugin->bypass.load());
 
+    // A host stream that answers "false" for the read reaching its end still delivered the bytes.
+    TwVst3AdapterHolder endOfStream;
+    ASSERT_EQ(endOfStream.Component()->initialize(nullptr), Vst::kResultOk);
+    componentState.Rewind();
+    componentState.shortReadAnswersFalse = true;
+    EXPECT_EQ(endOfStream.Component()->setState(&componentState), Vst::kResultOk);
+    EXPECT_EQ(endOfStream.plugin->storedNumber, 42);
+    EXPECT_TRUE(endOfStream.plugin->bypass.load());
+
     // A state stored unbypassed switches bypass off again.
     target.plugin->bypass.store(false);
     TwVst3MemoryStream plain;

@@ -59,10 +59,13 @@ Vst::tresult TwAudioPluginVST3Adapter::setState(Vst::IBStream* state) {
         for (;;) {
             Vst::int32 read = 0;
             const Vst::tresult answer = state->read(piece, StateReadPieceSize, &read);
+            // Some hosts answer "false" for the read that reaches the end: its bytes count.
+            if (read > 0) {
+                memory.Write(piece, std::min(read, StateReadPieceSize));
+            }
             if (answer != Vst::kResultOk || read <= 0) {
                 break;
             }
-            memory.Write(piece, std::min(read, StateReadPieceSize));
         }
         memory.Seek(0, TwStream::FromStart);
         // The whole document is read before the plug-in is touched: a broken one changes
