@@ -8,14 +8,19 @@
 #include "foundation/core/report.h"
 #include "plugin/library_entry.h"
 #include "streams/memory_stream.h"
+#include "windows/module.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -198,6 +203,57 @@ TEST(TwVst2AdapterTest, EntryMakesTheEffectRecordAndCloseDeletesPluginBeforeCoun
     // The plug-in went while its instance was still counted.
     EXPECT_EQ(TwVst2TestPlugin::instancesAtDestruction, 1);
     EXPECT_EQ(TwGetHostInstanceCount(TwHostInterface::Vst2), 0);
+}
+
+namespace {
+
+// A module without resources or files of its own.
+class QuietModule : public TwModule {
+public:
+    void Initialize() override {}
+};
+std::unique_ptr<TwModule> MakeQuietModule() {
+    return std::make_unique<QuietModule>();
+}
+
+} // namespace
+
+// The last instance closes on another thread while the entry makes a new one: the closing waits
+// for the new instance to be counted, so the module it would destroy stays.
+TEST(TwVst2AdapterTest, ModuleSurvivesTheLastInstanceClosingDuringAnEntry) {
+    TwSetModuleEntry(&MakeQuietModule, nullptr);
+    TwFakeVst2Host host;
+    static AEffect* closing = nullptr;
+    static std::mutex mutex;
+    static std::condition_variable closed;
+    static bool closeDone = false;
+    static std::thread closer;
+    closing = TwCreateVst2Plugin(&TwFakeVst2Host::Callback, entryDeliverable);
+    ASSERT_NE(closing, nullptr);
+    TwModule* module = TwGetModule();
+    ASSERT_NE(module, nullptr);
+    closeDone = false;
+    TwDeliverableEntry entry = entryDeliverable;
+    entry.createPlugin = []() -> TwAudioPlugin* {
+        closer = std::thread([] {
+            closing->dispatcher(closing, effClose, 0, 0, nullptr, 0.0f);
+            const std::lock_guard<std::mutex> lock(mutex);
+            closeDone = true;
+            closed.notify_all();
+        });
+        // Long enough for an unhindered close to finish; a held-back one times out.
+        std::unique_lock<std::mutex> lock(mutex);
+        closed.wait_for(lock, std::chrono::milliseconds(100), [] { return closeDone; });
+        return new TwVst2TestPlugin();
+    };
+    AEffect* effect = TwCreateVst2Plugin(&TwFakeVst2Host::Callback, entry);
+    closer.join();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(TwGetModule(), module);
+    EXPECT_EQ(TwGetHostInstanceCount(TwHostInterface::Vst2), 1);
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+    EXPECT_EQ(TwGetModule(), nullptr);
+    TwSetModuleEntry(nullptr, nullptr);
 }
 
 TEST(TwVst2AdapterTest, OldHostsGetNarrowerLayouts) {

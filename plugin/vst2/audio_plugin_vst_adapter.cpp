@@ -424,6 +424,9 @@ AEffect* TwCreateVst2Plugin(audioMasterCallback audioMaster,
             if (entry.createPlugin == nullptr) {
                 return nullptr;
             }
+            // Held until the adapter has counted itself: the last instance closing on another
+            // thread meanwhile would otherwise destroy the module under the new plug-in.
+            TwLocker moduleLocker(TwGetModuleCreationLock());
             TwCreateModuleOnce();
             std::unique_ptr<TwAudioPlugin> plugin(entry.createPlugin());
             if (!plugin) {
