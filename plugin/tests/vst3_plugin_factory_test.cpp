@@ -11,6 +11,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -133,6 +134,24 @@ TEST(TwVst3PluginFactoryTest, InstancesAreAdaptersAroundNewPlugins) {
     EXPECT_EQ(reports, 1);
     EXPECT_EQ(TwCreateVst3Plugin(nullptr), nullptr);
     factory->release();
+}
+
+// Hosts may ask for the factory on one thread while another drops the last reference: a factory
+// on its way out is never handed out again.
+TEST(TwVst3PluginFactoryThreadTest, FactoryRequestsBesideTheFinalRelease) {
+    constexpr int Rounds = 2000;
+    auto cycle = [] {
+        for (int i = 0; i < Rounds; ++i) {
+            Vst::IPluginFactory* factory = TwGetVst3PluginFactory(testDeliverable);
+            ASSERT_NE(factory, nullptr);
+            EXPECT_EQ(factory->countClasses(), 1);
+            factory->release();
+        }
+    };
+    std::thread other(cycle);
+    cycle();
+    other.join();
+    EXPECT_EQ(TwGetExistingVst3PluginFactory(), nullptr);
 }
 
 } // namespace

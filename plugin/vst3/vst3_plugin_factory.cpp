@@ -52,8 +52,13 @@ Vst::IPluginFactory* TwGetVst3PluginFactory(const TwDeliverableEntry& deliverabl
         [&]() -> Vst::IPluginFactory* {
             const std::lock_guard<std::mutex> guard(factoryMutex);
             if (liveFactory != nullptr) {
-                liveFactory->addRef();
-                return liveFactory;
+                // A count that was 0 belongs to a factory whose final release is under way on
+                // another thread (its destructor waits for this lock to forget it): that one is
+                // left to its end and a new factory is made.
+                if (liveFactory->addRef() > 1) {
+                    return liveFactory;
+                }
+                liveFactory = nullptr;
             }
             auto factory = std::make_unique<TwVst3PluginFactory>(
                 TwVst3FactoryVendor, TwVst3FactoryURL, TwVst3FactoryEmail,
