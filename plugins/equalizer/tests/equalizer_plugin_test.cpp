@@ -467,6 +467,46 @@ TEST_F(TwEqualizerPluginTest, StateLoadsBesideRunningBlocksKeepTheOutputFinite) 
     EXPECT_TRUE(finite);
 }
 
+TEST_F(TwEqualizerPluginTest, AnalyzerReconfiguredByStateLoadsBesideRunningBlocks) {
+    TwSpectralAnalyzerAdvanced& analyzer = effect->GetAnalyzer();
+    analyzer.enabled = true;
+    analyzer.enableWhenHidden = true;
+    Prepare(2);
+    // Two states whose analyzers differ in FFT length, channel mode and the signal they see.
+    TwXMLItem states[2];
+    const char* sizes[2] = {"1024", "16384"};
+    const char* modes[2] = {"Mix", "Left and right"};
+    for (int i = 0; i < 2; ++i) {
+        TwStoreContext store(true, &states[i]);
+        plugin->Store(store);
+        TwXMLItem* stored = states[i].FindSubItem(TwString("Analyzer"));
+        stored->SetAttribute(TwString("FFTSize"), TwString(sizes[i]));
+        stored->SetAttribute(TwString("AnalyzerChannelMode"), TwString(modes[i]));
+        stored->SetAttributeInt(TwString("Pre"), i);
+        stored->SetAttributeInt(TwString("SuperResolution"), i);
+    }
+
+    std::thread audio([&] {
+        Buffers buffers(2, 128);
+        for (int block = 0; block < 300; ++block) {
+            for (int c = 0; c < 2; ++c) {
+                for (int i = 0; i < 128; ++i) {
+                    buffers.in[c][i] = static_cast<float>(0.5 * std::sin(0.05 * (block * 128 + i)));
+                }
+            }
+            plugin->ProcessAudio(buffers.inputs, buffers.outputs, 128, true);
+            effect->Advance(32);
+        }
+    });
+    for (int load = 0; load < 12; ++load) {
+        TwStoreContext context(false, &states[load % 2]);
+        plugin->Store(context);
+    }
+    audio.join();
+    EXPECT_TRUE(analyzer.IsAppliedEnabled());
+    EXPECT_EQ(analyzer.GetWorkingChannelMode(), TwAnalyzerChannelLeftAndRight);
+}
+
 // ---- the interface function ----
 
 TEST(TwEqualizerInterfaceTest, CodeSevenCreatesOrAnswersTheEffect) {
