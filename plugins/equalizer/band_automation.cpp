@@ -144,6 +144,8 @@ double TwEqualizerBandAutomation::GetValue(int sub) {
     if (!ValidSub(sub) || sub / KindsPerBand >= equalizer.GetBandCount()) {
         return 0.0;
     }
+    // Host and editor threads read while another thread's SetValue writes under this lock.
+    TwLocker locker(equalizer.GetUpdateLock());
     const BandPoint& band = equalizer.GetBand(sub / KindsPerBand);
     switch (sub % KindsPerBand) {
     case KindEnable:
@@ -188,33 +190,38 @@ TwString TwEqualizerBandAutomation::GetValueName(int sub) {
     if (!ValidSub(sub) || sub / KindsPerBand >= equalizer.GetBandCount()) {
         return TwString();
     }
-    const BandPoint& band = equalizer.GetBand(sub / KindsPerBand);
     const int kind = sub % KindsPerBand;
     double field = 0.0;
-    switch (kind) {
-    case KindEnable:
-        field = band.enabled ? 1.0 : 0.0;
-        break;
-    case KindFrequency:
-        field = band.x;
-        break;
-    case KindGain:
-        field = band.y;
-        break;
-    case KindQ:
-        field = band.q;
-        break;
-    case KindType:
-        field = ClampBandType(band.type);
-        break;
-    case KindHarmonicsDepth:
-        field = band.harmonicsDepth;
-        break;
-    default:
-        field = band.harmonicsSemitones;
-        break;
+    int order = 0;
+    {
+        TwLocker locker(equalizer.GetUpdateLock());
+        const BandPoint& band = equalizer.GetBand(sub / KindsPerBand);
+        order = std::clamp(band.order, 0, BandPoint::MaximumOrder);
+        switch (kind) {
+        case KindEnable:
+            field = band.enabled ? 1.0 : 0.0;
+            break;
+        case KindFrequency:
+            field = band.x;
+            break;
+        case KindGain:
+            field = band.y;
+            break;
+        case KindQ:
+            field = band.q;
+            break;
+        case KindType:
+            field = ClampBandType(band.type);
+            break;
+        case KindHarmonicsDepth:
+            field = band.harmonicsDepth;
+            break;
+        default:
+            field = band.harmonicsSemitones;
+            break;
+        }
     }
-    return KindText(kind, field, std::clamp(band.order, 0, BandPoint::MaximumOrder));
+    return KindText(kind, field, order);
 }
 
 TwString TwEqualizerBandAutomation::GetValueNameFrom01(int sub, double x) {
@@ -278,13 +285,26 @@ void TwEqualizerBandAutomation::SendChangedBandParameters(int band, int firstKin
     }
     firstKind = std::max(firstKind, 0);
     lastKind = std::min(lastKind, KindsPerBand - 1);
-    for (int kind = firstKind; kind <= lastKind; ++kind) {
-        const int sub = band * KindsPerBand + kind;
-        const double value = GetValue(sub);
-        if (!(std::fabs(value - sentValues[sub]) < ChangeTolerance)) {
-            sentValues[sub] = value;
-            owner->SendAutomation(firstParameter + sub, value);
+    // The values and the cache are compared under the update lock (a recompute refreshes the
+    // cache on another thread); the host hears of the moved ones after it is released.
+    int moved[KindsPerBand];
+    double values[KindsPerBand];
+    int count = 0;
+    {
+        TwLocker locker(equalizer.GetUpdateLock());
+        for (int kind = firstKind; kind <= lastKind; ++kind) {
+            const int sub = band * KindsPerBand + kind;
+            const double value = GetValue(sub);
+            if (!(std::fabs(value - sentValues[sub]) < ChangeTolerance)) {
+                sentValues[sub] = value;
+                moved[count] = sub;
+                values[count] = value;
+                ++count;
+            }
         }
+    }
+    for (int i = 0; i < count; ++i) {
+        owner->SendAutomation(firstParameter + moved[i], values[i]);
     }
 }
 
@@ -295,6 +315,7 @@ void TwEqualizerBandAutomation::SendAllChangedBandParameters() {
 }
 
 void TwEqualizerBandAutomation::RefreshCache() {
+    TwLocker locker(equalizer.GetUpdateLock());
     for (int sub = 0; sub < ParameterCount; ++sub) {
         sentValues[sub] = GetValue(sub);
     }

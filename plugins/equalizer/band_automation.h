@@ -23,7 +23,9 @@ class TwEqualizerBase;
 //
 // Threads: SetValue runs on the host's threads; it writes the band field and, unless quiet,
 // rebuilds the filters under the effect's processing lock (TwEqualizerBase::Update) and queues an
-// editor update. Sub-indices outside 0..41 are ignored (neutral answers).
+// editor update. GetValue, GetValueName and the cache read the bands under the same lock, so a
+// controller thread may read while the audio thread applies values. Sub-indices outside 0..41
+// are ignored (neutral answers).
 class TwEqualizerBandAutomation : public TwAudioPlugin::AutomationAdapter {
 public:
     static constexpr int KindsPerBand = 7;

@@ -8,6 +8,7 @@
 #include "plugins/equalizer/band_q_value.h"
 #include "plugins/equalizer/band_types.h"
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -70,9 +71,14 @@ public:
     double GetSampleRate() const noexcept { return sampleRate; }
     double GetBandGainScale() const noexcept { return bandGainScale; }
 
-    // The lock Update takes (the effect's processing lock); null: no lock.
-    void SetUpdateLock(TwSynchronizer* lock) noexcept { updateLock = lock; }
-    TwSynchronizer* GetUpdateLock() const noexcept { return updateLock; }
+    // The lock Update takes (the effect's processing lock); null: no lock. Any thread: the
+    // processor re-reads it from its effect on every update while other threads lock it.
+    void SetUpdateLock(TwSynchronizer* lock) noexcept {
+        updateLock.store(lock, std::memory_order_release);
+    }
+    TwSynchronizer* GetUpdateLock() const noexcept {
+        return updateLock.load(std::memory_order_acquire);
+    }
 
     // ---- listen state (written by the editor's graphs; takes effect on the next Update) ----
     bool IsAutoListenEnabled() const noexcept { return autoListenEnabled; }
@@ -114,7 +120,7 @@ protected:
 
     double bandGainScale = 1.0;
     double sampleRate = 44100.0;
-    TwSynchronizer* updateLock = nullptr;
+    std::atomic<TwSynchronizer*> updateLock{nullptr};
     bool shapeChanged = false;
 
     AutomationAdapterType automation;

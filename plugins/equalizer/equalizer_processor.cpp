@@ -23,7 +23,7 @@ void TwEqualizerProcessor::Update() {
 }
 
 void TwEqualizerProcessor::UpdateFilters() {
-    TwLocker locker(updateLock);
+    TwLocker locker(GetUpdateLock());
     activeSectionCount = 0;
     int firstBand = 0;
     int lastBand = GetBandCount() - 1;

@@ -2,13 +2,17 @@
 // to the host and the Q value type.
 #include "plugins/equalizer/band_automation.h"
 
+#include "foundation/sync/lock.h"
+#include "plugin/plugin.h"
 #include "plugins/equalizer/equalizer_processor_plugin.h"
 #include "testing/string_text.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -247,6 +251,42 @@ TEST(TwBandAutomationTest, InheritedRandomizeRebuildsOnceAndReachesTheHost) {
         enabled += f.eq.GetBand(i).enabled ? 1 : 0;
     }
     EXPECT_EQ(f.eq.GetActiveSectionCount() > 0, enabled > 0); // the pool follows the bands
+}
+
+TEST(TwBandAutomationTest, HostValuesFromTwoThreadsBesideRunningBlocks) {
+    // The audio thread applies the processor's queued values under the processing lock; the
+    // controller side sets and reads values on its own thread at the same time.
+    TwAudioEffectPlugin effect;
+    TwEqualizerProcessorPlugin eq;
+    eq.SetEffect(&effect, nullptr, 0);
+    eq.SetChannels(1, 48000);
+    eq.UpdateFromParameters();
+    TwEqualizerBandAutomation& bands = eq.GetAutomationAdapter();
+    constexpr int gainFour = 3 * 7 + 2;
+    constexpr int frequencyFour = 3 * 7 + 1;
+    std::atomic<bool> finite{true};
+    std::thread audio([&] {
+        std::vector<float> in(64, 0.25f), out(64);
+        for (int block = 0; block < 200; ++block) {
+            TwLocker locker(&effect.GetLock());
+            bands.SetValue(gainFour, (block % 10) / 10.0, false);
+            const float* input = in.data();
+            float* output = out.data();
+            eq.ProcessBlock(&input, &output, 64, 1);
+            for (const float v : out) {
+                finite = finite && std::isfinite(v);
+            }
+        }
+    });
+    double seen = 0;
+    for (int edit = 0; edit < 200; ++edit) {
+        bands.SetValue(frequencyFour, (edit % 7) / 7.0, false);
+        seen += bands.GetValue(gainFour);
+        EXPECT_FALSE(bands.GetValueName(gainFour).IsEmpty());
+    }
+    audio.join();
+    EXPECT_TRUE(finite);
+    EXPECT_GE(seen, 0.0);
 }
 
 TEST(TwBandAutomationTest, QValueShowsAndTakesTheRealQ) {
