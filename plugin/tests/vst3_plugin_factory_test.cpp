@@ -5,6 +5,7 @@
 #include "foundation/core/report.h"
 #include "plugin/host_instances.h"
 #include "plugin/vst3/vst3_plugin_factory.h"
+#include "windows/module.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,55 @@ TEST(TwVst3PluginFactoryTest, InstancesAreAdaptersAroundNewPlugins) {
     EXPECT_EQ(reports, 1);
     EXPECT_EQ(TwCreateVst3Plugin(nullptr), nullptr);
     factory->release();
+}
+
+// A module without resources or files of its own.
+class QuietModule : public TwModule {
+public:
+    void Initialize() override {}
+};
+std::unique_ptr<TwModule> MakeQuietModule() {
+    return std::make_unique<QuietModule>();
+}
+
+// An instance counts from its creation: a host that makes the next instance before it closes
+// the last initialised one keeps the module for it.
+TEST(TwVst3PluginFactoryTest, TheModuleLivesWhileAnyInstanceDoes) {
+    TwSetModuleEntry(&MakeQuietModule, nullptr);
+    Vst::IPluginFactory* factory = TwGetVst3PluginFactory(testDeliverable);
+    ASSERT_NE(factory, nullptr);
+    const TwVst3Uid classId = TwVst3ClassId(TestUniqueId);
+    auto create = [&] {
+        Vst::IComponent* component = nullptr;
+        EXPECT_EQ(factory->createInstance(classId, Vst::IComponent::iid,
+                                          reinterpret_cast<void**>(&component)),
+                  Vst::kResultOk);
+        return component;
+    };
+    Vst::IComponent* first = create();
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->initialize(nullptr), Vst::kResultOk);
+    TwModule* module = TwGetModule();
+    ASSERT_NE(module, nullptr);
+
+    Vst::IComponent* second = create();
+    ASSERT_NE(second, nullptr);
+    first->terminate();
+    first->release();
+    EXPECT_EQ(TwGetModule(), module);
+    EXPECT_EQ(second->initialize(nullptr), Vst::kResultOk);
+    second->terminate();
+    second->release();
+    EXPECT_EQ(TwGetModule(), nullptr);
+
+    // One that is released without ever being initialised leaves no module behind either.
+    Vst::IComponent* scanned = create();
+    ASSERT_NE(scanned, nullptr);
+    EXPECT_NE(TwGetModule(), nullptr);
+    scanned->release();
+    EXPECT_EQ(TwGetModule(), nullptr);
+    factory->release();
+    TwSetModuleEntry(nullptr, nullptr);
 }
 
 // Hosts may ask for the factory on one thread while another drops the last reference: a factory

@@ -56,6 +56,10 @@ TwAudioPluginVST3Adapter::TwAudioPluginVST3Adapter(std::unique_ptr<TwAudioPlugin
     // The queue never grows on the audio thread: events beyond this are dropped.
     outputEvents.reserve(OutputEventCapacity);
     setProcessContextRequirements(ProcessContextFlags);
+    // Counted from creation, not from initialize: the plug-in object lives from now on, and the
+    // module must outlive it even when the host closes its last initialised instance first.
+    TwCountHostInstance(TwHostInterface::Vst3);
+    counted = true;
 }
 
 TwAudioPluginVST3Adapter::~TwAudioPluginVST3Adapter() {
@@ -91,10 +95,6 @@ Vst::tresult TwAudioPluginVST3Adapter::initialize(Vst::FUnknown* context) {
     TwVst3EditControllerEx1::initialize(context);
     TwGuardEntry("TwAudioPluginVST3Adapter::initialize", [&] {
         plugin->hostType = TwString("VST3");
-        if (!counted) {
-            TwCountHostInstance(TwHostInterface::Vst3);
-            counted = true;
-        }
         lastSongPosition = 0.0;
         sendingAutomation.store(false);
         resizing = false;

@@ -2,6 +2,7 @@
 #include "plugin/vst3/vst3_plugin_factory.h"
 
 #include "foundation/core/report.h"
+#include "foundation/sync/lock.h"
 #include "platform/vst3/string128.h"
 #include "plugin/audio_plugin.h"
 #include "plugin/vst3/audio_plugin_vst3_adapter.h"
@@ -34,6 +35,9 @@ Vst::FUnknown* TwCreateVst3Plugin(void* context) noexcept {
             if (deliverable == nullptr || deliverable->createPlugin == nullptr) {
                 return nullptr;
             }
+            // Held until the adapter has counted itself: the last instance closing on another
+            // thread meanwhile would otherwise destroy the module under the new plug-in.
+            TwLocker moduleLocker(TwGetModuleCreationLock());
             TwCreateModuleOnce();
             std::unique_ptr<TwAudioPlugin> plugin(deliverable->createPlugin());
             if (plugin == nullptr) {
