@@ -168,6 +168,8 @@ int TwEqualizerAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double 
 void TwEqualizerAudioEffectPlugin::ProcessUpdate() {}
 
 int TwEqualizerAudioEffectPlugin::GetTailSize() {
+    // Hosts ask from any thread; a rebuild counts the sections up from 0 under the lock.
+    TwLocker locker(GetLock());
     return processor.GetTailSize();
 }
 

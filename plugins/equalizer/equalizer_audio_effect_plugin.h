@@ -73,7 +73,7 @@ public:
     void Process(TwHostSyncInfo* sync, float** inputs, float** outputs, int frames) override;
     // GUI side: the analyzer's graph would be repainted here; headless nothing is shown.
     void ProcessUpdate() override;
-    // (active section count + 1) * 1024 samples.
+    // (active section count + 1) * 1024 samples, read under the processing lock (any thread).
     int GetTailSize() override;
     // audio thread: the analyzer moves on by `frames` of silence.
     void Advance(int frames) override;

@@ -324,6 +324,26 @@ TEST_F(TwEqualizerPluginTest, ChannelSetUpComputesTheFiltersAndDryWetRecomputesB
     }
 }
 
+TEST_F(TwEqualizerPluginTest, TailIsReadBesideSectionRebuilds) {
+    Prepare(2);
+    // A host thread asks for the tail while band changes rebuild the sections.
+    std::atomic<bool> expected{true};
+    std::thread host([&] {
+        for (int i = 0; i < 2000; ++i) {
+            const int tail = effect->GetTailSize();
+            if (tail != 2048 && tail != 3072) {
+                expected = false;
+            }
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        SetParameter("Enable 2", i % 2 == 0 ? 1.0 : 0.0);
+    }
+    host.join();
+    EXPECT_TRUE(expected);
+    EXPECT_EQ(effect->GetTailSize(), 2048);
+}
+
 TEST_F(TwEqualizerPluginTest, AudioPathAllocatesNothing) {
     if (!TwHeapAllocationCounter::Available()) {
         GTEST_SKIP() << "allocation hooks need the sanitizer build";
