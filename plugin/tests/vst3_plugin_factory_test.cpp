@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -202,6 +205,47 @@ TEST(TwVst3PluginFactoryThreadTest, FactoryRequestsBesideTheFinalRelease) {
     cycle();
     other.join();
     EXPECT_EQ(TwGetExistingVst3PluginFactory(), nullptr);
+}
+
+// The last instance closes on another thread while the factory makes a new one: the closing
+// waits until the new instance is counted, so the module it would destroy stays.
+TEST(TwVst3PluginFactoryThreadTest, TheLastInstanceClosingDuringACreation) {
+    TwSetModuleEntry(&MakeQuietModule, nullptr);
+    Vst::IPluginFactory* factory = TwGetVst3PluginFactory(testDeliverable);
+    ASSERT_NE(factory, nullptr);
+    static Vst::IComponent* closing = nullptr;
+    static std::mutex mutex;
+    static std::condition_variable closed;
+    static bool closeDone = false;
+    static std::thread closer;
+    const TwVst3Uid classId = TwVst3ClassId(TestUniqueId);
+    ASSERT_EQ(
+        factory->createInstance(classId, Vst::IComponent::iid, reinterpret_cast<void**>(&closing)),
+        Vst::kResultOk);
+    TwModule* module = TwGetModule();
+    ASSERT_NE(module, nullptr);
+    closeDone = false;
+    TwDeliverableEntry entry = testDeliverable;
+    entry.createPlugin = []() -> TwAudioPlugin* {
+        closer = std::thread([] {
+            closing->release();
+            const std::lock_guard<std::mutex> lock(mutex);
+            closeDone = true;
+            closed.notify_all();
+        });
+        // Long enough for an unhindered close to finish; a held-back one times out.
+        std::unique_lock<std::mutex> lock(mutex);
+        closed.wait_for(lock, std::chrono::milliseconds(100), [] { return closeDone; });
+        return new TwVst3TestPlugin();
+    };
+    Vst::FUnknown* made = TwCreateVst3Plugin(&entry);
+    closer.join();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(TwGetModule(), module);
+    made->release();
+    EXPECT_EQ(TwGetModule(), nullptr);
+    factory->release();
+    TwSetModuleEntry(nullptr, nullptr);
 }
 
 } // namespace
