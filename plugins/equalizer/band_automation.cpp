@@ -186,6 +186,16 @@ TwString TwEqualizerBandAutomation::GetSection(int sub) {
     return text;
 }
 
+TwString TwEqualizerBandAutomation::GetID(int sub) {
+    if (section.IsEmpty()) {
+        return GetName(sub);
+    }
+    TwString text(section);
+    text.AppendLiteral(" ");
+    text.Append(GetName(sub));
+    return text;
+}
+
 TwString TwEqualizerBandAutomation::GetValueName(int sub) {
     if (!ValidSub(sub) || sub / KindsPerBand >= equalizer.GetBandCount()) {
         return TwString();

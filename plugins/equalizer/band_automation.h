@@ -53,6 +53,9 @@ public:
     // The own section text and "Equalizer band N" joined by " - " (only the band text when the
     // own text is empty).
     TwString GetSection(int sub) override;
+    // The own section text, a blank when it is not empty, then the name ("Gain 4"): the band
+    // text of the section is not part of it.
+    TwString GetID(int sub) override;
     TwString GetValueName(int sub) override;
     TwString GetValueNameFrom01(int sub, double x) override;
     // Normalised value of a typed text; see the table in band_automation.cpp. Texts that are no

@@ -65,9 +65,10 @@ TEST(TwBandAutomationTest, NamesSectionsAndSmoothing) {
     EXPECT_EQ(Text(bands.GetName(41)), "Harmonics semitones 6");
     EXPECT_EQ(Text(bands.GetName(21)), "Enable 4");
     EXPECT_EQ(Text(bands.GetSection(22)), "Equalizer band 4");
-    EXPECT_EQ(Text(bands.GetID(23)), "Equalizer band 4 Gain 4");
+    EXPECT_EQ(Text(bands.GetID(23)), "Gain 4");
     bands.SetBaseSection("Bands");
     EXPECT_EQ(Text(bands.GetSection(0)), "Bands - Equalizer band 1");
+    EXPECT_EQ(Text(bands.GetID(23)), "Bands Gain 4");
 }
 
 // One kind: a normalised value, the field it sets and the text of that value.

@@ -184,11 +184,10 @@ TEST_F(TwEqualizerHostTest, HostsSeeTheEffectAndBandParameters) {
         EXPECT_EQ(vst2.GetEffect()->numOutputs, 2);
         ASSERT_GE(vst2.NumParams(), EffectParameterCount + BandParameterCount);
         // VST 2.4 names live in buffers of eight characters: the start of the parameter's
-        // identifier (section and name), which for every band parameter is its section.
+        // identifier, for a band parameter its name.
         EXPECT_EQ(vst2.GetParameterName(0), std::string("Dry/wet"));
-        const std::string bandName = vst2.GetParameterName(BandParameter(1, KindEnable));
-        ASSERT_FALSE(bandName.empty());
-        EXPECT_EQ(std::string("Equalizer band 1 Enable 1").rfind(bandName, 0), 0u) << bandName;
+        EXPECT_EQ(vst2.GetParameterName(BandParameter(1, KindEnable)), "Enable 1");
+        EXPECT_EQ(vst2.GetParameterName(BandParameter(4, KindGain)), "Gain 4");
         vst2.SetParameter(BandParameter(4, KindGain), 0.75f);
         EXPECT_EQ(vst2.GetParameterDisplay(BandParameter(4, KindGain)).rfind("+12", 0), 0u);
         EXPECT_EQ(vst2.TextOverruns(), 0);
