@@ -66,7 +66,7 @@ struct ActiveAdapter : TwVst3AdapterHolder {
 TEST(TwVst3AdapterProcessTest, TheLastPointOfEachQueueHoldsForTheBlock) {
     ActiveAdapter holder;
     StereoBlock block(64);
-    TwVst3ParameterChanges changes;
+    TwVst3TestParameterChanges changes;
     changes.Add(0, {0.2, 0.5, 0.9});
     changes.Add(1, {0.3});
     block.data.inputParameterChanges = &changes;
@@ -81,11 +81,11 @@ TEST(TwVst3AdapterProcessTest, AFlushCallAppliesParameterChangesOnly) {
     ActiveAdapter holder;
     Vst::ProcessData data{};
     data.symbolicSampleSize = Vst::kSample32;
-    TwVst3ParameterChanges changes;
+    TwVst3TestParameterChanges changes;
     changes.Add(0, {0.7});
     changes.Add(Adapter::BypassParameterId, {1.0});
     data.inputParameterChanges = &changes;
-    TwVst3EventList events;
+    TwVst3TestEventList events;
     events.AddNoteOn(0, 0, 60, 1.0f);
     data.inputEvents = &events;
     data.numOutputs = 1; // but no buffers
@@ -207,7 +207,7 @@ TEST(TwVst3AdapterProcessTest, InputEventsCarryTheirTimeInBeats) {
     context.tempo = 120.0;
     context.projectTimeMusic = 1.0;
     block.data.processContext = &context;
-    TwVst3EventList events;
+    TwVst3TestEventList events;
     events.AddNoteOn(480, 2, 64, 0.5f);
     Vst::Event off;
     std::memset(&off, 0, sizeof off);
@@ -240,7 +240,7 @@ TEST(TwVst3AdapterProcessTest, InputEventsCarryTheirTimeInBeats) {
     // Without host time the events carry time 0.
     holder.plugin->wantsHostTime = false;
     holder.plugin->noteCount = 0;
-    TwVst3EventList more;
+    TwVst3TestEventList more;
     more.AddNoteOn(480, 0, 60, 1.0f);
     block.data.inputEvents = &more;
     EXPECT_EQ(holder.Processor()->process(block.data), Vst::kResultOk);
@@ -331,15 +331,15 @@ TEST(TwVst3AdapterProcessTest, GeneratedMIDIBecomesTheMatchingEvent) {
     EXPECT_EQ(holder.adapter->GetQueuedEventCount(), static_cast<int>(std::size(cases)));
 
     StereoBlock block(64);
-    TwVst3EventList out;
+    TwVst3TestEventList out;
     block.data.outputEvents = &out;
     EXPECT_EQ(holder.Processor()->process(block.data), Vst::kResultOk);
     EXPECT_EQ(holder.adapter->GetQueuedEventCount(), 0);
-    ASSERT_EQ(out.events.size(), std::size(cases));
+    ASSERT_EQ(out.Events().size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
         const OutputEventCase& test = cases[i];
-        const Vst::Event& event = out.events[i];
+        const Vst::Event& event = out.Events()[i];
         EXPECT_EQ(event.type, test.type);
         EXPECT_EQ(event.busIndex, 0);
         EXPECT_EQ(event.sampleOffset, 5);
@@ -398,9 +398,9 @@ TEST(TwVst3AdapterProcessTest, PreparedBlocksAllocateNothing) {
                     Vst::ProcessContext::kProjectTimeMusicValid;
     context.tempo = 120.0;
     block.data.processContext = &context;
-    TwVst3ParameterChanges changes;
-    TwVst3EventList input;
-    TwVst3EventList output;
+    TwVst3TestParameterChanges changes;
+    TwVst3TestEventList input;
+    TwVst3TestEventList output;
     block.data.inputParameterChanges = &changes;
     block.data.inputEvents = &input;
     block.data.outputEvents = &output;
@@ -422,20 +422,20 @@ TEST(TwVst3AdapterProcessTest, PreparedBlocksAllocateNothing) {
         block.input.channelBuffers32 = withInputBuffers ? block.inputPointers : nullptr;
         withInputBuffers = !withInputBuffers;
         context.projectTimeMusic += 0.25;
-        output.events.clear();
+        output.Clear();
         holder.adapter->GenerateMIDIEvent(0, note);
         holder.adapter->GenerateMIDIEvent(frames > 1 ? frames - 1 : 0, controller);
         EXPECT_EQ(holder.Processor()->process(block.data), Vst::kResultOk);
     }
     EXPECT_EQ(counter.Allocations(), 0);
-    EXPECT_FALSE(output.events.empty());
+    EXPECT_FALSE(output.Events().empty());
 }
 
 // The host's GUI thread sends editor automation while its audio thread delivers parameter
 // queues: the echo filter is read on the audio thread while the GUI thread sets it.
 TEST(TwVst3AdapterThreadTest, EditorAutomationBesideRunningBlocks) {
     ActiveAdapter holder;
-    TwVst3ComponentHandler handler;
+    TwVst3TestComponentHandler handler;
     ASSERT_EQ(holder.Controller()->setComponentHandler(&handler), Vst::kResultOk);
     constexpr int Rounds = 500;
     std::thread gui([&] {
@@ -444,7 +444,7 @@ TEST(TwVst3AdapterThreadTest, EditorAutomationBesideRunningBlocks) {
         }
     });
     StereoBlock block(32);
-    TwVst3ParameterChanges changes;
+    TwVst3TestParameterChanges changes;
     block.data.inputParameterChanges = &changes;
     for (int i = 0; i < Rounds; ++i) {
         changes.Clear();
@@ -452,7 +452,7 @@ TEST(TwVst3AdapterThreadTest, EditorAutomationBesideRunningBlocks) {
         EXPECT_EQ(holder.Processor()->process(block.data), Vst::kResultOk);
     }
     gui.join();
-    EXPECT_EQ(handler.calls.size(), 3u * Rounds);
+    EXPECT_EQ(handler.edits.size(), 3u * Rounds);
     EXPECT_FALSE(holder.adapter->IsSendingAutomation());
     holder.Controller()->setComponentHandler(nullptr);
 }

@@ -310,8 +310,8 @@ TEST(TwVst3AdapterTest, LatencyAndTailAreNeverNegative) {
 // The state written by one instance restores another, the bypass switch included, through the
 // component and through the controller alike.
 TEST(TwVst3AdapterTest, StateRoundTripCarriesBypass) {
-    TwVst3MemoryStream componentState;
-    TwVst3MemoryStream controllerState;
+    TwVst3TestStream componentState;
+    TwVst3TestStream controllerState;
     {
         TwVst3AdapterHolder source;
         ASSERT_EQ(source.Component()->initialize(nullptr), Vst::kResultOk);
@@ -320,14 +320,15 @@ TEST(TwVst3AdapterTest, StateRoundTripCarriesBypass) {
         ASSERT_EQ(source.Component()->getState(&componentState), Vst::kResultOk);
         ASSERT_EQ(source.Controller()->getState(&controllerState), Vst::kResultOk);
         EXPECT_EQ(componentState.writes, 1);
-        EXPECT_EQ(componentState.bytes, controllerState.bytes);
+        EXPECT_EQ(componentState.Bytes(), controllerState.Bytes());
         // Compressed: a zlib stream (RFC 1950 header, 0x78).
-        ASSERT_FALSE(componentState.bytes.empty());
-        EXPECT_EQ(componentState.bytes[0], 0x78);
+        ASSERT_FALSE(componentState.Bytes().empty());
+        EXPECT_EQ(componentState.Bytes()[0], 0x78);
     }
     TwVst3AdapterHolder target;
     ASSERT_EQ(target.Component()->initialize(nullptr), Vst::kResultOk);
     target.plugin->bypass.store(false);
+    componentState.Rewind();
     EXPECT_EQ(target.Component()->setState(&componentState), Vst::kResultOk);
     EXPECT_EQ(target.plugin->storedNumber, 42);
     EXPECT_TRUE(target.plugin->bypass.load());
@@ -343,9 +344,10 @@ TEST(TwVst3AdapterTest, StateRoundTripCarriesBypass) {
 
     // A state stored unbypassed switches bypass off again.
     target.plugin->bypass.store(false);
-    TwVst3MemoryStream plain;
+    TwVst3TestStream plain;
     ASSERT_EQ(target.Controller()->getState(&plain), Vst::kResultOk);
     target.plugin->bypass.store(true);
+    plain.Rewind();
     EXPECT_EQ(target.Controller()->setState(&plain), Vst::kResultOk);
     EXPECT_FALSE(target.plugin->bypass.load());
 }
@@ -357,15 +359,15 @@ TEST(TwVst3AdapterTest, SetStateReadsInPiecesAndKeepsThePluginOnBadDocuments) {
     holder.plugin->bypass.store(true);
     const int storesBefore = holder.plugin->storeCalls;
 
-    TwVst3MemoryStream garbage;
-    garbage.bytes.assign(2500, 0x41);
+    TwVst3TestStream garbage;
+    garbage.Bytes().assign(2500, 0x41);
     EXPECT_EQ(holder.Component()->setState(&garbage), Vst::kResultOk);
     EXPECT_EQ(garbage.deliveredReads, (std::vector<Vst::int32>{1024, 1024, 452, 0}));
     EXPECT_EQ(garbage.requestedReads.front(), 1024);
 
-    TwVst3MemoryStream otherRoot;
+    TwVst3TestStream otherRoot;
     const std::string other = "<preset Number=\"9\"/>";
-    otherRoot.bytes.assign(other.begin(), other.end());
+    otherRoot.Bytes().assign(other.begin(), other.end());
     EXPECT_EQ(holder.Component()->setState(&otherRoot), Vst::kResultOk);
 
     EXPECT_EQ(holder.plugin->storeCalls, storesBefore);
@@ -373,9 +375,9 @@ TEST(TwVst3AdapterTest, SetStateReadsInPiecesAndKeepsThePluginOnBadDocuments) {
     EXPECT_TRUE(holder.plugin->bypass.load());
 
     // Plain XML text is a state as well; without the bypass attribute bypass is off.
-    TwVst3MemoryStream plainText;
+    TwVst3TestStream plainText;
     const std::string text = "<settings Number=\"7\"/>";
-    plainText.bytes.assign(text.begin(), text.end());
+    plainText.Bytes().assign(text.begin(), text.end());
     EXPECT_EQ(holder.Component()->setState(&plainText), Vst::kResultOk);
     EXPECT_EQ(holder.plugin->storedNumber, 7);
     EXPECT_FALSE(holder.plugin->bypass.load());
@@ -394,13 +396,14 @@ void NotePerformFlag(Vst::ParamID id, Vst::ParamValue) {
 }
 
 TEST(TwVst3AdapterTest, AutomationGoesToTheComponentHandler) {
+    using Edit = TwVst3TestComponentHandler::EditKind;
     TwVst3AdapterHolder holder;
     ASSERT_EQ(holder.Component()->initialize(nullptr), Vst::kResultOk);
     // Without a handler nothing happens.
     holder.adapter->SendAutomation(1, 0.25);
     holder.adapter->SendBypassAutomation(true);
 
-    TwVst3ComponentHandler handler;
+    TwVst3TestComponentHandler handler;
     ASSERT_EQ(holder.Controller()->setComponentHandler(&handler), Vst::kResultOk);
     performingAdapter = holder.adapter;
     handler.onPerform = &NotePerformFlag;
@@ -408,28 +411,28 @@ TEST(TwVst3AdapterTest, AutomationGoesToTheComponentHandler) {
     holder.plugin->SendAutomation(1, 0.25); // through the plug-in's host adapter
     holder.adapter->SendAutomation(2, 0.5); // beyond the parameter count: not sent
     holder.adapter->SendAutomation(-1, 0.5);
-    ASSERT_EQ(handler.calls.size(), 3u);
-    EXPECT_EQ(handler.calls[0].kind, 'b');
-    EXPECT_EQ(handler.calls[1].kind, 'p');
-    EXPECT_EQ(handler.calls[1].id, 1u);
-    EXPECT_DOUBLE_EQ(handler.calls[1].value, 0.25);
-    EXPECT_EQ(handler.calls[2].kind, 'e');
+    ASSERT_EQ(handler.edits.size(), 3u);
+    EXPECT_EQ(handler.edits[0].kind, Edit::Begin);
+    EXPECT_EQ(handler.edits[1].kind, Edit::Perform);
+    EXPECT_EQ(handler.edits[1].id, 1u);
+    EXPECT_DOUBLE_EQ(handler.edits[1].value, 0.25);
+    EXPECT_EQ(handler.edits[2].kind, Edit::End);
     EXPECT_TRUE(flagSeenDuringPerform);
     EXPECT_FALSE(holder.adapter->IsSendingAutomation());
     EXPECT_DOUBLE_EQ(holder.plugin->GetParameter(1), 0.25);
 
-    handler.calls.clear();
+    handler.edits.clear();
     handler.onPerform = nullptr;
     holder.adapter->SendBypassAutomation(true);
     holder.adapter->SendBypassAutomation(false);
-    ASSERT_EQ(handler.calls.size(), 6u);
-    EXPECT_EQ(handler.calls[1].id, TwAudioPluginVST3Adapter::BypassParameterId);
-    EXPECT_DOUBLE_EQ(handler.calls[1].value, 1.0);
-    EXPECT_DOUBLE_EQ(handler.calls[4].value, 0.0);
+    ASSERT_EQ(handler.edits.size(), 6u);
+    EXPECT_EQ(handler.edits[1].id, TwAudioPluginVST3Adapter::BypassParameterId);
+    EXPECT_DOUBLE_EQ(handler.edits[1].value, 1.0);
+    EXPECT_DOUBLE_EQ(handler.edits[4].value, 0.0);
 
     holder.Controller()->setComponentHandler(nullptr);
     holder.adapter->SendAutomation(0, 0.1);
-    EXPECT_EQ(handler.calls.size(), 6u);
+    EXPECT_EQ(handler.edits.size(), 6u);
     performingAdapter = nullptr;
 }
 
@@ -438,12 +441,13 @@ TEST(TwVst3AdapterTest, EditorResizeNeedsAnEditorAndAFrame) {
     ASSERT_EQ(holder.Component()->initialize(nullptr), Vst::kResultOk);
     const TwEditorSize size{300, 200};
     EXPECT_FALSE(holder.adapter->ChangeEditorSize(&size));
-    TwVst3PlugFrame frame;
+    TwVst3TestPlugFrame frame;
+    frame.offersRunLoop = false;
     holder.adapter->SetPlugFrame(&frame);
     // No window system: no editor, so nothing is asked of the host.
     EXPECT_FALSE(holder.adapter->ChangeEditorSize(&size));
     EXPECT_FALSE(holder.adapter->ChangeEditorSize(nullptr));
-    EXPECT_TRUE(frame.rects.empty());
+    EXPECT_TRUE(frame.resizeRequests.empty());
     holder.adapter->SetPlugFrame(nullptr);
 }
 

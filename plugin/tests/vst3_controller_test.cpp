@@ -7,6 +7,7 @@
 #include "platform/vst3/string128.h"
 #include "plugin/automation_adapter.h"
 #include "plugin/vst3/vst3_editor.h"
+#include "testing/hosts/vst3_host_objects.h"
 
 #include <gtest/gtest.h>
 
@@ -131,60 +132,6 @@ public:
     int refreshes = 0;
     bool failing = false;
     std::vector<MidiCall> controllers;
-};
-
-// A component handler that records performEdit and can call back into the controller from
-// inside it, as some hosts do.
-class RecordingHandler : public TwVst3Implements<Vst::IComponentHandler> {
-public:
-    Vst::tresult beginEdit(Vst::ParamID) override { return Vst::kResultOk; }
-    Vst::tresult performEdit(Vst::ParamID id, Vst::ParamValue value) override {
-        edits.push_back({id, value});
-        if (echoTo != nullptr) {
-            echoAnswers.push_back(echoTo->setParamNormalized(id, echoValue));
-        }
-        return Vst::kResultOk;
-    }
-    Vst::tresult endEdit(Vst::ParamID) override { return Vst::kResultOk; }
-    Vst::tresult restartComponent(Vst::int32) override { return Vst::kResultOk; }
-
-    struct Edit {
-        Vst::ParamID id;
-        double value;
-    };
-    std::vector<Edit> edits;
-    Vst::IEditController* echoTo = nullptr;
-    double echoValue = 0.0;
-    std::vector<Vst::tresult> echoAnswers;
-};
-
-// A host's memory stream: writes append, reads go on from the last read.
-class MemoryStream : public TwVst3Implements<Vst::IBStream> {
-public:
-    Vst::tresult read(void* buffer, Vst::int32 count, Vst::int32* done) override {
-        const auto n = std::min<std::size_t>(static_cast<std::size_t>(count), bytes.size() - at);
-        std::memcpy(buffer, bytes.data() + at, n);
-        at += n;
-        if (done != nullptr) {
-            *done = static_cast<Vst::int32>(n);
-        }
-        return Vst::kResultOk;
-    }
-    Vst::tresult write(void* buffer, Vst::int32 count, Vst::int32* done) override {
-        const auto* data = static_cast<const char*>(buffer);
-        bytes.insert(bytes.end(), data, data + count);
-        if (done != nullptr) {
-            *done = count;
-        }
-        return Vst::kResultOk;
-    }
-    Vst::tresult seek(Vst::int64, Vst::int32, Vst::int64*) override { return Vst::kResultFalse; }
-    Vst::tresult tell(Vst::int64* position) override {
-        *position = static_cast<Vst::int64>(at);
-        return Vst::kResultOk;
-    }
-    std::vector<char> bytes;
-    std::size_t at = 0;
 };
 
 std::u16string Title(const Vst::ParameterInfo& info) {
@@ -354,23 +301,27 @@ TEST_F(TwVst3ControllerTest, ControllerSideChangesReachThePlugin) {
 }
 
 TEST_F(TwVst3ControllerTest, HostEchoFromInsidePerformEditIsDropped) {
-    auto* handler = new RecordingHandler;
+    // The host calls back into the controller from inside performEdit, as some hosts do.
+    auto* handler = new TwVst3TestComponentHandler;
     ASSERT_EQ(controller->setComponentHandler(handler), Vst::kResultOk);
-    handler->echoTo = controller;
-    handler->echoValue = 0.9;
+    std::vector<Vst::tresult> echoAnswers;
+    handler->onPerform = [&](Vst::ParamID id, Vst::ParamValue) {
+        echoAnswers.push_back(controller->setParamNormalized(id, 0.9));
+    };
 
     plugin->SetParameter(3, 0.25, 0); // the editor's change
     plugin->SendAutomation(3, 0.25);
-    ASSERT_EQ(handler->edits.size(), 1u);
-    EXPECT_EQ(handler->edits[0].id, 3u);
-    EXPECT_EQ(handler->edits[0].value, 0.25);
+    const auto performs = handler->Performs();
+    ASSERT_EQ(performs.size(), 1u);
+    EXPECT_EQ(performs[0].id, 3u);
+    EXPECT_EQ(performs[0].value, 0.25);
     // The host gets the answer of the parameter object, the plug-in keeps the editor's value.
-    EXPECT_EQ(handler->echoAnswers, (std::vector<Vst::tresult>{Vst::kResultTrue}));
+    EXPECT_EQ(echoAnswers, (std::vector<Vst::tresult>{Vst::kResultTrue}));
     EXPECT_EQ(plugin->values[3]->value, 0.25);
     EXPECT_FALSE(adapter->IsSendingAutomation());
 
     // Outside the callback the same call applies.
-    handler->echoTo = nullptr;
+    handler->onPerform = nullptr;
     EXPECT_EQ(controller->setParamNormalized(3, 0.9), Vst::kResultTrue);
     EXPECT_EQ(plugin->values[3]->value, 0.9);
 
@@ -478,12 +429,13 @@ TEST_F(TwVst3ControllerTest, PluginFailuresStayInsideTheEntries) {
 TEST_F(TwVst3ControllerTest, BypassSetOnTheControllerSurvivesTheControllerState) {
     ASSERT_EQ(controller->setParamNormalized(32767, 1.0), Vst::kResultTrue);
     ASSERT_EQ(controller->getParamNormalized(32767), 1.0);
-    auto* preset = new MemoryStream;
+    auto* preset = new TwVst3TestStream;
     ASSERT_EQ(controller->getState(preset), Vst::kResultOk);
-    ASSERT_FALSE(preset->bytes.empty());
+    ASSERT_FALSE(preset->Bytes().empty());
     controller->setParamNormalized(32767, 0.0);
     ASSERT_EQ(controller->getParamNormalized(32767), 0.0);
 
+    preset->Rewind();
     EXPECT_EQ(controller->setComponentState(preset), Vst::kNotImplemented);
     EXPECT_EQ(controller->setState(preset), Vst::kResultOk);
     EXPECT_EQ(controller->getParamNormalized(32767), 1.0);

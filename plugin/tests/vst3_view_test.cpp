@@ -6,6 +6,7 @@
 #include "foundation/sync/erw_lock.h"
 #include "platform/vst3/string128.h"
 #include "plugin/editor_hosting.h"
+#include "testing/hosts/vst3_host_objects.h"
 
 #include <gtest/gtest.h>
 
@@ -88,44 +89,6 @@ public:
     RecordingRoot* root = nullptr;
     std::vector<std::string> log;
     int editorsMade = 0;
-};
-
-// A run loop that counts registrations.
-class RecordingRunLoop : public TwVst3Implements<Vst::Linux::IRunLoop> {
-public:
-    Vst::tresult registerEventHandler(Vst::Linux::IEventHandler*, int) override {
-        ++registrations;
-        return Vst::kResultOk;
-    }
-    Vst::tresult unregisterEventHandler(Vst::Linux::IEventHandler*) override {
-        return Vst::kResultOk;
-    }
-    Vst::tresult registerTimer(Vst::Linux::ITimerHandler*, Vst::uint64) override {
-        ++registrations;
-        return Vst::kResultOk;
-    }
-    Vst::tresult unregisterTimer(Vst::Linux::ITimerHandler*) override { return Vst::kResultOk; }
-    int registrations = 0;
-};
-
-// A host frame that records resize requests and, when given one, offers a run loop.
-class RecordingFrame : public TwVst3Implements<Vst::IPlugFrame> {
-public:
-    explicit RecordingFrame(RecordingRunLoop* runLoop = nullptr) : runLoop(runLoop) {}
-    Vst::tresult queryInterface(const Vst::TUID iid, void** obj) override {
-        if (runLoop != nullptr && obj != nullptr && Vst::Linux::IRunLoop::iid.Matches(iid)) {
-            runLoop->addRef();
-            *obj = static_cast<Vst::Linux::IRunLoop*>(runLoop);
-            return Vst::kResultOk;
-        }
-        return TwVst3Implements<Vst::IPlugFrame>::queryInterface(iid, obj);
-    }
-    Vst::tresult resizeView(Vst::IPlugView*, Vst::ViewRect* size) override {
-        resizes.push_back(*size);
-        return Vst::kResultOk;
-    }
-    RecordingRunLoop* runLoop;
-    std::vector<Vst::ViewRect> resizes;
 };
 
 class TwEventProcessorStandIn : public TwEventProcessor {};
@@ -317,14 +280,15 @@ TEST_F(TwVst3ViewTest, SizeCreatesTheEditorAndReportsSmallDimensionsAsZero) {
 }
 
 TEST_F(TwVst3ViewTest, SizeConstraintAndHostResize) {
-    auto* frame = new RecordingFrame;
+    auto* frame = new TwVst3TestPlugFrame;
+    frame->offersRunLoop = false;
     view->setFrame(frame);
     EXPECT_EQ(adapter->GetPlugFrame(), frame);
     // Sizing the new editor is not a resize request: the host asks with getSize.
     plugin->editorSize = {400, 300};
     ASSERT_EQ(view->attached(Parent(1), "X11EmbedWindowID"), Vst::kResultTrue);
     EXPECT_EQ(plugin->root->GetSize().width, 400);
-    EXPECT_TRUE(frame->resizes.empty());
+    EXPECT_TRUE(frame->resizeRequests.empty());
     plugin->root->minimalSize = {200, 150};
     struct Case {
         Vst::ViewRect in;
@@ -350,12 +314,12 @@ TEST_F(TwVst3ViewTest, SizeConstraintAndHostResize) {
     EXPECT_EQ(view->onSize(&size), Vst::kResultTrue);
     EXPECT_EQ(plugin->log, (std::vector<std::string>{"size 500x350", "invalidate"}));
     EXPECT_EQ(plugin->root->GetSize().width, 500);
-    EXPECT_TRUE(frame->resizes.empty());
+    EXPECT_TRUE(frame->resizeRequests.empty());
 
     // A size the editor asks for itself does reach the frame.
     EXPECT_TRUE(plugin->ResizeEditor(TwEditorSize{520, 360}));
-    ASSERT_EQ(frame->resizes.size(), 1u);
-    EXPECT_EQ(frame->resizes[0].right, 520);
+    ASSERT_EQ(frame->resizeRequests.size(), 1u);
+    EXPECT_EQ(frame->resizeRequests[0].right, 520);
     view->setFrame(nullptr);
     EXPECT_EQ(adapter->GetPlugFrame(), nullptr);
     frame->release();
@@ -377,8 +341,9 @@ TEST_F(TwVst3ViewTest, KeysGoThroughTheSharedTranslation) {
 }
 
 TEST_F(TwVst3ViewTest, FrameRunLoopIsKeptUntilRemovedAndNothingIsRegistered) {
-    auto* runLoop = new RecordingRunLoop;
-    auto* frame = new RecordingFrame(runLoop);
+    // The host's frame offers its run loop (the same object).
+    auto* frame = new TwVst3TestPlugFrame;
+    Vst::Linux::IRunLoop* runLoop = frame;
     EXPECT_EQ(view->setFrame(frame), Vst::kResultTrue);
     auto* editorView = static_cast<TwAudioPluginVST3Adapter::TwEditor*>(view);
     EXPECT_EQ(editorView->GetRunLoop(), runLoop);
@@ -388,17 +353,17 @@ TEST_F(TwVst3ViewTest, FrameRunLoopIsKeptUntilRemovedAndNothingIsRegistered) {
     EXPECT_EQ(editorView->GetRunLoop(), runLoop);
     ASSERT_EQ(view->removed(), Vst::kResultTrue);
     EXPECT_EQ(editorView->GetRunLoop(), nullptr);
-    EXPECT_EQ(runLoop->registrations, 0);
-    EXPECT_EQ(runLoop->GetReferenceCount(), 1u);
+    EXPECT_EQ(frame->registrations, 0);
+    EXPECT_EQ(frame->GetReferenceCount(), 1u);
 
     // A frame without a run loop leaves none.
-    auto* plainFrame = new RecordingFrame;
+    auto* plainFrame = new TwVst3TestPlugFrame;
+    plainFrame->offersRunLoop = false;
     view->setFrame(plainFrame);
     EXPECT_EQ(editorView->GetRunLoop(), nullptr);
     view->setFrame(nullptr);
     plainFrame->release();
     frame->release();
-    runLoop->release();
 }
 
 TEST_F(TwVst3ViewTest, FailuresAreReportedWithTheOperationsTexts) {
