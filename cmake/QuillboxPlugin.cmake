@@ -100,7 +100,8 @@ function(quillbox_add_plugin name)
     if(NOT arg_NO_INSTALL)
         install(TARGETS ${name}
                 LIBRARY DESTINATION .vst3/${name}.vst3/Contents/${QUILLBOX_BUNDLE_ARCHITECTURE})
-        install(FILES $<TARGET_FILE:${name}> DESTINATION .vst)
+        # The same library again (installed as a target so that --strip applies to it too).
+        install(TARGETS ${name} LIBRARY DESTINATION .vst)
     endif()
 endfunction()
 

@@ -7,5 +7,6 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset release
 cmake --build --preset release
-cmake --install build/release --prefix "$HOME"
+# Installed without debug information (the build tree keeps it).
+cmake --install build/release --prefix "$HOME" --strip
 echo "Plug-ins installed in $HOME/.vst3 and $HOME/.vst"
