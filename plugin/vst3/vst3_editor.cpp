@@ -129,12 +129,7 @@ Vst::tresult TwAudioPluginVST3Adapter::TwEditor::attached(void* parent, Vst::FID
     return TwGuardEntry(
         AttachedEntry,
         [&] {
-            TwAudioPlugin* plugin = GetPlugin();
-            if (plugin == nullptr) {
-                return Vst::kResultFalse;
-            }
-            PrepareEditor(*plugin);
-            TwAudioPlugin::TwEditor* root = GetEditorRoot();
+            TwAudioPlugin::TwEditor* root = PrepareEditor();
             if (root == nullptr) {
                 return Vst::kResultFalse;
             }
@@ -143,7 +138,7 @@ Vst::tresult TwAudioPluginVST3Adapter::TwEditor::attached(void* parent, Vst::FID
             }
             root->SetNativeParent(reinterpret_cast<std::uintptr_t>(parent));
             root->ShowWindow();
-            plugin->SetEditorVisible(true);
+            GetPlugin()->SetEditorVisible(true);
             isAttached = true;
             return Vst::kResultTrue;
         },
@@ -165,12 +160,19 @@ Vst::tresult TwAudioPluginVST3Adapter::TwEditor::removed() {
         Vst::kResultFalse);
 }
 
-void TwAudioPluginVST3Adapter::TwEditor::PrepareEditor(TwAudioPlugin& plugin) {
-    // The host asks for the size itself once the editor is there.
-    ResizingGuard guard(adapter->resizing);
-    if (plugin.CreateEditor()) {
-        plugin.ApplyEditorSize();
+TwAudioPlugin::TwEditor* TwAudioPluginVST3Adapter::TwEditor::PrepareEditor() {
+    TwAudioPlugin* plugin = GetPlugin();
+    if (plugin == nullptr) {
+        return nullptr;
     }
+    {
+        // The host asks for the size itself once the editor is there.
+        ResizingGuard guard(adapter->resizing);
+        if (plugin->CreateEditor()) {
+            plugin->ApplyEditorSize();
+        }
+    }
+    return GetEditorRoot();
 }
 
 void TwAudioPluginVST3Adapter::TwEditor::Detach(TwAudioPlugin& plugin,
@@ -216,12 +218,7 @@ Vst::tresult TwAudioPluginVST3Adapter::TwEditor::getSize(Vst::ViewRect* size) {
     return TwGuardEntry(
         SizeEntry,
         [&] {
-            TwAudioPlugin* plugin = GetPlugin();
-            if (plugin == nullptr) {
-                return Vst::kResultFalse;
-            }
-            PrepareEditor(*plugin);
-            TwAudioPlugin::TwEditor* root = GetEditorRoot();
+            TwAudioPlugin::TwEditor* root = PrepareEditor();
             if (root == nullptr) {
                 return Vst::kResultFalse;
             }

@@ -85,8 +85,9 @@ private:
     // Keeps the run loop of frame, when it offers one.
     void TakeRunLoop(Vst::IPlugFrame* frame);
     // Creates the editor when none exists and prepares a new one (its size); the size it takes
-    // meanwhile is not sent to the host, which asks with getSize.
-    void PrepareEditor(TwAudioPlugin& plugin);
+    // meanwhile is not sent to the host, which asks with getSize. Answers the editor root, null
+    // without a plug-in or an editor.
+    TwAudioPlugin::TwEditor* PrepareEditor();
     // The steps of removed after the editor is known to exist.
     void Detach(TwAudioPlugin& plugin, TwAudioPlugin::TwEditor& root);
     Vst::tresult ForwardKey(bool down, Vst::char16 key, Vst::int16 keyCode);
