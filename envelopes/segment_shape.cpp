@@ -42,6 +42,24 @@ double StepIndex(double x, double origin, double width) noexcept {
     return std::clamp(index, -1e15, 1e15);
 }
 
+// A block of a step function whose edges lie at origin + k width: runs of the level of step k
+// (levelOf(k)) up to each edge.
+template <typename Sample, typename Level>
+void FillSteps(Sample* output, double start, double step, int count, double origin, double width,
+               Level levelOf) noexcept {
+    double x = start;
+    int done = 0;
+    while (done < count) {
+        const double index = StepIndex(x, origin, width);
+        const int run = RunLength(origin + (index + 1.0) * width, x, step, count - done);
+        Fill(output + done, levelOf(index), run);
+        for (int sample = 0; sample < run; ++sample) {
+            x += step;
+        }
+        done += run;
+    }
+}
+
 } // namespace
 
 template <int Degree>
@@ -494,17 +512,8 @@ double TwEnvelopeComputer::ItemStairs::GetValue(double x) const noexcept {
 template <typename Sample>
 void TwEnvelopeComputer::ItemStairs::ComputeBlock(Sample* output, double start, double step,
                                                   int count) const noexcept {
-    double x = start;
-    int done = 0;
-    while (done < count) {
-        const double index = StepIndex(x, x0, width);
-        const int run = RunLength(x0 + (index + 1.0) * width, x, step, count - done);
-        Fill(output + done, y0 + index * height, run);
-        for (int sample = 0; sample < run; ++sample) {
-            x += step;
-        }
-        done += run;
-    }
+    FillSteps(output, start, step, count, x0, width,
+              [this](double index) { return y0 + index * height; });
 }
 
 void TwEnvelopeComputer::ItemStairs::ComputeBlockFloat(float* output, double start, double step,
@@ -555,17 +564,8 @@ double TwEnvelopeComputer::ItemPulses::GetValue(double x) const noexcept {
 template <typename Sample>
 void TwEnvelopeComputer::ItemPulses::ComputeBlock(Sample* output, double start, double step,
                                                   int count) const noexcept {
-    double x = start;
-    int done = 0;
-    while (done < count) {
-        const double index = StepIndex(x, x0, halfPeriod);
-        const int run = RunLength(x0 + (index + 1.0) * halfPeriod, x, step, count - done);
-        Fill(output + done, IsOdd(index) ? secondLevel : firstLevel, run);
-        for (int sample = 0; sample < run; ++sample) {
-            x += step;
-        }
-        done += run;
-    }
+    FillSteps(output, start, step, count, x0, halfPeriod,
+              [this](double index) { return IsOdd(index) ? secondLevel : firstLevel; });
 }
 
 void TwEnvelopeComputer::ItemPulses::ComputeBlockFloat(float* output, double start, double step,
