@@ -400,7 +400,6 @@ void TwMultiParameter::StartLearning(bool clear) {
     {
         TwLocker locker(MultiParameterLock());
         learning = true;
-        singleTargetLearning = clear;
         if (clear) {
             targets.Truncate(1);
             Target& first = First();
@@ -498,5 +497,4 @@ void TwMultiParameter::Assign(const TwMultiParameter& other) {
     switching = other.switching;
     switchPosition = other.switchPosition;
     switchDirection = other.switchDirection;
-    copiedValue = other.copiedValue;
 }

@@ -11,7 +11,6 @@
 #include "plugin/parameter_description.h"
 
 #include <atomic>
-#include <memory>
 
 // The one lock of every multiparameter, its targets and its editors (re-entrant). Lock order:
 // the plug-in's processing lock first, then this lock; code holding this lock never waits for
@@ -116,8 +115,6 @@ struct TwAudioEffectPluginToAudioPluginAdapter::TwMultiParameter
     TwAudioEffectPluginToAudioPluginAdapter* owner = nullptr;
     int index = 0;
     bool learning = false;
-    bool singleTargetLearning = false;
-    std::unique_ptr<TwObject> learnMenu;  // the editor's last learn menu (editor shell)
     TwString Name;                        // empty: the button shows "Multiparameter " + number
     TwString Group;                       // equal groups share a panel of the active-preset editor
     TwParameterDescription EnabledRecord; // switch "Enabled"
@@ -132,9 +129,8 @@ struct TwAudioEffectPluginToAudioPluginAdapter::TwMultiParameter
     double switchDirection = 1.0;
     double sampleRate = 44100.0;
     TwParameterDescription SwitchTimeRecord; // float "Switch time" 0..60 s, default 1, square
-    int copiedValue = 0;
-    bool textGuard = false; // re-entry guard of the value text
-    bool applying = false;  // re-entry guard of ApplyToParameters
+    bool textGuard = false;                  // re-entry guard of the value text
+    bool applying = false;                   // re-entry guard of ApplyToParameters
     // Frames a glide could not take because the lock was busy (audio thread only).
     int pendingFrames = 0;
     // An apply that found the lock busy; run by the next block or apply.

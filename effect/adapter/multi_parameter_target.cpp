@@ -111,7 +111,6 @@ void TwParameterToEdit::Assign(const TwParameterToEdit& other) {
     learnedMin = other.learnedMin;
     learnedMax = other.learnedMax;
     learnedRange = other.learnedRange;
-    parameterFlags = other.parameterFlags;
     boundValue = other.boundValue;
 }
 

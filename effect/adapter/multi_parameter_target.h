@@ -60,8 +60,7 @@ struct TwAudioEffectPluginToAudioPluginAdapter::TwParameterToEdit {
     TwEnvelopeComputer ShapeComputer; // evaluation allocates nothing
     double learnedMin = -1.0;         // -1: nothing learned
     double learnedMax = -1.0;
-    int learnedRange = 0; // 1 on the placeholder that "clear and learn" keeps
-    int parameterFlags = 0;
+    int learnedRange = 0;    // 1 on the placeholder that "clear and learn" keeps
     double boundValue = 0.0; // the parameter's value when it was bound
 };
 
@@ -110,7 +109,6 @@ public:
         }
         targets.Truncate(index);
     }
-    void RemoveAll() { RemoveFrom(0); }
 
 protected:
     TwOwningList<Target> targets; // never empty
