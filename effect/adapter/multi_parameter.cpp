@@ -414,7 +414,6 @@ void TwMultiParameter::StartLearning(bool clear) {
             }
         }
     }
-    // UpdateMultiParameterButtons of the editor shell: no editor is built yet.
 }
 
 void TwMultiParameter::LearnParameterChange(int parameterIndex, double value) {

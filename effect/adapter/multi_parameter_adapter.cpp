@@ -62,7 +62,6 @@ void TwAdapter::BuildMultiParameters() {
             TwCustomFloatAdapter* adapter = MakeCustomAdapter(*this, *rangeRecords[r], k);
             adapter->SetPrefix(name);
             adapter->SetCategory(RangeAdapterCategory);
-            // The open multiparameter editor would refresh here (editor shell).
             multi.rangeAdapters[r] = adapter;
         }
         multi.SetSampleRate(processingSampleRate);
