@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -110,7 +111,11 @@ protected:
             multi->AppendTarget();
         }
         multi->ConnectCallbacks();
-        Target& target = *multi->GetTarget(which);
+        Target* bound = multi->GetTarget(which);
+        if (bound == nullptr) {
+            throw std::logic_error("no target to bind");
+        }
+        Target& target = *bound;
         target.SetParameter(parameter, plugin);
         target.Value.floating.value = value;
         target.MaxValue.floating.value = maxValue;
@@ -448,9 +453,11 @@ TEST_F(TwMultiParameterTest, AssignCopiesTargetsAndKeepsTextBindings) {
     EXPECT_EQ(Text(copy.Name), "Sweep");
     EXPECT_EQ(copy.Mode, Adapter::MultiParameterSwitch);
     EXPECT_DOUBLE_EQ(copy.GetValue(), 0.8);
-    EXPECT_TRUE(copy.GetTarget(1)->Invert);
-    EXPECT_DOUBLE_EQ(copy.GetTarget(1)->MaxValue.floating.value, 0.9);
-    EXPECT_EQ(copy.GetTarget(1)->Value.formatterContext, &copy);
+    const Target* second = copy.GetTarget(1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->Invert);
+    EXPECT_DOUBLE_EQ(second->MaxValue.floating.value, 0.9);
+    EXPECT_EQ(second->Value.formatterContext, &copy);
     // Back to fewer targets.
     MultiParameter single(&plugin, nullptr, 2);
     copy.Assign(single);
@@ -480,8 +487,9 @@ protected:
 
 TEST_F(TwAdapterMultiParameterTest, HostValueMovesTheTargets) {
     for (int k = 0; k < Adapter::MultiParameterCount; ++k) {
-        ASSERT_NE(adapter.GetMultiParameter(k), nullptr);
-        EXPECT_EQ(adapter.GetMultiParameter(k)->GetIndex(), k);
+        const auto* multiParameter = adapter.GetMultiParameter(k);
+        ASSERT_NE(multiParameter, nullptr);
+        EXPECT_EQ(multiParameter->GetIndex(), k);
     }
     const int main = FindByName("MultiParameter 1");
     ASSERT_GE(main, 0);

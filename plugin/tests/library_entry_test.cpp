@@ -19,6 +19,7 @@
 #include <fstream>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -222,7 +223,9 @@ TEST(TwLibraryEntryTest, UnloadingTheProcessDeletesTheModuleAndShowsNothing) {
         testing::ExitedWithCode(0), testing::Not(testing::HasSubstr("Fatal exception")));
     unsetenv("TW_ENTRY_TEST_MARKER");
     std::ifstream stream(marker);
-    const std::string marks(std::istreambuf_iterator<char>(stream), {});
+    std::ostringstream bytes;
+    bytes << stream.rdbuf();
+    const std::string marks = bytes.str();
     EXPECT_EQ(marks, "module deleted\n");
 }
 

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -98,7 +99,9 @@ void WriteFile(const fs::path& path, const std::string& text) {
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream stream(path);
-    return std::string(std::istreambuf_iterator<char>(stream), {});
+    std::ostringstream bytes;
+    bytes << stream.rdbuf();
+    return bytes.str();
 }
 
 // Records what the overridable operations receive.
