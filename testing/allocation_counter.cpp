@@ -1,9 +1,13 @@
-// Test helper: the thread's heap allocations counted through the sanitizer's allocator hooks.
+// Test helper: the thread's heap allocations, counted by replacement global operator new and
+// delete, or by the sanitizer's allocator hooks where a sanitizer runs.
 #include "testing/allocation_counter.h"
 
 #include <cstddef>
+#include <cstdlib>
+#include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TW_COUNT_THROUGH_SANITIZER_HOOKS 1
 // The sanitizer runtime's allocation hooks (its public interface; not every toolchain ships the
 // header that declares it).
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*,
@@ -15,32 +19,124 @@ namespace {
 
 thread_local std::int64_t heapAllocations = 0;
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TW_COUNT_THROUGH_SANITIZER_HOOKS)
 void OnHeapAllocation(const volatile void*, std::size_t) {
     ++heapAllocations;
 }
 void OnHeapRelease(const volatile void*) {}
 
-bool InstallHooks() noexcept {
-    static const bool installed =
-        __sanitizer_install_malloc_and_free_hooks(OnHeapAllocation, OnHeapRelease) != 0;
-    return installed;
-}
+// Once the hooks are in, they count every allocation (operator new's included): operator new
+// leaves the counting to them, so that nothing is counted twice.
+const bool countedByHooks =
+    __sanitizer_install_malloc_and_free_hooks(OnHeapAllocation, OnHeapRelease) != 0;
 #else
-bool InstallHooks() noexcept {
-    return false;
-}
+constexpr bool countedByHooks = false;
 #endif
+
+void CountAllocation() noexcept {
+    if (!countedByHooks) {
+        ++heapAllocations;
+    }
+}
+
+void* Allocate(std::size_t size) noexcept {
+    CountAllocation();
+    // malloc(0) may return null; a new-expression must still get a unique pointer.
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+void* AllocateAligned(std::size_t size, std::align_val_t alignment) noexcept {
+    CountAllocation();
+    std::size_t align = static_cast<std::size_t>(alignment);
+    if (align < sizeof(void*)) {
+        align = sizeof(void*);
+    }
+    void* block = nullptr;
+    if (posix_memalign(&block, align, size == 0 ? 1 : size) != 0) {
+        return nullptr;
+    }
+    return block;
+}
+
+void* Checked(void* block) {
+    if (block == nullptr) {
+        throw std::bad_alloc();
+    }
+    return block;
+}
+
+// Kept out of line: inlined into a caller, free() after operator new would trip the compiler's
+// mismatched new/delete warning although these replacements pair them correctly.
+[[gnu::noinline]] void Release(void* block) noexcept {
+    std::free(block);
+}
 
 } // namespace
 
-TwHeapAllocationCounter::TwHeapAllocationCounter() noexcept
-    : start((static_cast<void>(InstallHooks()), heapAllocations)) {}
-
-bool TwHeapAllocationCounter::Available() noexcept {
-    return InstallHooks();
-}
+TwHeapAllocationCounter::TwHeapAllocationCounter() noexcept : start(heapAllocations) {}
 
 std::int64_t TwHeapAllocationCounter::Allocations() const noexcept {
     return heapAllocations - start;
+}
+
+void* operator new(std::size_t size) {
+    return Checked(Allocate(size));
+}
+void* operator new[](std::size_t size) {
+    return Checked(Allocate(size));
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return Allocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return Allocate(size);
+}
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    return Checked(AllocateAligned(size, alignment));
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+    return Checked(AllocateAligned(size, alignment));
+}
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    return AllocateAligned(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    return AllocateAligned(size, alignment);
+}
+
+void operator delete(void* block) noexcept {
+    Release(block);
+}
+void operator delete[](void* block) noexcept {
+    Release(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+    Release(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+    Release(block);
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+    Release(block);
+}
+void operator delete[](void* block, const std::nothrow_t&) noexcept {
+    Release(block);
+}
+void operator delete(void* block, std::align_val_t) noexcept {
+    Release(block);
+}
+void operator delete[](void* block, std::align_val_t) noexcept {
+    Release(block);
+}
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept {
+    Release(block);
+}
+void operator delete[](void* block, std::size_t, std::align_val_t) noexcept {
+    Release(block);
+}
+void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept {
+    Release(block);
+}
+void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept {
+    Release(block);
 }

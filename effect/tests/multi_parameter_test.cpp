@@ -299,9 +299,6 @@ TEST_F(TwMultiParameterTest, GlideWaitsForNoLockAndKeepsTheFramesItMissed) {
 }
 
 TEST_F(TwMultiParameterTest, GlideAllocatesNothing) {
-    if (!TwHeapAllocationCounter::Available()) {
-        GTEST_SKIP() << "allocations are counted through the address sanitizer's hooks";
-    }
     Bind(0, 0, 0.0, 1.0, 1.0, Adapter::RangeInterval);
     Target& shaped = Bind(1, 1, 0.2, 0.8, 1.0, Adapter::RangeFull);
     shaped.ShapeEnabled = true;
@@ -310,8 +307,9 @@ TEST_F(TwMultiParameterTest, GlideAllocatesNothing) {
     multi->PrepareForBlock(0); // first use of every path
     {
         const TwHeapAllocationCounter probe;
-        delete new int(1);
-        ASSERT_EQ(probe.Allocations(), 1) << "the hooks count this thread's allocations";
+        int* volatile kept = new int(1); // volatile: the pair is not optimised away
+        delete kept;
+        ASSERT_EQ(probe.Allocations(), 1) << "the counter counts this thread's allocations";
     }
     const TwHeapAllocationCounter counter;
     for (int block = 0; block < 200; ++block) {

@@ -148,9 +148,6 @@ TEST(TwParameterTableTest, PluginParameterWritesReachTheRecordAndTheEffect) {
 }
 
 TEST(TwParameterTableTest, ParameterWritesAllocateNothing) {
-    if (!TwHeapAllocationCounter::Available()) {
-        GTEST_SKIP() << "allocation hooks need the sanitizer build";
-    }
     TableFixture f;
     f.records[0].flags |= TwParameterSmoothed;
     f.Build();
