@@ -1,12 +1,12 @@
 // Test helper: the thread's heap allocations, counted by replacement global operator new and
-// delete, or by the sanitizer's allocator hooks where a sanitizer runs.
+// delete, and under AddressSanitizer also by its allocator hooks for malloc, calloc and realloc.
 #include "testing/allocation_counter.h"
 
 #include <cstddef>
 #include <cstdlib>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_ADDRESS__)
 #define TW_COUNT_THROUGH_SANITIZER_HOOKS 1
 // The sanitizer runtime's allocation hooks (its public interface; not every toolchain ships the
 // header that declares it).
@@ -18,44 +18,43 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(cons
 namespace {
 
 thread_local std::int64_t heapAllocations = 0;
+// Set while operator new takes its block from malloc, which the sanitizer hooks see too: the
+// allocation is counted once, by operator new. Volatile, so that the compiler keeps the stores
+// around a malloc call it takes to read no program memory.
+thread_local volatile bool allocatingForNew = false;
 
 #if defined(TW_COUNT_THROUGH_SANITIZER_HOOKS)
 void OnHeapAllocation(const volatile void*, std::size_t) {
-    ++heapAllocations;
-}
-void OnHeapRelease(const volatile void*) {}
-
-// Once the hooks are in, they count every allocation (operator new's included): operator new
-// leaves the counting to them, so that nothing is counted twice.
-const bool countedByHooks =
-    __sanitizer_install_malloc_and_free_hooks(OnHeapAllocation, OnHeapRelease) != 0;
-#else
-constexpr bool countedByHooks = false;
-#endif
-
-void CountAllocation() noexcept {
-    if (!countedByHooks) {
+    if (!allocatingForNew) {
         ++heapAllocations;
     }
 }
+void OnHeapRelease(const volatile void*) {}
+
+[[maybe_unused]] const bool hooksInstalled =
+    __sanitizer_install_malloc_and_free_hooks(OnHeapAllocation, OnHeapRelease) != 0;
+#endif
 
 void* Allocate(std::size_t size) noexcept {
-    CountAllocation();
+    ++heapAllocations;
+    allocatingForNew = true;
     // malloc(0) may return null; a new-expression must still get a unique pointer.
-    return std::malloc(size == 0 ? 1 : size);
+    void* block = std::malloc(size == 0 ? 1 : size);
+    allocatingForNew = false;
+    return block;
 }
 
 void* AllocateAligned(std::size_t size, std::align_val_t alignment) noexcept {
-    CountAllocation();
+    ++heapAllocations;
     std::size_t align = static_cast<std::size_t>(alignment);
     if (align < sizeof(void*)) {
         align = sizeof(void*);
     }
     void* block = nullptr;
-    if (posix_memalign(&block, align, size == 0 ? 1 : size) != 0) {
-        return nullptr;
-    }
-    return block;
+    allocatingForNew = true;
+    const int failed = posix_memalign(&block, align, size == 0 ? 1 : size);
+    allocatingForNew = false;
+    return failed != 0 ? nullptr : block;
 }
 
 void* Checked(void* block) {

@@ -1,8 +1,8 @@
 // Test helper: counts the heap allocations of the calling thread, to show that audio-thread code
 // allocates nothing. A test program that uses it gets replacement global operator new and delete
 // (every form); plug-in libraries the program loads resolve operator new to them too. Under
-// AddressSanitizer and ThreadSanitizer the sanitizer's allocator hooks count instead, and they
-// also see malloc, calloc and realloc.
+// AddressSanitizer its allocator hooks also count direct malloc, calloc and realloc calls
+// (TwString and TwList use them).
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,9 @@
-// The allocation counter counts every form of operator new, on the calling thread only.
+// The allocation counter counts every form of operator new, on the calling thread only, and
+// under AddressSanitizer direct malloc calls too.
 #include "testing/allocation_counter.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <new>
 #include <thread>
 #include <vector>
@@ -42,6 +44,16 @@ TEST(TwHeapAllocationCounterTest, EveryFormOfNewCountsOnce) {
         EXPECT_EQ(counter.Allocations(), 1) << c.name;
     }
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer direct malloc calls are counted too (TwString and TwList use them).
+TEST(TwHeapAllocationCounterTest, MallocCountsUnderAddressSanitizer) {
+    const TwHeapAllocationCounter counter;
+    void* volatile block = std::malloc(16);
+    std::free(block);
+    EXPECT_EQ(counter.Allocations(), 1);
+}
+#endif
 
 TEST(TwHeapAllocationCounterTest, AlignedBlocksAreAligned) {
     Wide* wide = Escape(new Wide[3]);
