@@ -1,18 +1,19 @@
-# tw_add_folder_tests(<folder target>): one GoogleTest program per top folder, built from every
-# <folder>/tests/*_test.cpp, registered with CTest.
+# tw_add_folder_tests(<folder library> [LIBRARIES <target>...] SOURCES <file>...): the folder's
+# GoogleTest program <folder library>_tests, built from the listed files of <folder>/tests/ and
+# linked with the folder's library and the given ones, registered with CTest.
 function(tw_add_folder_tests library)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LIBRARIES;SOURCES")
+    if(arg_UNPARSED_ARGUMENTS OR NOT arg_SOURCES)
+        message(FATAL_ERROR "tw_add_folder_tests(${library}): SOURCES <file>... expected")
+    endif()
     if(NOT TW_BUILD_TESTS)
         return()
     endif()
-    file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
-    if(NOT test_sources)
-        return()
-    endif()
     set(program ${library}_tests)
-    add_executable(${program} ${test_sources})
-    target_link_libraries(${program} PRIVATE ${library} $<TARGET_NAME_IF_EXISTS:tw_testing> tw_warnings
-                                             GTest::gtest GTest::gtest_main
-                                             GTest::gmock)
+    list(TRANSFORM arg_SOURCES PREPEND tests/)
+    add_executable(${program} ${arg_SOURCES})
+    target_link_libraries(${program} PRIVATE ${library} ${arg_LIBRARIES} tw_warnings GTest::gtest
+                                             GTest::gtest_main GTest::gmock)
     target_compile_definitions(${program}
                                PRIVATE TW_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
     gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Checks the formatting, builds the dev preset (ASan + UBSan, warnings as errors), runs the
-# threaded tests under ThreadSanitizer, builds the fuzz targets and runs each for a bounded time,
-# runs each benchmark once briefly, and runs every test with CTest.
+# Checks the formatting, builds the dev preset (ASan + UBSan, warnings as errors), builds the
+# release-tests preset (optimised, warnings as errors) and runs its tests, runs the threaded tests
+# under ThreadSanitizer, builds the fuzz targets and runs each for a bounded time, runs each
+# benchmark once briefly, and runs every test of the dev build with CTest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,6 +12,11 @@ scripts/check-format.sh
 
 cmake --preset dev
 cmake --build --preset dev -j "$jobs"
+
+# The optimised build of the whole suite: what the sanitizers hide or the optimiser changes.
+cmake --preset release-tests
+cmake --build --preset release-tests -j "$jobs"
+ctest --preset release-tests -j "$jobs"
 
 scripts/run-thread-tests.sh
 scripts/run-fuzzers.sh "${TW_FUZZ_SECONDS:-20}"

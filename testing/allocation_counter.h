@@ -1,15 +1,16 @@
-// Test helper: counts the heap allocations of the calling thread (malloc, realloc and new all go
-// through the sanitizer's allocator), to show that audio-thread code allocates nothing.
+// Test helper: counts the heap allocations of the calling thread, to show that audio-thread code
+// allocates nothing. A test program that uses it gets replacement global operator new and delete
+// (every form); plug-in libraries the program loads resolve operator new to them too. Under
+// AddressSanitizer its allocator hooks also count direct malloc, calloc and realloc calls
+// (TwString and TwList use them).
 #pragma once
 
 #include <cstdint>
 
-// Counts from its construction. Available() is true in builds with AddressSanitizer, whose
-// allocator hooks do the counting; elsewhere nothing is counted and tests skip their checks.
+// Counts from its construction.
 class TwHeapAllocationCounter {
 public:
     TwHeapAllocationCounter() noexcept;
-    static bool Available() noexcept;
     // Allocations of this thread since construction.
     std::int64_t Allocations() const noexcept;
 

@@ -373,9 +373,7 @@ TEST(TwAnalyzerSettingsTest, FeedRunsOnlyWhenShownOrAskedAndAllocatesNothing) {
         for (int block = 0; block < 20; ++block)
             analyzer->AddBlock(channels, 512, 2);
         analyzer->AdvanceFrames(300);
-        if (TwHeapAllocationCounter::Available()) {
-            EXPECT_EQ(counter.Allocations(), 0);
-        }
+        EXPECT_EQ(counter.Allocations(), 0);
     }
     std::vector<float> spectrum(Analyzer::DisplayBinCount);
     analyzer->ReadSpectrum(analyzer->GetLeftPipeline(), TwAnalyzerKindAverage, spectrum.data(),

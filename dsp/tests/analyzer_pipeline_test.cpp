@@ -347,7 +347,7 @@ TEST(TwAnalyzerPipelineTest, ChannelModesFeedTheirPipelines) {
 }
 
 // Counts the frames a pipeline reports.
-struct FrameCounter : Engine::Listener {
+struct FrameCounter final : Engine::Listener {
     int frames = 0;
     void OnFrame() override { ++frames; }
 };

@@ -30,7 +30,7 @@ std::vector<double> SlowPermSpectrum(const float* x, int n) {
     double re = 0.0;
     double im = 0.0;
     bin(0, re, im);
-    perm[0] = re;
+    perm.at(0) = re;
     if (n == 1) {
         return perm;
     }

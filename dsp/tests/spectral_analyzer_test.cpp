@@ -26,7 +26,7 @@ std::vector<float> Constant(float value) {
 float ReadFirst(const Engine::BlockProcessor& processor) {
     std::vector<float> out(static_cast<std::size_t>(processor.GetBinCount()));
     processor.Read(out.data());
-    return out[0];
+    return out.at(0);
 }
 
 TEST(TwSpectralAnalyzerTest, MovingAverageReadsTheMeanOfWhatItHolds) {

@@ -38,7 +38,7 @@ std::string Text(const TwString& string) {
 }
 
 // A host adapter that records the automation it is sent.
-class RecordingHostAdapter : public TwAudioPluginAdapter {
+class RecordingHostAdapter final : public TwAudioPluginAdapter {
 public:
     void SendAutomation(int index, double value) override { sent.push_back({index, value}); }
     void GenerateMIDIEvent(int offset, const std::uint8_t* bytes) override {

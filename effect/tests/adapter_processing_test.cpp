@@ -350,9 +350,6 @@ TEST_F(TwAdapterProcessingTest, BlocksBesideRepreparationAreProcessedOrSilent) {
 // ---- allocation ----
 
 TEST_F(TwAdapterProcessingTest, AudioPathWithMIDIAndMetersAllocatesNothing) {
-    if (!TwHeapAllocationCounter::Available()) {
-        GTEST_SKIP() << "allocation hooks need the sanitizer build";
-    }
     AttachMeters();
     adapter.effectReportsGainReduction = true;
     adapter.hostSyncWanted = true;

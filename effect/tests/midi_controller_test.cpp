@@ -485,9 +485,6 @@ TEST(TwMIDIControllerAdapterTest, TakingOverTheEditorCopyKeepsThePlugIn) {
 // ---- audio thread ----
 
 TEST(TwMIDIControllerTest, ControllerAndNoteEventsAllocateNothing) {
-    if (!TwHeapAllocationCounter::Available()) {
-        GTEST_SKIP() << "allocation hooks need the sanitizer build";
-    }
     ControlledPlugin plugin;
     Assignment assignments[Adapter::ControllerAssignmentCount];
     for (int index = 0; index < Adapter::ControllerAssignmentCount; ++index) {
@@ -509,9 +506,6 @@ TEST(TwMIDIControllerTest, ControllerAndNoteEventsAllocateNothing) {
 }
 
 TEST(TwMIDIControllerTest, AdapterControllerPathAllocatesNothing) {
-    if (!TwHeapAllocationCounter::Available()) {
-        GTEST_SKIP() << "allocation hooks need the sanitizer build";
-    }
     TwTestDataFolder folder;
     TwTestAdapter adapter;
     ASSERT_TRUE(adapter.Create());

@@ -136,12 +136,16 @@ TEST(TwMultiParameterStorageTest, StoredListLoadsAsTheSameListWhateverWasThere) 
         loaded.switching = true;
         Load(loaded, item);
         ASSERT_EQ(loaded.GetTargetCount(), 3) << before;
-        EXPECT_EQ(loaded.GetTarget(0)->parameter, 1);
-        EXPECT_EQ(loaded.GetTarget(1)->parameter, 2);
-        EXPECT_EQ(loaded.GetTarget(2)->parameter, 3);
-        EXPECT_FALSE(loaded.GetTarget(1)->ParameterEnabled);
-        EXPECT_TRUE(loaded.GetTarget(1)->Invert);
-        EXPECT_EQ(loaded.GetTarget(0)->FullRange, Adapter::RangeInterval);
+        const Adapter::TwParameterToEdit* first = loaded.GetTarget(0);
+        const Adapter::TwParameterToEdit* second = loaded.GetTarget(1);
+        const Adapter::TwParameterToEdit* third = loaded.GetTarget(2);
+        ASSERT_TRUE(first != nullptr && second != nullptr && third != nullptr);
+        EXPECT_EQ(first->parameter, 1);
+        EXPECT_EQ(second->parameter, 2);
+        EXPECT_EQ(third->parameter, 3);
+        EXPECT_FALSE(second->ParameterEnabled);
+        EXPECT_TRUE(second->Invert);
+        EXPECT_EQ(first->FullRange, Adapter::RangeInterval);
         EXPECT_DOUBLE_EQ(loaded.GetValue(), 0.8);
         EXPECT_EQ(loaded.Mode, Adapter::MultiParameterSwitch);
         // After loading no glide runs and the switch rests at the end the value points to.

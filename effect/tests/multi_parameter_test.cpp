@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -103,7 +104,11 @@ protected:
             multi->AppendTarget();
         }
         multi->ConnectCallbacks();
-        Target& target = *multi->GetTarget(which);
+        Target* bound = multi->GetTarget(which);
+        if (bound == nullptr) {
+            throw std::logic_error("no target to bind");
+        }
+        Target& target = *bound;
         target.SetParameter(parameter, plugin);
         target.Value.floating.value = value;
         target.MaxValue.floating.value = maxValue;
@@ -287,9 +292,6 @@ TEST_F(TwMultiParameterTest, GlideWaitsForNoLockAndKeepsTheFramesItMissed) {
 }
 
 TEST_F(TwMultiParameterTest, GlideAllocatesNothing) {
-    if (!TwHeapAllocationCounter::Available()) {
-        GTEST_SKIP() << "allocations are counted through the address sanitizer's hooks";
-    }
     Bind(0, 0, 0.0, 1.0, 1.0, Adapter::RangeInterval);
     Target& shaped = Bind(1, 1, 0.2, 0.8, 1.0, Adapter::RangeFull);
     shaped.ShapeEnabled = true;
@@ -298,8 +300,9 @@ TEST_F(TwMultiParameterTest, GlideAllocatesNothing) {
     multi->PrepareForBlock(0); // first use of every path
     {
         const TwHeapAllocationCounter probe;
-        delete new int(1);
-        ASSERT_EQ(probe.Allocations(), 1) << "the hooks count this thread's allocations";
+        int* volatile kept = new int(1); // volatile: the pair is not optimised away
+        delete kept;
+        ASSERT_EQ(probe.Allocations(), 1) << "the counter counts this thread's allocations";
     }
     const TwHeapAllocationCounter counter;
     for (int block = 0; block < 200; ++block) {
@@ -441,9 +444,11 @@ TEST_F(TwMultiParameterTest, AssignCopiesTargetsAndKeepsTextBindings) {
     EXPECT_EQ(Utf8(copy.Name), "Sweep");
     EXPECT_EQ(copy.Mode, Adapter::MultiParameterSwitch);
     EXPECT_DOUBLE_EQ(copy.GetValue(), 0.8);
-    EXPECT_TRUE(copy.GetTarget(1)->Invert);
-    EXPECT_DOUBLE_EQ(copy.GetTarget(1)->MaxValue.floating.value, 0.9);
-    EXPECT_EQ(copy.GetTarget(1)->Value.formatterContext, &copy);
+    const Target* second = copy.GetTarget(1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->Invert);
+    EXPECT_DOUBLE_EQ(second->MaxValue.floating.value, 0.9);
+    EXPECT_EQ(second->Value.formatterContext, &copy);
     // Back to fewer targets.
     MultiParameter single(&plugin, nullptr, 2);
     copy.Assign(single);
@@ -473,8 +478,9 @@ protected:
 
 TEST_F(TwAdapterMultiParameterTest, HostValueMovesTheTargets) {
     for (int k = 0; k < Adapter::MultiParameterCount; ++k) {
-        ASSERT_NE(adapter.GetMultiParameter(k), nullptr);
-        EXPECT_EQ(adapter.GetMultiParameter(k)->GetIndex(), k);
+        const auto* multiParameter = adapter.GetMultiParameter(k);
+        ASSERT_NE(multiParameter, nullptr);
+        EXPECT_EQ(multiParameter->GetIndex(), k);
     }
     const int main = FindByName("MultiParameter 1");
     ASSERT_GE(main, 0);

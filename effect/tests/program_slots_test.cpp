@@ -12,7 +12,7 @@
 namespace {
 
 // Counts what reaches the host.
-class CountingHostAdapter : public TwAudioPluginAdapter {
+class CountingHostAdapter final : public TwAudioPluginAdapter {
 public:
     void SendAutomation(int index, double value) override {
         (void)index;

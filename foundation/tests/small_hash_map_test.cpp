@@ -3,9 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace {
+
+// The plain value held under the key, -1 when the key is not found.
+template <int N>
+std::intptr_t FoundValue(TwSmallHashMap<N>& map, int key) {
+    const TwEventArgument* found = map.Find(key);
+    return found != nullptr ? found->GetValue() : -1;
+}
 
 class Probe : public TwObject {
 public:
@@ -30,12 +38,12 @@ TEST(TwSmallHashMapTest, CollidingKeysProbeOnwardAndWrap) {
     TwSmallHashMap<8> map;
     EXPECT_EQ(map.Insert(1, TwEventArgument(100)), 1);
     EXPECT_EQ(map.Insert(9, TwEventArgument(900)), 2);
-    EXPECT_EQ(map.Find(1)->GetValue(), 100);
-    EXPECT_EQ(map.Find(9)->GetValue(), 900);
+    EXPECT_EQ(FoundValue(map, 1), 100);
+    EXPECT_EQ(FoundValue(map, 9), 900);
 
     EXPECT_EQ(map.Insert(7, TwEventArgument(700)), 7);
     EXPECT_EQ(map.Insert(15, TwEventArgument(1500)), 0); // slot 7 taken: wraps to 0
-    EXPECT_EQ(map.Find(15)->GetValue(), 1500);
+    EXPECT_EQ(FoundValue(map, 15), 1500);
     EXPECT_EQ(map.Find(23), nullptr);
     EXPECT_EQ(map.Find(-1), nullptr);
 }
@@ -45,7 +53,7 @@ TEST(TwSmallHashMapTest, RepeatedKeyIsHeldTwiceAndFoundNearestHome) {
     map.Insert(3, TwEventArgument(1));
     map.Insert(3, TwEventArgument(2));
     EXPECT_EQ(map.FindSlot(3), 3);
-    EXPECT_EQ(map.Find(3)->GetValue(), 1);
+    EXPECT_EQ(FoundValue(map, 3), 1);
     EXPECT_EQ(map.GetSlotKey(4), 3);
 }
 
@@ -64,7 +72,7 @@ TEST(TwSmallHashMapTest, InsertingIntoAFullMapThrowsInsteadOfProbingForever) {
     EXPECT_EQ(deletions, 1); // the rejected value is not leaked
     EXPECT_EQ(map.Find(42), nullptr);
     for (int key = 0; key < 8; ++key) {
-        EXPECT_EQ(map.Find(key)->GetValue(), key);
+        EXPECT_EQ(FoundValue(map, key), key);
     }
     EXPECT_THROW(map.Insert(-1, TwEventArgument(1)), TwException);
 }

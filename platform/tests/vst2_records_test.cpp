@@ -48,9 +48,10 @@ TEST(TwVst2RecordsTest, EventListSizeCoversEveryPointer) {
     VstMidiEvent events[count]{};
     list->numEvents = static_cast<VstInt32>(count);
     list->reserved = 0;
+    VstEvent** slots = list->events;
     for (std::size_t i = 0; i < count; ++i)
-        list->events[i] = reinterpret_cast<VstEvent*>(&events[i]);
-    EXPECT_EQ(reinterpret_cast<std::byte*>(&list->events[count - 1]) + sizeof(VstEvent*),
+        slots[i] = reinterpret_cast<VstEvent*>(&events[i]);
+    EXPECT_EQ(reinterpret_cast<std::byte*>(&slots[count - 1]) + sizeof(VstEvent*),
               block.get() + TwVst2EventsByteSize(count));
 }
 

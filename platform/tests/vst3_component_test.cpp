@@ -112,7 +112,7 @@ protected:
     }
     void TearDown() override {
         if (effect != nullptr) {
-            static_cast<Vst::IComponent*>(effect)->release();
+            static_cast<Vst::IComponent&>(*effect).release();
         }
         EXPECT_EQ(liveEffects, 0);
     }
@@ -122,7 +122,7 @@ protected:
 };
 
 TEST_F(TwVst3ComponentTest, InitializeTerminateCycle) {
-    Vst::IComponent* component = effect;
+    Vst::IComponent* component = &static_cast<Vst::IComponent&>(*effect);
     EXPECT_EQ(component->initialize(static_cast<Vst::IHostApplication*>(host.Get())),
               Vst::kResultOk);
     EXPECT_EQ(host->GetReferenceCount(), 2u);
@@ -160,7 +160,7 @@ TEST_F(TwVst3ComponentTest, QueryInterfaceGivesEachSubObjectWithAReference) {
         ASSERT_EQ(effect->queryInterface(entry.iid, &found), Vst::kResultOk);
         EXPECT_EQ(found, entry.expected);
         EXPECT_EQ(effect->getReferenceCount(), 2u);
-        static_cast<Vst::FUnknown*>(static_cast<Vst::IComponent*>(effect))->release();
+        static_cast<Vst::FUnknown&>(static_cast<Vst::IComponent&>(*effect)).release();
     }
     for (const TwVst3Uid* iid : {&Vst::IEditController::iid, &Vst::OtherIid::IDependent}) {
         void* found = reinterpret_cast<void*>(1);
@@ -172,7 +172,7 @@ TEST_F(TwVst3ComponentTest, QueryInterfaceGivesEachSubObjectWithAReference) {
 }
 
 TEST_F(TwVst3ComponentTest, ConnectionPointAndTextMessages) {
-    Vst::IConnectionPoint* point = effect;
+    Vst::IConnectionPoint* point = &static_cast<Vst::IConnectionPoint&>(*effect);
     auto* peer = new Peer;
     EXPECT_EQ(point->connect(nullptr), Vst::kInvalidArgument);
     EXPECT_EQ(point->connect(peer), Vst::kResultOk);
@@ -181,7 +181,7 @@ TEST_F(TwVst3ComponentTest, ConnectionPointAndTextMessages) {
 
     // Without a host context no message can be made.
     EXPECT_EQ(effect->sendTextMessage("hello"), Vst::kResultFalse);
-    static_cast<Vst::IComponent*>(effect)->initialize(
+    static_cast<Vst::IComponent&>(*effect).initialize(
         static_cast<Vst::IHostApplication*>(host.Get()));
     EXPECT_EQ(effect->sendTextMessage("hello"), Vst::kResultOk);
     EXPECT_EQ(peer->lastId, "TextMessage");
@@ -202,7 +202,7 @@ TEST_F(TwVst3ComponentTest, ConnectionPointAndTextMessages) {
     auto* stranger = new Peer;
     EXPECT_EQ(point->disconnect(stranger), Vst::kResultFalse);
     stranger->release();
-    EXPECT_EQ(static_cast<Vst::IComponent*>(effect)->terminate(), Vst::kResultOk);
+    EXPECT_EQ(static_cast<Vst::IComponent&>(*effect).terminate(), Vst::kResultOk);
     EXPECT_EQ(peer->disconnectedFrom, point);
     EXPECT_EQ(peer->GetReferenceCount(), 1u);
     EXPECT_EQ(point->connect(peer), Vst::kResultOk);
@@ -212,7 +212,7 @@ TEST_F(TwVst3ComponentTest, ConnectionPointAndTextMessages) {
 }
 
 TEST_F(TwVst3ComponentTest, BusInfoAndActivation) {
-    Vst::IComponent* component = effect;
+    Vst::IComponent* component = &static_cast<Vst::IComponent&>(*effect);
     effect->addAudioInput(u"Stereo In", Vst::SpeakerArr::kStereo);
     effect->addAudioInput(u"Sidechain", Vst::SpeakerArr::kStereo, Vst::kAux, 0);
     effect->addAudioOutput(std::u16string(140, u'o'), Vst::SpeakerArr::k51);
@@ -256,7 +256,7 @@ TEST_F(TwVst3ComponentTest, BusInfoAndActivation) {
 }
 
 TEST_F(TwVst3ComponentTest, ComponentDefaults) {
-    Vst::IComponent* component = effect;
+    Vst::IComponent* component = &static_cast<Vst::IComponent&>(*effect);
     Vst::TUID classId;
     EXPECT_EQ(component->getControllerClassId(classId), Vst::kResultFalse);
     constexpr TwVst3Uid controller{1, 2, 3, 4};
@@ -275,7 +275,7 @@ TEST_F(TwVst3ComponentTest, BusArrangements) {
     effect->addAudioInput(u"Stereo In", Vst::SpeakerArr::kStereo);
     effect->addAudioInput(u"Sidechain", Vst::SpeakerArr::kStereo, Vst::kAux, 0);
     effect->addAudioOutput(u"Stereo Out", Vst::SpeakerArr::kStereo);
-    Vst::IAudioProcessor* processor = effect;
+    Vst::IAudioProcessor* processor = &static_cast<Vst::IAudioProcessor&>(*effect);
     Vst::SpeakerArrangement mono[] = {Vst::SpeakerArr::kMono, Vst::SpeakerArr::k51,
                                       Vst::SpeakerArr::kStereo};
 
@@ -306,7 +306,7 @@ TEST_F(TwVst3ComponentTest, BusArrangements) {
     processor->getBusArrangement(Vst::kOutput, 0, arrangement);
     EXPECT_EQ(arrangement, Vst::SpeakerArr::kMono);
     Vst::BusInfo info;
-    static_cast<Vst::IComponent*>(effect)->getBusInfo(Vst::kAudio, Vst::kInput, 1, info);
+    static_cast<Vst::IComponent&>(*effect).getBusInfo(Vst::kAudio, Vst::kInput, 1, info);
     EXPECT_EQ(info.channelCount, 6);
 
     EXPECT_EQ(processor->setBusArrangements(nullptr, 1, nullptr, 0), Vst::kInvalidArgument);
@@ -315,7 +315,7 @@ TEST_F(TwVst3ComponentTest, BusArrangements) {
 }
 
 TEST_F(TwVst3ComponentTest, ProcessingDefaults) {
-    Vst::IAudioProcessor* processor = effect;
+    Vst::IAudioProcessor* processor = &static_cast<Vst::IAudioProcessor&>(*effect);
     const Vst::ProcessSetup& setup = effect->getProcessSetup();
     EXPECT_EQ(setup.processMode, Vst::kRealtime);
     EXPECT_EQ(setup.symbolicSampleSize, Vst::kSample32);
@@ -337,7 +337,8 @@ TEST_F(TwVst3ComponentTest, ProcessingDefaults) {
     EXPECT_EQ(processor->setProcessing(1), Vst::kNotImplemented);
     Vst::ProcessData data{};
     EXPECT_EQ(processor->process(data), Vst::kNotImplemented);
-    Vst::IProcessContextRequirements* requirements = effect;
+    Vst::IProcessContextRequirements* requirements =
+        &static_cast<Vst::IProcessContextRequirements&>(*effect);
     EXPECT_EQ(requirements->getProcessContextRequirements(), 0u);
     effect->setProcessContextRequirements(0x4DC);
     EXPECT_EQ(requirements->getProcessContextRequirements(), 0x4DCu);

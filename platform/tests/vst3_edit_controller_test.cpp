@@ -61,7 +61,7 @@ protected:
     void TearDown() override { edit->release(); }
 
     Controller* controller = new Controller;
-    Vst::IEditController* edit = controller;
+    Vst::IEditController* edit = &static_cast<Vst::IEditController&>(*controller);
 };
 
 TEST_F(TwVst3EditControllerTest, ParameterQueries) {
@@ -193,7 +193,7 @@ TEST_F(TwVst3EditControllerTest, ControllerDefaults) {
     EXPECT_EQ(edit->setState(nullptr), Vst::kNotImplemented);
     EXPECT_EQ(edit->getState(nullptr), Vst::kNotImplemented);
     EXPECT_EQ(edit->createView("editor"), nullptr);
-    Vst::IEditController2* edit2 = controller;
+    Vst::IEditController2* edit2 = &static_cast<Vst::IEditController2&>(*controller);
     EXPECT_EQ(edit2->setKnobMode(Vst::kLinearMode), Vst::kResultTrue);
     EXPECT_EQ(controller->getKnobMode(), Vst::kLinearMode);
     EXPECT_EQ(edit2->openHelp(1), Vst::kResultFalse);
@@ -213,7 +213,7 @@ TEST_F(TwVst3EditControllerTest, ControllerDefaults) {
 }
 
 TEST_F(TwVst3EditControllerTest, UnitInformation) {
-    Vst::IUnitInfo* units = controller;
+    Vst::IUnitInfo* units = &static_cast<Vst::IUnitInfo&>(*controller);
     EXPECT_EQ(units->getUnitCount(), 0);
     EXPECT_EQ(units->getProgramListCount(), 0);
     EXPECT_EQ(units->getSelectedUnit(), Vst::kRootUnitId);

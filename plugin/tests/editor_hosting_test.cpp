@@ -67,7 +67,7 @@ public:
 };
 
 // A host adapter that records size requests and agrees when told to.
-class SizeHost : public TwAudioPluginAdapter {
+class SizeHost final : public TwAudioPluginAdapter {
 public:
     void SendAutomation(int, double) override {}
     void GenerateMIDIEvent(int, const std::uint8_t*) override {}

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 TEST(TwHostAdapterTest, InterfaceDefaultsDoNothing) {
-    struct MinimalAdapter : TwAudioPluginAdapter {
+    struct MinimalAdapter final : TwAudioPluginAdapter {
         void SendAutomation(int, double) override {}
         void GenerateMIDIEvent(int, const std::uint8_t*) override {}
     } adapter;

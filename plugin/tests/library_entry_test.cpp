@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -173,7 +174,9 @@ TEST(TwLibraryEntryTest, UnloadingTheProcessDeletesTheModuleAndShowsNothing) {
         testing::ExitedWithCode(0), testing::Not(testing::HasSubstr("Fatal exception")));
     unsetenv("TW_ENTRY_TEST_MARKER");
     std::ifstream stream(marker);
-    const std::string marks(std::istreambuf_iterator<char>(stream), {});
+    std::ostringstream bytes;
+    bytes << stream.rdbuf();
+    const std::string marks = bytes.str();
     EXPECT_EQ(marks, "module deleted\n");
 }
 

@@ -3,114 +3,17 @@
 
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
+#include "testing/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 #include <memory>
-#include <new>
 #include <stdexcept>
 #include <vector>
-
-// Allocation counting. The replacements are weak so that another test file of this program may
-// bring its own; AllocationCountingWorks tells whether these are the ones in use.
-namespace {
-thread_local std::int64_t midiTestAllocations = 0;
-
-void* AllocateCountedBlock(std::size_t size) noexcept {
-    ++midiTestAllocations;
-    return std::malloc(size == 0 ? 1 : size);
-}
-
-void* AllocateCountedAlignedBlock(std::size_t size, std::align_val_t alignment) noexcept {
-    ++midiTestAllocations;
-    std::size_t align = static_cast<std::size_t>(alignment);
-    if (align < sizeof(void*)) {
-        align = sizeof(void*);
-    }
-    void* block = nullptr;
-    return posix_memalign(&block, align, size == 0 ? 1 : size) == 0 ? block : nullptr;
-}
-
-[[gnu::noinline]] void ReleaseCountedBlock(void* block) noexcept {
-    std::free(block);
-}
-
-void* AllocateOrThrow(void* block) {
-    if (block == nullptr) {
-        throw std::bad_alloc();
-    }
-    return block;
-}
-} // namespace
-
-[[gnu::weak]] void* operator new(std::size_t size) {
-    return AllocateOrThrow(AllocateCountedBlock(size));
-}
-[[gnu::weak]] void* operator new[](std::size_t size) {
-    return AllocateOrThrow(AllocateCountedBlock(size));
-}
-[[gnu::weak]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return AllocateCountedBlock(size);
-}
-[[gnu::weak]] void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return AllocateCountedBlock(size);
-}
-[[gnu::weak]] void* operator new(std::size_t size, std::align_val_t alignment) {
-    return AllocateOrThrow(AllocateCountedAlignedBlock(size, alignment));
-}
-[[gnu::weak]] void* operator new[](std::size_t size, std::align_val_t alignment) {
-    return AllocateOrThrow(AllocateCountedAlignedBlock(size, alignment));
-}
-[[gnu::weak]] void* operator new(std::size_t size, std::align_val_t alignment,
-                                 const std::nothrow_t&) noexcept {
-    return AllocateCountedAlignedBlock(size, alignment);
-}
-[[gnu::weak]] void* operator new[](std::size_t size, std::align_val_t alignment,
-                                   const std::nothrow_t&) noexcept {
-    return AllocateCountedAlignedBlock(size, alignment);
-}
-[[gnu::weak]] void operator delete(void* block) noexcept {
-    ReleaseCountedBlock(block);
-}
-[[gnu::weak]] void operator delete[](void* block) noexcept {
-    ReleaseCountedBlock(block);
-}
-[[gnu::weak]] void operator delete(void* block, std::size_t) noexcept {
-    ReleaseCountedBlock(block);
-}
-[[gnu::weak]] void operator delete[](void* block, std::size_t) noexcept {
-    ReleaseCountedBlock(block);
-}
-[[gnu::weak]] void operator delete(void* block, const std::nothrow_t&) noexcept {
-    ReleaseCountedBlock(block);
-}
-[[gnu::weak]] void operator delete[](void* block, const std::nothrow_t&) noexcept {
-    ReleaseCountedBlock(block);
-}
-[[gnu::weak]] void operator delete(void* block, std::align_val_t) noexcept {
-    ReleaseCountedBlock(block);
-}
-[[gnu::weak]] void operator delete[](void* block, std::align_val_t) noexcept {
-    ReleaseCountedBlock(block);
-}
-[[gnu::weak]] void operator delete(void* block, std::size_t, std::align_val_t) noexcept {
-    ReleaseCountedBlock(block);
-}
-[[gnu::weak]] void operator delete[](void* block, std::size_t, std::align_val_t) noexcept {
-    ReleaseCountedBlock(block);
-}
-[[gnu::weak]] void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept {
-    ReleaseCountedBlock(block);
-}
-[[gnu::weak]] void operator delete[](void* block, std::align_val_t,
-                                     const std::nothrow_t&) noexcept {
-    ReleaseCountedBlock(block);
-}
 
 namespace {
 
@@ -706,15 +609,6 @@ TEST_F(TwMIDIProcessorFailureTest, AllNotesOffCatchesAFailingChild) {
 
 // --- real time ---
 
-TEST(TwMIDIProcessorTest, AllocationCountingWorks) {
-    const std::int64_t before = midiTestAllocations;
-    auto probe = std::make_unique<int>(1);
-    if (midiTestAllocations == before) {
-        GTEST_SKIP() << "another operator new replacement is in use";
-    }
-    EXPECT_EQ(*probe, 1);
-}
-
 TEST(TwMIDIProcessorTest, ABlockOfEventsAllocatesNothing) {
     TwMIDIProcessor parent;
     TwMIDIProcessor child;
@@ -726,7 +620,7 @@ TEST(TwMIDIProcessorTest, ABlockOfEventsAllocatesNothing) {
         {0xD1, 50, 0},   {0xE1, 0, 0x40}, {0xB1, 7, 100}, {0xB1, 10, 20}, {0xC1, 3, 0},
         {0xB0, 64, 0},   {0xB1, 123, 0},  {0xB2, 126, 1}, {0xB3, 20, 5},  {0xF8, 0, 0},
     };
-    const std::int64_t before = midiTestAllocations;
+    const TwHeapAllocationCounter counter;
     for (int round = 0; round < 20; ++round) {
         for (int i = 0; i < static_cast<int>(std::size(events)); ++i) {
             const std::uint8_t bytes[4] = {events[i][0], events[i][1], events[i][2], 0};
@@ -734,7 +628,7 @@ TEST(TwMIDIProcessorTest, ABlockOfEventsAllocatesNothing) {
         }
     }
     parent.GenerateNote(0, 0, 60, 0.5, true);
-    EXPECT_EQ(midiTestAllocations - before, 0);
+    EXPECT_EQ(counter.Allocations(), 0);
 }
 
 } // namespace

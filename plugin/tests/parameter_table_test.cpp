@@ -148,9 +148,6 @@ TEST(TwParameterTableTest, PluginParameterWritesReachTheRecordAndTheEffect) {
 }
 
 TEST(TwParameterTableTest, ParameterWritesAllocateNothing) {
-    if (!TwHeapAllocationCounter::Available()) {
-        GTEST_SKIP() << "allocation hooks need the sanitizer build";
-    }
     TableFixture f;
     f.records[0].flags |= TwParameterSmoothed;
     f.Build();
@@ -188,7 +185,7 @@ TEST(TwParameterTableTest, EditorUpdatesAreQueuedOnlyWhileAnEditorExists) {
 }
 
 // A host adapter that records what the plug-in sends to the host.
-class RecordingHostAdapter : public TwAudioPluginAdapter {
+class RecordingHostAdapter final : public TwAudioPluginAdapter {
 public:
     void SendAutomation(int index, double value) override { sent.push_back({index, value}); }
     void GenerateMIDIEvent(int offset, const std::uint8_t* bytes) override {
@@ -350,7 +347,7 @@ TEST(TwParameterTableTest, TextHelpers) {
     EXPECT_EQ(names.Count(), 1);
 }
 
-class CountingTarget : public TwParameterNotificationTarget {
+class CountingTarget final : public TwParameterNotificationTarget {
 public:
     void OnDropTemporaryParameters() override { ++calls[0]; }
     void OnParameterSetChanged() override { ++calls[1]; }

@@ -495,9 +495,7 @@ TEST(TwProcessingTest, UpsamplingSlotsWithoutAMatchingResamplerAreSilentAndAlloc
         if (c.working.empty()) {
             EXPECT_EQ(plugin.processCalls, processCalls) << c.name << ": nothing to process";
         }
-        if (TwHeapAllocationCounter::Available()) {
-            EXPECT_EQ(allocations, 0) << c.name;
-        }
+        EXPECT_EQ(allocations, 0) << c.name;
 
         // Preparing again brings every handed slot back.
         plugin.InitProcessing();
@@ -521,9 +519,6 @@ TEST(TwProcessingTest, UpsamplingSlotsWithoutAMatchingResamplerAreSilentAndAlloc
 // ---- allocation ----
 
 TEST(TwProcessingTest, AudioPathAllocatesNothingAcrossManyBlocks) {
-    if (!TwHeapAllocationCounter::Available()) {
-        GTEST_SKIP() << "allocation hooks need the sanitizer build";
-    }
     for (int factor : {1, 2}) {
         TwRecordingPlugin plugin(true);
         plugin.latency = 64;
@@ -558,13 +553,9 @@ TEST(TwProcessingTest, AudioPathAllocatesNothingAcrossManyBlocks) {
 }
 
 TEST(TwProcessingTest, AllocationCounterCounts) {
-    if (!TwHeapAllocationCounter::Available()) {
-        GTEST_SKIP() << "allocation hooks need the sanitizer build";
-    }
     TwHeapAllocationCounter counter;
     std::vector<int> grown(100);
-    TwList<float> list;
-    list.Resize(1000);
+    std::vector<float> more(1000);
     EXPECT_GE(counter.Allocations(), 2);
 }
 

@@ -125,7 +125,7 @@ public:
 };
 
 // A host adapter that records what the plug-in tells it.
-class TwRecordingHostAdapter : public TwAudioPluginAdapter {
+class TwRecordingHostAdapter final : public TwAudioPluginAdapter {
 public:
     struct Automation {
         int index;

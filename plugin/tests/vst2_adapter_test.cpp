@@ -852,9 +852,6 @@ TEST(TwVst2AdapterTest, EventsBeyondTheQueueCapacityAreDropped) {
 }
 
 TEST(TwVst2AdapterTest, AudioPathAllocatesNothingAfterResume) {
-    if (!TwHeapAllocationCounter::Available()) {
-        GTEST_SKIP() << "allocation counting needs the sanitizer build";
-    }
     TwFakeVst2Host host;
     host.time.flags = kVstTransportPlaying;
     TwVst2TestInstance instance({2, 2, 2, true, true});

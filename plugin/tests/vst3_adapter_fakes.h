@@ -94,9 +94,13 @@ struct TwVst3AdapterHolder {
     TwVst3AdapterHolder(const TwVst3AdapterHolder&) = delete;
     TwVst3AdapterHolder& operator=(const TwVst3AdapterHolder&) = delete;
 
-    Vst::IComponent* Component() const { return adapter; }
-    Vst::IAudioProcessor* Processor() const { return adapter; }
-    Vst::IEditController* Controller() const { return adapter; }
+    Vst::IComponent* Component() const { return &static_cast<Vst::IComponent&>(*adapter); }
+    Vst::IAudioProcessor* Processor() const {
+        return &static_cast<Vst::IAudioProcessor&>(*adapter);
+    }
+    Vst::IEditController* Controller() const {
+        return &static_cast<Vst::IEditController&>(*adapter);
+    }
 
     TwVst3TestPlugin* plugin;
     TwAudioPluginVST3Adapter* adapter;

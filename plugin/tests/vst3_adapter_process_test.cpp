@@ -387,9 +387,6 @@ TEST(TwVst3AdapterProcessTest, TheOutputQueueHasAFixedCapacity) {
 }
 
 TEST(TwVst3AdapterProcessTest, PreparedBlocksAllocateNothing) {
-    if (!TwHeapAllocationCounter::Available()) {
-        GTEST_SKIP() << "allocation counting needs the sanitizer build";
-    }
     ActiveAdapter holder;
     holder.plugin->wantsHostTime = true;
     StereoBlock block(8192);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -27,7 +28,9 @@ protected:
     }
     std::string ReadFile(const std::string& name) const {
         std::ifstream file(PathOf(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(file), {});
+        std::ostringstream bytes;
+        bytes << file.rdbuf();
+        return bytes.str();
     }
 
     TemporaryFolder temporary{"tw_file_stream"};

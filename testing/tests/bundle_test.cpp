@@ -67,7 +67,9 @@ std::set<std::string> DefinedDynamicSymbols(const std::string& file) {
 
 std::string FileBytes(const fs::path& path) {
     std::ifstream stream(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(stream), {});
+    std::ostringstream bytes;
+    bytes << stream.rdbuf();
+    return bytes.str();
 }
 
 // Whether the two files hold the same bytes (read in large blocks: the libraries are big).

@@ -265,9 +265,6 @@ TEST_F(TwVst2HostTest, SampleRateAndBlockSizeChanges) {
 
 // After resume, blocks of 1 to 8192 frames with MIDI in and out allocate nothing.
 TEST_F(TwVst2HostTest, ProcessingAllocatesNothing) {
-    if (!TwHeapAllocationCounter::Available()) {
-        GTEST_SKIP() << "allocations are counted only in sanitizer builds";
-    }
     ASSERT_NE(CreateAndStart(48000.0f, 8192), nullptr);
     host.FillInputsSine(1000.0, 48000.0, 0.5f);
     const std::vector<TwVst2TestMidiEvent> notes = {TwVst2TestHost::NoteOn(0, 0, 60, 90)};
@@ -284,6 +281,16 @@ TEST_F(TwVst2HostTest, ProcessingAllocatesNothing) {
         EXPECT_EQ(counter.Allocations(), 0) << frames << " frames";
     }
     EXPECT_GE(host.MidiOut().size(), 11u);
+}
+
+// The counter sees allocations inside the loaded library: the library resolves operator new to
+// the test program's.
+TEST_F(TwVst2HostTest, AllocationsInsideThePluginLibraryAreCounted) {
+    ASSERT_NE(CreateAndStart(), nullptr);
+    void* chunk = nullptr;
+    const TwHeapAllocationCounter counter;
+    ASSERT_GT(host.Dispatch(effGetChunk, 0, 0, &chunk), 0);
+    EXPECT_GT(counter.Allocations(), 0);
 }
 
 // The chunk stays the plug-in's until the next getChunk; the bytes of setChunk are the host's

@@ -306,9 +306,6 @@ TEST_F(TwVst3HostTest, SampleRatesAndBlockSizes) {
 // After activation, blocks of 1 to 8192 samples with parameter changes and MIDI in and out
 // allocate nothing.
 TEST_F(TwVst3HostTest, ProcessingAllocatesNothing) {
-    if (!TwHeapAllocationCounter::Available()) {
-        GTEST_SKIP() << "allocations are counted only in sanitizer builds";
-    }
     CreateAndStart(48000.0, 8192);
     host.FillInputsSine(440.0, 48000.0, 0.5f);
     host.Process(8192);

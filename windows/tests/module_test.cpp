@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,7 +56,9 @@ void WriteFile(const fs::path& path, const std::string& text) {
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream stream(path);
-    return std::string(std::istreambuf_iterator<char>(stream), {});
+    std::ostringstream bytes;
+    bytes << stream.rdbuf();
+    return bytes.str();
 }
 
 // Records what the overridable operations receive.

@@ -345,9 +345,6 @@ TEST_F(TwEqualizerPluginTest, TailIsReadBesideSectionRebuilds) {
 }
 
 TEST_F(TwEqualizerPluginTest, AudioPathAllocatesNothing) {
-    if (!TwHeapAllocationCounter::Available()) {
-        GTEST_SKIP() << "allocation hooks need the sanitizer build";
-    }
     Prepare(2);
     const int gainFour = FindParameter("Gain 4");
     const int frequencyFour = FindParameter("Frequency 4");

@@ -559,9 +559,6 @@ TEST(TwEqualizerProcessingTest, SoftSaturationIsBoundedAndFollowsTheCurve) {
 }
 
 TEST(TwEqualizerProcessingTest, ProcessBlockDoesNotAllocateAfterSetUp) {
-    if (!TwHeapAllocationCounter::Available()) {
-        GTEST_SKIP() << "allocation counting needs the sanitizer build";
-    }
     EffectParameters parameters;
     TwEqualizerProcessorPlugin eq;
     eq.SetEffect(nullptr, parameters.records, 3);
