@@ -7,6 +7,7 @@
 #include "foundation/string/string.h"
 #include "foundation/sync/lock.h"
 #include "foundation/text/string_list.h"
+#include "plugin/audio_block.h"
 #include "plugin/audio_plugin_adapter.h"
 #include "plugin/midi_processor.h"
 
@@ -35,11 +36,6 @@ class TwAudioPluginAutomation : public Base {};
 // deleter with the pointer, so that the holder's destructor needs no definition of the class.
 template <typename T>
 using TwHostedPtr = std::unique_ptr<T, void (*)(T*)>;
-
-// Number of channel slots in the arrays the host adapters hand in (16 buses of 8 slots).
-inline constexpr int TwMaxChannelSlots = 128;
-// Slots per bus in those arrays.
-inline constexpr int TwBusSlotCount = 8;
 
 // Channel modes: which channels of a stereo bus the effect processes (stored names, display names
 // and short labels below).
@@ -188,12 +184,12 @@ public:
     virtual void OnChannelUnprocessed(int bus, int channel, const float* input, float* output,
                                       int frames);
     // One sub-block (audio thread). Answers a result that ProcessBlock passes on. Base: 0.
-    virtual int Process(float** inputs, float** outputs, int frames);
+    virtual int Process(const TwAudioBlock& block);
     // GUI side: the VST 2 idle call and the editor's 50 ms timer. Base: nothing.
     virtual void ProcessUpdate();
     // Before and after each host block (audio thread, processing lock held). Base: nothing.
-    virtual void PreProcessBlock(float** inputs, float** outputs, int frames, bool replacing);
-    virtual void PostProcessBlock(float** inputs, float** outputs, int frames, bool replacing);
+    virtual void PreProcessBlock(const TwAudioBlock& block, bool replacing);
+    virtual void PostProcessBlock(const TwAudioBlock& block, bool replacing);
     // Editor hosting (defined in plugin/editor_hosting.cpp).
     virtual bool InitializeTwWindows();
     virtual TwEditor* CreateEditorControl(TwObject* parent, const TwString& style);
@@ -285,13 +281,17 @@ public:
 
     // ---- block processing ----
 
-    // Audio thread: one host block. Channel j of bus b is element b * 8 + j of each array.
-    // replacing: overwrite the outputs; otherwise add to them. Never throws, never waits while
-    // the plug-in is busy (silence instead), allocates nothing once processing is prepared for
-    // the block length.
-    void ProcessAudio(float** inputs, float** outputs, int frames, bool replacing) noexcept;
+    // The shape of the blocks this plug-in takes: its bus counts, channels per bus and buses of
+    // TwBusSlotCount slots. A host adapter builds each host block with it.
+    TwAudioBlockLayout GetBlockLayout();
+    // Audio thread: one host block, built by the host adapter with GetBlockLayout (slot stride
+    // TwBusSlotCount). The block's buses beyond the plug-in's own are not touched. Empty slots
+    // of the block's arrays are repaired in place (stand-in buffers). replacing: overwrite the
+    // outputs; otherwise add to them. Never throws, never waits while the plug-in is busy
+    // (silence instead), allocates nothing once processing is prepared for the block length.
+    void ProcessAudio(const TwAudioBlock& block, bool replacing) noexcept;
     // The block loop: channel mode, sub-blocks, smoothing; answers the last Process result.
-    int ProcessBlock(float** inputs, float** outputs, int frames);
+    int ProcessBlock(const TwAudioBlock& block);
     // Editor lock, then processing lock; stores the factor and re-prepares when it changed.
     void SetUpsamplingFactor(int factor);
     // The same for the resampling quality.

@@ -5,6 +5,7 @@
 #include "foundation/core/exception.h"
 #include "foundation/event/event.h"
 #include "foundation/sync/lock.h"
+#include "plugin/audio_block.h"
 #include "plugin/host_message.h"
 #include "plugin/plugin_description.h"
 
@@ -31,7 +32,8 @@ enum TwPluginMessageCode : int {
     TwPluginRandomize = 15,         // value 1 pointer to a double amount
     TwPluginGetValue2 = 20,         // value 1, value 2
     TwAudioPluginSetChannels = 100, // value 1 channel count, value 2 sample rate (double bits)
-    TwAudioPluginProcess = 101,     // value 1 TwHostSyncInfo*, 2 inputs, 3 outputs, 4 frames
+    TwAudioPluginProcess = 101,     // value 1 TwHostSyncInfo*, 2 inputs, 3 outputs (arrays of
+                                    // TwMaxChannelSlots slots), 4 frames
     TwAudioPluginIsOutputSilent = 102,
     TwAudioPluginGetLatency = 103,
     TwAudioPluginAdvance = 104, // value 1 frame count
@@ -137,13 +139,12 @@ public:
     virtual void RefreshEditor() {}
 
     // audio thread: no allocation, no lock but the processing lock already held, no I/O.
-    // Processes `frames` frames (0 allowed) of the effect's channels; inputs and outputs may be
-    // the same buffers.
-    virtual void Process(TwHostSyncInfo* sync, float** inputs, float** outputs, int frames) {
+    // Processes the block's frames (0 allowed) of the effect's channels: channel c is slot c
+    // (block.GetInputSlot(c), block.GetOutputSlot(c)). Without inputs (!block.HasInputs()) an
+    // effect leaves its outputs alone. Inputs and outputs may be the same buffers.
+    virtual void Process(TwHostSyncInfo* sync, const TwAudioBlock& block) {
         (void)sync;
-        (void)inputs;
-        (void)outputs;
-        (void)frames;
+        (void)block;
     }
     // GUI thread: refreshes meters and displays of the editor.
     virtual void ProcessUpdate() {}

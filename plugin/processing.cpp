@@ -164,8 +164,14 @@ void TwAudioPlugin::PassThroughQueue(TwArrayQueue<float>& queue, const float* in
     }
 }
 
-void TwAudioPlugin::ProcessAudio(float** inputs, float** outputs, int frames,
-                                 bool replacing) noexcept {
+TwAudioBlockLayout TwAudioPlugin::GetBlockLayout() {
+    return {GetInputBusCount(), GetOutputBusCount(), channelsPerBus, TwBusSlotCount};
+}
+
+void TwAudioPlugin::ProcessAudio(const TwAudioBlock& block, bool replacing) noexcept {
+    float** const inputs = block.GetInputArray();
+    float** const outputs = block.GetOutputArray();
+    const int frames = block.GetFrames();
     if (outputs == nullptr || frames <= 0) {
         return;
     }
@@ -188,11 +194,17 @@ void TwAudioPlugin::ProcessAudio(float** inputs, float** outputs, int frames,
         TwLocker locker(processingLock);
         const int e = std::clamp(GetInputChannelsToPrepare(), 0, TwBusSlotCount);
         const int g = std::clamp(GetOutputChannelsToPrepare(), 0, TwBusSlotCount);
-        const int h = inputs == nullptr ? 0 : std::clamp(GetInputBusCount(), 0, MaxBuses);
-        const int m = std::clamp(GetOutputBusCount(), 0, MaxBuses);
+        const int h =
+            inputs == nullptr
+                ? 0
+                : std::clamp(std::min(GetInputBusCount(), block.GetInputBusCount()), 0, MaxBuses);
+        const int m =
+            std::clamp(std::min(GetOutputBusCount(), block.GetOutputBusCount()), 0, MaxBuses);
         if (outputs[0] == nullptr) {
             return;
         }
+        const TwAudioBlock hostBlock(inputs, outputs, frames,
+                                     {h, m, channelsPerBus, TwBusSlotCount});
         if (h >= 1) {
             RepairChannelPointers(inputs, validInputChannels, h, true, frames);
         }
@@ -209,7 +221,7 @@ void TwAudioPlugin::ProcessAudio(float** inputs, float** outputs, int frames,
             }
         }
 
-        PreProcessBlock(inputs, outputs, frames, replacing);
+        PreProcessBlock(hostBlock, replacing);
 
         if (bypass.load(std::memory_order_relaxed)) {
             const int common = std::min(h, m);
@@ -289,7 +301,7 @@ void TwAudioPlugin::ProcessAudio(float** inputs, float** outputs, int frames,
                         highRateOutputs[slot] = resampler.GetHighRateOutput();
                     }
                 }
-                ProcessBlock(highRateInputs, highRateOutputs, highRateFrames);
+                ProcessBlock(hostBlock.WithArrays(highRateInputs, highRateOutputs, highRateFrames));
             }
             // Without a single prepared slot (the factor, rate or quality changed and
             // InitProcessing has not run yet) the effect is not called: every output is silent.
@@ -333,10 +345,10 @@ void TwAudioPlugin::ProcessAudio(float** inputs, float** outputs, int frames,
                 }
                 usedInputs = scratchPointers;
             }
-            ProcessBlock(usedInputs, outputs, frames);
+            ProcessBlock(hostBlock.WithArrays(usedInputs, outputs, frames));
         } else {
             PrepareScratchBuffers(frames);
-            ProcessBlock(inputs, scratchPointers, frames);
+            ProcessBlock(hostBlock.WithArrays(inputs, scratchPointers, frames));
             for (int bus = 0; bus < m; ++bus) {
                 for (int channel = 0; channel < g; ++channel) {
                     const int slot = bus * TwBusSlotCount + channel;
@@ -352,7 +364,7 @@ void TwAudioPlugin::ProcessAudio(float** inputs, float** outputs, int frames,
             }
         }
 
-        PostProcessBlock(usedInputs, outputs, frames, replacing);
+        PostProcessBlock(hostBlock.WithArrays(usedInputs, outputs, frames), replacing);
     } catch (const TwException&) {
     } catch (...) {
         ReportSystemException("TwAudioPlugin::ProcessAudio");
@@ -411,13 +423,16 @@ void TwAudioPlugin::PrepareScratchBuffers(int frames) {
 
 // ---- the block loop ----
 
-int TwAudioPlugin::ProcessBlock(float** inputs, float** outputs, int frames) {
+int TwAudioPlugin::ProcessBlock(const TwAudioBlock& block) {
+    float** const inputs = block.GetInputArray();
+    float** const outputs = block.GetOutputArray();
+    const int frames = block.GetFrames();
     if (frames <= 0 || outputs == nullptr) {
         return 0;
     }
     const int mode = channelModeInUse;
-    const int h = inputs == nullptr ? 0 : std::clamp(GetInputBusCount(), 0, MaxBuses);
-    const int m = std::clamp(GetOutputBusCount(), 0, MaxBuses);
+    const int h = std::clamp(block.GetInputBusCount(), 0, MaxBuses);
+    const int m = std::clamp(block.GetOutputBusCount(), 0, MaxBuses);
     const int buses = std::max(h, m);
     const int g = GetOutputChannelsToPrepare();
 
@@ -464,6 +479,8 @@ int TwAudioPlugin::ProcessBlock(float** inputs, float** outputs, int frames) {
         }
     }
 
+    const TwAudioBlock routed = block.WithArrays(h >= 1 ? in : nullptr, out, frames);
+
     int limit = std::max(subBlockLimit, 1);
     bool smoothing = false;
     if (automationProtectionLength < frames) {
@@ -481,35 +498,21 @@ int TwAudioPlugin::ProcessBlock(float** inputs, float** outputs, int frames) {
         double hostPosition = blockStart;
         const double beatsPerSample =
             processingSampleRate > 0 ? tempo / (processingSampleRate * 60.0) : 0.0;
-        float* subIn[TwMaxChannelSlots];
-        float* subOut[TwMaxChannelSlots];
-        std::copy(in, in + TwMaxChannelSlots, subIn);
-        std::copy(out, out + TwMaxChannelSlots, subOut);
         int done = 0;
         while (done < frames) {
             const int count = std::min(length, frames - done);
             position = wantsHostTime ? hostPosition : 0.0;
-            result = Process(h >= 1 ? subIn : nullptr, subOut, count);
+            result = Process(routed.GetSubBlock(done, count));
             done += count;
             hostPosition += count * beatsPerSample;
-            if (done < frames) {
-                if (smoothing) {
-                    InterpolationProcess(count);
-                }
-                for (int slot = 0; slot < slotCount; ++slot) {
-                    if (subIn[slot] != nullptr) {
-                        subIn[slot] += count;
-                    }
-                    if (subOut[slot] != nullptr) {
-                        subOut[slot] += count;
-                    }
-                }
+            if (done < frames && smoothing) {
+                InterpolationProcess(count);
             }
         }
         // The host's block position stays what the adapter set for MIDI event times.
         position = blockStart;
     } else {
-        result = Process(h >= 1 ? in : nullptr, out, frames);
+        result = Process(routed);
     }
     if (smoothing) {
         InterpolationFinish();

@@ -250,11 +250,8 @@ public:
     virtual void StoreSettings(TwStoreContext& context);
     // Copies the effect's largest sub-block length into effectMaximumBlockLength.
     virtual void ReadEffectLimits();
-    // After every effect Process with (outputs, frames); empty here (audio thread).
-    virtual void PostProcess(float** outputs, int frames) {
-        (void)outputs;
-        (void)frames;
-    }
+    // After every effect Process with the same sub-block; empty here (audio thread).
+    virtual void PostProcess(const TwAudioBlock& block) { (void)block; }
     // The editor's menu commands (editor shell; nothing here yet).
     virtual void ExecuteMenuCommand(int command);
     // Asks for a preset name (EnterPresetName); when confirmed, stores the settings into the item
@@ -294,10 +291,10 @@ public:
     int GetLatency() override;
     int GetTailSize() override;
     // Processing (adapter_processing.cpp), audio thread except ProcessUpdate.
-    int Process(float** inputs, float** outputs, int frames) override;
+    int Process(const TwAudioBlock& block) override;
     void ProcessUpdate() override;
-    void PreProcessBlock(float** inputs, float** outputs, int frames, bool replacing) override;
-    void PostProcessBlock(float** inputs, float** outputs, int frames, bool replacing) override;
+    void PreProcessBlock(const TwAudioBlock& block, bool replacing) override;
+    void PostProcessBlock(const TwAudioBlock& block, bool replacing) override;
     // Editor shell: builds nothing yet; DestroyEditorContents clears every editor-side reference.
     void CreateEditorContents() override;
     void DestroyEditorContents() override;
@@ -366,7 +363,7 @@ public:
 
     // MIDI and processing (adapter_midi.cpp, adapter_processing.cpp).
     double NoteToControllerValue(int controllerIndex, int note, double bend) const noexcept;
-    void PrepareForProcessing(float** inputs, int frames) noexcept;
+    void PrepareForProcessing(int frames) noexcept;
     void ApplyPendingEffectUpdate() noexcept;
     void GetHostSyncInfo() noexcept;
     void SetMeterChannelCount(int channels);

@@ -82,19 +82,22 @@ public:
     int GetTailSize() override { return tail; }
 
     // audio thread
-    void Process(TwHostSyncInfo* sync, float** inputs, float** outputs, int frames) override {
+    void Process(TwHostSyncInfo* sync, const TwAudioBlock& block) override {
         (void)sync;
+        const int frames = block.GetFrames();
         ++processCalls;
         processedFrames += frames;
         const bool active = records[ActiveIndex].switchValues.value != 0;
         const double gain = std::pow(10.0, records[GainIndex].FloatInEffect() / 20.0) *
                             (records[DryWetIndex].FloatInEffect() / 100.0);
         for (int c = 0; c < channelCount && c < 2; ++c) {
-            if (inputs[c] == nullptr || outputs[c] == nullptr) {
+            const float* input = block.GetInputSlot(c);
+            float* output = block.GetOutputSlot(c);
+            if (input == nullptr || output == nullptr) {
                 continue;
             }
             for (int i = 0; i < frames; ++i) {
-                outputs[c][i] = active ? static_cast<float>(inputs[c][i] * gain) : inputs[c][i];
+                output[i] = active ? static_cast<float>(input[i] * gain) : input[i];
             }
         }
     }

@@ -102,8 +102,9 @@ void TwAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs,
     };
     regroup(inputs, regroupedInputs, inputBuses);
     regroup(outputs, regroupedOutputs, outputBuses);
-    plugin->ProcessAudio(inputs != nullptr ? regroupedInputs : nullptr, regroupedOutputs, frames,
-                         replacing);
+    const TwAudioBlock block(inputs != nullptr ? regroupedInputs : nullptr, regroupedOutputs,
+                             frames, plugin->GetBlockLayout());
+    plugin->ProcessAudio(block, replacing);
     SendOutputMIDI();
 }
 

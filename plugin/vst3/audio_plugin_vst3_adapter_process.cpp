@@ -210,7 +210,7 @@ void TwAudioPluginVST3Adapter::ProcessBuses(Vst::ProcessData& data) noexcept {
          silenceFits ? silenceBuffer.data() : nullptr);
     fill(outputs, data.outputs, data.numOutputs, plugin->outputChannelNames.Count() / perBus,
          scratchFits ? scratchBuffer.data() : nullptr);
-    plugin->ProcessAudio(inputs, outputs, frames, true);
+    plugin->ProcessAudio(TwAudioBlock(inputs, outputs, frames, plugin->GetBlockLayout()), true);
     if (data.outputs != nullptr) {
         for (int b = 0; b < data.numOutputs; ++b) {
             data.outputs[b].silenceFlags = 0;

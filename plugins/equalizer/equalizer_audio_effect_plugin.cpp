@@ -202,22 +202,37 @@ void TwEqualizerAudioEffectPlugin::ApplyAnalyzerSettings() noexcept {
 
 // ---- audio thread ----
 
-void TwEqualizerAudioEffectPlugin::Process(TwHostSyncInfo* sync, float** inputs, float** outputs,
-                                           int frames) {
+namespace {
+
+// The analyzer reads channels 0 .. count - 1 as one pointer array.
+int GatherChannels(const TwAudioBlock& block, bool inputs, int count,
+                   const float* (&channels)[TwMaxChannelSlots]) noexcept {
+    count = std::clamp(count, 0, TwMaxChannelSlots);
+    for (int c = 0; c < count; ++c) {
+        channels[c] = inputs ? block.GetInputSlot(c) : block.GetOutputSlot(c);
+    }
+    return count;
+}
+
+} // namespace
+
+void TwEqualizerAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBlock& block) {
     (void)sync;
-    if (inputs == nullptr || outputs == nullptr || frames <= 0) {
+    const int frames = block.GetFrames();
+    if (!block.HasInputs() || !block.HasOutputs() || frames <= 0) {
         return;
     }
     TwLocker locker(GetLock());
     const bool editorShown = hostRecord != nullptr && hostRecord->editorVisible;
     const bool analyze = editorShown || analyzer.enableWhenHidden.load(std::memory_order_relaxed);
     const bool pre = analyzer.pre;
+    const float* channels[TwMaxChannelSlots] = {};
     if (analyze && pre) {
-        analyzer.AddBlock(inputs, frames, channelCount);
+        analyzer.AddBlock(channels, frames, GatherChannels(block, true, channelCount, channels));
     }
-    processor.ProcessBlock(inputs, outputs, frames, channelCount);
+    processor.ProcessBlock(block, channelCount);
     if (analyze && !pre) {
-        analyzer.AddBlock(outputs, frames, channelCount);
+        analyzer.AddBlock(channels, frames, GatherChannels(block, false, channelCount, channels));
     }
 }
 

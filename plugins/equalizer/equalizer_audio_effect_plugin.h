@@ -70,7 +70,7 @@ public:
     // audio thread: the analyzer (input or output by its "Pre" option, while the editor is shown
     // or the analyzer runs hidden), then the bands, the Gain and the soft saturation. Null
     // buffer arrays or frames <= 0 do nothing. No allocation.
-    void Process(TwHostSyncInfo* sync, float** inputs, float** outputs, int frames) override;
+    void Process(TwHostSyncInfo* sync, const TwAudioBlock& block) override;
     // GUI side: the analyzer's graph would be repainted here; headless nothing is shown.
     void ProcessUpdate() override;
     // (active section count + 1) * 1024 samples, read under the processing lock (any thread).

@@ -127,15 +127,15 @@ void TwEqualizerProcessorPlugin::ApplySoftSaturation(float* samples, int frames,
     }
 }
 
-void TwEqualizerProcessorPlugin::ProcessBlock(const float* const* inputs, float* const* outputs,
-                                              int frames, int channels) noexcept {
-    if (frames <= 0 || inputs == nullptr || outputs == nullptr || channels <= 0) {
+void TwEqualizerProcessorPlugin::ProcessBlock(const TwAudioBlock& block, int channels) noexcept {
+    const int frames = block.GetFrames();
+    if (frames <= 0 || !block.HasInputs() || !block.HasOutputs() || channels <= 0) {
         return;
     }
     const int sectionCount = GetActiveSectionCount();
     for (int c = 0; c < channels; ++c) {
-        const float* input = inputs[c];
-        float* output = outputs[c];
+        const float* input = block.GetInputSlot(c);
+        float* output = block.GetOutputSlot(c);
         if (input == nullptr || output == nullptr) {
             continue;
         }
@@ -161,8 +161,8 @@ void TwEqualizerProcessorPlugin::ProcessBlock(const float* const* inputs, float*
     const bool saturate = amount > MinimumSaturation;
 
     for (int c = 0; c < channels; ++c) {
-        float* output = outputs[c];
-        if (output == nullptr || inputs[c] == nullptr) {
+        float* output = block.GetOutputSlot(c);
+        if (output == nullptr || block.GetInputSlot(c) == nullptr) {
             continue;
         }
         if (applyGain) {
