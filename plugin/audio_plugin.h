@@ -9,6 +9,7 @@
 #include "foundation/text/string_list.h"
 #include "plugin/audio_block.h"
 #include "plugin/audio_plugin_adapter.h"
+#include "plugin/host_transport.h"
 #include "plugin/midi_processor.h"
 
 #include <atomic>
@@ -277,6 +278,13 @@ public:
     // Stores both counts; InitProcessing runs when their maximum changes the processing count.
     void SetChannelCounts(int inputs, int outputs);
     void SetHostAdapter(TwAudioPluginAdapter* adapter) noexcept { hostAdapter = adapter; }
+    // Audio thread, before the block (or between blocks for event times): takes the host's time
+    // information. At a block start the refresh flags are raised; with wantsHostTime the time,
+    // the loop and the playing, jump and change flags follow the report (plugin/host_transport.h).
+    void SetHostTransport(const TwHostTimeReport& report) noexcept;
+    // Forgets the last playing position (a new host session): the next block is no locate.
+    void ResetHostTransport() noexcept;
+    double GetLastSongPosition() const noexcept { return lastSongPosition; }
     TwAudioPluginAdapter* GetHostAdapter() const noexcept { return hostAdapter; }
 
     // ---- block processing ----
@@ -343,6 +351,7 @@ public:
     bool highQualityResampling = true;
     TwAudioPluginAdapter* hostAdapter = nullptr; // set by the host adapter
     TwTransportFlags transport;
+    double lastSongPosition = 0.0;                       // quarter notes, for locate detection
     std::atomic<bool> bypass{false};                     // read by the audio thread without a lock
     std::atomic<int> busyCounter{0};                     // > 0: blocks output silence
     int bypassLatency = 0;                               // processing lock

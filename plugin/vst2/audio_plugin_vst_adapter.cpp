@@ -81,7 +81,7 @@ void TwAudioPluginVSTAdapter::Construct() {
         return;
     }
     plugin->hostType = TwString("VST");
-    lastSongPosition = 0.0;
+    plugin->ResetHostTransport();
     plugin->SetHostAdapter(this);
 
     if (audioMaster != nullptr) {

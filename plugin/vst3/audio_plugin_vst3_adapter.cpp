@@ -95,7 +95,7 @@ Vst::tresult TwAudioPluginVST3Adapter::initialize(Vst::FUnknown* context) {
     TwVst3EditControllerEx1::initialize(context);
     TwGuardEntry("TwAudioPluginVST3Adapter::initialize", [&] {
         plugin->hostType = TwString("VST3");
-        lastSongPosition = 0.0;
+        plugin->ResetHostTransport();
         sendingAutomation.store(false);
         resizing = false;
         plugin->SetHostAdapter(this);

@@ -166,7 +166,6 @@ private:
 
     Vst::SpeakerArrangement inputArrangement;
     Vst::SpeakerArrangement outputArrangement;
-    double lastSongPosition = 0.0; // quarter notes, for jump detection
     // Set on the GUI thread while an edit goes to the host, read by the audio thread's queues.
     std::atomic<bool> sendingAutomation{false};
     int latency = 0;
