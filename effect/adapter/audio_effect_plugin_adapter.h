@@ -239,7 +239,7 @@ public:
 
     // Destroys the editor and the effect, then the members (never throws).
     ~TwAudioEffectPluginToAudioPluginAdapter() override;
-    // After InitProcessing: meters get channel count and sample rate (processing.cpp). Does
+    // After InitProcessing: meters get channel count and sample rate (adapter_processing.cpp). Does
     // nothing in builds without meters.
     virtual void InitProcessingActivePresets();
     // An operation without behaviour.
@@ -259,7 +259,7 @@ public:
     virtual bool SavePresetSettings(TwXMLItem& preset, int index, TwObject* control, bool flag);
     // Loads the settings from the item, then sends every parameter's value to the host; true.
     virtual bool LoadPresetSettings(TwXMLItem& preset);
-    // Randomises every automation adapter by `amount` (processing.cpp).
+    // Randomises every automation adapter by `amount` (adapter_processing.cpp).
     virtual void GenerateRandomSettings(double amount);
 
     // =========== TwAudioPlugin overrides, in TwAudioPlugin slot order ===========
