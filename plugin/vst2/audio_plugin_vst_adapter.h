@@ -9,6 +9,7 @@
 #include "plugin/audio_plugin.h"
 #include "plugin/audio_plugin_adapter.h"
 #include "plugin/host_instances.h"
+#include "plugin/output_event_queue.h"
 
 #include <atomic>
 #include <cstdint>
@@ -151,11 +152,9 @@ private:
     // The last chunk handed to the host (GUI thread).
     TwCharBuffer chunkBuffer;
 
-    // Outgoing MIDI: the queue is guarded by midiLock; the sending copy and the event list are
-    // the audio thread's own.
-    TwLock midiLock;
-    std::unique_ptr<VstMidiEvent[]> midiQueue;   // midiLock
-    int midiQueueCount = 0;                      // midiLock
+    // Outgoing MIDI: queued from any thread without a lock on the audio thread; the sending copy
+    // and the event list are the audio thread's own.
+    TwOutputEventQueues<VstMidiEvent> outputMIDI{OutputMIDICapacity};
     std::unique_ptr<VstMidiEvent[]> midiSending; // audio thread
     std::unique_ptr<std::uint64_t[]> eventList;  // audio thread: a VstEvents of the capacity
     std::atomic<int> droppedMIDIEvents{0};

@@ -8,6 +8,7 @@
 #include "platform/vst3/view_interfaces.h"
 #include "plugin/audio_plugin.h"
 #include "plugin/audio_plugin_adapter.h"
+#include "plugin/output_event_queue.h"
 
 #include <atomic>
 #include <cstdint>
@@ -176,8 +177,8 @@ private:
     Vst::IPlugFrame* plugFrame = nullptr;
     Vst::IComponentHandler* hostComponentHandler = nullptr;
 
-    TwLock midiLock;
-    std::vector<Vst::Event> outputEvents; // MIDI lock; capacity OutputEventCapacity
+    // Output events, queued from any thread without a lock on the audio thread.
+    TwOutputEventQueues<Vst::Event> outputEvents{OutputEventCapacity};
 
     // Audio thread (sized on the GUI thread before processing starts).
     std::vector<float> silenceBuffer;
