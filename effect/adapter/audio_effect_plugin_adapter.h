@@ -29,8 +29,9 @@ class TwStoreContext;
 class TwAdapterMeterGroup;
 
 // ---------------------------------------------------------------------------------------------
-// Seams towards the editor shell and the meters of a later issue. Until those exist the adapter
-// talks to them only through these small interfaces; nothing here creates one.
+// Seams towards the editor shell and its meters: the adapter feeds and refreshes meters only
+// through these small interfaces, so the runtime builds and runs headless and an editor brings
+// its own implementations; nothing here creates one.
 
 // One peak meter of the editor (input, output or gain reduction). The editor creates it; the
 // audio thread feeds it through the noexcept operations, which allocate, lock and throw nothing.

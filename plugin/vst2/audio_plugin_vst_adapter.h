@@ -36,9 +36,14 @@ public:
     static constexpr VstInt32 MinimumInputsHostVersion = 100;
     // The block's time request: ppq position, tempo, bars, cycle, time signature, transport and
     // automation bits.
-    static constexpr VstInt32 BlockTimeRequest = 0x3EC7;
+    static constexpr VstInt32 BlockTimeRequest =
+        kVstPpqPosValid | kVstTempoValid | kVstBarsValid | kVstCyclePosValid | kVstTimeSigValid |
+        kVstTransportChanged | kVstTransportPlaying | kVstTransportCycleActive |
+        kVstAutomationWriting | kVstAutomationReading;
+    static_assert(BlockTimeRequest == 0x3EC7, "the block's time request word");
     // The request with an event list: ppq position, tempo, bars, time signature.
-    static constexpr VstInt32 EventTimeRequest = 0x2E00;
+    static constexpr VstInt32 EventTimeRequest =
+        kVstPpqPosValid | kVstTempoValid | kVstBarsValid | kVstTimeSigValid;
     // Parameter names are cut to this many characters before the host buffer limit applies.
     static constexpr int ParameterNameCharacters = 24;
 

@@ -41,7 +41,13 @@ public:
     // the audio thread).
     static constexpr int OutputEventCapacity = 2048;
     // Music position, bar, cycle, tempo, time signature and transport state.
-    static constexpr Vst::uint32 ProcessContextFlags = 0x4DC;
+    static constexpr Vst::uint32 ProcessContextFlags =
+        Vst::IProcessContextRequirements::kNeedProjectTimeMusic |
+        Vst::IProcessContextRequirements::kNeedBarPositionMusic |
+        Vst::IProcessContextRequirements::kNeedCycleMusic |
+        Vst::IProcessContextRequirements::kNeedTempo |
+        Vst::IProcessContextRequirements::kNeedTimeSignature |
+        Vst::IProcessContextRequirements::kNeedTransportState;
     // Pieces in which setState reads the host's stream.
     static constexpr Vst::int32 StateReadPieceSize = 1024;
 
