@@ -83,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             instance.in[c][i] = static_cast<float>(Amplitude * std::sin(ToneStep * i / rate + c));
         }
     }
-    plugin.ProcessAudio(instance.inputs, instance.outputs, Frames, true);
+    plugin.ProcessAudio(
+        TwAudioBlock(instance.inputs, instance.outputs, Frames, plugin.GetBlockLayout()), true);
     for (int c = 0; c < Channels; ++c) {
         for (int i = 0; i < Frames; ++i) {
             if (!std::isfinite(instance.out[c][i])) {

@@ -180,26 +180,20 @@ void TwAudioPlugin::OnChannelUnprocessed(int bus, int channel, const float* inpu
     (void)frames;
 }
 
-int TwAudioPlugin::Process(float** inputs, float** outputs, int frames) {
-    (void)inputs;
-    (void)outputs;
-    (void)frames;
+int TwAudioPlugin::Process(const TwAudioBlock& block) {
+    (void)block;
     return 0;
 }
 
 void TwAudioPlugin::ProcessUpdate() {}
 
-void TwAudioPlugin::PreProcessBlock(float** inputs, float** outputs, int frames, bool replacing) {
-    (void)inputs;
-    (void)outputs;
-    (void)frames;
+void TwAudioPlugin::PreProcessBlock(const TwAudioBlock& block, bool replacing) {
+    (void)block;
     (void)replacing;
 }
 
-void TwAudioPlugin::PostProcessBlock(float** inputs, float** outputs, int frames, bool replacing) {
-    (void)inputs;
-    (void)outputs;
-    (void)frames;
+void TwAudioPlugin::PostProcessBlock(const TwAudioBlock& block, bool replacing) {
+    (void)block;
     (void)replacing;
 }
 

@@ -7,7 +7,9 @@
 #include "foundation/string/string.h"
 #include "foundation/sync/lock.h"
 #include "foundation/text/string_list.h"
+#include "plugin/audio_block.h"
 #include "plugin/audio_plugin_adapter.h"
+#include "plugin/host_transport.h"
 #include "plugin/midi_processor.h"
 
 #include <atomic>
@@ -26,20 +28,10 @@ class TwResourceLibrary;
 // {record index, adapter} pairs); defined with the parameter table builder.
 class TwParameterIndexMap;
 
-// The automation layer over a base class: the plug-in object derives it over its MIDI processor,
-// the automation adapters over TwEventTarget. It adds nothing of its own.
-template <typename Base>
-class TwAudioPluginAutomation : public Base {};
-
 // An object created and deleted by code that knows its complete type: the creator passes its
 // deleter with the pointer, so that the holder's destructor needs no definition of the class.
 template <typename T>
 using TwHostedPtr = std::unique_ptr<T, void (*)(T*)>;
-
-// Number of channel slots in the arrays the host adapters hand in (16 buses of 8 slots).
-inline constexpr int TwMaxChannelSlots = 128;
-// Slots per bus in those arrays.
-inline constexpr int TwBusSlotCount = 8;
 
 // Channel modes: which channels of a stereo bus the effect processes (stored names, display names
 // and short labels below).
@@ -95,7 +87,7 @@ TwAudioPluginModuleAccess TwGetAudioPluginModuleAccess() noexcept;
 // Flag of SetParameter and SetParameterIfChanged: change the value without telling anyone.
 inline constexpr int TwParameterQuiet = 1;
 
-class TwAudioPlugin : public TwAudioPluginAutomation<TwMIDIProcessor> {
+class TwAudioPlugin : public TwMIDIProcessor {
 public:
     // Defined with the parameter kinds (plugin/automation_adapter.h).
     class AutomationAdapter;
@@ -128,7 +120,7 @@ public:
     TwAudioPlugin(const TwAudioPlugin&) = delete;
     TwAudioPlugin& operator=(const TwAudioPlugin&) = delete;
 
-    // ---- virtual operations after the twelve of TwMIDIProcessor, in slot order ----
+    // ---- the plug-in's own virtual operations ----
 
     // Parameters visible to the host.
     virtual int GetParameterCount();
@@ -157,7 +149,6 @@ public:
     virtual void OnPluginNotification(int value);
     virtual int GetParameterType(int index);
     virtual double GetParameterDefaultValue(int index);
-    // (The destructor takes this slot.)
     ~TwAudioPlugin() override;
     // Stores or loads the plug-in state; when loading and an editor exists it relays out the
     // editor. Base: nothing else (the effect adapter stores the state).
@@ -188,12 +179,12 @@ public:
     virtual void OnChannelUnprocessed(int bus, int channel, const float* input, float* output,
                                       int frames);
     // One sub-block (audio thread). Answers a result that ProcessBlock passes on. Base: 0.
-    virtual int Process(float** inputs, float** outputs, int frames);
+    virtual int Process(const TwAudioBlock& block);
     // GUI side: the VST 2 idle call and the editor's 50 ms timer. Base: nothing.
     virtual void ProcessUpdate();
     // Before and after each host block (audio thread, processing lock held). Base: nothing.
-    virtual void PreProcessBlock(float** inputs, float** outputs, int frames, bool replacing);
-    virtual void PostProcessBlock(float** inputs, float** outputs, int frames, bool replacing);
+    virtual void PreProcessBlock(const TwAudioBlock& block, bool replacing);
+    virtual void PostProcessBlock(const TwAudioBlock& block, bool replacing);
     // Editor hosting (defined in plugin/editor_hosting.cpp).
     virtual bool InitializeTwWindows();
     virtual TwEditor* CreateEditorControl(TwObject* parent, const TwString& style);
@@ -281,17 +272,28 @@ public:
     // Stores both counts; InitProcessing runs when their maximum changes the processing count.
     void SetChannelCounts(int inputs, int outputs);
     void SetHostAdapter(TwAudioPluginAdapter* adapter) noexcept { hostAdapter = adapter; }
+    // Audio thread, before the block (or between blocks for event times): takes the host's time
+    // information. At a block start the refresh flags are raised; with wantsHostTime the time,
+    // the loop and the playing, jump and change flags follow the report (plugin/host_transport.h).
+    void SetHostTransport(const TwHostTimeReport& report) noexcept;
+    // Forgets the last playing position (a new host session): the next block is no locate.
+    void ResetHostTransport() noexcept;
+    double GetLastSongPosition() const noexcept { return lastSongPosition; }
     TwAudioPluginAdapter* GetHostAdapter() const noexcept { return hostAdapter; }
 
     // ---- block processing ----
 
-    // Audio thread: one host block. Channel j of bus b is element b * 8 + j of each array.
-    // replacing: overwrite the outputs; otherwise add to them. Never throws, never waits while
-    // the plug-in is busy (silence instead), allocates nothing once processing is prepared for
-    // the block length.
-    void ProcessAudio(float** inputs, float** outputs, int frames, bool replacing) noexcept;
+    // The shape of the blocks this plug-in takes: its bus counts, channels per bus and buses of
+    // TwBusSlotCount slots. A host adapter builds each host block with it.
+    TwAudioBlockLayout GetBlockLayout();
+    // Audio thread: one host block, built by the host adapter with GetBlockLayout (slot stride
+    // TwBusSlotCount). The block's buses beyond the plug-in's own are not touched. Empty slots
+    // of the block's arrays are repaired in place (stand-in buffers). replacing: overwrite the
+    // outputs; otherwise add to them. Never throws, never waits while the plug-in is busy
+    // (silence instead), allocates nothing once processing is prepared for the block length.
+    void ProcessAudio(const TwAudioBlock& block, bool replacing) noexcept;
     // The block loop: channel mode, sub-blocks, smoothing; answers the last Process result.
-    int ProcessBlock(float** inputs, float** outputs, int frames);
+    int ProcessBlock(const TwAudioBlock& block);
     // Editor lock, then processing lock; stores the factor and re-prepares when it changed.
     void SetUpsamplingFactor(int factor);
     // The same for the resampling quality.
@@ -333,16 +335,14 @@ public:
     int validInputChannels = -1;
     int validOutputChannels = -1;
     int channelsPerBus = 2;
-    int slotsPerBus = TwBusSlotCount;
     bool receivesMIDI = false;
     bool sendsMIDI = false;
-    bool reservedFlag1 = false;
-    bool reservedFlag2 = false;
     bool wantsHostTime = false; // the adapter asks the host for time information
     int upsamplingFactor = 1;
     bool highQualityResampling = true;
     TwAudioPluginAdapter* hostAdapter = nullptr; // set by the host adapter
     TwTransportFlags transport;
+    double lastSongPosition = 0.0;                       // quarter notes, for locate detection
     std::atomic<bool> bypass{false};                     // read by the audio thread without a lock
     std::atomic<int> busyCounter{0};                     // > 0: blocks output silence
     int bypassLatency = 0;                               // processing lock
@@ -414,6 +414,30 @@ private:
     // Deletes the owned adapters and empties the list.
     void DeleteAutomationAdapters() noexcept;
     void BuildIdentifierTable();
+    // ---- the block path's stages (audio thread; plugin/block_processing.cpp) ----
+
+    // Busy: silence on every prepared output channel; takes no lock and calls no hook.
+    void ProcessSilent(const TwAudioBlock& block) noexcept;
+    // Processors without SSE2 (no flush-to-zero): a tiny bias on every prepared input channel.
+    void AddDenormalBias(const TwAudioBlock& block) noexcept;
+    // The stages below run under the processing lock, between PreProcessBlock and
+    // PostProcessBlock. Bypass: inputs to outputs through the latency queues, other buses silent.
+    void ProcessBypassed(const TwAudioBlock& block);
+    // Up-sampling: each prepared slot through its resampler, ProcessBlock at the high rate, down
+    // and limited; unprepared slots are silent.
+    void ProcessUpsampled(const TwAudioBlock& block, bool replacing);
+    // At the host rate: in place, from a copy of the inputs when a channel mode rewrites them,
+    // or into the scratch buffers and added to the outputs when not replacing. Answers the block
+    // whose inputs the effect read, for PostProcessBlock.
+    TwAudioBlock ProcessAtHostRate(const TwAudioBlock& block, bool replacing);
+    // The channel mode before the effect (encode, negate, swap pointers in the routed arrays)
+    // and after it (the unprocessed channel through its delay, decode, swap back).
+    void ApplyChannelModeIn(int mode, const TwAudioBlock& routed) noexcept;
+    void ApplyChannelModeOut(int mode, const TwAudioBlock& routed);
+    // The sub-block loop: pieces no longer than the sub-block limit (the protection length while
+    // values are smoothed), the host position advancing with each; answers the last result.
+    int ProcessSubBlocks(const TwAudioBlock& routed);
+
     // One channel through a delay queue: queued samples out, input in; a plain copy when the
     // queue is empty and the buffers differ.
     static void PassThroughQueue(TwArrayQueue<float>& queue, const float* input, float* output,

@@ -114,10 +114,14 @@ std::intptr_t TwAudioEffectPlugin::Dispatch(int code, TwHostMessage& message) {
         CopyParameterValues();
         return answer;
     }
-    case TwAudioPluginProcess:
-        Process(message.GetPointerAs<TwHostSyncInfo>(0), message.GetPointerAs<float*>(1),
-                message.GetPointerAs<float*>(2), CountFromSlot(message.GetValue(3)));
+    case TwAudioPluginProcess: {
+        constexpr int buses = TwMaxChannelSlots / TwBusSlotCount;
+        const TwAudioBlock block(message.GetPointerAs<float*>(1), message.GetPointerAs<float*>(2),
+                                 CountFromSlot(message.GetValue(3)),
+                                 {buses, buses, TwBusSlotCount, TwBusSlotCount});
+        Process(message.GetPointerAs<TwHostSyncInfo>(0), block);
         return 0;
+    }
     case TwAudioPluginIsOutputSilent:
         return IsOutputSilent() ? 1 : 0;
     case TwAudioPluginGetLatency:

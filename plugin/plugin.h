@@ -5,6 +5,7 @@
 #include "foundation/core/exception.h"
 #include "foundation/event/event.h"
 #include "foundation/sync/lock.h"
+#include "plugin/audio_block.h"
 #include "plugin/host_message.h"
 #include "plugin/plugin_description.h"
 
@@ -13,6 +14,9 @@
 #include <memory>
 
 class TwXMLItem;
+// The record the effect adapter shares with its effect
+// (effect/adapter/audio_effect_plugin_adapter.h).
+struct TwEffectHostData;
 
 // Message codes, runtime -> effect (TwPlugin::Dispatch, TwAudioEffectPlugin::Dispatch).
 enum TwPluginMessageCode : int {
@@ -31,7 +35,8 @@ enum TwPluginMessageCode : int {
     TwPluginRandomize = 15,         // value 1 pointer to a double amount
     TwPluginGetValue2 = 20,         // value 1, value 2
     TwAudioPluginSetChannels = 100, // value 1 channel count, value 2 sample rate (double bits)
-    TwAudioPluginProcess = 101,     // value 1 TwHostSyncInfo*, 2 inputs, 3 outputs, 4 frames
+    TwAudioPluginProcess = 101,     // value 1 TwHostSyncInfo*, 2 inputs, 3 outputs (arrays of
+                                    // TwMaxChannelSlots slots), 4 frames
     TwAudioPluginIsOutputSilent = 102,
     TwAudioPluginGetLatency = 103,
     TwAudioPluginAdvance = 104, // value 1 frame count
@@ -104,8 +109,10 @@ public:
     bool IsHostConnected() const noexcept { return hostFunction != nullptr; }
     void* GetHost() const noexcept { return host; }
 
-protected:
-    // Points the lock in use at another synchronizer (null restores the own lock).
+    // Points the lock in use at another synchronizer (null restores the own lock). The runtime
+    // hands its processing lock over this way, so that the audio thread takes one lock per block.
+    // Call it before the effect processes and while no thread holds the lock in use; the
+    // synchronizer must outlive the effect or be replaced first.
     void SetLockInUse(TwSynchronizer* synchronizer) noexcept {
         lockInUse = synchronizer != nullptr ? synchronizer : &pluginLock;
     }
@@ -137,13 +144,12 @@ public:
     virtual void RefreshEditor() {}
 
     // audio thread: no allocation, no lock but the processing lock already held, no I/O.
-    // Processes `frames` frames (0 allowed) of the effect's channels; inputs and outputs may be
-    // the same buffers.
-    virtual void Process(TwHostSyncInfo* sync, float** inputs, float** outputs, int frames) {
+    // Processes the block's frames (0 allowed) of the effect's channels: channel c is slot c
+    // (block.GetInputSlot(c), block.GetOutputSlot(c)). Without inputs (!block.HasInputs()) an
+    // effect leaves its outputs alone. Inputs and outputs may be the same buffers.
+    virtual void Process(TwHostSyncInfo* sync, const TwAudioBlock& block) {
         (void)sync;
-        (void)inputs;
-        (void)outputs;
-        (void)frames;
+        (void)block;
     }
     // GUI thread: refreshes meters and displays of the editor.
     virtual void ProcessUpdate() {}
@@ -153,6 +159,15 @@ public:
     virtual int GetTailSize() { return 0; }
     // audio thread: the host skipped `frames` frames.
     virtual void Advance(int frames) { (void)frames; }
+
+    // The record the runtime shares with this effect (editor shown, editor mode, gain reduction),
+    // handed over by the effect adapter right after creating the effect, before it processes;
+    // null when the effect runs without an adapter. Read on any thread (single words).
+    void SetHostData(TwEffectHostData* data) noexcept { hostData = data; }
+    TwEffectHostData* GetHostData() const noexcept { return hostData; }
+
+private:
+    TwEffectHostData* hostData = nullptr;
 };
 
 // The body of a deliverable's exported interface function for its effect class:

@@ -51,13 +51,14 @@ public:
         }
     }
 
-    int Process(float** inputs, float** outputs, int frames) override {
+    int Process(const TwAudioBlock& block) override {
+        const int frames = block.GetFrames();
         const int channels = GetOutputChannelsProcessed();
         for (int c = 0; c < channels; ++c) {
-            if (inputs != nullptr && inputs[c] != nullptr) {
-                std::copy_n(inputs[c], frames, outputs[c]);
+            if (const float* input = block.GetInputSlot(c)) {
+                std::copy_n(input, frames, block.GetOutputSlot(c));
             } else {
-                std::fill_n(outputs[c], frames, 0.0f);
+                std::fill_n(block.GetOutputSlot(c), frames, 0.0f);
             }
         }
         return frames;
@@ -86,7 +87,8 @@ void BM_ProcessAudio(benchmark::State& state, Variant variant) {
     float* inputs[TwMaxChannelSlots] = {inLeft.data(), inRight.data()};
     float* outputs[TwMaxChannelSlots] = {outLeft.data(), outRight.data()};
 
-    plugin.ProcessAudio(inputs, outputs, frames, true); // the first block only records values
+    plugin.ProcessAudio(TwAudioBlock(inputs, outputs, frames, plugin.GetBlockLayout()),
+                        true); // the first block only records values
     bool high = false;
     for (auto _ : state) {
         if (variant == Variant::Smoothed) {
@@ -96,7 +98,7 @@ void BM_ProcessAudio(benchmark::State& state, Variant variant) {
                 plugin.SetParameter(p, high ? 0.75 : 0.25, 0);
             }
         }
-        plugin.ProcessAudio(inputs, outputs, frames, true);
+        plugin.ProcessAudio(TwAudioBlock(inputs, outputs, frames, plugin.GetBlockLayout()), true);
         benchmark::DoNotOptimize(outLeft.data());
         benchmark::DoNotOptimize(outRight.data());
         benchmark::ClobberMemory();

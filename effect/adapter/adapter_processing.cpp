@@ -37,19 +37,16 @@ bool IsMidSideMode(int mode) noexcept {
     return mode == TwChannelModeMid || mode == TwChannelModeSide || mode == TwChannelModeMidSide;
 }
 
-// The pointer of flat channel `channel` (as the channel names count them) in a host array of
-// buses of eight slots; null when the channel lies beyond the buses the block has.
-float* ChannelPointer(float** pointers, int channel, int channelsPerBus, int busCount) noexcept {
-    if (pointers == nullptr || channel < 0) {
+// Flat channel `channel` (as the channel names count them) of the block's inputs or outputs;
+// null when the channel lies beyond the buses the block has.
+const float* ChannelSamples(const TwAudioBlock& block, bool input, int channel,
+                            int channelsPerBus) noexcept {
+    if (channel < 0) {
         return nullptr;
     }
     const int perBus = std::clamp(channelsPerBus, 1, TwBusSlotCount);
     const int bus = channel / perBus;
-    const int slot = bus * TwBusSlotCount + channel % perBus;
-    if (bus >= busCount || slot >= TwMaxChannelSlots) {
-        return nullptr;
-    }
-    return pointers[slot];
+    return input ? block.GetInput(bus, channel % perBus) : block.GetOutput(bus, channel % perBus);
 }
 
 } // namespace
@@ -190,10 +187,10 @@ void SwitchMultiParameter(TwAudioEffectPluginToAudioPluginAdapter::TwMultiParame
 
 } // namespace
 
-void TwAudioEffectPluginToAudioPluginAdapter::PreProcessBlock(float** inputs, float** outputs,
-                                                              int frames, bool replacing) {
-    (void)outputs;
+void TwAudioEffectPluginToAudioPluginAdapter::PreProcessBlock(const TwAudioBlock& block,
+                                                              bool replacing) {
     (void)replacing;
+    const int frames = block.GetFrames();
     perSampleMultiParameterActive = false;
     if (features.multiParameters) {
         TwGuardEntry("TwAudioEffectPluginToAudioPluginAdapter::PreProcessBlock", [&] {
@@ -211,14 +208,13 @@ void TwAudioEffectPluginToAudioPluginAdapter::PreProcessBlock(float** inputs, fl
     }
     if (features.meters && frames > 0 && meterGroup.IsActive()) {
         if (TwAdapterPeakMeter* meter = meterGroup.meters[TwAdapterMeterGroup::InputMeter]) {
-            const int buses = inputs != nullptr ? std::max(GetInputBusCount(), 0) : 0;
             const int channels = inputChannelNames.Count();
             for (int c = 0; c < channels; ++c) {
                 const int shown = c - meterGroup.firstShownChannel;
                 if (shown < 0 || shown >= meterGroup.shownChannels) {
                     continue;
                 }
-                if (const float* samples = ChannelPointer(inputs, c, channelsPerBus, buses)) {
+                if (const float* samples = ChannelSamples(block, true, c, channelsPerBus)) {
                     meter->FeedPeak(shown, static_cast<double>(MaxAbs(samples, frames)), frames);
                 }
             }
@@ -246,9 +242,7 @@ void TwAudioEffectPluginToAudioPluginAdapter::GetHostSyncInfo() noexcept {
     }
 }
 
-void TwAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing(float** inputs,
-                                                                   int frames) noexcept {
-    (void)inputs;
+void TwAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing(int frames) noexcept {
     TwGuardEntry("TwAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing", [&] {
         if (hostSyncWanted) {
             GetHostSyncInfo();
@@ -290,22 +284,22 @@ void TwAudioEffectPluginToAudioPluginAdapter::ApplyPendingEffectUpdate() noexcep
     });
 }
 
-int TwAudioEffectPluginToAudioPluginAdapter::Process(float** inputs, float** outputs, int frames) {
-    PrepareForProcessing(inputs, frames);
+int TwAudioEffectPluginToAudioPluginAdapter::Process(const TwAudioBlock& block) {
+    PrepareForProcessing(block.GetFrames());
     ApplyPendingEffectUpdate();
     TwGuardEntry("TwAudioEffectPluginToAudioPluginAdapter::Process", [&] {
         if (effect != nullptr) {
-            effect->Process(&hostSyncInfo, inputs, outputs, frames);
+            effect->Process(&hostSyncInfo, block);
         }
-        PostProcess(outputs, frames);
+        PostProcess(block);
     });
     return 0;
 }
 
-void TwAudioEffectPluginToAudioPluginAdapter::PostProcessBlock(float** inputs, float** outputs,
-                                                               int frames, bool replacing) {
-    (void)inputs;
+void TwAudioEffectPluginToAudioPluginAdapter::PostProcessBlock(const TwAudioBlock& block,
+                                                               bool replacing) {
     (void)replacing;
+    const int frames = block.GetFrames();
     if (!features.postBlockStep || !features.meters || !meterGroup.IsActive()) {
         return;
     }
@@ -314,7 +308,6 @@ void TwAudioEffectPluginToAudioPluginAdapter::PostProcessBlock(float** inputs, f
         TwAdapterPeakMeter* reductionMeter =
             effectReportsGainReduction ? meterGroup.meters[TwAdapterMeterGroup::GainReductionMeter]
                                        : nullptr;
-        const int buses = outputs != nullptr ? std::max(GetOutputBusCount(), 0) : 0;
         const int channels = inputChannelNames.Count();
         for (int c = 0; c < channels; ++c) {
             const int shown = c - meterGroup.firstShownChannel;
@@ -322,7 +315,7 @@ void TwAudioEffectPluginToAudioPluginAdapter::PostProcessBlock(float** inputs, f
                 continue;
             }
             if (outputMeter != nullptr && frames > 0) {
-                if (const float* samples = ChannelPointer(outputs, c, channelsPerBus, buses)) {
+                if (const float* samples = ChannelSamples(block, false, c, channelsPerBus)) {
                     outputMeter->FeedSignal(shown, samples, frames);
                 }
             }

@@ -151,7 +151,8 @@ TEST_F(TwAdapterProcessingTest, SubBlockLimitIsTheEffectsOwnWithoutGlidingMultiP
     EXPECT_EQ(adapter.effectMaximumBlockLength, 64);
     Buffers buffers(512);
     adapter.MaxLFOBlockSize = 8;
-    adapter.PreProcessBlock(buffers.inputs, buffers.outputs, 512, true);
+    adapter.PreProcessBlock(
+        TwAudioBlock(buffers.inputs, buffers.outputs, 512, adapter.GetBlockLayout()), true);
     EXPECT_FALSE(adapter.perSampleMultiParameterActive);
     EXPECT_EQ(adapter.subBlockLimit, 64);
     EXPECT_EQ(adapter.automationProtectionLength, 8);
@@ -159,7 +160,8 @@ TEST_F(TwAdapterProcessingTest, SubBlockLimitIsTheEffectsOwnWithoutGlidingMultiP
     // A whole block reaches the effect in pieces no longer than its limit.
     TwTestEffect& effect = *adapter.GetTestEffect();
     effect.processCalls = 0;
-    adapter.ProcessAudio(buffers.inputs, buffers.outputs, 512, true);
+    adapter.ProcessAudio(
+        TwAudioBlock(buffers.inputs, buffers.outputs, 512, adapter.GetBlockLayout()), true);
     EXPECT_EQ(effect.processCalls, 8);
 }
 
@@ -173,12 +175,14 @@ TEST_F(TwAdapterProcessingTest, SwitchMultiParameterStartsGlidingAndLimitsTheSam
     multi->SetValue(0.4);
     multi->ResetSwitch();
     Buffers buffers(256);
-    adapter.PreProcessBlock(buffers.inputs, buffers.outputs, 256, true);
+    adapter.PreProcessBlock(
+        TwAudioBlock(buffers.inputs, buffers.outputs, 256, adapter.GetBlockLayout()), true);
     EXPECT_FALSE(multi->IsMoving()) << "value and state agree";
     EXPECT_EQ(adapter.subBlockLimit, 64);
 
     multi->SetValue(0.5);
-    adapter.PreProcessBlock(buffers.inputs, buffers.outputs, 256, true);
+    adapter.PreProcessBlock(
+        TwAudioBlock(buffers.inputs, buffers.outputs, 256, adapter.GetBlockLayout()), true);
     EXPECT_TRUE(multi->IsMoving());
     EXPECT_TRUE(multi->IsSwitchedOn()) << "the glide heads up";
     EXPECT_TRUE(adapter.perSampleMultiParameterActive);
@@ -186,7 +190,7 @@ TEST_F(TwAdapterProcessingTest, SwitchMultiParameterStartsGlidingAndLimitsTheSam
 
     // The sub-blocks advance the glide by their frame counts (switch time 1 s at 1 kHz).
     const double before = multi->switchPosition;
-    adapter.Process(buffers.inputs, buffers.outputs, 100);
+    adapter.Process(TwAudioBlock(buffers.inputs, buffers.outputs, 100, adapter.GetBlockLayout()));
     EXPECT_NEAR(multi->switchPosition - before, 0.1, 1e-9);
 }
 
@@ -228,7 +232,8 @@ TEST_F(TwAdapterProcessingTest, BlocksFeedTheShownMetersAndResetGainReduction) {
     adapter.SetMeterChannelCount(2);
     Buffers buffers(128, 0.25f);
     adapter.hostData.gainReduction[0] = 0.5;
-    adapter.ProcessAudio(buffers.inputs, buffers.outputs, 128, true);
+    adapter.ProcessAudio(
+        TwAudioBlock(buffers.inputs, buffers.outputs, 128, adapter.GetBlockLayout()), true);
     EXPECT_EQ(input.fed[0], 1);
     EXPECT_EQ(input.fed[1], 1);
     EXPECT_FLOAT_EQ(static_cast<float>(input.peaks[0]), 0.25f);
@@ -240,7 +245,8 @@ TEST_F(TwAdapterProcessingTest, BlocksFeedTheShownMetersAndResetGainReduction) {
 
     adapter.effectReportsGainReduction = true;
     adapter.hostData.gainReduction[1] = 0.25;
-    adapter.ProcessAudio(buffers.inputs, buffers.outputs, 128, true);
+    adapter.ProcessAudio(
+        TwAudioBlock(buffers.inputs, buffers.outputs, 128, adapter.GetBlockLayout()), true);
     EXPECT_EQ(reduction.fed[1], 1);
     EXPECT_DOUBLE_EQ(reduction.peaks[1], 0.25);
     EXPECT_DOUBLE_EQ(adapter.hostData.gainReduction[1], 1.0);
@@ -248,7 +254,8 @@ TEST_F(TwAdapterProcessingTest, BlocksFeedTheShownMetersAndResetGainReduction) {
     // Without shown meters nothing is fed and the factors stay as the effect left them.
     invalidator.watching = false;
     adapter.hostData.gainReduction[0] = 0.5;
-    adapter.ProcessAudio(buffers.inputs, buffers.outputs, 128, true);
+    adapter.ProcessAudio(
+        TwAudioBlock(buffers.inputs, buffers.outputs, 128, adapter.GetBlockLayout()), true);
     EXPECT_EQ(input.fed[0], 2);
     EXPECT_DOUBLE_EQ(adapter.hostData.gainReduction[0], 0.5);
     DetachMeters();
@@ -283,11 +290,11 @@ TEST_F(TwAdapterProcessingTest, PendingEffectUpdateRunsOnceBeforeTheEffectProces
     TwPluginDescription& description = effect.GetDescription();
     Buffers buffers(32);
     const int before = effect.parametersChangedCalls;
-    adapter.Process(buffers.inputs, buffers.outputs, 32);
+    adapter.Process(TwAudioBlock(buffers.inputs, buffers.outputs, 32, adapter.GetBlockLayout()));
     EXPECT_EQ(effect.parametersChangedCalls, before);
     description.flags.fetch_or(TwPluginDescription::FlagUpdatePending);
-    adapter.Process(buffers.inputs, buffers.outputs, 32);
-    adapter.Process(buffers.inputs, buffers.outputs, 32);
+    adapter.Process(TwAudioBlock(buffers.inputs, buffers.outputs, 32, adapter.GetBlockLayout()));
+    adapter.Process(TwAudioBlock(buffers.inputs, buffers.outputs, 32, adapter.GetBlockLayout()));
     EXPECT_EQ(effect.parametersChangedCalls, before + 1);
     EXPECT_EQ(description.flags.load() & TwPluginDescription::FlagUpdatePending, 0u);
     EXPECT_EQ(effect.processCalls, 3);
@@ -337,7 +344,8 @@ TEST_F(TwAdapterProcessingTest, BlocksBesideRepreparationAreProcessedOrSilent) {
     Buffers buffers(64, 0.5f);
     bool bounded = true;
     for (int block = 0; block < 2000 && !done; ++block) {
-        adapter.ProcessAudio(buffers.inputs, buffers.outputs, 64, true);
+        adapter.ProcessAudio(
+            TwAudioBlock(buffers.inputs, buffers.outputs, 64, adapter.GetBlockLayout()), true);
         for (float sample : buffers.outLeft) {
             bounded = bounded && std::isfinite(sample) && std::fabs(sample) < 100.0f;
         }
@@ -357,14 +365,18 @@ TEST_F(TwAdapterProcessingTest, AudioPathWithMIDIAndMetersAllocatesNothing) {
     Buffers buffers(256);
     const std::uint8_t events[][3] = {{0x90, 60, 100}, {0xB0, 1, 64}, {0xD0, 30, 0},
                                       {0xE0, 0, 80},   {0x80, 60, 0}, {0xC0, 2, 0}};
-    adapter.ProcessAudio(buffers.inputs, buffers.outputs, 256, true); // first block warms up
+    adapter.ProcessAudio(
+        TwAudioBlock(buffers.inputs, buffers.outputs, 256, adapter.GetBlockLayout()),
+        true); // first block warms up
     std::int64_t allocations = 0;
     for (int block = 0; block < 200; ++block) {
         const TwHeapAllocationCounter counter;
         adapter.ProcessMIDIEvent(block % 256, events[block % 6]);
         adapter.GetTestEffect()->GetDescription().flags.fetch_or(
             TwPluginDescription::FlagUpdatePending);
-        adapter.ProcessAudio(buffers.inputs, buffers.outputs, 256, block % 2 == 0);
+        adapter.ProcessAudio(
+            TwAudioBlock(buffers.inputs, buffers.outputs, 256, adapter.GetBlockLayout()),
+            block % 2 == 0);
         allocations += counter.Allocations();
     }
     EXPECT_EQ(allocations, 0);

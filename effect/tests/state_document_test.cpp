@@ -309,7 +309,7 @@ TEST_F(TwStateDocumentTest, LoadingWhileBlocksRunKeepsEveryBlockWhole) {
         float* outputs[TwMaxChannelSlots] = {outLeft.data(), outRight.data()};
         // Bounded: a few hundred blocks at most, fewer when the loads finish first.
         for (int block = 0; block < 400 && !stop.load(); ++block) {
-            plugin.ProcessAudio(inputs, outputs, 256, true);
+            plugin.ProcessAudio(TwAudioBlock(inputs, outputs, 256, plugin.GetBlockLayout()), true);
             for (float sample : outLeft) {
                 ASSERT_TRUE(std::isfinite(sample));
             }

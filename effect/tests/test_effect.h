@@ -82,19 +82,22 @@ public:
     int GetTailSize() override { return tail; }
 
     // audio thread
-    void Process(TwHostSyncInfo* sync, float** inputs, float** outputs, int frames) override {
+    void Process(TwHostSyncInfo* sync, const TwAudioBlock& block) override {
         (void)sync;
+        const int frames = block.GetFrames();
         ++processCalls;
         processedFrames += frames;
         const bool active = records[ActiveIndex].switchValues.value != 0;
         const double gain = std::pow(10.0, records[GainIndex].FloatInEffect() / 20.0) *
                             (records[DryWetIndex].FloatInEffect() / 100.0);
         for (int c = 0; c < channelCount && c < 2; ++c) {
-            if (inputs[c] == nullptr || outputs[c] == nullptr) {
+            const float* input = block.GetInputSlot(c);
+            float* output = block.GetOutputSlot(c);
+            if (input == nullptr || output == nullptr) {
                 continue;
             }
             for (int i = 0; i < frames; ++i) {
-                outputs[c][i] = active ? static_cast<float>(inputs[c][i] * gain) : inputs[c][i];
+                output[i] = active ? static_cast<float>(input[i] * gain) : input[i];
             }
         }
     }
@@ -181,4 +184,33 @@ public:
         return Initialize("TwTestEffect", "Tarvelwork", &TwTestEffectInterface, TwEditorSize());
     }
     TwTestEffect* GetTestEffect() const { return static_cast<TwTestEffect*>(GetEffect()); }
+
+    // The adapter's state, opened for the tests that set it up or look at it.
+    using Base = TwAudioEffectPluginToAudioPluginAdapter;
+    using Base::activePresetEdited;
+    using Base::activePresets;
+    using Base::automationAdapterTable;
+    using Base::controllerAssignments;
+    using Base::creationDone;
+    using Base::currentActivePreset;
+    using Base::currentProgramSlot;
+    using Base::dynamicParameterTable;
+    using Base::editorMode;
+    using Base::editorReferences;
+    using Base::effectMaximumBlockLength;
+    using Base::effectReportsGainReduction;
+    using Base::heldNotes;
+    using Base::hostData;
+    using Base::hostSyncInfo;
+    using Base::hostSyncWanted;
+    using Base::itemEvent;
+    using Base::lastNote;
+    using Base::MaxLFOBlockSize;
+    using Base::meterGroup;
+    using Base::noteControllers;
+    using Base::perSampleMultiParameterActive;
+    using Base::presetManager;
+    using Base::previousProgramSlot;
+    using Base::programSlots;
+    using Base::requestedProgramSlot;
 };

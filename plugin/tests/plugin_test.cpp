@@ -78,11 +78,11 @@ public:
         return 17;
     }
     void RefreshEditor() override { Log("RefreshEditor"); }
-    void Process(TwHostSyncInfo* sync, float** inputs, float** outputs, int frames) override {
+    void Process(TwHostSyncInfo* sync, const TwAudioBlock& block) override {
         processSync = sync;
-        processInputs = inputs;
-        processOutputs = outputs;
-        Log("Process " + std::to_string(frames));
+        processInputs = block.GetInputArray();
+        processOutputs = block.GetOutputArray();
+        Log("Process " + std::to_string(block.GetFrames()));
     }
     void ProcessUpdate() override { Log("ProcessUpdate"); }
     bool IsOutputSilent() override { return true; }

@@ -52,18 +52,21 @@ TEST(TwProcessingTest, MovingParameterSplitsTheBlockIntoProtectedSubBlocks) {
     plugin.automationProtectionLength = 32;
     StereoBuffers buffers(500);
 
-    plugin.ProcessAudio(buffers.inputs, buffers.outputs, 500, true); // first block: records only
+    plugin.ProcessAudio(TwAudioBlock(buffers.inputs, buffers.outputs, 500, plugin.GetBlockLayout()),
+                        true); // first block: records only
     ASSERT_EQ(plugin.recordCount, 1);
     EXPECT_EQ(plugin.records[0].frames, 500);
 
     plugin.ClearRecords();
-    plugin.ProcessAudio(buffers.inputs, buffers.outputs, 500, true); // nothing moves
+    plugin.ProcessAudio(TwAudioBlock(buffers.inputs, buffers.outputs, 500, plugin.GetBlockLayout()),
+                        true); // nothing moves
     ASSERT_EQ(plugin.recordCount, 1);
     EXPECT_EQ(plugin.records[0].frames, 500);
 
     plugin.SetParameter(0, 0.0, 0);
     plugin.ClearRecords();
-    plugin.ProcessAudio(buffers.inputs, buffers.outputs, 500, true);
+    plugin.ProcessAudio(TwAudioBlock(buffers.inputs, buffers.outputs, 500, plugin.GetBlockLayout()),
+                        true);
     ASSERT_EQ(plugin.recordCount, 17);
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(plugin.records[i].frames, 31) << i;
@@ -76,12 +79,14 @@ TEST(TwProcessingTest, SmoothedParameterStepsFromOldToNewValueAtSubBlockBoundari
     Prepare(plugin);
     plugin.automationProtectionLength = 32;
     StereoBuffers buffers(500);
-    plugin.ProcessAudio(buffers.inputs, buffers.outputs, 500, true);
+    plugin.ProcessAudio(TwAudioBlock(buffers.inputs, buffers.outputs, 500, plugin.GetBlockLayout()),
+                        true);
 
     plugin.SetParameter(0, 0.0, 0); // from 1.0 to 0.0 over the next block
     plugin.ClearRecords();
     plugin.valueChangedCalls = 0;
-    plugin.ProcessAudio(buffers.inputs, buffers.outputs, 500, true);
+    plugin.ProcessAudio(TwAudioBlock(buffers.inputs, buffers.outputs, 500, plugin.GetBlockLayout()),
+                        true);
     ASSERT_EQ(plugin.recordCount, 17);
     const double step = -1.0 / 500;
     for (int i = 0; i < 17; ++i) {
@@ -94,7 +99,8 @@ TEST(TwProcessingTest, SmoothedParameterStepsFromOldToNewValueAtSubBlockBoundari
     // The output of the first sub-block used the old gain.
     std::fill(buffers.inLeft.begin(), buffers.inLeft.end(), 1.0f);
     plugin.SetParameter(0, 1.0, 0);
-    plugin.ProcessAudio(buffers.inputs, buffers.outputs, 500, true);
+    plugin.ProcessAudio(TwAudioBlock(buffers.inputs, buffers.outputs, 500, plugin.GetBlockLayout()),
+                        true);
     EXPECT_FLOAT_EQ(buffers.outLeft[0], 0.0f);
     EXPECT_FLOAT_EQ(buffers.outLeft[499], static_cast<float>(2.0 * (31 * 16) / 500.0));
 }
@@ -109,10 +115,12 @@ TEST(TwProcessingTest, TinyChangesAreAppliedAtOnceAndLargeOnesRamp) {
         Prepare(plugin);
         plugin.automationProtectionLength = 32;
         StereoBuffers buffers(500);
-        plugin.ProcessAudio(buffers.inputs, buffers.outputs, 500, true);
+        plugin.ProcessAudio(
+            TwAudioBlock(buffers.inputs, buffers.outputs, 500, plugin.GetBlockLayout()), true);
         plugin.SetParameter(0, 1.0 - c.change, 0);
         plugin.ClearRecords();
-        plugin.ProcessAudio(buffers.inputs, buffers.outputs, 500, true);
+        plugin.ProcessAudio(
+            TwAudioBlock(buffers.inputs, buffers.outputs, 500, plugin.GetBlockLayout()), true);
         EXPECT_EQ(plugin.recordCount, c.expectedCalls) << c.change;
         EXPECT_NEAR(plugin.records[0].gain, c.expectedCalls == 1 ? 1.0 - c.change : 1.0, 1e-12);
     }
@@ -126,7 +134,8 @@ TEST(TwProcessingTest, SubBlockLimitAloneSplitsAndHostTimeAdvancesPerSubBlock) {
     plugin.tempo = 120.0;
     plugin.position = 8.0;
     StereoBuffers buffers(300);
-    plugin.ProcessAudio(buffers.inputs, buffers.outputs, 300, true);
+    plugin.ProcessAudio(TwAudioBlock(buffers.inputs, buffers.outputs, 300, plugin.GetBlockLayout()),
+                        true);
     ASSERT_EQ(plugin.recordCount, 3);
     const double beatsPerSample = 120.0 / (44100 * 60.0);
     for (int i = 0; i < 3; ++i) {
@@ -155,7 +164,9 @@ TEST(TwProcessingTest, BypassCopiesOrDelaysByTheLatencyContinuouslyAcrossBlocks)
                 buffers.inRight[i] = static_cast<float>(-next);
                 ++next;
             }
-            plugin.ProcessAudio(buffers.inputs, buffers.outputs, frames, true);
+            plugin.ProcessAudio(
+                TwAudioBlock(buffers.inputs, buffers.outputs, frames, plugin.GetBlockLayout()),
+                true);
             input.insert(input.end(), buffers.inLeft.begin(), buffers.inLeft.end());
             output.insert(output.end(), buffers.outLeft.begin(), buffers.outLeft.end());
             for (int i = 0; i < frames; ++i) {
@@ -210,7 +221,8 @@ TEST(TwProcessingTest, EachChannelModeProcessesItsChannels) {
                 buffers.inputs[0] = buffers.outputs[0];
                 buffers.inputs[1] = buffers.outputs[1];
             }
-            plugin.ProcessAudio(buffers.inputs, buffers.outputs, 64, true);
+            plugin.ProcessAudio(
+                TwAudioBlock(buffers.inputs, buffers.outputs, 64, plugin.GetBlockLayout()), true);
             EXPECT_FLOAT_EQ(buffers.outLeft[10], c.left) << "mode " << c.mode << " " << inPlace;
             EXPECT_FLOAT_EQ(buffers.outRight[10], c.right) << "mode " << c.mode << " " << inPlace;
             if (!inPlace) {
@@ -233,7 +245,8 @@ TEST(TwProcessingTest, LeftModeDelaysTheUntouchedRightChannelByThePluginLatency)
             buffers.inLeft[i] = 1.0f;
             buffers.inRight[i] = static_cast<float>(block * 8 + i + 1);
         }
-        plugin.ProcessAudio(buffers.inputs, buffers.outputs, 8, true);
+        plugin.ProcessAudio(
+            TwAudioBlock(buffers.inputs, buffers.outputs, 8, plugin.GetBlockLayout()), true);
         EXPECT_FLOAT_EQ(buffers.outLeft[0], 2.0f);
         right.insert(right.end(), buffers.outRight.begin(), buffers.outRight.end());
     }
@@ -250,7 +263,8 @@ TEST(TwProcessingTest, AccumulatingCallAddsToTheOutputs) {
     std::fill(buffers.inRight.begin(), buffers.inRight.end(), -0.5f);
     std::fill(buffers.outLeft.begin(), buffers.outLeft.end(), 1.0f);
     std::fill(buffers.outRight.begin(), buffers.outRight.end(), 1.0f);
-    plugin.ProcessAudio(buffers.inputs, buffers.outputs, 32, false);
+    plugin.ProcessAudio(TwAudioBlock(buffers.inputs, buffers.outputs, 32, plugin.GetBlockLayout()),
+                        false);
     EXPECT_FLOAT_EQ(buffers.outLeft[31], 1.5f);
     EXPECT_FLOAT_EQ(buffers.outRight[31], 0.0f);
 }
@@ -265,7 +279,8 @@ TEST(TwProcessingTest, BusyPluginOutputsSilenceWithoutCallingAnything) {
     std::fill(buffers.outRight.begin(), buffers.outRight.end(), 7.0f);
     std::fill(buffers.inLeft.begin(), buffers.inLeft.end(), 1.0f);
     plugin.BeginBusy();
-    plugin.ProcessAudio(buffers.inputs, buffers.outputs, 64, true);
+    plugin.ProcessAudio(TwAudioBlock(buffers.inputs, buffers.outputs, 64, plugin.GetBlockLayout()),
+                        true);
     plugin.EndBusy();
     EXPECT_TRUE(std::all_of(buffers.outLeft.begin(), buffers.outLeft.end(),
                             [](float x) { return x == 0.0f; }));
@@ -273,7 +288,8 @@ TEST(TwProcessingTest, BusyPluginOutputsSilenceWithoutCallingAnything) {
                             [](float x) { return x == 0.0f; }));
     EXPECT_EQ(plugin.processCalls, 0);
     EXPECT_EQ(plugin.preBlockCalls, 0);
-    plugin.ProcessAudio(buffers.inputs, buffers.outputs, 64, true);
+    plugin.ProcessAudio(TwAudioBlock(buffers.inputs, buffers.outputs, 64, plugin.GetBlockLayout()),
+                        true);
     EXPECT_EQ(plugin.processCalls, 1);
 }
 
@@ -284,7 +300,8 @@ TEST(TwProcessingTest, MissingChannelPointersAreRepairedNotDereferenced) {
     std::fill(buffers.inLeft.begin(), buffers.inLeft.end(), 1.0f);
     buffers.inputs[1] = nullptr;  // takes the left input
     buffers.outputs[1] = nullptr; // takes the left output
-    plugin.ProcessAudio(buffers.inputs, buffers.outputs, 16, true);
+    plugin.ProcessAudio(TwAudioBlock(buffers.inputs, buffers.outputs, 16, plugin.GetBlockLayout()),
+                        true);
     EXPECT_EQ(buffers.inputs[1], buffers.inputs[0]);
     EXPECT_FLOAT_EQ(buffers.outLeft[0], 2.0f);
 
@@ -296,7 +313,7 @@ TEST(TwProcessingTest, MissingChannelPointersAreRepairedNotDereferenced) {
     mono.outputs[1] = nullptr;
     plugin.validInputChannels = 1;
     plugin.validOutputChannels = 1;
-    plugin.ProcessAudio(mono.inputs, mono.outputs, 16, true);
+    plugin.ProcessAudio(TwAudioBlock(mono.inputs, mono.outputs, 16, plugin.GetBlockLayout()), true);
     EXPECT_EQ(mono.inputs[1], mono.inputs[0]);
     EXPECT_EQ(mono.outputs[1], plugin.discardBuffer.Items());
     EXPECT_FLOAT_EQ(mono.outLeft[0], 2.0f);
@@ -305,7 +322,7 @@ TEST(TwProcessingTest, MissingChannelPointersAreRepairedNotDereferenced) {
     StereoBuffers none(16);
     none.outputs[0] = nullptr;
     const int calls = plugin.processCalls;
-    plugin.ProcessAudio(none.inputs, none.outputs, 16, true);
+    plugin.ProcessAudio(TwAudioBlock(none.inputs, none.outputs, 16, plugin.GetBlockLayout()), true);
     EXPECT_EQ(plugin.processCalls, calls);
 }
 
@@ -330,7 +347,8 @@ TEST(TwProcessingTest, UpsamplingRunsTheEffectAtTheHighRateWithTheStatedLatency)
                 buffers.inLeft[0] = 1.0f;
                 buffers.inRight[0] = 0.5f;
             }
-            plugin.ProcessAudio(buffers.inputs, buffers.outputs, 256, true);
+            plugin.ProcessAudio(
+                TwAudioBlock(buffers.inputs, buffers.outputs, 256, plugin.GetBlockLayout()), true);
             output.insert(output.end(), buffers.outLeft.begin(), buffers.outLeft.end());
             ASSERT_EQ(plugin.records[plugin.recordCount - 1].frames, 256 * factor);
         }
@@ -353,7 +371,8 @@ TEST(TwProcessingTest, OutputLimitClampsUpsampledOutput) {
     for (int block = 0; block < 6; ++block) {
         StereoBuffers buffers(256);
         std::fill(buffers.inLeft.begin(), buffers.inLeft.end(), 1.0f);
-        plugin.ProcessAudio(buffers.inputs, buffers.outputs, 256, true);
+        plugin.ProcessAudio(
+            TwAudioBlock(buffers.inputs, buffers.outputs, 256, plugin.GetBlockLayout()), true);
         for (float x : buffers.outLeft) {
             peak = std::max(peak, std::fabs(x));
         }
@@ -385,15 +404,15 @@ struct HostBuffers {
 // Processes every bus it is handed, as a multi-bus effect does.
 class TwAllBusesPlugin : public TwRecordingPlugin {
 public:
-    int Process(float** inputs, float** outputs, int frames) override {
+    int Process(const TwAudioBlock& block) override {
         ++processCalls;
+        const int frames = block.GetFrames();
         const int channels = GetOutputChannelsProcessed();
         for (int bus = 0; bus < GetOutputBusCount(); ++bus) {
             for (int channel = 0; channel < channels; ++channel) {
-                const int slot = bus * TwBusSlotCount + channel;
-                const float* in = inputs != nullptr ? inputs[slot] : nullptr;
+                const float* in = block.GetInput(bus, channel);
                 for (int i = 0; i < frames; ++i) {
-                    outputs[slot][i] =
+                    block.GetOutput(bus, channel)[i] =
                         static_cast<float>((in != nullptr ? in[i] : 0.0f) * processGain);
                 }
             }
@@ -463,9 +482,13 @@ TEST(TwProcessingTest, UpsamplingSlotsWithoutAMatchingResamplerAreSilentAndAlloc
                 expectedAccumulated.outputs[slot] = nullptr;
             }
             TwHeapAllocationCounter counter;
-            plugin.ProcessAudio(buffers.inputs, buffers.outputs, frames, true);
+            plugin.ProcessAudio(
+                TwAudioBlock(buffers.inputs, buffers.outputs, frames, plugin.GetBlockLayout()),
+                true);
             allocations += counter.Allocations();
-            reference.ProcessAudio(expected.inputs, expected.outputs, frames, true);
+            reference.ProcessAudio(
+                TwAudioBlock(expected.inputs, expected.outputs, frames, reference.GetBlockLayout()),
+                true);
             for (int slot : c.silent) {
                 ASSERT_TRUE(std::all_of(buffers.output[slot].begin(), buffers.output[slot].end(),
                                         [](float x) { return x == 0.0f; }))
@@ -478,8 +501,12 @@ TEST(TwProcessingTest, UpsamplingSlotsWithoutAMatchingResamplerAreSilentAndAlloc
                 }
             }
             // An accumulating call adds nothing to a silent slot.
-            plugin.ProcessAudio(accumulated.inputs, accumulated.outputs, frames, false);
-            reference.ProcessAudio(expectedAccumulated.inputs, expectedAccumulated.outputs, frames,
+            plugin.ProcessAudio(TwAudioBlock(accumulated.inputs, accumulated.outputs, frames,
+                                             plugin.GetBlockLayout()),
+                                false);
+            reference.ProcessAudio(TwAudioBlock(expectedAccumulated.inputs,
+                                                expectedAccumulated.outputs, frames,
+                                                reference.GetBlockLayout()),
                                    false);
             for (int slot : c.silent) {
                 ASSERT_FLOAT_EQ(accumulated.output[slot][frames - 1], 7.0f) << c.name;
@@ -502,7 +529,9 @@ TEST(TwProcessingTest, UpsamplingSlotsWithoutAMatchingResamplerAreSilentAndAlloc
         std::vector<float> last[TwMaxChannelSlots];
         for (int block = 0; block < blocks; ++block) {
             HostBuffers buffers(frames, block);
-            plugin.ProcessAudio(buffers.inputs, buffers.outputs, frames, true);
+            plugin.ProcessAudio(
+                TwAudioBlock(buffers.inputs, buffers.outputs, frames, plugin.GetBlockLayout()),
+                true);
             for (int slot : c.silent) {
                 last[slot] = buffers.output[slot];
             }
@@ -544,7 +573,9 @@ TEST(TwProcessingTest, AudioPathAllocatesNothingAcrossManyBlocks) {
             const int frames = 64 + (block * 53) % 449;
             buffers.Bind();
             TwHeapAllocationCounter counter;
-            plugin.ProcessAudio(buffers.inputs, buffers.outputs, frames, block % 5 != 0);
+            plugin.ProcessAudio(
+                TwAudioBlock(buffers.inputs, buffers.outputs, frames, plugin.GetBlockLayout()),
+                block % 5 != 0);
             allocations += counter.Allocations();
         }
         EXPECT_EQ(allocations, 0) << "factor " << factor;
@@ -569,11 +600,13 @@ TEST(TwProcessingTest, DenormalGuardWithoutSSE2AndTheHostsFloatingPointModeIsKep
     StereoBuffers buffers(16);
     const bool hadSSE2 = TwCPUHasSSE2;
     TwCPUHasSSE2 = false;
-    plugin.ProcessAudio(buffers.inputs, buffers.outputs, 16, true);
+    plugin.ProcessAudio(TwAudioBlock(buffers.inputs, buffers.outputs, 16, plugin.GetBlockLayout()),
+                        true);
     EXPECT_FLOAT_EQ(buffers.outLeft[3], 1e-15f);
     EXPECT_EQ(_mm_getcsr(), before);
     TwCPUHasSSE2 = true;
-    plugin.ProcessAudio(buffers.inputs, buffers.outputs, 16, true);
+    plugin.ProcessAudio(TwAudioBlock(buffers.inputs, buffers.outputs, 16, plugin.GetBlockLayout()),
+                        true);
     TwCPUHasSSE2 = hadSSE2;
     EXPECT_FLOAT_EQ(buffers.outLeft[3], 1e-15f); // the bias is not added again with SSE2
 }
@@ -590,7 +623,7 @@ void RecordReport(const TwString& text) {
 
 TEST(TwProcessingTest, ExceptionsInsideTheBlockAreCaughtAndReleaseTheLock) {
     struct ThrowingPlugin : TwRecordingPlugin {
-        int Process(float**, float**, int) override {
+        int Process(const TwAudioBlock&) override {
             if (throwFramework) {
                 TwThrow("Not now.");
             }
@@ -602,10 +635,12 @@ TEST(TwProcessingTest, ExceptionsInsideTheBlockAreCaughtAndReleaseTheLock) {
     StereoBuffers buffers(16);
     reports.clear();
     const TwReportExceptionObserver previous = SetReportExceptionObserver(RecordReport);
-    plugin.ProcessAudio(buffers.inputs, buffers.outputs, 16, true);
+    plugin.ProcessAudio(TwAudioBlock(buffers.inputs, buffers.outputs, 16, plugin.GetBlockLayout()),
+                        true);
     EXPECT_TRUE(reports.empty());
     plugin.throwFramework = false;
-    plugin.ProcessAudio(buffers.inputs, buffers.outputs, 16, true);
+    plugin.ProcessAudio(TwAudioBlock(buffers.inputs, buffers.outputs, 16, plugin.GetBlockLayout()),
+                        true);
     SetReportExceptionObserver(previous);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find("TwAudioPlugin::ProcessAudio"), std::string::npos);
@@ -640,7 +675,8 @@ TEST(TwProcessingTest, ChangesFromAnotherThreadWhileBlocksRun) {
     for (int block = 0; block < 200; ++block) {
         buffers.Bind();
         std::fill(buffers.inLeft.begin(), buffers.inLeft.end(), 0.5f);
-        plugin.ProcessAudio(buffers.inputs, buffers.outputs, 256, true);
+        plugin.ProcessAudio(
+            TwAudioBlock(buffers.inputs, buffers.outputs, 256, plugin.GetBlockLayout()), true);
         for (float x : buffers.outLeft) {
             ASSERT_TRUE(std::isfinite(x));
         }

@@ -88,11 +88,12 @@ public:
         ++initProcessingCalls;
         TwAudioPlugin::InitProcessing();
     }
-    void PreProcessBlock(float**, float**, int, bool) override { ++preBlockCalls; }
-    void PostProcessBlock(float**, float**, int, bool) override { ++postBlockCalls; }
+    void PreProcessBlock(const TwAudioBlock&, bool) override { ++preBlockCalls; }
+    void PostProcessBlock(const TwAudioBlock&, bool) override { ++postBlockCalls; }
     void OnParameterValuesChanged() override { ++valueChangedCalls; }
 
-    int Process(float** inputs, float** outputs, int frames) override {
+    int Process(const TwAudioBlock& block) override {
+        const int frames = block.GetFrames();
         const double g = gain != nullptr ? gain->Effective(0) : 1.0;
         if (recordCount < MaxRecords) {
             records[recordCount++] = {frames, g, position};
@@ -100,8 +101,8 @@ public:
         ++processCalls;
         const int channels = GetOutputChannelsProcessed();
         for (int c = 0; c < channels; ++c) {
-            float* out = outputs[c];
-            const float* in = inputs != nullptr ? inputs[c] : nullptr;
+            float* out = block.GetOutputSlot(c);
+            const float* in = block.GetInputSlot(c);
             for (int i = 0; i < frames; ++i) {
                 out[i] = static_cast<float>((in != nullptr ? in[i] : 0.0f) * processGain * g);
             }

@@ -186,8 +186,10 @@ public:
         return true;
     }
 
-    void PreProcessBlock(float** inputs, float** outputs, int frames, bool replacing) override {
-        TwRecordingPlugin::PreProcessBlock(inputs, outputs, frames, replacing);
+    void PreProcessBlock(const TwAudioBlock& block, bool replacing) override {
+        TwRecordingPlugin::PreProcessBlock(block, replacing);
+        float** inputs = block.GetInputArray();
+        float** outputs = block.GetOutputArray();
         blockInputs = inputs;
         blockOutputs = outputs;
         for (int i = 0; i < 16; ++i) {

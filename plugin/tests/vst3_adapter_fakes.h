@@ -66,8 +66,9 @@ public:
     }
 
     // The channel arrays of the last host block.
-    void PreProcessBlock(float** inputs, float** outputs, int frames, bool replacing) override {
-        TwRecordingPlugin::PreProcessBlock(inputs, outputs, frames, replacing);
+    void PreProcessBlock(const TwAudioBlock& block, bool replacing) override {
+        TwRecordingPlugin::PreProcessBlock(block, replacing);
+        float** inputs = block.GetInputArray();
         if (inputs != nullptr) {
             std::copy_n(inputs, TwMaxChannelSlots, blockInputs);
         }

@@ -71,7 +71,6 @@ TwAudioPluginVSTAdapter::TwAudioPluginVSTAdapter(audioMasterCallback audioMaster
 }
 
 void TwAudioPluginVSTAdapter::Construct() {
-    midiQueue = std::make_unique<VstMidiEvent[]>(OutputMIDICapacity);
     midiSending = std::make_unique<VstMidiEvent[]>(OutputMIDICapacity);
     const std::size_t listWords =
         (TwVst2EventsByteSize(OutputMIDICapacity) + sizeof(std::uint64_t) - 1) /
@@ -81,7 +80,7 @@ void TwAudioPluginVSTAdapter::Construct() {
         return;
     }
     plugin->hostType = TwString("VST");
-    lastSongPosition = 0.0;
+    plugin->ResetHostTransport();
     plugin->SetHostAdapter(this);
 
     if (audioMaster != nullptr) {

@@ -9,6 +9,7 @@
 #include "plugin/audio_plugin.h"
 #include "plugin/audio_plugin_adapter.h"
 #include "plugin/host_instances.h"
+#include "plugin/output_event_queue.h"
 
 #include <atomic>
 #include <cstdint>
@@ -35,12 +36,14 @@ public:
     static constexpr VstInt32 MinimumInputsHostVersion = 100;
     // The block's time request: ppq position, tempo, bars, cycle, time signature, transport and
     // automation bits.
-    static constexpr VstInt32 BlockTimeRequest = 0x3EC7;
+    static constexpr VstInt32 BlockTimeRequest =
+        kVstPpqPosValid | kVstTempoValid | kVstBarsValid | kVstCyclePosValid | kVstTimeSigValid |
+        kVstTransportChanged | kVstTransportPlaying | kVstTransportCycleActive |
+        kVstAutomationWriting | kVstAutomationReading;
+    static_assert(BlockTimeRequest == 0x3EC7, "the block's time request word");
     // The request with an event list: ppq position, tempo, bars, time signature.
-    static constexpr VstInt32 EventTimeRequest = 0x2E00;
-    // A move of the song position by more than this many quarter notes between two playing
-    // blocks is a jump.
-    static constexpr double PositionJumpQuarterNotes = 2.0;
+    static constexpr VstInt32 EventTimeRequest =
+        kVstPpqPosValid | kVstTempoValid | kVstBarsValid | kVstTimeSigValid;
     // Parameter names are cut to this many characters before the host buffer limit applies.
     static constexpr int ParameterNameCharacters = 24;
 
@@ -65,7 +68,9 @@ public:
     // Events waiting for the end of the block (takes the MIDI lock).
     int GetQueuedMIDIEventCount();
     // The last song position of a playing block, in quarter notes.
-    double GetLastSongPosition() const noexcept { return lastSongPosition; }
+    double GetLastSongPosition() const noexcept {
+        return plugin ? plugin->GetLastSongPosition() : 0.0;
+    }
 
     // The window system the editor was created with; null until then. Read on the audio thread.
     TwEventProcessor* GetWindowSystem() const noexcept {
@@ -142,8 +147,6 @@ private:
     static VstInt32 ParameterCountOf(TwAudioPlugin* plugin) noexcept;
     void Construct();
     bool FillPinProperties(const TwStringList& names, VstInt32 index, VstPinProperties* properties);
-    // Song position, tempo, time signature and bar start of a time record.
-    void TakeTimeAndBars(const VstTimeInfo& time);
     // The queued MIDI events to the host (audio thread, after ProcessAudio).
     void SendOutputMIDI();
 
@@ -154,14 +157,9 @@ private:
     // The last chunk handed to the host (GUI thread).
     TwCharBuffer chunkBuffer;
 
-    // audio thread
-    double lastSongPosition = 0.0;
-
-    // Outgoing MIDI: the queue is guarded by midiLock; the sending copy and the event list are
-    // the audio thread's own.
-    TwLock midiLock;
-    std::unique_ptr<VstMidiEvent[]> midiQueue;   // midiLock
-    int midiQueueCount = 0;                      // midiLock
+    // Outgoing MIDI: queued from any thread without a lock on the audio thread; the sending copy
+    // and the event list are the audio thread's own.
+    TwOutputEventQueues<VstMidiEvent> outputMIDI{OutputMIDICapacity};
     std::unique_ptr<VstMidiEvent[]> midiSending; // audio thread
     std::unique_ptr<std::uint64_t[]> eventList;  // audio thread: a VstEvents of the capacity
     std::atomic<int> droppedMIDIEvents{0};

@@ -6,63 +6,42 @@
 #include "foundation/event/event_processor.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace {
 
-// Loop ends closer to the start than this are no loop.
-constexpr double LoopEpsilon = 1e-20;
+// The host's time information as the plug-in takes it; the bar start snaps to the signature.
+TwHostTimeReport TimeReport(const VstTimeInfo& time, bool blockStart) noexcept {
+    TwHostTimeReport report;
+    report.blockStart = blockStart;
+    report.hasPosition = true;
+    report.position = time.ppqPos;
+    report.hasTempo = true;
+    report.tempo = time.tempo;
+    report.hasTimeSignature = true;
+    report.timeSignatureNumerator = time.timeSigNumerator;
+    report.timeSignatureDenominator = time.timeSigDenominator;
+    report.hasBarStart = true;
+    report.barStart = time.barStartPos;
+    // The loop counts whenever its end lies past its start.
+    report.loopActive = true;
+    report.loopStart = time.cycleStartPos;
+    report.loopEnd = time.cycleEndPos;
+    report.playing = (time.flags & kVstTransportPlaying) != 0;
+    return report;
+}
 
 } // namespace
 
-void TwAudioPluginVSTAdapter::TakeTimeAndBars(const VstTimeInfo& time) {
-    plugin->position = time.ppqPos;
-    plugin->tempo = time.tempo;
-    plugin->timeSignatureNumerator = time.timeSigNumerator;
-    plugin->timeSignatureDenominator = time.timeSigDenominator;
-    // The bar start snaps to a grid of 1/q quarter note, q = denominator / 4 (at least 1):
-    // 6/8 to half quarter notes, 3/4 and 2/2 to whole ones.
-    const int q = std::max(time.timeSigDenominator / 4, 1);
-    plugin->barStart = std::floor(q * time.barStartPos + 0.5) / q;
-}
-
 void TwAudioPluginVSTAdapter::PrepareProcessing() {
     TwGuardEntry("TwAudioPluginVSTAdapter::PrepareProcessing", [this] {
-        TwTransportFlags& transport = plugin->transport;
         if (!plugin->wantsHostTime) {
-            transport.refreshTempo = true;
-            transport.refreshPosition = true;
+            plugin->SetHostTransport(TwHostTimeReport{});
             return;
         }
-        const VstTimeInfo* time = getTimeInfo(BlockTimeRequest);
-        if (time == nullptr) {
-            return;
+        if (const VstTimeInfo* time = getTimeInfo(BlockTimeRequest)) {
+            plugin->SetHostTransport(TimeReport(*time, true));
         }
-        transport.refreshTempo = true;
-        transport.refreshPosition = true;
-        transport.positionJumped = false;
-        TakeTimeAndBars(*time);
-        if (time->cycleEndPos - LoopEpsilon > time->cycleStartPos) {
-            plugin->loopStart = time->cycleStartPos;
-            plugin->loopEnd = time->cycleEndPos;
-        } else {
-            plugin->loopStart = -1.0;
-            plugin->loopEnd = -1.0;
-        }
-        const bool wasPlaying = transport.playing;
-        if ((time->flags & kVstTransportPlaying) != 0) {
-            if (std::fabs(lastSongPosition - time->ppqPos) > PositionJumpQuarterNotes) {
-                // The playing flag follows only from the next block on.
-                transport.positionJumped = true;
-            } else {
-                transport.playing = true;
-            }
-            lastSongPosition = time->ppqPos;
-        } else {
-            transport.playing = false;
-        }
-        transport.transportChanged = transport.playing != wasPlaying;
     });
 }
 
@@ -71,6 +50,7 @@ void TwAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs,
     if (frames <= 0 || outputs == nullptr || !plugin) {
         return;
     }
+    outputMIDI.SetAudioThread();
     PrepareProcessing();
 
     // ProcessAudio walks buses of TwBusSlotCount slots in every deliverable, but the host hands
@@ -102,8 +82,9 @@ void TwAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs,
     };
     regroup(inputs, regroupedInputs, inputBuses);
     regroup(outputs, regroupedOutputs, outputBuses);
-    plugin->ProcessAudio(inputs != nullptr ? regroupedInputs : nullptr, regroupedOutputs, frames,
-                         replacing);
+    const TwAudioBlock block(inputs != nullptr ? regroupedInputs : nullptr, regroupedOutputs,
+                             frames, plugin->GetBlockLayout());
+    plugin->ProcessAudio(block, replacing);
     SendOutputMIDI();
 }
 
@@ -125,9 +106,11 @@ VstInt32 TwAudioPluginVSTAdapter::processEvents(VstEvents* events) {
             if (events == nullptr || !plugin) {
                 return 1;
             }
+            // Events arrive on the audio thread, right before its block.
+            outputMIDI.SetAudioThread();
             if (events->numEvents > 0) {
                 if (const VstTimeInfo* time = getTimeInfo(EventTimeRequest)) {
-                    TakeTimeAndBars(*time);
+                    plugin->SetHostTransport(TimeReport(*time, false));
                 }
             }
             for (VstInt32 i = 0; i < events->numEvents; ++i) {
@@ -149,39 +132,38 @@ VstInt32 TwAudioPluginVSTAdapter::processEvents(VstEvents* events) {
 }
 
 void TwAudioPluginVSTAdapter::GenerateMIDIEvent(int offset, const std::uint8_t* bytes) {
-    if (bytes == nullptr || !midiQueue) {
+    if (bytes == nullptr) {
         return;
     }
-    TwLocker locker(midiLock);
-    if (midiQueueCount >= OutputMIDICapacity) {
-        droppedMIDIEvents.fetch_add(1, std::memory_order_relaxed);
-        return;
-    }
-    VstMidiEvent& event = midiQueue[midiQueueCount++];
+    VstMidiEvent event;
     std::memset(&event, 0, sizeof(event));
     event.type = kVstMidiType;
     event.byteSize = sizeof(VstMidiEvent);
     event.deltaFrames = offset;
     std::memcpy(event.midiData, bytes, sizeof(event.midiData));
+    if (!outputMIDI.Push(event)) {
+        droppedMIDIEvents.fetch_add(1, std::memory_order_relaxed);
+    }
 }
 
 int TwAudioPluginVSTAdapter::GetQueuedMIDIEventCount() {
-    TwLocker locker(midiLock);
-    return midiQueueCount;
+    return outputMIDI.GetSize();
 }
 
 void TwAudioPluginVSTAdapter::SendOutputMIDI() {
-    if (!midiQueue || !midiSending || !eventList) {
+    if (!midiSending || !eventList) {
         return;
     }
+    // Both rings together may hold twice the list's capacity: events beyond it are dropped
+    // (counted), never sent late.
     int count = 0;
-    {
-        TwLocker locker(midiLock);
-        count = midiQueueCount;
-        std::memcpy(midiSending.get(), midiQueue.get(),
-                    static_cast<std::size_t>(count) * sizeof(VstMidiEvent));
-        midiQueueCount = 0;
-    }
+    outputMIDI.Drain([&](const VstMidiEvent& event) {
+        if (count < OutputMIDICapacity) {
+            midiSending[count++] = event;
+        } else {
+            droppedMIDIEvents.fetch_add(1, std::memory_order_relaxed);
+        }
+    });
     if (count == 0) {
         return;
     }

@@ -9,10 +9,6 @@
 
 namespace {
 
-// A jump of the song position by more than this many quarter notes is a locate, not playback.
-constexpr double PositionJumpQuarterNotes = 2.0;
-constexpr double CycleTolerance = 1e-20;
-
 Vst::Event NewOutputEvent(int offset, Vst::uint16 type) noexcept {
     Vst::Event event;
     std::memset(&event, 0, sizeof event);
@@ -30,6 +26,7 @@ Vst::tresult TwAudioPluginVST3Adapter::process(Vst::ProcessData& data) {
     return TwGuardEntry(
         "TwAudioPluginVST3Adapter::process",
         [&]() -> Vst::tresult {
+            outputEvents.SetAudioThread();
             // A flush call (no samples) still delivers the host's parameter changes.
             ApplyParameterChanges(data.inputParameterChanges);
             if (data.numSamples <= 0) {
@@ -94,48 +91,22 @@ void TwAudioPluginVST3Adapter::ApplyParameterChange(Vst::ParamID id,
 }
 
 void TwAudioPluginVST3Adapter::ApplyProcessContext(const Vst::ProcessContext& context) noexcept {
-    TwAudioPlugin& target = *plugin;
-    target.transport.refreshTempo = true;
-    target.transport.refreshPosition = true;
-    if (!target.wantsHostTime) {
-        return;
-    }
-    target.transport.positionJumped = false;
-    const bool wasPlaying = target.transport.playing;
     const Vst::uint32 state = context.state;
-    if ((state & Vst::ProcessContext::kProjectTimeMusicValid) != 0) {
-        target.position = context.projectTimeMusic;
-    }
-    if ((state & Vst::ProcessContext::kTempoValid) != 0) {
-        target.tempo = context.tempo;
-    }
-    if ((state & Vst::ProcessContext::kTimeSigValid) != 0) {
-        target.timeSignatureNumerator = context.timeSigNumerator;
-        target.timeSignatureDenominator = context.timeSigDenominator;
-    }
-    if ((state & Vst::ProcessContext::kBarPositionValid) != 0) {
-        const int quarter = std::max(context.timeSigDenominator / 4, 1);
-        target.barStart = std::floor(quarter * context.barPositionMusic + 0.5) / quarter;
-    }
-    if ((state & Vst::ProcessContext::kCycleActive) != 0 &&
-        context.cycleEndMusic - CycleTolerance > context.cycleStartMusic) {
-        target.loopStart = context.cycleStartMusic;
-        target.loopEnd = context.cycleEndMusic;
-    } else {
-        target.loopStart = -1.0;
-        target.loopEnd = -1.0;
-    }
-    if ((state & Vst::ProcessContext::kPlaying) != 0) {
-        if (std::fabs(lastSongPosition - target.position) > PositionJumpQuarterNotes) {
-            target.transport.positionJumped = true;
-        } else {
-            target.transport.playing = true;
-        }
-        lastSongPosition = target.position;
-    } else {
-        target.transport.playing = false;
-    }
-    target.transport.transportChanged = target.transport.playing != wasPlaying;
+    TwHostTimeReport report;
+    report.hasPosition = (state & Vst::ProcessContext::kProjectTimeMusicValid) != 0;
+    report.position = context.projectTimeMusic;
+    report.hasTempo = (state & Vst::ProcessContext::kTempoValid) != 0;
+    report.tempo = context.tempo;
+    report.hasTimeSignature = (state & Vst::ProcessContext::kTimeSigValid) != 0;
+    report.timeSignatureNumerator = context.timeSigNumerator;
+    report.timeSignatureDenominator = context.timeSigDenominator;
+    report.hasBarStart = (state & Vst::ProcessContext::kBarPositionValid) != 0;
+    report.barStart = context.barPositionMusic;
+    report.loopActive = (state & Vst::ProcessContext::kCycleActive) != 0;
+    report.loopStart = context.cycleStartMusic;
+    report.loopEnd = context.cycleEndMusic;
+    report.playing = (state & Vst::ProcessContext::kPlaying) != 0;
+    plugin->SetHostTransport(report);
 }
 
 void TwAudioPluginVST3Adapter::ApplyInputEvents(Vst::IEventList* events) noexcept {
@@ -210,7 +181,7 @@ void TwAudioPluginVST3Adapter::ProcessBuses(Vst::ProcessData& data) noexcept {
          silenceFits ? silenceBuffer.data() : nullptr);
     fill(outputs, data.outputs, data.numOutputs, plugin->outputChannelNames.Count() / perBus,
          scratchFits ? scratchBuffer.data() : nullptr);
-    plugin->ProcessAudio(inputs, outputs, frames, true);
+    plugin->ProcessAudio(TwAudioBlock(inputs, outputs, frames, plugin->GetBlockLayout()), true);
     if (data.outputs != nullptr) {
         for (int b = 0; b < data.numOutputs; ++b) {
             data.outputs[b].silenceFlags = 0;
@@ -219,26 +190,22 @@ void TwAudioPluginVST3Adapter::ProcessBuses(Vst::ProcessData& data) noexcept {
 }
 
 void TwAudioPluginVST3Adapter::SendOutputEvents(Vst::IEventList* events) noexcept {
-    TwLocker locker(midiLock);
-    if (events != nullptr) {
-        for (Vst::Event& event : outputEvents) {
-            events->addEvent(event);
-        }
-    }
     // Without a host list the events cannot be delivered; they must not go out late either.
-    outputEvents.clear();
+    outputEvents.Drain([&](const Vst::Event& event) {
+        if (events != nullptr) {
+            Vst::Event delivered = event;
+            events->addEvent(delivered);
+        }
+    });
 }
 
 void TwAudioPluginVST3Adapter::QueueEvent(const Vst::Event& event) noexcept {
-    TwLocker locker(midiLock);
-    if (outputEvents.size() < outputEvents.capacity()) {
-        outputEvents.push_back(event);
-    }
+    // A full queue drops the event: it never grows on the audio thread.
+    (void)outputEvents.Push(event);
 }
 
 int TwAudioPluginVST3Adapter::GetQueuedEventCount() {
-    TwLocker locker(midiLock);
-    return static_cast<int>(outputEvents.size());
+    return outputEvents.GetSize();
 }
 
 void TwAudioPluginVST3Adapter::GenerateMIDIEvent(int offset, const std::uint8_t* bytes) {

@@ -3,7 +3,6 @@
 
 #include "effect/adapter/audio_effect_plugin_adapter.h"
 #include "foundation/sync/lock.h"
-#include "plugin/plugin_host.h"
 #include "plugins/equalizer/equalizer_settings.h"
 #include "xml/values/physical.h"
 #include "xml/xml_item.h"
@@ -151,7 +150,6 @@ int TwEqualizerAudioEffectPlugin::Randomize(double amount) {
 
 int TwEqualizerAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double rate) {
     TwLocker locker(GetLock());
-    FindHostRecord();
     channelCount = channels > 0 ? channels : 0;
     // The effect works at whole hertz; a rate that is no positive number leaves it at 0, so
     // the recompute waits for a usable one.
@@ -173,18 +171,6 @@ int TwEqualizerAudioEffectPlugin::GetTailSize() {
     return processor.GetTailSize();
 }
 
-void TwEqualizerAudioEffectPlugin::FindHostRecord() noexcept {
-    auto* host = static_cast<TwPluginHost*>(GetHost());
-    if (host == nullptr) {
-        hostRecord = nullptr;
-        return;
-    }
-    auto* target =
-        static_cast<TwParameterNotificationTarget*>(host->FindOwner(TwPluginHost::AdapterOwnerKey));
-    auto* adapter = dynamic_cast<TwAudioEffectPluginToAudioPluginAdapter*>(target);
-    hostRecord = adapter != nullptr ? &adapter->hostData : nullptr;
-}
-
 void TwEqualizerAudioEffectPlugin::ApplyAnalyzerSettings() noexcept {
     // An analyzer that is off and was off at its last application has nothing to change; one
     // that a load switched off must be applied too, or it would go on analysing.
@@ -202,22 +188,38 @@ void TwEqualizerAudioEffectPlugin::ApplyAnalyzerSettings() noexcept {
 
 // ---- audio thread ----
 
-void TwEqualizerAudioEffectPlugin::Process(TwHostSyncInfo* sync, float** inputs, float** outputs,
-                                           int frames) {
+namespace {
+
+// The analyzer reads channels 0 .. count - 1 as one pointer array.
+int GatherChannels(const TwAudioBlock& block, bool inputs, int count,
+                   const float* (&channels)[TwMaxChannelSlots]) noexcept {
+    count = std::clamp(count, 0, TwMaxChannelSlots);
+    for (int c = 0; c < count; ++c) {
+        channels[c] = inputs ? block.GetInputSlot(c) : block.GetOutputSlot(c);
+    }
+    return count;
+}
+
+} // namespace
+
+void TwEqualizerAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBlock& block) {
     (void)sync;
-    if (inputs == nullptr || outputs == nullptr || frames <= 0) {
+    const int frames = block.GetFrames();
+    if (!block.HasInputs() || !block.HasOutputs() || frames <= 0) {
         return;
     }
     TwLocker locker(GetLock());
+    const TwEffectHostData* hostRecord = GetHostData();
     const bool editorShown = hostRecord != nullptr && hostRecord->editorVisible;
     const bool analyze = editorShown || analyzer.enableWhenHidden.load(std::memory_order_relaxed);
     const bool pre = analyzer.pre;
+    const float* channels[TwMaxChannelSlots] = {};
     if (analyze && pre) {
-        analyzer.AddBlock(inputs, frames, channelCount);
+        analyzer.AddBlock(channels, frames, GatherChannels(block, true, channelCount, channels));
     }
-    processor.ProcessBlock(inputs, outputs, frames, channelCount);
+    processor.ProcessBlock(block, channelCount);
     if (analyze && !pre) {
-        analyzer.AddBlock(outputs, frames, channelCount);
+        analyzer.AddBlock(channels, frames, GatherChannels(block, false, channelCount, channels));
     }
 }
 

@@ -2,6 +2,8 @@
 // per channel, output gain and soft saturation.
 #pragma once
 
+#include "plugin/audio_block.h"
+
 #include "dsp/equalizer_channel_state.h"
 #include "dsp/gain_stage.h"
 #include "dsp/parameter_ramp.h"
@@ -71,10 +73,10 @@ public:
     // none runs), applies the Gain and the soft saturation
     //   y = wet (f(x) + k (f(x) - c(x))^2) + dry x,  wet = s, dry = 1 - s, c(x) = clamp(x, -1, 1)
     // (k the second-order factor, f the saturation curve; c keeps the squared term at zero above
-    // full scale so the output stays bounded), and replaces anything non-finite by 0. frames <= 0
-    // does nothing; null channel pointers are skipped. Inputs and outputs may be the same buffers.
-    void ProcessBlock(const float* const* inputs, float* const* outputs, int frames,
-                      int channels) noexcept;
+    // full scale so the output stays bounded), and replaces anything non-finite by 0. Channel c
+    // is slot c of the block. 0 frames does nothing; missing channels are skipped. Inputs and
+    // outputs may be the same buffers.
+    void ProcessBlock(const TwAudioBlock& block, int channels) noexcept;
 
     // (active section count + 1) * 1024 samples.
     int GetTailSize() const noexcept;

@@ -55,8 +55,11 @@ public:
     }
 
     // audio thread: no allocation, no lock; inputs and outputs may be the same buffers.
-    void Process(TwHostSyncInfo* sync, float** inputs, float** outputs, int frames) override {
+    void Process(TwHostSyncInfo* sync, const TwAudioBlock& block) override {
         (void)sync;
+        const int frames = block.GetFrames();
+        const float* inputs[2] = {block.GetInputSlot(0), block.GetInputSlot(1)};
+        float* outputs[2] = {block.GetOutputSlot(0), block.GetOutputSlot(1)};
         const bool invert = records[Info::InvertIndex].switchValues.value != 0;
         const double gain =
             std::pow(10.0, records[Info::GainIndex].FloatInEffect() / 20.0) * (invert ? -1.0 : 1.0);
@@ -75,11 +78,13 @@ public:
             return;
         }
         for (int c = 0; c < channelCount; ++c) {
-            if (inputs[c] == nullptr || outputs[c] == nullptr) {
+            const float* input = block.GetInputSlot(c);
+            float* output = block.GetOutputSlot(c);
+            if (input == nullptr || output == nullptr) {
                 continue;
             }
             for (int i = 0; i < frames; ++i) {
-                outputs[c][i] = static_cast<float>(inputs[c][i] * gain);
+                output[i] = static_cast<float>(input[i] * gain);
             }
         }
     }

@@ -271,9 +271,9 @@ TEST(TwBandAutomationTest, HostValuesFromTwoThreadsBesideRunningBlocks) {
         for (int block = 0; block < 200; ++block) {
             TwLocker locker(&effect.GetLock());
             bands.SetValue(gainFour, (block % 10) / 10.0, false);
-            const float* input = in.data();
+            float* input = in.data();
             float* output = out.data();
-            eq.ProcessBlock(&input, &output, 64, 1);
+            eq.ProcessBlock(TwAudioBlock(&input, &output, 64, {1, 1, 1, 1}), 1);
             for (const float v : out) {
                 finite = finite && std::isfinite(v);
             }

@@ -107,7 +107,9 @@ protected:
                     buffers.in[c][i] = static_cast<float>(0.1 * std::sin(phase + c));
                 }
             }
-            plugin->ProcessAudio(buffers.inputs, buffers.outputs, BlockSize, true);
+            plugin->ProcessAudio(
+                TwAudioBlock(buffers.inputs, buffers.outputs, BlockSize, plugin->GetBlockLayout()),
+                true);
             for (int c = 0; c < channels; ++c) {
                 for (int i = 0; i < BlockSize; ++i) {
                     if (at + i >= measureFrom) {
@@ -135,7 +137,7 @@ protected:
 TEST_F(TwEqualizerPluginTest, FactoryMakesTheNamedPluginAroundTheEqualizer) {
     EXPECT_EQ(Utf8(plugin->name), "TwEqualizer");
     EXPECT_EQ(Utf8(plugin->vendor), "Tarvelwork");
-    EXPECT_EQ(Utf8(plugin->presetManager.name), "TwEqualizer");
+    EXPECT_EQ(Utf8(plugin->GetPresetManager().name), "TwEqualizer");
     EXPECT_EQ(plugin->editorSize.width, 500);
     EXPECT_EQ(plugin->editorSize.height, 480);
     EXPECT_EQ(&plugin->GetDeliverable(), &TwGetDeliverableInfo(TwDeliverable::Equalizer));
@@ -246,7 +248,9 @@ TEST_F(TwEqualizerPluginTest, DefaultStatePassesAudioUnchanged) {
                     static_cast<float>(0.5 * std::sin(0.01 * (block * BlockSize + i) * (c + 1)));
             }
         }
-        plugin->ProcessAudio(buffers.inputs, buffers.outputs, BlockSize, true);
+        plugin->ProcessAudio(
+            TwAudioBlock(buffers.inputs, buffers.outputs, BlockSize, plugin->GetBlockLayout()),
+            true);
         for (int c = 0; c < 2; ++c) {
             for (int i = 0; i < BlockSize; ++i) {
                 ASSERT_NEAR(buffers.out[c][i], buffers.in[c][i], 1e-6) << c << " " << i;
@@ -350,7 +354,9 @@ TEST_F(TwEqualizerPluginTest, AudioPathAllocatesNothing) {
     const int frequencyFour = FindParameter("Frequency 4");
     ASSERT_GE(gainFour, 0);
     Buffers buffers(2, BlockSize);
-    plugin->ProcessAudio(buffers.inputs, buffers.outputs, BlockSize, true); // warms up
+    plugin->ProcessAudio(
+        TwAudioBlock(buffers.inputs, buffers.outputs, BlockSize, plugin->GetBlockLayout()),
+        true); // warms up
     std::int64_t allocations = 0;
     for (int block = 0; block < 100; ++block) {
         // Host automation arrives on the audio thread too. Smoothed band values ramp inside the
@@ -359,7 +365,9 @@ TEST_F(TwEqualizerPluginTest, AudioPathAllocatesNothing) {
         plugin->SetParameter(gainFour, (block % 10) / 10.0, 0);
         plugin->SetParameter(frequencyFour, 0.3 + (block % 7) / 20.0, 0);
         plugin->SetParameter(TwEqualizerAudioEffectPlugin::SoftSaturationIndex, 0.5, 0);
-        plugin->ProcessAudio(buffers.inputs, buffers.outputs, BlockSize, block % 2 == 0);
+        plugin->ProcessAudio(
+            TwAudioBlock(buffers.inputs, buffers.outputs, BlockSize, plugin->GetBlockLayout()),
+            block % 2 == 0);
         allocations += counter.Allocations();
     }
     EXPECT_EQ(allocations, 0);
@@ -374,11 +382,13 @@ TEST_F(TwEqualizerPluginTest, AnalyzerIsFedOnlyWhileShownOrEnabledWhenHidden) {
     const TwSpectralAnalyzer::ChannelPipeline& pipeline = analyzer.GetLeftPipeline();
     Buffers buffers(2, BlockSize);
     plugin->SetEditorVisible(false);
-    plugin->ProcessAudio(buffers.inputs, buffers.outputs, BlockSize, true);
+    plugin->ProcessAudio(
+        TwAudioBlock(buffers.inputs, buffers.outputs, BlockSize, plugin->GetBlockLayout()), true);
     EXPECT_EQ(pipeline.GetLevelFill(0), 0);
 
     analyzer.enableWhenHidden = true;
-    plugin->ProcessAudio(buffers.inputs, buffers.outputs, BlockSize, true);
+    plugin->ProcessAudio(
+        TwAudioBlock(buffers.inputs, buffers.outputs, BlockSize, plugin->GetBlockLayout()), true);
     const int fed = pipeline.GetLevelFill(0);
     EXPECT_GT(fed, 0);
     // The host skipping frames moves the analysis on by as much silence.
@@ -402,7 +412,8 @@ TEST_F(TwEqualizerPluginTest, StateThatSwitchesTheAnalyzerOffStopsItsFeed) {
     EXPECT_FALSE(analyzer.enabled);
     EXPECT_FALSE(analyzer.IsAppliedEnabled());
     Buffers buffers(2, BlockSize);
-    plugin->ProcessAudio(buffers.inputs, buffers.outputs, BlockSize, true);
+    plugin->ProcessAudio(
+        TwAudioBlock(buffers.inputs, buffers.outputs, BlockSize, plugin->GetBlockLayout()), true);
     EXPECT_EQ(analyzer.GetLeftPipeline().GetLevelFill(0), 0);
 }
 
@@ -466,7 +477,8 @@ TEST_F(TwEqualizerPluginTest, StateLoadsBesideRunningBlocksKeepTheOutputFinite) 
                     buffers.in[c][i] = static_cast<float>(0.5 * std::sin(0.07 * (block * 128 + i)));
                 }
             }
-            plugin->ProcessAudio(buffers.inputs, buffers.outputs, 128, true);
+            plugin->ProcessAudio(
+                TwAudioBlock(buffers.inputs, buffers.outputs, 128, plugin->GetBlockLayout()), true);
             for (int c = 0; c < 2; ++c) {
                 for (float sample : buffers.out[c]) {
                     if (!std::isfinite(sample)) {
@@ -511,7 +523,8 @@ TEST_F(TwEqualizerPluginTest, AnalyzerReconfiguredByStateLoadsBesideRunningBlock
                     buffers.in[c][i] = static_cast<float>(0.5 * std::sin(0.05 * (block * 128 + i)));
                 }
             }
-            plugin->ProcessAudio(buffers.inputs, buffers.outputs, 128, true);
+            plugin->ProcessAudio(
+                TwAudioBlock(buffers.inputs, buffers.outputs, 128, plugin->GetBlockLayout()), true);
             effect->Advance(32);
         }
     });

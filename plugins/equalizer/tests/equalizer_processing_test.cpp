@@ -105,9 +105,10 @@ std::vector<float> RunBlocks(TwEqualizerProcessorPlugin& eq, const std::vector<f
     std::vector<float> output(input.size());
     for (std::size_t start = 0; start < input.size(); start += static_cast<std::size_t>(block)) {
         const int n = static_cast<int>(std::min<std::size_t>(block, input.size() - start));
-        const float* in = input.data() + start;
+        // The processor only reads its inputs.
+        float* in = const_cast<float*>(input.data()) + start;
         float* out = output.data() + start;
-        eq.ProcessBlock(&in, &out, n, 1);
+        eq.ProcessBlock(TwAudioBlock(&in, &out, n, {1, 1, 1, 1}), 1);
     }
     return output;
 }
@@ -440,13 +441,14 @@ TEST(TwEqualizerProcessingTest, TwelveChannelsEachMatchTheSingleChannelResult) {
     for (int c = 0; c < channels; ++c) {
         in.push_back(Sine(100.0 + 300.0 * c, 48000, 2048));
     }
-    std::vector<const float*> inputs;
+    std::vector<float*> inputs;
     std::vector<float*> outputs;
     for (int c = 0; c < channels; ++c) {
         inputs.push_back(in[static_cast<std::size_t>(c)].data());
         outputs.push_back(out[static_cast<std::size_t>(c)].data());
     }
-    eq.ProcessBlock(inputs.data(), outputs.data(), 2048, channels);
+    eq.ProcessBlock(TwAudioBlock(inputs.data(), outputs.data(), 2048, {1, 1, channels, channels}),
+                    channels);
     for (int c = 0; c < channels; ++c) {
         TwEqualizerProcessorPlugin single;
         Prepare(single, 48000);
@@ -570,13 +572,13 @@ TEST(TwEqualizerProcessingTest, ProcessBlockDoesNotAllocateAfterSetUp) {
     }
     eq.UpdateFromParameters();
     std::vector<float> left(256, 0.25f), right(256, -0.25f);
-    const float* in[2] = {left.data(), right.data()};
+    float* in[2] = {left.data(), right.data()};
     float* out[2] = {left.data(), right.data()};
     parameters.records[1].floating.value = 3.0;
     parameters.records[2].floating.value = 0.3;
     TwHeapAllocationCounter counter;
     for (int block = 0; block < 8; ++block) {
-        eq.ProcessBlock(in, out, 256, 2);
+        eq.ProcessBlock(TwAudioBlock(in, out, 256, {1, 1, 2, 2}), 2);
     }
     EXPECT_EQ(counter.Allocations(), 0);
 }
