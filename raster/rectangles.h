@@ -62,7 +62,7 @@ void DrawRectangle(TwBitmap& target, TwRect rect, const Step& step) noexcept {
     if (rect.bottom != rect.top) {
         DrawHorizontalRun(target, rect.left, rect.bottom, rect.right, step);
     }
-    if (rect.bottom - rect.top >= 2) {
+    if (std::int64_t{rect.bottom} - rect.top >= 2) {
         DrawVerticalRun(target, rect.left, rect.top + 1, rect.bottom - 1, step);
         if (rect.right != rect.left) {
             DrawVerticalRun(target, rect.right, rect.top + 1, rect.bottom - 1, step);

@@ -102,7 +102,8 @@ void TwDrawer::StretchBltV(const TwRect& rect, const TwBitmap& source, const TwR
 void TwDrawer::DrawBitmapFrame(const TwRect& frame, const TwBitmap& bitmap,
                                const TwRect& sourceRect, std::int32_t flags, std::int32_t alpha,
                                TwColorOp op) {
-    // Extents one less than the sizes in pixels; 64-bit so that no rectangle overflows them.
+    // Extents one less than the sizes in pixels, with 128-bit products, so that no rectangle
+    // overflows them.
     const std::int64_t sw = static_cast<std::int64_t>(sourceRect.right) - sourceRect.left;
     const std::int64_t sh = static_cast<std::int64_t>(sourceRect.bottom) - sourceRect.top;
     const std::int64_t fw = static_cast<std::int64_t>(frame.right) - frame.left;
@@ -115,12 +116,12 @@ void TwDrawer::DrawBitmapFrame(const TwRect& frame, const TwBitmap& bitmap,
     if (sw <= fw && sh <= fh) {
         w = sw;
         h = sh;
-    } else if (fh * sw < fw * sh) {
-        w = fh * sw / sh;
+    } else if (static_cast<__int128>(fh) * sw < static_cast<__int128>(fw) * sh) {
+        w = static_cast<std::int64_t>(static_cast<__int128>(fh) * sw / sh);
         h = fh;
     } else {
         w = fw;
-        h = fw * sh / sw;
+        h = static_cast<std::int64_t>(static_cast<__int128>(fw) * sh / sw);
     }
     std::int64_t x;
     if (flags & TwBitmapFrameFillWidth) {
