@@ -73,28 +73,7 @@ public:
 
     // The colour at a real position, mixed from up to four neighbours with 8-bit weights, each
     // mix (a x (255 - w) + b x w) >> 8; never reads outside the bitmap. An empty bitmap gives 0.
-    // Inline: the stretched transfers call it per pixel.
-    TwColor GetPixelBilinear(float x, float y) const noexcept {
-        if (IsEmpty()) {
-            return TwColor{};
-        }
-        const std::int32_t width = GetWidth();
-        const std::int32_t height = GetHeight();
-        const std::int32_t cx = SampleCell(x, width > 1 ? width - 2 : 0);
-        const std::int32_t cy = SampleCell(y, height > 1 ? height - 2 : 0);
-        // Fractions are stored in single precision; weights 0..255 (positions outside the bitmap
-        // weigh as its nearest edge).
-        const int wx = SampleWeight(static_cast<float>(static_cast<double>(x) - cx));
-        const int wy = SampleWeight(static_cast<float>(static_cast<double>(y) - cy));
-        const TwColor* row = GetRow(cy);
-        const TwColor upper = width >= 2 ? Mix(row[cx], row[cx + 1], wx) : row[cx];
-        TwColor lower = row[cx];
-        if (height >= 2) {
-            const TwColor* next = GetRow(cy + 1);
-            lower = width >= 2 ? Mix(next[cx], next[cx + 1], wx) : next[cx];
-        }
-        return Mix(upper, lower, wy);
-    }
+    TwColor GetPixelBilinear(float x, float y) const noexcept;
     // Every pixel's alpha becomes the value.
     void SetAlpha(std::uint8_t alpha) noexcept;
     // Swaps row i with row height - 1 - i.
@@ -115,31 +94,6 @@ public:
     TwPointDouble& SubpixelPen() noexcept { return subpixelPen; }
 
 private:
-    // Integer part of a sample position, clamped into 0 .. limit; NaN counts as 0.
-    static std::int32_t SampleCell(float position, std::int32_t limit) noexcept {
-        if (!(position > 0.0f)) {
-            return 0;
-        }
-        if (position >= static_cast<float>(limit)) {
-            return limit;
-        }
-        return static_cast<std::int32_t>(position);
-    }
-    // trunc(255 x fraction), the fraction clamped into 0..1 (NaN gives 0).
-    static int SampleWeight(float fraction) noexcept {
-        if (!(fraction > 0.0f)) {
-            return 0;
-        }
-        return fraction >= 1.0f ? 255 : static_cast<int>(255.0 * static_cast<double>(fraction));
-    }
-    static std::uint8_t MixChannel(std::uint8_t a, std::uint8_t b, int weight) noexcept {
-        return static_cast<std::uint8_t>((a * (255 - weight) + b * weight) >> 8);
-    }
-    static TwColor Mix(TwColor a, TwColor b, int weight) noexcept {
-        return TwColor{MixChannel(a.blue, b.blue, weight), MixChannel(a.green, b.green, weight),
-                       MixChannel(a.red, b.red, weight), MixChannel(a.alpha, b.alpha, weight)};
-    }
-
     void Clear() noexcept;
 
     std::unique_ptr<TwColor[]> pixels;
