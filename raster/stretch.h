@@ -96,6 +96,35 @@ struct RepeatedAxis {
     }
 };
 
+// Columns sampled per pass: their cells and weights are computed once for all rows.
+inline constexpr std::int64_t ColumnChunk = 512;
+
+// Visits rows first..last of columns first..last in chunks of columns: column(c) and row(r) give
+// the sample positions, each turned into its cell and weight once per chunk and row.
+template <typename ColumnPosition, typename RowPosition, typename SourceStep>
+void SampleRows(TwBitmap& target, const TwBitmap& source, std::int64_t firstColumn,
+                std::int64_t lastColumn, std::int64_t firstRow, std::int64_t lastRow,
+                ColumnPosition column, RowPosition row, const SourceStep& step) noexcept {
+    std::int32_t cells[ColumnChunk];
+    int weights[ColumnChunk];
+    for (std::int64_t start = firstColumn; start <= lastColumn; start += ColumnChunk) {
+        const std::int64_t end = std::min(lastColumn, start + ColumnChunk - 1);
+        for (std::int64_t c = start; c <= end; ++c) {
+            TwBitmap::SampleAxis(column(c), source.GetWidth(), cells[c - start],
+                                 weights[c - start]);
+        }
+        for (std::int64_t r = firstRow; r <= lastRow; ++r) {
+            std::int32_t cy;
+            int wy;
+            TwBitmap::SampleAxis(row(r), source.GetHeight(), cy, wy);
+            TwColor* out = target.GetRow(static_cast<std::int32_t>(r));
+            for (std::int64_t c = start; c <= end; ++c) {
+                step(out[c], source.MixAt(cells[c - start], weights[c - start], cy, wy));
+            }
+        }
+    }
+}
+
 } // namespace detail
 
 // Scales source rectangle (sourceLeft .. sourceRight, sourceTop .. sourceBottom, reals) onto the
@@ -124,14 +153,10 @@ void StretchBlt(TwBitmap& target, const TwRect& rect, const TwBitmap& source, fl
     if (x.last < x.first || y.last < y.first) {
         return;
     }
-    for (std::int64_t row = y.first; row <= y.last; ++row) {
-        const float v = y.At(row - y.first);
-        TwColor* out = target.GetRow(static_cast<std::int32_t>(row));
-        for (std::int64_t column = x.first; column <= x.last; ++column) {
-            const float u = x.At(column - x.first);
-            step(out[column], source.GetPixelBilinear(u, v));
-        }
-    }
+    detail::SampleRows(
+        target, source, x.first, x.last, y.first, y.last,
+        [&x](std::int64_t c) { return x.At(c - x.first); },
+        [&y](std::int64_t r) { return y.At(r - y.first); }, step);
 }
 
 // Scales the source columns across the target's width; the source rows sourceTop .. sourceBottom
@@ -155,13 +180,10 @@ void StretchBltH(TwBitmap& target, const TwRect& rect, const TwBitmap& source, f
     if (!y.Clip(clip.top, clip.bottom, source.GetHeight()) || x.last < x.first) {
         return;
     }
-    for (std::int64_t row = y.first; row <= y.last; ++row) {
-        const auto sourceRow = static_cast<float>(y.At(row));
-        TwColor* out = target.GetRow(static_cast<std::int32_t>(row));
-        for (std::int64_t column = x.first; column <= x.last; ++column) {
-            step(out[column], source.GetPixelBilinear(x.At(column - x.first), sourceRow));
-        }
-    }
+    detail::SampleRows(
+        target, source, x.first, x.last, y.first, y.last,
+        [&x](std::int64_t c) { return x.At(c - x.first); },
+        [&y](std::int64_t r) { return static_cast<float>(y.At(r)); }, step);
 }
 
 // Scales the source rows down the target's height; the source columns sourceLeft .. sourceRight
@@ -185,13 +207,10 @@ void StretchBltV(TwBitmap& target, const TwRect& rect, const TwBitmap& source,
     if (!x.Clip(clip.left, clip.right, source.GetWidth()) || y.last < y.first) {
         return;
     }
-    for (std::int64_t row = y.first; row <= y.last; ++row) {
-        const float v = y.At(row - y.first);
-        TwColor* out = target.GetRow(static_cast<std::int32_t>(row));
-        for (std::int64_t column = x.first; column <= x.last; ++column) {
-            step(out[column], source.GetPixelBilinear(static_cast<float>(x.At(column)), v));
-        }
-    }
+    detail::SampleRows(
+        target, source, x.first, x.last, y.first, y.last,
+        [&x](std::int64_t c) { return static_cast<float>(x.At(c)); },
+        [&y](std::int64_t r) { return y.At(r - y.first); }, step);
 }
 
 } // namespace TwBitmapOps

@@ -23,15 +23,6 @@ std::unique_ptr<TwColor[]> AllocatePixels(std::int32_t width, std::int32_t heigh
     return std::unique_ptr<TwColor[]>(new (std::nothrow) TwColor[count]());
 }
 
-std::uint8_t Mix(std::uint8_t a, std::uint8_t b, int weight) noexcept {
-    return static_cast<std::uint8_t>((a * (255 - weight) + b * weight) >> 8);
-}
-
-TwColor MixColors(TwColor a, TwColor b, int weight) noexcept {
-    return TwColor{Mix(a.blue, b.blue, weight), Mix(a.green, b.green, weight),
-                   Mix(a.red, b.red, weight), Mix(a.alpha, b.alpha, weight)};
-}
-
 // Integer part of a sample position, clamped into 0 .. limit; NaN counts as 0.
 std::int32_t SampleCell(float position, std::int32_t limit) noexcept {
     if (!(position > 0.0f)) {
@@ -209,28 +200,24 @@ void TwBitmap::CopyRect(const TwRect& rect, const TwBitmap& source, std::int32_t
     }
 }
 
+void TwBitmap::SampleAxis(float position, std::int32_t size, std::int32_t& cell,
+                          int& weight) noexcept {
+    cell = SampleCell(position, size > 1 ? size - 2 : 0);
+    // Positions outside the bitmap weigh as its nearest edge.
+    const float fraction =
+        std::clamp(static_cast<float>(static_cast<double>(position) - cell), 0.0f, 1.0f);
+    weight = std::isnan(fraction) ? 0 : static_cast<int>(255.0 * fraction);
+}
+
 TwColor TwBitmap::GetPixelBilinear(float x, float y) const noexcept {
     if (IsEmpty()) {
         return TwColor{};
     }
-    const std::int32_t width = GetWidth();
-    const std::int32_t height = GetHeight();
-    const std::int32_t cx = SampleCell(x, width > 1 ? width - 2 : 0);
-    const std::int32_t cy = SampleCell(y, height > 1 ? height - 2 : 0);
-    // Fractions are stored in single precision; weights 0..255 (positions outside the bitmap
-    // weigh as its nearest edge).
-    const float fx = std::clamp(static_cast<float>(static_cast<double>(x) - cx), 0.0f, 1.0f);
-    const float fy = std::clamp(static_cast<float>(static_cast<double>(y) - cy), 0.0f, 1.0f);
-    const int wx = std::isnan(fx) ? 0 : static_cast<int>(255.0 * fx);
-    const int wy = std::isnan(fy) ? 0 : static_cast<int>(255.0 * fy);
-    const TwColor* row = GetRow(cy);
-    const TwColor upper = width >= 2 ? MixColors(row[cx], row[cx + 1], wx) : row[cx];
-    TwColor lower = row[cx];
-    if (height >= 2) {
-        const TwColor* next = GetRow(cy + 1);
-        lower = width >= 2 ? MixColors(next[cx], next[cx + 1], wx) : next[cx];
-    }
-    return MixColors(upper, lower, wy);
+    std::int32_t cx, cy;
+    int wx, wy;
+    SampleAxis(x, GetWidth(), cx, wx);
+    SampleAxis(y, GetHeight(), cy, wy);
+    return MixAt(cx, wx, cy, wy);
 }
 
 void TwBitmap::SetAlpha(std::uint8_t alpha) noexcept {

@@ -74,6 +74,23 @@ public:
     // The colour at a real position, mixed from up to four neighbours with 8-bit weights, each
     // mix (a x (255 - w) + b x w) >> 8; never reads outside the bitmap. An empty bitmap gives 0.
     TwColor GetPixelBilinear(float x, float y) const noexcept;
+    // One axis of a bilinear sample: the cell (the position truncated, clamped into 0 .. size - 2,
+    // 0 for a size of 1) and the weight of the next cell, trunc(255 x fraction) with the fraction
+    // stored in single precision. GetPixelBilinear is SampleAxis on both axes, then MixAt.
+    static void SampleAxis(float position, std::int32_t size, std::int32_t& cell,
+                           int& weight) noexcept;
+    // The 2 x 2 mix at a cell from SampleAxis of a non-empty bitmap.
+    TwColor MixAt(std::int32_t cx, int wx, std::int32_t cy, int wy) const noexcept {
+        const TwColor* row = GetRow(cy);
+        const bool wide = GetWidth() >= 2;
+        const TwColor upper = wide ? Mix(row[cx], row[cx + 1], wx) : row[cx];
+        TwColor lower = row[cx];
+        if (GetHeight() >= 2) {
+            const TwColor* next = GetRow(cy + 1);
+            lower = wide ? Mix(next[cx], next[cx + 1], wx) : next[cx];
+        }
+        return Mix(upper, lower, wy);
+    }
     // Every pixel's alpha becomes the value.
     void SetAlpha(std::uint8_t alpha) noexcept;
     // Swaps row i with row height - 1 - i.
@@ -94,6 +111,13 @@ public:
     TwPointDouble& SubpixelPen() noexcept { return subpixelPen; }
 
 private:
+    static std::uint8_t MixChannel(std::uint8_t a, std::uint8_t b, int weight) noexcept {
+        return static_cast<std::uint8_t>((a * (255 - weight) + b * weight) >> 8);
+    }
+    static TwColor Mix(TwColor a, TwColor b, int weight) noexcept {
+        return TwColor{MixChannel(a.blue, b.blue, weight), MixChannel(a.green, b.green, weight),
+                       MixChannel(a.red, b.red, weight), MixChannel(a.alpha, b.alpha, weight)};
+    }
     void Clear() noexcept;
 
     std::unique_ptr<TwColor[]> pixels;
