@@ -99,7 +99,7 @@ void TwRenderer_TwBitmap::UpdateBitmap(TwBitmap& bitmap) noexcept {
     TwDrawerToTwBitmap::UpdateBitmap(bitmap);
 }
 
-void TwRenderer_TwBitmap::CreateBitmap(TwBitmap& bitmap, std::int32_t width,
+bool TwRenderer_TwBitmap::CreateBitmap(TwBitmap& bitmap, std::int32_t width,
                                        std::int32_t height) noexcept {
-    TwDrawerToTwBitmap::CreateBitmap(bitmap, TwSize{width, height});
+    return TwDrawerToTwBitmap::CreateBitmap(bitmap, TwSize{width, height});
 }

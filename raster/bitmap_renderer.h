@@ -64,8 +64,8 @@ public:
     void PaintControl(TwRenderedControl& control, const TwRect& dirty);
     // The bitmap's premultiplied copy is dropped.
     void UpdateBitmap(TwBitmap& bitmap) noexcept;
-    // The bitmap is (re)created with the system flag; a failure leaves it empty.
-    void CreateBitmap(TwBitmap& bitmap, std::int32_t width, std::int32_t height) noexcept;
+    // The bitmap is (re)created with the system flag; false on failure, which leaves it empty.
+    bool CreateBitmap(TwBitmap& bitmap, std::int32_t width, std::int32_t height) noexcept;
 
 protected:
     // The drawer a paint draws through; the styles' renderer answers with its style drawer.

@@ -40,6 +40,21 @@ void DrawAlignedText(TwBitmap& target, const TwRect& rect, const std::u32string&
     TwBitmapOps::DrawTextLines(target, cursor, step);
 }
 
+// Circles go to the system only with a radius the software path draws as a circle; others keep
+// the software path's answer (an outline of the absolute radius, or nothing).
+bool IsRoutableRadius(std::int32_t radius) noexcept {
+    return radius >= 0 && radius <= TwBitmapOps::MaximumCircleRadius;
+}
+
+// The inclusive bounding box of a circle, wrapping like the 32-bit coordinates.
+TwRect CircleBox(const TwPoint& centre, std::int32_t radius) noexcept {
+    const auto at = [](std::int32_t value, std::int64_t offset) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(value + offset));
+    };
+    return TwRect{at(centre.x, -radius), at(centre.y, -radius), at(centre.x, radius),
+                  at(centre.y, radius)};
+}
+
 // One more pixel right and down, saturating at the 32-bit edge.
 std::int32_t Next(std::int32_t value) noexcept {
     return value == INT32_MAX ? value : value + 1;
@@ -402,17 +417,14 @@ void TwDrawerToTwBitmap::Circle(const TwPoint& centre, std::int32_t radius, TwCo
         if (target == nullptr) {
             return;
         }
-        if (systemDrawing && IsOpaqueShape(colour, op) && target->HasSystemBitmap()) {
-            const std::int64_t r = radius;
-            if (r < 0 || r > TwBitmapOps::MaximumCircleRadius) {
-                return;
-            }
-            const TwRect box{
-                static_cast<std::int32_t>(centre.x - r), static_cast<std::int32_t>(centre.y - r),
-                static_cast<std::int32_t>(centre.x + r), static_cast<std::int32_t>(centre.y + r)};
-            if (RouteShape({TwSystemShapeRequest::Kind::Ellipse, box, radius, colour, {}})) {
-                return;
-            }
+        if (systemDrawing && IsOpaqueShape(colour, op) && target->HasSystemBitmap() &&
+            IsRoutableRadius(radius) &&
+            RouteShape({TwSystemShapeRequest::Kind::Ellipse,
+                        CircleBox(centre, radius),
+                        radius,
+                        colour,
+                        {}})) {
+            return;
         }
         TwWithSolidStep(op, colour, [&](const auto& step) {
             TwBitmapOps::DrawCircle(*target, centre, radius, step);
@@ -426,17 +438,14 @@ void TwDrawerToTwBitmap::FillCircle(const TwPoint& centre, std::int32_t radius, 
         if (target == nullptr) {
             return;
         }
-        if (systemDrawing && IsOpaqueShape(colour, op) && target->HasSystemBitmap()) {
-            const std::int64_t r = radius;
-            if (r < 0 || r > TwBitmapOps::MaximumCircleRadius) {
-                return;
-            }
-            const TwRect box{
-                static_cast<std::int32_t>(centre.x - r), static_cast<std::int32_t>(centre.y - r),
-                static_cast<std::int32_t>(centre.x + r), static_cast<std::int32_t>(centre.y + r)};
-            if (RouteShape({TwSystemShapeRequest::Kind::FilledEllipse, box, radius, colour, {}})) {
-                return;
-            }
+        if (systemDrawing && IsOpaqueShape(colour, op) && target->HasSystemBitmap() &&
+            IsRoutableRadius(radius) &&
+            RouteShape({TwSystemShapeRequest::Kind::FilledEllipse,
+                        CircleBox(centre, radius),
+                        radius,
+                        colour,
+                        {}})) {
+            return;
         }
         TwWithSolidStep(op, colour, [&](const auto& step) {
             TwBitmapOps::FillCircle(*target, centre, radius, step);
@@ -498,8 +507,14 @@ void TwDrawerToTwBitmap::SetPixel(const TwPoint& point, TwColor colour) {
     target->At(point.x, point.y) = colour;
 }
 
-void TwDrawerToTwBitmap::CreateBitmap(TwBitmap& bitmap, TwSize size) noexcept {
-    TwGuardEntry("TwDrawerToTwBitmap::CreateBitmap", [&] { bitmap.Create(size, true); });
+bool TwDrawerToTwBitmap::CreateBitmap(TwBitmap& bitmap, TwSize size) noexcept {
+    return TwGuardEntry(
+        "TwDrawerToTwBitmap::CreateBitmap",
+        [&] {
+            bitmap.Create(size, true);
+            return true;
+        },
+        false);
 }
 
 void TwDrawerToTwBitmap::UpdateBitmap(TwBitmap& bitmap) noexcept {

@@ -64,8 +64,9 @@ public:
     TwColor GetPixel(const TwPoint& point) override;
     void SetPixel(const TwPoint& point, TwColor colour) override;
 
-    // Creates the bitmap at the size with the system flag; a failure leaves it empty (0 x 0).
-    static void CreateBitmap(TwBitmap& bitmap, TwSize size) noexcept;
+    // Creates the bitmap at the size with the system flag. False on failure, which leaves it
+    // empty (0 x 0).
+    static bool CreateBitmap(TwBitmap& bitmap, TwSize size) noexcept;
     // Declares the pixels changed: drops the premultiplied copy of a non-empty bitmap.
     static void UpdateBitmap(TwBitmap& bitmap) noexcept;
     // Makes sure of the premultiplied copy a system alpha blend reads; false for an empty bitmap

@@ -64,7 +64,7 @@ TEST(TwDrawerToTwBitmapTest, ClipRectangleAndSinglePixels) {
 
 TEST(TwDrawerToTwBitmapTest, CreateUpdateAndPrepareBitmaps) {
     TwBitmap bitmap;
-    TwDrawerToTwBitmap::CreateBitmap(bitmap, TwSize{4, 3});
+    EXPECT_TRUE(TwDrawerToTwBitmap::CreateBitmap(bitmap, TwSize{4, 3}));
     EXPECT_TRUE(bitmap.HasSystemBitmap());
     EXPECT_EQ(bitmap.At(3, 2), TwColor{});
     EXPECT_TRUE(TwDrawerToTwBitmap::PrepareBitmap(bitmap));
@@ -73,7 +73,7 @@ TEST(TwDrawerToTwBitmapTest, CreateUpdateAndPrepareBitmaps) {
     EXPECT_EQ(bitmap.GetSystemBitmapWithAlpha(), nullptr);
 
     // More than 2^32 bytes of pixels fails: the bitmap is left a consistent 0 x 0.
-    TwDrawerToTwBitmap::CreateBitmap(bitmap, TwSize{65536, 16385});
+    EXPECT_FALSE(TwDrawerToTwBitmap::CreateBitmap(bitmap, TwSize{65536, 16385}));
     EXPECT_EQ(bitmap.GetWidth(), 0);
     EXPECT_EQ(bitmap.GetHeight(), 0);
     EXPECT_EQ(bitmap.GetPixels(), nullptr);
@@ -135,6 +135,10 @@ TEST(TwDrawerToTwBitmapTest, RoutedShapesKeepTheSoftwareGeometry) {
     f.drawer.FillCircle(TwPoint{10, 12}, 3, red, TwColorOp::Copy);
     EXPECT_EQ(f.system.shapes[2].kind, TwSystemShapeRequest::Kind::FilledEllipse);
     EXPECT_EQ(f.system.shapes[2].rect, (TwRect{7, 9, 13, 15}));
+    // A negative radius keeps the software outline of its absolute radius.
+    f.drawer.Circle(TwPoint{20, 20}, -2, red, TwColorOp::Copy);
+    EXPECT_EQ(f.system.shapes.size(), 3u);
+    EXPECT_EQ(f.target.At(20, 18), red);
     // Nothing was drawn by software.
     EXPECT_EQ(f.target.At(5, 0), TwColor{});
 }
