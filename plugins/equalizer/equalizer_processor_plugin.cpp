@@ -1,5 +1,7 @@
 #include "plugins/equalizer/equalizer_processor_plugin.h"
 
+#include "dsp/filter_guard.h"
+#include "dsp/section_cascade_simd.h"
 #include "foundation/core/exception.h"
 #include "plugin/host_message.h"
 #include "plugin/parameter_description.h"
@@ -139,7 +141,17 @@ void TwEqualizerProcessorPlugin::ProcessBlock(const float* const* inputs, float*
         if (input == nullptr || output == nullptr) {
             continue;
         }
-        if (c < GetChannelStateCount()) {
+        // Two channels at a time share the vector lanes of the section kernel.
+        const int next = c + 1;
+        if (next < channels && next < GetChannelStateCount() && inputs[next] != nullptr &&
+            outputs[next] != nullptr) {
+            TwRunSectionCascadePair(GetSections(),
+                                    std::min(sectionCount, TwEqualizerChannelState::RunnerCount),
+                                    channelStates[static_cast<std::size_t>(c)]->runners, input,
+                                    output, channelStates[static_cast<std::size_t>(next)]->runners,
+                                    inputs[next], outputs[next], frames);
+            c = next;
+        } else if (c < GetChannelStateCount()) {
             channelStates[static_cast<std::size_t>(c)]->Process(GetSections(), sectionCount, input,
                                                                 output, frames);
         } else if (input != output) {
@@ -173,10 +185,6 @@ void TwEqualizerProcessorPlugin::ProcessBlock(const float* const* inputs, float*
         if (saturate) {
             ApplySoftSaturation(output, frames, std::min(amount, 1.0));
         }
-        for (int i = 0; i < frames; ++i) {
-            if (!std::isfinite(output[i])) {
-                output[i] = 0.0f;
-            }
-        }
+        TwScrubNonFinite(output, frames);
     }
 }
