@@ -9,14 +9,15 @@
 #include <cmath>
 #include <cstring>
 #include <emmintrin.h>
+#include <limits>
 
 namespace {
 
 using TwSectionCascadeDetail::LanePairSection;
 
 constexpr int Lanes = 2;
-// Frames converted to double and run through the sections at a time (2 KiB of stack).
-constexpr int ChunkFrames = 128;
+// Frames converted to double and run through the sections at a time (4 KiB of stack).
+constexpr int ChunkFrames = 256;
 // Sections gathered into lane pairs at a time; longer cascades run in batches, the float
 // destination carrying the signal from one batch to the next.
 constexpr int SectionsPerBatch = 24;
@@ -71,25 +72,45 @@ void LoadFrames(const float* left, const float* right, double* frames, int n) no
     }
 }
 
-// Rounds n frames back to float: lane 0 into left, lane 1 into right unless right is null.
-void StoreFrames(const double* frames, float* left, float* right, int n) noexcept {
+// True for each lane of a float vector that is NaN or infinite: |v| <= FLT_MAX fails there.
+__m128 NonFiniteMask(__m128 values) noexcept {
+    const __m128 magnitude = _mm_and_ps(values, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)));
+    return _mm_cmpnle_ps(magnitude, _mm_set1_ps(std::numeric_limits<float>::max()));
+}
+
+// Rounds n frames back to float: lane 0 into left, lane 1 into right unless right is null. Sets
+// nonFinite[lane] when a stored sample of that lane is NaN or infinite.
+void StoreFrames(const double* frames, float* left, float* right, int n,
+                 bool (&nonFinite)[Lanes]) noexcept {
+    __m128 leftFlags = _mm_setzero_ps();
+    __m128 rightFlags = _mm_setzero_ps();
     int i = 0;
     for (; i + 4 <= n; i += 4) {
         const __m128 first = _mm_movelh_ps(_mm_cvtpd_ps(_mm_load_pd(frames + 2 * i)),
                                            _mm_cvtpd_ps(_mm_load_pd(frames + 2 * i + 2)));
         const __m128 second = _mm_movelh_ps(_mm_cvtpd_ps(_mm_load_pd(frames + 2 * i + 4)),
                                             _mm_cvtpd_ps(_mm_load_pd(frames + 2 * i + 6)));
-        _mm_storeu_ps(left + i, _mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
+        const __m128 l = _mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0));
+        _mm_storeu_ps(left + i, l);
+        leftFlags = _mm_or_ps(leftFlags, NonFiniteMask(l));
         if (right != nullptr) {
-            _mm_storeu_ps(right + i, _mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
+            const __m128 r = _mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1));
+            _mm_storeu_ps(right + i, r);
+            rightFlags = _mm_or_ps(rightFlags, NonFiniteMask(r));
         }
     }
+    bool leftFound = _mm_movemask_ps(leftFlags) != 0;
+    bool rightFound = _mm_movemask_ps(rightFlags) != 0;
     for (; i < n; ++i) {
         left[i] = static_cast<float>(frames[2 * i]);
+        leftFound = leftFound || !std::isfinite(left[i]);
         if (right != nullptr) {
             right[i] = static_cast<float>(frames[2 * i + 1]);
+            rightFound = rightFound || !std::isfinite(right[i]);
         }
     }
+    nonFinite[0] = nonFinite[0] || leftFound;
+    nonFinite[1] = nonFinite[1] || rightFound;
 }
 
 // A skipped section's delay line follows its input: the last two samples of the chunk.
@@ -158,6 +179,7 @@ void RunBatch(const TwAudioFilters::Filter<double>* sections, int first, int cou
     const float* rightSrc = fromSources ? right.src : right.dst;
     float* rightDst = channelCount == Lanes ? right.dst : nullptr;
     alignas(16) double frames[Lanes * ChunkFrames];
+    bool nonFinite[Lanes] = {false, false};
     for (int start = 0; start < n; start += ChunkFrames) {
         const int length = std::min(ChunkFrames, n - start);
         LoadFrames(leftSrc + start, rightSrc + start, frames, length);
@@ -169,7 +191,7 @@ void RunBatch(const TwAudioFilters::Filter<double>* sections, int first, int cou
         }
         kernel(active + done, activeCount - done, frames, length, Offset);
         StoreFrames(frames, left.dst + start, rightDst != nullptr ? rightDst + start : nullptr,
-                    length);
+                    length, nonFinite);
     }
 
     for (int lane = 0; lane < channelCount; ++lane) {
@@ -190,7 +212,10 @@ void RunBatch(const TwAudioFilters::Filter<double>* sections, int first, int cou
             bindings[section.binding].doubleTaps.biquad.SetDelayLine(line);
         }
         // A finite delay line can still hand out a float that overflowed.
-        finite[lane] = !TwScrubNonFinite(channels[lane].dst, n) && finite[lane];
+        if (nonFinite[lane]) {
+            TwScrubNonFinite(channels[lane].dst, n);
+            finite[lane] = false;
+        }
     }
 }
 

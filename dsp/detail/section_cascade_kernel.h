@@ -11,8 +11,9 @@ namespace TwSectionCascadeDetail {
 namespace {
 
 // Sections run together in one pass over the frames: their recursions are independent within a
-// sample, so the processor overlaps them; three keep every delay line in a register.
-constexpr int SectionsPerPass = 3;
+// sample, so the processor overlaps them. Two measured best: longer passes chain more latency
+// into one sample than the processor keeps in flight.
+constexpr int SectionsPerPass = 2;
 
 // One pass of `Count` sections over the frames; the section loops unroll so that the taps and
 // delay lines stay in registers. Arithmetic supplies MulAdd(a, b, c) = c + a b and
@@ -51,8 +52,7 @@ inline void RunPass(LanePairSection* sections, double* frames, int n, __m128d of
             __m128d past = Arithmetic::MulAdd(b1[k], x1[k], c[k]);
             past = Arithmetic::MulAdd(b2[k], x2[k], past);
             past = Arithmetic::MulSub(a2[k], y2[k], past);
-            past = Arithmetic::MulSub(a1[k], y1[k], past);
-            const __m128d y = Arithmetic::MulAdd(b0[k], x, past);
+            const __m128d y = Arithmetic::MulSub(a1[k], y1[k], Arithmetic::MulAdd(b0[k], x, past));
             x2[k] = x1[k];
             x1[k] = x;
             y2[k] = y1[k];
@@ -82,9 +82,8 @@ inline void RunLanePairs(LanePairSection* sections, int count, double* frames, i
     for (; k + SectionsPerPass <= count; k += SectionsPerPass) {
         RunPass<Arithmetic, SectionsPerPass>(sections + k, frames, n, lanesOffset);
     }
-    if (count - k == 2) {
-        RunPass<Arithmetic, 2>(sections + k, frames, n, lanesOffset);
-    } else if (count - k == 1) {
+    static_assert(SectionsPerPass == 2, "one section at most is left over");
+    if (k < count) {
         RunPass<Arithmetic, 1>(sections + k, frames, n, lanesOffset);
     }
 }
