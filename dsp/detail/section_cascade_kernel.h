@@ -19,11 +19,12 @@ constexpr int SectionsPerPass = 2;
 // delay lines stay in registers. Arithmetic supplies MulAdd(a, b, c) = c + a b and
 // MulSub(a, b, c) = c - a b.
 //
-// Per section: y = b0 x + ((c + b1 x1 + b2 x2 - a2 y2) - a1 y1). Everything but b0 x comes from
-// earlier samples, so a sample passes a section in one multiply-add and the sections of a pass
-// overlap. Inside a pass a section's input is the previous section's y without the offset: its
-// delay line keeps those values and c = offset (b0 + b1 + b2) adds the offset's share, which
-// equals feeding y + offset. The first section's c is 0 and the pass stores y + offset.
+// Per section: y = (c + b1 x1 + b2 x2 - a2 y2 + b0 x) - a1 y1. The sum up to a2 y2 is ready
+// before the sample arrives and a1 y1 comes last, so the recursion through y1 is one
+// multiply-add and the sections of a pass overlap. Inside a pass a section's input is the
+// previous section's y without the offset: its delay line keeps those values and
+// c = offset (b0 + b1 + b2) adds the offset's share, which equals feeding y + offset. The first
+// section's c is 0 and the pass stores y + offset.
 template <typename Arithmetic, int Count>
 inline void RunPass(LanePairSection* sections, double* frames, int n, __m128d offset) noexcept {
     __m128d b0[Count], b1[Count], b2[Count], a1[Count], a2[Count], c[Count];
