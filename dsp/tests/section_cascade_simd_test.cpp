@@ -20,7 +20,8 @@ using namespace TwAudioFilters;
 namespace {
 
 constexpr double Rate = 48000;
-constexpr int MaxSections = 24;
+// More than the kernel gathers at once (24), so that longer cascades run in batches.
+constexpr int MaxSections = 48;
 // The vector run keeps double precision between the sections where the scalar run rounds to
 // float: they agree within this, relative to full scale or to the block's peak above it.
 constexpr double Tolerance = 1e-6;
