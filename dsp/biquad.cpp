@@ -30,6 +30,13 @@ void TwBiquad<Tap, Sample>::ClearDelayLine() noexcept {
 }
 
 template <typename Tap, typename Sample>
+void TwBiquad<Tap, Sample>::SetDelayLine(const Tap (&values)[4]) noexcept {
+    for (int i = 0; i < 4; ++i) {
+        delayLine[i] = values[i];
+    }
+}
+
+template <typename Tap, typename Sample>
 bool TwBiquad<Tap, Sample>::Process(const Sample* src, Sample* dst, int n, Sample offset) noexcept {
     if (n <= 0) {
         return true;

@@ -21,6 +21,8 @@ public:
     void SetTaps(const Tap (&taps)[6]) noexcept;
     // Zeroes the delay line; the taps stay.
     void ClearDelayLine() noexcept;
+    // Replaces the delay line (x1, x2, y1, y2), as a kernel that ran the section elsewhere left it.
+    void SetDelayLine(const Tap (&values)[4]) noexcept;
 
     // Filters n samples from src into dst (dst may equal src; n <= 0 does nothing) and adds
     // `offset` to every output sample afterwards in the audio precision (the denormal guard).

@@ -1,9 +1,11 @@
 // The equalizer processor's per-channel record.
 #include "dsp/equalizer_channel_state.h"
 
+#include "dsp/section_cascade_simd.h"
+
 #include <algorithm>
 
 void TwEqualizerChannelState::Process(const TwAudioFilters::Filter<double>* sections, int count,
                                       const float* src, float* dst, int n) noexcept {
-    TwRunFilterSections(sections, std::clamp(count, 0, RunnerCount), runners, src, dst, n);
+    TwRunSectionCascade(sections, std::clamp(count, 0, RunnerCount), runners, src, dst, n);
 }

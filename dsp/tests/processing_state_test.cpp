@@ -5,6 +5,7 @@
 #include "dsp/iir_section_state.h"
 #include "dsp/resampler.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -130,7 +131,8 @@ TEST(TwProcessingStateTest, EqualizerChannelState) {
     auto state = std::make_unique<TwEqualizerChannelState>();
     ExpectFreshBank(state->runners, TwEqualizerChannelState::RunnerCount);
 
-    // A pool longer than any cascade runs like the same sections chained by hand.
+    // A pool longer than any cascade runs like the same sections chained by hand (the vector
+    // kernel keeps double precision between the sections, the scalar run rounds to float).
     std::vector<TwAudioFilters::Filter<double>> pool(12);
     for (int i = 0; i < 12; ++i) {
         pool[size_t(i)].SetParameters(TwAudioFilters::Peak, (i % 2 ? 3 : -3), 200.0 * (i + 1),
@@ -145,14 +147,14 @@ TEST(TwProcessingStateTest, EqualizerChannelState) {
     state->Process(pool.data(), 12, in.data(), out.data(), 512);
     TwBiquadState bindings[12];
     TwRunFilterSections(pool.data(), 12, bindings, in.data(), expected.data(), 512);
-    EXPECT_EQ(out, expected);
+    EXPECT_THAT(out, testing::Pointwise(testing::FloatNear(1e-6f), expected));
 
     // After a reset the next block runs as from fresh runners.
     state->ResetSectionRunners();
     TwBiquadState fresh[12];
     state->Process(pool.data(), 12, in.data(), out.data(), 512);
     TwRunFilterSections(pool.data(), 12, fresh, in.data(), expected.data(), 512);
-    EXPECT_EQ(out, expected);
+    EXPECT_THAT(out, testing::Pointwise(testing::FloatNear(1e-6f), expected));
 
     // No section copies.
     state->Process(pool.data(), 0, in.data(), out.data(), 512);

@@ -1,5 +1,7 @@
 #include "plugins/equalizer/equalizer_processor_plugin.h"
 
+#include "dsp/filter_guard.h"
+#include "dsp/section_cascade_simd.h"
 #include "foundation/core/exception.h"
 #include "plugin/host_message.h"
 #include "plugin/parameter_description.h"
@@ -143,7 +145,19 @@ void TwEqualizerProcessorPlugin::ProcessBlock(const TwAudioBlock& block, int cha
         if (input == nullptr || output == nullptr) {
             continue;
         }
-        if (c < GetChannelStateCount()) {
+        // Two channels at a time share the vector lanes of the section kernel.
+        const int next = c + 1;
+        const float* nextInput = block.GetInputSlot(next);
+        float* nextOutput = block.GetOutputSlot(next);
+        if (next < channels && next < GetChannelStateCount() && nextInput != nullptr &&
+            nextOutput != nullptr) {
+            TwRunSectionCascadePair(GetSections(),
+                                    std::min(sectionCount, TwEqualizerChannelState::RunnerCount),
+                                    channelStates[static_cast<std::size_t>(c)]->runners, input,
+                                    output, channelStates[static_cast<std::size_t>(next)]->runners,
+                                    nextInput, nextOutput, frames);
+            c = next;
+        } else if (c < GetChannelStateCount()) {
             channelStates[static_cast<std::size_t>(c)]->Process(GetSections(), sectionCount, input,
                                                                 output, frames);
         } else if (input != output) {
@@ -177,10 +191,6 @@ void TwEqualizerProcessorPlugin::ProcessBlock(const TwAudioBlock& block, int cha
         if (saturate) {
             ApplySoftSaturation(output, frames, std::min(amount, 1.0));
         }
-        for (int i = 0; i < frames; ++i) {
-            if (!std::isfinite(output[i])) {
-                output[i] = 0.0f;
-            }
-        }
+        TwScrubNonFinite(output, frames);
     }
 }

@@ -619,4 +619,48 @@ TEST(TwEqualizerProcessingTest, TailFollowsTheSectionCount) {
     EXPECT_EQ(eq.GetTailSize(), 2048);
 }
 
+TEST(TwEqualizerProcessingTest, ChannelsMatchTheScalarSectionRunAsBandsLeaveZeroDecibels) {
+    // Three channels: a pair through the vector lanes and one alone. Band 4 starts at 0 dB (its
+    // section is the identity and skipped) and then moves to +8 dB.
+    constexpr int channels = 3;
+    constexpr int frames = 1024;
+    TwEqualizerProcessorPlugin eq;
+    Prepare(eq, 48000, channels);
+    UseBand(eq, 0, TwAudioFilters::LowShelf, 60.0, -6.0);
+    UseBand(eq, 3, TwAudioFilters::Peak, 1000.0, 0.0);
+    UseBand(eq, 5, TwAudioFilters::LowPass, 9000.0, 0.0);
+    eq.Update();
+    std::vector<std::vector<float>> in, out(channels, std::vector<float>(2 * frames));
+    std::vector<std::vector<TwBiquadState>> bindings(channels);
+    for (int c = 0; c < channels; ++c) {
+        in.push_back(Sine(150.0 + 700.0 * c, 48000, 2 * frames));
+        bindings[static_cast<std::size_t>(c)].resize(TwEqualizerChannelState::RunnerCount);
+    }
+    std::vector<std::vector<float>> expected = out;
+    for (int block = 0; block < 2; ++block) {
+        std::vector<float*> inputs;
+        std::vector<float*> outputs;
+        for (int c = 0; c < channels; ++c) {
+            const std::size_t channel = static_cast<std::size_t>(c);
+            inputs.push_back(in[channel].data() + block * frames);
+            outputs.push_back(out[channel].data() + block * frames);
+            TwRunFilterSections(eq.GetSections(), eq.GetActiveSectionCount(),
+                                bindings[channel].data(), inputs.back(),
+                                expected[channel].data() + block * frames, frames);
+        }
+        eq.ProcessBlock(
+            TwAudioBlock(inputs.data(), outputs.data(), frames, {1, 1, channels, channels}),
+            channels);
+        eq.GetBand(3).y = 8.0;
+        eq.Update();
+    }
+    for (int c = 0; c < channels; ++c) {
+        const std::size_t channel = static_cast<std::size_t>(c);
+        for (std::size_t i = 0; i < out[channel].size(); ++i) {
+            ASSERT_NEAR(out[channel][i], expected[channel][i], 1e-6)
+                << "channel " << c << " at " << i;
+        }
+    }
+}
+
 } // namespace
