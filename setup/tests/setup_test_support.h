@@ -1,0 +1,57 @@
+// Test helpers of the installer: a fresh home folder per test, files as bytes, and a small
+// installer built from fixture files.
+#pragma once
+
+#include "foundation/core/exception.h"
+#include "foundation/string/string.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// Points HOME and the XDG folders at a new temporary folder for one test and restores them
+// afterwards, so that no test touches the real home. folder is the temporary root; home lies in
+// it.
+class TwSetupTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // folder + rest as a TwString.
+    TwString Path(const std::string& rest) const;
+    std::string Native(const std::string& rest) const { return folder + rest; }
+
+    std::string folder;
+    std::string home;
+
+private:
+    std::vector<std::optional<std::string>> saved;
+};
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string Utf8(const TwString& text);
+
+// The fixture contents in folder, laid out as the Linux definition's sections expect:
+// general/LICENCE.TXT, vst/TwFake.so, vst/twstyle.twrf, vst3/TwFake.vst3/Contents/x86_64-linux/
+// {TwFake.so,twstyle.twrf}, presets/TwFake/TwFakepresets.xml.
+void WriteFixtureStaging(const std::string& folder);
+// The fixture's files relative to the staging folder, with their contents.
+struct TwFixtureFile {
+    std::string staged;
+    std::string content;
+};
+const std::vector<TwFixtureFile>& GetFixtureFiles();
+
+// Catches the TwException the action throws; its message, or "" when none.
+template <typename Action>
+std::string MessageOf(Action&& action) {
+    try {
+        action();
+    } catch (const TwException& exception) {
+        return Utf8(exception.GetMessage());
+    }
+    return std::string();
+}
