@@ -242,13 +242,20 @@ int TwSetupApplication::Run() {
     return 1;
 }
 
-int TwSetupApplication::RunInstall(const Options& options, bool hasPayload) {
+bool TwSetupApplication::PrepareCommandLineRun(const Options& options, const char* refusal) {
     if (!options.yes) {
-        PrintLine(TranslateText("Add --yes to install without the setup window."));
-        return 2;
+        PrintLine(TranslateText(TwString(refusal)));
+        return false;
     }
     if (!options.prefix.IsEmpty()) {
         UsePrefixAsHome(options.prefix);
+    }
+    return true;
+}
+
+int TwSetupApplication::RunInstall(const Options& options, bool hasPayload) {
+    if (!PrepareCommandLineRun(options, "Add --yes to install without the setup window.")) {
+        return 2;
     }
     TwInstallScope scope;
     scope.allUsers = ::geteuid() == 0 && options.prefix.IsEmpty();
@@ -297,12 +304,8 @@ int TwSetupApplication::RunInstall(const Options& options, bool hasPayload) {
 }
 
 int TwSetupApplication::RunUninstall(const Options& options, const TwString& statePath) {
-    if (!options.yes) {
-        PrintLine(TranslateText("Add --yes to uninstall without the uninstall window."));
+    if (!PrepareCommandLineRun(options, "Add --yes to uninstall without the uninstall window.")) {
         return 2;
-    }
-    if (!options.prefix.IsEmpty()) {
-        UsePrefixAsHome(options.prefix);
     }
     TwXMLItem root;
     root.LoadFromFile(statePath);
@@ -334,8 +337,8 @@ int TwSetupApplication::RunUninstall(const Options& options, const TwString& sta
 }
 
 int TwSetupApplication::RunUninstallFromPayload(const Options& options) {
-    if (!options.prefix.IsEmpty()) {
-        UsePrefixAsHome(options.prefix);
+    if (!PrepareCommandLineRun(options, "Add --yes to uninstall without the uninstall window.")) {
+        return 2;
     }
     TwSfx payload(programPath);
     TwLargeResourceLibrary library;

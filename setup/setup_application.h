@@ -63,6 +63,8 @@ private:
     };
 
     Options ParseOptions() const;
+    // False (after printing the refusal) without "--yes"; otherwise applies "--prefix".
+    bool PrepareCommandLineRun(const Options& options, const char* refusal);
     int RunInstall(const Options& options, bool hasPayload);
     int RunUninstall(const Options& options, const TwString& statePath);
     int RunUninstallFromPayload(const Options& options);

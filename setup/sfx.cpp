@@ -2,6 +2,8 @@
 #include "setup/sfx.h"
 
 #include "foundation/core/exception.h"
+#include "streams/memory_stream.h"
+#include "xml/resource_library.h"
 
 #include <cstring>
 
@@ -16,18 +18,6 @@ constexpr int NotInitializedCode = 258;
         "The installer payload is damaged or truncated. Please download the installer again.");
 }
 
-// Reads exactly count bytes or throws the stream read error.
-void ReadExactly(TwStream& stream, std::uint8_t* buffer, std::int32_t count) {
-    std::int32_t filled = 0;
-    while (filled < count) {
-        const std::int32_t read = stream.Read(buffer + filled, count - filled);
-        if (read <= 0) {
-            ThrowStreamReadError();
-        }
-        filled += read;
-    }
-}
-
 } // namespace
 
 TwSfx::TwSfx(const TwString& path) : file(path, TwStdFileStream::Mode::Read) {
@@ -37,8 +27,9 @@ TwSfx::TwSfx(const TwString& path) : file(path, TwStdFileStream::Mode::Read) {
         return;
     }
     file.Seek(fileSize - TrailerSize, TwStream::FromStart);
-    std::uint8_t trailer[TrailerSize];
-    ReadExactly(file, trailer, TrailerSize);
+    TwMemoryStream trailerBytes;
+    TwReadResourceBytes(file, trailerBytes, TrailerSize);
+    const std::uint8_t* trailer = trailerBytes.GetData();
     if (std::memcmp(trailer, Magic, MagicSize) != 0) {
         return;
     }

@@ -59,6 +59,13 @@ void CreateShortcut(const TwString& folder, const TwXMLItem& shortcut,
     }
 }
 
+// The folder of a "shortcutdirectory" child below folder.
+TwString GetSubFolder(const TwString& folder, const TwXMLItem& child) {
+    const TwString name = child.GetRequiredAttribute(TwString("name"));
+    CheckEntryName(name);
+    return CombinePath(folder, name);
+}
+
 } // namespace
 
 void CreateShortcuts(const TwString& folder, TwXMLItem& item, const TwShortcutContext& context) {
@@ -73,9 +80,7 @@ void CreateShortcuts(const TwString& folder, TwXMLItem& item, const TwShortcutCo
     }
     for (TwXMLItem* child : item.GetSubItems()) {
         if (IsNamed(*child, "shortcutdirectory")) {
-            const TwString name = child->GetRequiredAttribute(TwString("name"));
-            CheckEntryName(name);
-            const TwString sub = CombinePath(folder, name);
+            const TwString sub = GetSubFolder(folder, *child);
             CreatePath(sub);
             CreateShortcuts(sub, *child, context);
         }
@@ -94,9 +99,7 @@ void RemoveShortcuts(const TwString& folder, TwXMLItem& item, const TwShortcutCo
     }
     for (TwXMLItem* child : item.GetSubItems()) {
         if (IsNamed(*child, "shortcutdirectory")) {
-            const TwString name = child->GetRequiredAttribute(TwString("name"));
-            CheckEntryName(name);
-            const TwString sub = CombinePath(folder, name);
+            const TwString sub = GetSubFolder(folder, *child);
             RemoveShortcuts(sub, *child, context);
             try {
                 RemoveEmptyDirectory(sub);

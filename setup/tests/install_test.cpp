@@ -212,30 +212,28 @@ TEST_F(TwInstallTest, DamagedPayloadsAndEscapingNamesWriteNothing) {
 TEST_F(TwInstallTest, CommandLineInstallsAndUninstallsBelowAPrefix) {
     const std::string prefix = folder + "/prefix";
     const std::string log = folder + "/log.txt";
-    ASSERT_EQ(std::system(
-                  ("'" + program + "' install --yes --prefix '" + prefix + "' > '" + log + "' 2>&1")
-                      .c_str()),
-              0)
-        << ReadFile(log);
+    const auto run = [&](const std::string& command, const std::string& words) {
+        return std::system(
+            ("'" + command + "' " + words + " --prefix '" + prefix + "' > '" + log + "' 2>&1")
+                .c_str());
+    };
     const std::string bundle = prefix + "/.vst3/TwFake.vst3/Contents/x86_64-linux/TwFake.so";
-    EXPECT_EQ(ReadFile(bundle), GetFixtureFiles()[1].content);
-    EXPECT_FALSE(fs::exists(home + "/.vst3"));
-
-    // A refused mode changes nothing: "uninstall" without --yes.
     const std::string setup = prefix + "/.local/share/Tarvelwork/Quillbox 6/setup";
-    EXPECT_NE(
-        std::system(
-            ("'" + setup + "' uninstall --prefix '" + prefix + "' > '" + log + "' 2>&1").c_str()),
-        0);
-    EXPECT_TRUE(fs::exists(bundle));
+    // Removed once by the installed copy beside setup.state, once by the installer itself, which
+    // finds the installation through its uninstall entry.
+    for (const std::string& uninstaller : {setup, program}) {
+        ASSERT_EQ(run(program, "install --yes"), 0) << ReadFile(log);
+        EXPECT_EQ(ReadFile(bundle), GetFixtureFiles()[1].content);
+        EXPECT_FALSE(fs::exists(home + "/.vst3"));
 
-    ASSERT_EQ(std::system(
-                  ("'" + setup + "' uninstall --yes --prefix '" + prefix + "' > '" + log + "' 2>&1")
-                      .c_str()),
-              0)
-        << ReadFile(log);
-    EXPECT_FALSE(fs::exists(prefix + "/.vst3/TwFake.vst3"));
-    EXPECT_FALSE(fs::exists(prefix + "/.local/share/Tarvelwork/Quillbox 6/setup.state"));
+        // Without --yes nothing is removed.
+        EXPECT_NE(run(uninstaller, "uninstall"), 0);
+        EXPECT_TRUE(fs::exists(bundle));
+
+        ASSERT_EQ(run(uninstaller, "uninstall --yes"), 0) << ReadFile(log);
+        EXPECT_FALSE(fs::exists(prefix + "/.vst3/TwFake.vst3")) << uninstaller;
+        EXPECT_FALSE(fs::exists(prefix + "/.local/share/Tarvelwork/Quillbox 6/setup.state"));
+    }
 }
 
 TEST_F(TwInstallTest, ProgramWritesTheDigestFile) {
