@@ -71,12 +71,13 @@ void TwFileEngine::ProcessFiles(TwXMLItem& root, TwLargeResourceLibrary* newLibr
         VerifySections(root);
     }
 
-    if (progress != nullptr) {
+    // Removal reports only the total progress: its window has its own status line.
+    if (progress != nullptr && !uninstall) {
         progress->SetStatus(TranslateText("Checking installation..."));
     }
     CountAndPrepare(root);
 
-    if (progress != nullptr) {
+    if (progress != nullptr && !uninstall) {
         progress->SetStatus(TranslateText("Copying files..."));
     }
     for (TwXMLItem* section : root.GetSubItems()) {

@@ -25,7 +25,8 @@ public:
     TwFileEngine& operator=(const TwFileEngine&) = delete;
 
     // Runs every "files" section of root: installing, its files come from library (required
-    // then); uninstalling, library may be null. progress may be null. Throws what copying,
+    // then); uninstalling, library may be null and only the total progress is reported. progress
+    // may be null. Throws what copying,
     // checking and reading the definition throw; failed deletions are only counted.
     void ProcessFiles(TwXMLItem& root, TwLargeResourceLibrary* library, TwSetupProgress* progress,
                       bool uninstall);

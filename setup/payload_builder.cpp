@@ -77,6 +77,7 @@ void StagePayload(const TwPayloadSources& sources, const TwString& staging) {
         }
         CopyFile(vst2, root / "vst" / (name + ".so"));
         std::error_code error;
+        fs::create_directories(root / "vst3", error);
         fs::copy(vst3, root / "vst3" / (name + ".vst3"),
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
         if (error) {

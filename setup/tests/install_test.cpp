@@ -28,7 +28,22 @@ class TwInstallTest : public TwSetupTest {
 protected:
     void SetUp() override {
         TwSetupTest::SetUp();
-        WriteFixtureStaging(Native("/staging"));
+        // A build's bundle folder, style library and presets, staged as the builder does.
+        const std::string library = GetFixtureFiles()[1].content;
+        WriteFile(Native("/build/bundle/vst/TwFake.so"), library);
+        WriteFile(Native("/build/bundle/vst3/TwFake.vst3/Contents/x86_64-linux/TwFake.so"),
+                  library);
+        WriteFile(Native("/build/bundle/vst/TwOther.so"), "not carried");
+        WriteFile(Native("/build/twstyle.twrf"), "style");
+        WriteFile(Native("/build/presets/TwFakepresets.xml"), "<presets/>\n");
+        WriteFile(Native("/LICENCE.TXT"), "Licence terms.\n");
+        TwPayloadSources sources;
+        sources.bundleFolder = Path("/build/bundle");
+        sources.plugins.Add(TwString("TwFake"));
+        sources.licenceFile = Path("/LICENCE.TXT");
+        sources.styleFile = Path("/build/twstyle.twrf");
+        sources.presetFolder = Path("/build/presets");
+        StagePayload(sources, Path("/staging"));
         program = Native("/quillbox-setup");
         BuildSetupProgram(FromNativePath(Bare.c_str()), FromNativePath(Template.c_str()),
                           Path("/staging"), TwString(WebAddress), FromNativePath(program.c_str()));
@@ -95,6 +110,7 @@ TEST_F(TwInstallTest, InstallsEverythingAndUninstallRemovesExactlyThat) {
     for (const TwFixtureFile& file : GetFixtureFiles()) {
         EXPECT_EQ(ReadFile(Installed(file.staged)), file.content) << file.staged;
     }
+    EXPECT_FALSE(fs::exists(home + "/.vst/TwOther.so"));
     // The installed program is the bare one, without the payload.
     EXPECT_EQ(ReadFile(mainPath + "/setup"), ReadFile(Bare));
     EXPECT_TRUE((fs::status(mainPath + "/setup").permissions() & fs::perms::owner_exec) !=

@@ -84,9 +84,3 @@ const std::vector<TwFixtureFile>& GetFixtureFiles() {
     }();
     return files;
 }
-
-void WriteFixtureStaging(const std::string& staging) {
-    for (const TwFixtureFile& file : GetFixtureFiles()) {
-        WriteFile(staging + "/" + file.staged, file.content);
-    }
-}

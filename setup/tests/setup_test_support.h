@@ -34,11 +34,8 @@ std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string Utf8(const TwString& text);
 
-// The fixture contents in folder, laid out as the Linux definition's sections expect:
-// general/LICENCE.TXT, vst/TwFake.so, vst/twstyle.twrf, vst3/TwFake.vst3/Contents/x86_64-linux/
-// {TwFake.so,twstyle.twrf}, presets/TwFake/TwFakepresets.xml.
-void WriteFixtureStaging(const std::string& folder);
-// The fixture's files relative to the staging folder, with their contents.
+// The fixture's files as the payload builder stages them (the folders the Linux definition's
+// sections name), with their contents.
 struct TwFixtureFile {
     std::string staged;
     std::string content;
