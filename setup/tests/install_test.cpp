@@ -252,6 +252,42 @@ TEST_F(TwInstallTest, CommandLineInstallsAndUninstallsBelowAPrefix) {
     }
 }
 
+TEST_F(TwInstallTest, SetupDatBesideTheProgramIsCheckedBeforeInstalling) {
+    // The bare program with the payload beside it as setup.dat.
+    const std::string dist = folder + "/dist";
+    fs::create_directories(dist);
+    fs::copy_file(Bare, dist + "/quillbox-setup");
+    const std::string bytes = ReadFile(program);
+    const auto start =
+        static_cast<std::size_t>(TwSfx(FromNativePath(program.c_str())).GetPayloadStart());
+    const std::string library = bytes.substr(start, bytes.size() - start - TwSfx::TrailerSize);
+    WriteFile(dist + "/setup.dat", library);
+
+    const std::string prefix = folder + "/prefix";
+    const std::string log = folder + "/log.txt";
+    const auto run = [&](const std::string& words) {
+        return std::system(
+            ("'" + dist + "/quillbox-setup' " + words + " > '" + log + "' 2>&1").c_str());
+    };
+    const std::string install = "install --yes --prefix '" + prefix + "'";
+    const std::string bundle = prefix + "/.vst3/TwFake.vst3/Contents/x86_64-linux/TwFake.so";
+    const std::string corrupt = "We are very sorry, but the installer is corrupt.";
+
+    EXPECT_NE(run(install), 0) << "no setup.dat.md5";
+    EXPECT_NE(ReadFile(log).find(corrupt), std::string::npos) << ReadFile(log);
+    ASSERT_EQ(run("md5 '" + dist + "/setup.dat'"), 0);
+    std::string damaged = library;
+    damaged[10] ^= 1;
+    WriteFile(dist + "/setup.dat", damaged);
+    EXPECT_NE(run(install), 0) << "digest mismatch";
+    EXPECT_NE(ReadFile(log).find(corrupt), std::string::npos) << ReadFile(log);
+    EXPECT_FALSE(fs::exists(prefix + "/.vst3"));
+
+    WriteFile(dist + "/setup.dat", library);
+    ASSERT_EQ(run(install), 0) << ReadFile(log);
+    EXPECT_EQ(ReadFile(bundle), GetFixtureFiles()[1].content);
+}
+
 TEST_F(TwInstallTest, ProgramWritesTheDigestFile) {
     WriteFile(folder + "/setup.dat", "abc");
     const std::string log = folder + "/log.txt";
