@@ -46,6 +46,17 @@ bool IgnoresSubdirs(const TwXMLItem& element, const TwString& path) {
     return GetDefinitionFlag(element, "ignoresubdirs", false) && path.IndexOf(u'.') < 0;
 }
 
+// The folder of a section or copy: its "currentpath", which must be an absolute path (a macro
+// left unexpanded would otherwise place files relative to wherever the program runs).
+TwString GetSectionFolder(const TwXMLItem& element) {
+    const TwString path = element.GetRequiredAttribute(TwString("currentpath"));
+    if (path.IsEmpty() || path.GetAt(0) != u'/') {
+        TwThrow(TwFormat::Format(
+            TranslateText("The installation folder \"{0}\" is not an absolute path."), path));
+    }
+    return path;
+}
+
 [[noreturn]] void ThrowDamagedPayload() {
     TwThrowTranslated(
         "The installer payload is damaged or truncated. Please download the installer again.");
@@ -96,12 +107,12 @@ void TwFileEngine::VerifySections(TwXMLItem& root) {
         }
         bool used = GetDefinitionFlag(*section, "enabled", false);
         if (used) {
-            (void)section->GetRequiredAttribute(TwString("currentpath"));
+            (void)GetSectionFolder(*section);
         }
         for (TwXMLItem* copy : section->GetSubItems()) {
             if (IsNamed(*copy, CopyName) && GetDefinitionFlag(*copy, "enabled", false) &&
                 GetDefinitionFlag(*copy, "windows", true)) {
-                (void)copy->GetRequiredAttribute(TwString("currentpath"));
+                (void)GetSectionFolder(*copy);
                 used = true;
             }
         }
@@ -166,7 +177,7 @@ void TwFileEngine::CountAndPrepare(TwXMLItem& root) {
         }
         if (GetDefinitionFlag(*section, "enabled", false)) {
             if (!uninstall && GetDefinitionFlag(*section, "createpath", true)) {
-                CreatePath(section->GetRequiredAttribute(TwString("currentpath")));
+                CreatePath(GetSectionFolder(*section));
             }
             totalCount += count;
             totalBytes += bytes;
@@ -180,7 +191,7 @@ void TwFileEngine::CountAndPrepare(TwXMLItem& root) {
                 continue;
             }
             if (!uninstall && GetDefinitionFlag(*copy, "createpath", true)) {
-                CreatePath(copy->GetRequiredAttribute(TwString("currentpath")));
+                CreatePath(GetSectionFolder(*copy));
             }
             totalCount += count;
             totalBytes += bytes;
@@ -196,7 +207,7 @@ void TwFileEngine::ProcessSection(TwXMLItem& section) {
     if (GetDefinitionFlag(section, "enabled", false)) {
         Context context;
         context.uninstall = uninstall;
-        context.base = section.GetRequiredAttribute(TwString("currentpath"));
+        context.base = GetSectionFolder(section);
         context.ignoreSubdirs = IgnoresSubdirs(section, context.base);
         ProcessItems(context.base, section, true, context);
         if (uninstall && createPath) {
@@ -210,7 +221,7 @@ void TwFileEngine::ProcessSection(TwXMLItem& section) {
         }
         Context context;
         context.uninstall = uninstall;
-        context.base = copy->GetRequiredAttribute(TwString("currentpath"));
+        context.base = GetSectionFolder(*copy);
         context.ignoreSubdirs = IgnoresSubdirs(*copy, context.base);
         for (TwXMLItem* extension : copy->GetSubItems()) {
             if (IsNamed(*extension, TwString("extension"))) {

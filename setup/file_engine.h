@@ -13,8 +13,9 @@ class TwXMLItem;
 
 // One engine per thread, not re-entrant. Definitions and payloads are untrusted: every name is
 // checked (CheckEntryName) and every target must stay inside its section's folder
-// (CheckInsideFolder); when installing, every file entry is read once in full before anything
-// is written, so a damaged payload changes nothing on disk.
+// (CheckInsideFolder); a section's folder ("currentpath") must be absolute; when installing, every
+// file entry is read once in full before anything is written, so a damaged payload changes nothing
+// on disk.
 class TwFileEngine {
 public:
     // Bytes copied per read: 1 MiB, one buffer for the engine's lifetime.

@@ -96,6 +96,16 @@ TEST_F(TwFileEngineTest, CopiesFlattenAndRenameAndOnlyUsedFoldersAreMade) {
     EXPECT_EQ(engine.GetTotalCount(), 2);
 }
 
+TEST_F(TwFileEngineTest, UnexpandedFolderIsRefusedBeforeAnythingIsWritten) {
+    Load(R"(<install>
+      <files enabled="1" currentpath="@/first"><file name="a" op="create"/></files>
+      <files enabled="1" currentpath="{vst}/x"><file name="b" op="create"/></files>
+    </install>)");
+    EXPECT_EQ(MessageOf([&] { engine.ProcessFiles(Root(), &library, nullptr, false); }),
+              "The installation folder \"{vst}/x\" is not an absolute path.");
+    EXPECT_FALSE(fs::exists(Native("/first")));
+}
+
 TEST_F(TwFileEngineTest, LinksLeadingOutAreNeitherWrittenNorDeletedThrough) {
     Load(R"(<install>
       <files enabled="1" currentpath="@/plugins">
