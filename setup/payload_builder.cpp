@@ -5,6 +5,7 @@
 #include "foundation/format/format.h"
 #include "setup/payload_writer.h"
 #include "streams/path.h"
+#include "streams/process.h"
 #include "xml/xml_item.h"
 
 #include <algorithm>
@@ -61,6 +62,15 @@ void AddTree(TwXMLItem& parent, const fs::path& folder, TwPayloadWriter& writer)
     }
 }
 
+void StripLibrary(const TwString& stripProgram, const fs::path& library) {
+    TwStringList arguments;
+    arguments.Add(TwString("--strip-debug"));
+    arguments.Add(FromNative(library));
+    if (ExecuteFile(stripProgram, &arguments, TwString(), true) != 0) {
+        TwThrow(TwFormat::Format("Could not strip \"{0}\".", FromNative(library)));
+    }
+}
+
 } // namespace
 
 void StagePayload(const TwPayloadSources& sources, const TwString& staging) {
@@ -83,6 +93,15 @@ void StagePayload(const TwPayloadSources& sources, const TwString& staging) {
         if (error) {
             TwThrow(TwFormat::Format("Could not copy \"{0}\".", FromNative(vst3)));
         }
+        if (!sources.stripProgram.IsEmpty()) {
+            StripLibrary(sources.stripProgram, root / "vst" / (name + ".so"));
+            for (const fs::directory_entry& entry :
+                 fs::recursive_directory_iterator(root / "vst3" / (name + ".vst3"))) {
+                if (entry.is_regular_file() && entry.path().extension() == ".so") {
+                    StripLibrary(sources.stripProgram, entry.path());
+                }
+            }
+        }
         if (style) {
             CopyFile(Native(sources.styleFile), root / "vst" / StyleFileName);
             for (const fs::directory_entry& entry :
@@ -99,6 +118,16 @@ void StagePayload(const TwPayloadSources& sources, const TwString& staging) {
             }
         }
     }
+}
+
+TwString StageProgram(const TwPayloadSources& sources, const TwString& program,
+                      const TwString& staging) {
+    const fs::path copy = Native(staging) / "program";
+    CopyFile(Native(program), copy);
+    if (!sources.stripProgram.IsEmpty()) {
+        StripLibrary(sources.stripProgram, copy);
+    }
+    return FromNative(copy);
 }
 
 void FillDefinition(TwXMLItem& root, const TwString& staging, const TwString& webAddress,

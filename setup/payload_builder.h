@@ -17,14 +17,22 @@ struct TwPayloadSources {
     TwString licenceFile;
     TwString styleFile;
     TwString presetFolder;
+    // A program that removes debug information ("strip"), run on every staged plug-in library;
+    // empty: the libraries are carried as built.
+    TwString stripProgram;
 };
 
 // Copies the contents into staging, in the folders the Linux definition's sections name:
 // "general/LICENCE.TXT"; "vst/<plug-in>.so" and "vst3/<plug-in>.vst3/..." with "twstyle.twrf"
 // beside every plug-in library; "presets/<plug-in>/<plug-in>presets.xml" for every preset file
 // of the preset folder named after a carried plug-in. A missing plug-in throws "The plug-in
-// \"{0}\" has not been built.".
+// \"{0}\" has not been built."; a strip program that fails throws "Could not strip \"{0}\".".
 void StagePayload(const TwPayloadSources& sources, const TwString& staging);
+
+// A copy of the program in staging ("program", outside the sections' folders), stripped of debug
+// information when the sources name a strip program. Returns its path.
+TwString StageProgram(const TwPayloadSources& sources, const TwString& program,
+                      const TwString& staging);
 
 // Replaces the "file" and "dir" children of every "files" section that has a "path" with the
 // tree of staging/path (names sorted; every element with op "create"), packing each file into

@@ -1,7 +1,7 @@
 // quillbox-setup-builder: makes the setup program with its payload from a build's plug-ins.
 //   quillbox-setup-builder --program BARE --definition TEMPLATE --bundle DIR --licence FILE
 //                          --output FILE [--plugin NAME]... [--style FILE] [--presets DIR]
-//                          [--web-address URL]
+//                          [--web-address URL] [--strip PROGRAM]
 #include "foundation/core/exception.h"
 #include "setup/payload_builder.h"
 #include "streams/path.h"
@@ -18,7 +18,7 @@ namespace {
 int Usage() {
     std::fprintf(stderr, "usage: quillbox-setup-builder --program BARE --definition TEMPLATE "
                          "--bundle DIR --licence FILE --output FILE [--plugin NAME]... "
-                         "[--style FILE] [--presets DIR] [--web-address URL]\n");
+                         "[--style FILE] [--presets DIR] [--web-address URL] [--strip PROGRAM]\n");
     return 2;
 }
 
@@ -49,6 +49,8 @@ int main(int argc, char** argv) {
             sources.styleFile = value;
         } else if (option == "--presets") {
             sources.presetFolder = value;
+        } else if (option == "--strip") {
+            sources.stripProgram = value;
         } else if (option == "--web-address") {
             webAddress = value;
         } else {
@@ -65,7 +67,8 @@ int main(int argc, char** argv) {
     try {
         const TwString stagingPath = FromNativePath(staging.string().c_str());
         StagePayload(sources, stagingPath);
-        BuildSetupProgram(program, definition, stagingPath, webAddress, output);
+        BuildSetupProgram(StageProgram(sources, program, stagingPath), definition, stagingPath,
+                          webAddress, output);
     } catch (const TwException& exception) {
         std::fprintf(stderr, "%s\n", ToNativePath(exception.GetMessage()).GetChars());
         std::filesystem::remove_all(staging, ignored);

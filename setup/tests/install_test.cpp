@@ -288,6 +288,20 @@ TEST_F(TwInstallTest, SetupDatBesideTheProgramIsCheckedBeforeInstalling) {
     EXPECT_EQ(ReadFile(bundle), GetFixtureFiles()[1].content);
 }
 
+TEST_F(TwInstallTest, StagingRefusesMissingPlugInsAndFailedStrips) {
+    TwPayloadSources sources;
+    sources.bundleFolder = Path("/build/bundle");
+    sources.licenceFile = Path("/LICENCE.TXT");
+    sources.plugins.Add(TwString("TwMissing"));
+    EXPECT_EQ(MessageOf([&] { StagePayload(sources, Path("/again")); }),
+              "The plug-in \"TwMissing\" has not been built.");
+    sources.plugins.Clear();
+    sources.plugins.Add(TwString("TwFake"));
+    sources.stripProgram = TwString("false");
+    EXPECT_EQ(MessageOf([&] { StagePayload(sources, Path("/again")); }),
+              "Could not strip \"" + folder + "/again/vst/TwFake.so\".");
+}
+
 TEST_F(TwInstallTest, ProgramWritesTheDigestFile) {
     WriteFile(folder + "/setup.dat", "abc");
     const std::string log = folder + "/log.txt";
