@@ -4,7 +4,6 @@
 #include "foundation/core/exception.h"
 #include "streams/path.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,37 +12,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const ChangedVariables[] = {
-    "HOME",           "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
-    "XDG_STATE_HOME", "TMPDIR",        "XDG_DESKTOP_DIR", "XDG_DOCUMENTS_DIR"};
+// Variables that would send the system folders elsewhere than the temporary home.
+const char* const UnsetVariables[] = {"XDG_DATA_HOME",  "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
+                                      "XDG_STATE_HOME", "XDG_DESKTOP_DIR", "XDG_DOCUMENTS_DIR"};
 
 } // namespace
 
 void TwSetupTest::SetUp() {
-    char pattern[] = "/tmp/tw_setup_test_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    folder = pattern;
-    home = folder + "/home";
     fs::create_directories(home + "/tmp");
-    for (const char* name : ChangedVariables) {
-        const char* value = std::getenv(name);
-        saved.push_back(value == nullptr ? std::nullopt : std::optional<std::string>(value));
-        ::unsetenv(name);
+    for (const char* name : UnsetVariables) {
+        environment.Unset(name);
     }
-    ::setenv("HOME", home.c_str(), 1);
-    ::setenv("TMPDIR", (home + "/tmp").c_str(), 1);
-}
-
-void TwSetupTest::TearDown() {
-    for (std::size_t index = 0; index < saved.size(); ++index) {
-        if (saved[index]) {
-            ::setenv(ChangedVariables[index], saved[index]->c_str(), 1);
-        } else {
-            ::unsetenv(ChangedVariables[index]);
-        }
-    }
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
+    environment.Set("HOME", home);
+    environment.Set("TMPDIR", home + "/tmp");
 }
 
 TwString TwSetupTest::Path(const std::string& rest) const {
@@ -58,13 +39,6 @@ std::string ReadFile(const std::string& path) {
 void WriteFile(const std::string& path, const std::string& bytes) {
     fs::create_directories(fs::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string Utf8(const TwString& text) {
-    const TwCharBuffer bytes = text.ToUTF8(false);
-    return bytes.GetChars() == nullptr
-               ? std::string()
-               : std::string(bytes.GetChars(), static_cast<std::size_t>(bytes.GetSize()));
 }
 
 const std::vector<TwFixtureFile>& GetFixtureFiles() {

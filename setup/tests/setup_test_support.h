@@ -4,35 +4,35 @@
 
 #include "foundation/core/exception.h"
 #include "foundation/string/string.h"
+#include "testing/string_text.h"
+#include "testing/temporary_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
-// Points HOME and the XDG folders at a new temporary folder for one test and restores them
-// afterwards, so that no test touches the real home. folder is the temporary root; home lies in
-// it.
+// Points HOME (with the XDG data and configuration folders unset, so that they follow it) and
+// TMPDIR at a new temporary folder for one test and restores them afterwards, so that no test
+// touches the real home. folder is the temporary root; home lies in it.
 class TwSetupTest : public ::testing::Test {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
     // folder + rest as a TwString.
     TwString Path(const std::string& rest) const;
     std::string Native(const std::string& rest) const { return folder + rest; }
 
-    std::string folder;
-    std::string home;
+    TemporaryFolder temporary{"tw_setup_test"};
+    std::string folder = temporary.GetPath().string();
+    std::string home = folder + "/home";
 
 private:
-    std::vector<std::optional<std::string>> saved;
+    ScopedEnvironment environment;
 };
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
-std::string Utf8(const TwString& text);
 
 // The fixture's files as the payload builder stages them (the folders the Linux definition's
 // sections name), with their contents.
