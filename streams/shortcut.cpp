@@ -228,6 +228,15 @@ void CreateFileLink(const TwString& target, const TwString& linkPath, const TwSt
                       target);
 }
 
+void CreateWebLink(const TwString& address, const TwString& linkPath, const TwString& description) {
+    TwString text("[Desktop Entry]\n");
+    AppendLine(text, "Type=", TwString("Link"));
+    AppendLine(text, "Name=", EscapeValue(GetFileName(linkPath)));
+    AppendLine(text, "Comment=", EscapeValue(description.IsEmpty() ? address : description));
+    AppendLine(text, "URL=", EscapeValue(address));
+    WriteDesktopEntry(linkPath.Concat(TwString(".desktop")), text, linkPath, address);
+}
+
 void RemoveFileLink(const TwString& linkPath) {
     const TwString internetShortcut = linkPath.Concat(TwString(".url"));
     if (PathExists(internetShortcut)) {

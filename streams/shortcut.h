@@ -15,6 +15,10 @@
 void CreateFileLink(const TwString& target, const TwString& linkPath, const TwString& arguments,
                     const TwString& description);
 
+// A desktop entry linkPath + ".desktop" of type "Link" that opens the web address (named after
+// linkPath's file name, "Comment" the description or the address). Fails as CreateFileLink.
+void CreateWebLink(const TwString& address, const TwString& linkPath, const TwString& description);
+
 // Deletes linkPath + ".url" when that file exists, otherwise linkPath + ".desktop" (RemoveFile's
 // errors pass through).
 void RemoveFileLink(const TwString& linkPath);

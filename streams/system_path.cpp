@@ -178,3 +178,7 @@ std::string FindSystemFolder(int kind) {
 TwString GetSystemPath(int kind) {
     return GetFullPath(FromNativePath(FindSystemFolder(kind).c_str()));
 }
+
+TwString GetHomePath() {
+    return GetFullPath(FromNativePath(GetHomeFolder().c_str()));
+}

@@ -29,3 +29,7 @@ enum TwSystemPathKind : int {
 // are not created. A kind outside 0 to 14, or a home folder that cannot be found, throws
 // "Could not retrieve system path." (translated, code 0).
 TwString GetSystemPath(int kind);
+
+// The user's home folder in normal form: HOME when it is absolute, else the password database's
+// entry. Throws "Could not retrieve system path." when neither names one.
+TwString GetHomePath();

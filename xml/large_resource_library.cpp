@@ -60,6 +60,11 @@ TwLargeResourceLibraryStream::TwLargeResourceLibraryStream(
 TwLargeResourceLibraryStream::~TwLargeResourceLibraryStream() {
     // The decompressor only frees its library state when it goes, without touching its target.
     duplicate.reset();
+    inputWindow.reset();
+}
+
+void TwLargeResourceLibraryStream::AdoptInputWindow(std::unique_ptr<TwStream> window) noexcept {
+    inputWindow = std::move(window);
 }
 
 TwLargeResourceLibrary::~TwLargeResourceLibrary() = default;
@@ -90,6 +95,7 @@ void TwLargeResourceLibrary::Open(TwStream& stream) {
     bzip2 = (flags & BZip2Flag) != 0;
 
     const auto stored = static_cast<std::int32_t>(storedSize);
+    dataSize = end - FooterSize - stored;
     stream.Seek(end - FooterSize - stored, TwStream::FromStart);
     TwMemoryStream storedBytes;
     TwReadResourceBytes(stream, storedBytes, stored);
@@ -135,10 +141,21 @@ TwLargeResourceLibrary::OpenFile(const TwXMLItem& element, bool duplicate) {
             std::make_unique<TwStdFileStream>(file.GetPath(), TwStdFileStream::Mode::Read);
         reader = duplicateFile.get();
     }
+    // Before Open nothing is known of the data area; the closed source then fails on seeking.
+    if (dataSize >= 0 && (start > dataSize || (!filesCompressed && size > dataSize - start))) {
+        ThrowInvalidFormat();
+    }
     reader->Seek(start, TwStream::FromStart);
     if (filesCompressed) {
-        return std::make_unique<TwLargeResourceLibraryStream>(MakeDecompressor(reader, bzip2), size,
-                                                              std::move(duplicateFile));
+        std::unique_ptr<TwStream> window;
+        if (dataSize >= 0) {
+            window = std::make_unique<TwSizeStream>(*reader, dataSize - start, false);
+            reader = window.get();
+        }
+        auto stream = std::make_unique<TwLargeResourceLibraryStream>(
+            MakeDecompressor(reader, bzip2), size, std::move(duplicateFile));
+        stream->AdoptInputWindow(std::move(window));
+        return stream;
     }
     return std::make_unique<TwLargeResourceLibraryStream>(*reader, size, std::move(duplicateFile));
 }

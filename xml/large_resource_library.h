@@ -24,8 +24,12 @@ public:
     // Deletes the duplicate file stream, then the decompressor (TwSizeStream's release).
     ~TwLargeResourceLibraryStream() override;
 
+    // Keeps the window that bounds the decompressor's input to the library's data area.
+    void AdoptInputWindow(std::unique_ptr<TwStream> window) noexcept;
+
 private:
     std::unique_ptr<TwStdFileStream> duplicate;
+    std::unique_ptr<TwStream> inputWindow;
 };
 
 // Layout (integers little-endian), at the end of the stream the library is opened on:
@@ -67,8 +71,10 @@ public:
     // A new stream, owned by the caller, over the file the element describes. With duplicate set
     // the file is read through a file stream of its own on the library's path ("Cannot
     // duplicate nonfile stream." when the source is not GetFile()), so several files can be
-    // read independently. Negative "filestart" or "filesize" values throw "Invalid large
-    // resource library format.". The stream must not outlive the library's source.
+    // read independently. Negative "filestart" or "filesize" values, a start beyond the data
+    // area, or (stored plainly) a file that does not end inside it throw "Invalid large resource
+    // library format."; a compressed file's stream reads no further than the data area's end.
+    // The stream must not outlive the library's source.
     [[nodiscard]] std::unique_ptr<TwLargeResourceLibraryStream> OpenFile(const TwXMLItem& element,
                                                                          bool duplicate);
 
@@ -84,6 +90,8 @@ private:
     TwXMLItem directory;
     TwStdFileStream file;
     TwStream* source = nullptr;
+    // Bytes before the directory: where every packed file must lie (-1 before Open).
+    std::int64_t dataSize = -1;
     bool filesCompressed = false;
     bool bzip2 = false;
 };

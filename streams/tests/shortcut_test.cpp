@@ -91,6 +91,15 @@ TEST_F(TwShortcutTest, CreateFailureNamesLinkAndTarget) {
     }
 }
 
+TEST_F(TwShortcutTest, WebLinkIsADesktopLinkEntry) {
+    CreateWebLink(TwString("https://example.org/a b"), Path("/Site"), TwString());
+    EXPECT_EQ(ReadFile(folder + "/Site.desktop"), "[Desktop Entry]\nType=Link\nName=Site\n"
+                                                  "Comment=https://example.org/a b\n"
+                                                  "URL=https://example.org/a b\n");
+    RemoveFileLink(Path("/Site"));
+    EXPECT_FALSE(fs::exists(folder + "/Site.desktop"));
+}
+
 TEST_F(TwShortcutTest, RemoveFileLinkPrefersTheInternetShortcut) {
     std::ofstream(folder + "/both.url") << "u";
     std::ofstream(folder + "/both.desktop") << "d";

@@ -62,6 +62,12 @@ TEST_F(TwSystemPathTest, FixedAndHomeFolders) {
     EXPECT_EQ(GetSystemPath(TwSystemPathCommonDocuments), Home("/Documents"));
 }
 
+TEST_F(TwSystemPathTest, HomePathFollowsHome) {
+    EXPECT_EQ(GetHomePath(), Home(""));
+    ::setenv("HOME", (home + "/sub/").c_str(), 1);
+    EXPECT_EQ(GetHomePath(), Home("/sub"));
+}
+
 TEST_F(TwSystemPathTest, EnvironmentOverrides) {
     ::setenv("XDG_DATA_HOME", (home + "/data/").c_str(), 1);
     ::setenv("TMPDIR", (home + "/tmp/").c_str(), 1);

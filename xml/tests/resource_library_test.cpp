@@ -369,6 +369,40 @@ TEST(TwLargeResourceLibraryFailureTest, DamagedFootersAndDirectoriesAreRefused) 
     }
 }
 
+TEST(TwLargeResourceLibraryFailureTest, FilesMustLieInsideTheDataArea) {
+    for (const std::int32_t flags : {0, 3}) {
+        const std::string bytes = LargeLibraryBytes(SetupFiles, flags);
+        std::uint64_t stored = 0;
+        for (int i = 7; i >= 0; --i) {
+            stored = stored << 8 | static_cast<std::uint8_t>(bytes[bytes.size() - 12 + i]);
+        }
+        const std::int64_t dataSize = static_cast<std::int64_t>(bytes.size()) -
+                                      TwLargeResourceLibrary::FooterSize -
+                                      static_cast<std::int64_t>(stored);
+        TwMemoryStream source;
+        WriteBytes(source, bytes);
+        TwLargeResourceLibrary library;
+        library.Open(source);
+        TwXMLItem* readme = library.GetDirectory().FindSubItem("file");
+        ASSERT_NE(readme, nullptr);
+        readme->SetAttributeInt64("filestart", dataSize + 1);
+        EXPECT_EQ(MessageOf([&] { (void)library.OpenFile(*readme, false); }),
+                  "Invalid large resource library format.")
+            << flags;
+        readme->SetAttributeInt64("filestart", dataSize);
+        if (flags == 0) {
+            readme->SetAttributeInt64("filesize", 1);
+            EXPECT_EQ(MessageOf([&] { (void)library.OpenFile(*readme, false); }),
+                      "Invalid large resource library format.");
+        } else {
+            // The compressed directory right behind the data area is never decoded as a file.
+            std::unique_ptr<TwLargeResourceLibraryStream> file = library.OpenFile(*readme, false);
+            EXPECT_EQ(MessageOf([&] { (void)ReadAll(*file); }),
+                      "Source compressed stream has invalid content.");
+        }
+    }
+}
+
 TEST(TwLargeResourceLibraryFailureTest, EmptyDirectoryHasNoElements) {
     // Digest of nothing, plain empty directory.
     TwMD5Stream md5;

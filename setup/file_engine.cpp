@@ -1,0 +1,372 @@
+// The file engine: verifying, counting, copying and removing the files of a definition.
+#include "setup/file_engine.h"
+
+#include "foundation/core/exception.h"
+#include "foundation/core/report.h"
+#include "foundation/format/format.h"
+#include "foundation/string/conversion.h"
+#include "setup/definition.h"
+#include "setup/setup_progress.h"
+#include "streams/file_operations.h"
+#include "streams/path.h"
+#include "streams/std_file_stream.h"
+#include "xml/large_resource_library.h"
+#include "xml/xml_item.h"
+
+namespace {
+
+const TwString FilesName("files");
+const TwString CopyName("copy");
+const TwString FileName("file");
+const TwString DirName("dir");
+
+bool IsNamed(const TwXMLItem& item, const TwString& name) {
+    return TwString::Compare(item.name, name) == 0;
+}
+
+bool IsOp(const TwString& op, const char* value) {
+    return TwString::Compare(op, TwString(value)) == 0;
+}
+
+bool CopiesFiles(const TwString& op) {
+    return IsOp(op, "create") || IsOp(op, "update");
+}
+
+// A file or folder name of a child, with the empty-name rule: the parent's "path" names it.
+TwString GetChildName(const TwXMLItem& parent, const TwXMLItem& child) {
+    TwString name = child.GetRequiredAttribute(TwString("name"));
+    if (name.IsEmpty()) {
+        name = GetFileName(parent.GetRequiredAttribute(TwString("path")));
+    }
+    return name;
+}
+
+// Folder levels are dropped only below a folder whose path holds no ".".
+bool IgnoresSubdirs(const TwXMLItem& element, const TwString& path) {
+    return GetDefinitionFlag(element, "ignoresubdirs", false) && path.IndexOf(u'.') < 0;
+}
+
+// The folder of a section or copy: its "currentpath", which must be an absolute path (a macro
+// left unexpanded would otherwise place files relative to wherever the program runs).
+TwString GetSectionFolder(const TwXMLItem& element) {
+    const TwString path = element.GetRequiredAttribute(TwString("currentpath"));
+    if (path.IsEmpty() || path.GetAt(0) != u'/') {
+        TwThrow(TwFormat::Format(
+            TranslateText("The installation folder \"{0}\" is not an absolute path."), path));
+    }
+    return path;
+}
+
+[[noreturn]] void ThrowDamagedPayload() {
+    TwThrowTranslated(
+        "The installer payload is damaged or truncated. Please download the installer again.");
+}
+
+} // namespace
+
+TwSetupProgress::~TwSetupProgress() = default;
+
+TwFileEngine::TwFileEngine() : copyBuffer(CopyBufferSize) {}
+
+void TwFileEngine::ProcessFiles(TwXMLItem& root, TwLargeResourceLibrary* newLibrary,
+                                TwSetupProgress* newProgress, bool newUninstall) {
+    library = newLibrary;
+    progress = newProgress;
+    uninstall = newUninstall;
+    totalBytes = bytesDone = fileSize = fileBytesDone = 0;
+    totalCount = doneCount = failures = 0;
+    if (!uninstall) {
+        if (library == nullptr) {
+            TwThrow("The installation has no files to install from.");
+        }
+        VerifySections(root);
+    }
+
+    // Removal reports only the total progress: its window has its own status line.
+    if (progress != nullptr && !uninstall) {
+        progress->SetStatus(TranslateText("Checking installation..."));
+    }
+    CountAndPrepare(root);
+
+    if (progress != nullptr && !uninstall) {
+        progress->SetStatus(TranslateText("Copying files..."));
+    }
+    for (TwXMLItem* section : root.GetSubItems()) {
+        if (IsNamed(*section, FilesName)) {
+            ProcessSection(*section);
+        }
+    }
+}
+
+// Before anything is written: every section that will be installed has its folder, every name
+// is safe and every file entry reads back whole.
+void TwFileEngine::VerifySections(TwXMLItem& root) {
+    for (TwXMLItem* section : root.GetSubItems()) {
+        if (!IsNamed(*section, FilesName)) {
+            continue;
+        }
+        bool used = GetDefinitionFlag(*section, "enabled", false);
+        if (used) {
+            (void)GetSectionFolder(*section);
+        }
+        for (TwXMLItem* copy : section->GetSubItems()) {
+            if (IsNamed(*copy, CopyName) && GetDefinitionFlag(*copy, "enabled", false) &&
+                GetDefinitionFlag(*copy, "windows", true)) {
+                (void)GetSectionFolder(*copy);
+                used = true;
+            }
+        }
+        if (used) {
+            VerifyItems(*section);
+        }
+    }
+}
+
+void TwFileEngine::VerifyItems(const TwXMLItem& item) {
+    for (TwXMLItem* child : item.GetSubItems()) {
+        const bool isFile = IsNamed(*child, FileName);
+        if (!isFile && !IsNamed(*child, DirName)) {
+            continue;
+        }
+        CheckEntryName(GetChildName(item, *child));
+        const TwString op = child->GetRequiredAttribute(TwString("op"));
+        if (!isFile) {
+            VerifyItems(*child);
+            continue;
+        }
+        if (!CopiesFiles(op)) {
+            continue;
+        }
+        const std::int64_t expected = GetDefinitionSize(*child, "filesize");
+        std::unique_ptr<TwLargeResourceLibraryStream> entry = library->OpenFile(*child, false);
+        std::int64_t read = 0;
+        for (;;) {
+            const std::int32_t got = entry->Read(copyBuffer.data(), CopyBufferSize);
+            if (got <= 0) {
+                break;
+            }
+            read += got;
+        }
+        if (read != expected) {
+            ThrowDamagedPayload();
+        }
+    }
+}
+
+void TwFileEngine::CountAndPrepare(TwXMLItem& root) {
+    for (TwXMLItem* section : root.GetSubItems()) {
+        if (!IsNamed(*section, FilesName)) {
+            continue;
+        }
+        TwList<TwXMLItem*> files;
+        section->CollectSubItems(FileName, files);
+        int count = 0;
+        std::int64_t bytes = 0;
+        for (TwXMLItem* file : files) {
+            if (uninstall) {
+                ++count;
+                continue;
+            }
+            const TwString op = file->GetRequiredAttribute(TwString("op"));
+            if (!IsOp(op, "leave")) {
+                ++count;
+            }
+            if (CopiesFiles(op)) {
+                bytes += GetDefinitionSize(*file, "filesize");
+            }
+        }
+        if (GetDefinitionFlag(*section, "enabled", false)) {
+            if (!uninstall && GetDefinitionFlag(*section, "createpath", true)) {
+                CreatePath(GetSectionFolder(*section));
+            }
+            totalCount += count;
+            totalBytes += bytes;
+        }
+        for (TwXMLItem* copy : section->GetSubItems()) {
+            if (!IsNamed(*copy, CopyName) || !GetDefinitionFlag(*copy, "enabled", false)) {
+                continue;
+            }
+            // Only a copy that is installed here gets its folder.
+            if (!GetDefinitionFlag(*copy, "windows", true)) {
+                continue;
+            }
+            if (!uninstall && GetDefinitionFlag(*copy, "createpath", true)) {
+                CreatePath(GetSectionFolder(*copy));
+            }
+            totalCount += count;
+            totalBytes += bytes;
+        }
+    }
+}
+
+void TwFileEngine::ProcessSection(TwXMLItem& section) {
+    if (uninstall && !GetDefinitionFlag(section, "uninstall", true)) {
+        return;
+    }
+    const bool createPath = GetDefinitionFlag(section, "createpath", true);
+    if (GetDefinitionFlag(section, "enabled", false)) {
+        Context context;
+        context.uninstall = uninstall;
+        context.base = GetSectionFolder(section);
+        context.ignoreSubdirs = IgnoresSubdirs(section, context.base);
+        ProcessItems(context.base, section, true, context);
+        if (uninstall && createPath) {
+            RemoveSectionFolder(context.base);
+        }
+    }
+    for (TwXMLItem* copy : section.GetSubItems()) {
+        if (!IsNamed(*copy, CopyName) || !GetDefinitionFlag(*copy, "enabled", false) ||
+            !GetDefinitionFlag(*copy, "windows", true)) {
+            continue;
+        }
+        Context context;
+        context.uninstall = uninstall;
+        context.base = GetSectionFolder(*copy);
+        context.ignoreSubdirs = IgnoresSubdirs(*copy, context.base);
+        for (TwXMLItem* extension : copy->GetSubItems()) {
+            if (IsNamed(*extension, TwString("extension"))) {
+                context.sourceExtensions.Add(extension->GetRequiredAttribute(TwString("src")));
+                context.targetExtensions.Add(extension->GetRequiredAttribute(TwString("dst")));
+            }
+        }
+        ProcessItems(context.base, section, true, context);
+        if (uninstall && createPath) {
+            RemoveSectionFolder(context.base);
+        }
+    }
+}
+
+void TwFileEngine::ProcessItems(const TwString& path, TwXMLItem& item, bool inherit,
+                                Context& context) {
+    const bool rewritable = inherit && GetDefinitionFlag(item, "rewritable", true);
+    for (TwXMLItem* child : item.GetSubItems()) {
+        const bool isFile = IsNamed(*child, FileName);
+        if (!isFile && !IsNamed(*child, DirName)) {
+            continue;
+        }
+        TwString name = GetChildName(item, *child);
+        const TwString extension = GetFileExtension(name);
+        for (int index = 0; index < context.sourceExtensions.Count(); ++index) {
+            if (TwString::Compare(context.sourceExtensions[index], extension) == 0) {
+                name = ChangeFileExtension(name, context.targetExtensions[index]);
+                break;
+            }
+        }
+        CheckEntryName(name);
+        const TwString target = CombinePath(path, name);
+        fileSize = 0;
+        fileBytesDone = 0;
+        if (isFile) {
+            ProcessFile(target, *child, rewritable, context);
+        } else if (context.ignoreSubdirs && name.IndexOf(u'.') < 0) {
+            // The folder level is dropped: its contents land in the same folder.
+            ProcessItems(path, *child, rewritable, context);
+        } else {
+            ProcessFolder(target, *child, rewritable, context);
+        }
+    }
+}
+
+void TwFileEngine::ProcessFolder(const TwString& target, TwXMLItem& child, bool rewritable,
+                                 Context& context) {
+    const TwString op = child.GetRequiredAttribute(TwString("op"));
+    const bool ignoreSubdirs = context.ignoreSubdirs;
+    context.ignoreSubdirs = false;
+    if (!uninstall && IsOp(op, "create")) {
+        SetOperation("creating directory {0} ({1} of {2})", target);
+        CheckInsideFolder(context.base, target);
+        CreatePath(target);
+    }
+    ProcessItems(target, child, rewritable, context);
+    if (uninstall || IsOp(op, "delete")) {
+        if (uninstall) {
+            UpdateTotal();
+        } else {
+            SetOperation("deleting directory {0} ({1} of {2})", target);
+        }
+        if (PathExists(target)) {
+            try {
+                CheckInsideFolder(context.base, target);
+                RemoveEmptyDirectory(target);
+            } catch (const TwException&) {
+                ++failures;
+            }
+        }
+    }
+    context.ignoreSubdirs = ignoreSubdirs;
+}
+
+void TwFileEngine::ProcessFile(const TwString& target, TwXMLItem& child, bool rewritable,
+                               const Context& context) {
+    const TwString op = child.GetRequiredAttribute(TwString("op"));
+    if (uninstall || IsOp(op, "delete")) {
+        if (uninstall) {
+            UpdateTotal();
+        } else {
+            SetOperation("deleting file {0} ({1} of {2})", target);
+        }
+        ++doneCount;
+        if (rewritable && PathExists(target)) {
+            try {
+                CheckInsideFolder(context.base, target);
+                RemoveFile(target);
+            } catch (const TwException&) {
+                ++failures;
+            }
+        }
+        return;
+    }
+    if (!CopiesFiles(op)) {
+        return;
+    }
+    SetOperation("creating file {0} ({1} of {2})", target);
+    CheckInsideFolder(context.base, GetPathDirectory(target));
+    CreatePath(GetPathDirectory(target));
+    CheckInsideFolder(context.base, target);
+    if (!rewritable && PathExists(target)) {
+        return;
+    }
+    CopyEntry(target, child);
+    ++doneCount;
+}
+
+void TwFileEngine::CopyEntry(const TwString& target, TwXMLItem& child) {
+    TwStdFileStream output(target, TwStdFileStream::Mode::Write | TwStdFileStream::Mode::Create);
+    std::unique_ptr<TwLargeResourceLibraryStream> entry = library->OpenFile(child, false);
+    fileSize = entry->GetSize();
+    for (;;) {
+        if (progress != nullptr) {
+            progress->SetTotalProgress(totalBytes, bytesDone);
+            progress->SetFileProgress(fileSize, fileBytesDone);
+        }
+        const std::int32_t read = entry->Read(copyBuffer.data(), CopyBufferSize);
+        if (read <= 0) {
+            break;
+        }
+        output.Write(copyBuffer.data(), read);
+        bytesDone += read;
+        fileBytesDone += read;
+    }
+    output.Close();
+}
+
+void TwFileEngine::RemoveSectionFolder(const TwString& path) {
+    try {
+        RemoveEmptyDirectory(path);
+    } catch (const TwException&) {
+        ++failures;
+    }
+}
+
+void TwFileEngine::SetOperation(const char* pattern, const TwString& target) {
+    if (progress != nullptr) {
+        progress->SetOperation(
+            TwFormat::Format(TranslateText(TwString(pattern)), target, doneCount, totalCount));
+    }
+}
+
+void TwFileEngine::UpdateTotal() {
+    if (progress != nullptr) {
+        progress->SetTotalProgress(totalCount, doneCount);
+    }
+}

@@ -1,0 +1,63 @@
+// TwInstallThread: one installation in the background: the files, the installed setup program,
+// the uninstall entry, the links and "setup.state".
+#pragma once
+
+#include "foundation/thread/thread.h"
+#include "setup/file_engine.h"
+#include "setup/path_macros.h"
+
+class TwLargeResourceLibrary;
+class TwSetupProgress;
+class TwXMLItem;
+
+// What one installation works on; the definition, library, macros and progress are borrowed and
+// must outlive the thread's run. Nothing else touches the definition while it runs.
+struct TwInstallRequest {
+    TwXMLItem* definition = nullptr;
+    TwLargeResourceLibrary* library = nullptr;
+    // The running setup program; its bytes before the payload become the installed copy.
+    TwString programPath;
+    // The folder of the first "directory": setup program and "setup.state" go there.
+    TwString mainPath;
+    TwInstallScope scope;
+    const TwPathMacros* macros = nullptr;
+    TwSetupProgress* progress = nullptr;
+    // The key store the uninstall entry goes to (GetKeyStoreFolder of the scope).
+    TwString keyStoreFolder;
+    // The maker's web address for the entry's "URLInfoAbout" (a build setting; may be empty).
+    TwString webAddress;
+};
+
+// The body runs the installation once; a framework error stops it, its message becomes the error
+// text, and what was done stays done, except that the uninstall entry is taken back when
+// "setup.state" could not be saved (neither is left without the other).
+class TwInstallThread : public TwThread {
+public:
+    explicit TwInstallThread(const TwInstallRequest& request);
+    ~TwInstallThread() override;
+
+    // Empty after a successful run. Read after the thread has ended.
+    const TwString& GetErrorText() const noexcept { return errorText; }
+    // The installed setup program's path (set by the run).
+    const TwString& GetSetupPath() const noexcept { return setupPath; }
+
+    // The installation on the calling thread (what the body runs); throws framework errors.
+    void Install();
+
+protected:
+    int Thread() override;
+
+private:
+    void InstallSetupProgram();
+    void WriteUninstallEntry();
+    void RemoveUninstallEntry() noexcept;
+
+    TwInstallRequest request;
+    TwFileEngine engine;
+    TwString setupPath;
+    TwString errorText;
+};
+
+// The sub-key of the uninstall entry: the root's "installationname", else its "name". A name
+// with a "\" or an empty one throws "Invalid installation name.".
+TwString GetInstallationName(const TwXMLItem& root);

@@ -1,0 +1,31 @@
+// quillbox-setup: the installer program's entry.
+#include "foundation/core/exception.h"
+#include "setup/setup_application.h"
+#include "streams/path.h"
+#include "streams/std_file_stream.h"
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+int main(int argc, char** argv) {
+    TwConsoleStream console;
+    try {
+        std::error_code error;
+        const std::filesystem::path program =
+            std::filesystem::read_symlink("/proc/self/exe", error);
+        TwStringList arguments;
+        for (int index = 1; index < argc; ++index) {
+            arguments.Add(FromNativePath(argv[index]));
+        }
+        TwSetupApplication application(FromNativePath(error ? argv[0] : program.string().c_str()),
+                                       arguments, console);
+        return application.Run();
+    } catch (const TwException& exception) {
+        console.WriteLine(exception.GetMessage());
+    } catch (const std::exception& exception) {
+        std::fprintf(stderr, "SYSTEM EXCEPTION! %s\n", exception.what());
+    }
+    return -1;
+}

@@ -1,0 +1,316 @@
+// An installer built from fixture files installs into a temporary home and is removed again:
+// through the install and uninstall threads, and through the program's command line.
+#include "setup/install_choices.h"
+#include "setup/install_thread.h"
+#include "setup/path_macros.h"
+#include "setup/payload_builder.h"
+#include "setup/registry_key.h"
+#include "setup/sfx.h"
+#include "setup/uninstall_thread.h"
+#include "setup_test_support.h"
+#include "streams/path.h"
+#include "xml/large_resource_library.h"
+#include "xml/xml_item.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string Template = std::string(TW_SETUP_DATA_DIR) + "/setup_definition.xml";
+const std::string Bare = TW_SETUP_BARE_PROGRAM;
+const char* const WebAddress = "https://example.org/quillbox";
+
+class TwInstallTest : public TwSetupTest {
+protected:
+    void SetUp() override {
+        TwSetupTest::SetUp();
+        // A build's bundle folder, style library and presets, staged as the builder does.
+        const std::string library = GetFixtureFiles()[1].content;
+        WriteFile(Native("/build/bundle/vst/TwFake.so"), library);
+        WriteFile(Native("/build/bundle/vst3/TwFake.vst3/Contents/x86_64-linux/TwFake.so"),
+                  library);
+        WriteFile(Native("/build/bundle/vst/TwOther.so"), "not carried");
+        WriteFile(Native("/build/twstyle.twrf"), "style");
+        WriteFile(Native("/build/presets/TwFakepresets.xml"), "<presets/>\n");
+        WriteFile(Native("/LICENCE.TXT"), "Licence terms.\n");
+        TwPayloadSources sources;
+        sources.bundleFolder = Path("/build/bundle");
+        sources.plugins.Add(TwString("TwFake"));
+        sources.licenceFile = Path("/LICENCE.TXT");
+        sources.styleFile = Path("/build/twstyle.twrf");
+        sources.presetFolder = Path("/build/presets");
+        StagePayload(sources, Path("/staging"));
+        program = Native("/quillbox-setup");
+        BuildSetupProgram(FromNativePath(Bare.c_str()), FromNativePath(Template.c_str()),
+                          Path("/staging"), TwString(WebAddress), FromNativePath(program.c_str()));
+        mainPath = home + "/.local/share/Tarvelwork/Quillbox 6";
+    }
+
+    // Runs the install thread on the program's payload for one user; answers its error text.
+    std::string Install(const std::function<void(TwXMLItem&)>& change = nullptr) {
+        TwSfx payload(FromNativePath(program.c_str()));
+        TwLargeResourceLibrary library;
+        library.Open(payload);
+        TwXMLItem& root = library.GetDirectory();
+        if (change) {
+            change(root);
+        }
+        TwPathMacros macros;
+        macros.CreatePathMacros(TwInstallScope{});
+        TwInstallRequest request;
+        request.definition = &root;
+        request.library = &library;
+        request.programPath = FromNativePath(program.c_str());
+        request.mainPath = ApplyDefaultChoices(root, macros);
+        request.macros = &macros;
+        request.keyStoreFolder = GetKeyStoreFolder(false);
+        request.webAddress = TwString(WebAddress);
+        EXPECT_EQ(Utf8(request.mainPath), mainPath);
+        TwInstallThread thread(request);
+        thread.Start();
+        EXPECT_TRUE(thread.Wait(-1));
+        return Utf8(thread.GetErrorText());
+    }
+
+    TwString UninstallValue(const char* name) const {
+        const TwRegistryKey hive =
+            TwRegistryKey::OpenHive(GetKeyStoreFolder(false), TwString(TwLocalMachineHive));
+        TwRegistryKey uninstall;
+        uninstall.Open(hive, TwString(TwUninstallKeyPath));
+        TwRegistryKey key;
+        key.Open(uninstall, TwString("Tarvelwork Quillbox 6"));
+        return key.GetValue(TwString(name));
+    }
+
+    // Where each fixture file lands for one user.
+    std::string Installed(const std::string& staged) const {
+        const std::pair<const char*, std::string> roots[] = {
+            {"general/", mainPath + "/"},
+            {"vst/", home + "/.vst/"},
+            {"vst3/", home + "/.vst3/"},
+            {"presets/", home + "/.local/share/Tarvelwork/"}};
+        for (const auto& [prefix, target] : roots) {
+            if (staged.rfind(prefix, 0) == 0) {
+                return target + staged.substr(std::string(prefix).size());
+            }
+        }
+        return std::string();
+    }
+
+    std::string program;
+    std::string mainPath;
+};
+
+TEST_F(TwInstallTest, InstallsEverythingAndUninstallRemovesExactlyThat) {
+    ASSERT_EQ(Install(), "");
+    for (const TwFixtureFile& file : GetFixtureFiles()) {
+        EXPECT_EQ(ReadFile(Installed(file.staged)), file.content) << file.staged;
+    }
+    EXPECT_FALSE(fs::exists(home + "/.vst/TwOther.so"));
+    // The installed program is the bare one, without the payload.
+    EXPECT_EQ(ReadFile(mainPath + "/setup"), ReadFile(Bare));
+    EXPECT_TRUE((fs::status(mainPath + "/setup").permissions() & fs::perms::owner_exec) !=
+                fs::perms::none);
+
+    TwXMLItem state;
+    state.LoadFromFile(FromNativePath((mainPath + "/setup.state").c_str()));
+    EXPECT_EQ(Utf8(state.GetAttribute(TwString("mainpath"))), mainPath);
+    EXPECT_EQ(Utf8(state.GetAttribute(TwString("adminrights"))), "0");
+    TwList<TwXMLItem*> directories;
+    state.CollectSubItems(TwString("directory"), directories);
+    ASSERT_EQ(directories.Count(), 3);
+    EXPECT_EQ(Utf8(directories[1]->GetAttribute(TwString("path"))), home + "/.vst");
+    EXPECT_EQ(Utf8(directories[2]->GetAttribute(TwString("path"))), home + "/.vst3");
+
+    EXPECT_EQ(Utf8(UninstallValue("InstallLocation")), mainPath);
+    EXPECT_EQ(Utf8(UninstallValue("UninstallString")), mainPath + "/setup");
+    EXPECT_EQ(Utf8(UninstallValue("DisplayName")), "Tarvelwork Quillbox 6");
+    EXPECT_EQ(Utf8(UninstallValue("NoModify")), "1");
+
+    const std::string menu = home + "/.local/share/applications/Tarvelwork/Quillbox/";
+    const std::string uninstallLink = ReadFile(menu + "Uninstall Quillbox.desktop");
+    EXPECT_NE(uninstallLink.find("Exec=\"" + mainPath + "/setup\" uninstall\n"), std::string::npos)
+        << uninstallLink;
+    EXPECT_NE(ReadFile(menu + "Quillbox website.desktop").find(std::string("URL=") + WebAddress),
+              std::string::npos);
+
+    // A preset the user changed is kept by the uninstaller, as is the running setup program.
+    const std::string preset = home + "/.local/share/Tarvelwork/TwFake/TwFakepresets.xml";
+    WriteFile(preset, "<presets changed=\"1\"/>");
+
+    TwXMLItem record;
+    record.LoadFromFile(FromNativePath((mainPath + "/setup.state").c_str()));
+    TwUninstallRequest request;
+    request.definition = &record;
+    request.mainPath = FromNativePath(mainPath.c_str());
+    UninstallThread thread(request);
+    thread.Start();
+    ASSERT_TRUE(thread.Wait(-1));
+    EXPECT_EQ(Utf8(thread.GetErrorText()), "");
+    // The kept preset's folder cannot be removed: the one failure counted.
+    EXPECT_EQ(thread.GetFailures(), 1);
+
+    EXPECT_EQ(ReadFile(preset), "<presets changed=\"1\"/>");
+    EXPECT_TRUE(fs::exists(mainPath + "/setup"));
+    EXPECT_FALSE(fs::exists(mainPath + "/setup.state"));
+    EXPECT_FALSE(fs::exists(mainPath + "/LICENCE.TXT"));
+    EXPECT_FALSE(fs::exists(home + "/.vst/TwFake.so"));
+    EXPECT_FALSE(fs::exists(home + "/.vst/twstyle.twrf"));
+    EXPECT_FALSE(fs::exists(home + "/.vst3/TwFake.vst3"));
+    EXPECT_FALSE(fs::exists(menu));
+    EXPECT_EQ(MessageOf([&] { (void)UninstallValue("InstallLocation"); }),
+              "Cannot open registry key Tarvelwork Quillbox 6.");
+}
+
+TEST_F(TwInstallTest, DamagedPayloadsAndEscapingNamesWriteNothing) {
+    const std::int64_t payloadStart = TwSfx(FromNativePath(program.c_str())).GetPayloadStart();
+    const std::string good = ReadFile(program);
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        std::function<void(TwXMLItem&)> change;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"changed byte in a file stream",
+         [&] {
+             std::string bytes = good;
+             bytes[static_cast<std::size_t>(payloadStart) + 300] ^= 0x55;
+             WriteFile(program, bytes);
+         },
+         nullptr, "Source compressed stream has invalid content."},
+        {"file entry beyond the data", nullptr,
+         [](TwXMLItem& root) {
+             TwList<TwXMLItem*> files;
+             root.CollectSubItems(TwString("file"), files);
+             files[files.Count() - 1]->SetAttribute(TwString("filestart"), TwString("99999999"));
+         },
+         "Invalid large resource library format."},
+        {"size larger than the stream", nullptr,
+         [](TwXMLItem& root) {
+             TwList<TwXMLItem*> files;
+             root.CollectSubItems(TwString("file"), files);
+             files[files.Count() - 1]->SetAttribute(TwString("filesize"), TwString("200001"));
+         },
+         "The installer payload is damaged or truncated. Please download the installer again."},
+        {"parent folder in a name", nullptr,
+         [](TwXMLItem& root) {
+             TwList<TwXMLItem*> files;
+             root.CollectSubItems(TwString("file"), files);
+             files[files.Count() - 1]->SetAttribute(TwString("name"), TwString("../../escape.so"));
+         },
+         "The installer refers to the unsafe name \"../../escape.so\"."},
+        {"absolute folder name", nullptr,
+         [](TwXMLItem& root) {
+             TwList<TwXMLItem*> dirs;
+             root.CollectSubItems(TwString("dir"), dirs);
+             dirs[0]->SetAttribute(TwString("name"), TwString("/tmp/escape"));
+         },
+         "The installer refers to the unsafe name \"/tmp/escape\"."},
+    };
+    for (const Case& c : cases) {
+        if (c.damage) {
+            c.damage();
+        }
+        EXPECT_EQ(Install(c.change), c.message) << c.name;
+        EXPECT_FALSE(fs::exists(home + "/.vst")) << c.name;
+        EXPECT_FALSE(fs::exists(home + "/.vst3")) << c.name;
+        EXPECT_FALSE(fs::exists(home + "/.local/share/Tarvelwork")) << c.name;
+        EXPECT_FALSE(fs::exists(folder + "/escape.so")) << c.name;
+        WriteFile(program, good);
+    }
+}
+
+TEST_F(TwInstallTest, CommandLineInstallsAndUninstallsBelowAPrefix) {
+    const std::string prefix = folder + "/prefix";
+    const std::string log = folder + "/log.txt";
+    const auto run = [&](const std::string& command, const std::string& words) {
+        return std::system(
+            ("'" + command + "' " + words + " --prefix '" + prefix + "' > '" + log + "' 2>&1")
+                .c_str());
+    };
+    const std::string bundle = prefix + "/.vst3/TwFake.vst3/Contents/x86_64-linux/TwFake.so";
+    const std::string setup = prefix + "/.local/share/Tarvelwork/Quillbox 6/setup";
+    // Removed once by the installed copy beside setup.state, once by the installer itself, which
+    // finds the installation through its uninstall entry.
+    for (const std::string& uninstaller : {setup, program}) {
+        ASSERT_EQ(run(program, "install --yes"), 0) << ReadFile(log);
+        EXPECT_EQ(ReadFile(bundle), GetFixtureFiles()[1].content);
+        EXPECT_FALSE(fs::exists(home + "/.vst3"));
+
+        // Without --yes nothing is removed.
+        EXPECT_NE(run(uninstaller, "uninstall"), 0);
+        EXPECT_TRUE(fs::exists(bundle));
+
+        ASSERT_EQ(run(uninstaller, "uninstall --yes"), 0) << ReadFile(log);
+        EXPECT_FALSE(fs::exists(prefix + "/.vst3/TwFake.vst3")) << uninstaller;
+        EXPECT_FALSE(fs::exists(prefix + "/.local/share/Tarvelwork/Quillbox 6/setup.state"));
+    }
+}
+
+TEST_F(TwInstallTest, SetupDatBesideTheProgramIsCheckedBeforeInstalling) {
+    // The bare program with the payload beside it as setup.dat.
+    const std::string dist = folder + "/dist";
+    fs::create_directories(dist);
+    fs::copy_file(Bare, dist + "/quillbox-setup");
+    const std::string bytes = ReadFile(program);
+    const auto start =
+        static_cast<std::size_t>(TwSfx(FromNativePath(program.c_str())).GetPayloadStart());
+    const std::string library = bytes.substr(start, bytes.size() - start - TwSfx::TrailerSize);
+    WriteFile(dist + "/setup.dat", library);
+
+    const std::string prefix = folder + "/prefix";
+    const std::string log = folder + "/log.txt";
+    const auto run = [&](const std::string& words) {
+        return std::system(
+            ("'" + dist + "/quillbox-setup' " + words + " > '" + log + "' 2>&1").c_str());
+    };
+    const std::string install = "install --yes --prefix '" + prefix + "'";
+    const std::string bundle = prefix + "/.vst3/TwFake.vst3/Contents/x86_64-linux/TwFake.so";
+    const std::string corrupt = "We are very sorry, but the installer is corrupt.";
+
+    EXPECT_NE(run(install), 0) << "no setup.dat.md5";
+    EXPECT_NE(ReadFile(log).find(corrupt), std::string::npos) << ReadFile(log);
+    ASSERT_EQ(run("md5 '" + dist + "/setup.dat'"), 0);
+    std::string damaged = library;
+    damaged[10] ^= 1;
+    WriteFile(dist + "/setup.dat", damaged);
+    EXPECT_NE(run(install), 0) << "digest mismatch";
+    EXPECT_NE(ReadFile(log).find(corrupt), std::string::npos) << ReadFile(log);
+    EXPECT_FALSE(fs::exists(prefix + "/.vst3"));
+
+    WriteFile(dist + "/setup.dat", library);
+    ASSERT_EQ(run(install), 0) << ReadFile(log);
+    EXPECT_EQ(ReadFile(bundle), GetFixtureFiles()[1].content);
+}
+
+TEST_F(TwInstallTest, StagingRefusesMissingPlugInsAndFailedStrips) {
+    TwPayloadSources sources;
+    sources.bundleFolder = Path("/build/bundle");
+    sources.licenceFile = Path("/LICENCE.TXT");
+    sources.plugins.Add(TwString("TwMissing"));
+    EXPECT_EQ(MessageOf([&] { StagePayload(sources, Path("/again")); }),
+              "The plug-in \"TwMissing\" has not been built.");
+    sources.plugins.Clear();
+    sources.plugins.Add(TwString("TwFake"));
+    sources.stripProgram = TwString("false");
+    EXPECT_EQ(MessageOf([&] { StagePayload(sources, Path("/again")); }),
+              "Could not strip \"" + folder + "/again/vst/TwFake.so\".");
+}
+
+TEST_F(TwInstallTest, ProgramWritesTheDigestFile) {
+    WriteFile(folder + "/setup.dat", "abc");
+    const std::string log = folder + "/log.txt";
+    ASSERT_EQ(
+        std::system(("'" + program + "' MD5 '" + folder + "/setup.dat' > '" + log + "'").c_str()),
+        0);
+    EXPECT_EQ(ReadFile(folder + "/setup.dat.md5"), "900150983CD24FB0D6963F7D28E17F72\n");
+    EXPECT_NE(ReadFile(log).find("Resulting hash: 900150983CD24FB0D6963F7D28E17F72"),
+              std::string::npos);
+}
+
+} // namespace
