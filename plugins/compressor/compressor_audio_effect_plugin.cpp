@@ -2,6 +2,7 @@
 #include "plugins/compressor/compressor_audio_effect_plugin.h"
 
 #include "dsp/vector.h"
+#include "effect/adapter/effect_channels.h"
 #include "effect/adapter/parameter_formatters.h"
 #include "foundation/sync/lock.h"
 #include "plugin/plugin_host.h"
@@ -22,8 +23,6 @@ constexpr double CornerTolerance = 1e-20;
 constexpr float SideChainQ = 1.0f;
 // At or below this RMS length the detector follows the instantaneous power ("Peak").
 constexpr double PeakLength = 0.00001;
-// Rates from here on do not fit the effect's whole-hertz rate.
-constexpr double MaximumSampleRate = 2147483647.0;
 
 // Generic panel columns of Gain (knob layout) and of Link channels (grid layout).
 constexpr int GainColumns = 3;
@@ -298,8 +297,7 @@ void TwCompressorAudioEffectPlugin::OnEditorClosed(void* context) {
 int TwCompressorAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double rate) {
     TwLocker locker(GetLock());
     channelCount = std::clamp(channels, 0, MaximumChannels);
-    sampleRate =
-        std::isfinite(rate) && rate >= 1.0 && rate < MaximumSampleRate ? static_cast<int>(rate) : 0;
+    sampleRate = TwWholeHertzSampleRate(rate);
     ClearDetector();
     ReleaseSideChainStates();
     meters.Clear();
@@ -354,20 +352,6 @@ void TwCompressorAudioEffectPlugin::ProcessUpdate() {
 
 namespace {
 
-// The effect's channels whose input and output both exist, counted from channel 0.
-int GatherChannels(const TwAudioBlock& block, int count, const float* (&inputs)[8],
-                   float* (&outputs)[8]) noexcept {
-    int channels = 0;
-    for (; channels < count; ++channels) {
-        inputs[channels] = block.GetInputSlot(channels);
-        outputs[channels] = block.GetOutputSlot(channels);
-        if (inputs[channels] == nullptr || outputs[channels] == nullptr) {
-            break;
-        }
-    }
-    return channels;
-}
-
 float LargestMagnitude(float* const* outputs, int channels, int frames) noexcept {
     float peak = 0.0f;
     for (int c = 0; c < channels; ++c) {
@@ -387,7 +371,7 @@ void TwCompressorAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioB
     TwLocker locker(GetLock());
     const float* inputs[MaximumChannels] = {};
     float* outputs[MaximumChannels] = {};
-    const int channels = GatherChannels(block, channelCount, inputs, outputs);
+    const int channels = TwGatherEffectChannels(block, channelCount, inputs, outputs);
     if (channels == 0) {
         return;
     }

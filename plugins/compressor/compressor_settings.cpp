@@ -2,6 +2,7 @@
 // forms written before "halfgain" and "amplituderatio" existed.
 #include "plugins/compressor/compressor_audio_effect_plugin.h"
 
+#include "effect/adapter/older_settings.h"
 #include "foundation/string/conversion.h"
 #include "xml/store_context.h"
 #include "xml/xml_item.h"
@@ -13,11 +14,6 @@ namespace {
 
 constexpr double Epsilon = 1e-50;
 constexpr double DecibelsPerDecade = 20.0;
-
-// An attribute that is missing, or not 0, reads as set (older forms lack these flags).
-bool FlagOrMissing(TwXMLItem& item, const char* name) {
-    return !item.HasAttribute(name) || ParseInteger(item.GetCachedAttribute()) != 0;
-}
 
 bool FlagOr(TwXMLItem& item, const char* name, bool fallback) {
     return item.HasAttribute(name) ? ParseInteger(item.GetCachedAttribute()) != 0 : fallback;
@@ -51,8 +47,8 @@ int TwCompressorAudioEffectPlugin::StoreSettings(TwXMLItem& item) {
 }
 
 int TwCompressorAudioEffectPlugin::LoadSettings(TwXMLItem& item) {
-    const bool halfGain = FlagOrMissing(item, "halfgain");
-    const bool amplitudeRatio = FlagOrMissing(item, "amplituderatio");
+    const bool halfGain = TwIsOlderFormFlag(item, "halfgain");
+    const bool amplitudeRatio = TwIsOlderFormFlag(item, "amplituderatio");
     {
         TwLocker locker(GetLock());
         if (TwXMLItem* graph = item.FindSubItem("graph")) {
@@ -83,11 +79,7 @@ void TwCompressorAudioEffectPlugin::ConvertOlderForms(bool halfGain, bool amplit
     {
         TwLocker locker(GetLock());
         // Older states kept the gain at half scale; doubled, it stays within the Gain range.
-        double& gain = parameters[GainIndex].floating.value;
-        if (halfGain && std::fabs(gain) >= Epsilon) {
-            gain = std::clamp(gain * 2.0, MinimumGainDb, MaximumGainDb);
-            changed = true;
-        }
+        changed = halfGain && TwDoubleHalfGain(parameters[GainIndex]);
         // Older states stored the ratio of amplitudes above the threshold: F' = 1 / ratio of
         // the way from T to full scale. The same output at 0 dBFS in the decibel law gives
         // K = 1 - 20 log10(T + F' (1 - T)) / 20 log10(T) and ratio 1 / K. At a threshold of

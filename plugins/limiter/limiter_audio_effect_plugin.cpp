@@ -2,8 +2,9 @@
 #include "plugins/limiter/limiter_audio_effect_plugin.h"
 
 #include "dsp/vector.h"
+#include "effect/adapter/effect_channels.h"
+#include "effect/adapter/older_settings.h"
 #include "effect/adapter/parameter_formatters.h"
-#include "foundation/string/conversion.h"
 #include "foundation/sync/lock.h"
 #include "plugin/plugin_host.h"
 #include "xml/xml_item.h"
@@ -15,8 +16,6 @@ namespace {
 
 constexpr double Epsilon = 1e-50;
 constexpr double DecibelsPerDecade = 20.0;
-// Rates from here on do not fit the effect's whole-hertz rate.
-constexpr double MaximumSampleRate = 2147483647.0;
 
 // Generic panel columns (knob layout) of Gain and of the Harmonics group; the parameter
 // adaptor's category of the harmonics records.
@@ -172,18 +171,12 @@ int TwLimiterAudioEffectPlugin::StoreSettings(TwXMLItem& item) {
 }
 
 int TwLimiterAudioEffectPlugin::LoadSettings(TwXMLItem& item) {
-    const bool halfGain =
-        !item.HasAttribute("halfgain") || ParseInteger(item.GetCachedAttribute()) != 0;
+    const bool halfGain = TwIsOlderFormFlag(item, "halfgain");
     TwPlugin::LoadSettings(item);
     bool changed = false;
-    {
+    if (halfGain) {
         TwLocker locker(GetLock());
-        // Older states kept the gain at half scale; doubled, it stays within the Gain range.
-        double& gain = parameters[GainIndex].floating.value;
-        if (halfGain && std::fabs(gain) >= Epsilon) {
-            gain = std::clamp(gain * 2.0, MinimumGainDb, MaximumGainDb);
-            changed = true;
-        }
+        changed = TwDoubleHalfGain(parameters[GainIndex]);
     }
     if (changed) {
         OnParametersChanged();
@@ -196,8 +189,7 @@ int TwLimiterAudioEffectPlugin::LoadSettings(TwXMLItem& item) {
 int TwLimiterAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double rate) {
     TwLocker locker(GetLock());
     channelCount = std::clamp(channels, 0, MaximumChannels);
-    sampleRate =
-        std::isfinite(rate) && rate >= 1.0 && rate < MaximumSampleRate ? static_cast<int>(rate) : 0;
+    sampleRate = TwWholeHertzSampleRate(rate);
     return 0;
 }
 
@@ -286,23 +278,6 @@ void TwLimiterAudioEffectPlugin::GenerateHarmonics(float* samples, int n, double
     }
 }
 
-namespace {
-
-int GatherChannels(const TwAudioBlock& block, int count, const float* (&inputs)[8],
-                   float* (&outputs)[8]) noexcept {
-    int channels = 0;
-    for (; channels < count; ++channels) {
-        inputs[channels] = block.GetInputSlot(channels);
-        outputs[channels] = block.GetOutputSlot(channels);
-        if (inputs[channels] == nullptr || outputs[channels] == nullptr) {
-            break;
-        }
-    }
-    return channels;
-}
-
-} // namespace
-
 void TwLimiterAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBlock& block) {
     (void)sync;
     const int frames = block.GetFrames();
@@ -312,7 +287,7 @@ void TwLimiterAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBloc
     TwLocker locker(GetLock());
     const float* inputs[MaximumChannels] = {};
     float* outputs[MaximumChannels] = {};
-    const int channels = GatherChannels(block, channelCount, inputs, outputs);
+    const int channels = TwGatherEffectChannels(block, channelCount, inputs, outputs);
     if (channels == 0) {
         return;
     }
