@@ -423,6 +423,30 @@ private:
     // Deletes the owned adapters and empties the list.
     void DeleteAutomationAdapters() noexcept;
     void BuildIdentifierTable();
+    // ---- the block path's stages (audio thread; plugin/block_processing.cpp) ----
+
+    // Busy: silence on every prepared output channel; takes no lock and calls no hook.
+    void ProcessSilent(const TwAudioBlock& block) noexcept;
+    // Processors without SSE2 (no flush-to-zero): a tiny bias on every prepared input channel.
+    void AddDenormalBias(const TwAudioBlock& block) noexcept;
+    // The stages below run under the processing lock, between PreProcessBlock and
+    // PostProcessBlock. Bypass: inputs to outputs through the latency queues, other buses silent.
+    void ProcessBypassed(const TwAudioBlock& block);
+    // Up-sampling: each prepared slot through its resampler, ProcessBlock at the high rate, down
+    // and limited; unprepared slots are silent.
+    void ProcessUpsampled(const TwAudioBlock& block, bool replacing);
+    // At the host rate: in place, from a copy of the inputs when a channel mode rewrites them,
+    // or into the scratch buffers and added to the outputs when not replacing. Answers the block
+    // whose inputs the effect read, for PostProcessBlock.
+    TwAudioBlock ProcessAtHostRate(const TwAudioBlock& block, bool replacing);
+    // The channel mode before the effect (encode, negate, swap pointers in the routed arrays)
+    // and after it (the unprocessed channel through its delay, decode, swap back).
+    void ApplyChannelModeIn(int mode, const TwAudioBlock& routed) noexcept;
+    void ApplyChannelModeOut(int mode, const TwAudioBlock& routed);
+    // The sub-block loop: pieces no longer than the sub-block limit (the protection length while
+    // values are smoothed), the host position advancing with each; answers the last result.
+    int ProcessSubBlocks(const TwAudioBlock& routed);
+
     // One channel through a delay queue: queued samples out, input in; a plain copy when the
     // queue is empty and the buffers differ.
     static void PassThroughQueue(TwArrayQueue<float>& queue, const float* input, float* output,

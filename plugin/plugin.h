@@ -106,8 +106,10 @@ public:
     bool IsHostConnected() const noexcept { return hostFunction != nullptr; }
     void* GetHost() const noexcept { return host; }
 
-protected:
-    // Points the lock in use at another synchronizer (null restores the own lock).
+    // Points the lock in use at another synchronizer (null restores the own lock). The runtime
+    // hands its processing lock over this way, so that the audio thread takes one lock per block.
+    // Call it before the effect processes and while no thread holds the lock in use; the
+    // synchronizer must outlive the effect or be replaced first.
     void SetLockInUse(TwSynchronizer* synchronizer) noexcept {
         lockInUse = synchronizer != nullptr ? synchronizer : &pluginLock;
     }

@@ -29,8 +29,9 @@ class TwStoreContext;
 class TwAdapterMeterGroup;
 
 // ---------------------------------------------------------------------------------------------
-// Seams towards the editor shell and the meters of a later issue. Until those exist the adapter
-// talks to them only through these small interfaces; nothing here creates one.
+// Seams towards the editor shell and its meters: the adapter feeds and refreshes meters only
+// through these small interfaces, so the runtime builds and runs headless and an editor brings
+// its own implementations; nothing here creates one.
 
 // One peak meter of the editor (input, output or gain reduction). The editor creates it; the
 // audio thread feeds it through the noexcept operations, which allocate, lock and throw nothing.
@@ -239,7 +240,7 @@ public:
 
     // Destroys the editor and the effect, then the members (never throws).
     ~TwAudioEffectPluginToAudioPluginAdapter() override;
-    // After InitProcessing: meters get channel count and sample rate (processing.cpp). Does
+    // After InitProcessing: meters get channel count and sample rate (adapter_processing.cpp). Does
     // nothing in builds without meters.
     virtual void InitProcessingActivePresets();
     // An operation without behaviour.
@@ -259,7 +260,7 @@ public:
     virtual bool SavePresetSettings(TwXMLItem& preset, int index, TwObject* control, bool flag);
     // Loads the settings from the item, then sends every parameter's value to the host; true.
     virtual bool LoadPresetSettings(TwXMLItem& preset);
-    // Randomises every automation adapter by `amount` (processing.cpp).
+    // Randomises every automation adapter by `amount` (adapter_processing.cpp).
     virtual void GenerateRandomSettings(double amount);
 
     // =========== TwAudioPlugin overrides, in TwAudioPlugin slot order ===========
