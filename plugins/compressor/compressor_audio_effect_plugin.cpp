@@ -4,8 +4,10 @@
 #include "dsp/vector.h"
 #include "effect/adapter/effect_channels.h"
 #include "effect/adapter/parameter_formatters.h"
+#include "foundation/cpu/cpu_features.h"
 #include "foundation/sync/lock.h"
 #include "plugin/plugin_host.h"
+#include "plugins/compressor/compressor_detector.h"
 #include "xml/values/physical.h"
 
 #include <algorithm>
@@ -14,7 +16,6 @@
 namespace {
 
 constexpr double Epsilon = 1e-50;
-constexpr double DenormalGuard = 1e-15;
 // Envelopes below this count as silence in Advance.
 constexpr double SilenceFloor = 1e-20;
 // The high-pass runs only when its corner lies above 20 Hz by more than this.
@@ -459,11 +460,12 @@ void TwCompressorAudioEffectPlugin::RunDetector(const float* const* detected,
                                                 GainFunction gain) noexcept {
     // P = o P + (1 - o) p + 1e-15; a = sqrt(P); c = ca when a > E else cr;
     // E = a (1 - c) + c E + 1e-15; the sample's gain is g(E).
-    const double inputGain = curve.GetInputGain();
-    const double keep = rmsCoefficient;
-    const double take = 1.0 - rmsCoefficient;
-    const double attack = attackCoefficient;
-    const double release = releaseCoefficient;
+    TwCompressorDetector detector;
+    detector.inputGain = curve.GetInputGain();
+    detector.keep = rmsCoefficient;
+    detector.take = 1.0 - rmsCoefficient;
+    detector.attack = attackCoefficient;
+    detector.release = releaseCoefficient;
     if (linked) {
         const double perChannel = 1.0 / channels;
         double p = power[0];
@@ -471,13 +473,14 @@ void TwCompressorAudioEffectPlugin::RunDetector(const float* const* detected,
         for (int i = 0; i < frames; ++i) {
             double sum = 0.0;
             for (int c = 0; c < channels; ++c) {
-                const double s = inputGain * detected[c][i];
+                const double s = detector.inputGain * detected[c][i];
                 sum += s * s;
             }
-            p = keep * p + take * (sum * perChannel) + DenormalGuard;
+            p = detector.keep * p + detector.take * (sum * perChannel) +
+                TwCompressorDetector::DenormalGuard;
             const double a = std::sqrt(p);
-            const double coefficient = a > e ? attack : release;
-            e = a * (1.0 - coefficient) + coefficient * e + DenormalGuard;
+            const double coefficient = a > e ? detector.attack : detector.release;
+            e = a * (1.0 - coefficient) + coefficient * e + TwCompressorDetector::DenormalGuard;
             const float g = static_cast<float>(gain(e));
             for (int c = 0; c < channels; ++c) {
                 outputs[c][i] = inputs[c][i] * g;
@@ -487,22 +490,18 @@ void TwCompressorAudioEffectPlugin::RunDetector(const float* const* detected,
         envelope[0] = e;
         return;
     }
-    for (int c = 0; c < channels; ++c) {
-        double p = power[c];
-        double e = envelope[c];
-        const float* from = detected[c];
-        const float* in = inputs[c];
-        float* out = outputs[c];
-        for (int i = 0; i < frames; ++i) {
-            const double s = inputGain * from[i];
-            p = keep * p + take * (s * s) + DenormalGuard;
-            const double a = std::sqrt(p);
-            const double coefficient = a > e ? attack : release;
-            e = a * (1.0 - coefficient) + coefficient * e + DenormalGuard;
-            out[i] = in[i] * static_cast<float>(gain(e));
+    int c = 0;
+    // Channel pairs run in the two lanes of the SSE2 variant (the custom shape walks its
+    // envelope per sample and stays scalar).
+    if (TwCPUHasSSE2 && curve.GetGainPair() != TwCompressorCurve::CustomPair) {
+        for (; c + 1 < channels; c += 2) {
+            TwRunChannelPairDetectorSse2(detector, curve, power + c, envelope + c, detected + c,
+                                         inputs + c, outputs + c, frames);
         }
-        power[c] = p;
-        envelope[c] = e;
+    }
+    for (; c < channels; ++c) {
+        TwRunChannelDetector(detector, power[c], envelope[c], detected[c], inputs[c], outputs[c],
+                             frames, gain);
     }
 }
 
@@ -510,10 +509,10 @@ void TwCompressorAudioEffectPlugin::DecaySilence(int slot, int frames) noexcept 
     double p = power[slot];
     double e = envelope[slot];
     for (int i = 0; i < frames; ++i) {
-        p = rmsCoefficient * p + DenormalGuard;
+        p = rmsCoefficient * p + TwCompressorDetector::DenormalGuard;
         const double a = std::sqrt(p);
         const double coefficient = a > e ? attackCoefficient : releaseCoefficient;
-        e = a * (1.0 - coefficient) + coefficient * e + DenormalGuard;
+        e = a * (1.0 - coefficient) + coefficient * e + TwCompressorDetector::DenormalGuard;
     }
     power[slot] = p;
     envelope[slot] = e;

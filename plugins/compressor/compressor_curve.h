@@ -79,6 +79,8 @@ public:
     double SoftGain(double x) const noexcept;
 
 private:
+    friend struct TwCompressorCurveLanes; // the SSE2 detector's gain
+
     double HardCurve(double x) const noexcept {
         return x > threshold ? makeUpSlope * x + makeUpIntercept : makeUp * x;
     }
