@@ -351,24 +351,9 @@ void TwCompressorAudioEffectPlugin::ProcessUpdate() {
 
 // ---- audio thread: no allocation, no lock but the processing lock, nothing thrown ----
 
-namespace {
-
-float LargestMagnitude(float* const* outputs, int channels, int frames) noexcept {
-    float peak = 0.0f;
-    for (int c = 0; c < channels; ++c) {
-        peak = std::max(peak, MaxAbs(outputs[c], frames));
-    }
-    return peak;
-}
-
-} // namespace
-
 void TwCompressorAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBlock& block) {
     (void)sync;
     const int frames = block.GetFrames();
-    if (!block.HasInputs() || !block.HasOutputs() || frames <= 0) {
-        return;
-    }
     TwLocker locker(GetLock());
     const float* inputs[MaximumChannels] = {};
     float* outputs[MaximumChannels] = {};
@@ -383,7 +368,7 @@ void TwCompressorAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioB
             VectorScale(outputs[c], inputs[c], frames, factor);
         }
         if (editorOpen) {
-            meters.UpdateMeters(LargestMagnitude(outputs, channels, frames), frames);
+            meters.UpdateMeters(TwLargestMagnitude(outputs, channels, frames), frames);
             meters.PublishMeters();
             meters.PublishGainOnly();
         }
@@ -401,7 +386,7 @@ void TwCompressorAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioB
         ProcessChunk(chunkInputs, chunkOutputs, channels, count);
     }
     if (editorOpen) {
-        meters.UpdateMeters(LargestMagnitude(outputs, channels, frames), frames);
+        meters.UpdateMeters(TwLargestMagnitude(outputs, channels, frames), frames);
     }
 }
 

@@ -281,9 +281,6 @@ void TwLimiterAudioEffectPlugin::GenerateHarmonics(float* samples, int n, double
 void TwLimiterAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBlock& block) {
     (void)sync;
     const int frames = block.GetFrames();
-    if (!block.HasInputs() || !block.HasOutputs() || frames <= 0) {
-        return;
-    }
     TwLocker locker(GetLock());
     const float* inputs[MaximumChannels] = {};
     float* outputs[MaximumChannels] = {};
@@ -293,12 +290,7 @@ void TwLimiterAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBloc
     }
 
     // The level line reads the input before the block is processed over it in place.
-    float inputPeak = 0.0f;
-    if (editorOpen) {
-        for (int c = 0; c < channels; ++c) {
-            inputPeak = std::max(inputPeak, MaxAbs(inputs[c], frames));
-        }
-    }
+    const float inputPeak = editorOpen ? TwLargestMagnitude(inputs, channels, frames) : 0.0f;
 
     dryWet.target = parameters[DryWetIndex].FloatInEffect();
     const double wetAtStart = dryWet.position;
