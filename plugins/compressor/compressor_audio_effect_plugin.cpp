@@ -176,6 +176,7 @@ void TwCompressorAudioEffectPlugin::OnParametersChanged() {
     linked = parameters[LinkChannelsIndex].switchValues.value != 0;
 
     curve.Setup(settings);
+    ++curveVersion;
     ApplyKneeMode(settings.kneeMode);
     UpdateSideChainFilters();
 }
@@ -279,6 +280,7 @@ void TwCompressorAudioEffectPlugin::FollowStandardCurve() {
     customShape.InsertPoint(TwEnvelopePoint(parameters[ThresholdIndex].FloatInEffect(),
                                             std::sqrt(makeUp * curve.GetThreshold())));
     CompileCustomShape();
+    shapeFollowed = curveVersion;
 }
 
 void TwCompressorAudioEffectPlugin::CreateEditorContents(void* context) {
@@ -346,7 +348,15 @@ void TwCompressorAudioEffectPlugin::PublishGainReduction() noexcept {
 
 void TwCompressorAudioEffectPlugin::ProcessUpdate() {
     TwLocker locker(GetLock());
+    if (!editorOpen) {
+        return;
+    }
     PublishGainReduction();
+    // The recompute runs before a block on the audio thread, where the shape's points must not
+    // be rebuilt (that allocates): the GUI side brings the shape in line here instead.
+    if (shapeFollowed != curveVersion) {
+        FollowStandardCurve();
+    }
 }
 
 // ---- audio thread: no allocation, no lock but the processing lock, nothing thrown ----

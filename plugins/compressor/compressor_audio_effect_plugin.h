@@ -81,7 +81,8 @@ public:
     int SetChannelsAndSampleRate(int channels, double sampleRate) override;
     // audio thread: the block through the detector and the curve. No allocation.
     void Process(TwHostSyncInfo* sync, const TwAudioBlock& block) override;
-    // GUI side: the gain reduction and the meters into their ranges while an editor is open.
+    // GUI side, while an editor is open: the gain reduction and the meters into their ranges,
+    // and with the custom shape off the shape follows a changed standard curve.
     void ProcessUpdate() override;
     bool IsOutputSilent() override { return true; }
     // audio thread: the detector decays over `frames` of silence.
@@ -166,6 +167,9 @@ private:
     bool gainOnly = false;
     bool linked = true;
     int lastKneeMode = -1;
+    // Counts the recomputes; the custom shape last followed the curve of `shapeFollowed`.
+    unsigned curveVersion = 0;
+    unsigned shapeFollowed = 0;
     TwCompressorCurve curve;
     TwCompressorMeters meters;
     bool editorOpen = false;

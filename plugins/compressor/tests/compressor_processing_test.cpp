@@ -258,6 +258,20 @@ TEST(TwCompressorProcessingTest, CustomIdentityShapeDoesNotCompress) {
     }
 }
 
+TEST(TwCompressorProcessingTest, WithAnEditorTheShapeFollowsTheCurveUntilSwitchedOn) {
+    TwCompressorFixture fixture(1);
+    fixture.effect.CreateEditorContents(nullptr);
+    fixture.SetFloat(Plugin::ThresholdIndex, 0.4);
+    fixture.effect.ProcessUpdate();
+    TwEnvelope& shape = fixture.effect.GetCustomShape();
+    ASSERT_EQ(shape.GetPointCount(), 3);
+    EXPECT_DOUBLE_EQ(shape.GetPoint(1)->x, 0.4);
+    fixture.SetSwitch(Plugin::CustomShapeIndex, true);
+    fixture.SetFloat(Plugin::ThresholdIndex, 0.7);
+    fixture.effect.ProcessUpdate();
+    EXPECT_DOUBLE_EQ(shape.GetPoint(1)->x, 0.4); // the user's shape now stays as it is
+}
+
 TEST(TwCompressorProcessingTest, StandardCurveSeedsTheCustomShape) {
     TwCompressorFixture fixture(1);
     fixture.SetFloat(Plugin::ThresholdIndex, 0.5);
