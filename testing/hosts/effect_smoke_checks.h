@@ -1,7 +1,8 @@
 // Smoke checks every effect deliverable passes through the dlopen test hosts: both entries load
 // with the deliverable's name and ID, silence stays silent, noise and non-finite input stay
-// bounded at 8 to 384 kHz in blocks of 1 to 8192 frames without allocating, and the state goes
-// VST 2.4 -> VST 3 -> VST 2.4. Header-only, for test programs (it uses GoogleTest).
+// bounded at 8 to 384 kHz in blocks of 1 to 8192 frames through both interfaces without
+// allocating, and the state goes VST 2.4 -> VST 3 -> VST 2.4. Header-only, for test programs (it
+// uses GoogleTest).
 #pragma once
 
 #include "testing/allocation_counter.h"
@@ -127,6 +128,42 @@ inline void CheckProcessing(const TwEffectSmokeCase& effect) {
     }
 }
 
+// The VST 3 side: blocks without buffers, of 0 frames and of every size at the extreme rates,
+// each allocation-free and finite.
+inline void CheckVst3Processing(const TwEffectSmokeCase& effect) {
+    constexpr int MaximumBlock = 8192;
+    const bool counting = TwHeapAllocationCounter::Available();
+    unsigned noise = 7;
+    for (double rate : {8000.0, 384000.0}) {
+        SCOPED_TRACE(rate);
+        TwVst3TestHost host;
+        if (!OpenVst3(host, effect, rate, MaximumBlock)) {
+            return;
+        }
+        EXPECT_EQ(host.ProcessWithoutBuffers(0), Vst::kResultOk);
+        EXPECT_EQ(host.Process(0), Vst::kResultOk);
+        host.Process(MaximumBlock); // the first block may set up lazily
+        for (int frames : {1, 33, 512, MaximumBlock}) {
+            for (int c = 0; c < host.InputChannels(0); ++c) {
+                for (int i = 0; i < frames; ++i) {
+                    host.Input(0, c)[i] = NextNoise(noise);
+                }
+            }
+            TwHeapAllocationCounter counter;
+            EXPECT_EQ(host.Process(frames), Vst::kResultOk);
+            if (counting) {
+                EXPECT_EQ(counter.Allocations(), 0) << frames;
+            }
+            for (int c = 0; c < host.OutputChannels(0); ++c) {
+                for (int i = 0; i < frames; ++i) {
+                    const float v = host.Output(0, c)[i];
+                    ASSERT_TRUE(std::isfinite(v) && std::fabs(v) <= effect.outputBound) << v;
+                }
+            }
+        }
+    }
+}
+
 inline void CheckStateRoundTrip(const TwEffectSmokeCase& effect) {
     TwVst2TestHost vst2;
     TwVst3TestHost vst3;
@@ -157,5 +194,6 @@ inline void TwRunEffectSmokeChecks(const TwEffectSmokeCase& effect) {
     SCOPED_TRACE(effect.name);
     tw_effect_smoke::CheckIdentity(effect);
     tw_effect_smoke::CheckProcessing(effect);
+    tw_effect_smoke::CheckVst3Processing(effect);
     tw_effect_smoke::CheckStateRoundTrip(effect);
 }
