@@ -3,8 +3,6 @@
 // two interfaces.
 #include <gtest/gtest.h>
 
-#ifdef TW_EQUALIZER_HOST_TESTS
-
 #include "testing/hosts/test_home.h"
 #include "testing/hosts/vst2_test_host.h"
 #include "testing/hosts/vst3_test_host.h"
@@ -276,11 +274,3 @@ TEST_F(TwEqualizerHostTest, StateRoundTripsBetweenTheInterfaces) {
 }
 
 } // namespace
-
-#else
-
-TEST(TwEqualizerHostTest, NeedsTheTestHostsAndTheBuiltLibrary) {
-    GTEST_SKIP() << "the test hosts or the TwEqualizer library are not built";
-}
-
-#endif

@@ -1,0 +1,117 @@
+// TwLimiterAudioEffectPlugin, the effect of the TwLimiter deliverable, and its exported effect
+// interface function.
+#pragma once
+
+#include "dsp/gain_stage.h"
+#include "dsp/parameter_ramp.h"
+#include "dsp/saturation.h"
+#include "plugin/library_exports.h"
+#include "plugin/parameter_description.h"
+#include "plugin/plugin.h"
+
+#include <cstdint>
+
+class TwXMLItem;
+
+// A memoryless saturating limiter: an input gain, one of seven saturation or clipping curves
+// that reach exactly full scale at 0 dBFS (linear below the threshold), an even-harmonics term
+// built from the clipping error, a dry/wet mix, an optional Chebyshev harmonics generator and
+// an output gain. No look-ahead, no envelope, no latency.
+//
+// Threads: every operation takes the effect's lock (the processing lock once the adapter has
+// pointed it there). Process runs on the audio thread and allocates nothing.
+class TwLimiterAudioEffectPlugin : public TwAudioEffectPlugin {
+public:
+    static constexpr int GainIndex = 0;
+    static constexpr int OutputGainIndex = 1;
+    static constexpr int DryWetIndex = 2;
+    static constexpr int ThresholdIndex = 3;
+    static constexpr int EvenHarmonicsIndex = 4;
+    static constexpr int ModeIndex = 5;
+    static constexpr int HarmonicsIndex = 6;
+    static constexpr int HarmonicsGainIndex = 7;
+    static constexpr int SecondIndex = 8; // 2nd .. 5th follow
+    static constexpr int ParameterCount = 12;
+    // Modes 0 .. 6 are the saturation curves ("Soft 1" .. "Clip 3"); 7 switches the curve off.
+    static constexpr int DisabledMode = 7;
+    static constexpr int MaximumChannels = 8;
+    static constexpr double MinimumGainDb = -24.0;
+    static constexpr double MaximumGainDb = 24.0;
+    // Even-harmonics amounts up to this leave the term out.
+    static constexpr double EvenHarmonicsFloor = 0.00001;
+    // The displayed input level follows the block peak: L = 0.8 peak Gin + (1 - 0.8) L.
+    static constexpr double LevelAttack = 0.8;
+    static constexpr double LevelKeep = 0.19999999999999996;
+
+    // Describes the parameters; Dry/wet factor 1, output gain factor 1, saturation on,
+    // harmonics off, input level 0.
+    TwLimiterAudioEffectPlugin();
+    ~TwLimiterAudioEffectPlugin() override;
+
+    // ---- TwPlugin ----
+    // Mode changes bring the enabled flags of Threshold and Even harmonics in line.
+    void OnParameterChanged(int index) override;
+    // The curve for the mode and threshold, and the input gain; waits for a sample rate.
+    void OnParametersChanged() override;
+    // Headless: no controls; the input level starts following for the editor that asked.
+    void CreateEditorContents(void* context) override;
+    void OnEditorClosed(void* context) override;
+    // The parameters and "halfgain" 0. Answers 0.
+    int StoreSettings(TwXMLItem& item) override;
+    // The parameters; without "halfgain" a non-zero Gain is doubled (held within +-24 dB); then
+    // the mode's enabled flags. Answers 0.
+    int LoadSettings(TwXMLItem& item) override;
+
+    // ---- TwAudioEffectPlugin ----
+    int SetChannelsAndSampleRate(int channels, double sampleRate) override;
+    // audio thread: saturation, dry/wet, harmonics and output gain. No allocation.
+    void Process(TwHostSyncInfo* sync, const TwAudioBlock& block) override;
+    bool IsOutputSilent() override { return true; }
+
+    // The harmonics stage on n samples in place: with x = gain v, the Chebyshev series
+    // w1 x + w2 2x^2 + w3 (4x^3 - 3x) + w4 (8x^4 - 8x^2) + w5 (16x^5 - 20x^3 + 5x), that is
+    // T1 .. T5 without the constants of T2 and T4, so silence stays silent. The highest non-zero
+    // weight of w2 .. w5 sets the order; with all of them 0 the samples are only multiplied by
+    // the gain (left alone when gain w1 is below 1e-50). weights[0] is w1.
+    static void GenerateHarmonics(float* samples, int n, double gain,
+                                  const double (&weights)[5]) noexcept;
+
+    // ---- what an editor draws ----
+    // The curve graph at a linear amplitude u >= 0: the saturated value (u itself when the
+    // saturation is off).
+    double GetCurveGraphValue(double u) const noexcept;
+    // The level line: the displayed input level L (a linear amplitude), while an editor is open.
+    double GetInputLevel() const noexcept { return inputLevel; }
+    bool IsEditorOpen() const noexcept { return editorOpen; }
+
+    const TwSoftSaturationCurve& GetCurve() const noexcept { return curve; }
+    bool IsSaturationActive() const noexcept { return saturationActive; }
+    bool AreHarmonicsEnabled() const noexcept { return harmonicsEnabled != 0; }
+    TwParameterDescription& GetParameter(int index) noexcept { return parameters[index]; }
+
+private:
+    void DescribeParameters();
+    void UpdateModeEnabling();
+    void Saturate(const float* const* inputs, float* const* outputs, int channels,
+                  int frames) noexcept;
+
+    int channelCount = 0;
+    int sampleRate = 0;
+    bool saturationActive = true;
+    TwSoftSaturationCurve curve;
+    double inputGain = 1.0;
+    TwParameterRamp dryWet{1.0, 1.0};
+    TwParameterRamp evenHarmonics{0.5, 0.5};
+    TwParameterRamp outputGain; // dB
+    TwGainStage outputStage;
+    std::uint8_t harmonicsEnabled = 0;
+    double inputLevel = 0.0;
+    bool editorOpen = false;
+    TwParameterDescription parameters[ParameterCount];
+};
+
+// The deliverable's effect interface function: with a null effect it creates a new
+// TwLimiterAudioEffectPlugin (codes 0 and 7); code 7 answers the effect, every other code goes
+// to its Dispatch. Nothing escapes.
+extern "C" TW_EXPORT std::intptr_t TwLimiterAudioEffectPluginInterface(void* effect, int code,
+                                                                       TwHostMessage* message);
