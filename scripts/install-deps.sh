@@ -4,6 +4,8 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config git
+    libx11-dev libxext-dev libxcursor-dev   # the X11 window system (shapes, ARGB cursors)
+    xvfb xauth                        # a private display for the window tests
     clang libclang-rt-14-dev          # fuzz targets (libFuzzer runtime)
     clang-format
     zlib1g-dev libbz2-dev libfftw3-dev

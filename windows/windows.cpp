@@ -45,7 +45,7 @@ void TwWindows::ForceExecuteThread() {
     }
 }
 
-std::uint32_t TwWindows::CurrentTime() noexcept {
+std::uint32_t TwWindows::ClockNow() noexcept {
     return TwGetMillisecondClock();
 }
 

@@ -42,8 +42,8 @@ public:
 
     // ---- mouse block after a hide ----
 
-    void BlockMouseInput() noexcept { BlockMouseInputAt(CurrentTime()); }
-    bool IsMouseInputAllowed() noexcept { return IsMouseInputAllowedAt(CurrentTime()); }
+    void BlockMouseInput() noexcept { BlockMouseInputAt(ClockNow()); }
+    bool IsMouseInputAllowed() noexcept { return IsMouseInputAllowedAt(ClockNow()); }
     // The same against a given millisecond clock value (the clock wraps).
     void BlockMouseInputAt(std::uint32_t now) noexcept;
     bool IsMouseInputAllowedAt(std::uint32_t now) noexcept;
@@ -53,7 +53,7 @@ public:
     void SetCursorId(int id) noexcept { cursorId = id; }
 
 private:
-    static std::uint32_t CurrentTime() noexcept;
+    static std::uint32_t ClockNow() noexcept;
     void ForceExecuteThread();
 
     TwModule* module = nullptr;
