@@ -92,3 +92,16 @@ bool TwTestDisplay::Ensure(std::string& failure) {
     ready = true;
     return true;
 }
+
+TwWithoutDisplay::TwWithoutDisplay() {
+    if (const char* display = std::getenv("DISPLAY")) {
+        saved = display;
+    }
+    unsetenv("DISPLAY");
+}
+
+TwWithoutDisplay::~TwWithoutDisplay() {
+    if (saved) {
+        setenv("DISPLAY", saved->c_str(), 1);
+    }
+}
