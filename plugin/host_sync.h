@@ -55,7 +55,6 @@ public:
 private:
     TwParameterDescription* records[RecordCount];
     TwParameterDescription embedded[RecordCount];
-    [[maybe_unused]] std::uint32_t word = 0; // kept cleared; nothing reads it yet
     std::uint8_t syncOnOff = 0;
     TwEvent<TwOnNotifyParams> changeEvent;
 };
