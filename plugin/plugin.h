@@ -14,6 +14,9 @@
 #include <memory>
 
 class TwXMLItem;
+// The record the effect adapter shares with its effect
+// (effect/adapter/audio_effect_plugin_adapter.h).
+struct TwEffectHostData;
 
 // Message codes, runtime -> effect (TwPlugin::Dispatch, TwAudioEffectPlugin::Dispatch).
 enum TwPluginMessageCode : int {
@@ -156,6 +159,15 @@ public:
     virtual int GetTailSize() { return 0; }
     // audio thread: the host skipped `frames` frames.
     virtual void Advance(int frames) { (void)frames; }
+
+    // The record the runtime shares with this effect (editor shown, editor mode, gain reduction),
+    // handed over by the effect adapter right after creating the effect, before it processes;
+    // null when the effect runs without an adapter. Read on any thread (single words).
+    void SetHostData(TwEffectHostData* data) noexcept { hostData = data; }
+    TwEffectHostData* GetHostData() const noexcept { return hostData; }
+
+private:
+    TwEffectHostData* hostData = nullptr;
 };
 
 // The body of a deliverable's exported interface function for its effect class:

@@ -133,6 +133,7 @@ bool TwAudioEffectPluginToAudioPluginAdapter::Initialize(
             // One lock on the audio thread: the effect guards its processing with the
             // runtime's processing lock, which every block already holds.
             effect->SetLockInUse(&processingLock);
+            effect->SetHostData(&hostData);
         }
         editorSize = givenEditorSize;
         name = pluginName;

@@ -236,7 +236,7 @@ public:
     bool Initialize(const TwString& pluginName, const TwString& pluginVendor,
                     TwPluginInterfaceFunction interfaceFunction, const TwEditorSize& editorSize);
 
-    // =========== the adapter's own virtual operations, in slot order ===========
+    // =========== the adapter's own virtual operations ===========
 
     // Destroys the editor and the effect, then the members (never throws).
     ~TwAudioEffectPluginToAudioPluginAdapter() override;
@@ -263,7 +263,7 @@ public:
     // Randomises every automation adapter by `amount` (adapter_processing.cpp).
     virtual void GenerateRandomSettings(double amount);
 
-    // =========== TwAudioPlugin overrides, in TwAudioPlugin slot order ===========
+    // =========== TwAudioPlugin overrides ===========
 
     // MIDI (adapter_midi.cpp): the base operation, then controllers and note controllers.
     void ProcessNote(int offset, double time, int channel, int note, double velocity,
@@ -455,8 +455,6 @@ public:
     // 8. Sub-block limit while a multiparameter glides, and the automation protection length.
     // Atomic: a state load sets it while the audio thread reads it.
     std::atomic<int> MaxLFOBlockSize{DefaultMaxLFOBlockSize};
-    // 9. An editor-side value.
-    int editorValue = 0;
     // 10. The four multiparameters; null in builds without them and before Initialize.
     TwHostedPtr<TwMultiParameter> multiParameters[MultiParameterCount] = {
         {nullptr, nullptr}, {nullptr, nullptr}, {nullptr, nullptr}, {nullptr, nullptr}};
@@ -479,9 +477,6 @@ public:
     TwList<TwActivePreset> activePresets;
     int currentActivePreset = 0;
     bool activePresetEdited = false;
-    // 20. An editor-side text and bitmap.
-    TwString editorText;
-    std::unique_ptr<TwObject> editorBitmap;
     // 22. The meters.
     TwAdapterMeterGroup meterGroup;
     // 23. Shared with the effect.
