@@ -177,6 +177,26 @@ TEST(TwUtilityProcessingTest, DCBlockerRemovesAnOffsetThroughSixStages) {
     EXPECT_NEAR(f.channels[0][0], 0.5f, 1e-6);
 }
 
+TEST(TwUtilityProcessingTest, RMSAndEnvelopeFollowTheLevelAndSetTheTail) {
+    // A full-scale 1 kHz sine: RMS 1/sqrt(2) after its 10 ms length.
+    std::vector<float> sine(Rate / 10);
+    for (std::size_t i = 0; i < sine.size(); ++i) {
+        sine[i] = static_cast<float>(std::sin(2.0 * 3.141592653589793 * 1000.0 * i / Rate));
+    }
+    Fixture rms;
+    rms.Set(Utility::RMSIndex, 1.0);
+    rms.Run(sine, sine);
+    EXPECT_NEAR(rms.channels[0].back(), std::sqrt(0.5), 0.02);
+    // 4 x 48000 x (0.01 + 0) samples.
+    EXPECT_EQ(rms.utility.GetTailSize(), 1920);
+
+    Fixture envelope;
+    envelope.Set(Utility::EnvelopeIndex, 1.0);
+    envelope.Run(std::vector<float>(Rate / 10, 0.5f));
+    EXPECT_NEAR(envelope.channels[0].back(), 0.5f, 1e-3);
+    EXPECT_EQ(envelope.utility.GetTailSize(), 21120); // 4 x 48000 x (0.01 + 0.1)
+}
+
 TEST(TwUtilityProcessingTest, DelayOfOneSampleAndStretchingOnChange) {
     Fixture f;
     f.Set(Utility::DelayIndex, 1.0);
