@@ -204,12 +204,14 @@ TEST(TwUtilityProcessingTest, DelayOfOneSampleAndStretchingOnChange) {
     f.Set(Utility::DelaySamplesIndex, 1.0);
     f.Run({1.0f, 2.0f, 3.0f});
     EXPECT_EQ(f.channels[0], (std::vector<float>{0.0f, 1.0f, 2.0f}));
+    // Growing from 1 to 4 stretches the queued 3 over the new length instead of adding silence;
+    // shrinking from 4 to 2 keeps the oldest and the newest queued samples.
     f.Set(Utility::DelaySamplesIndex, 4.0);
     f.Run({5.0f, 5.0f, 5.0f});
+    EXPECT_EQ(f.channels[0], (std::vector<float>{3.0f, 3.0f, 3.0f}));
     f.Set(Utility::DelaySamplesIndex, 2.0);
-    // The four queued samples (0, 3, 5, 5 after stretching 3 over 4) squeezed into two.
     f.Run({0.0f, 0.0f});
-    EXPECT_NE(f.channels[0][0], 0.0f);
+    EXPECT_EQ(f.channels[0], (std::vector<float>{3.0f, 5.0f}));
     // 10 ms at 48 kHz plus the samples.
     f.Set(Utility::DelayMillisecondsIndex, 0.01);
     EXPECT_EQ(f.utility.GetDelayLength(), 482);
