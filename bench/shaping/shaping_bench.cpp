@@ -72,6 +72,7 @@ void BM_UtilityExpression(benchmark::State& state) {
     *effect.GetParameter(Utility::ExpressionIndex).group.onOff = 1;
     effect.GetParameter(Utility::ExpressionTextIndex).text =
         TwString("0.3*x + 0.2*x1 - 0.3*x2 - 0.1*y1 + 0.4*y2");
+    effect.OnParameterChanged(Utility::ExpressionTextIndex);
     Run(state, effect);
 }
 

@@ -69,6 +69,7 @@ TwUtilityAudioEffectPlugin::TwUtilityAudioEffectPlugin() {
         cells.sampleRate = variables.Register("SR");
         cells.index = variables.Register("N");
     }
+    ParseExpression();
     volumeRamp.target = volumeRamp.position = Float(VolumeIndex);
     gainRamp.target = gainRamp.position = Float(GainIndex);
 }
@@ -116,24 +117,30 @@ void TwUtilityAudioEffectPlugin::OnParametersChanged() {
         releaseFactor = TimeFactor(Float(ReleaseIndex), rate);
     }
 
-    // The tree is rebuilt only when the text or the switch changed, so that a recompute on the
-    // audio thread (another record moved) neither parses nor frees.
-    const bool switchOn = expressionOn != 0;
-    const TwString& text = parameters[ExpressionTextIndex].text;
-    if (switchOn != parsedSwitch || !(text == parsedText)) {
-        expression.reset();
-        expressionActive = false;
-        parsedSwitch = switchOn;
-        parsedText = text;
-        if (switchOn) {
-            try {
-                expression = Expression::Parse(text);
-                expressionActive = true;
-            } catch (const TwException&) {
-                // An invalid text leaves the stage off until the text changes.
-            }
-        }
+    // The tree is parsed where its text changes (ParseExpression); here only the switch counts.
+    expressionActive = expressionOn != 0 && expression != nullptr;
+}
+
+void TwUtilityAudioEffectPlugin::OnParameterChanged(int index) {
+    if (index == ExpressionTextIndex) {
+        ParseExpression();
     }
+}
+
+void TwUtilityAudioEffectPlugin::ParseExpression() {
+    // Parsed outside the lock (it allocates); a failure leaves no tree, so the stage stays off
+    // until the text changes.
+    std::unique_ptr<Expression::Item> parsed;
+    try {
+        parsed = Expression::Parse(parameters[ExpressionTextIndex].text);
+    } catch (const TwException&) {
+    }
+    {
+        TwLocker locker(GetLock());
+        std::swap(expression, parsed);
+        expressionActive = expressionOn != 0 && expression != nullptr;
+    }
+    // The old tree is freed here, outside the lock.
 }
 
 int TwUtilityAudioEffectPlugin::LoadSettings(TwXMLItem& item) {
@@ -142,8 +149,8 @@ int TwUtilityAudioEffectPlugin::LoadSettings(TwXMLItem& item) {
     const int result = TwPlugin::LoadSettings(item);
     if (!hasText) {
         parameters[ExpressionTextIndex].text = TwString("x");
-        OnParametersChanged();
     }
+    ParseExpression();
     return result;
 }
 

@@ -18,8 +18,9 @@ class TwXMLItem;
 // Threads: Process runs on the audio thread under the processing lock (GetLock()); the recompute
 // (OnParametersChanged) runs under the same lock on whichever thread asks for it, the audio
 // thread included, so it allocates nothing there: the delay lines are sized for the longest
-// delay when the channels and rate are set, and the expression is parsed only when its text or
-// switch changed (a text changes only through a settings load, on the host's thread).
+// delay when the channels and rate are set, and the expression is parsed on the thread that
+// changes its text (a settings load, or the editor's change notification); the audio thread
+// never reads the text.
 class TwUtilityAudioEffectPlugin : public TwAudioEffectPlugin {
 public:
     using Expression = TwExpressionT<double>;
@@ -73,6 +74,8 @@ public:
     // The recompute: delay length, RMS and envelope coefficients, active copies, the expression.
     // Under the processing lock; nothing before a sample rate is known.
     void OnParametersChanged() override;
+    // A changed expression text is parsed here (host or GUI thread).
+    void OnParameterChanged(int index) override;
     // The framework's load under the processing lock (the expression text is read by the
     // recompute); a state without the expression text keeps the default "x".
     int LoadSettings(TwXMLItem& item) override;
@@ -113,6 +116,8 @@ private:
     };
 
     void DescribeParameters();
+    // Parses the Expression text and swaps the tree in under the lock (host or GUI thread).
+    void ParseExpression();
     void ResetStates() noexcept;
     bool Switch(int index) const noexcept;
     double Float(int index) const noexcept { return parameters[index].FloatInEffect(); }
@@ -150,9 +155,7 @@ private:
     double rmsHold = 0.0;
     double attackFactor = 0.0;
     double releaseFactor = 0.0;
-    std::unique_ptr<Expression::Item> expression;
-    TwString parsedText;       // the text the tree was parsed from
-    bool parsedSwitch = false; // the expression switch at that parse
+    std::unique_ptr<Expression::Item> expression; // null when the text does not parse
 
     // Ramped values: the previous block's end.
     TwParameterRamp volumeRamp;

@@ -9,7 +9,8 @@ namespace {
 using Plugin = TwUtilityAudioEffectPlugin;
 
 TEST(TwUtilityHostTest, PassesTheEffectSmokeChecks) {
-    // Volume at a quarter for the state round trip; its 0 dB default bounds noise at 1.
+    // Gain (host index 1: the Basic group has no host parameter) at -12 dB for the state round
+    // trip; the defaults pass noise unchanged.
     TwRunEffectSmokeChecks({"TwUtility", TW_UTILITY_VST2_FILE, TW_UTILITY_VST3_FILE,
                             0x516A3136u /* "Qj16" */, 20, 1, 0.25f, 1.0f});
 }

@@ -3,6 +3,7 @@
 #include "plugins/utility/utility_audio_effect_plugin.h"
 
 #include "testing/allocation_counter.h"
+#include "xml/xml_item.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,9 @@ struct Fixture {
         utility.OnParametersChanged();
     }
     void SetExpression(const char* text) {
+        // As the editor does: the text, then its change notification.
         utility.GetParameter(Utility::ExpressionTextIndex).text = TwString(text);
+        utility.OnParameterChanged(Utility::ExpressionTextIndex);
         Set(Utility::ExpressionIndex, 1.0);
     }
 
@@ -254,6 +257,25 @@ TEST(TwUtilityProcessingTest, ExpressionStageAndItsFailures) {
     f.Run({0.25f});
     EXPECT_EQ(f.channels[0][0], -0.25f);
     EXPECT_EQ(f.utility.GetTailSize(), 0);
+}
+
+TEST(TwUtilityProcessingTest, LoadedStatesParseTheirExpression) {
+    Fixture f;
+    TwXMLItem item("settings");
+    item.SetAttribute("parameterExpressionEnabled", "1");
+    item.SetAttribute("parameterExpression", "x * 0.5");
+    f.utility.LoadSettings(item);
+    EXPECT_TRUE(f.utility.IsExpressionActive());
+    f.Run({0.5f});
+    EXPECT_EQ(f.channels[0][0], 0.25f);
+
+    // A state without the text keeps the default "x".
+    TwXMLItem older("settings");
+    older.SetAttribute("parameterExpressionEnabled", "1");
+    f.utility.LoadSettings(older);
+    EXPECT_TRUE(f.utility.IsExpressionActive());
+    f.Run({0.5f});
+    EXPECT_EQ(f.channels[0][0], 0.5f);
 }
 
 } // namespace
