@@ -244,20 +244,26 @@ private:
     Number value;
 };
 
-// Looks its name up on every evaluation (the tree is shared by tables of several channels); the
-// hash is taken once.
+// Reads the cell of the table it is bound to directly; in any other table it looks its name up
+// (the hash is taken once).
 template <typename Number>
 class TwExpressionT<Number>::Variable final : public Item {
 public:
     explicit Variable(const TwString& name) : name(name), hash(name.GetHash()) {}
     Number Evaluate(const Variables& variables) const noexcept override {
-        const Number* cell = variables.Find(name, hash);
+        const Number* cell = &variables == boundTable ? boundCell : variables.Find(name, hash);
         return cell != nullptr ? *cell : 0;
+    }
+    void Bind(const Variables& variables) noexcept override {
+        boundTable = &variables;
+        boundCell = variables.Find(name, hash);
     }
 
 private:
     TwString name;
     std::uint32_t hash;
+    const Variables* boundTable = nullptr;
+    const Number* boundCell = nullptr;
 };
 
 template <typename Number>
@@ -270,6 +276,7 @@ public:
     Number Evaluate(const Variables& variables) const noexcept override {
         return row.one(operand->Evaluate(variables));
     }
+    void Bind(const Variables& variables) noexcept override { operand->Bind(variables); }
 
 private:
     const Operator& row;
@@ -289,6 +296,10 @@ public:
         const Number b = second->Evaluate(variables);
         const Number a = first->Evaluate(variables);
         return row.two(a, b);
+    }
+    void Bind(const Variables& variables) noexcept override {
+        first->Bind(variables);
+        second->Bind(variables);
     }
 
 private:
@@ -312,6 +323,11 @@ public:
         const Number b = second->Evaluate(variables);
         const Number a = first->Evaluate(variables);
         return row.three(a, b, c);
+    }
+    void Bind(const Variables& variables) noexcept override {
+        first->Bind(variables);
+        second->Bind(variables);
+        third->Bind(variables);
     }
 
 private:

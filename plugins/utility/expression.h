@@ -71,6 +71,11 @@ public:
     public:
         virtual ~Item() = default;
         virtual Number Evaluate(const Variables& variables) const noexcept = 0;
+        // Ties every variable of the tree to its cell in the table (null when the name is not
+        // registered), so that evaluating against that table skips the name lookups; any other
+        // table is still searched by name. Call after the table's variables are registered; the
+        // table must outlive every evaluation against it.
+        virtual void Bind(const Variables& variables) noexcept { (void)variables; }
         // Nodes from this one down to its deepest leaf, this one included.
         int GetDepth() const noexcept { return depth; }
 

@@ -118,7 +118,7 @@ void TwUtilityAudioEffectPlugin::OnParametersChanged() {
     }
 
     // The tree is parsed where its text changes (ParseExpression); here only the switch counts.
-    expressionActive = expressionOn != 0 && expression != nullptr;
+    expressionActive = expressionOn != 0 && expressions[0] != nullptr;
 }
 
 void TwUtilityAudioEffectPlugin::OnParameterChanged(int index) {
@@ -130,17 +130,27 @@ void TwUtilityAudioEffectPlugin::OnParameterChanged(int index) {
 void TwUtilityAudioEffectPlugin::ParseExpression() {
     // Parsed outside the lock (it allocates); a failure leaves no tree, so the stage stays off
     // until the text changes.
-    std::unique_ptr<Expression::Item> parsed;
+    // One tree per channel, each bound to its channel's variables: the audio path then reads
+    // the cells without looking names up.
+    std::unique_ptr<Expression::Item> parsed[MaximumChannels];
     try {
-        parsed = Expression::Parse(parameters[ExpressionTextIndex].text);
+        for (int c = 0; c < MaximumChannels; ++c) {
+            parsed[c] = Expression::Parse(parameters[ExpressionTextIndex].text);
+            parsed[c]->Bind(*channelStates[c].variables);
+        }
     } catch (const TwException&) {
+        for (auto& tree : parsed) {
+            tree.reset();
+        }
     }
     {
         TwLocker locker(GetLock());
-        std::swap(expression, parsed);
-        expressionActive = expressionOn != 0 && expression != nullptr;
+        for (int c = 0; c < MaximumChannels; ++c) {
+            std::swap(expressions[c], parsed[c]);
+        }
+        expressionActive = expressionOn != 0 && expressions[0] != nullptr;
     }
-    // The old tree is freed here, outside the lock.
+    // The old trees are freed here, outside the lock.
 }
 
 int TwUtilityAudioEffectPlugin::LoadSettings(TwXMLItem& item) {
@@ -263,7 +273,7 @@ void TwUtilityAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBloc
     if (mathOn != 0) {
         ApplyMath(samples, used, frames);
     }
-    if (expressionActive && expression != nullptr) {
+    if (expressionActive) {
         ApplyExpression(samples, used, frames);
     }
     if (coderOn != 0 && used == 2 && channelCount == 2) {
@@ -460,11 +470,11 @@ void TwUtilityAudioEffectPlugin::ApplyMath(float* const* samples, int channels,
 
 void TwUtilityAudioEffectPlugin::ApplyExpression(float* const* samples, int channels,
                                                  int frames) noexcept {
-    const Expression::Item& tree = *expression;
     const double parameter1 = Float(Param1Index);
     const double parameter2 = Float(Param2Index);
     for (int c = 0; c < channels; ++c) {
         Channel& channel = channelStates[c];
+        const Expression::Item& tree = *expressions[c];
         const Expression::Variables& variables = *channel.variables;
         ExpressionCells& cells = channel.cells;
         *cells.parameter1 = parameter1;

@@ -155,7 +155,8 @@ private:
     double rmsHold = 0.0;
     double attackFactor = 0.0;
     double releaseFactor = 0.0;
-    std::unique_ptr<Expression::Item> expression; // null when the text does not parse
+    // One tree per channel, bound to the channel's variables; null when the text does not parse.
+    std::unique_ptr<Expression::Item> expressions[MaximumChannels];
 
     // Ramped values: the previous block's end.
     TwParameterRamp volumeRamp;

@@ -187,4 +187,17 @@ TEST(TwExpressionTest, VariablesAreCaseInsensitiveAndKeepTheirCells) {
     EXPECT_EQ(table.Find("w"), nullptr);
 }
 
+TEST(TwExpressionTest, BoundTreeReadsItsCellsAndStillServesOtherTables) {
+    Expression::Variables bound;
+    Expression::Variables other;
+    *bound.Register("x") = 2.0;
+    *other.Register("X") = 5.0;
+    const auto tree = Expression::Parse("x * 10 + y");
+    tree->Bind(bound);
+    EXPECT_EQ(tree->Evaluate(bound), 20.0);
+    *bound.Find("x") = 3.0;
+    EXPECT_EQ(tree->Evaluate(bound), 30.0);
+    EXPECT_EQ(tree->Evaluate(other), 50.0);
+}
+
 } // namespace
