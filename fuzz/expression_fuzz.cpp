@@ -43,8 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (tree == nullptr) {
         __builtin_trap(); // a parse answers a tree or throws
     }
-    volatile double sink = 0.0;
-    for (int i = 0; i < 4; ++i) {
+    // By name first, then through the bound cells, as the utility evaluates.
+    volatile double sink = tree->Evaluate(Variables());
+    tree->Bind(Variables());
+    for (int i = 0; i < 3; ++i) {
         sink = sink + tree->Evaluate(Variables());
     }
     (void)sink;
