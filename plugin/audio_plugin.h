@@ -458,17 +458,15 @@ private:
     // Up-sampling: each prepared slot through its resampler, ProcessBlock at the high rate, down
     // and limited; unprepared slots are silent.
     void ProcessUpsampled(const TwAudioBlock& block, bool replacing);
-    // At the host rate: in place, from a copy of the inputs when a channel mode rewrites them,
-    // or into the scratch buffers and added to the outputs when not replacing. Answers the block
-    // whose inputs the effect read, for PostProcessBlock.
-    TwAudioBlock ProcessAtHostRate(const TwAudioBlock& block, bool replacing);
+    // At the host rate: the block ProcessBlock takes: the host's own in place, its inputs copied
+    // when a channel mode would rewrite them in place, or scratch outputs when not replacing,
+    // which AddScratchToOutputs then adds to the host's outputs.
+    TwAudioBlock PrepareAtHostRate(const TwAudioBlock& block, bool replacing);
+    void AddScratchToOutputs(const TwAudioBlock& block) noexcept;
     // The channel mode before the effect (encode, negate, swap pointers in the routed arrays)
     // and after it (the unprocessed channel through its delay, decode, swap back).
     void ApplyChannelModeIn(int mode, const TwAudioBlock& routed) noexcept;
     void ApplyChannelModeOut(int mode, const TwAudioBlock& routed);
-    // The sub-block loop: pieces no longer than the sub-block limit (the protection length while
-    // values are smoothed), the host position advancing with each; answers the last result.
-    int ProcessSubBlocks(const TwAudioBlock& routed);
 
     // One channel through a delay queue: queued samples out, input in; a plain copy when the
     // queue is empty and the buffers differ.
