@@ -106,8 +106,6 @@ VstInt32 TwAudioPluginVSTAdapter::processEvents(VstEvents* events) {
             if (events == nullptr || !plugin) {
                 return 1;
             }
-            // Events arrive on the audio thread, right before its block.
-            outputMIDI.SetAudioThread();
             if (events->numEvents > 0) {
                 if (const VstTimeInfo* time = getTimeInfo(EventTimeRequest)) {
                     plugin->SetHostTransport(TimeReport(*time, false));

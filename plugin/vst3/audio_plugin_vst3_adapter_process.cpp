@@ -169,12 +169,13 @@ void TwAudioPluginVST3Adapter::ProcessBuses(Vst::ProcessData& data) noexcept {
         // Bus b starts at slot b x 8, as the plug-in walks the arrays; the deliverable's slot
         // count limits the channels taken from each host bus.
         const int count = std::min({hostBuses, pluginBuses, TwMaxChannelSlots / TwBusSlotCount});
-        for (int b = 0; b < count; ++b) {
-            Vst::AudioBusBuffers& bus = buses[b];
+        for (int busIndex = 0; busIndex < count; ++busIndex) {
+            Vst::AudioBusBuffers& bus = buses[busIndex];
             const int channels = std::clamp(bus.numChannels, 0, busSlotCount);
-            for (int j = 0; j < channels; ++j) {
-                float* buffer = bus.channelBuffers32 != nullptr ? bus.channelBuffers32[j] : standIn;
-                slots[b * TwBusSlotCount + j] = buffer;
+            for (int channel = 0; channel < channels; ++channel) {
+                float* buffer =
+                    bus.channelBuffers32 != nullptr ? bus.channelBuffers32[channel] : standIn;
+                slots[busIndex * TwBusSlotCount + channel] = buffer;
             }
         }
     };
