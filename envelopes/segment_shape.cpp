@@ -117,19 +117,13 @@ double TwEnvelopeComputer::Item::GetSlopeRight(double x) const noexcept {
 
 // ---- ItemConstant ----
 
-std::unique_ptr<TwEnvelopeComputer::Item> TwEnvelopeComputer::ItemConstant::Clone() const {
-    return std::make_unique<ItemConstant>(*this);
-}
-
-void TwEnvelopeComputer::ItemConstant::ComputeBlockFloat(float* output, double, double,
-                                                         int count) const noexcept {
+template <typename Sample>
+void TwEnvelopeComputer::ItemConstant::ComputeBlock(Sample* output, double, double,
+                                                    int count) const noexcept {
     Fill(output, value, count);
 }
 
-void TwEnvelopeComputer::ItemConstant::ComputeBlockDouble(double* output, double, double,
-                                                          int count) const noexcept {
-    Fill(output, value, count);
-}
+template class TwSegmentItem<TwEnvelopeComputer::ItemConstant>;
 
 double TwEnvelopeComputer::ItemConstant::GetValue(double) const noexcept {
     return value;
@@ -148,17 +142,11 @@ bool TwEnvelopeComputer::ItemConstant::IsZero() const noexcept {
 // ---- ItemLinear ----
 
 TwEnvelopeComputer::ItemLinear::ItemLinear(double x0, double y0, double x1, double y1) noexcept
-    : Item(x1), slope((y1 - y0) / (x1 - x0)), intercept(y0 - slope * x0) {}
-
-std::unique_ptr<TwEnvelopeComputer::Item> TwEnvelopeComputer::ItemLinear::Clone() const {
-    return std::make_unique<ItemLinear>(*this);
-}
-
-namespace {
+    : TwSegmentItem(x1), slope((y1 - y0) / (x1 - x0)), intercept(y0 - slope * x0) {}
 
 template <typename Sample>
-void LinearBlock(double slope, double intercept, Sample* output, double start, double step,
-                 int count) noexcept {
+void TwEnvelopeComputer::ItemLinear::ComputeBlock(Sample* output, double start, double step,
+                                                  int count) const noexcept {
     double value = slope * start + intercept;
     const double increment = slope * step;
     for (int index = 0; index < count; ++index) {
@@ -167,17 +155,7 @@ void LinearBlock(double slope, double intercept, Sample* output, double start, d
     }
 }
 
-} // namespace
-
-void TwEnvelopeComputer::ItemLinear::ComputeBlockFloat(float* output, double start, double step,
-                                                       int count) const noexcept {
-    LinearBlock(slope, intercept, output, start, step, count);
-}
-
-void TwEnvelopeComputer::ItemLinear::ComputeBlockDouble(double* output, double start, double step,
-                                                        int count) const noexcept {
-    LinearBlock(slope, intercept, output, start, step, count);
-}
+template class TwSegmentItem<TwEnvelopeComputer::ItemLinear>;
 
 double TwEnvelopeComputer::ItemLinear::GetValue(double x) const noexcept {
     return slope * x + intercept;
@@ -197,7 +175,7 @@ bool TwEnvelopeComputer::ItemLinear::IsZero() const noexcept {
 
 TwEnvelopeComputer::ItemQuadratic::ItemQuadratic(double x0, double y0, double x1, double y1,
                                                  double curvature) noexcept
-    : Item(x1) {
+    : TwSegmentItem(x1) {
     const double dx = x1 - x0;
     const double dy = y1 - y0;
     const double startSlope = (1.0 - curvature) * dy / dx;
@@ -207,19 +185,13 @@ TwEnvelopeComputer::ItemQuadratic::ItemQuadratic(double x0, double y0, double x1
     polynomial.coefficients[2] = (dy - startSlope * dx) / (dx * dx);
 }
 
-std::unique_ptr<TwEnvelopeComputer::Item> TwEnvelopeComputer::ItemQuadratic::Clone() const {
-    return std::make_unique<ItemQuadratic>(*this);
-}
-
-void TwEnvelopeComputer::ItemQuadratic::ComputeBlockFloat(float* output, double start, double step,
-                                                          int count) const noexcept {
+template <typename Sample>
+void TwEnvelopeComputer::ItemQuadratic::ComputeBlock(Sample* output, double start, double step,
+                                                     int count) const noexcept {
     TwEvaluatePolynomialBlock(polynomial, output, start, step, count);
 }
 
-void TwEnvelopeComputer::ItemQuadratic::ComputeBlockDouble(double* output, double start,
-                                                           double step, int count) const noexcept {
-    TwEvaluatePolynomialBlock(polynomial, output, start, step, count);
-}
+template class TwSegmentItem<TwEnvelopeComputer::ItemQuadratic>;
 
 double TwEnvelopeComputer::ItemQuadratic::GetValue(double x) const noexcept {
     return polynomial.Evaluate(x);
@@ -263,22 +235,15 @@ TwEnvelopeComputer::ItemFourthOrder::MakePolynomial(double x0, double y0, double
 
 TwEnvelopeComputer::ItemFourthOrder::ItemFourthOrder(double x0, double y0, double x1, double y1,
                                                      double curvature) noexcept
-    : Item(x1), polynomial(MakePolynomial(x0, y0, x1, y1, curvature)) {}
+    : TwSegmentItem(x1), polynomial(MakePolynomial(x0, y0, x1, y1, curvature)) {}
 
-std::unique_ptr<TwEnvelopeComputer::Item> TwEnvelopeComputer::ItemFourthOrder::Clone() const {
-    return std::make_unique<ItemFourthOrder>(*this);
-}
-
-void TwEnvelopeComputer::ItemFourthOrder::ComputeBlockFloat(float* output, double start,
-                                                            double step, int count) const noexcept {
+template <typename Sample>
+void TwEnvelopeComputer::ItemFourthOrder::ComputeBlock(Sample* output, double start, double step,
+                                                       int count) const noexcept {
     TwEvaluatePolynomialBlock(polynomial, output, start, step, count);
 }
 
-void TwEnvelopeComputer::ItemFourthOrder::ComputeBlockDouble(double* output, double start,
-                                                             double step,
-                                                             int count) const noexcept {
-    TwEvaluatePolynomialBlock(polynomial, output, start, step, count);
-}
+template class TwSegmentItem<TwEnvelopeComputer::ItemFourthOrder>;
 
 double TwEnvelopeComputer::ItemFourthOrder::GetValue(double x) const noexcept {
     return polynomial.Evaluate(x);
@@ -297,12 +262,8 @@ bool TwEnvelopeComputer::ItemFourthOrder::IsZero() const noexcept {
 
 TwEnvelopeComputer::ItemExponencial::ItemExponencial(double x0, double y0, double x1, double y1,
                                                      double curvature) noexcept
-    : Item(x1), x0(x0), y0(y0), inverseDx(1.0 / (x1 - x0)), dy(y1 - y0),
+    : TwSegmentItem(x1), x0(x0), y0(y0), inverseDx(1.0 / (x1 - x0)), dy(y1 - y0),
       power(std::exp(3.0 * curvature)), inversePower(1.0 / power) {}
-
-std::unique_ptr<TwEnvelopeComputer::Item> TwEnvelopeComputer::ItemExponencial::Clone() const {
-    return std::make_unique<ItemExponencial>(*this);
-}
 
 double TwEnvelopeComputer::ItemExponencial::GetValue(double x) const noexcept {
     const double t = std::max(0.0, (x - x0) * inverseDx);
@@ -324,16 +285,13 @@ void ValueBlock(const TwEnvelopeComputer::Item& item, Sample* output, double sta
 
 } // namespace
 
-void TwEnvelopeComputer::ItemExponencial::ComputeBlockFloat(float* output, double start,
-                                                            double step, int count) const noexcept {
+template <typename Sample>
+void TwEnvelopeComputer::ItemExponencial::ComputeBlock(Sample* output, double start, double step,
+                                                       int count) const noexcept {
     ValueBlock(*this, output, start, step, count);
 }
 
-void TwEnvelopeComputer::ItemExponencial::ComputeBlockDouble(double* output, double start,
-                                                             double step,
-                                                             int count) const noexcept {
-    ValueBlock(*this, output, start, step, count);
-}
+template class TwSegmentItem<TwEnvelopeComputer::ItemExponencial>;
 
 bool TwEnvelopeComputer::ItemExponencial::IsZero() const noexcept {
     return std::fabs(y0) < ZeroTolerance && std::fabs(dy) < ZeroTolerance;
@@ -354,14 +312,10 @@ TwEnvelopeComputer::ItemBezier::FromCurvature(bool sse2, double x0, double y0, d
 
 TwEnvelopeComputer::ItemBezier::ItemBezier(double x0, double y0, double controlX, double controlY,
                                            double x1, double y1) noexcept
-    : Item(x1), x0(x0), y0(y0), controlOffset(controlX - x0),
+    : TwSegmentItem(x1), x0(x0), y0(y0), controlOffset(controlX - x0),
       controlOffsetSquared(controlOffset * controlOffset), gx(x0 - 2.0 * controlX + x1),
       linearParameter(std::fabs(gx) < LinearBezierLimit), inverseDx(1.0 / (x1 - x0)),
       a(y0 - 2.0 * controlY + y1), b(2.0 * (controlY - y0)) {}
-
-std::unique_ptr<TwEnvelopeComputer::Item> TwEnvelopeComputer::ItemBezier::Clone() const {
-    return std::make_unique<ItemBezier>(*this);
-}
 
 double TwEnvelopeComputer::ItemBezier::GetValue(double x) const noexcept {
     const double offset = x - x0;
@@ -377,15 +331,13 @@ double TwEnvelopeComputer::ItemBezier::GetValue(double x) const noexcept {
     return (a * u + b) * u + y0;
 }
 
-void TwEnvelopeComputer::ItemBezier::ComputeBlockFloat(float* output, double start, double step,
-                                                       int count) const noexcept {
+template <typename Sample>
+void TwEnvelopeComputer::ItemBezier::ComputeBlock(Sample* output, double start, double step,
+                                                  int count) const noexcept {
     ValueBlock(*this, output, start, step, count);
 }
 
-void TwEnvelopeComputer::ItemBezier::ComputeBlockDouble(double* output, double start, double step,
-                                                        int count) const noexcept {
-    ValueBlock(*this, output, start, step, count);
-}
+template class TwSegmentItem<TwEnvelopeComputer::ItemBezier>;
 
 bool TwEnvelopeComputer::ItemBezier::IsZero() const noexcept {
     return std::fabs(y0) < ZeroTolerance && std::fabs(a) < ZeroTolerance &&
@@ -396,13 +348,9 @@ bool TwEnvelopeComputer::ItemBezier::IsZero() const noexcept {
 
 TwEnvelopeComputer::ItemDouble::ItemDouble(bool sse2, double x0, double y0, double x1, double y1,
                                            double curvature) noexcept
-    : Item(x1), sse2(sse2), middleX((x0 + x1) * 0.5),
+    : TwSegmentItem(x1), sse2(sse2), middleX((x0 + x1) * 0.5),
       first(ItemFourthOrder::MakePolynomial(x0, y0, middleX, (y0 + y1) * 0.5, curvature)),
       second(ItemFourthOrder::MakePolynomial(middleX, (y0 + y1) * 0.5, x1, y1, -curvature)) {}
-
-std::unique_ptr<TwEnvelopeComputer::Item> TwEnvelopeComputer::ItemDouble::Clone() const {
-    return std::make_unique<ItemDouble>(*this);
-}
 
 double TwEnvelopeComputer::ItemDouble::GetValue(double x) const noexcept {
     return x < middleX ? first.Evaluate(x) : second.Evaluate(x);
@@ -435,15 +383,7 @@ void TwEnvelopeComputer::ItemDouble::ComputeBlock(Sample* output, double start, 
     }
 }
 
-void TwEnvelopeComputer::ItemDouble::ComputeBlockFloat(float* output, double start, double step,
-                                                       int count) const noexcept {
-    ComputeBlock(output, start, step, count);
-}
-
-void TwEnvelopeComputer::ItemDouble::ComputeBlockDouble(double* output, double start, double step,
-                                                        int count) const noexcept {
-    ComputeBlock(output, start, step, count);
-}
+template class TwSegmentItem<TwEnvelopeComputer::ItemDouble>;
 
 bool TwEnvelopeComputer::ItemDouble::IsZero() const noexcept {
     return first.IsZero() && second.IsZero();
@@ -453,7 +393,7 @@ bool TwEnvelopeComputer::ItemDouble::IsZero() const noexcept {
 
 TwEnvelopeComputer::ItemCubic::ItemCubic(double x0, double y0, double slope0, double x1, double y1,
                                          double slope1) noexcept
-    : Item(x1) {
+    : TwSegmentItem(x1) {
     const double width = x1 - x0;
     polynomial.origin = x0;
     polynomial.coefficients[0] = y0;
@@ -467,19 +407,13 @@ TwEnvelopeComputer::ItemCubic::ItemCubic(double x0, double y0, double slope0, do
     polynomial.coefficients[3] = (slope0 + slope1 - 2.0 * meanSlope) / (width * width);
 }
 
-std::unique_ptr<TwEnvelopeComputer::Item> TwEnvelopeComputer::ItemCubic::Clone() const {
-    return std::make_unique<ItemCubic>(*this);
-}
-
-void TwEnvelopeComputer::ItemCubic::ComputeBlockFloat(float* output, double start, double step,
-                                                      int count) const noexcept {
+template <typename Sample>
+void TwEnvelopeComputer::ItemCubic::ComputeBlock(Sample* output, double start, double step,
+                                                 int count) const noexcept {
     TwEvaluatePolynomialBlock(polynomial, output, start, step, count);
 }
 
-void TwEnvelopeComputer::ItemCubic::ComputeBlockDouble(double* output, double start, double step,
-                                                       int count) const noexcept {
-    TwEvaluatePolynomialBlock(polynomial, output, start, step, count);
-}
+template class TwSegmentItem<TwEnvelopeComputer::ItemCubic>;
 
 double TwEnvelopeComputer::ItemCubic::GetValue(double x) const noexcept {
     return polynomial.Evaluate(x);
@@ -498,12 +432,8 @@ bool TwEnvelopeComputer::ItemCubic::IsZero() const noexcept {
 
 TwEnvelopeComputer::ItemStairs::ItemStairs(double x0, double y0, double x1, double y1,
                                            int steps) noexcept
-    : Item(x1), x0(x0), y0(y0), width((x1 - x0) / std::max(steps, 1)),
+    : TwSegmentItem(x1), x0(x0), y0(y0), width((x1 - x0) / std::max(steps, 1)),
       height((y1 - y0) / std::max(steps, 1)) {}
-
-std::unique_ptr<TwEnvelopeComputer::Item> TwEnvelopeComputer::ItemStairs::Clone() const {
-    return std::make_unique<ItemStairs>(*this);
-}
 
 double TwEnvelopeComputer::ItemStairs::GetValue(double x) const noexcept {
     return y0 + StepIndex(x, x0, width) * height;
@@ -516,15 +446,7 @@ void TwEnvelopeComputer::ItemStairs::ComputeBlock(Sample* output, double start, 
               [this](double index) { return y0 + index * height; });
 }
 
-void TwEnvelopeComputer::ItemStairs::ComputeBlockFloat(float* output, double start, double step,
-                                                       int count) const noexcept {
-    ComputeBlock(output, start, step, count);
-}
-
-void TwEnvelopeComputer::ItemStairs::ComputeBlockDouble(double* output, double start, double step,
-                                                        int count) const noexcept {
-    ComputeBlock(output, start, step, count);
-}
+template class TwSegmentItem<TwEnvelopeComputer::ItemStairs>;
 
 double TwEnvelopeComputer::ItemStairs::GetSlopeLeft(double) const noexcept {
     return 0.0;
@@ -541,13 +463,10 @@ bool TwEnvelopeComputer::ItemStairs::IsZero() const noexcept {
 
 TwEnvelopeComputer::ItemPulses::ItemPulses(double x0, double y0, double x1, double y1,
                                            double curvature) noexcept
-    : Item(x1), x0(x0), halfPeriod((x1 - x0) / (2.0 * TwEnvelopePoint::GetStepCount(curvature))),
+    : TwSegmentItem(x1), x0(x0),
+      halfPeriod((x1 - x0) / (2.0 * TwEnvelopePoint::GetStepCount(curvature))),
       firstLevel(curvature > PositiveCurvature ? y1 : y0),
       secondLevel(curvature > PositiveCurvature ? y0 : y1) {}
-
-std::unique_ptr<TwEnvelopeComputer::Item> TwEnvelopeComputer::ItemPulses::Clone() const {
-    return std::make_unique<ItemPulses>(*this);
-}
 
 namespace {
 
@@ -568,15 +487,7 @@ void TwEnvelopeComputer::ItemPulses::ComputeBlock(Sample* output, double start, 
               [this](double index) { return IsOdd(index) ? secondLevel : firstLevel; });
 }
 
-void TwEnvelopeComputer::ItemPulses::ComputeBlockFloat(float* output, double start, double step,
-                                                       int count) const noexcept {
-    ComputeBlock(output, start, step, count);
-}
-
-void TwEnvelopeComputer::ItemPulses::ComputeBlockDouble(double* output, double start, double step,
-                                                        int count) const noexcept {
-    ComputeBlock(output, start, step, count);
-}
+template class TwSegmentItem<TwEnvelopeComputer::ItemPulses>;
 
 double TwEnvelopeComputer::ItemPulses::GetSlopeLeft(double) const noexcept {
     return 0.0;

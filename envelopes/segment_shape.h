@@ -10,6 +10,8 @@
 
 #include "envelopes/envelope_computer.h"
 
+#include <memory>
+
 // Coefficients of y = c[0] + c[1] u + ... + c[Degree] u^Degree with u = x - origin.
 template <int Degree>
 struct TwSegmentPolynomial {
@@ -44,55 +46,84 @@ template <int Degree, typename Sample>
 void TwEvaluatePolynomialBlockSSE2(const TwSegmentPolynomial<Degree>& polynomial, Sample* output,
                                    double start, double step, int count) noexcept;
 
-// Flat pieces, the ends and the jumps: v everywhere, slopes 0.
-class TwEnvelopeComputer::ItemConstant : public TwEnvelopeComputer::Item {
+// The copy and the two block forms of a segment class Derived, from its one templated block
+// computation Derived::ComputeBlock<Sample>(output, start, step, count): float and double output
+// run the same double-precision code and differ only in the final conversion of each sample.
+// Parent is the class Derived refines (Item, or the plain form of an SSE2 variant). Each
+// segment's .cpp instantiates it after defining ComputeBlock.
+template <typename Derived, typename Parent = TwEnvelopeComputer::Item>
+class TwSegmentItem : public Parent {
 public:
-    ItemConstant(double endX, double value) noexcept : Item(endX), value(value) {}
-    std::unique_ptr<Item> Clone() const override;
+    using Parent::Parent;
+
+    std::unique_ptr<TwEnvelopeComputer::Item> Clone() const override;
     void ComputeBlockFloat(float* output, double start, double step,
                            int count) const noexcept override;
     void ComputeBlockDouble(double* output, double start, double step,
                             int count) const noexcept override;
+};
+
+template <typename Derived, typename Parent>
+std::unique_ptr<TwEnvelopeComputer::Item> TwSegmentItem<Derived, Parent>::Clone() const {
+    return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+}
+
+template <typename Derived, typename Parent>
+void TwSegmentItem<Derived, Parent>::ComputeBlockFloat(float* output, double start, double step,
+                                                       int count) const noexcept {
+    static_cast<const Derived&>(*this).ComputeBlock(output, start, step, count);
+}
+
+template <typename Derived, typename Parent>
+void TwSegmentItem<Derived, Parent>::ComputeBlockDouble(double* output, double start, double step,
+                                                        int count) const noexcept {
+    static_cast<const Derived&>(*this).ComputeBlock(output, start, step, count);
+}
+
+// Flat pieces, the ends and the jumps: v everywhere, slopes 0.
+class TwEnvelopeComputer::ItemConstant : public TwSegmentItem<TwEnvelopeComputer::ItemConstant> {
+public:
+    ItemConstant(double endX, double value) noexcept : TwSegmentItem(endX), value(value) {}
     double GetValue(double x) const noexcept override;
     double GetSlopeLeft(double x) const noexcept override;
     double GetSlopeRight(double x) const noexcept override;
     bool IsZero() const noexcept override;
 
 private:
+    friend class TwSegmentItem<TwEnvelopeComputer::ItemConstant>;
+    template <typename Sample>
+    void ComputeBlock(Sample* output, double start, double step, int count) const noexcept;
+
     double value;
 };
+extern template class TwSegmentItem<TwEnvelopeComputer::ItemConstant>;
 
 // Straight segments: slope * x + intercept, slope = dy / dx, intercept = y0 - slope * x0. The
 // block form starts at slope * start + intercept and adds slope * step per sample.
-class TwEnvelopeComputer::ItemLinear : public TwEnvelopeComputer::Item {
+class TwEnvelopeComputer::ItemLinear : public TwSegmentItem<TwEnvelopeComputer::ItemLinear> {
 public:
     // dx must not be 0 (Build makes a constant for points closer than 1e-8).
     ItemLinear(double x0, double y0, double x1, double y1) noexcept;
-    std::unique_ptr<Item> Clone() const override;
-    void ComputeBlockFloat(float* output, double start, double step,
-                           int count) const noexcept override;
-    void ComputeBlockDouble(double* output, double start, double step,
-                            int count) const noexcept override;
     double GetValue(double x) const noexcept override;
     double GetSlopeLeft(double x) const noexcept override;
     double GetSlopeRight(double x) const noexcept override;
     bool IsZero() const noexcept override;
 
 private:
+    friend class TwSegmentItem<TwEnvelopeComputer::ItemLinear>;
+    template <typename Sample>
+    void ComputeBlock(Sample* output, double start, double step, int count) const noexcept;
+
     double slope;
     double intercept;
 };
+extern template class TwSegmentItem<TwEnvelopeComputer::ItemLinear>;
 
 // "Mode 1": y0 + a u + k u^2, a = (1 - c) dy / dx, k = (dy - a dx) / dx^2, so the end slope is
 // (1 + c) dy / dx. Analytic slopes.
-class TwEnvelopeComputer::ItemQuadratic : public TwEnvelopeComputer::Item {
+class TwEnvelopeComputer::ItemQuadratic : public TwSegmentItem<TwEnvelopeComputer::ItemQuadratic> {
 public:
     ItemQuadratic(double x0, double y0, double x1, double y1, double curvature) noexcept;
-    std::unique_ptr<Item> Clone() const override;
-    void ComputeBlockFloat(float* output, double start, double step,
-                           int count) const noexcept override;
-    void ComputeBlockDouble(double* output, double start, double step,
-                            int count) const noexcept override;
     double GetValue(double x) const noexcept override;
     double GetSlopeLeft(double x) const noexcept override;
     double GetSlopeRight(double x) const noexcept override;
@@ -100,28 +131,35 @@ public:
 
 protected:
     TwSegmentPolynomial<2> polynomial;
-};
 
-class TwEnvelopeComputer::ItemQuadraticSSE : public TwEnvelopeComputer::ItemQuadratic {
-public:
-    using ItemQuadratic::ItemQuadratic;
-    std::unique_ptr<Item> Clone() const override;
-    void ComputeBlockFloat(float* output, double start, double step,
-                           int count) const noexcept override;
-    void ComputeBlockDouble(double* output, double start, double step,
-                            int count) const noexcept override;
+private:
+    friend class TwSegmentItem<TwEnvelopeComputer::ItemQuadratic>;
+    template <typename Sample>
+    void ComputeBlock(Sample* output, double start, double step, int count) const noexcept;
 };
+extern template class TwSegmentItem<TwEnvelopeComputer::ItemQuadratic>;
+
+class TwEnvelopeComputer::ItemQuadraticSSE
+    : public TwSegmentItem<TwEnvelopeComputer::ItemQuadraticSSE,
+                           TwEnvelopeComputer::ItemQuadratic> {
+public:
+    using TwSegmentItem::TwSegmentItem;
+
+private:
+    friend class TwSegmentItem<TwEnvelopeComputer::ItemQuadraticSSE,
+                               TwEnvelopeComputer::ItemQuadratic>;
+    template <typename Sample>
+    void ComputeBlock(Sample* output, double start, double step, int count) const noexcept;
+};
+extern template class TwSegmentItem<TwEnvelopeComputer::ItemQuadraticSSE,
+                                    TwEnvelopeComputer::ItemQuadratic>;
 
 // "Mode 2": y0 + dy p(t); c > 0: p = c t^4 + (1 - c) t; c <= 0: p = c t^4 - 4c t^3 + 6c t^2 +
 // (1 - 3c) t. Analytic slopes.
-class TwEnvelopeComputer::ItemFourthOrder : public TwEnvelopeComputer::Item {
+class TwEnvelopeComputer::ItemFourthOrder
+    : public TwSegmentItem<TwEnvelopeComputer::ItemFourthOrder> {
 public:
     ItemFourthOrder(double x0, double y0, double x1, double y1, double curvature) noexcept;
-    std::unique_ptr<Item> Clone() const override;
-    void ComputeBlockFloat(float* output, double start, double step,
-                           int count) const noexcept override;
-    void ComputeBlockDouble(double* output, double start, double step,
-                            int count) const noexcept override;
     double GetValue(double x) const noexcept override;
     double GetSlopeLeft(double x) const noexcept override;
     double GetSlopeRight(double x) const noexcept override;
@@ -133,32 +171,43 @@ public:
 
 protected:
     TwSegmentPolynomial<4> polynomial;
-};
 
-class TwEnvelopeComputer::ItemFourthOrderSSE : public TwEnvelopeComputer::ItemFourthOrder {
-public:
-    using ItemFourthOrder::ItemFourthOrder;
-    std::unique_ptr<Item> Clone() const override;
-    void ComputeBlockFloat(float* output, double start, double step,
-                           int count) const noexcept override;
-    void ComputeBlockDouble(double* output, double start, double step,
-                            int count) const noexcept override;
+private:
+    friend class TwSegmentItem<TwEnvelopeComputer::ItemFourthOrder>;
+    template <typename Sample>
+    void ComputeBlock(Sample* output, double start, double step, int count) const noexcept;
 };
+extern template class TwSegmentItem<TwEnvelopeComputer::ItemFourthOrder>;
+
+class TwEnvelopeComputer::ItemFourthOrderSSE
+    : public TwSegmentItem<TwEnvelopeComputer::ItemFourthOrderSSE,
+                           TwEnvelopeComputer::ItemFourthOrder> {
+public:
+    using TwSegmentItem::TwSegmentItem;
+
+private:
+    friend class TwSegmentItem<TwEnvelopeComputer::ItemFourthOrderSSE,
+                               TwEnvelopeComputer::ItemFourthOrder>;
+    template <typename Sample>
+    void ComputeBlock(Sample* output, double start, double step, int count) const noexcept;
+};
+extern template class TwSegmentItem<TwEnvelopeComputer::ItemFourthOrderSSE,
+                                    TwEnvelopeComputer::ItemFourthOrder>;
 
 // "Mode 3": y0 + dy (1 - (max(0, 1 - t^p))^(1/p)), p = e^(3c); t below 0 counts as 0. Numeric
 // slopes.
-class TwEnvelopeComputer::ItemExponencial : public TwEnvelopeComputer::Item {
+class TwEnvelopeComputer::ItemExponencial
+    : public TwSegmentItem<TwEnvelopeComputer::ItemExponencial> {
 public:
     ItemExponencial(double x0, double y0, double x1, double y1, double curvature) noexcept;
-    std::unique_ptr<Item> Clone() const override;
-    void ComputeBlockFloat(float* output, double start, double step,
-                           int count) const noexcept override;
-    void ComputeBlockDouble(double* output, double start, double step,
-                            int count) const noexcept override;
     double GetValue(double x) const noexcept override;
     bool IsZero() const noexcept override;
 
 private:
+    friend class TwSegmentItem<TwEnvelopeComputer::ItemExponencial>;
+    template <typename Sample>
+    void ComputeBlock(Sample* output, double start, double step, int count) const noexcept;
+
     double x0;
     double y0;
     double inverseDx;
@@ -166,6 +215,7 @@ private:
     double power;
     double inversePower;
 };
+extern template class TwSegmentItem<TwEnvelopeComputer::ItemExponencial>;
 
 // "Free 1" and the smoothing joints: the quadratic Bezier from (x0, y0) through the control
 // (xc, yc) to (x1, y1), as a function of x. The curve parameter u solves x(u) = x without
@@ -173,7 +223,7 @@ private:
 // gx = x0 - 2 xc + x1 (the root of gx u^2 + 2 (xc - x0) u = x - x0 in its cancellation-free
 // form); when |gx| < 1e-10, x is linear in u and u = (x - x0) / dx. Then f = a u^2 + b u + y0,
 // a = y0 - 2 yc + y1, b = 2 (yc - y0). Numeric slopes.
-class TwEnvelopeComputer::ItemBezier : public TwEnvelopeComputer::Item {
+class TwEnvelopeComputer::ItemBezier : public TwSegmentItem<TwEnvelopeComputer::ItemBezier> {
 public:
     // The shape of a "Free 1" point: control (x0 + dx (cx + 1) / 2, y0 + dy (c + 1) / 2).
     static std::unique_ptr<ItemBezier> FromCurvature(bool sse2, double x0, double y0, double x1,
@@ -182,11 +232,6 @@ public:
     // The curve with an explicit control point; the control x lies in [x0, x1].
     ItemBezier(double x0, double y0, double controlX, double controlY, double x1,
                double y1) noexcept;
-    std::unique_ptr<Item> Clone() const override;
-    void ComputeBlockFloat(float* output, double start, double step,
-                           int count) const noexcept override;
-    void ComputeBlockDouble(double* output, double start, double step,
-                            int count) const noexcept override;
     double GetValue(double x) const noexcept override;
     bool IsZero() const noexcept override;
 
@@ -202,33 +247,38 @@ protected:
     double inverseDx;
     double a;
     double b;
-};
 
-class TwEnvelopeComputer::ItemBezierSSE : public TwEnvelopeComputer::ItemBezier {
-public:
-    using ItemBezier::ItemBezier;
-    std::unique_ptr<Item> Clone() const override;
-    void ComputeBlockFloat(float* output, double start, double step,
-                           int count) const noexcept override;
-    void ComputeBlockDouble(double* output, double start, double step,
-                            int count) const noexcept override;
+private:
+    friend class TwSegmentItem<TwEnvelopeComputer::ItemBezier>;
+    template <typename Sample>
+    void ComputeBlock(Sample* output, double start, double step, int count) const noexcept;
 };
+extern template class TwSegmentItem<TwEnvelopeComputer::ItemBezier>;
+
+class TwEnvelopeComputer::ItemBezierSSE
+    : public TwSegmentItem<TwEnvelopeComputer::ItemBezierSSE, TwEnvelopeComputer::ItemBezier> {
+public:
+    using TwSegmentItem::TwSegmentItem;
+
+private:
+    friend class TwSegmentItem<TwEnvelopeComputer::ItemBezierSSE, TwEnvelopeComputer::ItemBezier>;
+    template <typename Sample>
+    void ComputeBlock(Sample* output, double start, double step, int count) const noexcept;
+};
+extern template class TwSegmentItem<TwEnvelopeComputer::ItemBezierSSE,
+                                    TwEnvelopeComputer::ItemBezier>;
 
 // "Double 1": two fourth-order halves meeting at the midpoint M: (x0, y0) to M with curvature c,
 // M to (x1, y1) with -c; x below M's x uses the first half. Numeric slopes; the block forms use
 // the SSE2 evaluation when built with sse2.
-class TwEnvelopeComputer::ItemDouble : public TwEnvelopeComputer::Item {
+class TwEnvelopeComputer::ItemDouble : public TwSegmentItem<TwEnvelopeComputer::ItemDouble> {
 public:
     ItemDouble(bool sse2, double x0, double y0, double x1, double y1, double curvature) noexcept;
-    std::unique_ptr<Item> Clone() const override;
-    void ComputeBlockFloat(float* output, double start, double step,
-                           int count) const noexcept override;
-    void ComputeBlockDouble(double* output, double start, double step,
-                            int count) const noexcept override;
     double GetValue(double x) const noexcept override;
     bool IsZero() const noexcept override;
 
 private:
+    friend class TwSegmentItem<TwEnvelopeComputer::ItemDouble>;
     template <typename Sample>
     void ComputeBlock(Sample* output, double start, double step, int count) const noexcept;
 
@@ -237,18 +287,14 @@ private:
     TwSegmentPolynomial<4> first;
     TwSegmentPolynomial<4> second;
 };
+extern template class TwSegmentItem<TwEnvelopeComputer::ItemDouble>;
 
 // Smooth types and smoothing joints: the cubic Hermite from (x0, y0) with slope s0 to (x1, y1)
 // with slope s1. Analytic slopes (also in the SSE2 variant, so both build the same joints). A
 // width of 0 or below gives the constant y0.
-class TwEnvelopeComputer::ItemCubic : public TwEnvelopeComputer::Item {
+class TwEnvelopeComputer::ItemCubic : public TwSegmentItem<TwEnvelopeComputer::ItemCubic> {
 public:
     ItemCubic(double x0, double y0, double slope0, double x1, double y1, double slope1) noexcept;
-    std::unique_ptr<Item> Clone() const override;
-    void ComputeBlockFloat(float* output, double start, double step,
-                           int count) const noexcept override;
-    void ComputeBlockDouble(double* output, double start, double step,
-                            int count) const noexcept override;
     double GetValue(double x) const noexcept override;
     double GetSlopeLeft(double x) const noexcept override;
     double GetSlopeRight(double x) const noexcept override;
@@ -256,34 +302,39 @@ public:
 
 protected:
     TwSegmentPolynomial<3> polynomial;
-};
 
-class TwEnvelopeComputer::ItemCubicSSE : public TwEnvelopeComputer::ItemCubic {
-public:
-    using ItemCubic::ItemCubic;
-    std::unique_ptr<Item> Clone() const override;
-    void ComputeBlockFloat(float* output, double start, double step,
-                           int count) const noexcept override;
-    void ComputeBlockDouble(double* output, double start, double step,
-                            int count) const noexcept override;
+private:
+    friend class TwSegmentItem<TwEnvelopeComputer::ItemCubic>;
+    template <typename Sample>
+    void ComputeBlock(Sample* output, double start, double step, int count) const noexcept;
 };
+extern template class TwSegmentItem<TwEnvelopeComputer::ItemCubic>;
+
+class TwEnvelopeComputer::ItemCubicSSE
+    : public TwSegmentItem<TwEnvelopeComputer::ItemCubicSSE, TwEnvelopeComputer::ItemCubic> {
+public:
+    using TwSegmentItem::TwSegmentItem;
+
+private:
+    friend class TwSegmentItem<TwEnvelopeComputer::ItemCubicSSE, TwEnvelopeComputer::ItemCubic>;
+    template <typename Sample>
+    void ComputeBlock(Sample* output, double start, double step, int count) const noexcept;
+};
+extern template class TwSegmentItem<TwEnvelopeComputer::ItemCubicSSE,
+                                    TwEnvelopeComputer::ItemCubic>;
 
 // "Stairs": y0 + floor((x - x0) / w) h with n steps, w = dx / n, h = dy / n (the value never
 // reaches y1 inside the segment). Slopes 0.
-class TwEnvelopeComputer::ItemStairs : public TwEnvelopeComputer::Item {
+class TwEnvelopeComputer::ItemStairs : public TwSegmentItem<TwEnvelopeComputer::ItemStairs> {
 public:
     ItemStairs(double x0, double y0, double x1, double y1, int steps) noexcept;
-    std::unique_ptr<Item> Clone() const override;
-    void ComputeBlockFloat(float* output, double start, double step,
-                           int count) const noexcept override;
-    void ComputeBlockDouble(double* output, double start, double step,
-                            int count) const noexcept override;
     double GetValue(double x) const noexcept override;
     double GetSlopeLeft(double x) const noexcept override;
     double GetSlopeRight(double x) const noexcept override;
     bool IsZero() const noexcept override;
 
 private:
+    friend class TwSegmentItem<TwEnvelopeComputer::ItemStairs>;
     template <typename Sample>
     void ComputeBlock(Sample* output, double start, double step, int count) const noexcept;
 
@@ -292,24 +343,21 @@ private:
     double width;
     double height;
 };
+extern template class TwSegmentItem<TwEnvelopeComputer::ItemStairs>;
 
 // "Pulses": two levels alternating every half period w = dx / (2n); level index
 // floor((x - x0) / w) mod 2; levels (y1, y0) when the curvature is above 1e-20, else (y0, y1).
 // Slopes 0.
-class TwEnvelopeComputer::ItemPulses : public TwEnvelopeComputer::Item {
+class TwEnvelopeComputer::ItemPulses : public TwSegmentItem<TwEnvelopeComputer::ItemPulses> {
 public:
     ItemPulses(double x0, double y0, double x1, double y1, double curvature) noexcept;
-    std::unique_ptr<Item> Clone() const override;
-    void ComputeBlockFloat(float* output, double start, double step,
-                           int count) const noexcept override;
-    void ComputeBlockDouble(double* output, double start, double step,
-                            int count) const noexcept override;
     double GetValue(double x) const noexcept override;
     double GetSlopeLeft(double x) const noexcept override;
     double GetSlopeRight(double x) const noexcept override;
     bool IsZero() const noexcept override;
 
 private:
+    friend class TwSegmentItem<TwEnvelopeComputer::ItemPulses>;
     template <typename Sample>
     void ComputeBlock(Sample* output, double start, double step, int count) const noexcept;
 
@@ -318,3 +366,4 @@ private:
     double firstLevel;
     double secondLevel;
 };
+extern template class TwSegmentItem<TwEnvelopeComputer::ItemPulses>;

@@ -24,21 +24,30 @@ inline __m128d EvaluatePair(const TwSegmentPolynomial<Degree>& polynomial, __m12
     return result;
 }
 
+// Writes count values for x = start, start + step, ... two at a time through evaluate (a pair
+// of x in, a pair of values out); an odd last sample goes through the lower lane alone.
+template <typename Sample, typename Evaluate>
+void EvaluatePairs(Sample* output, double start, double step, int count,
+                   Evaluate evaluate) noexcept {
+    double x = start;
+    int index = 0;
+    for (; index + 2 <= count; index += 2) {
+        const double next = x + step;
+        StorePair(output + index, evaluate(_mm_set_pd(next, x)));
+        x = next + step;
+    }
+    if (index < count) {
+        output[index] = static_cast<Sample>(_mm_cvtsd_f64(evaluate(_mm_set1_pd(x))));
+    }
+}
+
 } // namespace
 
 template <int Degree, typename Sample>
 void TwEvaluatePolynomialBlockSSE2(const TwSegmentPolynomial<Degree>& polynomial, Sample* output,
                                    double start, double step, int count) noexcept {
-    double x = start;
-    int index = 0;
-    for (; index + 2 <= count; index += 2) {
-        const double next = x + step;
-        StorePair(output + index, EvaluatePair(polynomial, _mm_set_pd(next, x)));
-        x = next + step;
-    }
-    if (index < count) {
-        output[index] = static_cast<Sample>(_mm_cvtsd_f64(EvaluatePair(polynomial, _mm_set_sd(x))));
-    }
+    EvaluatePairs(output, start, step, count,
+                  [&polynomial](__m128d x) { return EvaluatePair(polynomial, x); });
 }
 
 template void TwEvaluatePolynomialBlockSSE2<2, float>(const TwSegmentPolynomial<2>&, float*, double,
@@ -56,57 +65,33 @@ template void TwEvaluatePolynomialBlockSSE2<4, double>(const TwSegmentPolynomial
 
 // ---- ItemQuadraticSSE, ItemFourthOrderSSE, ItemCubicSSE ----
 
-std::unique_ptr<TwEnvelopeComputer::Item> TwEnvelopeComputer::ItemQuadraticSSE::Clone() const {
-    return std::make_unique<ItemQuadraticSSE>(*this);
-}
-
-void TwEnvelopeComputer::ItemQuadraticSSE::ComputeBlockFloat(float* output, double start,
-                                                             double step,
-                                                             int count) const noexcept {
+template <typename Sample>
+void TwEnvelopeComputer::ItemQuadraticSSE::ComputeBlock(Sample* output, double start, double step,
+                                                        int count) const noexcept {
     TwEvaluatePolynomialBlockSSE2(polynomial, output, start, step, count);
 }
 
-void TwEnvelopeComputer::ItemQuadraticSSE::ComputeBlockDouble(double* output, double start,
-                                                              double step,
-                                                              int count) const noexcept {
-    TwEvaluatePolynomialBlockSSE2(polynomial, output, start, step, count);
-}
+template class TwSegmentItem<TwEnvelopeComputer::ItemQuadraticSSE,
+                             TwEnvelopeComputer::ItemQuadratic>;
 
-std::unique_ptr<TwEnvelopeComputer::Item> TwEnvelopeComputer::ItemFourthOrderSSE::Clone() const {
-    return std::make_unique<ItemFourthOrderSSE>(*this);
-}
-
-void TwEnvelopeComputer::ItemFourthOrderSSE::ComputeBlockFloat(float* output, double start,
-                                                               double step,
-                                                               int count) const noexcept {
-    TwEvaluatePolynomialBlockSSE2(polynomial, output, start, step, count);
-}
-
-void TwEnvelopeComputer::ItemFourthOrderSSE::ComputeBlockDouble(double* output, double start,
-                                                                double step,
-                                                                int count) const noexcept {
-    TwEvaluatePolynomialBlockSSE2(polynomial, output, start, step, count);
-}
-
-std::unique_ptr<TwEnvelopeComputer::Item> TwEnvelopeComputer::ItemCubicSSE::Clone() const {
-    return std::make_unique<ItemCubicSSE>(*this);
-}
-
-void TwEnvelopeComputer::ItemCubicSSE::ComputeBlockFloat(float* output, double start, double step,
-                                                         int count) const noexcept {
-    TwEvaluatePolynomialBlockSSE2(polynomial, output, start, step, count);
-}
-
-void TwEnvelopeComputer::ItemCubicSSE::ComputeBlockDouble(double* output, double start, double step,
+template <typename Sample>
+void TwEnvelopeComputer::ItemFourthOrderSSE::ComputeBlock(Sample* output, double start, double step,
                                                           int count) const noexcept {
     TwEvaluatePolynomialBlockSSE2(polynomial, output, start, step, count);
 }
 
-// ---- ItemBezierSSE ----
+template class TwSegmentItem<TwEnvelopeComputer::ItemFourthOrderSSE,
+                             TwEnvelopeComputer::ItemFourthOrder>;
 
-std::unique_ptr<TwEnvelopeComputer::Item> TwEnvelopeComputer::ItemBezierSSE::Clone() const {
-    return std::make_unique<ItemBezierSSE>(*this);
+template <typename Sample>
+void TwEnvelopeComputer::ItemCubicSSE::ComputeBlock(Sample* output, double start, double step,
+                                                    int count) const noexcept {
+    TwEvaluatePolynomialBlockSSE2(polynomial, output, start, step, count);
 }
+
+template class TwSegmentItem<TwEnvelopeComputer::ItemCubicSSE, TwEnvelopeComputer::ItemCubic>;
+
+// ---- ItemBezierSSE ----
 
 namespace {
 
@@ -145,22 +130,8 @@ struct BezierPair {
 } // namespace
 
 template <typename Sample>
-static void BezierBlock(const BezierPair& pair, Sample* output, double start, double step,
-                        int count) noexcept {
-    double x = start;
-    int index = 0;
-    for (; index + 2 <= count; index += 2) {
-        const double next = x + step;
-        StorePair(output + index, pair.Evaluate(_mm_set_pd(next, x)));
-        x = next + step;
-    }
-    if (index < count) {
-        output[index] = static_cast<Sample>(_mm_cvtsd_f64(pair.Evaluate(_mm_set1_pd(x))));
-    }
-}
-
-void TwEnvelopeComputer::ItemBezierSSE::ComputeBlockFloat(float* output, double start, double step,
-                                                          int count) const noexcept {
+void TwEnvelopeComputer::ItemBezierSSE::ComputeBlock(Sample* output, double start, double step,
+                                                     int count) const noexcept {
     const BezierPair pair{_mm_set1_pd(x0),
                           _mm_set1_pd(y0),
                           _mm_set1_pd(controlOffset),
@@ -170,19 +141,7 @@ void TwEnvelopeComputer::ItemBezierSSE::ComputeBlockFloat(float* output, double 
                           _mm_set1_pd(a),
                           _mm_set1_pd(b),
                           linearParameter};
-    BezierBlock(pair, output, start, step, count);
+    EvaluatePairs(output, start, step, count, [&pair](__m128d x) { return pair.Evaluate(x); });
 }
 
-void TwEnvelopeComputer::ItemBezierSSE::ComputeBlockDouble(double* output, double start,
-                                                           double step, int count) const noexcept {
-    const BezierPair pair{_mm_set1_pd(x0),
-                          _mm_set1_pd(y0),
-                          _mm_set1_pd(controlOffset),
-                          _mm_set1_pd(controlOffsetSquared),
-                          _mm_set1_pd(gx),
-                          _mm_set1_pd(inverseDx),
-                          _mm_set1_pd(a),
-                          _mm_set1_pd(b),
-                          linearParameter};
-    BezierBlock(pair, output, start, step, count);
-}
+template class TwSegmentItem<TwEnvelopeComputer::ItemBezierSSE, TwEnvelopeComputer::ItemBezier>;

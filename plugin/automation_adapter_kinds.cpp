@@ -32,6 +32,24 @@ double RangeFraction(double value, double min, double max) noexcept {
 // value, so that x = (v - min) / (max - min) always writes v back.
 constexpr double IntegerTolerance = 1e-7;
 
+// The formatter's text for a copy of the record that holds a value (set writes it into the copy).
+template <typename SetValue>
+TwString FormatterText(const TwParameterDescription& record, SetValue set) {
+    TwParameterDescription copy(record);
+    set(copy);
+    TwString text;
+    record.formatter(text, copy, TwString());
+    return text;
+}
+
+// A copy of the record after the formatter parsed a text into it.
+TwParameterDescription FormatterParse(const TwParameterDescription& record, const TwString& text) {
+    TwParameterDescription copy(record);
+    TwString ignored;
+    record.formatter(ignored, copy, text);
+    return copy;
+}
+
 TwString JoinWithSpace(const TwString& first, const TwString& second) {
     TwString text = first;
     text.AppendLiteral(" ");
@@ -112,12 +130,10 @@ double TwEnumerationToNormalized(const TwParameterDescription& record, double in
 
 TwString TwFloatValueText(const TwParameterDescription& record, double value) {
     if (record.formatter != nullptr) {
-        TwParameterDescription copy(record);
-        copy.floating.value = value;
-        copy.floating.smoothedValue = value;
-        TwString text;
-        record.formatter(text, copy, TwString());
-        return text;
+        return FormatterText(record, [value](TwParameterDescription& copy) {
+            copy.floating.value = value;
+            copy.floating.smoothedValue = value;
+        });
     }
     if (!record.format.IsEmpty()) {
         return TwFormat(record.format).InsertDouble(value).GetString();
@@ -127,12 +143,10 @@ TwString TwFloatValueText(const TwParameterDescription& record, double value) {
 
 TwString TwIntegerValueText(const TwParameterDescription& record, std::int32_t value) {
     if (record.formatter != nullptr) {
-        TwParameterDescription copy(record);
-        copy.integer.value = value;
-        copy.integer.smoothedValue = value;
-        TwString text;
-        record.formatter(text, copy, TwString());
-        return text;
+        return FormatterText(record, [value](TwParameterDescription& copy) {
+            copy.integer.value = value;
+            copy.integer.smoothedValue = value;
+        });
     }
     if (!record.format.IsEmpty()) {
         return TwFormat(record.format).InsertInt64(value).GetString();
@@ -142,11 +156,8 @@ TwString TwIntegerValueText(const TwParameterDescription& record, std::int32_t v
 
 TwString TwEnumerationValueText(const TwParameterDescription& record, std::int32_t index) {
     if (record.formatter != nullptr) {
-        TwParameterDescription copy(record);
-        copy.enumeration.valueIndex = index;
-        TwString text;
-        record.formatter(text, copy, TwString());
-        return text;
+        return FormatterText(
+            record, [index](TwParameterDescription& copy) { copy.enumeration.valueIndex = index; });
     }
     const auto& values = record.enumeration;
     if (values.itemNames == nullptr || index < 0 || index >= values.count) {
@@ -161,30 +172,21 @@ TwString TwSwitchValueText(bool on) {
 
 double TwParseFloatText(const TwParameterDescription& record, const TwString& text) {
     if (record.formatter != nullptr) {
-        TwParameterDescription copy(record);
-        TwString ignored;
-        record.formatter(ignored, copy, text);
-        return copy.floating.value;
+        return FormatterParse(record, text).floating.value;
     }
     return StringToDouble(text);
 }
 
 double TwParseIntegerText(const TwParameterDescription& record, const TwString& text) {
     if (record.formatter != nullptr) {
-        TwParameterDescription copy(record);
-        TwString ignored;
-        record.formatter(ignored, copy, text);
-        return copy.integer.value;
+        return FormatterParse(record, text).integer.value;
     }
     return static_cast<double>(ParseInteger(text, 10));
 }
 
 double TwParseEnumerationText(const TwParameterDescription& record, const TwString& text) {
     if (record.formatter != nullptr) {
-        TwParameterDescription copy(record);
-        TwString ignored;
-        record.formatter(ignored, copy, text);
-        return copy.enumeration.valueIndex;
+        return FormatterParse(record, text).enumeration.valueIndex;
     }
     const auto& values = record.enumeration;
     if (values.itemNames != nullptr) {
@@ -285,29 +287,35 @@ void ParameterBaseCustom::SetNames(const TwString& nameText, const TwString& sec
     group = groupText;
 }
 
-void ParameterBaseCustom::SetUserValue(std::intptr_t value) noexcept {
+void ParameterBaseCustom::AfterWrite(bool quiet) {
+    if (!quiet && HasChangeHandlers()) {
+        RequestEditorUpdate();
+    }
+    CallChangeCallbacks(this);
+}
+
+// --- TwCustomAdapterChange ---
+
+void TwCustomAdapterChange::SetUserValue(std::intptr_t value) noexcept {
     userObject.reset();
     userValue = value;
     userKind = 1;
 }
 
-void ParameterBaseCustom::SetUserObject(std::unique_ptr<TwObject> object) noexcept {
+void TwCustomAdapterChange::SetUserObject(std::unique_ptr<TwObject> object) noexcept {
     userObject = std::move(object);
     userValue = reinterpret_cast<std::intptr_t>(userObject.get());
     userKind = 2;
 }
 
-void ParameterBaseCustom::AfterWrite(bool quiet) {
-    if (!quiet && changeEvent.GetHandlerCount() > 0) {
-        RequestEditorUpdate();
-    }
+void TwCustomAdapterChange::CallChangeCallbacks(TwObject* adapter) {
     TwOnNotifyParams params;
-    params.sender = this;
+    params.sender = adapter;
     changeCallback.Call(params);
 }
 
-void ParameterBaseCustom::RefreshRecordControl() {
+void TwCustomAdapterChange::PostChangeEvent(TwObject* adapter) {
     TwOnNotifyParams params;
-    params.sender = this;
+    params.sender = adapter;
     changeEvent.Post(eventProcessor, params);
 }

@@ -114,19 +114,14 @@ protected:
     std::int32_t recordIndex = 0;
 };
 
-// The base of the kinds over a record no effect owns (multiparameters): a change tells no
-// effect; it asks for an editor update when not quiet and someone listens to the change event,
-// and calls every change callback with {null, this adapter}, quiet or not.
-class ParameterBaseCustom : public ParameterMainBase {
+// What the custom forms share (adapters over a record or object no effect owns): a change event
+// posted to the GUI side, change callbacks called at once after every write, both with {null,
+// the adapter}, and the user-data word of the callbacks.
+class TwCustomAdapterChange {
 public:
-    // record: borrowed, kept alive by the caller.
-    explicit ParameterBaseCustom(TwParameterDescription* record = nullptr) noexcept
-        : record(record) {}
-    ~ParameterBaseCustom() override;
-
-    void SetRecord(TwParameterDescription* value) noexcept { record = value; }
-    TwParameterDescription* GetRecord() const noexcept { return record; }
-    void SetNames(const TwString& nameText, const TwString& sectionText, const TwString& groupText);
+    TwCustomAdapterChange() = default;
+    TwCustomAdapterChange(const TwCustomAdapterChange&) = delete;
+    TwCustomAdapterChange& operator=(const TwCustomAdapterChange&) = delete;
 
     // Posted to the GUI thread by UpdateControl.
     TwEvent<TwOnNotifyParams>& GetChangeEvent() noexcept { return changeEvent; }
@@ -144,11 +139,15 @@ public:
     int GetUserKind() const noexcept { return userKind; }
 
 protected:
-    void AfterWrite(bool quiet);
-    // GUI side: posts the change event.
-    void RefreshRecordControl();
+    ~TwCustomAdapterChange() = default;
 
-    TwParameterDescription* record = nullptr;
+    bool HasChangeHandlers() const { return changeEvent.GetHandlerCount() > 0; }
+    // Calls the change callbacks with {null, adapter}.
+    void CallChangeCallbacks(TwObject* adapter);
+    // GUI side: posts the change event with {null, adapter}.
+    void PostChangeEvent(TwObject* adapter);
+
+private:
     TwEvent<TwOnNotifyParams> changeEvent;
     TwCallback<TwOnNotifyParams> changeCallback;
     TwEventProcessor* eventProcessor = nullptr;
@@ -157,44 +156,78 @@ protected:
     std::unique_ptr<TwObject> userObject;
 };
 
+// The base of the kinds over a record no effect owns (multiparameters): a change tells no
+// effect; it asks for an editor update when not quiet and someone listens to the change event,
+// and calls every change callback, quiet or not.
+class ParameterBaseCustom : public ParameterMainBase, public TwCustomAdapterChange {
+public:
+    // record: borrowed, kept alive by the caller.
+    explicit ParameterBaseCustom(TwParameterDescription* record = nullptr) noexcept
+        : record(record) {}
+    ~ParameterBaseCustom() override;
+
+    void SetRecord(TwParameterDescription* value) noexcept { record = value; }
+    TwParameterDescription* GetRecord() const noexcept { return record; }
+    void SetNames(const TwString& nameText, const TwString& sectionText, const TwString& groupText);
+
+protected:
+    void AfterWrite(bool quiet);
+    // GUI side: posts the change event.
+    void RefreshRecordControl() { PostChangeEvent(this); }
+
+    TwParameterDescription* record = nullptr;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Kinds. Base is ParameterBase or ParameterBaseCustom; it provides GetRecord, AfterWrite and
-// RefreshRecordControl. A NaN written is ignored; other values are clamped into 0..1.
-
-template <typename Base>
-class ParameterFloatT : public Base {
+// RefreshRecordControl. Kind says where the value lives in the record and how it converts (the
+// value kinds below). An adapter without a record answers 0 and empty texts and ignores writes;
+// a NaN written is ignored; other values are clamped into 0..1.
+//
+// A value kind provides:
+//   Value, Type                  the record's value type and the GetType answer
+//   Writable(record)             false when the value has nowhere to go (the write is ignored)
+//   FromNormalized(record, x)    the value a normalised x stands for
+//   ToNormalized(record, value)  the normalised form of a value
+//   Current(record)              the value now
+//   Store(record, value)         writes the value
+//   Text(record, value)          the value's text
+// and where the kind has them (else the adapter's neutral answers stand):
+//   Default(record)              the default value
+//   Parse(record, text)          the value a text stands for, NaN when none
+//   StartSmoothing(record)       the smoothed value starts from the value
+//   RefreshControl(record)       what UpdateControl does instead of refreshing the record's control
+template <typename Base, typename Kind>
+class ParameterRecordT : public Base {
 public:
     using Base::Base;
 
     void SetValue(int sub, double x, bool quiet) override {
         (void)sub;
         TwParameterDescription* target = this->GetRecord();
-        if (target == nullptr || !TwSanitizeNormalized(x)) {
+        if (target == nullptr || !Kind::Writable(*target) || !TwSanitizeNormalized(x)) {
             return;
         }
-        const double value = TwFloatFromNormalized(*target, x);
-        if (target->HasFlag(TwParameterSmoothing)) {
-            target->floating.smoothedValue = value;
+        Kind::Store(*target, Kind::FromNormalized(*target, x));
+        this->AfterWrite(quiet);
+    }
+    double GetValue(int sub) override {
+        (void)sub;
+        const TwParameterDescription* source = this->GetRecord();
+        return source != nullptr ? Kind::ToNormalized(*source, Kind::Current(*source)) : 0.0;
+    }
+    double GetDefaultValue(int sub) override {
+        if constexpr (requires(const TwParameterDescription& record) { Kind::Default(record); }) {
+            const TwParameterDescription* source = this->GetRecord();
+            return source != nullptr ? Kind::ToNormalized(*source, Kind::Default(*source)) : 0.0;
         } else {
-            target->floating.value = value;
+            return Base::GetDefaultValue(sub);
         }
-        this->AfterWrite(quiet);
-    }
-    double GetValue(int sub) override {
-        (void)sub;
-        const TwParameterDescription* source = this->GetRecord();
-        return source != nullptr ? TwFloatToNormalized(*source, source->floating.value) : 0.0;
-    }
-    double GetDefaultValue(int sub) override {
-        (void)sub;
-        const TwParameterDescription* source = this->GetRecord();
-        return source != nullptr ? TwFloatToNormalized(*source, source->floating.defaultValue)
-                                 : 0.0;
     }
     TwString GetValueName(int sub) override {
         (void)sub;
         const TwParameterDescription* source = this->GetRecord();
-        return source != nullptr ? TwFloatValueText(*source, source->floating.value) : TwString();
+        return source != nullptr ? Kind::Text(*source, Kind::Current(*source)) : TwString();
     }
     TwString GetValueNameFrom01(int sub, double x) override {
         (void)sub;
@@ -202,264 +235,206 @@ public:
         if (source == nullptr || !TwSanitizeNormalized(x)) {
             return TwString();
         }
-        return TwFloatValueText(*source, TwFloatFromNormalized(*source, x));
+        return Kind::Text(*source, Kind::FromNormalized(*source, x));
     }
     double ParseValueName(int sub, const TwString& text) override {
-        const TwParameterDescription* source = this->GetRecord();
-        if (source == nullptr) {
-            return 0.0;
-        }
-        const double value = TwParseFloatText(*source, text);
-        return std::isnan(value) ? GetValue(sub) : TwFloatToNormalized(*source, value);
-    }
-    bool IsSmoothed(int sub) override {
-        (void)sub;
-        const TwParameterDescription* source = this->GetRecord();
-        return source != nullptr && source->HasFlag(TwParameterSmoothed);
-    }
-    void SetSmoothing(int sub, bool on) override {
-        (void)sub;
-        TwParameterDescription* target = this->GetRecord();
-        if (target == nullptr) {
-            return;
-        }
-        target->floating.smoothedValue = target->floating.value;
-        target->flags =
-            on ? (target->flags | TwParameterSmoothing) : (target->flags & ~TwParameterSmoothing);
-    }
-    int GetType(int sub) override {
-        (void)sub;
-        return TwParameterTypeFloat;
-    }
-    void UpdateControl() override { this->RefreshRecordControl(); }
-    bool CanRandomize() override {
-        const TwParameterDescription* source = this->GetRecord();
-        return source != nullptr && source->HasFlag(TwParameterRandomizable);
-    }
-};
-
-template <typename Base>
-class ParameterIntT : public Base {
-public:
-    using Base::Base;
-
-    void SetValue(int sub, double x, bool quiet) override {
-        (void)sub;
-        TwParameterDescription* target = this->GetRecord();
-        if (target == nullptr || !TwSanitizeNormalized(x)) {
-            return;
-        }
-        const std::int32_t value = TwIntegerFromNormalized(*target, x);
-        if (target->HasFlag(TwParameterSmoothing)) {
-            target->integer.smoothedValue = value;
-        } else {
-            target->integer.value = value;
-        }
-        this->AfterWrite(quiet);
-    }
-    double GetValue(int sub) override {
-        (void)sub;
-        const TwParameterDescription* source = this->GetRecord();
-        return source != nullptr ? TwIntegerToNormalized(*source, source->integer.value) : 0.0;
-    }
-    double GetDefaultValue(int sub) override {
-        (void)sub;
-        const TwParameterDescription* source = this->GetRecord();
-        return source != nullptr ? TwIntegerToNormalized(*source, source->integer.defaultValue)
-                                 : 0.0;
-    }
-    TwString GetValueName(int sub) override {
-        (void)sub;
-        const TwParameterDescription* source = this->GetRecord();
-        return source != nullptr ? TwIntegerValueText(*source, source->integer.value) : TwString();
-    }
-    TwString GetValueNameFrom01(int sub, double x) override {
-        (void)sub;
-        const TwParameterDescription* source = this->GetRecord();
-        if (source == nullptr || !TwSanitizeNormalized(x)) {
-            return TwString();
-        }
-        return TwIntegerValueText(*source, TwIntegerFromNormalized(*source, x));
-    }
-    double ParseValueName(int sub, const TwString& text) override {
-        (void)sub;
-        const TwParameterDescription* source = this->GetRecord();
-        return source != nullptr ? TwIntegerToNormalized(*source, TwParseIntegerText(*source, text))
-                                 : 0.0;
-    }
-    bool IsSmoothed(int sub) override {
-        (void)sub;
-        const TwParameterDescription* source = this->GetRecord();
-        return source != nullptr && source->HasFlag(TwParameterSmoothed);
-    }
-    void SetSmoothing(int sub, bool on) override {
-        (void)sub;
-        TwParameterDescription* target = this->GetRecord();
-        if (target == nullptr) {
-            return;
-        }
-        target->integer.smoothedValue = target->integer.value;
-        target->flags =
-            on ? (target->flags | TwParameterSmoothing) : (target->flags & ~TwParameterSmoothing);
-    }
-    int GetType(int sub) override {
-        (void)sub;
-        return TwParameterTypeInteger;
-    }
-    void UpdateControl() override { this->RefreshRecordControl(); }
-    bool CanRandomize() override {
-        const TwParameterDescription* source = this->GetRecord();
-        return source != nullptr && source->HasFlag(TwParameterRandomizable);
-    }
-};
-
-template <typename Base>
-class ParameterEnumT : public Base {
-public:
-    using Base::Base;
-
-    void SetValue(int sub, double x, bool quiet) override {
-        (void)sub;
-        TwParameterDescription* target = this->GetRecord();
-        if (target == nullptr || !TwSanitizeNormalized(x)) {
-            return;
-        }
-        target->enumeration.valueIndex = TwEnumerationFromNormalized(*target, x);
-        this->AfterWrite(quiet);
-    }
-    double GetValue(int sub) override {
-        (void)sub;
-        const TwParameterDescription* source = this->GetRecord();
-        return source != nullptr
-                   ? TwEnumerationToNormalized(*source, source->enumeration.valueIndex)
-                   : 0.0;
-    }
-    double GetDefaultValue(int sub) override {
-        (void)sub;
-        const TwParameterDescription* source = this->GetRecord();
-        return source != nullptr
-                   ? TwEnumerationToNormalized(*source, source->enumeration.defaultIndex)
-                   : 0.0;
-    }
-    TwString GetValueName(int sub) override {
-        (void)sub;
-        const TwParameterDescription* source = this->GetRecord();
-        return source != nullptr ? TwEnumerationValueText(*source, source->enumeration.valueIndex)
-                                 : TwString();
-    }
-    TwString GetValueNameFrom01(int sub, double x) override {
-        (void)sub;
-        const TwParameterDescription* source = this->GetRecord();
-        if (source == nullptr || !TwSanitizeNormalized(x)) {
-            return TwString();
-        }
-        return TwEnumerationValueText(*source, TwEnumerationFromNormalized(*source, x));
-    }
-    double ParseValueName(int sub, const TwString& text) override {
-        (void)sub;
-        const TwParameterDescription* source = this->GetRecord();
-        return source != nullptr
-                   ? TwEnumerationToNormalized(*source, TwParseEnumerationText(*source, text))
-                   : 0.0;
-    }
-    int GetType(int sub) override {
-        (void)sub;
-        return TwParameterTypeEnumeration;
-    }
-    void UpdateControl() override { this->RefreshRecordControl(); }
-    bool CanRandomize() override {
-        const TwParameterDescription* source = this->GetRecord();
-        return source != nullptr && source->HasFlag(TwParameterRandomizable);
-    }
-};
-
-template <typename Base>
-class ParameterBoolT : public Base {
-public:
-    using Base::Base;
-
-    void SetValue(int sub, double x, bool quiet) override {
-        (void)sub;
-        TwParameterDescription* target = this->GetRecord();
-        if (target == nullptr || !TwSanitizeNormalized(x)) {
-            return;
-        }
-        target->switchValues.value = x >= 0.5 ? 1 : 0;
-        this->AfterWrite(quiet);
-    }
-    double GetValue(int sub) override {
-        (void)sub;
-        const TwParameterDescription* source = this->GetRecord();
-        return source != nullptr && source->switchValues.value != 0 ? 1.0 : 0.0;
-    }
-    TwString GetValueName(int sub) override { return TwSwitchValueText(GetValue(sub) >= 0.5); }
-    TwString GetValueNameFrom01(int sub, double x) override {
-        (void)sub;
-        if (!TwSanitizeNormalized(x)) {
-            return TwString();
-        }
-        return TwSwitchValueText(x >= 0.5);
-    }
-    int GetType(int sub) override {
-        (void)sub;
-        return TwParameterTypeSwitch;
-    }
-    void UpdateControl() override { this->RefreshRecordControl(); }
-    bool CanRandomize() override {
-        const TwParameterDescription* source = this->GetRecord();
-        return source != nullptr && source->HasFlag(TwParameterRandomizable);
-    }
-};
-
-// A group's on/off switch: the byte lives outside the record, the effect reads it.
-template <typename Base>
-class ParameterGroupT : public Base {
-public:
-    using Base::Base;
-
-    void SetValue(int sub, double x, bool quiet) override {
-        (void)sub;
-        std::uint8_t* onOff = GetOnOff();
-        if (onOff == nullptr || !TwSanitizeNormalized(x)) {
-            return;
-        }
-        *onOff = x >= 0.5 ? 1 : 0;
-        this->AfterWrite(quiet);
-    }
-    double GetValue(int sub) override {
-        (void)sub;
-        const std::uint8_t* onOff = GetOnOff();
-        return onOff != nullptr && *onOff != 0 ? 1.0 : 0.0;
-    }
-    TwString GetValueName(int sub) override { return TwSwitchValueText(GetValue(sub) >= 0.5); }
-    TwString GetValueNameFrom01(int sub, double x) override {
-        (void)sub;
-        if (!TwSanitizeNormalized(x)) {
-            return TwString();
-        }
-        return TwSwitchValueText(x >= 0.5);
-    }
-    int GetType(int sub) override {
-        (void)sub;
-        return TwParameterTypeSwitch;
-    }
-    // The group's panel lays itself out again.
-    void UpdateControl() override {
-        const TwParameterDescription* source = this->GetRecord();
-        if (source != nullptr) {
-            if (TwParameterControlLink* panel = TwFindControlLink(source->control)) {
-                panel->RelayoutParameterGroup();
+        if constexpr (requires(const TwParameterDescription& record) {
+                          Kind::Parse(record, text);
+                      }) {
+            const TwParameterDescription* source = this->GetRecord();
+            if (source == nullptr) {
+                return 0.0;
             }
+            const double value = Kind::Parse(*source, text);
+            return std::isnan(value) ? GetValue(sub) : Kind::ToNormalized(*source, value);
+        } else {
+            return Base::ParseValueName(sub, text);
+        }
+    }
+    bool IsSmoothed(int sub) override {
+        if constexpr (requires(TwParameterDescription & record) { Kind::StartSmoothing(record); }) {
+            const TwParameterDescription* source = this->GetRecord();
+            return source != nullptr && source->HasFlag(TwParameterSmoothed);
+        } else {
+            return Base::IsSmoothed(sub);
+        }
+    }
+    void SetSmoothing(int sub, bool on) override {
+        if constexpr (requires(TwParameterDescription & record) { Kind::StartSmoothing(record); }) {
+            TwParameterDescription* target = this->GetRecord();
+            if (target == nullptr) {
+                return;
+            }
+            Kind::StartSmoothing(*target);
+            target->flags = on ? (target->flags | TwParameterSmoothing)
+                               : (target->flags & ~TwParameterSmoothing);
+        } else {
+            Base::SetSmoothing(sub, on);
+        }
+    }
+    int GetType(int sub) override {
+        (void)sub;
+        return Kind::Type;
+    }
+    void UpdateControl() override {
+        if constexpr (requires(const TwParameterDescription& record) {
+                          Kind::RefreshControl(record);
+                      }) {
+            if (const TwParameterDescription* source = this->GetRecord()) {
+                Kind::RefreshControl(*source);
+            }
+        } else {
+            this->RefreshRecordControl();
         }
     }
     bool CanRandomize() override {
         const TwParameterDescription* source = this->GetRecord();
         return source != nullptr && source->HasFlag(TwParameterRandomizable);
     }
+};
 
-private:
-    std::uint8_t* GetOnOff() const noexcept {
-        const TwParameterDescription* source = this->GetRecord();
-        return source != nullptr ? source->group.onOff : nullptr;
+// A float: the smoothed value takes the write while smoothing is in effect.
+struct TwFloatRecordKind {
+    using Value = double;
+    static constexpr int Type = TwParameterTypeFloat;
+    static bool Writable(const TwParameterDescription&) noexcept { return true; }
+    static Value FromNormalized(const TwParameterDescription& record, double x) noexcept {
+        return TwFloatFromNormalized(record, x);
+    }
+    static double ToNormalized(const TwParameterDescription& record, double value) noexcept {
+        return TwFloatToNormalized(record, value);
+    }
+    static Value Current(const TwParameterDescription& record) noexcept {
+        return record.floating.value;
+    }
+    static Value Default(const TwParameterDescription& record) noexcept {
+        return record.floating.defaultValue;
+    }
+    static void Store(TwParameterDescription& record, Value value) noexcept {
+        (record.HasFlag(TwParameterSmoothing) ? record.floating.smoothedValue
+                                              : record.floating.value) = value;
+    }
+    static TwString Text(const TwParameterDescription& record, Value value) {
+        return TwFloatValueText(record, value);
+    }
+    static double Parse(const TwParameterDescription& record, const TwString& text) {
+        return TwParseFloatText(record, text);
+    }
+    static void StartSmoothing(TwParameterDescription& record) noexcept {
+        record.floating.smoothedValue = record.floating.value;
     }
 };
+
+// An integer: the smoothed value takes the write while smoothing is in effect.
+struct TwIntegerRecordKind {
+    using Value = std::int32_t;
+    static constexpr int Type = TwParameterTypeInteger;
+    static bool Writable(const TwParameterDescription&) noexcept { return true; }
+    static Value FromNormalized(const TwParameterDescription& record, double x) noexcept {
+        return TwIntegerFromNormalized(record, x);
+    }
+    static double ToNormalized(const TwParameterDescription& record, double value) noexcept {
+        return TwIntegerToNormalized(record, value);
+    }
+    static Value Current(const TwParameterDescription& record) noexcept {
+        return record.integer.value;
+    }
+    static Value Default(const TwParameterDescription& record) noexcept {
+        return record.integer.defaultValue;
+    }
+    static void Store(TwParameterDescription& record, Value value) noexcept {
+        (record.HasFlag(TwParameterSmoothing) ? record.integer.smoothedValue
+                                              : record.integer.value) = value;
+    }
+    static TwString Text(const TwParameterDescription& record, Value value) {
+        return TwIntegerValueText(record, value);
+    }
+    static double Parse(const TwParameterDescription& record, const TwString& text) {
+        return TwParseIntegerText(record, text);
+    }
+    static void StartSmoothing(TwParameterDescription& record) noexcept {
+        record.integer.smoothedValue = record.integer.value;
+    }
+};
+
+// An enumeration: the item index.
+struct TwEnumerationRecordKind {
+    using Value = std::int32_t;
+    static constexpr int Type = TwParameterTypeEnumeration;
+    static bool Writable(const TwParameterDescription&) noexcept { return true; }
+    static Value FromNormalized(const TwParameterDescription& record, double x) noexcept {
+        return TwEnumerationFromNormalized(record, x);
+    }
+    static double ToNormalized(const TwParameterDescription& record, double index) noexcept {
+        return TwEnumerationToNormalized(record, index);
+    }
+    static Value Current(const TwParameterDescription& record) noexcept {
+        return record.enumeration.valueIndex;
+    }
+    static Value Default(const TwParameterDescription& record) noexcept {
+        return record.enumeration.defaultIndex;
+    }
+    static void Store(TwParameterDescription& record, Value index) noexcept {
+        record.enumeration.valueIndex = index;
+    }
+    static TwString Text(const TwParameterDescription& record, Value index) {
+        return TwEnumerationValueText(record, index);
+    }
+    static double Parse(const TwParameterDescription& record, const TwString& text) {
+        return TwParseEnumerationText(record, text);
+    }
+};
+
+// On and off at the half threshold, read as "On" / "Off".
+struct TwSwitchKindBase {
+    using Value = bool;
+    static constexpr int Type = TwParameterTypeSwitch;
+    static Value FromNormalized(const TwParameterDescription&, double x) noexcept {
+        return x >= 0.5;
+    }
+    static double ToNormalized(const TwParameterDescription&, Value on) noexcept {
+        return on ? 1.0 : 0.0;
+    }
+    static TwString Text(const TwParameterDescription&, Value on) { return TwSwitchValueText(on); }
+};
+
+// A switch: the record's switch value.
+struct TwSwitchRecordKind : TwSwitchKindBase {
+    static bool Writable(const TwParameterDescription&) noexcept { return true; }
+    static Value Current(const TwParameterDescription& record) noexcept {
+        return record.switchValues.value != 0;
+    }
+    static void Store(TwParameterDescription& record, Value on) noexcept {
+        record.switchValues.value = on ? 1 : 0;
+    }
+};
+
+// A group's on/off switch: the byte lives outside the record, the effect reads it; an update
+// lays the group's panel out again.
+struct TwGroupRecordKind : TwSwitchKindBase {
+    static bool Writable(const TwParameterDescription& record) noexcept {
+        return record.group.onOff != nullptr;
+    }
+    static Value Current(const TwParameterDescription& record) noexcept {
+        return record.group.onOff != nullptr && *record.group.onOff != 0;
+    }
+    static void Store(TwParameterDescription& record, Value on) noexcept {
+        *record.group.onOff = on ? 1 : 0;
+    }
+    static void RefreshControl(const TwParameterDescription& record) {
+        if (TwParameterControlLink* panel = TwFindControlLink(record.control)) {
+            panel->RelayoutParameterGroup();
+        }
+    }
+};
+
+template <typename Base>
+using ParameterFloatT = ParameterRecordT<Base, TwFloatRecordKind>;
+template <typename Base>
+using ParameterIntT = ParameterRecordT<Base, TwIntegerRecordKind>;
+template <typename Base>
+using ParameterEnumT = ParameterRecordT<Base, TwEnumerationRecordKind>;
+template <typename Base>
+using ParameterBoolT = ParameterRecordT<Base, TwSwitchRecordKind>;
+template <typename Base>
+using ParameterGroupT = ParameterRecordT<Base, TwGroupRecordKind>;

@@ -22,12 +22,6 @@ constexpr double PercentPerUnit = 100.0;
 constexpr int ADSRTimeSubs = 5;   // subs 0 to 4: delay, attack, hold, decay, release
 constexpr int ADSRShapeFirst = 7; // subs 7 to 9: attack, decay and release shape
 
-const char* const SignalGeneratorSuffixes[] = {"", " custom morph", " step sequencer",
-                                               " smoothness"};
-const char* const ADSRSuffixes[] = {" delay",       " attack",        " hold",      " decay",
-                                    " release",     " sustain",       " smoothing", " attack shape",
-                                    " decay shape", " release shape", " reserved"};
-
 double Clamp01(double x) noexcept {
     return std::isnan(x) ? 0.0 : std::clamp(x, 0.0, 1.0);
 }
@@ -51,27 +45,32 @@ double Square(double x) noexcept {
 
 // --- conversions ---
 
-double TwSignalGeneratorValue(int sub, double x) noexcept {
+const char* const TwSignalGeneratorValues::Suffixes[ValueCount] = {
+    "", " custom morph", " step sequencer", " smoothness"};
+const char* const TwADSRValues::Suffixes[ValueCount] = {
+    " delay",     " attack",       " hold",        " decay",         " release", " sustain",
+    " smoothing", " attack shape", " decay shape", " release shape", " reserved"};
+
+double TwSignalGeneratorValues::Value(int sub, double x) noexcept {
     x = Clamp01(x);
     return sub == 0 ? ShapeScale * x : x;
 }
 
-double TwSignalGeneratorNormalized(int sub, double value) noexcept {
+double TwSignalGeneratorValues::Normalized(int sub, double value) noexcept {
     return Clamp01(sub == 0 ? value / ShapeScale : value);
 }
 
-TwString TwSignalGeneratorValueText(int sub, double value) {
+TwString TwSignalGeneratorValues::Text(int sub, double value) {
     if (sub == 0) {
         return TwSignalGenerator::GetShapeText(value);
     }
-    if (sub > 0 &&
-        sub < ParameterSignalGeneratorT<ParameterSpecialBase<TwSignalGenerator>>::ValueCount) {
+    if (sub > 0 && sub < ValueCount) {
         return FormatPercent(value);
     }
     return TwString();
 }
 
-double TwSignalGeneratorParse(int sub, const TwString& text) {
+double TwSignalGeneratorValues::Parse(int sub, const TwString& text) {
     const double number = StringToDouble(text);
     if (sub == 0) {
         return ClampParsed(number / ShapeScale);
@@ -79,60 +78,60 @@ double TwSignalGeneratorParse(int sub, const TwString& text) {
     return ClampParsed(number / PercentPerUnit);
 }
 
-double TwADSRValue(int sub, double x) noexcept {
+double TwADSRValues::Value(int sub, double x) noexcept {
     x = Clamp01(x);
     if (sub >= 0 && sub < ADSRTimeSubs) {
         return LongestTime * Square(Square(x));
     }
-    if (sub >= ADSRShapeFirst && sub < ParameterADSRDescribed::ReservedSub) {
+    if (sub >= ADSRShapeFirst && sub < ReservedSub) {
         return 2.0 * x - 1.0;
     }
     return x;
 }
 
-double TwADSRNormalized(int sub, double value) noexcept {
+double TwADSRValues::Normalized(int sub, double value) noexcept {
     if (sub >= 0 && sub < ADSRTimeSubs) {
         return Clamp01(std::sqrt(std::sqrt(std::max(0.0, value / LongestTime))));
     }
-    if (sub >= ADSRShapeFirst && sub < ParameterADSRDescribed::ReservedSub) {
+    if (sub >= ADSRShapeFirst && sub < ReservedSub) {
         return Clamp01((value + 1.0) / 2.0);
     }
     return Clamp01(value);
 }
 
-TwString TwADSRValueText(int sub, double value) {
-    if (sub < 0 || sub >= ParameterADSRDescribed::ValueCount) {
+TwString TwADSRValues::Text(int sub, double value) {
+    if (sub < 0 || sub >= ValueCount) {
         return TwString();
     }
     if (sub < ADSRTimeSubs) {
         return FormatMilliseconds(value);
     }
-    if (sub == ParameterADSRDescribed::ReservedSub) {
+    if (sub == ReservedSub) {
         return DoubleToString(value, 6);
     }
     return FormatPercent(value);
 }
 
-double TwADSRParse(int sub, const TwString& text) {
+double TwADSRValues::Parse(int sub, const TwString& text) {
     const double number = StringToDouble(text);
-    if (std::isnan(number) || sub < 0 || sub >= ParameterADSRDescribed::ValueCount) {
-        return sub < 0 || sub >= ParameterADSRDescribed::ValueCount ? 0.0 : number;
+    if (std::isnan(number) || sub < 0 || sub >= ValueCount) {
+        return sub < 0 || sub >= ValueCount ? 0.0 : number;
     }
     if (sub < ADSRTimeSubs) {
         // The text is milliseconds.
         const double seconds = number / MillisecondsPerSecond;
         return ClampParsed(std::sqrt(std::sqrt(std::max(0.0, seconds / LongestTime))));
     }
-    if (sub >= ADSRShapeFirst && sub < ParameterADSRDescribed::ReservedSub) {
+    if (sub >= ADSRShapeFirst && sub < ReservedSub) {
         return ClampParsed((number / PercentPerUnit + 1.0) / 2.0);
     }
-    if (sub == ParameterADSRDescribed::ReservedSub) {
+    if (sub == ReservedSub) {
         return ClampParsed(number);
     }
     return ClampParsed(number / PercentPerUnit);
 }
 
-double* TwADSRField(TwADSR& adsr, int sub) noexcept {
+double* TwADSRValues::Field(TwADSR& adsr, int sub) noexcept {
     switch (sub) {
     case 0:
         return &adsr.delay;
@@ -159,7 +158,7 @@ double* TwADSRField(TwADSR& adsr, int sub) noexcept {
     }
 }
 
-double* TwSignalGeneratorField(TwSignalGenerator& generator, int sub) noexcept {
+double* TwSignalGeneratorValues::Field(TwSignalGenerator& generator, int sub) noexcept {
     switch (sub) {
     case 0:
         return &generator.shapePosition;
@@ -205,94 +204,102 @@ template class ParameterSpecialBase<TwADSR>;
 template class ParameterSpecialBaseCustom<TwSignalGenerator>;
 template class ParameterSpecialBaseCustom<TwADSR>;
 
-// --- signal generator ---
+// --- object kinds ---
 
-template <typename Base>
-void ParameterSignalGeneratorT<Base>::SetValue(int sub, double x, bool quiet) {
+template <typename Base, typename Kind>
+void ParameterObjectT<Base, Kind>::SetValue(int sub, double x, bool quiet) {
     if (this->object == nullptr || !TwSanitizeNormalized(x)) {
         return;
     }
-    double* field = TwSignalGeneratorField(*this->object, sub);
+    double* field = Kind::Field(*this->object, sub);
     if (field == nullptr) {
         return;
     }
     {
         TwLocker locker(this->GetChangeLock());
-        *field = TwSignalGeneratorValue(sub, x);
+        *field = Kind::Value(sub, x);
         this->object->Update();
     }
     this->AfterChange(quiet);
 }
 
-template <typename Base>
-double ParameterSignalGeneratorT<Base>::GetValue(int sub) {
+template <typename Base, typename Kind>
+double ParameterObjectT<Base, Kind>::GetValue(int sub) {
     if (this->object == nullptr) {
         return 0.0;
     }
-    const double* field = TwSignalGeneratorField(*this->object, sub);
-    return field != nullptr ? TwSignalGeneratorNormalized(sub, *field) : 0.0;
+    const double* field = Kind::Field(*this->object, sub);
+    return field != nullptr ? Kind::Normalized(sub, *field) : 0.0;
 }
 
-template <typename Base>
-TwString ParameterSignalGeneratorT<Base>::GetName(int sub) {
+template <typename Base, typename Kind>
+TwString ParameterObjectT<Base, Kind>::GetName(int sub) {
     if (sub < 0 || sub >= ValueCount) {
         return TwString();
     }
-    return NameWithSuffix(this->name, SignalGeneratorSuffixes[sub]);
+    return NameWithSuffix(this->name, Kind::Suffixes[sub]);
 }
 
-template <typename Base>
-TwString ParameterSignalGeneratorT<Base>::GetValueName(int sub) {
+template <typename Base, typename Kind>
+TwString ParameterObjectT<Base, Kind>::GetValueName(int sub) {
     if (this->object == nullptr) {
         return TwString();
     }
-    const double* field = TwSignalGeneratorField(*this->object, sub);
-    return field != nullptr ? TwSignalGeneratorValueText(sub, *field) : TwString();
+    const double* field = Kind::Field(*this->object, sub);
+    return field != nullptr ? Kind::Text(sub, *field) : TwString();
 }
 
-template <typename Base>
-TwString ParameterSignalGeneratorT<Base>::GetValueNameFrom01(int sub, double x) {
+template <typename Base, typename Kind>
+TwString ParameterObjectT<Base, Kind>::GetValueNameFrom01(int sub, double x) {
     if (sub < 0 || sub >= ValueCount || !TwSanitizeNormalized(x)) {
         return TwString();
     }
-    return TwSignalGeneratorValueText(sub, TwSignalGeneratorValue(sub, x));
+    return Kind::Text(sub, Kind::Value(sub, x));
 }
 
-template <typename Base>
-double ParameterSignalGeneratorT<Base>::ParseValueName(int sub, const TwString& text) {
+template <typename Base, typename Kind>
+double ParameterObjectT<Base, Kind>::ParseValueName(int sub, const TwString& text) {
     if (sub < 0 || sub >= ValueCount) {
         return 0.0;
     }
-    const double x = TwSignalGeneratorParse(sub, text);
+    const double x = Kind::Parse(sub, text);
     return std::isnan(x) ? GetValue(sub) : x;
 }
 
-template <typename Base>
-bool ParameterSignalGeneratorT<Base>::IsSmoothed(int sub) {
-    return sub >= 0 && sub < ValueCount;
-}
-
-template <typename Base>
-void ParameterSignalGeneratorT<Base>::ConnectEvents() {
+template <typename Base, typename Kind>
+void ParameterObjectT<Base, Kind>::ConnectEvents() {
     TwParameterControlLink* editor = TwFindControlLink(this->editorSlot);
     if (editor == nullptr) {
         return;
     }
     if (TwEvent<TwOnNotifyParams>* changed = editor->GetParameterChangeEvent()) {
         changed->RemoveTarget(this);
-        changed->AddHandler(this, &ParameterSignalGeneratorT::OnEditorChanged);
+        changed->AddHandler(this, &ParameterObjectT::OnEditorChanged);
     }
 }
 
-template <typename Base>
-void ParameterSignalGeneratorT<Base>::UpdateControl() {
+template <typename Base, typename Kind>
+void ParameterObjectT<Base, Kind>::UpdateControl() {
     this->RefreshObjectControl();
 }
 
-template <typename Base>
-void ParameterSignalGeneratorT<Base>::OnEditorChanged(const TwOnNotifyParams& params) {
+template <typename Base, typename Kind>
+void ParameterObjectT<Base, Kind>::OnEditorChanged(const TwOnNotifyParams& params) {
     (void)params;
     this->SendAllAutomation();
+}
+
+template class ParameterObjectT<ParameterSpecialBase<TwSignalGenerator>, TwSignalGeneratorValues>;
+template class ParameterObjectT<ParameterSpecialBaseCustom<TwSignalGenerator>,
+                                TwSignalGeneratorValues>;
+template class ParameterObjectT<ParameterSpecialBase<TwADSR>, TwADSRValues>;
+template class ParameterObjectT<ParameterSpecialBaseCustom<TwADSR>, TwADSRValues>;
+
+// --- signal generator ---
+
+template <typename Base>
+bool ParameterSignalGeneratorT<Base>::IsSmoothed(int sub) {
+    return sub >= 0 && sub < TwSignalGeneratorValues::ValueCount;
 }
 
 template <typename Base>
@@ -331,95 +338,22 @@ template class ParameterSignalGeneratorT<ParameterSpecialBaseCustom<TwSignalGene
 
 template <typename Base>
 void ParameterADSRT<Base>::SetValue(int sub, double x, bool quiet) {
-    if (!TwSanitizeNormalized(x)) {
-        return;
-    }
-    if (sub == ReservedSub) {
+    if (sub != ReservedSub) {
+        ParameterObjectT<Base, TwADSRValues>::SetValue(sub, x, quiet);
+    } else if (TwSanitizeNormalized(x)) {
         reserved = x;
-        return;
     }
-    if (this->object == nullptr) {
-        return;
-    }
-    double* field = TwADSRField(*this->object, sub);
-    if (field == nullptr) {
-        return;
-    }
-    {
-        TwLocker locker(this->GetChangeLock());
-        *field = TwADSRValue(sub, x);
-        this->object->Update();
-    }
-    this->AfterChange(quiet);
 }
 
 template <typename Base>
 double ParameterADSRT<Base>::GetValue(int sub) {
-    if (sub == ReservedSub) {
-        return reserved;
-    }
-    if (this->object == nullptr) {
-        return 0.0;
-    }
-    const double* field = TwADSRField(*this->object, sub);
-    return field != nullptr ? TwADSRNormalized(sub, *field) : 0.0;
-}
-
-template <typename Base>
-TwString ParameterADSRT<Base>::GetName(int sub) {
-    if (sub < 0 || sub >= ValueCount) {
-        return TwString();
-    }
-    return NameWithSuffix(this->name, ADSRSuffixes[sub]);
+    return sub == ReservedSub ? reserved : ParameterObjectT<Base, TwADSRValues>::GetValue(sub);
 }
 
 template <typename Base>
 TwString ParameterADSRT<Base>::GetValueName(int sub) {
-    if (sub == ReservedSub) {
-        return TwADSRValueText(sub, reserved);
-    }
-    if (this->object == nullptr) {
-        return TwString();
-    }
-    const double* field = TwADSRField(*this->object, sub);
-    return field != nullptr ? TwADSRValueText(sub, *field) : TwString();
-}
-
-template <typename Base>
-TwString ParameterADSRT<Base>::GetValueNameFrom01(int sub, double x) {
-    if (sub < 0 || sub >= ValueCount || !TwSanitizeNormalized(x)) {
-        return TwString();
-    }
-    return TwADSRValueText(sub, TwADSRValue(sub, x));
-}
-
-template <typename Base>
-double ParameterADSRT<Base>::ParseValueName(int sub, const TwString& text) {
-    const double x = TwADSRParse(sub, text);
-    return std::isnan(x) ? GetValue(sub) : x;
-}
-
-template <typename Base>
-void ParameterADSRT<Base>::ConnectEvents() {
-    TwParameterControlLink* editor = TwFindControlLink(this->editorSlot);
-    if (editor == nullptr) {
-        return;
-    }
-    if (TwEvent<TwOnNotifyParams>* changed = editor->GetParameterChangeEvent()) {
-        changed->RemoveTarget(this);
-        changed->AddHandler(this, &ParameterADSRT::OnEditorChanged);
-    }
-}
-
-template <typename Base>
-void ParameterADSRT<Base>::UpdateControl() {
-    this->RefreshObjectControl();
-}
-
-template <typename Base>
-void ParameterADSRT<Base>::OnEditorChanged(const TwOnNotifyParams& params) {
-    (void)params;
-    this->SendAllAutomation();
+    return sub == ReservedSub ? TwADSRValues::Text(sub, reserved)
+                              : ParameterObjectT<Base, TwADSRValues>::GetValueName(sub);
 }
 
 template <typename Base>

@@ -8,6 +8,7 @@
 #include "foundation/event/callback.h"
 #include "foundation/event/event.h"
 #include "plugin/automation_adapter.h"
+#include "plugin/automation_adapter_kinds.h"
 
 #include <cstdint>
 #include <memory>
@@ -68,9 +69,9 @@ protected:
 
 // The custom middle class of the modulator build: no effect; the plug-in's processing lock
 // guards every change; a change asks for an editor update when not quiet, the editor exists and
-// the change event has handlers, and always calls the change callbacks with {null, this}.
+// the change event has handlers, and always calls the change callbacks.
 template <typename Object>
-class ParameterSpecialBaseCustom : public ParameterSpecialMainBase {
+class ParameterSpecialBaseCustom : public ParameterSpecialMainBase, public TwCustomAdapterChange {
 public:
     explicit ParameterSpecialBaseCustom(int valueCount) noexcept
         : ParameterSpecialMainBase(valueCount) {}
@@ -83,61 +84,38 @@ public:
     }
     Object* GetObject() const noexcept { return object; }
     TwObject** GetEditorSlot() const noexcept { return editorSlot; }
-    TwEvent<TwOnNotifyParams>& GetChangeEvent() noexcept { return changeEvent; }
-    TwCallback<TwOnNotifyParams>& GetChangeCallback() noexcept { return changeCallback; }
-    // The processor UpdateControl posts the change event to; null (the default) posts nothing.
-    void SetEventProcessor(TwEventProcessor* processor) noexcept { eventProcessor = processor; }
-    void SetUserValue(std::intptr_t value) noexcept {
-        userObject.reset();
-        userValue = value;
-        userKind = 1;
-    }
-    void SetUserObject(std::unique_ptr<TwObject> value) noexcept {
-        userObject = std::move(value);
-        userValue = reinterpret_cast<std::intptr_t>(userObject.get());
-        userKind = 2;
-    }
-    std::intptr_t GetUserValue() const noexcept { return userValue; }
-    int GetUserKind() const noexcept { return userKind; }
 
 protected:
     TwSynchronizer* GetChangeLock() const noexcept;
     // GUI side: posts the change event.
-    void RefreshObjectControl() {
-        TwOnNotifyParams params;
-        params.sender = this;
-        changeEvent.Post(eventProcessor, params);
-    }
+    void RefreshObjectControl() { PostChangeEvent(this); }
     void AfterChange(bool quiet) {
-        if (!quiet && TwFindControlLink(editorSlot) != nullptr &&
-            changeEvent.GetHandlerCount() > 0) {
+        if (!quiet && TwFindControlLink(editorSlot) != nullptr && HasChangeHandlers()) {
             RequestEditorUpdate();
         }
-        TwOnNotifyParams params;
-        params.sender = this;
-        changeCallback.Call(params);
+        CallChangeCallbacks(this);
     }
 
     Object* object = nullptr;
     TwObject** editorSlot = nullptr;
-    TwEvent<TwOnNotifyParams> changeEvent;
-    TwCallback<TwOnNotifyParams> changeCallback;
-    TwEventProcessor* eventProcessor = nullptr;
-    std::intptr_t userValue = 0;
-    int userKind = 0;
-    std::unique_ptr<TwObject> userObject;
 };
 
-// Four values of a TwSignalGenerator: 0 shape position (x = position / 15), 1 envelope depth
-// (" custom morph"), 2 step depth (" step sequencer"), 3 smoothness (" smoothness"); 1 to 3 are
-// x itself and read as percent. Every value is smoothed. Base is
-// ParameterSpecialBase<TwSignalGenerator> or ParameterSpecialBaseCustom<TwSignalGenerator>.
-template <typename Base>
-class ParameterSignalGeneratorT : public Base {
-public:
-    static constexpr int ValueCount = 4;
+// What an object kind provides (ParameterObjectT below): the Object, its ValueCount, the name
+// Suffixes of the sub-values, Field(object, sub) (null for a sub-value the object does not
+// hold) and the conversions Value(sub, x) (record units from a normalised x), Normalized(sub,
+// value), Text(sub, value) and Parse(sub, text) (a normalised value, NaN when the text is no
+// number). Sub-indexes outside 0..ValueCount-1 give 0 or the empty text.
 
-    ParameterSignalGeneratorT() noexcept : Base(ValueCount) {}
+// The plumbing both object kinds share: a write sets the field under the change lock, rebuilds
+// the object and tells the base; the sub-values are named by suffix; the object's editor shows
+// the settings, and its change event sends every value to the host again. Base is
+// ParameterSpecialBase<Object> or ParameterSpecialBaseCustom<Object>.
+template <typename Base, typename Kind>
+class ParameterObjectT : public Base {
+public:
+    static constexpr int ValueCount = Kind::ValueCount;
+
+    ParameterObjectT() noexcept : Base(ValueCount) {}
 
     void SetValue(int sub, double x, bool quiet) override;
     double GetValue(int sub) override;
@@ -145,58 +123,67 @@ public:
     TwString GetValueName(int sub) override;
     TwString GetValueNameFrom01(int sub, double x) override;
     double ParseValueName(int sub, const TwString& text) override;
-    bool IsSmoothed(int sub) override;
     void ConnectEvents() override;
     void UpdateControl() override;
-    void Randomize(double amount) override;
 
 private:
     // The send-all-automation handler of the editor's change event.
     void OnEditorChanged(const TwOnNotifyParams& params);
 };
 
+// Four values of a TwSignalGenerator: 0 shape position (x = position / 15), 1 envelope depth
+// (" custom morph"), 2 step depth (" step sequencer"), 3 smoothness (" smoothness"); 1 to 3 are
+// x itself and read as percent.
+struct TwSignalGeneratorValues {
+    using Object = TwSignalGenerator;
+    static constexpr int ValueCount = 4;
+    static const char* const Suffixes[ValueCount];
+    static double* Field(TwSignalGenerator& generator, int sub) noexcept;
+    static double Value(int sub, double x) noexcept;
+    static double Normalized(int sub, double value) noexcept;
+    static TwString Text(int sub, double value);
+    static double Parse(int sub, const TwString& text);
+};
+
 // Eleven values of a TwADSR: 0 to 4 the times in seconds (v = 10 x^4, shown in milliseconds),
 // 5 sustain and 6 smoothing (x itself, percent), 7 to 9 the shapes (v = 2x - 1, percent of v),
-// 10 a reserved value kept by the adapter (stored only, 0.5 at first). Not smoothed.
-template <typename Base>
-class ParameterADSRT : public Base {
-public:
+// 10 a reserved value the object does not hold (the adapter keeps it).
+struct TwADSRValues {
+    using Object = TwADSR;
     static constexpr int ValueCount = 11;
     static constexpr int ReservedSub = 10;
+    static const char* const Suffixes[ValueCount];
+    static double* Field(TwADSR& adsr, int sub) noexcept;
+    static double Value(int sub, double x) noexcept;
+    static double Normalized(int sub, double value) noexcept;
+    static TwString Text(int sub, double value);
+    static double Parse(int sub, const TwString& text);
+};
 
-    ParameterADSRT() noexcept : Base(ValueCount) {}
+// The signal generator's adapter: every value is smoothed.
+template <typename Base>
+class ParameterSignalGeneratorT : public ParameterObjectT<Base, TwSignalGeneratorValues> {
+public:
+    bool IsSmoothed(int sub) override;
+    void Randomize(double amount) override;
+};
+
+// The ADSR's adapter: not smoothed; the reserved value is stored only, 0.5 at first.
+template <typename Base>
+class ParameterADSRT : public ParameterObjectT<Base, TwADSRValues> {
+public:
+    static constexpr int ReservedSub = TwADSRValues::ReservedSub;
 
     void SetValue(int sub, double x, bool quiet) override;
     double GetValue(int sub) override;
-    TwString GetName(int sub) override;
     TwString GetValueName(int sub) override;
-    TwString GetValueNameFrom01(int sub, double x) override;
-    double ParseValueName(int sub, const TwString& text) override;
-    void ConnectEvents() override;
-    void UpdateControl() override;
     void Randomize(double amount) override;
 
     double GetReservedValue() const noexcept { return reserved; }
 
 private:
-    void OnEditorChanged(const TwOnNotifyParams& params);
-
     double reserved = 0.5;
 };
-
-// The conversions of the special values (record units from a normalised x and back, texts and
-// parses), shared by both forms. Sub-indexes outside the tables give 0 or the empty text.
-double TwSignalGeneratorValue(int sub, double x) noexcept;
-double TwSignalGeneratorNormalized(int sub, double value) noexcept;
-TwString TwSignalGeneratorValueText(int sub, double value);
-double TwSignalGeneratorParse(int sub, const TwString& text);
-double TwADSRValue(int sub, double x) noexcept;
-double TwADSRNormalized(int sub, double value) noexcept;
-TwString TwADSRValueText(int sub, double value);
-double TwADSRParse(int sub, const TwString& text);
-// The field of sub-values 0 to 9, null otherwise.
-double* TwADSRField(TwADSR& adsr, int sub) noexcept;
-double* TwSignalGeneratorField(TwSignalGenerator& generator, int sub) noexcept;
 
 using ParameterSignalGeneratorDescribed =
     ParameterSignalGeneratorT<ParameterSpecialBase<TwSignalGenerator>>;
@@ -205,6 +192,12 @@ using ParameterSignalGeneratorCustom =
     ParameterSignalGeneratorT<ParameterSpecialBaseCustom<TwSignalGenerator>>;
 using ParameterADSRCustom = ParameterADSRT<ParameterSpecialBaseCustom<TwADSR>>;
 
+extern template class ParameterObjectT<ParameterSpecialBase<TwSignalGenerator>,
+                                       TwSignalGeneratorValues>;
+extern template class ParameterObjectT<ParameterSpecialBaseCustom<TwSignalGenerator>,
+                                       TwSignalGeneratorValues>;
+extern template class ParameterObjectT<ParameterSpecialBase<TwADSR>, TwADSRValues>;
+extern template class ParameterObjectT<ParameterSpecialBaseCustom<TwADSR>, TwADSRValues>;
 extern template class ParameterSignalGeneratorT<ParameterSpecialBase<TwSignalGenerator>>;
 extern template class ParameterSignalGeneratorT<ParameterSpecialBaseCustom<TwSignalGenerator>>;
 extern template class ParameterADSRT<ParameterSpecialBase<TwADSR>>;

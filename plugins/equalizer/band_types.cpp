@@ -1,54 +1,55 @@
+// The band type table: what the filter types of dsp/filter.h say (names, images, slopes, which
+// use gain and Q), plus what only the equalizer has (the settings names, the menu rows).
 #include "plugins/equalizer/band_types.h"
+
+#include "dsp/filter.h"
+
+static_assert(BandTypeCount == TwAudioFilters::NamedFilterTypeCount,
+              "a band type per named filter type");
 
 namespace {
 
 struct BandTypeInfo {
-    const char* keyName;
-    const char* displayName;
-    const char* imageName;
-    int slope;
-    bool hasGain;
-    bool isPass;
-    bool hasQ;
-    bool opensRow;
+    const char* keyName; // stored by the settings
+    bool opensRow;       // starts a row of the band type menu
 };
 
 constexpr BandTypeInfo BandTypes[BandTypeCount] = {
-    {"Peak", "Peak", "peak", 0, true, false, true, true},
-    {"LowShelf", "Low-shelf", "lowshelf", 0, true, false, true, true},
-    {"HighShelf", "High-shelf", "highshelf", 0, true, false, true, false},
-    {"LowPass", "Low-pass", "lowpass", 12, false, true, true, true},
-    {"HighPass", "High-pass", "highpass", 12, false, true, true, false},
-    {"LowPass6", "Low-pass", "lowpass", 6, false, true, false, true},
-    {"HighPass6", "High-pass", "highpass", 6, false, true, false, false},
-    {"BandPass", "Band-pass", "bandpass", 0, false, false, true, true},
-    {"Notch", "Notch", "notch", 0, false, false, true, false},
+    /* Peak */ {"Peak", true},
+    /* LowShelf */ {"LowShelf", true},
+    /* HighShelf */ {"HighShelf", false},
+    /* LowPass */ {"LowPass", true},
+    /* HighPass */ {"HighPass", false},
+    /* OnePoleLowPass */ {"LowPass6", true},
+    /* OnePoleHighPass */ {"HighPass6", false},
+    /* BandPass */ {"BandPass", true},
+    /* Notch */ {"Notch", false},
 };
 
-const BandTypeInfo* Find(int type) noexcept {
-    return type >= 0 && type < BandTypeCount ? &BandTypes[type] : nullptr;
+bool IsBandType(int type) noexcept {
+    return type >= 0 && type < BandTypeCount;
 }
 
 } // namespace
 
 bool BandTypeHasGain(int type) noexcept {
-    const BandTypeInfo* info = Find(type);
-    return info != nullptr && info->hasGain;
+    return type == TwAudioFilters::Peak || type == TwAudioFilters::LowShelf ||
+           type == TwAudioFilters::HighShelf;
 }
 
 bool BandTypeIsPass(int type) noexcept {
-    const BandTypeInfo* info = Find(type);
-    return info != nullptr && info->isPass;
+    // The low- and high-passes are the types with a slope of their own.
+    return IsBandType(type) && TwAudioFilters::GetFilterTypeSlope(type) != 0;
 }
 
 bool BandTypeHasQ(int type) noexcept {
-    const BandTypeInfo* info = Find(type);
-    return info != nullptr && info->hasQ;
+    // The one-pole sections have no Q.
+    return IsBandType(type) && type != TwAudioFilters::OnePoleLowPass &&
+           type != TwAudioFilters::OnePoleHighPass;
 }
 
 bool BandTypeOpensRow(int type) noexcept {
-    const BandTypeInfo* info = Find(type);
-    return info != nullptr && info->opensRow;
+    return IsBandType(type) && BandTypes[type].opensRow;
 }
 
 bool BandTypeQAsPercent(int type) noexcept {
@@ -57,23 +58,19 @@ bool BandTypeQAsPercent(int type) noexcept {
 }
 
 const char* GetBandTypeKeyName(int type) noexcept {
-    const BandTypeInfo* info = Find(type);
-    return info != nullptr ? info->keyName : nullptr;
+    return IsBandType(type) ? BandTypes[type].keyName : nullptr;
 }
 
 const char* GetBandTypeDisplayName(int type) noexcept {
-    const BandTypeInfo* info = Find(type);
-    return info != nullptr ? info->displayName : nullptr;
+    return IsBandType(type) ? TwAudioFilters::GetFilterTypeName(type) : nullptr;
 }
 
 const char* GetBandTypeImageName(int type) noexcept {
-    const BandTypeInfo* info = Find(type);
-    return info != nullptr ? info->imageName : nullptr;
+    return IsBandType(type) ? TwAudioFilters::GetFilterTypeKey(type) : nullptr;
 }
 
 int GetBandTypeSlope(int type) noexcept {
-    const BandTypeInfo* info = Find(type);
-    return info != nullptr ? info->slope : 0;
+    return IsBandType(type) ? TwAudioFilters::GetFilterTypeSlope(type) : 0;
 }
 
 int FindBandTypeByKeyName(const TwString& name) noexcept {

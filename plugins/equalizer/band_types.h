@@ -3,8 +3,9 @@
 
 #include "foundation/string/string.h"
 
-// A band type is a TwAudioFilters::FilterType value 0 to 8 (dsp/filter.h): 0 Peak, 1 LowShelf,
-// 2 HighShelf, 3 LowPass, 4 HighPass, 5 LowPass6, 6 HighPass6, 7 BandPass, 8 Notch.
+// A band type is a named TwAudioFilters::FilterType value 0 to 8 (dsp/filter.h): 0 Peak,
+// 1 LowShelf, 2 HighShelf, 3 LowPass, 4 HighPass, 5 LowPass6, 6 HighPass6, 7 BandPass, 8 Notch.
+// Names, images and slopes are the filter type's own.
 inline constexpr int BandTypeCount = 9;
 
 // The property tables. Every lookup answers false (or null, or 0) for a value outside 0..8.
