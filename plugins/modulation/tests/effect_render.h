@@ -5,6 +5,7 @@
 #include "effect/adapter/deliverables.h"
 #include "effect/adapter/tarvelwork_audio_effect_plugin.h"
 #include "foundation/sync/lock.h"
+#include "plugin/parameter_description.h"
 #include "plugin/plugin.h"
 #include "testing/hosts/test_home.h"
 

@@ -1,8 +1,11 @@
 // Checks every modulation effect shares, run through its effect adapter offline: blocks of 1 to
 // 8192 frames at 8 to 384 kHz with recomputes in between stay bounded and allocate nothing,
 // in-place processing equals separate buffers, and non-finite input leaves no lasting NaN.
+#include "plugins/autopan/autopan_audio_effect_plugin.h"
 #include "plugins/flanger/flanger_audio_effect_plugin.h"
 #include "plugins/modulation/tests/effect_render.h"
+#include "plugins/ringmodulator/ring_modulator_audio_effect_plugin.h"
+#include "plugins/tremolo/tremolo_audio_effect_plugin.h"
 
 #include "testing/allocation_counter.h"
 
@@ -24,6 +27,9 @@ struct Effect {
 
 const Effect Effects[] = {
     {"Flanger", TwDeliverable::Flanger, &TwFlangerAudioEffectPluginInterface},
+    {"Tremolo", TwDeliverable::Tremolo, &TwTremoloAudioEffectPluginInterface},
+    {"Autopan", TwDeliverable::Autopan, &TwAutopanAudioEffectPluginInterface},
+    {"RingModulator", TwDeliverable::RingModulator, &TwRingModulatorAudioEffectPluginInterface},
 };
 
 using Render = TwEffectRender<TwAudioEffectPlugin>;
