@@ -6,6 +6,7 @@
 #include "plugins/modulation/tests/effect_render.h"
 #include "plugins/ringmodulator/ring_modulator_audio_effect_plugin.h"
 #include "plugins/tremolo/tremolo_audio_effect_plugin.h"
+#include "plugins/vibrato/vibrato_audio_effect_plugin.h"
 
 #include "testing/allocation_counter.h"
 
@@ -30,6 +31,7 @@ const Effect Effects[] = {
     {"Tremolo", TwDeliverable::Tremolo, &TwTremoloAudioEffectPluginInterface},
     {"Autopan", TwDeliverable::Autopan, &TwAutopanAudioEffectPluginInterface},
     {"RingModulator", TwDeliverable::RingModulator, &TwRingModulatorAudioEffectPluginInterface},
+    {"Vibrato", TwDeliverable::Vibrato, &TwVibratoAudioEffectPluginInterface},
 };
 
 using Render = TwEffectRender<TwAudioEffectPlugin>;
