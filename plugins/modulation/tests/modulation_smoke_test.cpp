@@ -4,6 +4,7 @@
 #include "plugins/autopan/autopan_audio_effect_plugin.h"
 #include "plugins/flanger/flanger_audio_effect_plugin.h"
 #include "plugins/modulation/tests/effect_render.h"
+#include "plugins/phaser/phaser_audio_effect_plugin.h"
 #include "plugins/ringmodulator/ring_modulator_audio_effect_plugin.h"
 #include "plugins/tremolo/tremolo_audio_effect_plugin.h"
 #include "plugins/vibrato/vibrato_audio_effect_plugin.h"
@@ -32,6 +33,7 @@ const Effect Effects[] = {
     {"Autopan", TwDeliverable::Autopan, &TwAutopanAudioEffectPluginInterface},
     {"RingModulator", TwDeliverable::RingModulator, &TwRingModulatorAudioEffectPluginInterface},
     {"Vibrato", TwDeliverable::Vibrato, &TwVibratoAudioEffectPluginInterface},
+    {"Phaser", TwDeliverable::Phaser, &TwPhaserAudioEffectPluginInterface},
 };
 
 using Render = TwEffectRender<TwAudioEffectPlugin>;
