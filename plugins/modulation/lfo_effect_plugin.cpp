@@ -42,6 +42,9 @@ void TwLoadGeneratorSettings(TwSignalGenerator& generator, const TwXMLItem& item
         generator.LoadFromXml(*stored);
         return;
     }
+    if (olderAttribute == nullptr) {
+        return;
+    }
     {
         TwLocker locker(generator.GetLock());
         generator.envelopeDepth = 0.0;

@@ -29,7 +29,8 @@ double TwModulationChannelOffset(int channel, double phaseDifference) noexcept;
 void TwStoreGeneratorSettings(TwSignalGenerator& generator, TwXMLItem& item, const char* subItem);
 // Loads the generator from the sub-item; without it (older settings) its envelope depth becomes
 // 0 and its shape position the number in the attribute `olderAttribute` (missing or no number:
-// the current position), then it updates. Off the audio thread.
+// the current position), then it updates; a null attribute name keeps the generator as it is.
+// Off the audio thread.
 void TwLoadGeneratorSettings(TwSignalGenerator& generator, const TwXMLItem& item,
                              const char* subItem, const char* olderAttribute);
 
@@ -81,7 +82,7 @@ protected:
     // The table header: the records, the special parameter "Shape" and the table flags.
     void PublishTable(TwParameterDescription* records, int count);
     // Names the stored item of the shape and its older attribute ("shape" and "shape" by
-    // default).
+    // default; a null attribute: no older form).
     void SetShapeItemNames(const char* subItem, const char* olderAttribute) noexcept {
         shapeItem = subItem;
         olderShapeAttribute = olderAttribute;
