@@ -28,11 +28,6 @@ class TwResourceLibrary;
 // {record index, adapter} pairs); defined with the parameter table builder.
 class TwParameterIndexMap;
 
-// The automation layer over a base class: the plug-in object derives it over its MIDI processor,
-// the automation adapters over TwEventTarget. It adds nothing of its own.
-template <typename Base>
-class TwAudioPluginAutomation : public Base {};
-
 // An object created and deleted by code that knows its complete type: the creator passes its
 // deleter with the pointer, so that the holder's destructor needs no definition of the class.
 template <typename T>
@@ -92,7 +87,7 @@ TwAudioPluginModuleAccess TwGetAudioPluginModuleAccess() noexcept;
 // Flag of SetParameter and SetParameterIfChanged: change the value without telling anyone.
 inline constexpr int TwParameterQuiet = 1;
 
-class TwAudioPlugin : public TwAudioPluginAutomation<TwMIDIProcessor> {
+class TwAudioPlugin : public TwMIDIProcessor {
 public:
     // Defined with the parameter kinds (plugin/automation_adapter.h).
     class AutomationAdapter;
@@ -125,7 +120,7 @@ public:
     TwAudioPlugin(const TwAudioPlugin&) = delete;
     TwAudioPlugin& operator=(const TwAudioPlugin&) = delete;
 
-    // ---- virtual operations after the twelve of TwMIDIProcessor, in slot order ----
+    // ---- the plug-in's own virtual operations ----
 
     // Parameters visible to the host.
     virtual int GetParameterCount();
@@ -154,7 +149,6 @@ public:
     virtual void OnPluginNotification(int value);
     virtual int GetParameterType(int index);
     virtual double GetParameterDefaultValue(int index);
-    // (The destructor takes this slot.)
     ~TwAudioPlugin() override;
     // Stores or loads the plug-in state; when loading and an editor exists it relays out the
     // editor. Base: nothing else (the effect adapter stores the state).
@@ -341,11 +335,8 @@ public:
     int validInputChannels = -1;
     int validOutputChannels = -1;
     int channelsPerBus = 2;
-    int slotsPerBus = TwBusSlotCount;
     bool receivesMIDI = false;
     bool sendsMIDI = false;
-    bool reservedFlag1 = false;
-    bool reservedFlag2 = false;
     bool wantsHostTime = false; // the adapter asks the host for time information
     int upsamplingFactor = 1;
     bool highQualityResampling = true;
@@ -423,6 +414,30 @@ private:
     // Deletes the owned adapters and empties the list.
     void DeleteAutomationAdapters() noexcept;
     void BuildIdentifierTable();
+    // ---- the block path's stages (audio thread; plugin/block_processing.cpp) ----
+
+    // Busy: silence on every prepared output channel; takes no lock and calls no hook.
+    void ProcessSilent(const TwAudioBlock& block) noexcept;
+    // Processors without SSE2 (no flush-to-zero): a tiny bias on every prepared input channel.
+    void AddDenormalBias(const TwAudioBlock& block) noexcept;
+    // The stages below run under the processing lock, between PreProcessBlock and
+    // PostProcessBlock. Bypass: inputs to outputs through the latency queues, other buses silent.
+    void ProcessBypassed(const TwAudioBlock& block);
+    // Up-sampling: each prepared slot through its resampler, ProcessBlock at the high rate, down
+    // and limited; unprepared slots are silent.
+    void ProcessUpsampled(const TwAudioBlock& block, bool replacing);
+    // At the host rate: in place, from a copy of the inputs when a channel mode rewrites them,
+    // or into the scratch buffers and added to the outputs when not replacing. Answers the block
+    // whose inputs the effect read, for PostProcessBlock.
+    TwAudioBlock ProcessAtHostRate(const TwAudioBlock& block, bool replacing);
+    // The channel mode before the effect (encode, negate, swap pointers in the routed arrays)
+    // and after it (the unprocessed channel through its delay, decode, swap back).
+    void ApplyChannelModeIn(int mode, const TwAudioBlock& routed) noexcept;
+    void ApplyChannelModeOut(int mode, const TwAudioBlock& routed);
+    // The sub-block loop: pieces no longer than the sub-block limit (the protection length while
+    // values are smoothed), the host position advancing with each; answers the last result.
+    int ProcessSubBlocks(const TwAudioBlock& routed);
+
     // One channel through a delay queue: queued samples out, input in; a plain copy when the
     // queue is empty and the buffers differ.
     static void PassThroughQueue(TwArrayQueue<float>& queue, const float* input, float* output,

@@ -48,7 +48,7 @@ bool TwSanitizeNormalized(double& x) noexcept;
 // (TwAudioPlugin::NeedUpdateEditor: a flag, no lock). The special kinds rebuild their object under
 // a lock and belong off the audio thread. ConnectEvents and UpdateControl run on the GUI
 // thread.
-class TwAudioPlugin::AutomationAdapter : public TwAudioPluginAutomation<TwEventTarget> {
+class TwAudioPlugin::AutomationAdapter : public TwEventTarget {
 public:
     explicit AutomationAdapter(int valueCount = 1) noexcept : valueCount(valueCount) {}
     AutomationAdapter(const AutomationAdapter&) = delete;

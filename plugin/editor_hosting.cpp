@@ -47,8 +47,9 @@ TwEditorWindowSystemAccess TwGetEditorWindowSystemAccess() noexcept {
 
 // ---- TwAudioPlugin::TwEditor ----
 
-TwAudioPlugin::TwEditor::TwEditor(TwObject* parent, const TwString& style, TwAudioPlugin* plugin)
-    : parent(parent), style(style), plugin(plugin) {}
+TwAudioPlugin::TwEditor::TwEditor(TwObject* parent, const TwString& style, TwAudioPlugin* plugin,
+                                  std::unique_ptr<TwEditorRoot> root)
+    : parent(parent), style(style), plugin(plugin), root(std::move(root)) {}
 
 TwAudioPlugin::TwEditor::~TwEditor() = default;
 
@@ -71,21 +72,43 @@ void TwAudioPlugin::TwEditor::Repaint() {
 
 void TwAudioPlugin::TwEditor::CreateEditorWindow() {
     size = TwEditorSize{1, 1};
+    if (root) {
+        root->CreateEditorWindow();
+    }
 }
 
-void TwAudioPlugin::TwEditor::DeleteChildren() {}
+void TwAudioPlugin::TwEditor::DeleteChildren() {
+    if (root) {
+        root->DeleteChildren();
+    }
+}
 
-void TwAudioPlugin::TwEditor::ClearRegisteredItems() {}
+void TwAudioPlugin::TwEditor::ClearRegisteredItems() {
+    if (root) {
+        root->ClearRegisteredItems();
+    }
+}
 
-void TwAudioPlugin::TwEditor::Layout() {}
+void TwAudioPlugin::TwEditor::Layout() {
+    if (root) {
+        root->Layout();
+    }
+}
 
-void TwAudioPlugin::TwEditor::ShowChildren() {}
+void TwAudioPlugin::TwEditor::ShowChildren() {
+    if (root) {
+        root->ShowChildren();
+    }
+}
 
 TwEditorSize TwAudioPlugin::TwEditor::GetMinimalSize() {
-    return TwEditorSize();
+    return root ? root->GetMinimalSize() : TwEditorSize();
 }
 
 void TwAudioPlugin::TwEditor::SetSize(const TwEditorSize& newSize) {
+    if (root) {
+        root->SetSize(newSize);
+    }
     if (newSize.width == size.width && newSize.height == size.height) {
         return;
     }
@@ -94,44 +117,57 @@ void TwAudioPlugin::TwEditor::SetSize(const TwEditorSize& newSize) {
 }
 
 void TwAudioPlugin::TwEditor::SetNativeParent(NativeWindow parentWindow) {
+    if (root) {
+        root->SetNativeParent(parentWindow);
+    }
     nativeParent = parentWindow;
 }
 
 void TwAudioPlugin::TwEditor::ShowWindow() {
+    if (root) {
+        root->ShowWindow();
+    }
     windowShown = true;
 }
 
 void TwAudioPlugin::TwEditor::HideWindow() {
+    if (root) {
+        root->HideWindow();
+    }
     windowShown = false;
 }
 
-void TwAudioPlugin::TwEditor::Invalidate() {}
+void TwAudioPlugin::TwEditor::Invalidate() {
+    if (root) {
+        root->Invalidate();
+    }
+}
 
 bool TwAudioPlugin::TwEditor::DispatchEvent(int type, int code, int x, int y, int modifiers) {
-    (void)type;
-    (void)code;
-    (void)x;
-    (void)y;
-    (void)modifiers;
-    return false;
+    return root ? root->DispatchEvent(type, code, x, y, modifiers) : false;
 }
 
 TwAudioPlugin::TwEditor::CursorPosition TwAudioPlugin::TwEditor::GetCursorPos() {
-    return CursorPosition();
+    return root ? root->GetCursorPos() : CursorPosition();
 }
 
 int TwAudioPlugin::TwEditor::QueryModifierState() {
-    return 0;
+    return root ? root->QueryModifierState() : 0;
 }
 
-void TwAudioPlugin::TwEditor::RealizeWindow() {}
+void TwAudioPlugin::TwEditor::RealizeWindow() {
+    if (root) {
+        root->RealizeWindow();
+    }
+}
 
 TwEditorSize TwAudioPlugin::TwEditor::GetNativeSize() {
-    return TwEditorSize();
+    return root ? root->GetNativeSize() : TwEditorSize();
 }
 
 TwSynchronizationObject* TwAudioPlugin::TwEditor::GetRootLock() {
-    return &rootLock;
+    TwSynchronizationObject* lock = root ? root->GetRootLock() : nullptr;
+    return lock != nullptr ? lock : &rootLock;
 }
 
 // ---- TwAudioPlugin: editor hosting ----

@@ -86,7 +86,7 @@ bool ProcessVSTKeyDown(bool down, int virtualKey, int character,
                 }
             }
             if (c != 0) {
-                if ((modifiers & Editor::ModifierShift) != 0) {
+                if ((modifiers & TwEditorRoot::ModifierShift) != 0) {
                     if (c >= 'a' && c <= 'z') {
                         c = c - 'a' + 'A';
                     } else {

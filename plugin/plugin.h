@@ -14,6 +14,9 @@
 #include <memory>
 
 class TwXMLItem;
+// The record the effect adapter shares with its effect
+// (effect/adapter/audio_effect_plugin_adapter.h).
+struct TwEffectHostData;
 
 // Message codes, runtime -> effect (TwPlugin::Dispatch, TwAudioEffectPlugin::Dispatch).
 enum TwPluginMessageCode : int {
@@ -106,8 +109,10 @@ public:
     bool IsHostConnected() const noexcept { return hostFunction != nullptr; }
     void* GetHost() const noexcept { return host; }
 
-protected:
-    // Points the lock in use at another synchronizer (null restores the own lock).
+    // Points the lock in use at another synchronizer (null restores the own lock). The runtime
+    // hands its processing lock over this way, so that the audio thread takes one lock per block.
+    // Call it before the effect processes and while no thread holds the lock in use; the
+    // synchronizer must outlive the effect or be replaced first.
     void SetLockInUse(TwSynchronizer* synchronizer) noexcept {
         lockInUse = synchronizer != nullptr ? synchronizer : &pluginLock;
     }
@@ -154,6 +159,15 @@ public:
     virtual int GetTailSize() { return 0; }
     // audio thread: the host skipped `frames` frames.
     virtual void Advance(int frames) { (void)frames; }
+
+    // The record the runtime shares with this effect (editor shown, editor mode, gain reduction),
+    // handed over by the effect adapter right after creating the effect, before it processes;
+    // null when the effect runs without an adapter. Read on any thread (single words).
+    void SetHostData(TwEffectHostData* data) noexcept { hostData = data; }
+    TwEffectHostData* GetHostData() const noexcept { return hostData; }
+
+private:
+    TwEffectHostData* hostData = nullptr;
 };
 
 // The body of a deliverable's exported interface function for its effect class:

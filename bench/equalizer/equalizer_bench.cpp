@@ -43,8 +43,9 @@ void BM_EqualizerSixPeakBands(benchmark::State& state) {
     std::vector<float> outLeft(static_cast<size_t>(frames)), outRight(static_cast<size_t>(frames));
     float* inputs[ChannelCount] = {inLeft.data(), inRight.data()};
     float* outputs[ChannelCount] = {outLeft.data(), outRight.data()};
+    const TwAudioBlock block(inputs, outputs, frames, {1, 1, ChannelCount, ChannelCount});
     for (auto _ : state) {
-        effect.Process(nullptr, inputs, outputs, frames);
+        effect.Process(nullptr, block);
         benchmark::DoNotOptimize(outLeft.data());
         benchmark::DoNotOptimize(outRight.data());
     }

@@ -32,7 +32,7 @@ void PostMIDINotification(Adapter& adapter, int channel, int controller) noexcep
     TwOnItemParams<std::intptr_t> params;
     params.item = channel;
     params.value = controller;
-    adapter.itemEvent.TryPost(TwGetMIDINotificationProcessor(), params);
+    adapter.GetMIDINotificationEvent().TryPost(TwGetMIDINotificationProcessor(), params);
 }
 
 } // namespace

@@ -130,6 +130,10 @@ bool TwAudioEffectPluginToAudioPluginAdapter::Initialize(
             }
             pluginHost = std::move(host);
             effect = created;
+            // One lock on the audio thread: the effect guards its processing with the
+            // runtime's processing lock, which every block already holds.
+            effect->SetLockInUse(&processingLock);
+            effect->SetHostData(&hostData);
         }
         editorSize = givenEditorSize;
         name = pluginName;

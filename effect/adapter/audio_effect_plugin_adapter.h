@@ -29,8 +29,9 @@ class TwStoreContext;
 class TwAdapterMeterGroup;
 
 // ---------------------------------------------------------------------------------------------
-// Seams towards the editor shell and the meters of a later issue. Until those exist the adapter
-// talks to them only through these small interfaces; nothing here creates one.
+// Seams towards the editor shell and its meters: the adapter feeds and refreshes meters only
+// through these small interfaces, so the runtime builds and runs headless and an editor brings
+// its own implementations; nothing here creates one.
 
 // One peak meter of the editor (input, output or gain reduction). The editor creates it; the
 // audio thread feeds it through the noexcept operations, which allocate, lock and throw nothing.
@@ -235,11 +236,11 @@ public:
     bool Initialize(const TwString& pluginName, const TwString& pluginVendor,
                     TwPluginInterfaceFunction interfaceFunction, const TwEditorSize& editorSize);
 
-    // =========== the adapter's own virtual operations, in slot order ===========
+    // =========== the adapter's own virtual operations ===========
 
     // Destroys the editor and the effect, then the members (never throws).
     ~TwAudioEffectPluginToAudioPluginAdapter() override;
-    // After InitProcessing: meters get channel count and sample rate (processing.cpp). Does
+    // After InitProcessing: meters get channel count and sample rate (adapter_processing.cpp). Does
     // nothing in builds without meters.
     virtual void InitProcessingActivePresets();
     // An operation without behaviour.
@@ -259,10 +260,10 @@ public:
     virtual bool SavePresetSettings(TwXMLItem& preset, int index, TwObject* control, bool flag);
     // Loads the settings from the item, then sends every parameter's value to the host; true.
     virtual bool LoadPresetSettings(TwXMLItem& preset);
-    // Randomises every automation adapter by `amount` (processing.cpp).
+    // Randomises every automation adapter by `amount` (adapter_processing.cpp).
     virtual void GenerateRandomSettings(double amount);
 
-    // =========== TwAudioPlugin overrides, in TwAudioPlugin slot order ===========
+    // =========== TwAudioPlugin overrides ===========
 
     // MIDI (adapter_midi.cpp): the base operation, then controllers and note controllers.
     void ProcessNote(int offset, double time, int channel, int note, double velocity,
@@ -431,69 +432,56 @@ public:
     TwMultiParameter* GetMultiParameter(int index) const noexcept {
         return index >= 0 && index < MultiParameterCount ? multiParameters[index].get() : nullptr;
     }
+    // What the creation step read from the effect's table; whether it finished.
+    bool WantsHostSync() const noexcept { return hostSyncWanted; }
+    bool IsParameterTableDynamic() const noexcept { return dynamicParameterTable; }
+    bool ReportsGainReduction() const noexcept { return effectReportsGainReduction; }
+    int GetEffectMaximumBlockLength() const noexcept { return effectMaximumBlockLength; }
+    bool IsCreationDone() const noexcept { return creationDone; }
+    // The record shared with the effect.
+    TwEffectHostData& GetEffectHostData() noexcept { return hostData; }
+    // Record index -> automation adapter.
+    const TwParameterIndexMap& GetAutomationAdapterTable() const noexcept {
+        return automationAdapterTable;
+    }
+    // The editor shell's references (the shell sets them while an editor exists).
+    TwAdapterEditorReferences& GetEditorReferences() noexcept { return editorReferences; }
+    // The editor mode the shared record points at (0 "Sliders", 1 "Knobs").
+    const int& GetEditorModeSetting() const noexcept { return editorMode; }
+    TwAdapterMeterGroup& GetMeterGroup() noexcept { return meterGroup; }
+    // What the effect's Process receives (audio thread).
+    const TwHostSyncInfo& GetProcessSyncInfo() const noexcept { return hostSyncInfo; }
+    // Sub-block limit while a multiparameter glides (any thread).
+    int GetMaxLFOBlockSize() const noexcept {
+        return MaxLFOBlockSize.load(std::memory_order_relaxed);
+    }
+    bool IsPerSampleMultiParameterActive() const noexcept { return perSampleMultiParameterActive; }
+    // Notes held (audio thread); the note of the last note-on that drove a note controller.
+    int GetHeldNoteCount() const noexcept { return heldNotes; }
+    std::uint8_t GetLastNote() const noexcept { return lastNote; }
+    // The controller assignments and note controllers; null in the older build.
+    TwParameterInfo* GetControllerAssignments() const noexcept {
+        return controllerAssignments.get();
+    }
+    TwNoteController* GetNoteControllers() const noexcept { return noteControllers.get(); }
+    // MIDI notifications to the GUI thread (channel, controller number).
+    TwEvent<TwOnItemParams<std::intptr_t>>& GetMIDINotificationEvent() noexcept {
+        return itemEvent;
+    }
+    // Program slots (GUI thread): the current one, the one a switch goes to next, the one
+    // before the current, and a slot's stored state (slot 0 to ProgramSlotCount - 1).
+    int GetCurrentProgramSlot() const noexcept { return currentProgramSlot; }
+    void SetRequestedProgramSlot(int slot) noexcept { requestedProgramSlot = slot; }
+    int GetRequestedProgramSlot() const noexcept { return requestedProgramSlot; }
+    int GetPreviousProgramSlot() const noexcept { return previousProgramSlot; }
+    const TwXMLItem& GetProgramSlot(int slot) const noexcept { return programSlots[slot]; }
+    // The preset manager (its name, path and current preset index).
+    const TwPresetManagerT<TwAudioEffectPluginToAudioPluginAdapter>&
+    GetPresetManager() const noexcept {
+        return presetManager;
+    }
 
-    // =========== data, in declaration order ===========
-
-    const TwEffectAdapterFeatures features;
-
-    // 1. The editor control that shows the parameters; the parameter builder gets its address.
-    TwObject* parameterEditor = nullptr;
-    // 2. Record index -> automation adapter, filled by the parameter builder.
-    TwParameterIndexMap automationAdapterTable;
-    // 3. Editor-side references and the editor mode (0 "Sliders", 1 "Knobs").
-    TwAdapterEditorReferences editorReferences;
-    int editorMode = TwEditorModeSliders;
-    // 4. Passed to the effect's Process; all five -1 at construction (audio thread).
-    TwHostSyncInfo hostSyncInfo;
-    // 5. The effect wants the host's time information (table flag 0x40).
-    bool hostSyncWanted = false;
-    // 6. The effect's largest sub-block length (ReadEffectLimits). No effect: no limit.
-    int effectMaximumBlockLength = INT_MAX;
-    // 7. A per-sample multiparameter transition runs (pre-block step, audio thread).
-    bool perSampleMultiParameterActive = false;
-    // 8. Sub-block limit while a multiparameter glides, and the automation protection length.
-    // Atomic: a state load sets it while the audio thread reads it.
-    std::atomic<int> MaxLFOBlockSize{DefaultMaxLFOBlockSize};
-    // 9. An editor-side value.
-    int editorValue = 0;
-    // 10. The four multiparameters; null in builds without them and before Initialize.
-    TwHostedPtr<TwMultiParameter> multiParameters[MultiParameterCount] = {
-        {nullptr, nullptr}, {nullptr, nullptr}, {nullptr, nullptr}, {nullptr, nullptr}};
-    // 12. Sixteen controller assignments and four note controllers (arrays of those counts);
-    // null in the older build. Read on the audio thread without a lock.
-    std::unique_ptr<TwParameterInfo[], void (*)(TwParameterInfo*)> controllerAssignments{nullptr,
-                                                                                         nullptr};
-    std::unique_ptr<TwNoteController[], void (*)(TwNoteController*)> noteControllers{nullptr,
-                                                                                     nullptr};
-    // 13. +1 per note-on, -1 per note-off; 0 after InitProcessing (audio thread).
-    int heldNotes = 0;
-    // 14. The note of the last note-on that drove a note controller.
-    std::uint8_t lastNote = 0;
-    // 15. The parameter table is dynamic (table flag 0x80).
-    bool dynamicParameterTable = false;
-    // 16. The effect reports gain reduction (table flag 0x200).
-    bool effectReportsGainReduction = false;
-    // 17, 19. The active preset list, its current entry and whether the live settings were
-    // edited since it loaded (GUI thread).
-    TwList<TwActivePreset> activePresets;
-    int currentActivePreset = 0;
-    bool activePresetEdited = false;
-    // 20. An editor-side text and bitmap.
-    TwString editorText;
-    std::unique_ptr<TwObject> editorBitmap;
-    // 22. The meters.
-    TwAdapterMeterGroup meterGroup;
-    // 23. Shared with the effect.
-    TwEffectHostData hostData;
-    // 24, 25. The effect's host record (owned: deleting it deletes the effect) and the effect.
-    std::unique_ptr<TwAudioEffectPluginHost> pluginHost;
-    TwAudioEffectPlugin* effect = nullptr;
-    // 26. The preset manager; its current preset index is part of the stored state.
-    TwPresetManagerT<TwAudioEffectPluginToAudioPluginAdapter> presetManager;
-    // 27. MIDI notifications to the GUI thread: item = channel 1 to 16, value = controller
-    // number (128 pressure, 129 pitch bend).
-    TwEvent<TwOnItemParams<std::intptr_t>> itemEvent;
-
+protected:
     // Program slots A to H with the slot indexes and the A-B-C-D control (the maker's subclass
     // fills and stores them; switching and morphing are the adapter's). GUI thread; a program
     // change from MIDI is deferred off the audio thread.
@@ -501,10 +489,84 @@ public:
     int currentProgramSlot = 0;
     int requestedProgramSlot = 0;
     int previousProgramSlot = -1;
-    TwObject* abcdControl = nullptr;
 
+    // The state below is the adapter's own; a maker's subclass (and the tests' adapter) reach
+    // it as the adapter's files do, everyone else through the operations above.
+
+    // Copies a maker's controller assignments in under the processing lock (midi_controller.h).
+    friend void TwTakeOverControllers(TwAudioEffectPluginToAudioPluginAdapter& adapter,
+                                      const TwParameterInfo* assignments,
+                                      const TwNoteController* notes);
+
+    const TwEffectAdapterFeatures features;
+
+    // ---- the effect (set by the creation step, GUI thread; read by every thread) ----
+    // The effect's host record (owned: deleting it deletes the effect) and the effect.
+    std::unique_ptr<TwAudioEffectPluginHost> pluginHost;
+    TwAudioEffectPlugin* effect = nullptr;
+    // What the effect's table announces: host time wanted, a dynamic table, gain reduction.
+    bool hostSyncWanted = false;
+    bool dynamicParameterTable = false;
+    bool effectReportsGainReduction = false;
     // The creation step has finished.
     bool creationDone = false;
+    // Shared with the effect (it holds a pointer to it): single words written by the audio
+    // thread and read by the GUI side one block late at worst.
+    TwEffectHostData hostData;
+
+    // ---- parameters (GUI thread, under the editor and processing locks) ----
+    // The editor control that shows the parameters; the parameter builder gets its address.
+    TwObject* parameterEditor = nullptr;
+    // Record index -> automation adapter, filled by the parameter builder.
+    TwParameterIndexMap automationAdapterTable;
+
+    // ---- editor (GUI thread) ----
+    // Editor-side references and the editor mode (0 "Sliders", 1 "Knobs").
+    TwAdapterEditorReferences editorReferences;
+    int editorMode = TwEditorModeSliders;
+    // The meters: set up on the GUI thread under both locks, fed by the audio thread.
+    TwAdapterMeterGroup meterGroup;
+
+    // ---- audio thread (processing lock held) ----
+    // Passed to the effect's Process; all five -1 at construction.
+    TwHostSyncInfo hostSyncInfo;
+    // The effect's largest sub-block length (ReadEffectLimits). No effect: no limit.
+    int effectMaximumBlockLength = INT_MAX;
+    // A per-sample multiparameter transition runs (pre-block step).
+    bool perSampleMultiParameterActive = false;
+    // Sub-block limit while a multiparameter glides, and the automation protection length.
+    // Atomic: a state load sets it while the audio thread reads it.
+    std::atomic<int> MaxLFOBlockSize{DefaultMaxLFOBlockSize};
+    // +1 per note-on, -1 per note-off; 0 after InitProcessing.
+    int heldNotes = 0;
+    // The note of the last note-on that drove a note controller.
+    std::uint8_t lastNote = 0;
+
+    // ---- multiparameters and MIDI controllers (built by the creation step; read on the audio
+    // thread without a lock, changed on the GUI thread under the processing lock) ----
+    // The four multiparameters; null in builds without them and before Initialize.
+    TwHostedPtr<TwMultiParameter> multiParameters[MultiParameterCount] = {
+        {nullptr, nullptr}, {nullptr, nullptr}, {nullptr, nullptr}, {nullptr, nullptr}};
+    // Sixteen controller assignments and four note controllers (arrays of those counts); null
+    // in the older build.
+    std::unique_ptr<TwParameterInfo[], void (*)(TwParameterInfo*)> controllerAssignments{nullptr,
+                                                                                         nullptr};
+    std::unique_ptr<TwNoteController[], void (*)(TwNoteController*)> noteControllers{nullptr,
+                                                                                     nullptr};
+    // MIDI notifications to the GUI thread: item = channel 1 to 16, value = controller number
+    // (128 pressure, 129 pitch bend).
+    TwEvent<TwOnItemParams<std::intptr_t>> itemEvent;
+
+    // ---- presets and state (GUI thread) ----
+    // The active preset list, its current entry and whether the live settings were edited
+    // since it loaded.
+    TwList<TwActivePreset> activePresets;
+    int currentActivePreset = 0;
+    bool activePresetEdited = false;
+    // The preset manager; its current preset index is part of the stored state.
+    TwPresetManagerT<TwAudioEffectPluginToAudioPluginAdapter> presetManager;
+    // The A-B-C-D control of the editor.
+    TwObject* abcdControl = nullptr;
 };
 
 // The value enumerations as TwValueEnum sees them.

@@ -26,12 +26,12 @@ void TwSelectProgramSlot(TwAudioEffectPluginToAudioPluginAdapter& plugin, int sl
     if (!IsProgramSlot(slot)) {
         return;
     }
-    plugin.requestedProgramSlot = slot;
+    plugin.SetRequestedProgramSlot(slot);
     plugin.OnChangePreset();
 }
 
 void TwSelectPreviousProgramSlot(TwAudioEffectPluginToAudioPluginAdapter& plugin) {
-    const int previous = plugin.previousProgramSlot;
+    const int previous = plugin.GetPreviousProgramSlot();
     TwSelectProgramSlot(plugin, IsProgramSlot(previous) ? previous : 1);
 }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-using Adapter = TwAudioEffectPluginToAudioPluginAdapter;
+using Adapter = TwTestAdapter;
 
 std::vector<std::string> Names(const TwStringList& list) {
     std::vector<std::string> names;

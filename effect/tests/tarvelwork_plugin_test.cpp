@@ -93,13 +93,13 @@ TEST_F(TwTarvelworkPluginTest, FailedEffectCreationGivesNoInstance) {
 TEST_F(TwTarvelworkPluginTest, AllEightSlotsStartEqual) {
     auto plugin = Create(TwDeliverable::Equalizer);
     ASSERT_NE(plugin, nullptr);
-    EXPECT_EQ(plugin->currentProgramSlot, 0);
-    EXPECT_EQ(plugin->requestedProgramSlot, 0);
-    EXPECT_EQ(plugin->previousProgramSlot, -1);
-    const std::string first = ItemText(plugin->programSlots[0]);
+    EXPECT_EQ(plugin->GetCurrentProgramSlot(), 0);
+    EXPECT_EQ(plugin->GetRequestedProgramSlot(), 0);
+    EXPECT_EQ(plugin->GetPreviousProgramSlot(), -1);
+    const std::string first = ItemText(plugin->GetProgramSlot(0));
     EXPECT_NE(first.find("parametergain"), std::string::npos) << first;
     for (int slot = 1; slot < TwAudioEffectPluginToAudioPluginAdapter::ProgramSlotCount; ++slot) {
-        EXPECT_EQ(ItemText(plugin->programSlots[slot]), first) << slot;
+        EXPECT_EQ(ItemText(plugin->GetProgramSlot(slot)), first) << slot;
     }
 }
 
@@ -145,22 +145,22 @@ TEST_F(TwTarvelworkPluginTest, LoadingUpsamplingAndSlots) {
     EXPECT_EQ(plugin->GetUpsamplingSelector()->GetValue(), 4);
     EXPECT_EQ(plugin->upsamplingFactor, 4);
     EXPECT_FALSE(plugin->highQualityResampling);
-    EXPECT_EQ(plugin->currentProgramSlot, 3);
-    EXPECT_EQ(plugin->requestedProgramSlot, 3);
-    EXPECT_EQ(plugin->programSlots[0].GetAttribute("Marker"), TwString("zero"));
-    EXPECT_EQ(plugin->programSlots[5].GetAttribute("Marker"), TwString("five"));
+    EXPECT_EQ(plugin->GetCurrentProgramSlot(), 3);
+    EXPECT_EQ(plugin->GetRequestedProgramSlot(), 3);
+    EXPECT_EQ(plugin->GetProgramSlot(0).GetAttribute("Marker"), TwString("zero"));
+    EXPECT_EQ(plugin->GetProgramSlot(5).GetAttribute("Marker"), TwString("five"));
     // The current slot takes no sub-element: its state is the loaded document.
-    EXPECT_EQ(plugin->programSlots[3].FindAttribute("Marker"), nullptr);
+    EXPECT_EQ(plugin->GetProgramSlot(3).FindAttribute("Marker"), nullptr);
 
     // Out-of-range and foreign values keep what is there; a missing "hqupsampling" means on.
     LoadState(*plugin, "<settings upsampling=\"17\" PresetIndex=\"8\"/>");
     EXPECT_EQ(plugin->upsamplingFactor, 4);
     EXPECT_TRUE(plugin->highQualityResampling);
-    EXPECT_EQ(plugin->currentProgramSlot, 3);
+    EXPECT_EQ(plugin->GetCurrentProgramSlot(), 3);
     LoadState(*plugin, "<settings upsampling=\"0x2\" hqupsampling=\"yes\" PresetIndex=\"-1\"/>");
     EXPECT_EQ(plugin->upsamplingFactor, 4);
     EXPECT_TRUE(plugin->highQualityResampling);
-    EXPECT_EQ(plugin->currentProgramSlot, 3);
+    EXPECT_EQ(plugin->GetCurrentProgramSlot(), 3);
 
     // A stored document loads back into another instance with the same additions.
     auto again = StoreState(*plugin);
@@ -170,9 +170,9 @@ TEST_F(TwTarvelworkPluginTest, LoadingUpsamplingAndSlots) {
     ASSERT_NE(other, nullptr);
     TwStoreContext load(false, again.get());
     other->Store(load);
-    EXPECT_EQ(other->currentProgramSlot, 3);
+    EXPECT_EQ(other->GetCurrentProgramSlot(), 3);
     EXPECT_EQ(other->upsamplingFactor, 4);
-    EXPECT_EQ(other->programSlots[5].GetAttribute("Marker"), TwString("five"));
+    EXPECT_EQ(other->GetProgramSlot(5).GetAttribute("Marker"), TwString("five"));
 }
 
 TEST_F(TwTarvelworkPluginTest, ProgramChangeNineSelectsSlotOne) {
@@ -181,9 +181,9 @@ TEST_F(TwTarvelworkPluginTest, ProgramChangeNineSelectsSlotOne) {
     const std::uint8_t programChange[3] = {0xC0, 9, 0};
     plugin->ProcessMIDIEvent(0, programChange);
     // Recorded only on the audio thread; the GUI side switches.
-    EXPECT_EQ(plugin->currentProgramSlot, 0);
+    EXPECT_EQ(plugin->GetCurrentProgramSlot(), 0);
     plugin->ProcessUpdate();
-    EXPECT_EQ(plugin->currentProgramSlot, 1);
+    EXPECT_EQ(plugin->GetCurrentProgramSlot(), 1);
 }
 
 TEST_F(TwTarvelworkPluginTest, TunerDropsProgramChanges) {
@@ -192,7 +192,7 @@ TEST_F(TwTarvelworkPluginTest, TunerDropsProgramChanges) {
     const std::uint8_t programChange[3] = {0xC0, 2, 0};
     plugin->ProcessMIDIEvent(0, programChange);
     plugin->ProcessUpdate();
-    EXPECT_EQ(plugin->currentProgramSlot, 0);
+    EXPECT_EQ(plugin->GetCurrentProgramSlot(), 0);
     int channel = 0;
     int program = 0;
     EXPECT_FALSE(plugin->TakePendingProgramChange(channel, program));

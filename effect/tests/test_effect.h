@@ -184,4 +184,33 @@ public:
         return Initialize("TwTestEffect", "Tarvelwork", &TwTestEffectInterface, TwEditorSize());
     }
     TwTestEffect* GetTestEffect() const { return static_cast<TwTestEffect*>(GetEffect()); }
+
+    // The adapter's state, opened for the tests that set it up or look at it.
+    using Base = TwAudioEffectPluginToAudioPluginAdapter;
+    using Base::activePresetEdited;
+    using Base::activePresets;
+    using Base::automationAdapterTable;
+    using Base::controllerAssignments;
+    using Base::creationDone;
+    using Base::currentActivePreset;
+    using Base::currentProgramSlot;
+    using Base::dynamicParameterTable;
+    using Base::editorMode;
+    using Base::editorReferences;
+    using Base::effectMaximumBlockLength;
+    using Base::effectReportsGainReduction;
+    using Base::heldNotes;
+    using Base::hostData;
+    using Base::hostSyncInfo;
+    using Base::hostSyncWanted;
+    using Base::itemEvent;
+    using Base::lastNote;
+    using Base::MaxLFOBlockSize;
+    using Base::meterGroup;
+    using Base::noteControllers;
+    using Base::perSampleMultiParameterActive;
+    using Base::presetManager;
+    using Base::previousProgramSlot;
+    using Base::programSlots;
+    using Base::requestedProgramSlot;
 };

@@ -6,6 +6,8 @@
 #include "foundation/core/report.h"
 #include "plugin/automation_update_thread.h"
 
+#include "testing/editor_root_double.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,16 +24,12 @@ class ManualWindows : public TwEventProcessor {};
 ManualWindows* currentWindows = nullptr;
 
 // An editor root that records the control-tree calls made on it into the plug-in's log.
-class LoggingEditor : public TwAudioPlugin::TwEditor {
+class LoggingEditor : public TwEditorRootDouble {
 public:
-    LoggingEditor(TwObject* parent, const TwString& style, TwAudioPlugin* plugin,
-                  std::vector<std::string>& log, TwEditorSize minimal)
-        : TwEditor(parent, style, plugin), log(log), minimal(minimal) {}
+    LoggingEditor(std::vector<std::string>& log, TwEditorSize minimal)
+        : log(log), minimal(minimal) {}
 
-    void CreateEditorWindow() override {
-        log.push_back("window");
-        TwEditor::CreateEditorWindow();
-    }
+    void CreateEditorWindow() override { log.push_back("window"); }
     void DeleteChildren() override { log.push_back("delete children"); }
     void ClearRegisteredItems() override { log.push_back("clear items"); }
     void Layout() override { log.push_back("layout"); }
@@ -46,7 +44,7 @@ class EditorPlugin : public TwAudioPlugin {
 public:
     TwEditor* CreateEditorControl(TwObject* parent, const TwString& style) override {
         log.push_back("control");
-        return new LoggingEditor(parent, style, this, log, minimalSize);
+        return new TwEditor(parent, style, this, std::make_unique<LoggingEditor>(log, minimalSize));
     }
     void CreateEditorContents() override {
         log.push_back("contents");

@@ -3,8 +3,11 @@
 
 #include "foundation/core/report.h"
 
+#include "testing/editor_root_double.h"
+
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -21,10 +24,8 @@ struct Dispatched {
 };
 
 // An editor root that records the events dispatched to it and answers a fixed modifier state.
-class KeyRecordingEditor : public Editor {
+class KeyRecorder : public TwEditorRootDouble {
 public:
-    KeyRecordingEditor() : Editor(nullptr, TwString(), nullptr) {}
-
     bool DispatchEvent(int type, int code, int x, int y, int modifierBits) override {
         events.push_back({type, code});
         positions.push_back({x, y});
@@ -45,6 +46,16 @@ public:
     bool throwOnDispatch = false;
 };
 
+// An editor control over a key recorder.
+class KeyRecordingEditor : public Editor {
+public:
+    KeyRecordingEditor()
+        : Editor(nullptr, TwString(), nullptr, std::make_unique<KeyRecorder>()),
+          recorder(static_cast<KeyRecorder&>(*GetRoot())) {}
+
+    KeyRecorder& recorder;
+};
+
 std::vector<std::string> reports;
 void RecordReport(const TwString& text) {
     const TwCharBuffer chars = text.ToChars(false);
@@ -54,7 +65,7 @@ void RecordReport(const TwString& text) {
 constexpr int Down = Editor::KeyDownEvent;
 constexpr int Up = Editor::KeyUpEvent;
 constexpr int Char = Editor::CharacterEvent;
-constexpr int Shift = Editor::ModifierShift;
+constexpr int Shift = TwEditorRoot::ModifierShift;
 
 } // namespace
 
@@ -103,24 +114,24 @@ TEST(TwKeyForwardingTest, OneMessageGivesTheEventsOfTheTable) {
     };
     for (const Case& c : cases) {
         KeyRecordingEditor root;
-        root.modifiers = c.modifiers;
+        root.recorder.modifiers = c.modifiers;
         EXPECT_FALSE(ProcessVSTKeyDown(c.down, c.virtualKey, c.character, &root)) << c.what;
-        EXPECT_EQ(root.events, c.expected) << c.what;
-        for (std::size_t i = 0; i < root.events.size(); ++i) {
-            EXPECT_EQ(root.positions[i].x, 12) << c.what;
-            EXPECT_EQ(root.positions[i].y, 34) << c.what;
-            EXPECT_EQ(root.modifiersSeen[i], c.modifiers) << c.what;
+        EXPECT_EQ(root.recorder.events, c.expected) << c.what;
+        for (std::size_t i = 0; i < root.recorder.events.size(); ++i) {
+            EXPECT_EQ(root.recorder.positions[i].x, 12) << c.what;
+            EXPECT_EQ(root.recorder.positions[i].y, 34) << c.what;
+            EXPECT_EQ(root.recorder.modifiersSeen[i], c.modifiers) << c.what;
         }
     }
 }
 
 TEST(TwKeyForwardingTest, AnswersWhetherAControlUsedAnEvent) {
     KeyRecordingEditor characterUser;
-    characterUser.usedType = Char;
+    characterUser.recorder.usedType = Char;
     EXPECT_TRUE(ProcessVSTKeyDown(true, 0, 'a', &characterUser));
 
     KeyRecordingEditor keyUser;
-    keyUser.usedType = Down;
+    keyUser.recorder.usedType = Down;
     EXPECT_TRUE(ProcessVSTKeyDown(true, 0, 'a', &keyUser));
     EXPECT_TRUE(ProcessVSTKeyDown(true, 13, 0, &keyUser));
     EXPECT_FALSE(ProcessVSTKeyDown(false, 13, 0, &keyUser));
@@ -132,8 +143,8 @@ TEST(TwKeyForwardingTest, NullRootAndFailuresAnswerFalse) {
     reports.clear();
     const TwReportExceptionObserver previous = SetReportExceptionObserver(&RecordReport);
     KeyRecordingEditor root;
-    root.usedType = Char;
-    root.throwOnDispatch = true;
+    root.recorder.usedType = Char;
+    root.recorder.throwOnDispatch = true;
     EXPECT_FALSE(ProcessVSTKeyDown(true, 0, 'a', &root));
     SetReportExceptionObserver(previous);
     ASSERT_EQ(reports.size(), 1u);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -849,6 +850,52 @@ TEST(TwVst2AdapterTest, EventsBeyondTheQueueCapacityAreDropped) {
     const std::uint8_t note[4] = {0x80, 1, 0, 0};
     instance.plugin->GenerateMIDIEvent(0, note);
     EXPECT_EQ(instance.adapter->GetQueuedMIDIEventCount(), 1);
+}
+
+TEST(TwVst2AdapterThreadTest, MIDIFromAnotherThreadWhileBlocksRun) {
+    // A second thread generates note-ons while this thread runs blocks and generates controller
+    // events of its own: every event reaches the host once, none is dropped, and (under
+    // ThreadSanitizer) no queue access races.
+    TwFakeVst2Host host;
+    TwVst2TestInstance instance({2, 2, 2, true, true});
+    Channels in(2, 64), out(2, 64);
+    constexpr int NotesFromThread = 400;
+    constexpr int Blocks = 200;
+    instance.ProcessReplacing(in.Data(), out.Data(), 64); // this thread is the audio thread
+    std::atomic<bool> started{false};
+    std::thread sender([&] {
+        started = true;
+        for (int i = 0; i < NotesFromThread; ++i) {
+            const std::uint8_t note[4] = {0x90, static_cast<std::uint8_t>(i % 128), 100, 0};
+            instance.plugin->GenerateMIDIEvent(1, note);
+            if (i % 8 == 0) {
+                std::this_thread::yield();
+            }
+        }
+    });
+    while (!started) {
+        std::this_thread::yield();
+    }
+    const std::uint8_t controller[4] = {0xB0, 7, 100, 0};
+    for (int block = 0; block < Blocks; ++block) {
+        instance.plugin->GenerateMIDIEvent(0, controller);
+        instance.ProcessReplacing(in.Data(), out.Data(), 64);
+    }
+    sender.join();
+    instance.ProcessReplacing(in.Data(), out.Data(), 64);
+
+    EXPECT_EQ(instance.adapter->GetDroppedMIDIEventCount(), 0);
+    EXPECT_EQ(instance.adapter->GetQueuedMIDIEventCount(), 0);
+    ASSERT_EQ(host.receivedCount, NotesFromThread + Blocks);
+    int notes = 0;
+    int controllers = 0;
+    for (int i = 0; i < host.receivedCount; ++i) {
+        const auto status = static_cast<std::uint8_t>(host.received[i].midiData[0]);
+        notes += status == 0x90 ? 1 : 0;
+        controllers += status == 0xB0 ? 1 : 0;
+    }
+    EXPECT_EQ(notes, NotesFromThread);
+    EXPECT_EQ(controllers, Blocks);
 }
 
 TEST(TwVst2AdapterTest, AudioPathAllocatesNothingAfterResume) {

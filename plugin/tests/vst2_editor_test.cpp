@@ -10,6 +10,8 @@
 #include "foundation/sync/erw_lock.h"
 #include "plugin/editor_hosting.h"
 
+#include "testing/editor_root_double.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -31,23 +33,21 @@ TwEventProcessor* CreateWindows() {
 }
 
 // An editor root that records the native-window calls made on it.
-class RecordingRoot : public TwAudioPlugin::TwEditor {
+class RecordingRoot : public TwEditorRootDouble {
 public:
-    RecordingRoot(TwObject* parent, const TwString& style, TwAudioPlugin* plugin,
-                  std::vector<std::string>& log)
-        : TwEditor(parent, style, plugin), log(log) {}
+    explicit RecordingRoot(std::vector<std::string>& log) : log(log) {}
 
     void SetNativeParent(NativeWindow parentWindow) override {
         log.push_back("parent " + std::to_string(parentWindow) + Held());
-        TwEditor::SetNativeParent(parentWindow);
+        TwEditorRootDouble::SetNativeParent(parentWindow);
     }
     void ShowWindow() override {
         log.push_back("show" + Held());
-        TwEditor::ShowWindow();
+        TwEditorRootDouble::ShowWindow();
     }
     void HideWindow() override {
         log.push_back("hide" + Held());
-        TwEditor::HideWindow();
+        TwEditorRootDouble::HideWindow();
     }
     void RealizeWindow() override {
         log.push_back("realize");
@@ -63,13 +63,9 @@ public:
     }
 
     // " locked" while the root lock is held exclusively by this thread.
-    std::string Held() {
-        auto* lock = static_cast<TwERWLock*>(GetRootLock());
-        return lock->GetOwnExclusiveHolds() > 0 ? " locked" : "";
-    }
+    std::string Held() { return IsRootLockHeld() ? " locked" : ""; }
 
     std::vector<std::string>& log;
-    TwEditorSize nativeSize;
     TwEditorSize realizedSize;
 };
 
@@ -77,10 +73,12 @@ class EditorTestPlugin : public TwVst2TestPlugin {
 public:
     TwEditor* CreateEditorControl(TwObject* parent, const TwString& style) override {
         ++controlsMade;
-        root = new RecordingRoot(parent, style, this, log);
+        auto made = std::make_unique<RecordingRoot>(log);
+        root = made.get();
         root->nativeSize = nativeSize;
         root->realizedSize = realizedSize;
-        return root;
+        editor = new TwEditor(parent, style, this, std::move(made));
+        return editor;
     }
     void ProcessUpdate() override {
         ++updates;
@@ -90,7 +88,8 @@ public:
     }
 
     std::vector<std::string> log;
-    RecordingRoot* root = nullptr; // owned by the plug-in
+    RecordingRoot* root = nullptr; // owned by the editor
+    TwEditor* editor = nullptr;    // owned by the plug-in
     int controlsMade = 0;
     int updates = 0;
     bool failUpdate = false;
@@ -246,11 +245,11 @@ TEST_F(TwVst2EditorTest, OpenEmbedsAndShowsCloseHidesAndDetachesTheSameWindow) {
     EXPECT_EQ(root->GetNativeParent(), 0u);
     EXPECT_FALSE(adapter->GetVstEditor()->isOpen());
     EXPECT_EQ(plugin->log, (std::vector<std::string>{"hide locked", "parent 0 locked"}));
-    EXPECT_EQ(plugin->GetEditor(), root);
+    EXPECT_EQ(plugin->GetEditor(), plugin->editor);
 
     EXPECT_EQ(Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(hostWindow + 1)), 1);
     EXPECT_EQ(plugin->controlsMade, 1);
-    EXPECT_EQ(plugin->GetEditor(), root);
+    EXPECT_EQ(plugin->GetEditor(), plugin->editor);
     EXPECT_TRUE(root->IsWindowShown());
     EXPECT_EQ(root->GetNativeParent(), hostWindow + 1);
 }

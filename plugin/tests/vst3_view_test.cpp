@@ -8,6 +8,8 @@
 #include "plugin/editor_hosting.h"
 #include "testing/hosts/vst3_host_objects.h"
 
+#include "testing/editor_root_double.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -20,45 +22,42 @@ namespace {
 
 // An editor root that records the hook calls made on it. With failing set, the hooks the view
 // uses throw a non-framework exception.
-class RecordingRoot : public TwAudioPlugin::TwEditor {
+class RecordingRoot : public TwEditorRootDouble {
 public:
-    RecordingRoot(TwObject* parent, const TwString& style, TwAudioPlugin* plugin,
-                  std::vector<std::string>& log)
-        : TwEditor(parent, style, plugin), log(log) {}
+    explicit RecordingRoot(std::vector<std::string>& log) : log(log) {}
 
     void SetNativeParent(NativeWindow window) override {
         Fail();
-        log.push_back("parent " + std::to_string(window) + (LockHeld() ? " locked" : ""));
-        TwEditor::SetNativeParent(window);
+        log.push_back("parent " + std::to_string(window) + (IsRootLockHeld() ? " locked" : ""));
+        TwEditorRootDouble::SetNativeParent(window);
     }
     void ShowWindow() override {
         Fail();
         log.push_back("show");
-        TwEditor::ShowWindow();
+        TwEditorRootDouble::ShowWindow();
     }
     void HideWindow() override {
         Fail();
-        log.push_back(std::string("hide") + (LockHeld() ? " locked" : ""));
-        TwEditor::HideWindow();
+        log.push_back(std::string("hide") + (IsRootLockHeld() ? " locked" : ""));
+        TwEditorRootDouble::HideWindow();
     }
     void Invalidate() override { log.push_back("invalidate"); }
-    void SetSize(const TwEditorSize& size) override {
+    void SetSize(const TwEditorSize& newSize) override {
         Fail();
-        log.push_back("size " + std::to_string(size.width) + "x" + std::to_string(size.height));
-        TwEditor::SetSize(size);
+        log.push_back("size " + std::to_string(newSize.width) + "x" +
+                      std::to_string(newSize.height));
+        TwEditorRootDouble::SetSize(newSize);
     }
     TwEditorSize GetNativeSize() override {
         Fail();
         return nativeSize;
     }
-    TwEditorSize GetMinimalSize() override { return minimalSize; }
     bool DispatchEvent(int type, int code, int, int, int) override {
         Fail();
         log.push_back("event " + std::to_string(type) + " " + std::to_string(code));
         return useEvents;
     }
 
-    bool LockHeld() { return static_cast<TwERWLock*>(GetRootLock())->GetOwnExclusiveHolds() > 0; }
     void Fail() {
         if (failing) {
             throw std::runtime_error("hook failed");
@@ -66,8 +65,6 @@ public:
     }
 
     std::vector<std::string>& log;
-    TwEditorSize nativeSize;
-    TwEditorSize minimalSize;
     bool useEvents = false;
     bool failing = false;
 };
@@ -82,11 +79,14 @@ public:
     }
     TwEditor* CreateEditorControl(TwObject* parent, const TwString& style) override {
         ++editorsMade;
-        root = new RecordingRoot(parent, style, this, log);
-        return root;
+        auto made = std::make_unique<RecordingRoot>(log);
+        root = made.get();
+        editor = new TwEditor(parent, style, this, std::move(made));
+        return editor;
     }
 
-    RecordingRoot* root = nullptr;
+    RecordingRoot* root = nullptr; // owned by the editor
+    TwEditor* editor = nullptr;    // owned by the plug-in
     std::vector<std::string> log;
     int editorsMade = 0;
 };
@@ -267,7 +267,7 @@ TEST_F(TwVst3ViewTest, SizeCreatesTheEditorAndReportsSmallDimensionsAsZero) {
         {{5, 5}, {0, 0}, 5, 5},
     };
     for (const Case& c : cases) {
-        plugin->root->AdoptSize(c.control);
+        plugin->editor->AdoptSize(c.control);
         plugin->root->nativeSize = c.native;
         rect = Vst::ViewRect{9, 9, 9, 9};
         ASSERT_EQ(view->getSize(&rect), Vst::kResultOk);
@@ -287,7 +287,7 @@ TEST_F(TwVst3ViewTest, SizeConstraintAndHostResize) {
     // Sizing the new editor is not a resize request: the host asks with getSize.
     plugin->editorSize = {400, 300};
     ASSERT_EQ(view->attached(Parent(1), "X11EmbedWindowID"), Vst::kResultTrue);
-    EXPECT_EQ(plugin->root->GetSize().width, 400);
+    EXPECT_EQ(plugin->editor->GetSize().width, 400);
     EXPECT_TRUE(frame->resizeRequests.empty());
     plugin->root->minimalSize = {200, 150};
     struct Case {
@@ -313,7 +313,7 @@ TEST_F(TwVst3ViewTest, SizeConstraintAndHostResize) {
     Vst::ViewRect size{0, 0, 500, 350};
     EXPECT_EQ(view->onSize(&size), Vst::kResultTrue);
     EXPECT_EQ(plugin->log, (std::vector<std::string>{"size 500x350", "invalidate"}));
-    EXPECT_EQ(plugin->root->GetSize().width, 500);
+    EXPECT_EQ(plugin->editor->GetSize().width, 500);
     EXPECT_TRUE(frame->resizeRequests.empty());
 
     // A size the editor asks for itself does reach the frame.

@@ -71,7 +71,6 @@ TwAudioPluginVSTAdapter::TwAudioPluginVSTAdapter(audioMasterCallback audioMaster
 }
 
 void TwAudioPluginVSTAdapter::Construct() {
-    midiQueue = std::make_unique<VstMidiEvent[]>(OutputMIDICapacity);
     midiSending = std::make_unique<VstMidiEvent[]>(OutputMIDICapacity);
     const std::size_t listWords =
         (TwVst2EventsByteSize(OutputMIDICapacity) + sizeof(std::uint64_t) - 1) /

@@ -9,6 +9,7 @@
 #include "plugin/audio_plugin.h"
 #include "plugin/audio_plugin_adapter.h"
 #include "plugin/host_instances.h"
+#include "plugin/output_event_queue.h"
 
 #include <atomic>
 #include <cstdint>
@@ -35,9 +36,14 @@ public:
     static constexpr VstInt32 MinimumInputsHostVersion = 100;
     // The block's time request: ppq position, tempo, bars, cycle, time signature, transport and
     // automation bits.
-    static constexpr VstInt32 BlockTimeRequest = 0x3EC7;
+    static constexpr VstInt32 BlockTimeRequest =
+        kVstPpqPosValid | kVstTempoValid | kVstBarsValid | kVstCyclePosValid | kVstTimeSigValid |
+        kVstTransportChanged | kVstTransportPlaying | kVstTransportCycleActive |
+        kVstAutomationWriting | kVstAutomationReading;
+    static_assert(BlockTimeRequest == 0x3EC7, "the block's time request word");
     // The request with an event list: ppq position, tempo, bars, time signature.
-    static constexpr VstInt32 EventTimeRequest = 0x2E00;
+    static constexpr VstInt32 EventTimeRequest =
+        kVstPpqPosValid | kVstTempoValid | kVstBarsValid | kVstTimeSigValid;
     // Parameter names are cut to this many characters before the host buffer limit applies.
     static constexpr int ParameterNameCharacters = 24;
 
@@ -151,11 +157,9 @@ private:
     // The last chunk handed to the host (GUI thread).
     TwCharBuffer chunkBuffer;
 
-    // Outgoing MIDI: the queue is guarded by midiLock; the sending copy and the event list are
-    // the audio thread's own.
-    TwLock midiLock;
-    std::unique_ptr<VstMidiEvent[]> midiQueue;   // midiLock
-    int midiQueueCount = 0;                      // midiLock
+    // Outgoing MIDI: queued from any thread without a lock on the audio thread; the sending copy
+    // and the event list are the audio thread's own.
+    TwOutputEventQueues<VstMidiEvent> outputMIDI{OutputMIDICapacity};
     std::unique_ptr<VstMidiEvent[]> midiSending; // audio thread
     std::unique_ptr<std::uint64_t[]> eventList;  // audio thread: a VstEvents of the capacity
     std::atomic<int> droppedMIDIEvents{0};

@@ -50,6 +50,7 @@ void TwAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs,
     if (frames <= 0 || outputs == nullptr || !plugin) {
         return;
     }
+    outputMIDI.SetAudioThread();
     PrepareProcessing();
 
     // ProcessAudio walks buses of TwBusSlotCount slots in every deliverable, but the host hands
@@ -105,6 +106,8 @@ VstInt32 TwAudioPluginVSTAdapter::processEvents(VstEvents* events) {
             if (events == nullptr || !plugin) {
                 return 1;
             }
+            // Events arrive on the audio thread, right before its block.
+            outputMIDI.SetAudioThread();
             if (events->numEvents > 0) {
                 if (const VstTimeInfo* time = getTimeInfo(EventTimeRequest)) {
                     plugin->SetHostTransport(TimeReport(*time, false));
@@ -129,39 +132,38 @@ VstInt32 TwAudioPluginVSTAdapter::processEvents(VstEvents* events) {
 }
 
 void TwAudioPluginVSTAdapter::GenerateMIDIEvent(int offset, const std::uint8_t* bytes) {
-    if (bytes == nullptr || !midiQueue) {
+    if (bytes == nullptr) {
         return;
     }
-    TwLocker locker(midiLock);
-    if (midiQueueCount >= OutputMIDICapacity) {
-        droppedMIDIEvents.fetch_add(1, std::memory_order_relaxed);
-        return;
-    }
-    VstMidiEvent& event = midiQueue[midiQueueCount++];
+    VstMidiEvent event;
     std::memset(&event, 0, sizeof(event));
     event.type = kVstMidiType;
     event.byteSize = sizeof(VstMidiEvent);
     event.deltaFrames = offset;
     std::memcpy(event.midiData, bytes, sizeof(event.midiData));
+    if (!outputMIDI.Push(event)) {
+        droppedMIDIEvents.fetch_add(1, std::memory_order_relaxed);
+    }
 }
 
 int TwAudioPluginVSTAdapter::GetQueuedMIDIEventCount() {
-    TwLocker locker(midiLock);
-    return midiQueueCount;
+    return outputMIDI.GetSize();
 }
 
 void TwAudioPluginVSTAdapter::SendOutputMIDI() {
-    if (!midiQueue || !midiSending || !eventList) {
+    if (!midiSending || !eventList) {
         return;
     }
+    // Both rings together may hold twice the list's capacity: events beyond it are dropped
+    // (counted), never sent late.
     int count = 0;
-    {
-        TwLocker locker(midiLock);
-        count = midiQueueCount;
-        std::memcpy(midiSending.get(), midiQueue.get(),
-                    static_cast<std::size_t>(count) * sizeof(VstMidiEvent));
-        midiQueueCount = 0;
-    }
+    outputMIDI.Drain([&](const VstMidiEvent& event) {
+        if (count < OutputMIDICapacity) {
+            midiSending[count++] = event;
+        } else {
+            droppedMIDIEvents.fetch_add(1, std::memory_order_relaxed);
+        }
+    });
     if (count == 0) {
         return;
     }

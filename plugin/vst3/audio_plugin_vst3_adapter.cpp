@@ -53,8 +53,6 @@ TwAudioPluginVST3Adapter::TwAudioPluginVST3Adapter(std::unique_ptr<TwAudioPlugin
                                                    int busSlotCount)
     : plugin(std::move(plugin)), busSlotCount(std::clamp(busSlotCount, 1, TwBusSlotCount)),
       inputArrangement(Vst::SpeakerArr::kStereo), outputArrangement(Vst::SpeakerArr::kStereo) {
-    // The queue never grows on the audio thread: events beyond this are dropped.
-    outputEvents.reserve(OutputEventCapacity);
     setProcessContextRequirements(ProcessContextFlags);
     // Counted from creation, not from initialize: the plug-in object lives from now on, and the
     // module must outlive it even when the host closes its last initialised instance first.

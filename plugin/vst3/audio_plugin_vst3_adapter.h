@@ -8,6 +8,7 @@
 #include "platform/vst3/view_interfaces.h"
 #include "plugin/audio_plugin.h"
 #include "plugin/audio_plugin_adapter.h"
+#include "plugin/output_event_queue.h"
 
 #include <atomic>
 #include <cstdint>
@@ -40,7 +41,13 @@ public:
     // the audio thread).
     static constexpr int OutputEventCapacity = 2048;
     // Music position, bar, cycle, tempo, time signature and transport state.
-    static constexpr Vst::uint32 ProcessContextFlags = 0x4DC;
+    static constexpr Vst::uint32 ProcessContextFlags =
+        Vst::IProcessContextRequirements::kNeedProjectTimeMusic |
+        Vst::IProcessContextRequirements::kNeedBarPositionMusic |
+        Vst::IProcessContextRequirements::kNeedCycleMusic |
+        Vst::IProcessContextRequirements::kNeedTempo |
+        Vst::IProcessContextRequirements::kNeedTimeSignature |
+        Vst::IProcessContextRequirements::kNeedTransportState;
     // Pieces in which setState reads the host's stream.
     static constexpr Vst::int32 StateReadPieceSize = 1024;
 
@@ -176,8 +183,8 @@ private:
     Vst::IPlugFrame* plugFrame = nullptr;
     Vst::IComponentHandler* hostComponentHandler = nullptr;
 
-    TwLock midiLock;
-    std::vector<Vst::Event> outputEvents; // MIDI lock; capacity OutputEventCapacity
+    // Output events, queued from any thread without a lock on the audio thread.
+    TwOutputEventQueues<Vst::Event> outputEvents{OutputEventCapacity};
 
     // Audio thread (sized on the GUI thread before processing starts).
     std::vector<float> silenceBuffer;

@@ -26,6 +26,7 @@ Vst::tresult TwAudioPluginVST3Adapter::process(Vst::ProcessData& data) {
     return TwGuardEntry(
         "TwAudioPluginVST3Adapter::process",
         [&]() -> Vst::tresult {
+            outputEvents.SetAudioThread();
             // A flush call (no samples) still delivers the host's parameter changes.
             ApplyParameterChanges(data.inputParameterChanges);
             if (data.numSamples <= 0) {
@@ -189,26 +190,22 @@ void TwAudioPluginVST3Adapter::ProcessBuses(Vst::ProcessData& data) noexcept {
 }
 
 void TwAudioPluginVST3Adapter::SendOutputEvents(Vst::IEventList* events) noexcept {
-    TwLocker locker(midiLock);
-    if (events != nullptr) {
-        for (Vst::Event& event : outputEvents) {
-            events->addEvent(event);
-        }
-    }
     // Without a host list the events cannot be delivered; they must not go out late either.
-    outputEvents.clear();
+    outputEvents.Drain([&](const Vst::Event& event) {
+        if (events != nullptr) {
+            Vst::Event delivered = event;
+            events->addEvent(delivered);
+        }
+    });
 }
 
 void TwAudioPluginVST3Adapter::QueueEvent(const Vst::Event& event) noexcept {
-    TwLocker locker(midiLock);
-    if (outputEvents.size() < outputEvents.capacity()) {
-        outputEvents.push_back(event);
-    }
+    // A full queue drops the event: it never grows on the audio thread.
+    (void)outputEvents.Push(event);
 }
 
 int TwAudioPluginVST3Adapter::GetQueuedEventCount() {
-    TwLocker locker(midiLock);
-    return static_cast<int>(outputEvents.size());
+    return outputEvents.GetSize();
 }
 
 void TwAudioPluginVST3Adapter::GenerateMIDIEvent(int offset, const std::uint8_t* bytes) {

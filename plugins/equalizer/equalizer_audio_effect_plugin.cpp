@@ -3,7 +3,6 @@
 
 #include "effect/adapter/audio_effect_plugin_adapter.h"
 #include "foundation/sync/lock.h"
-#include "plugin/plugin_host.h"
 #include "plugins/equalizer/equalizer_settings.h"
 #include "xml/values/physical.h"
 #include "xml/xml_item.h"
@@ -151,7 +150,6 @@ int TwEqualizerAudioEffectPlugin::Randomize(double amount) {
 
 int TwEqualizerAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double rate) {
     TwLocker locker(GetLock());
-    FindHostRecord();
     channelCount = channels > 0 ? channels : 0;
     // The effect works at whole hertz; a rate that is no positive number leaves it at 0, so
     // the recompute waits for a usable one.
@@ -171,18 +169,6 @@ int TwEqualizerAudioEffectPlugin::GetTailSize() {
     // Hosts ask from any thread; a rebuild counts the sections up from 0 under the lock.
     TwLocker locker(GetLock());
     return processor.GetTailSize();
-}
-
-void TwEqualizerAudioEffectPlugin::FindHostRecord() noexcept {
-    auto* host = static_cast<TwPluginHost*>(GetHost());
-    if (host == nullptr) {
-        hostRecord = nullptr;
-        return;
-    }
-    auto* target =
-        static_cast<TwParameterNotificationTarget*>(host->FindOwner(TwPluginHost::AdapterOwnerKey));
-    auto* adapter = dynamic_cast<TwAudioEffectPluginToAudioPluginAdapter*>(target);
-    hostRecord = adapter != nullptr ? &adapter->hostData : nullptr;
 }
 
 void TwEqualizerAudioEffectPlugin::ApplyAnalyzerSettings() noexcept {
@@ -223,6 +209,7 @@ void TwEqualizerAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBl
         return;
     }
     TwLocker locker(GetLock());
+    const TwEffectHostData* hostRecord = GetHostData();
     const bool editorShown = hostRecord != nullptr && hostRecord->editorVisible;
     const bool analyze = editorShown || analyzer.enableWhenHidden.load(std::memory_order_relaxed);
     const bool pre = analyzer.pre;

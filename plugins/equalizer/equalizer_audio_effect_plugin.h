@@ -11,7 +11,6 @@
 
 #include <cstdint>
 
-struct TwEffectHostData;
 class TwXMLItem;
 
 // Six bands (the custom special parameter "Bands", 42 host parameters of the band automation),
@@ -89,9 +88,6 @@ public:
     }
     int GetChannelCount() const noexcept { return channelCount; }
     int GetSampleRate() const noexcept { return sampleRate; }
-    // The effect adapter's record shared with this effect (editor shown, editor mode); null
-    // until the first channel set-up finds it, or when the effect runs without the adapter.
-    const TwEffectHostData* GetHostRecord() const noexcept { return hostRecord; }
 
     // The percent text of Dry/wet and Soft saturation: value x 100 through "{0.2}%" below 0.01,
     // else "{0.1}%"; a typed text sets the value to its number / 100 (a typed NaN or infinity
@@ -101,12 +97,10 @@ public:
 
 private:
     void DescribeParameters();
-    void FindHostRecord() noexcept;
     // Applies the analyzer's settings for the current rate when it runs or last ran; a failure is
     // dropped (the analyzer then stays as it was).
     void ApplyAnalyzerSettings() noexcept;
 
-    const TwEffectHostData* hostRecord = nullptr;
     int channelCount = 0;
     int sampleRate = 0;
     TwObject* editorContents = nullptr; // headless: always null

@@ -4,6 +4,7 @@
 #include "plugin/host_message.h"
 #include "plugin/parameter_description.h"
 #include "plugin/plugin.h"
+#include "plugin/plugin_host.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,9 +12,12 @@
 
 namespace {
 
-// Host messages the equalizer sends through its effect.
-constexpr int HostMessageFiltersChanged = 1;
-constexpr int HostMessageWindowSystem = 3;
+// Host messages the equalizer sends through its effect, under the runtime's codes. Both go
+// unanswered in this runtime: it installs no callback for code 1 (the filters changed, for an
+// editor's graph) nor for code 3 (the window system, sent on the parameter-changed code); they
+// answer 0 and change nothing until an editor shell installs them.
+constexpr int HostMessageFiltersChanged = TwHostNotifyUnused;
+constexpr int HostMessageWindowSystem = TwHostNotifyParameterChanged;
 // Saturation amounts at or below this leave the signal alone.
 constexpr double MinimumSaturation = 1e-20;
 // A flat gain this close to 1 is skipped.
