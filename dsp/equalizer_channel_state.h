@@ -2,16 +2,13 @@
 #pragma once
 
 #include "dsp/filter.h"
-#include "foundation/containers/array_queue.h"
 
 // One channel of the equalizer processor (eight per processor): the runners of the 68 band
-// sections of the section pool, two counters and three sample queues for the owner.
+// sections of the section pool.
 struct TwEqualizerChannelState {
     static constexpr int RunnerCount = 68;
 
     TwBiquadState runners[RunnerCount];
-    int counters[2] = {0, 0};
-    TwArrayQueue<float> queues[3];
 
     // Runs the first `count` sections of the pool over n samples: section 0 from src into dst,
     // the rest in place, each loading its runner when the runner has no state or an older

@@ -175,7 +175,7 @@ bool TwEnvelopeComputer::ItemLinear::IsZero() const noexcept {
 
 TwEnvelopeComputer::ItemQuadratic::ItemQuadratic(double x0, double y0, double x1, double y1,
                                                  double curvature) noexcept
-    : TwSegmentItem(x1) {
+    : TwPolynomialSegment(x1) {
     const double dx = x1 - x0;
     const double dy = y1 - y0;
     const double startSlope = (1.0 - curvature) * dy / dx;
@@ -185,26 +185,7 @@ TwEnvelopeComputer::ItemQuadratic::ItemQuadratic(double x0, double y0, double x1
     polynomial.coefficients[2] = (dy - startSlope * dx) / (dx * dx);
 }
 
-template <typename Sample>
-void TwEnvelopeComputer::ItemQuadratic::ComputeBlock(Sample* output, double start, double step,
-                                                     int count) const noexcept {
-    TwEvaluatePolynomialBlock(polynomial, output, start, step, count);
-}
-
 template class TwSegmentItem<TwEnvelopeComputer::ItemQuadratic>;
-
-double TwEnvelopeComputer::ItemQuadratic::GetValue(double x) const noexcept {
-    return polynomial.Evaluate(x);
-}
-double TwEnvelopeComputer::ItemQuadratic::GetSlopeLeft(double x) const noexcept {
-    return polynomial.Derivative(x);
-}
-double TwEnvelopeComputer::ItemQuadratic::GetSlopeRight(double x) const noexcept {
-    return polynomial.Derivative(x);
-}
-bool TwEnvelopeComputer::ItemQuadratic::IsZero() const noexcept {
-    return polynomial.IsZero();
-}
 
 // ---- ItemFourthOrder ----
 
@@ -235,28 +216,11 @@ TwEnvelopeComputer::ItemFourthOrder::MakePolynomial(double x0, double y0, double
 
 TwEnvelopeComputer::ItemFourthOrder::ItemFourthOrder(double x0, double y0, double x1, double y1,
                                                      double curvature) noexcept
-    : TwSegmentItem(x1), polynomial(MakePolynomial(x0, y0, x1, y1, curvature)) {}
-
-template <typename Sample>
-void TwEnvelopeComputer::ItemFourthOrder::ComputeBlock(Sample* output, double start, double step,
-                                                       int count) const noexcept {
-    TwEvaluatePolynomialBlock(polynomial, output, start, step, count);
+    : TwPolynomialSegment(x1) {
+    polynomial = MakePolynomial(x0, y0, x1, y1, curvature);
 }
 
 template class TwSegmentItem<TwEnvelopeComputer::ItemFourthOrder>;
-
-double TwEnvelopeComputer::ItemFourthOrder::GetValue(double x) const noexcept {
-    return polynomial.Evaluate(x);
-}
-double TwEnvelopeComputer::ItemFourthOrder::GetSlopeLeft(double x) const noexcept {
-    return polynomial.Derivative(x);
-}
-double TwEnvelopeComputer::ItemFourthOrder::GetSlopeRight(double x) const noexcept {
-    return polynomial.Derivative(x);
-}
-bool TwEnvelopeComputer::ItemFourthOrder::IsZero() const noexcept {
-    return polynomial.IsZero();
-}
 
 // ---- ItemExponencial ----
 
@@ -393,7 +357,7 @@ bool TwEnvelopeComputer::ItemDouble::IsZero() const noexcept {
 
 TwEnvelopeComputer::ItemCubic::ItemCubic(double x0, double y0, double slope0, double x1, double y1,
                                          double slope1) noexcept
-    : TwSegmentItem(x1) {
+    : TwPolynomialSegment(x1) {
     const double width = x1 - x0;
     polynomial.origin = x0;
     polynomial.coefficients[0] = y0;
@@ -407,26 +371,7 @@ TwEnvelopeComputer::ItemCubic::ItemCubic(double x0, double y0, double slope0, do
     polynomial.coefficients[3] = (slope0 + slope1 - 2.0 * meanSlope) / (width * width);
 }
 
-template <typename Sample>
-void TwEnvelopeComputer::ItemCubic::ComputeBlock(Sample* output, double start, double step,
-                                                 int count) const noexcept {
-    TwEvaluatePolynomialBlock(polynomial, output, start, step, count);
-}
-
 template class TwSegmentItem<TwEnvelopeComputer::ItemCubic>;
-
-double TwEnvelopeComputer::ItemCubic::GetValue(double x) const noexcept {
-    return polynomial.Evaluate(x);
-}
-double TwEnvelopeComputer::ItemCubic::GetSlopeLeft(double x) const noexcept {
-    return polynomial.Derivative(x);
-}
-double TwEnvelopeComputer::ItemCubic::GetSlopeRight(double x) const noexcept {
-    return polynomial.Derivative(x);
-}
-bool TwEnvelopeComputer::ItemCubic::IsZero() const noexcept {
-    return polynomial.IsZero();
-}
 
 // ---- ItemStairs ----
 

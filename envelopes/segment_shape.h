@@ -80,6 +80,40 @@ void TwSegmentItem<Derived, Parent>::ComputeBlockDouble(double* output, double s
     static_cast<const Derived&>(*this).ComputeBlock(output, start, step, count);
 }
 
+// The polynomial segments: value, analytic slopes and zero test of one TwSegmentPolynomial, and
+// its block by Horner's rule (TwEvaluatePolynomialBlock).
+template <typename Derived, int Degree>
+class TwPolynomialSegment : public TwSegmentItem<Derived> {
+public:
+    using TwSegmentItem<Derived>::TwSegmentItem;
+
+    double GetValue(double x) const noexcept override { return polynomial.Evaluate(x); }
+    double GetSlopeLeft(double x) const noexcept override { return polynomial.Derivative(x); }
+    double GetSlopeRight(double x) const noexcept override { return polynomial.Derivative(x); }
+    bool IsZero() const noexcept override { return polynomial.IsZero(); }
+
+    template <typename Sample>
+    void ComputeBlock(Sample* output, double start, double step, int count) const noexcept {
+        TwEvaluatePolynomialBlock(polynomial, output, start, step, count);
+    }
+
+protected:
+    TwSegmentPolynomial<Degree> polynomial;
+};
+
+// The SSE2 variant of a polynomial segment Plain: the same polynomial and slopes, the block two
+// samples per operation (TwEvaluatePolynomialBlockSSE2).
+template <typename Derived, typename Plain>
+class TwPolynomialSegmentSSE : public TwSegmentItem<Derived, Plain> {
+public:
+    using TwSegmentItem<Derived, Plain>::TwSegmentItem;
+
+    template <typename Sample>
+    void ComputeBlock(Sample* output, double start, double step, int count) const noexcept {
+        TwEvaluatePolynomialBlockSSE2(this->polynomial, output, start, step, count);
+    }
+};
+
 // Flat pieces, the ends and the jumps: v everywhere, slopes 0.
 class TwEnvelopeComputer::ItemConstant : public TwSegmentItem<TwEnvelopeComputer::ItemConstant> {
 public:
@@ -121,35 +155,18 @@ extern template class TwSegmentItem<TwEnvelopeComputer::ItemLinear>;
 
 // "Mode 1": y0 + a u + k u^2, a = (1 - c) dy / dx, k = (dy - a dx) / dx^2, so the end slope is
 // (1 + c) dy / dx. Analytic slopes.
-class TwEnvelopeComputer::ItemQuadratic : public TwSegmentItem<TwEnvelopeComputer::ItemQuadratic> {
+class TwEnvelopeComputer::ItemQuadratic
+    : public TwPolynomialSegment<TwEnvelopeComputer::ItemQuadratic, 2> {
 public:
     ItemQuadratic(double x0, double y0, double x1, double y1, double curvature) noexcept;
-    double GetValue(double x) const noexcept override;
-    double GetSlopeLeft(double x) const noexcept override;
-    double GetSlopeRight(double x) const noexcept override;
-    bool IsZero() const noexcept override;
-
-protected:
-    TwSegmentPolynomial<2> polynomial;
-
-private:
-    friend class TwSegmentItem<TwEnvelopeComputer::ItemQuadratic>;
-    template <typename Sample>
-    void ComputeBlock(Sample* output, double start, double step, int count) const noexcept;
 };
 extern template class TwSegmentItem<TwEnvelopeComputer::ItemQuadratic>;
 
 class TwEnvelopeComputer::ItemQuadraticSSE
-    : public TwSegmentItem<TwEnvelopeComputer::ItemQuadraticSSE,
-                           TwEnvelopeComputer::ItemQuadratic> {
+    : public TwPolynomialSegmentSSE<TwEnvelopeComputer::ItemQuadraticSSE,
+                                    TwEnvelopeComputer::ItemQuadratic> {
 public:
-    using TwSegmentItem::TwSegmentItem;
-
-private:
-    friend class TwSegmentItem<TwEnvelopeComputer::ItemQuadraticSSE,
-                               TwEnvelopeComputer::ItemQuadratic>;
-    template <typename Sample>
-    void ComputeBlock(Sample* output, double start, double step, int count) const noexcept;
+    using TwPolynomialSegmentSSE::TwPolynomialSegmentSSE;
 };
 extern template class TwSegmentItem<TwEnvelopeComputer::ItemQuadraticSSE,
                                     TwEnvelopeComputer::ItemQuadratic>;
@@ -157,39 +174,21 @@ extern template class TwSegmentItem<TwEnvelopeComputer::ItemQuadraticSSE,
 // "Mode 2": y0 + dy p(t); c > 0: p = c t^4 + (1 - c) t; c <= 0: p = c t^4 - 4c t^3 + 6c t^2 +
 // (1 - 3c) t. Analytic slopes.
 class TwEnvelopeComputer::ItemFourthOrder
-    : public TwSegmentItem<TwEnvelopeComputer::ItemFourthOrder> {
+    : public TwPolynomialSegment<TwEnvelopeComputer::ItemFourthOrder, 4> {
 public:
     ItemFourthOrder(double x0, double y0, double x1, double y1, double curvature) noexcept;
-    double GetValue(double x) const noexcept override;
-    double GetSlopeLeft(double x) const noexcept override;
-    double GetSlopeRight(double x) const noexcept override;
-    bool IsZero() const noexcept override;
 
     // The polynomial of that shape (also the two halves of ItemDouble).
     static TwSegmentPolynomial<4> MakePolynomial(double x0, double y0, double x1, double y1,
                                                  double curvature) noexcept;
-
-protected:
-    TwSegmentPolynomial<4> polynomial;
-
-private:
-    friend class TwSegmentItem<TwEnvelopeComputer::ItemFourthOrder>;
-    template <typename Sample>
-    void ComputeBlock(Sample* output, double start, double step, int count) const noexcept;
 };
 extern template class TwSegmentItem<TwEnvelopeComputer::ItemFourthOrder>;
 
 class TwEnvelopeComputer::ItemFourthOrderSSE
-    : public TwSegmentItem<TwEnvelopeComputer::ItemFourthOrderSSE,
-                           TwEnvelopeComputer::ItemFourthOrder> {
+    : public TwPolynomialSegmentSSE<TwEnvelopeComputer::ItemFourthOrderSSE,
+                                    TwEnvelopeComputer::ItemFourthOrder> {
 public:
-    using TwSegmentItem::TwSegmentItem;
-
-private:
-    friend class TwSegmentItem<TwEnvelopeComputer::ItemFourthOrderSSE,
-                               TwEnvelopeComputer::ItemFourthOrder>;
-    template <typename Sample>
-    void ComputeBlock(Sample* output, double start, double step, int count) const noexcept;
+    using TwPolynomialSegmentSSE::TwPolynomialSegmentSSE;
 };
 extern template class TwSegmentItem<TwEnvelopeComputer::ItemFourthOrderSSE,
                                     TwEnvelopeComputer::ItemFourthOrder>;
@@ -292,33 +291,17 @@ extern template class TwSegmentItem<TwEnvelopeComputer::ItemDouble>;
 // Smooth types and smoothing joints: the cubic Hermite from (x0, y0) with slope s0 to (x1, y1)
 // with slope s1. Analytic slopes (also in the SSE2 variant, so both build the same joints). A
 // width of 0 or below gives the constant y0.
-class TwEnvelopeComputer::ItemCubic : public TwSegmentItem<TwEnvelopeComputer::ItemCubic> {
+class TwEnvelopeComputer::ItemCubic : public TwPolynomialSegment<TwEnvelopeComputer::ItemCubic, 3> {
 public:
     ItemCubic(double x0, double y0, double slope0, double x1, double y1, double slope1) noexcept;
-    double GetValue(double x) const noexcept override;
-    double GetSlopeLeft(double x) const noexcept override;
-    double GetSlopeRight(double x) const noexcept override;
-    bool IsZero() const noexcept override;
-
-protected:
-    TwSegmentPolynomial<3> polynomial;
-
-private:
-    friend class TwSegmentItem<TwEnvelopeComputer::ItemCubic>;
-    template <typename Sample>
-    void ComputeBlock(Sample* output, double start, double step, int count) const noexcept;
 };
 extern template class TwSegmentItem<TwEnvelopeComputer::ItemCubic>;
 
 class TwEnvelopeComputer::ItemCubicSSE
-    : public TwSegmentItem<TwEnvelopeComputer::ItemCubicSSE, TwEnvelopeComputer::ItemCubic> {
+    : public TwPolynomialSegmentSSE<TwEnvelopeComputer::ItemCubicSSE,
+                                    TwEnvelopeComputer::ItemCubic> {
 public:
-    using TwSegmentItem::TwSegmentItem;
-
-private:
-    friend class TwSegmentItem<TwEnvelopeComputer::ItemCubicSSE, TwEnvelopeComputer::ItemCubic>;
-    template <typename Sample>
-    void ComputeBlock(Sample* output, double start, double step, int count) const noexcept;
+    using TwPolynomialSegmentSSE::TwPolynomialSegmentSSE;
 };
 extern template class TwSegmentItem<TwEnvelopeComputer::ItemCubicSSE,
                                     TwEnvelopeComputer::ItemCubic>;

@@ -65,30 +65,10 @@ template void TwEvaluatePolynomialBlockSSE2<4, double>(const TwSegmentPolynomial
 
 // ---- ItemQuadraticSSE, ItemFourthOrderSSE, ItemCubicSSE ----
 
-template <typename Sample>
-void TwEnvelopeComputer::ItemQuadraticSSE::ComputeBlock(Sample* output, double start, double step,
-                                                        int count) const noexcept {
-    TwEvaluatePolynomialBlockSSE2(polynomial, output, start, step, count);
-}
-
 template class TwSegmentItem<TwEnvelopeComputer::ItemQuadraticSSE,
                              TwEnvelopeComputer::ItemQuadratic>;
-
-template <typename Sample>
-void TwEnvelopeComputer::ItemFourthOrderSSE::ComputeBlock(Sample* output, double start, double step,
-                                                          int count) const noexcept {
-    TwEvaluatePolynomialBlockSSE2(polynomial, output, start, step, count);
-}
-
 template class TwSegmentItem<TwEnvelopeComputer::ItemFourthOrderSSE,
                              TwEnvelopeComputer::ItemFourthOrder>;
-
-template <typename Sample>
-void TwEnvelopeComputer::ItemCubicSSE::ComputeBlock(Sample* output, double start, double step,
-                                                    int count) const noexcept {
-    TwEvaluatePolynomialBlockSSE2(polynomial, output, start, step, count);
-}
-
 template class TwSegmentItem<TwEnvelopeComputer::ItemCubicSSE, TwEnvelopeComputer::ItemCubic>;
 
 // ---- ItemBezierSSE ----

@@ -293,26 +293,36 @@ public:
     }
 };
 
-// A float: the smoothed value takes the write while smoothing is in effect.
-struct TwFloatRecordKind {
+// A number of the record's value block Values (floating or integer): the smoothed value takes
+// the write while smoothing is in effect.
+template <auto Values>
+struct TwSmoothedRecordKind {
+    static bool Writable(const TwParameterDescription&) noexcept { return true; }
+    static auto Current(const TwParameterDescription& record) noexcept {
+        return (record.*Values).value;
+    }
+    static auto Default(const TwParameterDescription& record) noexcept {
+        return (record.*Values).defaultValue;
+    }
+    template <typename Value>
+    static void Store(TwParameterDescription& record, Value value) noexcept {
+        auto& values = record.*Values;
+        (record.HasFlag(TwParameterSmoothing) ? values.smoothedValue : values.value) = value;
+    }
+    static void StartSmoothing(TwParameterDescription& record) noexcept {
+        auto& values = record.*Values;
+        values.smoothedValue = values.value;
+    }
+};
+
+struct TwFloatRecordKind : TwSmoothedRecordKind<&TwParameterDescription::floating> {
     using Value = double;
     static constexpr int Type = TwParameterTypeFloat;
-    static bool Writable(const TwParameterDescription&) noexcept { return true; }
     static Value FromNormalized(const TwParameterDescription& record, double x) noexcept {
         return TwFloatFromNormalized(record, x);
     }
     static double ToNormalized(const TwParameterDescription& record, double value) noexcept {
         return TwFloatToNormalized(record, value);
-    }
-    static Value Current(const TwParameterDescription& record) noexcept {
-        return record.floating.value;
-    }
-    static Value Default(const TwParameterDescription& record) noexcept {
-        return record.floating.defaultValue;
-    }
-    static void Store(TwParameterDescription& record, Value value) noexcept {
-        (record.HasFlag(TwParameterSmoothing) ? record.floating.smoothedValue
-                                              : record.floating.value) = value;
     }
     static TwString Text(const TwParameterDescription& record, Value value) {
         return TwFloatValueText(record, value);
@@ -320,40 +330,22 @@ struct TwFloatRecordKind {
     static double Parse(const TwParameterDescription& record, const TwString& text) {
         return TwParseFloatText(record, text);
     }
-    static void StartSmoothing(TwParameterDescription& record) noexcept {
-        record.floating.smoothedValue = record.floating.value;
-    }
 };
 
-// An integer: the smoothed value takes the write while smoothing is in effect.
-struct TwIntegerRecordKind {
+struct TwIntegerRecordKind : TwSmoothedRecordKind<&TwParameterDescription::integer> {
     using Value = std::int32_t;
     static constexpr int Type = TwParameterTypeInteger;
-    static bool Writable(const TwParameterDescription&) noexcept { return true; }
     static Value FromNormalized(const TwParameterDescription& record, double x) noexcept {
         return TwIntegerFromNormalized(record, x);
     }
     static double ToNormalized(const TwParameterDescription& record, double value) noexcept {
         return TwIntegerToNormalized(record, value);
     }
-    static Value Current(const TwParameterDescription& record) noexcept {
-        return record.integer.value;
-    }
-    static Value Default(const TwParameterDescription& record) noexcept {
-        return record.integer.defaultValue;
-    }
-    static void Store(TwParameterDescription& record, Value value) noexcept {
-        (record.HasFlag(TwParameterSmoothing) ? record.integer.smoothedValue
-                                              : record.integer.value) = value;
-    }
     static TwString Text(const TwParameterDescription& record, Value value) {
         return TwIntegerValueText(record, value);
     }
     static double Parse(const TwParameterDescription& record, const TwString& text) {
         return TwParseIntegerText(record, text);
-    }
-    static void StartSmoothing(TwParameterDescription& record) noexcept {
-        record.integer.smoothedValue = record.integer.value;
     }
 };
 

@@ -79,7 +79,6 @@ public:
 private:
     TwParameterDescription* records[RecordCount];
     TwParameterDescription embedded[RecordCount];
-    [[maybe_unused]] std::uint32_t word = 0; // kept cleared; nothing reads it yet
     std::uint8_t syncOnOff = 0;
     double factor = 4.0; // "1 / 4", "Straight": four cycles per whole note
     TwEvent<TwOnNotifyParams> changeEvent;

@@ -37,8 +37,9 @@ public:
     TwString name;
 
 protected:
-    // Window-system seams. They do nothing until the window system exists; an owner that runs
-    // inside a window system overrides them.
+    // Window-system seams: how the manager reaches the window system it runs in. The base does
+    // nothing, so the manager works without one; an owner that runs inside a window system
+    // overrides them.
 
     // The window system that OnPresetLoaded is posted to; null posts nothing.
     virtual TwEventProcessor* GetWindowSystem() const;

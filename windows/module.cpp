@@ -215,8 +215,9 @@ void TwModule::LoadGlobalResources() noexcept {
 
 TwWindowsModule::~TwWindowsModule() {
     if (ownsWindows && TwGetWindows() != nullptr) {
-        // Deleting the object (which stops its threads) comes with the window system; this
-        // build never makes one, so ownsWindows stays false.
+        // Only a module that made the window system object would delete it (which stops its
+        // threads); CreateWindows makes none, so this detaches the process's pointer and leaves
+        // the object to whoever handed it in.
         ownsWindows = false;
         TwSetWindows(nullptr);
     }
@@ -247,8 +248,8 @@ TwStyle* TwWindowsModule::CreateStyle(const TwString&) {
 void TwWindowsModule::RegisterStyle(bool) {}
 
 bool TwWindowsModule::CreateWindows(TwTexturedStyle*, TwWindowSystem*) {
-    // Making the object (with the style and window system handed in, either may be null) and
-    // setting ownsWindows come with the window system.
+    // This module makes no window system object of its own (style and window system may be
+    // null): it answers whether one was handed in through "TwWindowsConfiguration".
     return TwGetWindows() != nullptr;
 }
 

@@ -149,9 +149,8 @@ public:
     virtual void RegisterStyle(bool flag);
 
     // Makes the process's window system object once; later calls and a process that holds one
-    // already change nothing. True when one exists afterwards. The window system is not
-    // available yet in this build: without an object handed in through the service, the answer
-    // is false.
+    // already change nothing. True when one exists afterwards. This module makes none itself:
+    // without an object handed in through the service, the answer is false.
     bool CreateWindows(TwTexturedStyle* style, TwWindowSystem* windowSystem);
     bool OwnsWindows() const noexcept { return ownsWindows; }
 

@@ -3,6 +3,7 @@
 #include "dsp/fft_convolver.h"
 
 #include "dsp/tests/allocation_counter.h"
+#include "testing/noise.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +13,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<float> Noise(int n, unsigned seed) {
-    std::mt19937 generator(seed);
-    std::uniform_real_distribution<float> distribution(-1.0f, 1.0f);
-    std::vector<float> values(n);
-    for (float& value : values) {
-        value = distribution(generator);
-    }
-    return values;
-}
 
 // y[t] = sum h[k] x[t - delay - k], in double.
 std::vector<double> Convolve(const std::vector<float>& taps, const std::vector<float>& in,

@@ -3,6 +3,7 @@
 
 #include "dsp/tests/allocation_counter.h"
 #include "foundation/core/exception.h"
+#include "testing/noise.h"
 
 #include <cmath>
 #include <numbers>
@@ -32,15 +33,6 @@ public:
 protected:
     void ProcessFrame(int, float*) noexcept override { ++frames; }
 };
-
-std::vector<float> Noise(int count, unsigned seed) {
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
-    std::vector<float> samples(static_cast<std::size_t>(count));
-    for (float& sample : samples)
-        sample = uniform(random);
-    return samples;
-}
 
 // Perm-packed DFT of the Hann-windowed frame in double precision.
 std::vector<double> ReferenceSpectrum(const float* frame, int n) {

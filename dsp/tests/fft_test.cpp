@@ -3,6 +3,7 @@
 
 #include "dsp/tests/allocation_counter.h"
 #include "foundation/core/exception.h"
+#include "testing/noise.h"
 
 #include <cmath>
 #include <numbers>
@@ -13,16 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-std::vector<float> Noise(int n, unsigned seed) {
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
-    std::vector<float> values(static_cast<std::size_t>(n));
-    for (float& v : values) {
-        v = noise(random);
-    }
-    return values;
-}
 
 // The Perm packing of the DFT X[k] = sum x[j] exp(-2 pi i k j / N), computed in double.
 std::vector<double> SlowPermSpectrum(const float* x, int n) {

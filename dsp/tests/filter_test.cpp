@@ -4,6 +4,7 @@
 
 #include "dsp/tests/allocation_counter.h"
 #include "foundation/core/exception.h"
+#include "testing/noise.h"
 
 #include <gtest/gtest.h>
 
@@ -54,16 +55,6 @@ double PoleRadius(const Filter<Sample>& section) {
     const std::complex<double> p = double(section.minusA1);
     const std::complex<double> root = std::sqrt(p * p + 4.0 * double(section.minusA2));
     return std::max(std::abs((p + root) / 2.0), std::abs((p - root) / 2.0));
-}
-
-std::vector<float> Noise(int n, unsigned seed) {
-    std::mt19937 generator(seed);
-    std::uniform_real_distribution<float> distribution(-1.0f, 1.0f);
-    std::vector<float> values(n);
-    for (float& value : values) {
-        value = distribution(generator);
-    }
-    return values;
 }
 
 } // namespace

@@ -128,11 +128,6 @@ TEST(TwProcessingStateTest, ReleaseFilterSectionsKeepsVersions) {
 
 TEST(TwProcessingStateTest, EqualizerChannelState) {
     auto state = std::make_unique<TwEqualizerChannelState>();
-    EXPECT_EQ(state->counters[0], 0);
-    EXPECT_EQ(state->counters[1], 0);
-    for (const auto& queue : state->queues) {
-        EXPECT_EQ(queue.GetSize(), 0);
-    }
     ExpectFreshBank(state->runners, TwEqualizerChannelState::RunnerCount);
 
     // A pool longer than any cascade runs like the same sections chained by hand.

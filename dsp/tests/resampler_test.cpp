@@ -3,6 +3,7 @@
 #include "dsp/resampler.h"
 
 #include "dsp/tests/allocation_counter.h"
+#include "testing/noise.h"
 
 #include <gtest/gtest.h>
 
@@ -39,16 +40,6 @@ std::vector<float> RoundTrip(TwResamplerState& state, const std::vector<float>& 
         state.Downsample(out.data() + at, n, false);
     }
     return out;
-}
-
-std::vector<float> Noise(int n, unsigned seed) {
-    std::mt19937 generator(seed);
-    std::uniform_real_distribution<float> distribution(-1.0f, 1.0f);
-    std::vector<float> values(n);
-    for (float& value : values) {
-        value = distribution(generator);
-    }
-    return values;
 }
 
 // Amplitude of the component at `frequency` (Goertzel over whole cycles).

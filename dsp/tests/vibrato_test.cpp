@@ -4,6 +4,7 @@
 
 #include "dsp/delay_sinc_kernel.h"
 #include "dsp/tests/allocation_counter.h"
+#include "testing/noise.h"
 
 #include <gtest/gtest.h>
 
@@ -72,16 +73,6 @@ double SlowLong(const Vibrato<float>& line, double offset) {
         sum += SlowTap(line, i + k) * SlowKernel(std::fabs(k - f));
     }
     return sum;
-}
-
-std::vector<float> Noise(int n, unsigned seed) {
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
-    std::vector<float> values(n);
-    for (float& x : values) {
-        x = noise(random);
-    }
-    return values;
 }
 
 TEST(TwVibratoTest, SetDelaySizesTheLine) {

@@ -1,10 +1,9 @@
-// The multiparameter model: range mapping, targets, applying, switch glides, value texts and
-// learning, and the adapter's operations that build and feed the four multiparameters.
+// The multiparameter: applying its value to the targets, value texts, the switch glide and the
+// trigger, learning and copying.
 #include "effect/adapter/multi_parameter.h"
 
 #include "foundation/core/report.h"
 #include "foundation/string/conversion.h"
-#include "plugin/automation_adapter_kinds.h"
 #include "xml/values/physical.h"
 
 #include <algorithm>
@@ -16,8 +15,6 @@ using TwMultiParameter = TwAdapter::TwMultiParameter;
 
 namespace {
 
-// Learning: values closer than this count as the same.
-constexpr double LearnDistinct = 1e-50;
 // Learning: a learned range narrower than this is no range.
 constexpr double LearnMinimumWidth = 1e-20;
 // The value a typed text stands for must come back within this.
@@ -26,12 +23,8 @@ constexpr double ParseAcceptance = 1e-8;
 constexpr double BisectionNarrowest = 1e-20;
 // Halvings of [0, 1] until the bracket is narrower than BisectionNarrowest, with margin.
 constexpr int BisectionSteps = 200;
-// The category of the automation adapters over the first target's range and the switch time.
-constexpr int RangeAdapterCategory = 3;
 // The longest switch time in seconds.
 constexpr double LongestSwitchTime = 60.0;
-// Bit 6 of a record: takes part in randomisation.
-constexpr std::uint32_t RandomizableFlag = TwParameterRandomizable;
 
 double Clamp01(double x) noexcept {
     return std::clamp(x, 0.0, 1.0);
@@ -61,18 +54,6 @@ void FormatFirstTargetText(TwString& output, TwParameterDescription& record,
         if (std::isfinite(parsed)) {
             record.floating.value = Clamp01(parsed);
         }
-    }
-}
-
-// Range: percent; a typed number is read in percent.
-void FormatPercentText(TwString& output, TwParameterDescription& record, const TwString& input) {
-    if (input.IsEmpty()) {
-        output = FormatPercent(record.floating.value);
-        return;
-    }
-    const double typed = StringToDouble(input) * 0.01;
-    if (std::isfinite(typed)) {
-        record.floating.value = Clamp01(typed);
     }
 }
 
@@ -146,7 +127,8 @@ bool IsUsableAfterLearning(const TwParameterToEdit& target) noexcept {
         return widened;
     }
     return target.learnedMin < -0.5 || widened ||
-           std::fabs(target.Value.floating.value - target.MaxValue.floating.value) >= LearnDistinct;
+           std::fabs(target.Value.floating.value - target.MaxValue.floating.value) >=
+               TwParameterToEdit::LearnDistinct;
 }
 
 } // namespace
@@ -155,143 +137,6 @@ TwLock& MultiParameterLock() noexcept {
     static TwLock lock;
     return lock;
 }
-
-// ---------------------------------------------------------------------------------------------
-// Range mapping
-
-double TwAdapter::MapRange(double position, double base, double intervalEnd, double range, int mode,
-                           bool invert) noexcept {
-    const double a = invert ? -position : position;
-    const double b = (a + 1.0) * 0.5;
-    switch (mode) {
-    case RangeUpAndDown: {
-        const double limit = std::min(base, 1.0 - base);
-        return range * 0.5 < limit ? base + a * range * 0.5 : base + a * limit;
-    }
-    case RangeFull: {
-        const double half = range * 0.5;
-        const double centre = std::max(std::min(base, 1.0 - half), half);
-        return centre + a * half;
-    }
-    case RangeUpOnly:
-        return base + b * std::min(range, 1.0 - base);
-    case RangeDownOnly:
-        return base - b * std::min(base, range);
-    case RangeInterval:
-        return base + (intervalEnd - base) * b;
-    default:
-        return base;
-    }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Targets
-
-TwParameterToEdit::TwParameterToEdit() {
-    Value.SetFloat("Value", "Value", TwString(), 0.0, 1.0, 0.5, TwString(), &FormatPercentText);
-    MaxValue.SetFloat("MaxValue", "MaxValue", TwString(), 0.0, 1.0, 0.5, TwString(),
-                      &FormatPercentText);
-    Range.SetFloat("Range", "Range", TwString(), 0.0, 1.0, 1.0, TwString(), &FormatPercentText);
-    Shape.AddPoint(TwEnvelopePoint(0.0, 0.0));
-    Shape.AddPoint(TwEnvelopePoint(1.0, 1.0));
-    RebuildShape();
-}
-
-TwParameterToEdit::TwParameterToEdit(const TwParameterToEdit& other) : TwParameterToEdit() {
-    Assign(other);
-    Value.formatterContext = other.Value.formatterContext;
-    Value.formatter = other.Value.formatter;
-    MaxValue.formatterContext = other.MaxValue.formatterContext;
-    MaxValue.formatter = other.MaxValue.formatter;
-}
-
-void TwParameterToEdit::SetParameter(int index, TwAudioPlugin& plugin) {
-    parameter = index;
-    ParameterName = plugin.GetParameterID(index);
-    boundValue = plugin.GetParameter(index);
-}
-
-bool TwParameterToEdit::Rebind(TwAudioPlugin& plugin) {
-    if (ParameterName.IsEmpty()) {
-        return false;
-    }
-    const int found = plugin.FindParameterByID(ParameterName);
-    if (found > 0) {
-        parameter = found;
-        return true;
-    }
-    if (TwString::Compare(plugin.GetParameterID(0), ParameterName) == 0) {
-        parameter = 0;
-        return true;
-    }
-    return false;
-}
-
-void TwParameterToEdit::Assign(const TwParameterToEdit& other) {
-    if (&other == this) {
-        return;
-    }
-    parameter = other.parameter;
-    ParameterName = other.ParameterName;
-    Value.floating.value = other.Value.floating.value;
-    MaxValue.floating.value = other.MaxValue.floating.value;
-    Range.floating.value = other.Range.floating.value;
-    FullRange = other.FullRange;
-    Invert = other.Invert;
-    UseFirstRange = other.UseFirstRange;
-    ParameterEnabled = other.ParameterEnabled;
-    ShapeEnabled = other.ShapeEnabled;
-    Shape = other.Shape;
-    ShapeComputer = other.ShapeComputer;
-    learnedMin = other.learnedMin;
-    learnedMax = other.learnedMax;
-    learnedRange = other.learnedRange;
-    parameterFlags = other.parameterFlags;
-    boundValue = other.boundValue;
-}
-
-void TwParameterToEdit::Clear() {
-    const TwParameterToEdit fresh;
-    Assign(fresh);
-}
-
-void TwParameterToEdit::LearnValue(double value) {
-    if (learnedMin < -0.5 || learnedMax < -0.5) {
-        learnedMin = value;
-        learnedMax = value;
-        return;
-    }
-    if (std::fabs(value - learnedMin) < LearnDistinct &&
-        std::fabs(value - learnedMax) < LearnDistinct) {
-        return;
-    }
-    learnedMin = std::min(learnedMin, value);
-    learnedMax = std::max(learnedMax, value);
-    if (learnedMax - learnedMin < LearnDistinct) {
-        return;
-    }
-    FullRange = RangeInterval;
-    Value.floating.value = learnedMin;
-    MaxValue.floating.value = learnedMax;
-    Range.floating.value = learnedMax - learnedMin;
-}
-
-void TwParameterToEdit::RebuildShape() {
-    ShapeComputer.Build(Shape);
-}
-
-double TwParameterToEdit::Map(double v) noexcept {
-    double f = v;
-    if (ShapeEnabled) {
-        ShapeComputer.Rewind(f);
-        f = ShapeComputer.Seek(f);
-    }
-    return TwAdapter::MapRange(2.0 * f - 1.0, Value.floating.value, MaxValue.floating.value,
-                               Range.floating.value, FullRange, Invert);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Multiparameter
 
 TwMultiParameter::TwMultiParameter(TwAudioPlugin* plugin, TwAdapter* owner, int index)
     : plugin(plugin), owner(owner), index(index) {
@@ -555,7 +400,6 @@ void TwMultiParameter::StartLearning(bool clear) {
     {
         TwLocker locker(MultiParameterLock());
         learning = true;
-        singleTargetLearning = clear;
         if (clear) {
             targets.Truncate(1);
             Target& first = First();
@@ -570,7 +414,6 @@ void TwMultiParameter::StartLearning(bool clear) {
             }
         }
     }
-    // UpdateMultiParameterButtons of the editor shell: no editor is built yet.
 }
 
 void TwMultiParameter::LearnParameterChange(int parameterIndex, double value) {
@@ -653,91 +496,4 @@ void TwMultiParameter::Assign(const TwMultiParameter& other) {
     switching = other.switching;
     switchPosition = other.switchPosition;
     switchDirection = other.switchDirection;
-    copiedValue = other.copiedValue;
-}
-
-// ---------------------------------------------------------------------------------------------
-// The adapter's side
-
-namespace {
-
-void DeleteMultiParameter(TwMultiParameter* multi) {
-    delete multi;
-}
-
-using TwCustomFloatAdapter = ParameterFloatT<ParameterBaseCustom>;
-
-TwCustomFloatAdapter* MakeCustomAdapter(TwAudioPlugin& plugin, TwParameterDescription& record,
-                                        int multiIndex) {
-    auto adapter = std::make_unique<TwCustomFloatAdapter>(&record);
-    adapter->SetNames(record.name, record.section, TwString());
-    adapter->SetCategory(record.category);
-    adapter->SetOwner(&plugin);
-    adapter->SetUserValue(multiIndex);
-    TwCustomFloatAdapter* made = adapter.get();
-    plugin.AddAutomationAdapter(adapter.release());
-    return made;
-}
-
-} // namespace
-
-void TwAdapter::BuildMultiParameters() {
-    MultiParameterLock();
-    if (!features.multiParameters) {
-        return;
-    }
-    for (int k = 0; k < MultiParameterCount; ++k) {
-        if (multiParameters[k] == nullptr) {
-            multiParameters[k] = TwHostedPtr<TwMultiParameter>(new TwMultiParameter(this, this, k),
-                                                               &DeleteMultiParameter);
-        }
-        TwMultiParameter& multi = *multiParameters[k];
-        TwString name = TwString("MultiParameter ");
-        name.Append(Int64ToString(k + 1));
-        multi.ValueRecord.name = name;
-        multi.ValueRecord.flags &= ~RandomizableFlag;
-        TwCustomFloatAdapter* main = MakeCustomAdapter(*this, multi.ValueRecord, k);
-        main->GetChangeCallback().AddHandler(&multi, &TwMultiParameter::OnValueChanged);
-        multi.mainAdapter = main;
-
-        TwParameterToEdit& first = multi.First();
-        TwParameterDescription* rangeRecords[4] = {&first.Value, &first.MaxValue, &first.Range,
-                                                   &multi.SwitchTimeRecord};
-        for (int r = 0; r < 4; ++r) {
-            TwCustomFloatAdapter* adapter = MakeCustomAdapter(*this, *rangeRecords[r], k);
-            adapter->SetPrefix(name);
-            adapter->SetCategory(RangeAdapterCategory);
-            // The open multiparameter editor would refresh here (editor shell).
-            multi.rangeAdapters[r] = adapter;
-        }
-        multi.SetSampleRate(processingSampleRate);
-    }
-    UpdateAutomationAdapters();
-}
-
-void TwAdapter::RecordMultiParameterValue(int index, double value) {
-    if (!features.multiParameters) {
-        return;
-    }
-    int sub = 0;
-    const AutomationAdapter* adapter = FindAutomationAdapter(index, sub);
-    // A multiparameter's own values are never learned as targets.
-    for (auto& multi : multiParameters) {
-        if (multi != nullptr && multi->OwnsAdapter(adapter)) {
-            return;
-        }
-    }
-    for (auto& multi : multiParameters) {
-        if (multi != nullptr && multi->IsLearning()) {
-            multi->LearnParameterChange(index, value);
-        }
-    }
-}
-
-void TwAdapter::RebindMultiParameterTargets() {
-    for (auto& multi : multiParameters) {
-        if (multi != nullptr) {
-            multi->DropUnresolvedTargets();
-        }
-    }
 }

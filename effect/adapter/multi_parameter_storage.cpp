@@ -193,8 +193,8 @@ void Adapter::StoreMultiParameters(TwStoreContext& context) {
             TwStoreContext itemContext(context.storing, item);
             multiParameters[index]->Store(itemContext);
         }
-        // Editor seam: the multiparameter buttons are refreshed by the editor shell when it shows
-        // them; without an editor there is nothing to refresh.
+        // The editor refreshes its multiparameter buttons when it shows them; without an editor
+        // there is nothing to refresh.
     });
 }
 

@@ -19,8 +19,8 @@ void TwStoreParameterToEdit(TwAudioEffectPluginToAudioPluginAdapter::TwParameter
                             TwStoreContext& context, TwAudioPlugin* plugin);
 
 // Seam towards the window system's clipboard formats: the function that registers a format by
-// name (or finds it) and answers its number. Until the window system installs one, copy and
-// paste through the process clipboard fail with "Error opening system clipboard. ".
+// name (or finds it) and answers its number. While none is installed, copy and paste through
+// the process clipboard fail with "Error opening system clipboard. ".
 using TwClipboardFormatRegistrar = std::uint32_t (*)(const char* name);
 TwClipboardFormatRegistrar
 SetClipboardFormatRegistrar(TwClipboardFormatRegistrar registrar) noexcept;

@@ -8,6 +8,8 @@
 #include "foundation/core/exception.h"
 #include "plugin/automation_adapter.h"
 #include "streams/clipboard.h"
+#include "testing/memory_clipboard.h"
+#include "testing/string_text.h"
 #include "xml/store_context.h"
 #include "xml/xml_item.h"
 
@@ -45,18 +47,13 @@ public:
     }
 };
 
-std::string ToStd(const TwString& text) {
-    const TwCharBuffer chars = text.ToChars(false);
-    return std::string(chars.GetChars(), static_cast<std::size_t>(chars.GetSize()));
-}
-
 // The item's name, attributes (sorted) and sub-items, as one line per item.
 std::string Dump(const TwXMLItem& item, int level = 0) {
     std::string text(static_cast<std::size_t>(level) * 2, ' ');
-    text += ToStd(item.GetName());
+    text += Utf8(item.GetName());
     for (int index = 0; index < item.GetAttributeCount(); ++index) {
         const TwAttribute& attribute = item.GetAttributeAt(index);
-        text += " " + ToStd(attribute.name) + "=" + ToStd(attribute.value);
+        text += " " + Utf8(attribute.name) + "=" + Utf8(attribute.value);
     }
     text += "\n";
     for (const TwXMLItem* sub : item.GetSubItems()) {
@@ -252,27 +249,6 @@ TEST(TwMultiParameterStorageTest, TargetWithoutShapeKeepsItsShape) {
 }
 
 // ---- clipboard ----
-
-// Keeps one byte copy per format; `filler` bytes are added to what a reader gets, as a system
-// clipboard may hand out a larger block than was written.
-class MemoryClipboard : public TwClipboard {
-public:
-    void SetClipboardData(std::uint32_t format, const TwCharBuffer& block) override {
-        contents[format] = std::string(block.GetChars(), static_cast<std::size_t>(block.GetSize()));
-    }
-    void ReadClipboardData(std::uint32_t format, TwCharBuffer& block) override {
-        const auto found = contents.find(format);
-        if (found == contents.end()) {
-            TwThrowTranslated("No data present in clipboard. ");
-        }
-        const std::string bytes = found->second + filler;
-        block.Resize(static_cast<int>(bytes.size()));
-        std::memcpy(block.GetWritableData(), bytes.data(), bytes.size());
-    }
-
-    std::map<std::uint32_t, std::string> contents;
-    std::string filler;
-};
 
 constexpr std::uint32_t MultiParameterFormat = 0xC0DE;
 

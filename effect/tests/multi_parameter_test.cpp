@@ -7,6 +7,7 @@
 #include "xml/values/physical.h"
 
 #include "testing/allocation_counter.h"
+#include "testing/string_text.h"
 
 #include <gtest/gtest.h>
 
@@ -22,14 +23,6 @@ namespace {
 using Adapter = TwAudioEffectPluginToAudioPluginAdapter;
 using MultiParameter = Adapter::TwMultiParameter;
 using Target = Adapter::TwParameterToEdit;
-
-std::string Text(const TwString& string) {
-    std::string text;
-    for (int u = 0; u < string.GetLength(); ++u) {
-        text.push_back(static_cast<char>(string[u]));
-    }
-    return text;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Range mapping
@@ -318,7 +311,7 @@ TEST_F(TwMultiParameterTest, GlideAllocatesNothing) {
 
 TEST_F(TwMultiParameterTest, ValueTextsFollowTheValueMode) {
     multi->SetValue(0.25);
-    EXPECT_EQ(Text(multi->GetValueText()), Text(FormatPercent(0.25)));
+    EXPECT_EQ(Utf8(multi->GetValueText()), Utf8(FormatPercent(0.25)));
     EXPECT_TRUE(multi->ParseValueText("40"));
     EXPECT_DOUBLE_EQ(multi->GetValue(), 0.4);
     EXPECT_FALSE(multi->ParseValueText("loud"));
@@ -327,7 +320,7 @@ TEST_F(TwMultiParameterTest, ValueTextsFollowTheValueMode) {
     // "By first parameter": the first target's texts, found back by bisection.
     Bind(0, 0, 0.2, 0.7, 1.0, Adapter::RangeInterval);
     multi->ValueMode = Adapter::MultiParameterValueByFirstParameter;
-    EXPECT_EQ(Text(multi->GetValueTextOf(0.5)), Text(plugin.GetParameterValueNameFrom01(0, 0.45)));
+    EXPECT_EQ(Utf8(multi->GetValueTextOf(0.5)), Utf8(plugin.GetParameterValueNameFrom01(0, 0.45)));
     EXPECT_TRUE(multi->ParseValueText("0.45"));
     EXPECT_NEAR(multi->GetValue(), 0.5, 1e-8);
     EXPECT_NEAR(plugin.GetParameter(0), 0.45, 1e-8);
@@ -363,7 +356,7 @@ TEST_F(TwMultiParameterTest, LearningRecordsTheMovedParameters) {
     ASSERT_EQ(multi->GetTargetCount(), 2);
     const Target& learned = *multi->GetTarget(1);
     EXPECT_EQ(learned.parameter, 1);
-    EXPECT_EQ(Text(learned.ParameterName), "Freq");
+    EXPECT_EQ(Utf8(learned.ParameterName), "Freq");
     EXPECT_EQ(learned.FullRange, Adapter::RangeInterval);
     EXPECT_DOUBLE_EQ(learned.Value.floating.value, 0.2);
     EXPECT_DOUBLE_EQ(learned.MaxValue.floating.value, 0.7);
@@ -397,7 +390,7 @@ TEST_F(TwMultiParameterTest, FreshMultiParameterLearnsIntoItsPlaceholder) {
     multi->LearnParameterChange(2, 0.9);
     multi->StopLearning();
     ASSERT_EQ(multi->GetTargetCount(), 1);
-    EXPECT_EQ(Text(multi->First().ParameterName), "Mix");
+    EXPECT_EQ(Utf8(multi->First().ParameterName), "Mix");
 }
 
 TEST_F(TwMultiParameterTest, UnresolvedTargetsAreDroppedKeepingOne) {
@@ -419,7 +412,7 @@ TEST_F(TwMultiParameterTest, UnresolvedTargetsAreDroppedKeepingOne) {
     multi->DropUnresolvedTargets();
     ASSERT_EQ(multi->GetTargetCount(), 1);
     EXPECT_FALSE(multi->First().ParameterEnabled);
-    EXPECT_EQ(Text(multi->First().ParameterName), "Gone");
+    EXPECT_EQ(Utf8(multi->First().ParameterName), "Gone");
 }
 
 TEST_F(TwMultiParameterTest, ContainerKeepsOneEntryAndRejectsBadIndexes) {
@@ -445,7 +438,7 @@ TEST_F(TwMultiParameterTest, AssignCopiesTargetsAndKeepsTextBindings) {
     MultiParameter copy(&plugin, nullptr, 1);
     copy.Assign(*multi);
     ASSERT_EQ(copy.GetTargetCount(), 2);
-    EXPECT_EQ(Text(copy.Name), "Sweep");
+    EXPECT_EQ(Utf8(copy.Name), "Sweep");
     EXPECT_EQ(copy.Mode, Adapter::MultiParameterSwitch);
     EXPECT_DOUBLE_EQ(copy.GetValue(), 0.8);
     EXPECT_TRUE(copy.GetTarget(1)->Invert);
@@ -468,7 +461,7 @@ protected:
     }
     int FindByName(const char* name) {
         for (int i = 0; i < adapter.GetParameterCount(); ++i) {
-            if (Text(adapter.GetParameterName(i)) == name) {
+            if (Utf8(adapter.GetParameterName(i)) == name) {
                 return i;
             }
         }

@@ -3,6 +3,7 @@
 #include "envelopes/envelope.h"
 
 #include "foundation/core/exception.h"
+#include "testing/string_text.h"
 
 #include <gtest/gtest.h>
 
@@ -36,14 +37,6 @@ std::vector<double> Ys(const TwEnvelope& envelope) {
         ys.push_back(point->y);
     }
     return ys;
-}
-
-std::string Narrow(const TwString& text) {
-    std::string narrow;
-    for (int i = 0; i < text.GetLength(); ++i) {
-        narrow.push_back(static_cast<char>(text[i]));
-    }
-    return narrow;
 }
 
 void ExpectSortedInside(const TwEnvelope& envelope) {
@@ -283,7 +276,7 @@ TEST(TwEnvelopeTest, CurvatureText) {
         TwEnvelopePoint point(0.0, 0.0, 0, c.type);
         point.curvatureX = c.curvatureX;
         point.curvature = c.curvature;
-        EXPECT_EQ(Narrow(point.GetCurvatureText()), c.text) << c.type << " " << c.curvature;
+        EXPECT_EQ(Utf8(point.GetCurvatureText()), c.text) << c.type << " " << c.curvature;
     }
 }
 

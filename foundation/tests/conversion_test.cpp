@@ -3,6 +3,7 @@
 
 #include "foundation/core/exception.h"
 #include "foundation/format/format.h"
+#include "testing/string_text.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +17,6 @@
 namespace {
 
 // UTF-8 of an ASCII TwString, for readable comparisons.
-std::string Ascii(const TwString& text) {
-    std::string result;
-    for (int i = 0; i < text.GetLength(); ++i) {
-        result += static_cast<char>(text[i]);
-    }
-    return result;
-}
-
 struct IntegerTextCase {
     std::int64_t value;
     int base;
@@ -37,7 +30,7 @@ class TwInt64ToStringTest : public testing::TestWithParam<IntegerTextCase> {};
 TEST_P(TwInt64ToStringTest, PrintsDigitsPadsAndSign) {
     const IntegerTextCase& c = GetParam();
     const TwString text = Int64ToString(c.value, c.base, c.width, c.pad);
-    EXPECT_EQ(Ascii(text), c.expected);
+    EXPECT_EQ(Utf8(text), c.expected);
     EXPECT_FALSE(text.IsLiteral());
 }
 
@@ -57,20 +50,20 @@ const IntegerTextCase IntegerTextCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, TwInt64ToStringTest, testing::ValuesIn(IntegerTextCases));
 
 TEST(TwConversionTest, UnsignedAndInt32Printers) {
-    EXPECT_EQ(Ascii(UInt64ToString(std::numeric_limits<std::uint64_t>::max(), 16, 0, u' ')),
+    EXPECT_EQ(Utf8(UInt64ToString(std::numeric_limits<std::uint64_t>::max(), 16, 0, u' ')),
               std::string(16, 'F'));
-    EXPECT_EQ(Ascii(UInt64ToString(std::numeric_limits<std::uint64_t>::max(), 2, 0, u' ')),
+    EXPECT_EQ(Utf8(UInt64ToString(std::numeric_limits<std::uint64_t>::max(), 2, 0, u' ')),
               std::string(64, '1'));
-    EXPECT_EQ(Ascii(UInt64ToString(7, 10, 3, u'0')), "007");
-    EXPECT_EQ(Ascii(Int64ToString(std::numeric_limits<std::int64_t>::max(), 2, 0, u' ')),
+    EXPECT_EQ(Utf8(UInt64ToString(7, 10, 3, u'0')), "007");
+    EXPECT_EQ(Utf8(Int64ToString(std::numeric_limits<std::int64_t>::max(), 2, 0, u' ')),
               std::string(63, '1'));
-    EXPECT_EQ(Ascii(Int32ToString(std::numeric_limits<std::int32_t>::min(), 16, 0, u' ')),
+    EXPECT_EQ(Utf8(Int32ToString(std::numeric_limits<std::int32_t>::min(), 16, 0, u' ')),
               "-80000000");
 }
 
 TEST(TwConversionTest, WidestPaddingFitsAndWiderThrows) {
     // The widest pad on the longest number: 61 units of width, 64 binary digits, a sign.
-    EXPECT_EQ(Ascii(Int64ToString(-3, 10, TwMaxNumberWidth, u'0')),
+    EXPECT_EQ(Utf8(Int64ToString(-3, 10, TwMaxNumberWidth, u'0')),
               "-" + std::string(TwMaxNumberWidth - 1, '0') + "3");
     EXPECT_EQ(UInt64ToString(~0ull, 2, TwMaxNumberWidth, u'0').GetLength(), 64);
     for (const int width : {TwMaxNumberWidth + 1, 99, 127}) {
@@ -97,7 +90,7 @@ class TwDoubleToStringTest : public testing::TestWithParam<DoubleTextCase> {};
 
 TEST_P(TwDoubleToStringTest, PrintsAsPrintfFixed) {
     const DoubleTextCase& c = GetParam();
-    EXPECT_EQ(Ascii(DoubleToString(c.value, c.decimals)), c.expected);
+    EXPECT_EQ(Utf8(DoubleToString(c.value, c.decimals)), c.expected);
 }
 
 const DoubleTextCase DoubleTextCases[] = {
@@ -127,7 +120,7 @@ TEST(TwConversionTest, DoubleToStringMatchesPrintfOverManyValues) {
         for (const int decimals : {0, 1, 2, 4, 6, 12, 20, 99}) {
             char expected[512];
             std::snprintf(expected, sizeof(expected), "%.*f", decimals, value);
-            EXPECT_EQ(Ascii(DoubleToString(value, decimals)), expected)
+            EXPECT_EQ(Utf8(DoubleToString(value, decimals)), expected)
                 << value << " with " << decimals << " decimals";
         }
     }
@@ -151,8 +144,8 @@ TEST(TwConversionTest, NumbersIgnoreTheCLocale) {
     if (chosen == nullptr) {
         GTEST_SKIP() << "no locale with a decimal comma installed";
     }
-    const std::string doubleText = Ascii(DoubleToString(1234.5, 2));
-    const std::string printfText = Ascii(FormatPrintf("%.1f", 0.5));
+    const std::string doubleText = Utf8(DoubleToString(1234.5, 2));
+    const std::string printfText = Utf8(FormatPrintf("%.1f", 0.5));
     const double parsed = StringToDouble("2.5");
     double finite = 0.0;
     const int read = ParseFiniteDouble("0.75", finite);

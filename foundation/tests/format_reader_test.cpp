@@ -2,6 +2,7 @@
 #include "foundation/format/format.h"
 
 #include "foundation/core/exception.h"
+#include "testing/string_text.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +11,6 @@
 #include <vector>
 
 namespace {
-
-std::string Ascii(const TwString& text) {
-    std::string result;
-    for (int i = 0; i < text.GetLength(); ++i) {
-        result += static_cast<char>(text[i]);
-    }
-    return result;
-}
 
 struct ReaderCase {
     const char* pattern;
@@ -36,7 +29,7 @@ TEST_P(TwFormatReaderTest, TakesTextApart) {
     const TwFormatReader reader(c.pattern, c.text);
     ASSERT_EQ(reader.GetFound(), static_cast<int>(c.values.size()));
     for (std::size_t i = 0; i < c.values.size(); ++i) {
-        EXPECT_EQ(Ascii(reader.GetValue(static_cast<int>(i))), c.values[i]) << "placeholder " << i;
+        EXPECT_EQ(Utf8(reader.GetValue(static_cast<int>(i))), c.values[i]) << "placeholder " << i;
     }
 }
 
@@ -135,14 +128,14 @@ TEST(TwFormatReaderTest, MorePlaceholdersThanRecordsStayInBounds) {
     }
     TwFormatReader reader(pattern.c_str(), text.c_str());
     EXPECT_EQ(reader.GetFound(), 40);
-    EXPECT_EQ(Ascii(reader.GetValue(0)), "39");
+    EXPECT_EQ(Utf8(reader.GetValue(0)), "39");
     double value = 0.0;
     for (int i = 0; i < 40; ++i) {
         reader.ReadDouble(value);
     }
     EXPECT_EQ(reader.GetCurrent(), TwFormat::MaxArguments);
-    EXPECT_EQ(Ascii(reader.GetValue(TwFormat::MaxArguments)), "");
-    EXPECT_EQ(Ascii(reader.GetValue(-1)), "");
+    EXPECT_EQ(Utf8(reader.GetValue(TwFormat::MaxArguments)), "");
+    EXPECT_EQ(Utf8(reader.GetValue(-1)), "");
 }
 
 TEST(TwFormatReaderTest, CopiesShareTheState) {
@@ -169,7 +162,7 @@ TEST(TwFormatReaderTest, RejectsBadPatterns) {
             TwFormatReader reader(c.pattern, "12345");
             ADD_FAILURE() << "accepted " << c.pattern;
         } catch (const TwException& e) {
-            EXPECT_EQ(Ascii(e.GetMessage()), c.message) << c.pattern;
+            EXPECT_EQ(Utf8(e.GetMessage()), c.message) << c.pattern;
         }
     }
     // A pattern that is never reached is not checked: the text ends first.

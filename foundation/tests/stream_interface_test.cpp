@@ -3,6 +3,7 @@
 
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
+#include "testing/expect_failure.h"
 
 #include <gtest/gtest.h>
 
@@ -54,17 +55,6 @@ public:
 
 // Offers nothing: every base failure shows.
 class BareStream : public TwStream {};
-
-void ExpectFailure(const std::function<void()>& action, const std::string& message, int code) {
-    try {
-        action();
-        ADD_FAILURE() << "no exception, expected: " << message;
-    } catch (const TwException& exception) {
-        EXPECT_EQ(exception.GetMessage(), TwString(message.c_str()));
-        EXPECT_EQ(exception.GetCode(), code);
-        EXPECT_TRUE(exception.GetContext().IsEmpty());
-    }
-}
 
 TEST(TwStreamTest, BaseOperationsFailWithTheirServiceNames) {
     BareStream stream;

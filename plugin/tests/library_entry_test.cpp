@@ -5,8 +5,9 @@
 
 #include "foundation/core/memory.h"
 #include "plugin/module.h"
-#include "streams/memory_stream.h"
-#include "streams/std_file_stream.h"
+#include "testing/resource_file.h"
+#include "testing/string_text.h"
+#include "testing/temporary_folder.h"
 #include "windows/dynamic_library.h"
 
 #include <gmock/gmock.h>
@@ -17,7 +18,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -41,50 +41,19 @@ using ProbeFunction = void (*)(TwEntryProbe*);
 using DataFolderFunction = void (*)(TwString*);
 using BoolFunction = bool (*)();
 
-std::string ToStd(const TwString& text) {
-    std::string result;
-    for (int i = 0; i < text.GetLength(); ++i) {
-        result.push_back(static_cast<char>(text.GetAt(i)));
-    }
-    return result;
-}
-
-// A temporary folder holding a copy of the test deliverable (each copy is a library of its
-// own, with its own state), with HOME and XDG_DATA_HOME pointing into it.
-class DeliverableCopy {
-public:
-    explicit DeliverableCopy(const std::string& fileName) {
-        char pattern[] = "/tmp/tw_entry_test_XXXXXX";
-        root = mkdtemp(pattern);
-        libraryPath = root / fileName;
+// A temporary home holding a copy of the test deliverable (each copy is a library of its own,
+// with its own state).
+struct DeliverableCopy {
+    explicit DeliverableCopy(const std::string& fileName)
+        : home("tw_entry_test"), root(home.GetRoot()), libraryPath(root / fileName),
+          dataHome(home.GetDataHome()) {
         fs::copy_file(TW_PLUGIN_ENTRY_TEST_LIBRARY, libraryPath);
-        dataHome = root / "data";
-        fs::create_directories(dataHome);
-        for (const char* variable : {"HOME", "XDG_DATA_HOME"}) {
-            const char* value = std::getenv(variable);
-            saved.emplace_back(variable, value ? std::optional<std::string>(value) : std::nullopt);
-        }
-        setenv("HOME", root.c_str(), 1);
-        setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
-    }
-    ~DeliverableCopy() {
-        for (const auto& [variable, value] : saved) {
-            if (value) {
-                setenv(variable.c_str(), value->c_str(), 1);
-            } else {
-                unsetenv(variable.c_str());
-            }
-        }
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
     }
 
+    TemporaryHome home;
     fs::path root;
     fs::path libraryPath;
     fs::path dataHome;
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
 };
 
 TwEntryProbe Probe(const TwDynamicLibrary& library) {
@@ -92,24 +61,6 @@ TwEntryProbe Probe(const TwDynamicLibrary& library) {
     TwEntryProbe result{};
     probe(&result);
     return result;
-}
-
-// A resource library file with one item "twfile".
-void WriteResourceFile(const fs::path& path) {
-    const std::string directory = "<solution><resources><resource id=\"twfile\" offset=\"0\" "
-                                  "size=\"4\"/></resources></solution>";
-    std::vector<std::uint8_t> block(12, 0);
-    block[4] = static_cast<std::uint8_t>(directory.size());
-    block[8] = 4;
-    block.insert(block.end(), directory.begin(), directory.end());
-    block.insert(block.end(), {'f', 'i', 'l', 'e'});
-    TwMemoryStream source;
-    source.AttachBuffer(block.data(), static_cast<std::int32_t>(block.size()));
-    TwResourceLibrary library;
-    library.LoadFromMemory(source);
-    TwStdFileStream file(path.c_str(),
-                         TwStdFileStream::Mode::Write | TwStdFileStream::Mode::Create);
-    library.SaveToStream(file);
 }
 
 void ReservedMarker() {}
@@ -155,11 +106,11 @@ TEST(TwLibraryEntryTest, DLLLoadedMakesTheLibraryModuleOnceWithTheHostsTables) {
     EXPECT_EQ(probe.documentationFileCount, 3);
     EXPECT_TRUE(probe.keepFocusDefault);
 
-    EXPECT_EQ(ToStd(module->GetPath()), copy.libraryPath.string());
-    EXPECT_EQ(ToStd(module->GetName()), "TwEqualizer");
+    EXPECT_EQ(Utf8(module->GetPath()), copy.libraryPath.string());
+    EXPECT_EQ(Utf8(module->GetName()), "TwEqualizer");
     EXPECT_EQ(module->GetResources().GetResources().Count(), 1);
     EXPECT_TRUE(module->GetResources().IsDataBorrowed());
-    EXPECT_EQ(ToStd(module->GetResources().GetResources()[0]->id), "twpresets");
+    EXPECT_EQ(Utf8(module->GetResources().GetResources()[0]->id), "twpresets");
     TwServiceArgument argument;
     EXPECT_EQ(module->CallService("TwWindowsConfiguration", argument), 0);
 
@@ -167,7 +118,7 @@ TEST(TwLibraryEntryTest, DLLLoadedMakesTheLibraryModuleOnceWithTheHostsTables) {
     TwString folder;
     reinterpret_cast<DataFolderFunction>(library->GetFunction("TwTestEntryDataFolder"))(&folder);
     const fs::path expected = copy.dataHome / "Tarvelwork" / "TwEqualizer";
-    EXPECT_EQ(ToStd(folder), expected.string());
+    EXPECT_EQ(Utf8(folder), expected.string());
     EXPECT_TRUE(fs::is_directory(expected));
 
     // A second hand-over only replaces table and lock and answers the same module.
@@ -182,7 +133,7 @@ TEST(TwLibraryEntryTest, DLLLoadedMakesTheLibraryModuleOnceWithTheHostsTables) {
     EXPECT_EQ(probe.memoryFunctions->Reserved1, &ReservedMarker);
     EXPECT_EQ(probe.globalLock, &otherLock);
     EXPECT_EQ(probe.documentationFileCount, 3);
-    EXPECT_EQ(ToStd(module->GetPath()), copy.libraryPath.string());
+    EXPECT_EQ(Utf8(module->GetPath()), copy.libraryPath.string());
     EXPECT_EQ(initialize(nullptr), nullptr);
 
     // Back to the host's own, before the lock above goes.
@@ -245,7 +196,7 @@ TEST_P(TwModuleDocumentationTest, EachInitialisationAppendsItsRowOnce) {
     module.Initialize();
     std::vector<std::string> appended;
     for (int i = 0; i < includeFiles.Count(); ++i) {
-        appended.push_back(ToStd(includeFiles[i]));
+        appended.push_back(Utf8(includeFiles[i]));
     }
     EXPECT_EQ(appended, GetParam().paths);
     EXPECT_TRUE(TwGetControlKeepFocusDefault());

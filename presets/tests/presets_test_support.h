@@ -5,14 +5,15 @@
 #include "foundation/core/report.h"
 #include "foundation/string/string.h"
 #include "testing/string_text.h"
+#include "testing/temporary_folder.h"
 #include "testing/xml_dump.h"
 #include "xml/xml_item.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,16 +39,7 @@ inline std::string DataFile(const char* name) {
 class TwPresetsHomeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tw_presets_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root = pattern;
-        SaveVariable("HOME");
-        SaveVariable("XDG_DATA_HOME");
-        SaveVariable("XDG_CONFIG_HOME");
-        ::setenv("HOME", root.c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-        std::filesystem::create_directories(Data());
+        home.emplace("tw_presets");
         Reports().clear();
         previousObserver = SetReportExceptionObserver(
             [](const TwString& text) { Reports().push_back(Utf8(text)); });
@@ -55,18 +47,10 @@ protected:
 
     void TearDown() override {
         SetReportExceptionObserver(previousObserver);
-        for (const auto& [name, value] : savedVariables) {
-            if (value.has_value) {
-                ::setenv(name.c_str(), value.text.c_str(), 1);
-            } else {
-                ::unsetenv(name.c_str());
-            }
-        }
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
+        home.reset();
     }
 
-    std::filesystem::path Data() const { return root / "data"; }
+    std::filesystem::path Data() const { return home->GetDataHome(); }
     static TwString PathText(const std::filesystem::path& path) {
         return TwString::FromChars(path.c_str());
     }
@@ -76,19 +60,7 @@ protected:
         return reports;
     }
 
-    std::filesystem::path root;
-
 private:
-    struct SavedValue {
-        bool has_value = false;
-        std::string text;
-    };
-
-    void SaveVariable(const char* name) {
-        const char* value = std::getenv(name);
-        savedVariables.emplace_back(name, SavedValue{value != nullptr, value ? value : ""});
-    }
-
-    std::vector<std::pair<std::string, SavedValue>> savedVariables;
+    std::optional<TemporaryHome> home;
     TwReportExceptionObserver previousObserver = nullptr;
 };

@@ -3,6 +3,7 @@
 
 #include "foundation/core/exception.h"
 #include "streams/memory_stream.h"
+#include "testing/memory_clipboard.h"
 
 #include <gtest/gtest.h>
 
@@ -12,42 +13,13 @@
 
 namespace {
 
-// Keeps one byte copy per format, as the system clipboard does; can be told to fail.
-class FakeClipboard : public TwClipboard {
-public:
-    void SetClipboardData(std::uint32_t format, const TwCharBuffer& block) override {
-        if (failing) {
-            TwThrowTranslated("Error opening system clipboard. ");
-        }
-        ++writes;
-        if (block.GetSize() == 0) {
-            return;
-        }
-        contents[format] = std::string(block.GetChars(), static_cast<std::size_t>(block.GetSize()));
-        lastReferenceCount = block.GetReferenceCount();
-    }
-    void ReadClipboardData(std::uint32_t format, TwCharBuffer& block) override {
-        const auto found = contents.find(format);
-        if (found == contents.end()) {
-            TwThrowTranslated("No data present in clipboard. ");
-        }
-        block.Resize(static_cast<int>(found->second.size()));
-        std::memcpy(block.GetWritableData(), found->second.data(), found->second.size());
-    }
-
-    std::map<std::uint32_t, std::string> contents;
-    bool failing = false;
-    int writes = 0;
-    int lastReferenceCount = 0;
-};
-
 // Installs a fake as the process's clipboard for one test.
 class TwClipboardStreamTest : public ::testing::Test {
 protected:
     void SetUp() override { previous = SetClipboardService(&clipboard); }
     void TearDown() override { SetClipboardService(previous); }
 
-    FakeClipboard clipboard;
+    MemoryClipboard clipboard;
     TwClipboard* previous = nullptr;
 };
 

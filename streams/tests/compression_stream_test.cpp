@@ -5,7 +5,7 @@
 #include "streams/detail/compression_level.h"
 #include "streams/hexa_stream.h"
 #include "streams/memory_stream.h"
-#include "streams/tests/expect_failure.h"
+#include "testing/expect_failure.h"
 
 #include <bzlib.h>
 #include <gtest/gtest.h>

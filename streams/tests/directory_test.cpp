@@ -3,6 +3,7 @@
 
 #include "foundation/core/exception.h"
 #include "streams/path.h"
+#include "testing/temporary_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,13 +25,6 @@ std::vector<std::string> ToStrings(const TwStringList& list) {
 
 class TwDirectoryTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tw_directory_test_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
     void MakeFile(const std::string& name) const { std::ofstream(folder + "/" + name) << "x"; }
     void MakeFolder(const std::string& name) const {
         std::filesystem::create_directories(folder + "/" + name);
@@ -52,7 +46,8 @@ protected:
         return names;
     }
 
-    std::string folder;
+    TemporaryFolder temporary{"tw_directory_test"};
+    std::string folder = temporary.GetPath().string();
 };
 
 TEST_F(TwDirectoryTest, IteratorSkipsOnlyDotEntries) {

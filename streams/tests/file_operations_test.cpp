@@ -5,6 +5,7 @@
 #include "streams/memory_stream.h"
 #include "streams/path.h"
 #include "streams/std_file_stream.h"
+#include "testing/temporary_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -37,14 +38,9 @@ std::string MessageOf(const std::function<void()>& action) {
 
 class TwFileOperationsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tw_file_operations_test_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
+    // A test may take the folder's permissions away; the folder must still go.
     void TearDown() override {
         fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(folder);
     }
 
     void MakeFile(const std::string& name, const std::string& text = "x") const {
@@ -54,7 +50,8 @@ protected:
     std::string Native(const std::string& rest) const { return folder + rest; }
     TwString Path(const std::string& rest) const { return FromNativePath((folder + rest).c_str()); }
 
-    std::string folder;
+    TemporaryFolder temporary{"tw_file_operations_test"};
+    std::string folder = temporary.GetPath().string();
 };
 
 TEST_F(TwFileOperationsTest, CreatePathMakesEveryMissingFolder) {

@@ -3,7 +3,7 @@
 
 #include "streams/memory_stream.h"
 #include "streams/size_stream.h"
-#include "streams/tests/expect_failure.h"
+#include "testing/expect_failure.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,9 @@
 #include "streams/http_stream.h"
 
 #include "streams/memory_stream.h"
-#include "streams/tests/expect_failure.h"
+#include "testing/expect_failure.h"
 #include "testing/loopback_server.h"
+#include "testing/string_text.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,6 @@
 namespace {
 
 constexpr int TestTimeoutMilliseconds = 2000;
-
-std::string Text(const TwString& text) {
-    const TwCharBuffer utf8 = text.ToUTF8(false);
-    return std::string(utf8.GetChars(), static_cast<std::size_t>(utf8.GetSize()));
-}
 
 // Reads the rest of the body with Read.
 std::string ReadBody(TwStream& stream) {
@@ -139,7 +135,7 @@ TEST_F(TwHTTPStreamTest, LongBodyLineAndNoContentLength) {
     EXPECT_FALSE(stream.PerformRequest(1));
     EXPECT_EQ(stream.GetStatus(), 404);
     EXPECT_EQ(stream.GetSize(), 0);
-    EXPECT_EQ(Text(stream.ReadLine()), longLine);
+    EXPECT_EQ(Utf8(stream.ReadLine()), longLine);
 }
 
 TEST_F(TwHTTPStreamTest, RelativeRedirectFollowedOnce) {

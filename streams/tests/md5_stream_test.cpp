@@ -2,7 +2,7 @@
 #include "streams/md5_stream.h"
 
 #include "streams/memory_stream.h"
-#include "streams/tests/expect_failure.h"
+#include "testing/expect_failure.h"
 
 #include <gtest/gtest.h>
 

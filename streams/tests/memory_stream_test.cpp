@@ -1,7 +1,7 @@
 // Tests of TwMemoryStream: growth, copy on write, attached memory, lines and seeking.
 #include "streams/memory_stream.h"
 
-#include "streams/tests/expect_failure.h"
+#include "testing/expect_failure.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 #include "streams/path.h"
 
 #include "foundation/core/exception.h"
+#include "testing/temporary_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,21 +23,14 @@ struct TextCase {
 
 class TwPathTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tw_path_test_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        folder = pattern;
-        saved = std::filesystem::current_path();
-    }
-    void TearDown() override {
-        std::filesystem::current_path(saved);
-        std::filesystem::remove_all(folder);
-    }
+    void SetUp() override { saved = std::filesystem::current_path(); }
+    void TearDown() override { std::filesystem::current_path(saved); }
     TwString Native(const std::string& path) const {
         return FromNativePath((folder + path).c_str());
     }
 
-    std::string folder;
+    TemporaryFolder temporary{"tw_path_test"};
+    std::string folder = temporary.GetPath().string();
     std::filesystem::path saved;
 };
 

@@ -4,6 +4,7 @@
 #include "foundation/core/exception.h"
 #include "foundation/text/string_list.h"
 #include "streams/path.h"
+#include "testing/temporary_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -50,29 +51,22 @@ TwStringList Arguments(std::initializer_list<const char*> items) {
 class TwProcessTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tw_process_test_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        folder = pattern;
         const char* path = std::getenv("PATH");
-        savedPath = path == nullptr ? "" : path;
+        const std::string searchPath = path == nullptr ? "" : path;
         // The stub records its argument count and arguments, one a line, and exits with 3.
         fs::create_directory(folder + "/bin");
         std::ofstream(folder + "/bin/xdg-open")
             << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$TW_XDG_LOG.part\"\n"
                "mv \"$TW_XDG_LOG.part\" \"$TW_XDG_LOG\"\nexit 3\n";
         fs::permissions(folder + "/bin/xdg-open", fs::perms::owner_all);
-        ::setenv("PATH", (folder + "/bin:" + savedPath).c_str(), 1);
-        ::setenv("TW_XDG_LOG", (folder + "/xdg.log").c_str(), 1);
-    }
-    void TearDown() override {
-        ::setenv("PATH", savedPath.c_str(), 1);
-        ::unsetenv("TW_XDG_LOG");
-        fs::remove_all(folder);
+        environment.Set("PATH", folder + "/bin:" + searchPath);
+        environment.Set("TW_XDG_LOG", folder + "/xdg.log");
     }
     std::string XdgLog() const { return WaitForFile(folder + "/xdg.log"); }
 
-    std::string folder;
-    std::string savedPath;
+    TemporaryFolder temporary{"tw_process_test"};
+    std::string folder = temporary.GetPath().string();
+    ScopedEnvironment environment;
 };
 
 TEST_F(TwProcessTest, WaitReturnsTheExitCode) {

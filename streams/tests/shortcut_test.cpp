@@ -3,6 +3,7 @@
 
 #include "foundation/core/exception.h"
 #include "streams/path.h"
+#include "testing/temporary_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +23,6 @@ std::string ReadFile(const std::string& path) {
 
 class TwShortcutTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tw_shortcut_test_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
     void MakeProgram(const std::string& name) const {
         std::ofstream(folder + "/" + name) << "#!/bin/sh\n";
         fs::permissions(folder + "/" + name, fs::perms::owner_all);
@@ -36,7 +30,8 @@ protected:
     TwString Path(const std::string& rest) const { return FromNativePath((folder + rest).c_str()); }
     std::string Text(const TwString& text) const { return ToNativePath(text).GetChars(); }
 
-    std::string folder;
+    TemporaryFolder temporary{"tw_shortcut_test"};
+    std::string folder = temporary.GetPath().string();
 };
 
 TEST_F(TwShortcutTest, InternetShortcutHasExactlyTwoLines) {

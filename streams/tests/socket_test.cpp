@@ -2,7 +2,7 @@
 #include "streams/socket_stream.h"
 
 #include "streams/tcp_client.h"
-#include "streams/tests/expect_failure.h"
+#include "testing/expect_failure.h"
 #include "testing/loopback_server.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,8 @@
 // Tests of TwStdFileStream and TwConsoleStream, on files in a temporary folder.
 #include "streams/std_file_stream.h"
 
-#include "streams/tests/expect_failure.h"
+#include "testing/expect_failure.h"
+#include "testing/temporary_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +19,6 @@ using Mode = TwStdFileStream::Mode;
 
 class TwStdFileStreamTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* temp = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(temp != nullptr && temp[0] != 0 ? temp : "/tmp") + "/tw_file_stream_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
     std::string PathOf(const std::string& name) const { return (folder / name).string(); }
     static TwString Text(const std::string& utf8) { return TwString::FromChars(utf8.c_str()); }
 
@@ -38,7 +30,8 @@ protected:
         return std::string(std::istreambuf_iterator<char>(file), {});
     }
 
-    std::filesystem::path folder;
+    TemporaryFolder temporary{"tw_file_stream"};
+    const std::filesystem::path& folder = temporary.GetPath();
 };
 
 void WriteText(TwStream& stream, const std::string& text) {

@@ -3,6 +3,7 @@
 
 #include "foundation/core/exception.h"
 #include "streams/path.h"
+#include "testing/temporary_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,26 +20,12 @@ const char* const ChangedVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOM
 
 class TwSystemPathTest : public ::testing::Test {
 protected:
+    // The tests change these variables at will; each goes back as it was afterwards.
     void SetUp() override {
-        char pattern[] = "/tmp/tw_system_path_test_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        home = pattern;
         for (const char* name : ChangedVariables) {
-            const char* value = std::getenv(name);
-            saved.push_back(value == nullptr ? std::nullopt : std::optional<std::string>(value));
-            ::unsetenv(name);
+            environment.Unset(name);
         }
-        ::setenv("HOME", home.c_str(), 1);
-    }
-    void TearDown() override {
-        for (std::size_t index = 0; index < saved.size(); ++index) {
-            if (saved[index]) {
-                ::setenv(ChangedVariables[index], saved[index]->c_str(), 1);
-            } else {
-                ::unsetenv(ChangedVariables[index]);
-            }
-        }
-        std::filesystem::remove_all(home);
+        environment.Set("HOME", home);
     }
     TwString Home(const std::string& rest) const { return FromNativePath((home + rest).c_str()); }
     void WriteUserDirs(const std::string& folder, const std::string& text) const {
@@ -46,8 +33,9 @@ protected:
         std::ofstream(folder + "/user-dirs.dirs") << text;
     }
 
-    std::string home;
-    std::vector<std::optional<std::string>> saved;
+    TemporaryFolder temporary{"tw_system_path_test"};
+    std::string home = temporary.GetPath().string();
+    ScopedEnvironment environment;
 };
 
 TEST_F(TwSystemPathTest, FixedAndHomeFolders) {

@@ -1,7 +1,7 @@
 // Tests of TwTCPClient and TwNetEntity: numeric and named hosts, refused and timed-out connects.
 #include "streams/tcp_client.h"
 
-#include "streams/tests/expect_failure.h"
+#include "testing/expect_failure.h"
 #include "testing/loopback_server.h"
 
 #include <gtest/gtest.h>

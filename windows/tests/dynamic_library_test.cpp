@@ -3,8 +3,8 @@
 #include "windows/dynamic_library.h"
 
 #include "foundation/core/exception.h"
-#include "streams/memory_stream.h"
-#include "streams/std_file_stream.h"
+#include "testing/resource_file.h"
+#include "testing/string_text.h"
 #include "windows/module.h"
 
 #include <gtest/gtest.h>
@@ -16,39 +16,13 @@
 
 namespace {
 
-std::string ToStd(const TwString& text) {
-    std::string result;
-    for (int i = 0; i < text.GetLength(); ++i) {
-        result.push_back(static_cast<char>(text.GetAt(i)));
-    }
-    return result;
-}
-
 std::string ThrownMessage(const std::function<void()>& action) {
     try {
         action();
     } catch (const TwException& exception) {
-        return ToStd(exception.GetMessage());
+        return Utf8(exception.GetMessage());
     }
     return "<nothing thrown>";
-}
-
-// A resource library file with one item "twfile".
-void WriteResourceFile(const std::filesystem::path& path) {
-    const std::string directory = "<solution><resources><resource id=\"twfile\" offset=\"0\" "
-                                  "size=\"4\"/></resources></solution>";
-    std::vector<std::uint8_t> block(12, 0);
-    block[4] = static_cast<std::uint8_t>(directory.size());
-    block[8] = 4;
-    block.insert(block.end(), directory.begin(), directory.end());
-    block.insert(block.end(), {'f', 'i', 'l', 'e'});
-    TwMemoryStream source;
-    source.AttachBuffer(block.data(), static_cast<std::int32_t>(block.size()));
-    TwResourceLibrary library;
-    library.LoadFromMemory(source);
-    TwStdFileStream file(path.c_str(),
-                         TwStdFileStream::Mode::Write | TwStdFileStream::Mode::Create);
-    library.SaveToStream(file);
 }
 
 using GetRecordFunction = int (*)(const TwMemoryFunctions**, TwSynchronizer**, TwString*);
@@ -93,8 +67,8 @@ TEST(TwDynamicLibraryTest, DLLLoadedHandsOverTablesAndTheWindowSystem) {
     ASSERT_TRUE(library->IsLoaded());
     TwModule* libraryModule = library->GetModule();
     ASSERT_NE(libraryModule, nullptr);
-    EXPECT_EQ(ToStd(libraryModule->GetPath()), libraryPath);
-    EXPECT_EQ(ToStd(libraryModule->GetName()), std::filesystem::path(libraryPath).stem().string());
+    EXPECT_EQ(Utf8(libraryModule->GetPath()), libraryPath);
+    EXPECT_EQ(Utf8(libraryModule->GetName()), std::filesystem::path(libraryPath).stem().string());
 
     auto getRecord =
         reinterpret_cast<GetRecordFunction>(library->GetFunction("TwTestLibraryGetRecord"));
@@ -109,7 +83,7 @@ TEST(TwDynamicLibraryTest, DLLLoadedHandsOverTablesAndTheWindowSystem) {
     EXPECT_GE(callsBefore, 1);
     EXPECT_EQ(memoryFunctions, &GetMemoryFunctions());
     EXPECT_EQ(globalLock, &GetGlobalLock());
-    EXPECT_EQ(ToStd(path), libraryPath);
+    EXPECT_EQ(Utf8(path), libraryPath);
 
     // No window system yet: no configuration is sent.
     ASSERT_EQ(TwGetWindows(), nullptr);
@@ -145,10 +119,10 @@ TEST(TwDynamicLibraryTest, ALibraryWithoutBuiltInResourcesReadsTheFileOfItsNameB
             host.LoadFrameworkLibrary((folder / "file").c_str());
         TwModule* libraryModule = library->GetModule();
         ASSERT_NE(libraryModule, nullptr);
-        EXPECT_EQ(ToStd(libraryModule->GetPath()), (folder / "file").string());
-        EXPECT_EQ(ToStd(libraryModule->GetName()), "file");
+        EXPECT_EQ(Utf8(libraryModule->GetPath()), (folder / "file").string());
+        EXPECT_EQ(Utf8(libraryModule->GetName()), "file");
         ASSERT_EQ(libraryModule->GetResources().GetResources().Count(), 1);
-        EXPECT_EQ(ToStd(libraryModule->GetResources().GetResources()[0]->id), "twfile");
+        EXPECT_EQ(Utf8(libraryModule->GetResources().GetResources()[0]->id), "twfile");
         EXPECT_FALSE(libraryModule->GetResources().IsDataBorrowed());
     }
     std::filesystem::remove_all(root);

@@ -3,6 +3,8 @@
 #include "windows/module.h"
 
 #include "foundation/records/startup_globals.h"
+#include "testing/string_text.h"
+#include "testing/temporary_folder.h"
 #include "windows/dynamic_library.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +14,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -21,14 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ToStd(const TwString& text) {
-    std::string result;
-    for (int i = 0; i < text.GetLength(); ++i) {
-        result.push_back(static_cast<char>(text.GetAt(i)));
-    }
-    return result;
-}
 
 // A resource library block: header, plain XML directory, data; one item per {id, content}.
 std::vector<std::uint8_t>
@@ -55,42 +48,6 @@ MakeResourceBlock(const std::vector<std::pair<std::string, std::string>>& items)
     return block;
 }
 
-// HOME and XDG_DATA_HOME point into a fresh temporary folder for the test's life.
-class TemporaryHome {
-public:
-    TemporaryHome() {
-        char pattern[] = "/tmp/tw_module_test_XXXXXX";
-        root = mkdtemp(pattern);
-        Save("HOME");
-        Save("XDG_DATA_HOME");
-        setenv("HOME", root.c_str(), 1);
-        dataHome = root / "data";
-        fs::create_directories(dataHome);
-        setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
-    }
-    ~TemporaryHome() {
-        for (const auto& [variable, value] : saved) {
-            if (value) {
-                setenv(variable.c_str(), value->c_str(), 1);
-            } else {
-                unsetenv(variable.c_str());
-            }
-        }
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-
-    fs::path root;
-    fs::path dataHome;
-
-private:
-    void Save(const char* variable) {
-        const char* value = std::getenv(variable);
-        saved.emplace_back(variable, value ? std::optional<std::string>(value) : std::nullopt);
-    }
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
-};
-
 void WriteFile(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
     std::ofstream(path) << text;
@@ -108,7 +65,7 @@ public:
         ++initializeCount;
         TwWindowsModule::Initialize();
     }
-    void RegisterAllPlugins(const TwString& text) override { registeredText = ToStd(text); }
+    void RegisterAllPlugins(const TwString& text) override { registeredText = Utf8(text); }
     void RegisterStyle(bool flag) override { registerStyleFlags.push_back(flag); }
 
     int initializeCount = 0;
@@ -198,13 +155,13 @@ TEST(TwModuleTest, InitializeTakesPathAndNameFromTheImageAndKeepsANameSetBefore)
     named.SetName("TwEqualizer");
     named.SetPath("/somewhere/else.so");
     named.Initialize();
-    EXPECT_EQ(ToStd(named.GetPath()), program);
-    EXPECT_EQ(ToStd(named.GetName()), "TwEqualizer");
+    EXPECT_EQ(Utf8(named.GetPath()), program);
+    EXPECT_EQ(Utf8(named.GetName()), "TwEqualizer");
 
     TwModule unnamed;
     unnamed.Initialize(); // a null instance stands for the program too
-    EXPECT_EQ(ToStd(unnamed.GetPath()), program);
-    EXPECT_EQ(ToStd(unnamed.GetName()), fs::path(program).stem().string());
+    EXPECT_EQ(Utf8(unnamed.GetPath()), program);
+    EXPECT_EQ(Utf8(unnamed.GetName()), fs::path(program).stem().string());
 }
 
 TEST(TwModuleTest, GetModuleFileNameOfAnAddressOutsideEveryImageIsEmpty) {
@@ -227,8 +184,8 @@ class TwModuleDataPathTest : public testing::TestWithParam<DataFolderCase> {};
 TEST_P(TwModuleDataPathTest, MovesTheOlderLayoutIntoTheMakerFolder) {
     const DataFolderCase& layout = GetParam();
     TemporaryHome home;
-    const fs::path oldFolder = home.dataHome / "TwEqualizer";
-    const fs::path newFolder = home.dataHome / "Tarvelwork" / "TwEqualizer";
+    const fs::path oldFolder = home.GetDataHome() / "TwEqualizer";
+    const fs::path newFolder = home.GetDataHome() / "Tarvelwork" / "TwEqualizer";
     if (layout.oldPresent) {
         WriteFile(oldFolder / "GlobalConfiguration.xml", "old");
         WriteFile(oldFolder / "sub" / "a.winstate", "old state");
@@ -239,7 +196,7 @@ TEST_P(TwModuleDataPathTest, MovesTheOlderLayoutIntoTheMakerFolder) {
     }
 
     const TwString path = TwModule::GetDataPath("TwEqualizer");
-    EXPECT_EQ(ToStd(path), newFolder.string()) << layout.description;
+    EXPECT_EQ(Utf8(path), newFolder.string()) << layout.description;
     EXPECT_TRUE(fs::is_directory(newFolder));
     EXPECT_FALSE(fs::exists(oldFolder));
     if (layout.oldPresent) {
@@ -262,19 +219,20 @@ INSTANTIATE_TEST_SUITE_P(Layouts, TwModuleDataPathTest,
 
 TEST(TwModuleTest, DataPathOfANameThatIsNoPlainFolderMovesNothing) {
     TemporaryHome home;
-    WriteFile(home.dataHome / "other" / "keep.txt", "other program's data");
+    WriteFile(home.GetDataHome() / "other" / "keep.txt", "other program's data");
     for (const char* name : {"", ".", ".."}) {
         (void)TwModule::GetDataPath(name);
-        EXPECT_EQ(ReadFile(home.dataHome / "other" / "keep.txt"), "other program's data") << name;
+        EXPECT_EQ(ReadFile(home.GetDataHome() / "other" / "keep.txt"), "other program's data")
+            << name;
     }
-    EXPECT_TRUE(fs::is_directory(home.dataHome / "Tarvelwork"));
+    EXPECT_TRUE(fs::is_directory(home.GetDataHome() / "Tarvelwork"));
 }
 
 TEST(TwModuleTest, DataPathIsAnsweredWhenTheFolderCannotBeMade) {
     TemporaryHome home;
-    WriteFile(home.dataHome / "Tarvelwork", "a file where the folder should be");
+    WriteFile(home.GetDataHome() / "Tarvelwork", "a file where the folder should be");
     const TwString path = TwModule::GetDataPath("TwTuner");
-    EXPECT_EQ(ToStd(path), (home.dataHome / "Tarvelwork" / "TwTuner").string());
+    EXPECT_EQ(Utf8(path), (home.GetDataHome() / "Tarvelwork" / "TwTuner").string());
 }
 
 class TwModuleInstanceTest : public testing::Test {

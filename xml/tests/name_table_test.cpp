@@ -2,6 +2,7 @@
 // of the constants, lookups, the one-time build, and every enumeration's names.
 #include "xml/values/name_table.h"
 
+#include "testing/string_text.h"
 #include "xml/values/name_table_gui.h"
 #include "xml/values/name_table_locale.h"
 #include "xml/values/name_table_runtime.h"
@@ -15,14 +16,6 @@
 #include <vector>
 
 namespace {
-
-std::string Text(const TwString& text) {
-    std::string result;
-    for (int i = 0; i < text.GetLength(); ++i) {
-        result += static_cast<char>(text.GetAt(i));
-    }
-    return result;
-}
 
 TEST(TwEnumNameTableTest, HashFoldsAsciiCaseAndReadsOnlyThePrefix) {
     // 1 ^ ('a' x 5) ^ ('b' x 6)
@@ -109,7 +102,7 @@ TEST(TwEnumNameTableTest, LookupIgnoresAsciiCaseAndBuildsOnlyForNonEmptyTexts) {
     // Diacritics compare as their base letters, and the hash of the first letter matches.
     EXPECT_EQ(table.FindValue(TwString(u"C\u00e9nter")), 1);
 
-    EXPECT_EQ(Text(table.GetName(2)), "Right");
+    EXPECT_EQ(Utf8(table.GetName(2)), "Right");
     EXPECT_TRUE(table.GetName(3).IsEmpty());
     EXPECT_TRUE(table.GetName(-1).IsEmpty());
 }
@@ -204,17 +197,17 @@ class TwEnumerationNamesTest : public testing::TestWithParam<Enumeration> {};
 
 TEST_P(TwEnumerationNamesTest, EveryNameRoundTripsAlsoInCapitals) {
     const Enumeration& e = GetParam();
-    EXPECT_EQ(Text(e.getName(0)), e.firstName);
-    EXPECT_EQ(Text(e.getName(e.count - 1)), e.lastName);
+    EXPECT_EQ(Utf8(e.getName(0)), e.firstName);
+    EXPECT_EQ(Utf8(e.getName(e.count - 1)), e.lastName);
     EXPECT_TRUE(e.getName(e.count).IsEmpty());
     EXPECT_TRUE(e.getName(-1).IsEmpty());
     for (int v = 0; v < e.count; ++v) {
         const TwString name = e.getName(v);
         ASSERT_FALSE(name.IsEmpty()) << v;
         EXPECT_TRUE(name.IsLiteral()) << "names are not copied";
-        EXPECT_EQ(e.parseName(name), v) << Text(name);
-        EXPECT_EQ(e.parseName(name.ToUpper()), v) << Text(name);
-        EXPECT_EQ(e.parseName(name.ToLower()), v) << Text(name);
+        EXPECT_EQ(e.parseName(name), v) << Utf8(name);
+        EXPECT_EQ(e.parseName(name.ToUpper()), v) << Utf8(name);
+        EXPECT_EQ(e.parseName(name.ToLower()), v) << Utf8(name);
     }
     EXPECT_EQ(e.parseName(""), 0);
     EXPECT_EQ(e.parseName("no such name at all"), 0);
@@ -279,7 +272,7 @@ TEST(TwEnumNameTableTest, EnumerationNamesKeepTheirSpelling) {
         {TwThreadPriorityNames::GetName(TwThread::Normal), "Normal"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Text(c.name), c.expected);
+        EXPECT_EQ(Utf8(c.name), c.expected);
     }
     EXPECT_EQ(TwHorizontalObjectLayout::ParseName("CENTER"), TwHorizontalObjectLayout::Center);
     EXPECT_EQ(TwHorizontalObjectLayout::ParseName("Centre"), TwHorizontalObjectLayout::Left);

@@ -2,6 +2,7 @@
 // layout texts, positions, stepping and items.
 #include "xml/values/value_enum.h"
 
+#include "testing/string_text.h"
 #include "xml/values/name_table_gui.h"
 #include "xml/values/name_table_locale.h"
 #include "xml/values/name_table_runtime.h"
@@ -15,14 +16,6 @@
 #include <string>
 
 namespace {
-
-std::string Text(const TwString& text) {
-    std::string result;
-    for (int i = 0; i < text.GetLength(); ++i) {
-        result += static_cast<char>(text.GetAt(i));
-    }
-    return result;
-}
 
 using TwCheckBoxValue = TwValueEnum<TwCheckBoxState>;
 // Three constants: "Left", "Center", "Right".
@@ -53,7 +46,7 @@ TEST(TwValueEnumTest, BoundVariableIsReadAndWrittenDirectly) {
     int external = 0;
     TwCheckBoxValue value(&external);
     external = 2;
-    EXPECT_EQ(Text(value.GetDisplayText()), "grayed");
+    EXPECT_EQ(Utf8(value.GetDisplayText()), "grayed");
     EXPECT_TRUE(value.SetDisplayText("on"));
     EXPECT_EQ(external, 1);
 }
@@ -63,7 +56,7 @@ TEST(TwValueEnumTest, StoresAndLoadsTheConstantsName) {
     value.name = "state";
     TwXMLItem item("settings");
     EXPECT_TRUE(value.Store(item));
-    EXPECT_EQ(Text(item.GetAttribute("state")), "grayed");
+    EXPECT_EQ(Utf8(item.GetAttribute("state")), "grayed");
 
     item.SetAttribute("state", "ON");
     value.Load(item);
@@ -162,11 +155,11 @@ TEST(TwValueEnumTest, ParseTextReportsChangesAndUnknownNamesGiveTheFirstConstant
 TEST(TwValueEnumTest, ItemsAreTheConstantsNames) {
     TwAlignmentValue value(TwValueStorage<int>(0));
     ASSERT_EQ(value.GetItemCount(), 3);
-    EXPECT_EQ(Text(value.GetItemContent(2).GetText()), "Right");
+    EXPECT_EQ(Utf8(value.GetItemContent(2).GetText()), "Right");
     EXPECT_EQ(value.GetItemContent(2).GetLayout(), TwValue::ContentLayout);
-    EXPECT_EQ(Text(value.GetContentAt(0.5).GetText()), "Center");
-    EXPECT_EQ(Text(value.GetContentAt(7.0).GetText()), "Right");
-    EXPECT_EQ(Text(value.GetContentAt(-7.0).GetText()), "Left");
+    EXPECT_EQ(Utf8(value.GetContentAt(0.5).GetText()), "Center");
+    EXPECT_EQ(Utf8(value.GetContentAt(7.0).GetText()), "Right");
+    EXPECT_EQ(Utf8(value.GetContentAt(-7.0).GetText()), "Left");
     EXPECT_EQ(value.GetMenuColumns(), 0);
     EXPECT_EQ(value.GetValue(), 0);
 
@@ -203,7 +196,7 @@ TEST(TwValueEnumTest, ConverterReplacesTheStoredAndShownText) {
         alignment.SetValue(TwString::Compare(text, "middle") == 0 ? 1 : 0);
         return TwString();
     };
-    EXPECT_EQ(Text(value.GetText()), "middle");
+    EXPECT_EQ(Utf8(value.GetText()), "middle");
     value.SetText("edge");
     EXPECT_EQ(value.GetValue(), 0);
 }
@@ -234,7 +227,7 @@ TEST(TwValueEnumTest, LayoutTypeNamesCreateTheirEnumerations) {
         std::unique_ptr<TwValue> value = TwCreateLayoutValueEnum(c.typeName);
         ASSERT_NE(value, nullptr);
         EXPECT_EQ(value->GetItemCount(), c.count);
-        EXPECT_EQ(Text(value->GetDisplayText()), c.firstName);
+        EXPECT_EQ(Utf8(value->GetDisplayText()), c.firstName);
     }
     EXPECT_EQ(TwCreateLayoutValueEnum("double"), nullptr);
     EXPECT_EQ(TwCreateLayoutValueEnum(""), nullptr);
@@ -244,7 +237,7 @@ TEST(TwValueEnumTest, ThreadPrioritiesUseTheirTraits) {
     int priority = TwThread::High;
     TwValueEnum<TwThread::Priority> value(&priority);
     EXPECT_EQ(value.GetItemCount(), 7);
-    EXPECT_EQ(Text(value.FormatText()), "High");
+    EXPECT_EQ(Utf8(value.FormatText()), "High");
     EXPECT_TRUE(value.ParseText("critical"));
     EXPECT_EQ(priority, TwThread::Critical);
 }

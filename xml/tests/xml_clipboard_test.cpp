@@ -3,6 +3,7 @@
 
 #include "foundation/core/exception.h"
 #include "streams/clipboard.h"
+#include "testing/memory_clipboard.h"
 #include "xml/xml_item.h"
 
 #include <gtest/gtest.h>
@@ -12,24 +13,6 @@
 #include <string>
 
 namespace {
-
-// Keeps one byte copy per format, as the system clipboard does.
-class MemoryClipboard : public TwClipboard {
-public:
-    void SetClipboardData(std::uint32_t format, const TwCharBuffer& block) override {
-        contents[format] = std::string(block.GetChars(), static_cast<std::size_t>(block.GetSize()));
-    }
-    void ReadClipboardData(std::uint32_t format, TwCharBuffer& block) override {
-        const auto found = contents.find(format);
-        if (found == contents.end()) {
-            TwThrowTranslated("No data present in clipboard. ");
-        }
-        block.Resize(static_cast<int>(found->second.size()));
-        std::memcpy(block.GetWritableData(), found->second.data(), found->second.size());
-    }
-
-    std::map<std::uint32_t, std::string> contents;
-};
 
 constexpr std::uint32_t SettingsFormat = 7;
 

@@ -2,6 +2,7 @@
 #include "xml/xml_item.h"
 
 #include "foundation/core/exception.h"
+#include "testing/string_text.h"
 #include "xml/store_context.h"
 
 #include <gtest/gtest.h>
@@ -18,12 +19,6 @@
 #include <vector>
 
 #include <unistd.h>
-
-static std::string Utf8(const TwString& text) {
-    const TwCharBuffer bytes = text.ToUTF8(false);
-    return std::string(bytes.GetChars() == nullptr ? "" : bytes.GetChars(),
-                       static_cast<size_t>(bytes.GetSize()));
-}
 
 static std::string MessageOf(const std::function<void()>& action) {
     try {
