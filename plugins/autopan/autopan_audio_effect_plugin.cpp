@@ -31,10 +31,9 @@ TwAutopanAudioEffectPlugin::TwAutopanAudioEffectPlugin() {
                            "is the ratio between dry and wet signals.",
                            0.0, 1.0, 0.4, TwString(), &FormatPercentValue);
     p[DepthIndex].flags &= ~TwParameterNeedsUpdate;
-    p[RateIndex].SetFloat(
-        "Rate", "rate",
-        "<name>Rate</name> determines speed of the autopan low frequency oscillator.",
-        std::log10(0.01), std::log10(20.0), std::log10(4.0), TwString(), &FormatLogFrequencyValue);
+    DescribeRate(p[RateIndex], "rate",
+                 "<name>Rate</name> determines speed of the autopan low frequency oscillator.",
+                 0.01, 20.0, 4.0);
     p[PanLawIndex].SetFloat(
         "Pan law", "panlaw2",
         "<name>Pan law</name> defines how the panner compensates loss of gain when the signal is "

@@ -59,11 +59,9 @@ void TwFlangerAudioEffectPlugin::DescribeParameters() {
     p[RangeIndex].curve = TwParameterCurveSquare;
     p[RangeIndex].flags |= TwParameterEmphasised;
 
-    p[RateIndex].SetFloat("Rate", "Rate",
-                          "<name>Rate</name> defines speed of the flanger low frequency "
-                          "oscillator.",
-                          std::log10(0.01), std::log10(20.0), std::log10(0.2), TwString(),
-                          &FormatLogFrequencyValue);
+    DescribeRate(p[RateIndex], "Rate",
+                 "<name>Rate</name> defines speed of the flanger low frequency oscillator.", 0.01,
+                 20.0, 0.2);
     p[RateIndex].flags |= TwParameterEmphasised;
 
     p[FeedbackIndex].SetFloat("Feedback", "Feedback",
@@ -73,12 +71,7 @@ void TwFlangerAudioEffectPlugin::DescribeParameters() {
     p[FeedbackIndex].flags =
         (p[FeedbackIndex].flags | TwParameterEmphasised) & ~TwParameterNeedsUpdate;
 
-    p[PhaseDifferenceIndex].SetFloat(
-        "Phase difference", "phasediff",
-        "<name>Phase difference</name> defines the phase offset of the oscillator between "
-        "channels.",
-        -1.0, 1.0, 0.0, TwString(), &FormatDegreesValue);
-    p[PhaseDifferenceIndex].flags |= TwParameterSmoothed;
+    DescribePhaseDifference(p[PhaseDifferenceIndex], 0.0);
 
     p[DelayIndex].SetFloat("Delay", "Delay",
                            "<name>Delay</name> defines the delay of the flanged signal before "
@@ -217,13 +210,9 @@ void TwFlangerAudioEffectPlugin::LoadOlderSettings(TwXMLItem& item) {
 }
 
 bool TwFlangerAudioEffectPlugin::IsOutputSilent() {
-    constexpr double Silence = 1e-20;
     for (int c = 0; c < GetChannelCount(); ++c) {
-        const TwAudioFilters::Vibrato<float>& line = channels[c].wet;
-        for (int i = 0; i < line.GetLength(); ++i) {
-            if (std::fabs(line.GetSample(i)) >= Silence) {
-                return false;
-            }
+        if (!TwIsDelayLineSilent(channels[c].wet)) {
+            return false;
         }
     }
     return true;

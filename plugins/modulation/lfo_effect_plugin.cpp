@@ -5,6 +5,7 @@
 #include "foundation/string/conversion.h"
 #include "foundation/sync/lock.h"
 #include "plugin/plugin_host.h"
+#include "plugins/modulation/value_formatters.h"
 #include "xml/xml_item.h"
 
 #include <algorithm>
@@ -30,6 +31,16 @@ double TwModulationChannelOffset(int channel, double phaseDifference) noexcept {
         return channel * phaseDifference;
     }
     return (TwModulationMaxChannels - channel) * -phaseDifference;
+}
+
+bool TwIsDelayLineSilent(const TwAudioFilters::Delay<float>& line) noexcept {
+    constexpr float Silence = 1e-20f;
+    for (int i = 0; i < line.GetLength(); ++i) {
+        if (std::fabs(line.GetSample(i)) >= Silence) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void TwStoreGeneratorSettings(TwSignalGenerator& generator, TwXMLItem& item, const char* subItem) {
@@ -75,6 +86,22 @@ void TwLFOEffectPlugin::DescribeSyncRecords(TwParameterDescription* records, int
     sync.UpdateFactor();
 }
 
+void TwLFOEffectPlugin::DescribeRate(TwParameterDescription& record, const char* key,
+                                     const char* help, double minHz, double maxHz,
+                                     double defaultHz) {
+    record.SetFloat("Rate", key, help, std::log10(minHz), std::log10(maxHz), std::log10(defaultHz),
+                    TwString(), &FormatLogFrequencyValue);
+}
+
+void TwLFOEffectPlugin::DescribePhaseDifference(TwParameterDescription& record,
+                                                double defaultValue) {
+    record.SetFloat("Phase difference", "phasediff",
+                    "<name>Phase difference</name> defines the phase offset of the oscillator "
+                    "between channels.",
+                    -1.0, 1.0, defaultValue, TwString(), &FormatDegreesValue);
+    record.flags |= TwParameterSmoothed;
+}
+
 void TwLFOEffectPlugin::PublishTable(TwParameterDescription* records, int count) {
     TwPluginDescription& description = GetDescription();
     description.records = records;
@@ -85,26 +112,14 @@ void TwLFOEffectPlugin::PublishTable(TwParameterDescription* records, int count)
 }
 
 bool TwLFOEffectPlugin::IsSincOn() const noexcept {
-    return hostRecord != nullptr && hostRecord->sinc;
+    const TwEffectHostData* shared = GetHostData();
+    return shared != nullptr && shared->sinc;
 }
 
 void TwLFOEffectPlugin::StoreFormat(int channels, double rate) noexcept {
-    FindHostRecord();
     channelCount = std::clamp(channels, 0, TwModulationMaxChannels);
     sampleRate =
         std::isfinite(rate) && rate >= 1.0 && rate < MaximumSampleRate ? static_cast<int>(rate) : 0;
-}
-
-void TwLFOEffectPlugin::FindHostRecord() noexcept {
-    auto* host = static_cast<TwPluginHost*>(GetHost());
-    if (host == nullptr) {
-        hostRecord = nullptr;
-        return;
-    }
-    auto* target =
-        static_cast<TwParameterNotificationTarget*>(host->FindOwner(TwPluginHost::AdapterOwnerKey));
-    auto* adapter = dynamic_cast<TwAudioEffectPluginToAudioPluginAdapter*>(target);
-    hostRecord = adapter != nullptr ? &adapter->hostData : nullptr;
 }
 
 void TwLFOEffectPlugin::UpdateSync(TwParameterDescription* rate) {

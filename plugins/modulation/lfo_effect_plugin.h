@@ -3,6 +3,7 @@
 // forms, the sinc choice of the effect adapter and the signal editor's slot.
 #pragma once
 
+#include "dsp/delay.h"
 #include "envelopes/signal_generator.h"
 #include "plugin/host_sync.h"
 #include "plugin/parameter_description.h"
@@ -10,7 +11,6 @@
 
 #include <cstdint>
 
-struct TwEffectHostData;
 class TwXMLItem;
 
 // Effects keep per-channel state for this many channels (the adapter's buses have 8 slots).
@@ -24,6 +24,9 @@ extern const char* const TwModulationSyncTypeNames[TwAudioPluginHostSync::TypeCo
 // (8 - k) |pd|, so that the offsets stay non-negative and channel k runs k pd cycles from
 // channel 0 either way.
 double TwModulationChannelOffset(int channel, double phaseDifference) noexcept;
+
+// True when every sample of the line is below 1e-20 in magnitude (an empty line is silent).
+bool TwIsDelayLineSilent(const TwAudioFilters::Delay<float>& line) noexcept;
 
 // Stores the generator into the sub-item `subItem` of the item (found or added).
 void TwStoreGeneratorSettings(TwSignalGenerator& generator, TwXMLItem& item, const char* subItem);
@@ -79,6 +82,12 @@ protected:
     // Points the sync object at the effect's records (3 or 4 of them: the phase may be left
     // out) and describes them with the shared name lists.
     void DescribeSyncRecords(TwParameterDescription* records, int count);
+    // The LFO rate record: "Rate" with the key, log10 of minHz .. maxHz (default defaultHz),
+    // shown as a frequency.
+    static void DescribeRate(TwParameterDescription& record, const char* key, const char* help,
+                             double minHz, double maxHz, double defaultHz);
+    // "Phase difference" (key "phasediff"), -1 .. 1 cycles shown in degrees, smoothed.
+    static void DescribePhaseDifference(TwParameterDescription& record, double defaultValue);
     // The table header: the records, the special parameter "Shape" and the table flags.
     void PublishTable(TwParameterDescription* records, int count);
     // Names the stored item of the shape and its older attribute ("shape" and "shape" by
@@ -91,7 +100,7 @@ protected:
     virtual void LoadOlderSettings(TwXMLItem& item) { (void)item; }
 
     // Keeps the channel count (0 .. 8) and the rate (whole hertz; a rate that is no positive
-    // number gives 0) and finds the adapter's shared record.
+    // number gives 0).
     void StoreFormat(int channels, double rate) noexcept;
     // The sync factor again; `rate` (may be null) is enabled while not synchronised, and a
     // change of that flag tells the host (all parameters changed).
@@ -103,13 +112,10 @@ protected:
     void AdvanceLFO(int frames) noexcept;
 
 private:
-    void FindHostRecord() noexcept;
-
     TwSignalGenerator shape;
     TwAudioPluginHostSync sync;
     TwSpecialParameterDescription shapeRecord;
     TwObject* signalEditor = nullptr; // the open signal editor; headless always null
-    const TwEffectHostData* hostRecord = nullptr;
     const char* shapeItem = "shape";
     const char* olderShapeAttribute = "shape";
     double lfoPhase = 0.0;     // cycles

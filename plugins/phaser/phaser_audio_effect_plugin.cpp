@@ -33,11 +33,10 @@ TwPhaserAudioEffectPlugin::TwPhaserAudioEffectPlugin() {
         "Max frequency", "MaxFreq",
         "<name>Max frequency</name> defines the highest frequency of the sweep.", std::log10(100.0),
         std::log10(10000.0), std::log10(1600.0), TwString(), &FormatLogFrequencyValue);
-    p[RateIndex].SetFloat("Rate", "rate",
-                          "<name>Rate</name> defines rate of the phaser low-frequency oscillator, "
-                          "that walks between minimal and maximal frequency.",
-                          std::log10(0.1), std::log10(10.0), std::log10(2.0), TwString(),
-                          &FormatLogFrequencyValue);
+    DescribeRate(p[RateIndex], "rate",
+                 "<name>Rate</name> defines rate of the phaser low-frequency oscillator, that "
+                 "walks between minimal and maximal frequency.",
+                 0.1, 10.0, 2.0);
     p[RateIndex].flags |= TwParameterEmphasised;
     p[FeedbackIndex].SetFloat("Feedback", "feedback",
                               "<name>Feedback</name> defines phase signal feedback.", 0.0, 1.0, 0.7,
@@ -46,12 +45,7 @@ TwPhaserAudioEffectPlugin::TwPhaserAudioEffectPlugin() {
                               "<name>Mode</name> defines number of phaser delays which changes "
                               "the sound character.",
                               1, MaximumStages, 6);
-    p[PhaseDifferenceIndex].SetFloat(
-        "Phase difference", "phasediff",
-        "<name>Phase difference</name> defines the phase offset of the oscillator between "
-        "channels.",
-        -1.0, 1.0, 0.5, TwString(), &FormatDegreesValue);
-    p[PhaseDifferenceIndex].flags |= TwParameterSmoothed;
+    DescribePhaseDifference(p[PhaseDifferenceIndex], 0.5);
     p[SaturationIndex].SetFloat("Saturation", "Saturation",
                                 "<name>Saturation</name> defines amount of soft saturation of the "
                                 "phased signal.",

@@ -21,15 +21,10 @@ TwTremoloAudioEffectPlugin::TwTremoloAudioEffectPlugin() {
                            "the ratio between dry and wet signals.",
                            0.0, 1.0, 0.4, TwString(), &FormatPercentValue);
     p[DepthIndex].flags &= ~TwParameterNeedsUpdate;
-    p[RateIndex].SetFloat(
-        "Rate", "rate", "<name>Rate</name> defines speed of the tremolo low frequency oscillator.",
-        std::log10(0.01), std::log10(20.0), std::log10(4.0), TwString(), &FormatLogFrequencyValue);
-    p[PhaseDifferenceIndex].SetFloat(
-        "Phase difference", "phasediff",
-        "<name>Phase difference</name> defines the phase offset of the oscillator between "
-        "channels.",
-        -1.0, 1.0, 0.0, TwString(), &FormatDegreesValue);
-    p[PhaseDifferenceIndex].flags |= TwParameterSmoothed;
+    DescribeRate(p[RateIndex], "rate",
+                 "<name>Rate</name> defines speed of the tremolo low frequency oscillator.", 0.01,
+                 20.0, 4.0);
+    DescribePhaseDifference(p[PhaseDifferenceIndex], 0.0);
     p[InvertIndex].SetSwitch("Invert tremolo phase", "invert",
                              "<name>Invert tremolo phase</name> inverts the resulting shape.",
                              false);

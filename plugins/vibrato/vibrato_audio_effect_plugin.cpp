@@ -28,15 +28,10 @@ TwVibratoAudioEffectPlugin::TwVibratoAudioEffectPlugin() {
     p[DepthIndex].SetFloat("Depth", "depth",
                            "<name>Depth</name> defines how powerful the effect is.", 0.0, 1.0, 0.4,
                            TwString(), &FormatPercentValue);
-    p[RateIndex].SetFloat(
-        "Rate", "rate", "<name>Rate</name> defines speed of the vibrato low frequency oscillator.",
-        std::log10(0.01), std::log10(20.0), std::log10(4.0), TwString(), &FormatLogFrequencyValue);
-    p[PhaseDifferenceIndex].SetFloat(
-        "Phase difference", "phasediff",
-        "<name>Phase difference</name> defines the phase offset of the oscillator between "
-        "channels.",
-        -1.0, 1.0, 0.0, TwString(), &FormatDegreesValue);
-    p[PhaseDifferenceIndex].flags |= TwParameterSmoothed;
+    DescribeRate(p[RateIndex], "rate",
+                 "<name>Rate</name> defines speed of the vibrato low frequency oscillator.", 0.01,
+                 20.0, 4.0);
+    DescribePhaseDifference(p[PhaseDifferenceIndex], 0.0);
     p[TremoloIndex].SetFloat(
         "Tremolo", "tremolodepth",
         "<name>Tremolo</name> defines how powerful additional tremolo effect is.", 0.0, 1.0, 0.0,
@@ -160,12 +155,9 @@ void TwVibratoAudioEffectPlugin::IntegrateShape() noexcept {
 }
 
 bool TwVibratoAudioEffectPlugin::IsOutputSilent() {
-    constexpr double Silence = 1e-20;
     for (int c = 0; c < GetChannelCount(); ++c) {
-        for (int i = 0; i < lines[c].GetLength(); ++i) {
-            if (std::fabs(lines[c].GetSample(i)) >= Silence) {
-                return false;
-            }
+        if (!TwIsDelayLineSilent(lines[c])) {
+            return false;
         }
     }
     return true;

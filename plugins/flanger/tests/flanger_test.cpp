@@ -157,7 +157,7 @@ TEST(TwFlangerTest, SpecialisedLoopsEqualTheGeneralLoop) {
         general.GetEffect().UseGeneralLoop(true);
         const bool sinc = round % 2 == 1;
         for (Render* render : {&special, &general}) {
-            render->GetPlugin().hostData.sinc = sinc;
+            render->GetPlugin().GetEffectHostData().sinc = sinc;
             render->GetPlugin().InitProcessing();
         }
         std::vector<float> noise(256);
@@ -217,7 +217,7 @@ TEST(TwFlangerTest, LatencyIsEighteenWithSincWhateverTheMode) {
     Render render(TwDeliverable::Flanger, &TwFlangerAudioEffectPluginInterface, Rate);
     ASSERT_TRUE(render.IsReady());
     EXPECT_EQ(render.GetEffect().GetLatency(), 0);
-    render.GetPlugin().hostData.sinc = true;
+    render.GetPlugin().GetEffectHostData().sinc = true;
     render.GetPlugin().InitProcessing();
     for (int mode : {0, 1, 2}) {
         render.Set("Mode", mode);

@@ -80,7 +80,7 @@ TEST(TwVibratoTest, LatencyHoldsWhileDepthMovesAndFollowsAtTheNextPreparation) {
     render.Restart();
     EXPECT_EQ(render.GetEffect().GetLatency(), 20 + 140);
     // The sinc read keeps the same kernel margin and so the same delay.
-    render.GetPlugin().hostData.sinc = true;
+    render.GetPlugin().GetEffectHostData().sinc = true;
     render.Restart();
     EXPECT_EQ(render.GetEffect().GetLatency(), 20 + 140);
 }
