@@ -28,6 +28,25 @@ struct TwSampleBiquad {
         return sum - sum == 0.0;
     }
 
+    // Tick over n samples in place, with the history held in locals meanwhile (the same
+    // results as n calls of Tick).
+    void ProcessInPlace(double* samples, int n) noexcept {
+        double hx1 = x1, hx2 = x2, hy1 = y1, hy2 = y2;
+        for (int i = 0; i < n; ++i) {
+            const double in = samples[i];
+            const double out = b0 * in + b1 * hx1 + b2 * hx2 - a1 * hy1 - a2 * hy2 + DenormalGuard;
+            hx2 = hx1;
+            hx1 = in;
+            hy2 = hy1;
+            hy1 = out;
+            samples[i] = out;
+        }
+        x1 = hx1;
+        x2 = hx2;
+        y1 = hy1;
+        y2 = hy2;
+    }
+
     double Tick(double in) noexcept {
         const double out = b0 * in + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2 + DenormalGuard;
         x2 = x1;

@@ -254,6 +254,9 @@ void RunChannel(Channel& channel, const TwSignalGenerator::Reader& shape,
     double jetPhase = start.jetPhase;
     double feedback = start.feedback;
     const double increment = start.increment;
+    // The filters' histories in locals for the block (the loop writes audio through pointers).
+    TwSampleBiquad lowPass = channel.lowPass;
+    TwSampleBiquad highPass = channel.highPass;
     for (int i = 0; i < frames; ++i) {
         const double offset = r * (shape.GetValue(phase) - 1.0);
         phase += increment;
@@ -274,7 +277,7 @@ void RunChannel(Channel& channel, const TwSignalGenerator::Reader& shape,
         const float s = TwFiniteOrSilence(input[i]);
         const double dry = useDry ? channel.dry.Write(s) : s;
         const double pre = channel.pre.Write(s);
-        const double z = channel.highPass.Tick(channel.lowPass.Tick(pre));
+        const double z = highPass.Tick(lowPass.Tick(pre));
         const double e = saturate ? saturator.Apply(z) : z;
         channel.wet.Write(static_cast<float>(e + feedback * wet));
         const double dc = std::clamp(depth, -1.0, 1.0);
@@ -288,6 +291,8 @@ void RunChannel(Channel& channel, const TwSignalGenerator::Reader& shape,
         jetPhase += start.jetPhaseStep;
         feedback += start.feedbackStep;
     }
+    channel.lowPass = lowPass;
+    channel.highPass = highPass;
     finalRange = r;
     finalStep = dr;
 }

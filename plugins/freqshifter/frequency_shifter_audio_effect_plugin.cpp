@@ -288,20 +288,24 @@ void TwFrequencyShifterAudioEffectPlugin::ProcessBlock(
     }
     if (prefilter) {
         for (TwSampleBiquad& pass : channel.prefilter) {
-            for (int i = 0; i < frames; ++i) {
-                even[i] = pass.Tick(even[i]);
-            }
+            pass.ProcessInPlace(even, frames);
         }
     }
-    std::copy(even, even + frames, odd);
-    for (int k = 0; k < 4; ++k) {
-        TwSampleBiquad& evenSection = channel.hilbert[2 * k];
-        TwSampleBiquad& oddSection = channel.hilbert[2 * k + 1];
-        for (int i = 0; i < frames; ++i) {
-            even[i] = evenSection.Tick(even[i]);
-            odd[i] = oddSection.Tick(odd[i]);
+    // Both chains in one pass over the block, sections in locals: the eight recursions of a
+    // sample overlap instead of waiting for each other's passes.
+    TwSampleBiquad hilbert[SectionCount];
+    std::copy(channel.hilbert, channel.hilbert + SectionCount, hilbert);
+    for (int i = 0; i < frames; ++i) {
+        double e = even[i];
+        double o = e;
+        for (int k = 0; k < 4; ++k) {
+            e = hilbert[2 * k].Tick(e);
+            o = hilbert[2 * k + 1].Tick(o);
         }
+        even[i] = e;
+        odd[i] = o;
     }
+    std::copy(hilbert, hilbert + SectionCount, channel.hilbert);
     for (int i = 0; i < frames; ++i) {
         const double s = TwFiniteOrSilence(input[i]);
         const double y = carrier.GetValue(channel.phase) * odd[i] +

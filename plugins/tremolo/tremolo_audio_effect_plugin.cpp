@@ -5,6 +5,7 @@
 #include "plugins/modulation/value_formatters.h"
 #include "xml/xml_item.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -91,20 +92,46 @@ void TwTremoloAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBloc
     const bool invert = parameters[InvertIndex].switchValues.value != 0;
     const double increment = GetLFOIncrement();
     const TwSignalGenerator::Reader shape(GetShape());
-    for (int c = 0; c < GetChannelCount(); ++c) {
-        const float* input = block.GetInputSlot(c);
-        float* output = block.GetOutputSlot(c);
-        if (input == nullptr || output == nullptr) {
+    // gain = 1 + d (J - 1) = (1 - d) + d J, or 1 - d J inverted: base + slope J, both moving
+    // with the depth ramp.
+    const double slopeSign = invert ? -1.0 : 1.0;
+    const double baseSign = invert ? 0.0 : -1.0;
+    // Channels with the same phase offset share one gain curve: the shape is read once per
+    // sample for all of them, in chunks, and each channel is scaled by the chunk's gains.
+    constexpr int Chunk = 256;
+    double gains[Chunk];
+    const int channels = GetChannelCount();
+    bool done[TwModulationMaxChannels] = {};
+    for (int first = 0; first < channels; ++first) {
+        if (done[first]) {
             continue;
         }
-        double phase = offsets[c] + GetLFOPhase();
+        double phase = offsets[first] + GetLFOPhase();
         double depth = start;
-        for (int i = 0; i < frames; ++i) {
-            const double j = (shape.GetValue(phase) + 1.0) * 0.5;
-            phase += increment;
-            const double gain = invert ? 1.0 - depth * j : 1.0 + depth * (j - 1.0);
-            output[i] = static_cast<float>(input[i] * gain);
-            depth += step;
+        for (int at = 0; at < frames; at += Chunk) {
+            const int n = std::min(Chunk, frames - at);
+            for (int i = 0; i < n; ++i) {
+                const double j = (shape.GetValue(phase) + 1.0) * 0.5;
+                phase += increment;
+                gains[i] = 1.0 + baseSign * depth + slopeSign * depth * j;
+                depth += step;
+            }
+            for (int c = first; c < channels; ++c) {
+                if (offsets[c] != offsets[first]) {
+                    continue;
+                }
+                const float* input = block.GetInputSlot(c);
+                float* output = block.GetOutputSlot(c);
+                if (input == nullptr || output == nullptr) {
+                    continue;
+                }
+                for (int i = 0; i < n; ++i) {
+                    output[at + i] = static_cast<float>(input[at + i] * gains[i]);
+                }
+            }
+        }
+        for (int c = first; c < channels; ++c) {
+            done[c] = done[c] || offsets[c] == offsets[first];
         }
     }
     AdvanceLFO(frames);
