@@ -287,9 +287,18 @@ void TwFrequencyShifterAudioEffectPlugin::ProcessBlock(
         }
     }
     if (prefilter) {
-        for (TwSampleBiquad& pass : channel.prefilter) {
-            pass.ProcessInPlace(even, frames);
+        // The four passes in one loop, in locals, for the same reason as the chains below.
+        TwSampleBiquad passes[PrefilterPasses];
+        std::copy(channel.prefilter, channel.prefilter + PrefilterPasses, passes);
+        for (int i = 0; i < frames; ++i) {
+            double x = even[i];
+#pragma GCC unroll 4
+            for (int k = 0; k < PrefilterPasses; ++k) {
+                x = passes[k].Tick(x);
+            }
+            even[i] = x;
         }
+        std::copy(passes, passes + PrefilterPasses, channel.prefilter);
     }
     // Both chains in one pass over the block, sections in locals: the eight recursions of a
     // sample overlap instead of waiting for each other's passes.
@@ -298,6 +307,7 @@ void TwFrequencyShifterAudioEffectPlugin::ProcessBlock(
     for (int i = 0; i < frames; ++i) {
         double e = even[i];
         double o = e;
+#pragma GCC unroll 4
         for (int k = 0; k < 4; ++k) {
             e = hilbert[2 * k].Tick(e);
             o = hilbert[2 * k + 1].Tick(o);
