@@ -1,0 +1,86 @@
+// TwWaveShaperAudioEffectPlugin, the effect of the TwWaveShaper deliverable: a static wave shaper
+// whose odd-symmetric transfer curve is a drawn envelope read in one of four scales, with input
+// and output gain and dry/wet; and its exported interface function.
+#pragma once
+
+#include "dsp/parameter_ramp.h"
+#include "envelopes/envelope.h"
+#include "envelopes/envelope_computer.h"
+#include "plugin/library_exports.h"
+#include "plugin/parameter_description.h"
+#include "plugin/plugin.h"
+
+#include <cstdint>
+
+class TwXMLItem;
+
+// Threads: Process runs on the audio thread under the processing lock (GetLock()). The shape is
+// changed only on the host's or GUI thread (SetShape, LoadSettings, construction): its computer
+// is built there and swapped in under the lock, so the recompute (OnParametersChanged), which may
+// run on the audio thread, only derives the gains and never allocates.
+class TwWaveShaperAudioEffectPlugin : public TwAudioEffectPlugin {
+public:
+    enum ParameterIndex : int {
+        DryWetIndex,
+        GainIndex,
+        OutputGainIndex,
+        ModeIndex,
+        ParameterCount
+    };
+    enum Mode : int { Linear, Squared, Cubic, Logarithmic, ModeCount };
+
+    TwWaveShaperAudioEffectPlugin();
+    ~TwWaveShaperAudioEffectPlugin() override;
+
+    // ---- TwPlugin ----
+    // Gin = 10^(gain / 20), Gout = 10^(outputgain / 20), once a sample rate is known.
+    void OnParametersChanged() override;
+    // The parameters, then the shape in the sub-item "graph" (emptied first). Answers 0.
+    int StoreSettings(TwXMLItem& item) override;
+    // The shape from "graph" (the identity when it holds fewer than 2 points), then the
+    // parameters; the framework loader's result.
+    int LoadSettings(TwXMLItem& item) override;
+
+    // ---- TwAudioEffectPlugin ----
+    int SetChannelsAndSampleRate(int channels, double sampleRate) override;
+    // audio thread: no allocation; frames <= 0 do nothing.
+    void Process(TwHostSyncInfo* sync, const TwAudioBlock& block) override;
+    bool IsOutputSilent() override { return true; }
+
+    // ---- the shape (host or GUI thread) ----
+    // A copy of the current shape.
+    TwEnvelope GetShape() const;
+    // Takes the points of the shape (normalised into the range; the identity when fewer than 2
+    // remain) and builds its computer; throws TwException when a point's type is invalid, and
+    // then keeps the previous shape.
+    void SetShape(const TwEnvelope& shape);
+
+    // s(a) of the mode for a magnitude a >= 0, as the audio path computes it (a NaN or infinite
+    // magnitude reads as 0 or as the largest the computer evaluates). Call under GetLock().
+    double Shape(int mode, double magnitude) noexcept;
+
+    TwParameterDescription& GetParameter(int index) noexcept { return parameters[index]; }
+
+private:
+    void DescribeParameters();
+    // Normalises the points into the shape, replacing fewer than 2 by the identity, builds the
+    // computer and swaps both in under the lock.
+    void ApplyShape(TwEnvelope shape);
+    double Evaluate(double x) noexcept;
+
+    TwParameterDescription parameters[ParameterCount];
+    // Guarded by GetLock().
+    TwEnvelope envelope;
+    TwEnvelopeComputer computer;
+    double inputFactor = 1.0;
+    double outputFactor = 1.0;
+    // dB values the previous block ended at, for the gain ramps.
+    double previousGain = 0.0;
+    double previousOutputGain = 0.0;
+    TwParameterRamp dryWetRamp;
+    int channelCount = 0;
+    double sampleRate = 0.0;
+};
+
+extern "C" TW_EXPORT std::intptr_t TwWaveShaperAudioEffectPluginInterface(void* effect, int code,
+                                                                          TwHostMessage* message);
