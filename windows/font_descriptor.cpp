@@ -6,14 +6,29 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <initializer_list>
+
+namespace {
+
+// Style names that stay out of the font's name: the four styles of a family share it. Linux
+// fonts also name their regular face "Book", "Normal" or "Roman".
+bool IsPlainStyle(const TwString& style) {
+    for (const char* plain : {"regular", "italic", "bold", "book", "normal", "roman"}) {
+        if (TwString::Compare(style, TwString(plain)) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 TwFontDescriptor::~TwFontDescriptor() = default;
 
 void TwFontDescriptor::SetFromFace(FT_FaceRec_* face) {
     name = TwStringFromUTF8(face->family_name);
     const TwString style = TwStringFromUTF8(face->style_name);
-    if (!style.IsEmpty() && TwString::Compare(style, TwString("regular")) != 0 &&
-        TwString::Compare(style, TwString("italic")) != 0 &&
-        TwString::Compare(style, TwString("bold")) != 0) {
+    if (!style.IsEmpty() && !IsPlainStyle(style)) {
         name.Append(TwString(" "));
         name.Append(style);
     }

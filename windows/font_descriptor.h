@@ -19,7 +19,8 @@ public:
     ~TwFontDescriptor() override;
 
     // Name := the family name, followed by a blank and the style name unless that is empty or
-    // one of "regular", "italic", "bold"; style flags from the face. The file path stays.
+    // one of "regular", "italic", "bold" (or "book", "normal", "roman"); style flags from the face.
+    // The file path stays.
     virtual void SetFromFace(FT_FaceRec_* face);
 
     // UTF-8 on disk; empty for fonts loaded from memory.

@@ -71,8 +71,11 @@ void FlushCallback(png_structp png) {
     }
 }
 
-// libpng prints nothing to the terminal inside a host.
+// libpng prints nothing to the terminal inside a host; an error jumps to the recovery point.
 void SilentWarning(png_structp, png_const_charp) {}
+[[noreturn]] void SilentError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
 
 // The image description after the transforms below.
 struct PngHeader {
@@ -155,7 +158,7 @@ bool ReadEndGuarded(png_structp png) {
 class PngReader {
 public:
     PngReader() {
-        png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, SilentWarning);
+        png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, SilentError, SilentWarning);
         if (png == nullptr) {
             TwThrow("Could not initialize libpng.");
         }
@@ -176,7 +179,7 @@ public:
 class PngWriter {
 public:
     PngWriter() {
-        png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, SilentWarning);
+        png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, SilentError, SilentWarning);
         if (png == nullptr) {
             TwThrow("Could not initialize libpng.");
         }
