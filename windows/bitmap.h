@@ -119,6 +119,15 @@ public:
     void SetAlpha(std::uint8_t alpha) noexcept;
     // Swaps row i with row height - 1 - i (pixels or index bytes).
     void FlipVertical() noexcept;
+    // HSV filters over every pixel (indexed: every palette entry); alpha never changes. A mix of
+    // weight a sets each of blue, green, red to (new x a + old x (255 - a)) >> 8.
+    // Colorize: new = FromHSV(hue of c, s, v of the pixel), weight alpha of c.
+    void Colorize(TwColor colour);
+    // Tint: new = FromHSV(hue and saturation of c, the pixel's largest channel), weight alpha of c.
+    void Tint(TwColor colour);
+    // The pixel's saturation becomes trunc(s x factor) + offset, clamped to 0 .. 255 (no mix).
+    void AdjustSaturation(std::int32_t offset, float factor);
+
     // Replaces the mask with one of this size holding every pixel's alpha (indexed: the alpha of
     // the palette entry the index selects).
     virtual void ExtractAlphaMask(TwAlphaMask& mask) const;
@@ -163,6 +172,8 @@ private:
                        MixChannel(a.red, b.red, weight), MixChannel(a.alpha, b.alpha, weight)};
     }
     void Clear() noexcept;
+    template <typename Filter>
+    void ApplyFilter(Filter filter);
 
     std::unique_ptr<TwColor[]> pixels;
     bool indexed = false;

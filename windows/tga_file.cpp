@@ -128,9 +128,9 @@ void TwBitmap::LoadTGA(TwStream& stream, bool system) {
         }
     } else {
         const bool decoded = depth == 32 || depth == 24 || depth == 16 || depth == 8;
-        if (decoded) {
-            CheckPixelData(stream, LeastPixelBytes(count, depth / 8, encoded));
-        }
+        // Depths that read no pixels still need the data of the smallest depth: a header alone
+        // never allocates a huge empty image.
+        CheckPixelData(stream, LeastPixelBytes(count, decoded ? depth / 8 : 1, encoded));
         Create(TwSize{width, height}, system);
         if (decoded) {
             TwColor* target = GetPixels();
