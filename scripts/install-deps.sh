@@ -9,7 +9,9 @@ packages=(
     clang libclang-rt-14-dev          # fuzz targets (libFuzzer runtime)
     clang-format
     zlib1g-dev libbz2-dev libfftw3-dev
-    libpng-dev                        # PNG files (the rasterizer's test card)
+    libpng-dev                        # PNG files
+    libfreetype-dev libfontconfig-dev # fonts and finding them
+    fonts-dejavu-core                 # the fallback font family, and the font tests
     libgtest-dev libgmock-dev libbenchmark-dev
     locales                           # a decimal-comma locale for the locale-independence tests
 )
