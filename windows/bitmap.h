@@ -4,6 +4,7 @@
 
 #include "windows/base_bitmap.h"
 #include "windows/color.h"
+#include "xml/resource_library.h"
 
 #include <array>
 #include <cstdint>
@@ -138,6 +139,8 @@ public:
     // "... Invalid TGA header."); a short read throws the stream's read error. Colour-mapped TGA
     // images become indexed, true-colour ones 32-bit (system passed to Create).
     void LoadTGA(TwStream& stream, bool system);
+    // LoadTGA from a resource's content, inflated when the resource is stored compressed.
+    void LoadTGAResource(TwResourceLibrary::Resource& resource, bool system);
     // PNG: grey and palette images become indexed, the others 32-bit with the system flag. 16-bit
     // samples are reduced to 8 bits, grey with alpha becomes 32-bit; interlaced images are
     // refused. Failures throw "Error loading a PNG file." or "Error loading PNG palette." (code 0).

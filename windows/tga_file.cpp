@@ -145,3 +145,7 @@ void TwBitmap::LoadTGA(TwStream& stream, bool system) {
     }
     ResetClipRect();
 }
+
+void TwBitmap::LoadTGAResource(TwResourceLibrary::Resource& resource, bool system) {
+    LoadTGA(resource.OpenContent(), system);
+}

@@ -1,6 +1,7 @@
 // TGA, PNG and alpha-mask streams: decoding rules, round trips and refused input.
 #include "foundation/core/exception.h"
 #include "streams/memory_stream.h"
+#include "streams/zlib_stream.h"
 #include "windows/alpha_mask.h"
 #include "windows/bitmap.h"
 
@@ -345,5 +346,25 @@ TEST(TwAlphaMaskStreamTest, RefusedInput) {
         Stream s(c.file);
         TwAlphaMask mask;
         EXPECT_EQ(MessageOf([&] { mask.ReadFromStream(s.stream); }), c.message) << c.name;
+    }
+}
+
+TEST(TwTgaTest, PlainAndCompressedResources) {
+    Bytes file = TgaHeader(0, 0, 2, 0, 0, 1, 1, 24, 0x20);
+    Append(file, {1, 2, 3});
+    for (const bool compressed : {false, true}) {
+        TwResourceLibrary::Resource resource;
+        resource.compressed = compressed;
+        if (compressed) {
+            TwZLibStream deflater(&resource.stream, true);
+            deflater.Write(file.data(), static_cast<std::int32_t>(file.size()));
+            deflater.Finish();
+        } else {
+            resource.stream.Write(file.data(), static_cast<std::int32_t>(file.size()));
+        }
+        TwBitmap bitmap;
+        bitmap.LoadTGAResource(resource, false);
+        ASSERT_EQ(bitmap.GetWidth(), 1) << compressed;
+        EXPECT_EQ(bitmap.At(0, 0), (TwColor{1, 2, 3, 255})) << compressed;
     }
 }
