@@ -6,6 +6,7 @@
 #include "platform/vst3/string128.h"
 #include "plugin/automation_adapter.h"
 #include "plugin/editor_hosting.h"
+#include "plugin/parameter_description.h"
 #include "plugin/vst3/vst3_editor.h"
 
 #include <algorithm>
@@ -66,6 +67,7 @@ struct PluginParameterInfo {
     std::u16string units;
     std::u16string section;
     int stepCount = 0;
+    bool isList = false; // an enumeration: the host may offer its items as a list
     double defaultValue = 0.0;
 };
 
@@ -79,6 +81,7 @@ PluginParameterInfo ReadPluginParameter(TwAudioPlugin& plugin, int index) {
     TwAudioPlugin::AutomationAdapter* adapter = plugin.FindAutomationAdapter(index, sub);
     if (adapter != nullptr) {
         info.stepCount = std::max(adapter->GetStepCount(sub), 0);
+        info.isList = adapter->GetType(sub) == TwParameterTypeEnumeration && info.stepCount > 0;
         info.units = TwVst3ToUtf16(adapter->GetUnitsName(sub));
         if (info.units.empty()) {
             info.units =
@@ -146,8 +149,8 @@ void TwAudioPluginVST3Adapter::AddParameters() {
             }
             unitId = place->second;
         }
-        const Vst::int32 flags = Vst::ParameterInfo::kCanAutomate |
-                                 (info.stepCount > 1 ? Vst::ParameterInfo::kIsList : 0);
+        const Vst::int32 flags =
+            Vst::ParameterInfo::kCanAutomate | (info.isList ? Vst::ParameterInfo::kIsList : 0);
         parameters.addParameter(info.title, info.units, info.stepCount, info.defaultValue, flags,
                                 static_cast<Vst::ParamID>(index), unitId, info.shortTitle);
     }

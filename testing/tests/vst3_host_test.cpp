@@ -145,6 +145,7 @@ TEST_F(TwVst3HostTest, ParametersAsTheHostSeesThem) {
         EXPECT_EQ(info.stepCount, records[i].stepCount) << i;
         EXPECT_NEAR(info.defaultNormalizedValue, records[i].defaultValue, 1e-9) << i;
         EXPECT_EQ(TwVst3ToUtf16(info.units, 128), records[i].units) << i;
+        EXPECT_EQ((info.flags & Vst::ParameterInfo::kIsList) != 0, i == Info::RouteIndex) << i;
     }
     EXPECT_NEAR(host.ParameterInfo(Info::GainIndex).defaultNormalizedValue, GainValue(0.0), 1e-9);
     const Vst::int32 bypass = host.FindParameter(u"Bypass");
