@@ -116,6 +116,10 @@ double TwAudioPlugin::AutomationAdapter::GetDefaultValue(int sub) {
     return 0.5;
 }
 
+int TwAudioPlugin::AutomationAdapter::GetStepCount(int sub) {
+    return GetType(sub) == TwParameterTypeSwitch ? 1 : 0;
+}
+
 void TwAudioPlugin::AutomationAdapter::ConnectEvents() {}
 
 void TwAudioPlugin::AutomationAdapter::UpdateControl() {}

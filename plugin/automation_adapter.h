@@ -82,6 +82,10 @@ public:
     virtual int GetType(int sub);
     // Base: 0.5.
     virtual double GetDefaultValue(int sub);
+    // The number of steps between the lowest and the highest value a host may offer: 0 for a
+    // continuous value, 1 for a switch, n - 1 for a list of n items. Base: 1 for the switch type,
+    // else 0.
+    virtual int GetStepCount(int sub);
     // GUI thread: (re)connects to the events of the controls showing the values.
     virtual void ConnectEvents();
     // GUI thread: sets the controls showing the values.

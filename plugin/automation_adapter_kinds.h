@@ -194,6 +194,7 @@ protected:
 //   Text(record, value)          the value's text
 // and where the kind has them (else the adapter's neutral answers stand):
 //   Default(record)              the default value
+//   Steps(record)                the step count a host offers (continuous: none)
 //   Parse(record, text)          the value a text stands for, NaN when none
 //   StartSmoothing(record)       the smoothed value starts from the value
 //   RefreshControl(record)       what UpdateControl does instead of refreshing the record's control
@@ -276,6 +277,14 @@ public:
         (void)sub;
         return Kind::Type;
     }
+    int GetStepCount(int sub) override {
+        if constexpr (requires(const TwParameterDescription& record) { Kind::Steps(record); }) {
+            const TwParameterDescription* source = this->GetRecord();
+            return source != nullptr ? Kind::Steps(*source) : 0;
+        } else {
+            return Base::GetStepCount(sub);
+        }
+    }
     void UpdateControl() override {
         if constexpr (requires(const TwParameterDescription& record) {
                           Kind::RefreshControl(record);
@@ -347,6 +356,11 @@ struct TwIntegerRecordKind : TwSmoothedRecordKind<&TwParameterDescription::integ
     static double Parse(const TwParameterDescription& record, const TwString& text) {
         return TwParseIntegerText(record, text);
     }
+    static int Steps(const TwParameterDescription& record) noexcept {
+        const std::int64_t span =
+            static_cast<std::int64_t>(record.integer.max) - record.integer.min;
+        return span > 0 && span < INT32_MAX ? static_cast<int>(span) : 0;
+    }
 };
 
 // An enumeration: the item index.
@@ -375,6 +389,9 @@ struct TwEnumerationRecordKind {
     static double Parse(const TwParameterDescription& record, const TwString& text) {
         return TwParseEnumerationText(record, text);
     }
+    static int Steps(const TwParameterDescription& record) noexcept {
+        return record.enumeration.count > 1 ? record.enumeration.count - 1 : 0;
+    }
 };
 
 // On and off at the half threshold, read as "On" / "Off".
@@ -396,6 +413,9 @@ struct TwSwitchRecordKind : TwSwitchKindBase {
     static Value Current(const TwParameterDescription& record) noexcept {
         return record.switchValues.value != 0;
     }
+    static Value Default(const TwParameterDescription& record) noexcept {
+        return record.switchValues.defaultValue != 0;
+    }
     static void Store(TwParameterDescription& record, Value on) noexcept {
         record.switchValues.value = on ? 1 : 0;
     }
@@ -409,6 +429,9 @@ struct TwGroupRecordKind : TwSwitchKindBase {
     }
     static Value Current(const TwParameterDescription& record) noexcept {
         return record.group.onOff != nullptr && *record.group.onOff != 0;
+    }
+    static Value Default(const TwParameterDescription& record) noexcept {
+        return record.group.onOffDefault != 0;
     }
     static void Store(TwParameterDescription& record, Value on) noexcept {
         *record.group.onOff = on ? 1 : 0;

@@ -12,6 +12,11 @@ struct TwHostAdapterIdentity {
     std::uint32_t uniqueId = 0;
     // Channel-pointer slots each bus occupies in the arrays handed to TwAudioPlugin::ProcessAudio.
     int busSlotCount = 8;
+    // The VST 3 class's sub-categories ("Fx|EQ").
+    const char* subCategories = "Fx";
+    // The VST 2.4 plug-in category (effGetPlugCategory: 1 effect, 3 analysis, 5 spatial,
+    // 11 generator); 0 answers by the effect's flags (synth or unknown).
+    std::int32_t vst2Category = 0;
 };
 
 enum class TwHostInterface { Vst2, Vst3 };

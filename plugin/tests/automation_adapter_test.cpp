@@ -129,6 +129,7 @@ TEST(TwAutomationAdapterTest, EmptyRangesAndSingleItemsReadAsZero) {
     EXPECT_DOUBLE_EQ(enumBound.adapter.GetDefaultValue(0), 0.0);
     enumBound.adapter.SetValue(0, 1.0, true);
     EXPECT_EQ(enumeration.enumeration.valueIndex, 0);
+    EXPECT_EQ(enumBound.adapter.GetStepCount(0), 0);
 }
 
 TEST(TwAutomationAdapterTest, IntegersTruncateAndReadBackExactly) {
@@ -174,6 +175,7 @@ TEST(TwAutomationAdapterTest, EnumerationsUseIndexOverCountMinusOne) {
     EXPECT_EQ(bound.adapter.ParseValueName(0, "Loudest"), 0.0);
     EXPECT_EQ(bound.adapter.GetValueNameFrom01(0, 0.5), TwString("Mid"));
     EXPECT_EQ(bound.adapter.GetType(0), 3);
+    EXPECT_EQ(bound.adapter.GetStepCount(0), 2);
 
     // Every index comes back from its normalised form, also for larger counts.
     const char* const sevenItems[] = {"a", "b", "c", "d", "e", "f", "g"};
@@ -197,7 +199,9 @@ TEST(TwAutomationAdapterTest, SwitchesAndGroupsUseTheHalfThreshold) {
     EXPECT_EQ(record.switchValues.value, 1);
     EXPECT_EQ(bound.adapter.GetValueName(0), TwString("On"));
     EXPECT_DOUBLE_EQ(bound.adapter.GetValue(0), 1.0);
-    EXPECT_DOUBLE_EQ(bound.adapter.GetDefaultValue(0), 0.5);
+    // The record's default, not the middle: a host resets the switch to it.
+    EXPECT_DOUBLE_EQ(bound.adapter.GetDefaultValue(0), 0.0);
+    EXPECT_EQ(bound.adapter.GetStepCount(0), 1);
     EXPECT_EQ(bound.adapter.GetType(0), 4);
 
     std::uint8_t onOff = 0;
@@ -210,6 +214,12 @@ TEST(TwAutomationAdapterTest, SwitchesAndGroupsUseTheHalfThreshold) {
     groupBound.adapter.SetValue(0, 0.49, true);
     EXPECT_EQ(onOff, 0);
     EXPECT_EQ(groupBound.adapter.GetType(0), 4);
+    EXPECT_EQ(groupBound.adapter.GetStepCount(0), 1);
+
+    TwParameterDescription on;
+    on.SetSwitch("Enable", "enable", "", true);
+    Bound<BoolKind> onBound(on);
+    EXPECT_DOUBLE_EQ(onBound.adapter.GetDefaultValue(0), 1.0);
 }
 
 // A formatter showing the value as percent and parsing percent back.

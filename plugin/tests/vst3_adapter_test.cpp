@@ -37,15 +37,12 @@ TEST(TwVst3AdapterTest, InterfacesShareOneObjectAndOneCount) {
     Vst::IComponent* component = holder.Component();
     for (const TwVst3Uid* iid :
          {&Vst::IComponent::iid, &Vst::IAudioProcessor::iid, &Vst::IEditController::iid,
-          &Vst::IMidiMapping::iid, &Vst::IPluginBase::iid, &Vst::IConnectionPoint::iid,
-          &Vst::FUnknown::iid}) {
+          &Vst::IMidiMapping::iid, &Vst::IUnitInfo::iid, &Vst::IPluginBase::iid,
+          &Vst::IConnectionPoint::iid, &Vst::FUnknown::iid}) {
         void* found = nullptr;
         ASSERT_EQ(component->queryInterface(*iid, &found), Vst::kResultOk);
         static_cast<Vst::FUnknown*>(found)->release();
     }
-    void* found = reinterpret_cast<void*>(1);
-    EXPECT_EQ(component->queryInterface(Vst::IUnitInfo::iid, &found), Vst::kNoInterface);
-    EXPECT_EQ(found, nullptr);
     EXPECT_EQ(holder.adapter->TwVst3AudioEffect::getReferenceCount(), 1u);
 }
 
@@ -361,14 +358,14 @@ TEST(TwVst3AdapterTest, SetStateReadsInPiecesAndKeepsThePluginOnBadDocuments) {
 
     TwVst3TestStream garbage;
     garbage.Bytes().assign(2500, 0x41);
-    EXPECT_EQ(holder.Component()->setState(&garbage), Vst::kResultOk);
+    EXPECT_EQ(holder.Component()->setState(&garbage), Vst::kResultFalse);
     EXPECT_EQ(garbage.deliveredReads, (std::vector<Vst::int32>{1024, 1024, 452, 0}));
     EXPECT_EQ(garbage.requestedReads.front(), 1024);
 
     TwVst3TestStream otherRoot;
     const std::string other = "<preset Number=\"9\"/>";
     otherRoot.Bytes().assign(other.begin(), other.end());
-    EXPECT_EQ(holder.Component()->setState(&otherRoot), Vst::kResultOk);
+    EXPECT_EQ(holder.Component()->setState(&otherRoot), Vst::kResultFalse);
 
     EXPECT_EQ(holder.plugin->storeCalls, storesBefore);
     EXPECT_EQ(holder.plugin->storedNumber, 5);

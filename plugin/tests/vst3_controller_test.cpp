@@ -185,35 +185,50 @@ TEST_F(TwVst3ControllerTest, ListsPluginParametersBypassAndControllers) {
         Vst::int32 stepCount;
         double defaultValue;
         Vst::int32 flags;
+        Vst::UnitID unitId;
     };
+    // The plug-in's parameters have no section: the root unit; the controllers have their own.
     const Row rows[] = {
-        {0, u"P0", 0, 0.0, Vst::ParameterInfo::kCanAutomate},
-        {2, u"P2", 1, 0.1, Vst::ParameterInfo::kCanAutomate},  // switch
-        {3, u"P3", 0, 0.15, Vst::ParameterInfo::kCanAutomate}, // narrowed to float
-        {5, std::u16string(127, u'n'), 0, 0.25, Vst::ParameterInfo::kCanAutomate},
-        {6, u"Parameter 7", 0, 0.3, Vst::ParameterInfo::kCanAutomate}, // unnamed
-        {7, u"P7", 0, 1.0, Vst::ParameterInfo::kCanAutomate},          // default 2.5
-        {8, u"P8", 0, 0.0, Vst::ParameterInfo::kCanAutomate},          // default NaN
-        {12, u"Bypass", 1, 0.0, 0x10001},
-        {13, u"Controller 1", 0, 0.0, 0},
-        {142, u"Controller 130", 0, 0.0, 0},
+        {0, u"P0", 0, 0.0, Vst::ParameterInfo::kCanAutomate, 0},
+        {2, u"P2", 1, 0.1, Vst::ParameterInfo::kCanAutomate, 0}, // switch
+        {3, u"P3", 0, 0.15, Vst::ParameterInfo::kCanAutomate, 0},
+        {5, std::u16string(127, u'n'), 0, 0.25, Vst::ParameterInfo::kCanAutomate, 0},
+        {6, u"Parameter 7", 0, 0.3, Vst::ParameterInfo::kCanAutomate, 0}, // unnamed
+        {7, u"P7", 0, 1.0, Vst::ParameterInfo::kCanAutomate, 0},          // default 2.5
+        {8, u"P8", 0, 0.0, Vst::ParameterInfo::kCanAutomate, 0},          // default NaN
+        {12, u"Bypass", 1, 0.0, 0x10001, 0},
+        {13, u"Controller 1", 0, 0.0, 0, 1},
+        {142, u"Controller 130", 0, 0.0, 0, 1},
     };
     for (const Row& row : rows) {
         Vst::ParameterInfo info{};
         ASSERT_EQ(controller->getParameterInfo(row.index, info), Vst::kResultOk);
         EXPECT_EQ(Title(info), row.title) << row.index;
         EXPECT_EQ(info.stepCount, row.stepCount) << row.index;
-        EXPECT_EQ(info.defaultNormalizedValue,
-                  static_cast<double>(static_cast<float>(row.defaultValue)))
-            << row.index;
+        EXPECT_NEAR(info.defaultNormalizedValue, row.defaultValue, 1e-6) << row.index;
         EXPECT_EQ(info.flags, row.flags) << row.index;
-        EXPECT_EQ(info.unitId, Vst::kRootUnitId) << row.index;
+        EXPECT_EQ(info.unitId, row.unitId) << row.index;
         EXPECT_EQ(info.units[0], 0) << row.index;
     }
 }
 
 // What a host's validator checks of every parameter.
 TEST_F(TwVst3ControllerTest, EveryParameterInfoIsValid) {
+    // One root unit (id 0, no parent); every other unit has a name and hangs below it.
+    Vst::IUnitInfo* unitInfo = nullptr;
+    ASSERT_EQ(controller->queryInterface(Vst::IUnitInfo::iid, reinterpret_cast<void**>(&unitInfo)),
+              Vst::kResultOk);
+    std::set<Vst::UnitID> unitIds;
+    for (Vst::int32 u = 0; u < unitInfo->getUnitCount(); ++u) {
+        Vst::UnitInfo unit{};
+        ASSERT_EQ(unitInfo->getUnitInfo(u, unit), Vst::kResultOk);
+        EXPECT_TRUE(unitIds.insert(unit.id).second) << unit.id;
+        EXPECT_NE(unit.name[0], 0) << unit.id;
+        EXPECT_EQ(unit.parentUnitId,
+                  unit.id == Vst::kRootUnitId ? Vst::kNoParentUnitId : Vst::kRootUnitId);
+    }
+    unitInfo->release();
+    EXPECT_TRUE(unitIds.count(Vst::kRootUnitId));
     std::set<Vst::ParamID> ids;
     int bypassCount = 0;
     for (int i = 0; i < controller->getParameterCount(); ++i) {
@@ -226,7 +241,7 @@ TEST_F(TwVst3ControllerTest, EveryParameterInfoIsValid) {
         EXPECT_LT(Title(info).size(), 128u) << i;
         EXPECT_GE(info.defaultNormalizedValue, 0.0) << i;
         EXPECT_LE(info.defaultNormalizedValue, 1.0) << i;
-        EXPECT_EQ(info.unitId, Vst::kRootUnitId) << i;
+        EXPECT_TRUE(unitIds.count(info.unitId)) << i;
         EXPECT_FALSE((info.flags & Vst::ParameterInfo::kCanAutomate) &&
                      (info.flags & Vst::ParameterInfo::kIsReadOnly))
             << i;

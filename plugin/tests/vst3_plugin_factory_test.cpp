@@ -37,7 +37,7 @@ TwAudioPlugin* CreateTestPlugin() {
 
 const TwDeliverableEntry testDeliverable{
     nullptr, nullptr, 0, &CreateTestPlugin,
-    TwHostAdapterIdentity{"TwTestDeliverable", TestUniqueId, 8}};
+    TwHostAdapterIdentity{"TwTestDeliverable", TestUniqueId, 8, "Fx|Tools"}};
 
 int reports = 0;
 void CountReport(const TwString&) {
@@ -91,6 +91,15 @@ TEST(TwVst3PluginFactoryTest, FactoryAndClassRecords) {
     Vst::PClassInfoW wide{};
     ASSERT_EQ(factory3->getClassInfoUnicode(0, &wide), Vst::kResultOk);
     EXPECT_EQ(std::u16string(wide.name), u"TwTestDeliverable");
+    // Hosts file the class by its sub-categories and show its version.
+    EXPECT_STREQ(wide.subCategories, "Fx|Tools");
+    EXPECT_EQ(std::u16string(wide.version), u"" TW_PROJECT_VERSION);
+    EXPECT_EQ(std::u16string(wide.vendor), u"Tarvelwork");
+    Vst::PClassInfo2 info2{};
+    ASSERT_EQ(factory3->getClassInfo2(0, &info2), Vst::kResultOk);
+    EXPECT_STREQ(info2.subCategories, "Fx|Tools");
+    EXPECT_STREQ(info2.version, TW_PROJECT_VERSION);
+    EXPECT_STREQ(info2.sdkVersion, Vst::kVstVersionString);
     factory3->release();
     factory->release();
 }

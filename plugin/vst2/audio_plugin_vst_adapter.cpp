@@ -4,8 +4,10 @@
 
 #include "foundation/core/report.h"
 #include "platform/vst2/text.h"
+#include "plugin/automation_adapter.h"
 #include "plugin/editor_hosting.h"
 #include "plugin/library_entry.h"
+#include "plugin/parameter_description.h"
 #include "windows/module.h"
 
 #include <algorithm>
@@ -259,6 +261,53 @@ void TwAudioPluginVSTAdapter::getParameterName(VstInt32 index, char* text) {
                        kTwVst2ParameterTextChars);
         }
     });
+}
+
+bool TwAudioPluginVSTAdapter::getParameterProperties(VstInt32 index,
+                                                     VstParameterProperties* properties) {
+    if (properties == nullptr) {
+        return false;
+    }
+    return TwGuardEntry(
+        "TwAudioPluginVSTAdapter::getParameterProperties",
+        [&] {
+            if (!plugin || index < 0 || index >= plugin->GetParameterCount()) {
+                return false;
+            }
+            std::memset(properties, 0, sizeof *properties);
+            const TwString id = plugin->GetParameterID(index);
+            CopyToHost(properties->label, id, kVstMaxLabelLen - 1);
+            CopyToHost(properties->shortLabel, id, kVstMaxShortLabelLen - 1);
+            int sub = 0;
+            TwAudioPlugin::AutomationAdapter* adapter = plugin->FindAutomationAdapter(index, sub);
+            const int steps = adapter != nullptr ? adapter->GetStepCount(sub) : 0;
+            if (adapter != nullptr && adapter->GetType(sub) == TwParameterTypeSwitch) {
+                properties->flags |= kVstParameterIsSwitch;
+            }
+            if (steps > 0) {
+                properties->flags |= kVstParameterUsesIntegerMinMax | kVstParameterUsesIntStep;
+                properties->minInteger = 0;
+                properties->maxInteger = steps;
+                properties->stepInteger = 1;
+                properties->largeStepInteger = 1;
+            }
+            return true;
+        },
+        false);
+}
+
+VstPlugCategory TwAudioPluginVSTAdapter::getPlugCategory() {
+    if (identity.vst2Category <= kPlugCategUnknown || identity.vst2Category >= kPlugCategMaxCount) {
+        return TwVst2AudioEffectX::getPlugCategory();
+    }
+    return static_cast<VstPlugCategory>(identity.vst2Category);
+}
+
+VstInt32 TwAudioPluginVSTAdapter::getGetTailSize() {
+    const int tail = TwGuardEntry(
+        "TwAudioPluginVSTAdapter::getGetTailSize",
+        [&] { return plugin ? plugin->GetTailSize() : 0; }, 0);
+    return tail > 0 ? static_cast<VstInt32>(tail) : 1;
 }
 
 void TwAudioPluginVSTAdapter::getParameterDisplay(VstInt32 index, char* text) {

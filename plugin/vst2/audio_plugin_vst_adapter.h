@@ -101,6 +101,14 @@ public:
     bool getVendorString(char* text) override;
     bool getProductString(char* text) override;
     VstInt32 getVendorVersion() override { return 1; }
+    // The whole parameter ID as the label (up to 63 characters), its first 7 as the short label;
+    // switches carry the switch flag, lists and integers their integer range and step. False
+    // for an index outside the parameters.
+    bool getParameterProperties(VstInt32 index, VstParameterProperties* properties) override;
+    // The deliverable's category.
+    VstPlugCategory getPlugCategory() override;
+    // The plug-in's tail in samples; 1 (no tail) when it has none, since 0 means "unknown".
+    VstInt32 getGetTailSize() override;
     VstInt32 canDo(const char* text) override;
     bool getInputProperties(VstInt32 index, VstPinProperties* properties) override;
     bool getOutputProperties(VstInt32 index, VstPinProperties* properties) override;

@@ -78,7 +78,8 @@ Vst::tresult TwAudioPluginVST3Adapter::queryInterface(const Vst::TUID iid, void*
         return Vst::kInvalidArgument;
     }
     if (TwVst3TryInterface<Vst::IEditController>(this, iid, obj) ||
-        TwVst3TryInterface<Vst::IMidiMapping>(this, iid, obj)) {
+        TwVst3TryInterface<Vst::IMidiMapping>(this, iid, obj) ||
+        TwVst3TryInterface<Vst::IUnitInfo>(this, iid, obj)) {
         return Vst::kResultOk;
     }
     return TwVst3AudioEffect::queryInterface(iid, obj);

@@ -16,7 +16,8 @@
 #include <vector>
 
 // A single-component effect: the host finds the controller on the component, so one reference
-// count, one initialize and one terminate serve every interface. IUnitInfo is not offered.
+// count, one initialize and one terminate serve every interface. IUnitInfo lists the parameter
+// sections (bands, multiparameters) and the MIDI controllers as units below the root.
 //
 // Threads: process runs on the host's audio thread; everything else on its GUI thread, except
 // GenerateMIDIEvent (any thread, under the MIDI lock).
@@ -81,9 +82,9 @@ public:
     Vst::tresult setActive(Vst::TBool state) override;
     // The whole state document, zlib-compressed UTF-8 XML with the root "settings"; also the
     // controller's getState/setState (same signature, one overrider); the root attribute
-    // "Bypass" carries the bypass switch. setState answers kResultOk for any stream (a null one:
-    // kInvalidArgument); a document that is unreadable or has another root leaves the plug-in
-    // as it was.
+    // "Bypass" carries the bypass switch. setState answers kResultFalse for a document that is
+    // unreadable or has another root (the plug-in stays as it was) and kInvalidArgument for a null
+    // stream.
     Vst::tresult setState(Vst::IBStream* state) override;
     Vst::tresult getState(Vst::IBStream* state) override;
 

@@ -53,36 +53,41 @@ Vst::tresult TwAudioPluginVST3Adapter::setState(Vst::IBStream* state) {
     if (state == nullptr) {
         return Vst::kInvalidArgument;
     }
-    TwGuardEntry("TwAudioPluginVSTAdapter::setState", [&] {
-        TwMemoryStream memory;
-        std::uint8_t piece[StateReadPieceSize];
-        for (;;) {
-            Vst::int32 read = 0;
-            const Vst::tresult answer = state->read(piece, StateReadPieceSize, &read);
-            // Some hosts answer "false" for the read that reaches the end: its bytes count.
-            if (read > 0) {
-                memory.Write(piece, std::min(read, StateReadPieceSize));
+    // A state that cannot be read is reported to the host (kResultFalse); the plug-in keeps its
+    // settings.
+    return TwGuardEntry(
+        "TwAudioPluginVSTAdapter::setState",
+        [&]() -> Vst::tresult {
+            TwMemoryStream memory;
+            std::uint8_t piece[StateReadPieceSize];
+            for (;;) {
+                Vst::int32 read = 0;
+                const Vst::tresult answer = state->read(piece, StateReadPieceSize, &read);
+                // Some hosts answer "false" for the read that reaches the end: its bytes count.
+                if (read > 0) {
+                    memory.Write(piece, std::min(read, StateReadPieceSize));
+                }
+                if (answer != Vst::kResultOk || read <= 0) {
+                    break;
+                }
             }
-            if (answer != Vst::kResultOk || read <= 0) {
-                break;
+            memory.Seek(0, TwStream::FromStart);
+            // The whole document is read before the plug-in is touched: a broken one changes
+            // nothing.
+            TwXMLItem item;
+            item.LoadCompressedOrPlain(memory);
+            if (item.name != TwString(StateRootName)) {
+                return Vst::kResultFalse;
             }
-        }
-        memory.Seek(0, TwStream::FromStart);
-        // The whole document is read before the plug-in is touched: a broken one changes
-        // nothing.
-        TwXMLItem item;
-        item.LoadCompressedOrPlain(memory);
-        if (item.name != TwString(StateRootName)) {
-            return;
-        }
-        TwStoreContext context(false, &item);
-        plugin->Store(context);
-        bool bypassed = false;
-        if (const TwAttribute* stored = item.FindAttribute(TwString(BypassAttributeName))) {
-            double value = 0.0;
-            bypassed = ParseFiniteDouble(stored->value, value) > 0 && value != 0.0;
-        }
-        plugin->SetBypass(bypassed);
-    });
-    return Vst::kResultOk;
+            TwStoreContext context(false, &item);
+            plugin->Store(context);
+            bool bypassed = false;
+            if (const TwAttribute* stored = item.FindAttribute(TwString(BypassAttributeName))) {
+                double value = 0.0;
+                bypassed = ParseFiniteDouble(stored->value, value) > 0 && value != 0.0;
+            }
+            plugin->SetBypass(bypassed);
+            return Vst::kResultOk;
+        },
+        Vst::kResultFalse);
 }

@@ -4,17 +4,24 @@
 
 #include "foundation/core/report.h"
 #include "platform/vst3/string128.h"
+#include "plugin/automation_adapter.h"
 #include "plugin/editor_hosting.h"
+#include "plugin/parameter_description.h"
 #include "plugin/vst3/vst3_editor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
-// Parameter type of a switch: the host shows it with two steps.
-constexpr int SwitchParameterType = 4;
+// The unit of the MIDI controller parameters; the sections of the plug-in's parameters follow.
+constexpr Vst::UnitID ControllerUnitId = 1;
+constexpr Vst::UnitID FirstSectionUnitId = 2;
 
 // A normalised default the host accepts: NaN becomes 0, the rest is clamped into 0..1.
 double NormalisedDefault(double value) noexcept {
@@ -32,32 +39,128 @@ std::u16string NumberedTitle(std::u16string prefix, int number) {
     return prefix;
 }
 
-// The title of the plug-in's parameter index (the parameter list cuts it to 127 units); one
-// without a name is called by its number ("Parameter 3"): the host needs a title for every
-// parameter.
-std::u16string PluginParameterTitle(TwAudioPlugin& plugin, int index) {
-    std::u16string title = TwVst3ToUtf16(plugin.GetParameterNameWithoutSection(index));
-    return title.empty() ? NumberedTitle(u"Parameter ", index + 1) : title;
+// The unit text a value text ends in ("+0.00 dB", "1.04 kHz", "50 %"), for parameters whose
+// adapter names none; empty when the text ends in no unit a host knows.
+std::u16string UnitOfValueText(const std::u16string& text) {
+    std::size_t end = text.size();
+    while (end > 0 && text[end - 1] == u' ') {
+        --end;
+    }
+    std::size_t start = end;
+    while (start > 0 && text[start - 1] != u' ' &&
+           !(text[start - 1] >= u'0' && text[start - 1] <= u'9')) {
+        --start;
+    }
+    const std::u16string tail = text.substr(start, end - start);
+    for (const char16_t* unit : {u"dB", u"Hz", u"%", u"ms"}) {
+        if (tail == unit) {
+            return tail;
+        }
+    }
+    return tail == u"kHz" ? std::u16string(u"Hz") : std::u16string();
+}
+
+// What the host is told about one of the plug-in's parameters.
+struct PluginParameterInfo {
+    std::u16string title;
+    std::u16string shortTitle;
+    std::u16string units;
+    std::u16string section;
+    int stepCount = 0;
+    bool isList = false; // an enumeration: the host may offer its items as a list
+    double defaultValue = 0.0;
+};
+
+PluginParameterInfo ReadPluginParameter(TwAudioPlugin& plugin, int index) {
+    PluginParameterInfo info;
+    info.shortTitle = TwVst3ToUtf16(plugin.GetParameterNameWithoutSection(index));
+    info.title = info.shortTitle;
+    info.section = TwVst3ToUtf16(plugin.GetParameterSection(index));
+    info.defaultValue = NormalisedDefault(plugin.GetParameterDefaultValue(index));
+    int sub = 0;
+    TwAudioPlugin::AutomationAdapter* adapter = plugin.FindAutomationAdapter(index, sub);
+    if (adapter != nullptr) {
+        info.stepCount = std::max(adapter->GetStepCount(sub), 0);
+        info.isList = adapter->GetType(sub) == TwParameterTypeEnumeration && info.stepCount > 0;
+        info.units = TwVst3ToUtf16(adapter->GetUnitsName(sub));
+        if (info.units.empty()) {
+            info.units =
+                UnitOfValueText(TwVst3ToUtf16(adapter->GetValueNameFrom01(sub, info.defaultValue)));
+        }
+    }
+    return info;
+}
+
+// Titles a host can tell apart: a name that several parameters share is replaced by their IDs
+// (section and name), and one still shared, or empty, by the parameter's number.
+void MakeTitlesUnique(TwAudioPlugin& plugin, std::vector<PluginParameterInfo>& infos) {
+    std::map<std::u16string, int> uses;
+    for (const PluginParameterInfo& info : infos) {
+        ++uses[info.title];
+    }
+    for (std::size_t index = 0; index < infos.size(); ++index) {
+        if (uses[infos[index].title] > 1) {
+            infos[index].title = TwVst3ToUtf16(plugin.GetParameterID(static_cast<int>(index)));
+        }
+    }
+    std::set<std::u16string> taken;
+    for (std::size_t index = 0; index < infos.size(); ++index) {
+        std::u16string& title = infos[index].title;
+        if (title.empty() || !taken.insert(title).second) {
+            title = NumberedTitle(title.empty() ? u"Parameter " : title + u" ",
+                                  static_cast<int>(index) + 1);
+            taken.insert(title);
+        }
+    }
+}
+
+Vst::UnitInfo MakeUnit(Vst::UnitID id, const std::u16string& name) {
+    Vst::UnitInfo unit{};
+    unit.id = id;
+    unit.parentUnitId = id == Vst::kRootUnitId ? Vst::kNoParentUnitId : Vst::kRootUnitId;
+    TwVst3CopyString(unit.name, Vst::kString128Size, name);
+    unit.programListId = Vst::kNoProgramListId;
+    return unit;
 }
 
 } // namespace
 
 void TwAudioPluginVST3Adapter::AddParameters() {
     const int count = plugin->GetParameterCount();
+    std::vector<PluginParameterInfo> infos;
+    infos.reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (int index = 0; index < count; ++index) {
-        const int stepCount = plugin->GetParameterType(index) == SwitchParameterType ? 1 : 0;
-        const float defaultValue = static_cast<float>(plugin->GetParameterDefaultValue(index));
-        parameters.addParameter(PluginParameterTitle(*plugin, index), u"", stepCount,
-                                NormalisedDefault(defaultValue), Vst::ParameterInfo::kCanAutomate,
-                                static_cast<Vst::ParamID>(index));
+        infos.push_back(ReadPluginParameter(*plugin, index));
+    }
+    MakeTitlesUnique(*plugin, infos);
+
+    // One unit per section, in the order the sections first appear.
+    addUnit(MakeUnit(Vst::kRootUnitId, u"Root"));
+    addUnit(MakeUnit(ControllerUnitId, u"MIDI controllers"));
+    std::map<std::u16string, Vst::UnitID> sectionUnits;
+    for (int index = 0; index < count; ++index) {
+        const PluginParameterInfo& info = infos[static_cast<std::size_t>(index)];
+        Vst::UnitID unitId = Vst::kRootUnitId;
+        if (!info.section.empty()) {
+            auto [place, added] = sectionUnits.try_emplace(
+                info.section, FirstSectionUnitId + static_cast<Vst::UnitID>(sectionUnits.size()));
+            if (added) {
+                addUnit(MakeUnit(place->second, info.section));
+            }
+            unitId = place->second;
+        }
+        const Vst::int32 flags =
+            Vst::ParameterInfo::kCanAutomate | (info.isList ? Vst::ParameterInfo::kIsList : 0);
+        parameters.addParameter(info.title, info.units, info.stepCount, info.defaultValue, flags,
+                                static_cast<Vst::ParamID>(index), unitId, info.shortTitle);
     }
     parameters.addParameter(u"Bypass", u"", 1, 0.0,
                             Vst::ParameterInfo::kCanAutomate | Vst::ParameterInfo::kIsBypass,
                             BypassParameterId);
     for (int k = 0; k < ControllerParameterCount; ++k) {
-        parameters.addParameter(NumberedTitle(u"Controller ", k + 1), u"", 0, 0.0,
-                                Vst::ParameterInfo::kNoFlags,
-                                ControllerParameterBase + static_cast<Vst::ParamID>(k));
+        parameters.addParameter(
+            NumberedTitle(u"Controller ", k + 1), u"", 0, 0.0, Vst::ParameterInfo::kNoFlags,
+            ControllerParameterBase + static_cast<Vst::ParamID>(k), ControllerUnitId);
     }
 }
 

@@ -67,13 +67,18 @@ Vst::IPluginFactory* TwGetVst3PluginFactory(const TwDeliverableEntry& deliverabl
             auto factory = std::make_unique<TwVst3PluginFactory>(
                 TwVst3FactoryVendor, TwVst3FactoryURL, TwVst3FactoryEmail,
                 Vst::PFactoryInfo::kUnicode);
-            Vst::PClassInfo info;
+            const TwHostAdapterIdentity& identity = deliverable.identity;
+            Vst::PClassInfo2 info;
             std::memset(&info, 0, sizeof info);
-            TwVst3ClassId(deliverable.identity.uniqueId).CopyTo(info.cid);
+            TwVst3ClassId(identity.uniqueId).CopyTo(info.cid);
             info.cardinality = Vst::PClassInfo::kManyInstances;
             TwVst3CopyString(info.category, Vst::kVstAudioEffectClass);
-            TwVst3CopyString(info.name,
-                             deliverable.identity.name != nullptr ? deliverable.identity.name : "");
+            TwVst3CopyString(info.name, identity.name != nullptr ? identity.name : "");
+            TwVst3CopyString(info.subCategories,
+                             identity.subCategories != nullptr ? identity.subCategories : "Fx");
+            TwVst3CopyString(info.vendor, TwVst3FactoryVendor);
+            TwVst3CopyString(info.version, TwVst3ClassVersion);
+            TwVst3CopyString(info.sdkVersion, Vst::kVstVersionString);
             factory->registerClass(info, &TwCreateVst3Plugin,
                                    const_cast<TwDeliverableEntry*>(&deliverable));
             factory->setDestroyHook(&ForgetFactory);

@@ -12,6 +12,8 @@
 inline constexpr const char* TwVst3FactoryVendor = "Tarvelwork";
 inline constexpr const char* TwVst3FactoryURL = "";
 inline constexpr const char* TwVst3FactoryEmail = "";
+// The class version: the project's version.
+inline constexpr const char* TwVst3ClassVersion = TW_PROJECT_VERSION;
 
 // A deliverable's class ID: the words 'Tarv', 'elwo', the VST 2 unique ID and the unique ID again.
 constexpr TwVst3Uid TwVst3ClassId(std::uint32_t uniqueId) noexcept {

@@ -21,9 +21,9 @@ TwAudioPlugin* CreateCompressorPlugin() {
 }
 
 // No built-in resources yet: no style pack, no factory presets.
-constexpr TwDeliverableEntry Deliverable = {
-    &MakeCompressorModule, nullptr, 0, &CreateCompressorPlugin,
-    TwHostAdapterIdentity{"TwCompressor", TwFourCharConstant("Qj07"), 8}};
+constexpr TwDeliverableEntry Deliverable = {&MakeCompressorModule, nullptr, 0,
+                                            &CreateCompressorPlugin,
+                                            TwDeliverableIdentity("TwCompressor")};
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "foundation/format/format.h"
 #include "foundation/string/conversion.h"
 #include "foundation/sync/lock.h"
+#include "plugin/parameter_description.h"
 #include "plugins/equalizer/equalizer_base.h"
 #include "xml/values/physical.h"
 
@@ -84,6 +85,26 @@ double FieldFromNormalized(int kind, double v) noexcept {
     }
 }
 
+// The normalised value of one kind of a band.
+double NormalizedOf(const BandPoint& band, int kind) noexcept {
+    switch (kind) {
+    case TwEqualizerBandAutomation::KindEnable:
+        return band.enabled ? 1.0 : 0.0;
+    case TwEqualizerBandAutomation::KindFrequency:
+        return Clamp01((band.x - BandPoint::MinimumX) / FrequencySpan);
+    case TwEqualizerBandAutomation::KindGain:
+        return Clamp01((band.y - BandPoint::MinimumGain) / GainSpan);
+    case TwEqualizerBandAutomation::KindQ:
+        return Clamp01(band.q);
+    case TwEqualizerBandAutomation::KindType:
+        return Clamp01(static_cast<double>(band.type) / (BandTypeCount - 1));
+    case TwEqualizerBandAutomation::KindHarmonicsDepth:
+        return Clamp01((band.harmonicsDepth + 1.0) / 2.0);
+    default:
+        return Clamp01((band.harmonicsSemitones - BandPoint::MinimumSemitones) / SemitoneSpan);
+    }
+}
+
 } // namespace
 
 TwEqualizerBandAutomation::TwEqualizerBandAutomation(TwEqualizerBase& owner)
@@ -147,21 +168,57 @@ double TwEqualizerBandAutomation::GetValue(int sub) {
     // Host and editor threads read while another thread's SetValue writes under this lock.
     TwLocker locker(equalizer.GetUpdateLock());
     const BandPoint& band = equalizer.GetBand(sub / KindsPerBand);
+    return NormalizedOf(band, sub % KindsPerBand);
+}
+
+double TwEqualizerBandAutomation::GetDefaultValue(int sub) {
+    if (!ValidSub(sub)) {
+        return 0.0;
+    }
+    return NormalizedOf(TwEqualizerBase::DefaultBand(sub / KindsPerBand), sub % KindsPerBand);
+}
+
+int TwEqualizerBandAutomation::GetType(int sub) {
+    if (!ValidSub(sub)) {
+        return TwParameterTypeFloat;
+    }
     switch (sub % KindsPerBand) {
     case KindEnable:
-        return band.enabled ? 1.0 : 0.0;
-    case KindFrequency:
-        return Clamp01((band.x - BandPoint::MinimumX) / FrequencySpan);
-    case KindGain:
-        return Clamp01((band.y - BandPoint::MinimumGain) / GainSpan);
-    case KindQ:
-        return Clamp01(band.q);
+        return TwParameterTypeSwitch;
     case KindType:
-        return Clamp01(static_cast<double>(band.type) / (BandTypeCount - 1));
-    case KindHarmonicsDepth:
-        return Clamp01((band.harmonicsDepth + 1.0) / 2.0);
+        return TwParameterTypeEnumeration;
     default:
-        return Clamp01((band.harmonicsSemitones - BandPoint::MinimumSemitones) / SemitoneSpan);
+        return TwParameterTypeFloat;
+    }
+}
+
+int TwEqualizerBandAutomation::GetStepCount(int sub) {
+    if (!ValidSub(sub)) {
+        return 0;
+    }
+    switch (sub % KindsPerBand) {
+    case KindEnable:
+        return 1;
+    case KindType:
+        return BandTypeCount - 1;
+    default:
+        return 0;
+    }
+}
+
+TwString TwEqualizerBandAutomation::GetUnitsName(int sub) {
+    if (!ValidSub(sub)) {
+        return TwString();
+    }
+    switch (sub % KindsPerBand) {
+    case KindFrequency:
+        return TwString("Hz");
+    case KindGain:
+        return TwString("dB");
+    case KindHarmonicsDepth:
+        return TwString("%");
+    default:
+        return TwString();
     }
 }
 

@@ -62,6 +62,15 @@ public:
     // number read as 0.
     double ParseValueName(int sub, const TwString& text) override;
     bool IsSmoothed(int sub) override;
+    // The normalised value of the band's setting in a fresh equalizer (TwEqualizerBase::
+    // DefaultBand).
+    double GetDefaultValue(int sub) override;
+    // Enable is a switch, Type an enumeration, the other kinds floats.
+    int GetType(int sub) override;
+    // 1 for Enable, 8 for Type (nine types), 0 for the continuous kinds.
+    int GetStepCount(int sub) override;
+    // "Hz", "dB" and "%" for frequency, gain and harmonics depth; empty for the others.
+    TwString GetUnitsName(int sub) override;
     // GUI thread: RefreshBandControls of the owner.
     void UpdateControl() override;
     // The inherited quiet randomisation of the 42 values, then one rebuild, an editor update and

@@ -22,8 +22,7 @@ TwAudioPlugin* CreateEqualizerPlugin() {
 
 // The equalizer has no built-in resources yet: no style pack, no factory presets.
 constexpr TwDeliverableEntry Deliverable = {
-    &MakeEqualizerModule, nullptr, 0, &CreateEqualizerPlugin,
-    TwHostAdapterIdentity{"TwEqualizer", TwFourCharConstant("Qj02"), 8}};
+    &MakeEqualizerModule, nullptr, 0, &CreateEqualizerPlugin, TwDeliverableIdentity("TwEqualizer")};
 
 } // namespace
 

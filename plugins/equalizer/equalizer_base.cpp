@@ -33,19 +33,23 @@ void TwEqualizerBase::InitBands(bool force) {
         bands.push_back(std::make_unique<BandPoint>());
     }
     bands.resize(BandCount);
-    constexpr double span = BandPoint::MaximumX - BandPoint::MinimumX;
     for (int i = 0; i < BandCount; ++i) {
-        BandPoint& band = *bands[static_cast<std::size_t>(i)];
-        band.SetDefaults();
-        band.y = 0.0;
-        band.enabled = i == 3;
-        // Seven equal steps across the range put the six bands at about 53.7, 143.9, 386.1,
-        // 1035.9, 2779 and 7455 Hz.
-        band.x = BandPoint::MinimumX + span * (i + 1) / (BandCount + 1);
-        band.type = i == 0
-                        ? TwAudioFilters::LowShelf
-                        : (i == BandCount - 1 ? TwAudioFilters::HighShelf : TwAudioFilters::Peak);
+        *bands[static_cast<std::size_t>(i)] = DefaultBand(i);
     }
+}
+
+BandPoint TwEqualizerBase::DefaultBand(int index) noexcept {
+    BandPoint band;
+    band.y = 0.0;
+    band.enabled = index == 3;
+    // Seven equal steps across the range put the six bands at about 53.7, 143.9, 386.1,
+    // 1035.9, 2779 and 7455 Hz.
+    constexpr double span = BandPoint::MaximumX - BandPoint::MinimumX;
+    band.x = BandPoint::MinimumX + span * (index + 1) / (BandCount + 1);
+    band.type = index == 0
+                    ? TwAudioFilters::LowShelf
+                    : (index == BandCount - 1 ? TwAudioFilters::HighShelf : TwAudioFilters::Peak);
+    return band;
 }
 
 void TwEqualizerBase::ClampBands() noexcept {

@@ -54,6 +54,8 @@ public:
     // only band 3 on, x = L + (H - L)(i + 1) / 7, type Peak except band 0 LowShelf and band 5
     // HighShelf. Does not update.
     void InitBands(bool force);
+    // Band index (0..5) as InitBands sets it.
+    static BandPoint DefaultBand(int index) noexcept;
     // Clamp() on every band.
     void ClampBands() noexcept;
     int GetBandCount() const noexcept { return static_cast<int>(bands.size()); }

@@ -21,9 +21,8 @@ TwAudioPlugin* CreateLimiterPlugin() {
 }
 
 // No built-in resources yet: no style pack, no factory presets.
-constexpr TwDeliverableEntry Deliverable = {
-    &MakeLimiterModule, nullptr, 0, &CreateLimiterPlugin,
-    TwHostAdapterIdentity{"TwLimiter", TwFourCharConstant("Qj17"), 8}};
+constexpr TwDeliverableEntry Deliverable = {&MakeLimiterModule, nullptr, 0, &CreateLimiterPlugin,
+                                            TwDeliverableIdentity("TwLimiter")};
 
 } // namespace
 

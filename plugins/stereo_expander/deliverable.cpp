@@ -22,9 +22,9 @@ TwAudioPlugin* CreateStereoExpanderPlugin() {
 }
 
 // No built-in resources yet: no style pack, no factory presets.
-constexpr TwDeliverableEntry Deliverable = {
-    &MakeStereoExpanderModule, nullptr, 0, &CreateStereoExpanderPlugin,
-    TwHostAdapterIdentity{"TwStereoExpander", TwFourCharConstant("Qj14"), 2}};
+constexpr TwDeliverableEntry Deliverable = {&MakeStereoExpanderModule, nullptr, 0,
+                                            &CreateStereoExpanderPlugin,
+                                            TwDeliverableIdentity("TwStereoExpander")};
 
 } // namespace
 

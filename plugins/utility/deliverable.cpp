@@ -21,9 +21,8 @@ TwAudioPlugin* CreateUtilityPlugin() {
 }
 
 // No built-in resources yet: no style pack, no factory presets.
-constexpr TwDeliverableEntry Deliverable = {
-    &MakeUtilityModule, nullptr, 0, &CreateUtilityPlugin,
-    TwHostAdapterIdentity{"TwUtility", TwFourCharConstant("Qj16"), 8}};
+constexpr TwDeliverableEntry Deliverable = {&MakeUtilityModule, nullptr, 0, &CreateUtilityPlugin,
+                                            TwDeliverableIdentity("TwUtility")};
 
 } // namespace
 

@@ -21,9 +21,9 @@ TwAudioPlugin* CreateWaveShaperPlugin() {
 }
 
 // No built-in resources yet: no style pack, no factory presets.
-constexpr TwDeliverableEntry Deliverable = {
-    &MakeWaveShaperModule, nullptr, 0, &CreateWaveShaperPlugin,
-    TwHostAdapterIdentity{"TwWaveShaper", TwFourCharConstant("Qj18"), 8}};
+constexpr TwDeliverableEntry Deliverable = {&MakeWaveShaperModule, nullptr, 0,
+                                            &CreateWaveShaperPlugin,
+                                            TwDeliverableIdentity("TwWaveShaper")};
 
 } // namespace
 

@@ -99,6 +99,20 @@ TEST_F(TwValidatorChecksTest, BusesAreNamedConsistentAndActivatable) {
 TEST_F(TwValidatorChecksTest, EveryParameterHasATitleAndANormalisedDefault) {
     const std::vector<Vst::ParameterInfo> list = Parameters();
     ASSERT_FALSE(list.empty());
+    // Units: unique ids, names, one root (id 0) and every other unit below an existing one.
+    TwVst3Ptr<Vst::IUnitInfo> unitInfo = host.QueryController<Vst::IUnitInfo>();
+    ASSERT_TRUE(unitInfo);
+    std::set<Vst::UnitID> units;
+    for (Vst::int32 u = 0; u < unitInfo->getUnitCount(); ++u) {
+        Vst::UnitInfo unit{};
+        ASSERT_EQ(unitInfo->getUnitInfo(u, unit), Vst::kResultOk);
+        EXPECT_GE(unit.id, 0);
+        EXPECT_TRUE(units.insert(unit.id).second) << "duplicate unit " << unit.id;
+        EXPECT_GT(TwVst3StringLength(unit.name, 128), 0);
+        EXPECT_TRUE(unit.id == Vst::kRootUnitId ? unit.parentUnitId == Vst::kNoParentUnitId
+                                                : units.count(unit.parentUnitId) == 1);
+    }
+    ASSERT_TRUE(units.count(Vst::kRootUnitId));
     std::set<Vst::ParamID> ids;
     int bypasses = 0;
     for (const Vst::ParameterInfo& info : list) {
@@ -109,7 +123,7 @@ TEST_F(TwValidatorChecksTest, EveryParameterHasATitleAndANormalisedDefault) {
         EXPECT_GT(TwVst3StringLength(info.title, 128), 0);
         EXPECT_GE(info.defaultNormalizedValue, 0.0);
         EXPECT_LE(info.defaultNormalizedValue, 1.0);
-        EXPECT_EQ(info.unitId, Vst::kRootUnitId); // no IUnitInfo
+        EXPECT_TRUE(units.count(info.unitId)) << "unit " << info.unitId;
         const Vst::int32 flags = info.flags;
         const bool readOnly = (flags & Vst::ParameterInfo::kIsReadOnly) != 0;
         EXPECT_FALSE(readOnly && (flags & Vst::ParameterInfo::kCanAutomate) != 0);

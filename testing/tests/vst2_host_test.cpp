@@ -173,6 +173,39 @@ TEST_F(TwVst2HostTest, ParameterTextsFitTheHostBuffers) {
     EXPECT_NE(host.GetParameterDisplay(Info::GainIndex).find('6'), std::string::npos);
 }
 
+// Hosts that ask for parameter properties get the whole name and the kind of each parameter.
+TEST_F(TwVst2HostTest, ParameterPropertiesDescribeEachKind) {
+    AEffect* effect = CreateAndStart();
+    ASSERT_NE(effect, nullptr);
+    const struct {
+        int index;
+        const char* label;
+        VstInt32 flags;
+        VstInt32 maxInteger;
+    } cases[] = {
+        {Info::GainIndex, "Gain", 0, 0},
+        {Info::InvertIndex, "Invert",
+         kVstParameterIsSwitch | kVstParameterUsesIntegerMinMax | kVstParameterUsesIntStep, 1},
+        {Info::RouteIndex, "Route", kVstParameterUsesIntegerMinMax | kVstParameterUsesIntStep,
+         Info::RouteCount - 1},
+        {Info::NotesIndex, "Notes", kVstParameterUsesIntegerMinMax | kVstParameterUsesIntStep,
+         Info::NotesMaximum},
+    };
+    for (const auto& c : cases) {
+        VstParameterProperties properties{};
+        ASSERT_TRUE(host.GetParameterProperties(c.index, properties)) << c.label;
+        EXPECT_STREQ(properties.label, c.label);
+        EXPECT_STREQ(properties.shortLabel, c.label);
+        EXPECT_EQ(properties.flags, c.flags) << c.label;
+        EXPECT_EQ(properties.maxInteger, c.maxInteger) << c.label;
+    }
+    VstParameterProperties properties{};
+    EXPECT_FALSE(host.GetParameterProperties(-1, properties));
+    EXPECT_FALSE(host.GetParameterProperties(effect->numParams, properties));
+    // No tail: 1 (0 would mean "unknown").
+    EXPECT_EQ(host.Dispatch(effGetTailSize), 1);
+}
+
 TEST_F(TwVst2HostTest, GainSwitchAndRouteChangeTheSignal) {
     ASSERT_NE(CreateAndStart(), nullptr);
     host.FillInputs(0.25f);

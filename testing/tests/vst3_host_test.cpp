@@ -99,7 +99,7 @@ TEST_F(TwVst3HostTest, InstanceIsOneComponentWithItsBuses) {
     Vst::TUID controllerClass{};
     EXPECT_NE(host.Component()->getControllerClassId(controllerClass), Vst::kResultOk);
     EXPECT_TRUE(host.Query<Vst::IMidiMapping>());
-    EXPECT_FALSE(host.Query<Vst::IUnitInfo>());
+    EXPECT_TRUE(host.Query<Vst::IUnitInfo>()); // the parameter sections
 
     const struct {
         Vst::MediaType type;
@@ -128,17 +128,25 @@ TEST_F(TwVst3HostTest, InstanceIsOneComponentWithItsBuses) {
 
 TEST_F(TwVst3HostTest, ParametersAsTheHostSeesThem) {
     ASSERT_TRUE(host.CreateInstance());
+    // Lists and integers step through their values; the unit comes from the value text.
     const struct {
         const char16_t* title;
         Vst::int32 stepCount;
-    } records[] = {
-        {u"Gain", 0}, {u"Invert", 1}, {u"Route", 0}, {u"Notes", 0}}; // steps: switches only
+        double defaultValue;
+        const char16_t* units;
+    } records[] = {{u"Gain", 0, GainValue(0.0), u"dB"},
+                   {u"Invert", 1, 0.0, u""},
+                   {u"Route", Info::RouteCount - 1, 0.0, u""},
+                   {u"Notes", Info::NotesMaximum, 0.0, u""}};
     for (int i = 0; i < Info::RecordCount; ++i) {
         const Vst::ParameterInfo info = host.ParameterInfo(i);
         ASSERT_EQ(host.LastResult(), Vst::kResultTrue);
         EXPECT_EQ(info.id, static_cast<Vst::ParamID>(i));
         EXPECT_EQ(TwVst3ToUtf16(info.title, 128), records[i].title);
         EXPECT_EQ(info.stepCount, records[i].stepCount) << i;
+        EXPECT_NEAR(info.defaultNormalizedValue, records[i].defaultValue, 1e-9) << i;
+        EXPECT_EQ(TwVst3ToUtf16(info.units, 128), records[i].units) << i;
+        EXPECT_EQ((info.flags & Vst::ParameterInfo::kIsList) != 0, i == Info::RouteIndex) << i;
     }
     EXPECT_NEAR(host.ParameterInfo(Info::GainIndex).defaultNormalizedValue, GainValue(0.0), 1e-9);
     const Vst::int32 bypass = host.FindParameter(u"Bypass");
@@ -281,9 +289,9 @@ TEST_F(TwVst3HostTest, StateRoundTripsThroughComponentAndController) {
     EXPECT_DOUBLE_EQ(controller->getParamNormalized(Info::RouteIndex), 1.0);
     EXPECT_DOUBLE_EQ(controller->getParamNormalized(kBypassId), 1.0);
 
-    // A stream that is no document answers kResultOk and changes nothing.
-    EXPECT_EQ(host.SetComponentState({'j', 'u', 'n', 'k'}), Vst::kResultOk);
-    EXPECT_EQ(host.SetComponentState({}), Vst::kResultOk);
+    // A stream that is no document is refused and changes nothing.
+    EXPECT_EQ(host.SetComponentState({'j', 'u', 'n', 'k'}), Vst::kResultFalse);
+    EXPECT_EQ(host.SetComponentState({}), Vst::kResultFalse);
     EXPECT_NEAR(controller->getParamNormalized(Info::GainIndex), GainValue(-7.5), 1e-6);
 }
 

@@ -274,3 +274,99 @@ TEST_F(TwEqualizerHostTest, StateRoundTripsBetweenTheInterfaces) {
 }
 
 } // namespace
+
+// What a host lists before any state is loaded: defaults of a fresh equalizer, steps of lists and
+// switches, unit texts, titles, sections as units, the category and the tail.
+TEST_F(TwEqualizerHostTest, HostsSeeDefaultsStepsUnitsAndCategories) {
+    constexpr int KindFrequency = 1;
+    constexpr int KindType = 4;
+    constexpr int KindSemitones = 6;
+    if (OpenVst3()) {
+        const Vst::ParameterInfo enable1 = vst3.ParameterInfo(BandParameter(1, KindEnable));
+        const Vst::ParameterInfo enable4 = vst3.ParameterInfo(BandParameter(4, KindEnable));
+        EXPECT_EQ(enable1.stepCount, 1);
+        EXPECT_DOUBLE_EQ(enable1.defaultNormalizedValue, 0.0);
+        EXPECT_DOUBLE_EQ(enable4.defaultNormalizedValue, 1.0);
+        const Vst::ParameterInfo type1 = vst3.ParameterInfo(BandParameter(1, KindType));
+        EXPECT_EQ(type1.stepCount, 8);
+        EXPECT_NE(type1.flags & Vst::ParameterInfo::kIsList, 0);
+        // The default of every band parameter is the value the fresh instance holds.
+        for (int p = 0; p < BandParameterCount; ++p) {
+            const Vst::ParameterInfo info = vst3.ParameterInfo(EffectParameterCount + p);
+            EXPECT_NEAR(info.defaultNormalizedValue, vst3.Controller()->getParamNormalized(info.id),
+                        1e-9)
+                << Narrow(info.title);
+        }
+        EXPECT_NEAR(vst3.ParameterInfo(BandParameter(2, KindSemitones)).defaultNormalizedValue,
+                    11.0 / 47.0, 1e-9);
+        EXPECT_EQ(Narrow(vst3.ParameterInfo(BandParameter(2, KindGain)).units), "dB");
+        EXPECT_EQ(Narrow(vst3.ParameterInfo(BandParameter(2, KindFrequency)).units), "Hz");
+        std::vector<std::string> titles;
+        for (Vst::int32 i = 0; i < vst3.ParameterCount(); ++i) {
+            titles.push_back(Narrow(vst3.ParameterInfo(i).title));
+        }
+        std::sort(titles.begin(), titles.end());
+        EXPECT_EQ(std::adjacent_find(titles.begin(), titles.end()), titles.end());
+
+        // The bands are units below the root; band 3's parameters sit in one of them.
+        TwVst3Ptr<Vst::IUnitInfo> units = vst3.QueryController<Vst::IUnitInfo>();
+        ASSERT_TRUE(units);
+        const Vst::int32 unitId = vst3.ParameterInfo(BandParameter(3, KindGain)).unitId;
+        EXPECT_GT(unitId, Vst::kRootUnitId);
+        EXPECT_EQ(vst3.ParameterInfo(BandParameter(3, KindType)).unitId, unitId);
+        bool found = false;
+        for (Vst::int32 u = 0; u < units->getUnitCount(); ++u) {
+            Vst::UnitInfo unit{};
+            ASSERT_EQ(units->getUnitInfo(u, unit), Vst::kResultOk);
+            if (unit.id == unitId) {
+                found = true;
+                EXPECT_EQ(unit.parentUnitId, Vst::kRootUnitId);
+                EXPECT_NE(Narrow(unit.name).find("band 3"), std::string::npos);
+            }
+        }
+        EXPECT_TRUE(found);
+
+        Vst::IPluginFactory2* factory2 = vst3.Factory2();
+        ASSERT_NE(factory2, nullptr);
+        Vst::PClassInfo2 info{};
+        EXPECT_EQ(factory2->getClassInfo2(vst3.FindAudioModuleClass(), &info), Vst::kResultOk);
+        factory2->release();
+        EXPECT_EQ(std::string(info.subCategories), "Fx|EQ");
+        EXPECT_EQ(std::string(info.version), TW_PROJECT_VERSION);
+        EXPECT_EQ(std::string(info.sdkVersion).rfind("VST 3.", 0), 0u);
+
+        // A damaged state is refused and changes nothing.
+        const std::vector<char> good = vst3.GetComponentState();
+        std::vector<char> damaged(good.begin(), good.begin() + good.size() / 2);
+        EXPECT_EQ(vst3.SetComponentState(damaged), Vst::kResultFalse);
+        EXPECT_EQ(vst3.SetComponentState({'x', 'y', 'z'}), Vst::kResultFalse);
+        EXPECT_EQ(vst3.SetComponentState(good), Vst::kResultOk);
+    } else {
+        ADD_FAILURE() << "no VST 3 entry";
+    }
+    const Vst::uint32 vst3Tail =
+        vst3.Processor() != nullptr ? vst3.Processor()->getTailSamples() : 0;
+    if (OpenVst2()) {
+        VstParameterProperties properties{};
+        ASSERT_TRUE(vst2.GetParameterProperties(BandParameter(5, KindFrequency), properties));
+        EXPECT_STREQ(properties.label, "Frequency 5");
+        EXPECT_EQ(properties.flags & kVstParameterIsSwitch, 0);
+        ASSERT_TRUE(vst2.GetParameterProperties(BandParameter(5, KindSemitones), properties));
+        EXPECT_STREQ(properties.label, "Harmonics semitones 5");
+        EXPECT_STREQ(properties.shortLabel, "Harmoni");
+        ASSERT_TRUE(vst2.GetParameterProperties(BandParameter(5, KindEnable), properties));
+        EXPECT_NE(properties.flags & kVstParameterIsSwitch, 0);
+        ASSERT_TRUE(vst2.GetParameterProperties(BandParameter(5, KindType), properties));
+        EXPECT_NE(properties.flags & kVstParameterUsesIntStep, 0);
+        EXPECT_EQ(properties.maxInteger, 8);
+        EXPECT_FALSE(vst2.GetParameterProperties(vst2.NumParams(), properties));
+        EXPECT_EQ(vst2.GetParameterName(BandParameter(5, KindFrequency)), "Frequenc");
+        EXPECT_EQ(vst2.Dispatch(effGetPlugCategory), kPlugCategEffect);
+        // The same tail as VST 3 (there 0 is "none"; here 1 is).
+        const VstIntPtr tail = vst2.Dispatch(effGetTailSize);
+        EXPECT_EQ(tail, vst3Tail == 0 ? 1 : static_cast<VstIntPtr>(vst3Tail));
+        EXPECT_EQ(vst2.TextOverruns(), 0);
+    } else {
+        ADD_FAILURE() << "no VST 2.4 entry";
+    }
+}
