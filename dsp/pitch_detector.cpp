@@ -37,14 +37,18 @@ void TwPitchFFTBase<MaxSize>::Init(double factor, double rate, int frameSize) no
 }
 
 template <int MaxSize>
-void TwPitchFFTBase<MaxSize>::Analyse(int frameSize, const float* spectrum) noexcept {
+void TwPitchFFTBase<MaxSize>::Analyse(int frameSize, const float* spectrum, int firstBin,
+                                      int endBin) noexcept {
     const int half = std::min(frameSize / 2, MaxBins);
     for (int k = 0; k < half; ++k)
         phases[k] = std::atan2(spectrum[2 * k + 1], spectrum[2 * k]);
-    const int end = std::min(highestBin, half);
-    for (int k = lowestBin; k < end; ++k) {
+    const int end = std::min(endBin, half);
+    for (int k = std::max(firstBin, 0); k < end; ++k) {
         double d = phases[k] - previousPhases[k] - k * phaseStep;
-        previousPhases[k] = phases[k];
+        // A non-finite input sample leaves no usable phase: the bin reads as its centre.
+        if (!std::isfinite(d))
+            d = 0.0;
+        previousPhases[k] = std::isfinite(phases[k]) ? phases[k] : 0.0;
         // Wrap into one turn around 0.
         if (d > 0.0) {
             const int turns = 1 - static_cast<int>(-d / Pi);

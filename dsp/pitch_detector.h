@@ -22,7 +22,12 @@ public:
 
     // Phases, phase-vocoder frequencies (for the searched bins) and magnitudes of the first N / 2
     // pairs of a Perm spectrum.
-    void Analyse(int frameSize, const float* spectrum) noexcept;
+    void Analyse(int frameSize, const float* spectrum) noexcept {
+        Analyse(frameSize, spectrum, lowestBin, highestBin);
+    }
+    // The same with phase-vocoder frequencies for the bins firstBin .. endBin - 1 (held within
+    // the first N / 2): a resynthesis needs them for every bin.
+    void Analyse(int frameSize, const float* spectrum, int firstBin, int endBin) noexcept;
 
     // The bin of the fundamental, or -1: silence (largest magnitude below 1), no bin to search, or
     // a chosen bin whose own magnitude is below 1 (the tone lies outside the searched bins).

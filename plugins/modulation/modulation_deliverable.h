@@ -11,7 +11,8 @@
 // Defines the host entries' instance creation and TwGetDeliverableEntry for the deliverable
 // `deliverableName` (a TwDeliverable enumerator) with its effect interface function. The module
 // documents multiparameters and MIDI; there are no built-in resources yet (no style pack, no
-// factory presets). Name, VST 2 unique ID and bus slots come from the deliverables table.
+// factory presets). Name, VST 2 unique ID, bus slots and categories come from the deliverable
+// table of plugin/library_entry.h.
 #define TW_DEFINE_MODULATION_DELIVERABLE(deliverableName, interfaceFunction)                       \
     TW_DEFINE_PLUGIN_INSTANCE(deliverableName, interfaceFunction)                                  \
     namespace {                                                                                    \
@@ -23,11 +24,8 @@
     }                                                                                              \
     }                                                                                              \
     const TwDeliverableEntry& TwGetDeliverableEntry() noexcept {                                   \
-        const TwDeliverableInfo& DeliverableInfo =                                                 \
-            TwGetDeliverableInfo(TwDeliverable::deliverableName);                                  \
-        static const TwDeliverableEntry entry = {                                                  \
+        static constexpr TwDeliverableEntry entry = {                                              \
             &MakeDeliverableModule, nullptr, 0, &CreateDeliverablePlugin,                          \
-            TwHostAdapterIdentity{DeliverableInfo.name, DeliverableInfo.uniqueId,                  \
-                                  DeliverableInfo.busSlotCount}};                                  \
+            TwDeliverableIdentity("Tw" #deliverableName)};                                         \
         return entry;                                                                              \
     }

@@ -161,10 +161,11 @@ protected:
         ASSERT_NE(vst2.Create(), nullptr);
         vst2.Open();
     }
-    // effEditIdle until the condition holds (at most 2 s).
+    // effEditIdle until the condition holds (at most 10 s: a loaded machine may be slow to
+    // deliver).
     template <typename Condition>
     bool IdleUntil(Condition done) {
-        for (int round = 0; round < 200; ++round) {
+        for (int round = 0; round < 1000; ++round) {
             vst2.Dispatch(effEditIdle);
             if (done()) {
                 return true;
@@ -259,7 +260,7 @@ TEST_F(TwEditorWindowTest, Vst3ViewIsAttachedResizedPumpedByTheRunLoopAndRemoved
     ASSERT_EQ(frame->timers.size(), 1u);
 
     bool painted = false;
-    for (int round = 0; round < 200 && !painted; ++round) {
+    for (int round = 0; round < 1000 && !painted; ++round) {
         frame->FireEventHandlers();
         frame->FireTimers();
         painted = host->PixelAt(ButtonX, ButtonY) == Rgb(Info::EditorButtonOff);

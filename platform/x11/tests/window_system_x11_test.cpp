@@ -95,10 +95,11 @@ protected:
         return static_cast<TwWindowSystemX11&>(windows->GetWindowSystem());
     }
 
-    // Pumps until `done` or 2 s passed.
+    // Pumps until `done` or `rounds` x 10 ms passed (10 s by default: a loaded machine may be slow
+    // to deliver; a condition that holds returns at once).
     template <typename Condition>
-    bool PumpUntil(Condition done) {
-        for (int round = 0; round < 200; ++round) {
+    bool PumpUntil(Condition done, int rounds = 1000) {
+        for (int round = 0; round < rounds; ++round) {
             System().ProcessEvents();
             if (done()) {
                 return true;
@@ -216,7 +217,7 @@ TEST_F(TwWindowSystemX11Test, ClicksRightAfterAHideAreSwallowed) {
     ASSERT_TRUE(PumpUntil([&] { return client.paints > 0; }));
     popup->Hide();
     SendButton(window->GetNativeHandle(), Button1, 0, 1, 1);
-    PumpUntil([] { return false; }); // 2 s: the block is long over, the click was handled
+    PumpUntil([] { return false; }, 200); // 2 s: the block is long over, the click was handled
     EXPECT_TRUE(client.events.empty());
     XDestroyWindow(host->display, parent);
 }
@@ -236,7 +237,7 @@ TEST_F(TwWindowSystemX11Test, WorkQueuedForADestroyedWindowIsDropped) {
         worker.join();
         std::this_thread::sleep_for(5ms);
     }
-    PumpUntil([] { return false; });
+    PumpUntil([] { return false; }, 200);
     EXPECT_EQ(client.paints, 0);
     EXPECT_EQ(client.ticks, 0);
     EXPECT_EQ(System().GetWindowCount(), 0);

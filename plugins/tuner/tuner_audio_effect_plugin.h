@@ -1,0 +1,72 @@
+// TwTunerAudioEffectPlugin, the effect of the TwTuner deliverable: audio passes unchanged while
+// channel 0's pitch is detected and shown as note, cents, frequency and a history of notes; and
+// its exported effect interface function.
+#pragma once
+
+#include "dsp/pitch_detector.h"
+#include "foundation/string/string.h"
+#include "foundation/text/string_list.h"
+#include "plugin/library_exports.h"
+#include "plugin/plugin.h"
+
+#include <cstdint>
+
+// No parameters of its own. The display text is the rich-text markup an editor's static shows;
+// it and the history live as long as the effect (they are not stored in the settings).
+//
+// Threads: Process runs on the audio thread and only copies and feeds the detector (no
+// allocation). ProcessUpdate and the editor operations run on the GUI thread; every operation
+// takes the effect's lock (the processing lock once the adapter has pointed it there).
+class TwTunerAudioEffectPlugin : public TwAudioEffectPlugin {
+public:
+    static constexpr int MaximumChannels = 8;
+    static constexpr int HistoryLength = 20;
+    // A note enters the history only this close to its pitch.
+    static constexpr int HistoryCents = 25;
+
+    TwTunerAudioEffectPlugin();
+    ~TwTunerAudioEffectPlugin() override;
+
+    // ---- TwPlugin ----
+    // Headless: the editor link opens and the display is refreshed once.
+    void CreateEditorContents(void* context) override;
+    void OnEditorClosed(void* context) override;
+
+    // ---- TwAudioEffectPlugin ----
+    // Keeps the channel count and rate and gives the rate to the detector. Answers 0.
+    int SetChannelsAndSampleRate(int channels, double sampleRate) override;
+    // audio thread: inputs copied to outputs, channel 0 fed to the detector.
+    void Process(TwHostSyncInfo* sync, const TwAudioBlock& block) override;
+    // GUI thread: with an editor open and a pitch detected, UpdateDisplay on it. Nothing
+    // escapes.
+    void ProcessUpdate() override;
+    bool IsOutputSilent() override { return true; }
+
+    // The note, cents, history and display text for a pitch of `hertz` (> 0; anything else
+    // keeps the last text). Takes the lock.
+    void UpdateDisplay(double hertz);
+
+    // The nearest note number of a frequency (60 = 523.2511 Hz, halves up) and the deviation
+    // from it in cents (rounded, halves up).
+    static int NoteOfFrequency(double hertz) noexcept;
+    static int CentsOfFrequency(double hertz, int note) noexcept;
+
+    TwString GetDisplayText();
+    TwString GetHistoryText();
+    double GetPitch();
+    bool IsEditorOpen();
+
+private:
+    TwPitchDetectorFFT detector;
+    TwStringList history;
+    TwString displayText;
+    bool editorOpen = false;
+    int channelCount = 0;
+    int sampleRate = 0;
+};
+
+// The deliverable's effect interface function: with a null effect it creates a new
+// TwTunerAudioEffectPlugin (codes 0 and 7); code 7 answers the effect, every other code goes to
+// its Dispatch. Nothing escapes.
+extern "C" TW_EXPORT std::intptr_t TwTunerAudioEffectPluginInterface(void* effect, int code,
+                                                                     TwHostMessage* message);
