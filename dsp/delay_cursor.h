@@ -72,11 +72,16 @@ public:
     explicit VibratoCursor(Vibrato<Sample>& line) noexcept
         : DelayCursor<Sample>(line), centre((line.GetMargin() / 2) + 2.0 * line.GetDepth()) {}
 
-    // Vibrato::ReadCubic at this offset, inline.
-    Sample ReadCubic(double offset) const noexcept {
+    // Where a read at this offset lands: the logical index and the fraction of
+    // Vibrato::ReadCubic (index 0 and fraction 0 on lines of at most one sample). Depends only
+    // on the line's geometry, not on its contents or position, so it may run ahead of the
+    // writes.
+    [[gnu::always_inline]] void Locate(double offset, int& index, double& fraction) const noexcept {
         const int length = this->length;
         if (length <= 1) {
-            return length == 0 ? Sample(0) : this->items[0];
+            index = 0;
+            fraction = 0.0;
+            return;
         }
         double position = centre + offset;
         if (!(position >= 0.0 && position < length)) {
@@ -85,8 +90,17 @@ public:
                 position = 0.0; // not a number, or rounded up to the length itself
             }
         }
-        const int index = static_cast<int>(position);
-        const double f = position - index;
+        index = static_cast<int>(position);
+        fraction = position - index;
+    }
+
+    // The cubic read at a place Locate gave: Vibrato::ReadCubic's bits. Always inlined: the
+    // compiler's own choice leaves a call in the sample loop, which spills every register.
+    [[gnu::always_inline]] Sample ReadCubicAt(int index, double f) const noexcept {
+        const int length = this->length;
+        if (length <= 1) {
+            return length == 0 ? Sample(0) : this->items[0];
+        }
         int entry = index + this->rotation;
         if (entry >= length) {
             entry -= length;
@@ -109,6 +123,14 @@ public:
             static_cast<Sample>(previous + 2.0 * next - 0.5 * (5.0 * current + afterNext));
         const auto c3 = static_cast<Sample>(0.5 * (afterNext + 3.0 * (current - next) - previous));
         return static_cast<Sample>(current + f * (c1 + f * (c2 + f * static_cast<double>(c3))));
+    }
+
+    // Vibrato::ReadCubic at this offset, inline.
+    Sample ReadCubic(double offset) const noexcept {
+        int index = 0;
+        double fraction = 0.0;
+        Locate(offset, index, fraction);
+        return ReadCubicAt(index, fraction);
     }
 
 private:

@@ -234,8 +234,12 @@ using Conditions = TwFlangerAudioEffectPlugin::Conditions;
 // The modulated line as the long (windowed-sinc) read sees it: through the line itself.
 class LongKernelLine {
 public:
+    // Where a read lands: its offset.
+    using Place = double;
+
     explicit LongKernelLine(TwAudioFilters::Vibrato<float>& line) noexcept : line(line) {}
-    double Read(double offset) const noexcept { return line.ReadLong(offset); }
+    Place Locate(double offset) const noexcept { return offset; }
+    double Read(Place offset) const noexcept { return line.ReadLong(offset); }
     void Write(float value) noexcept { line.Write(value); }
 
 private:
@@ -245,31 +249,48 @@ private:
 // The modulated line as the cubic read sees it: inline, its position in a register.
 class CubicKernelLine {
 public:
+    // Where a read lands: the index and fraction of the cubic read.
+    struct Place {
+        int index;
+        double fraction;
+    };
+
     explicit CubicKernelLine(TwAudioFilters::Vibrato<float>& line) noexcept : cursor(line) {}
-    double Read(double offset) const noexcept { return cursor.ReadCubic(offset); }
+    Place Locate(double offset) const noexcept {
+        Place place;
+        cursor.Locate(offset, place.index, place.fraction);
+        return place;
+    }
+    double Read(const Place& place) const noexcept {
+        return cursor.ReadCubicAt(place.index, place.fraction);
+    }
     void Write(float value) noexcept { cursor.Write(value); }
 
 private:
     TwAudioFilters::VibratoCursor<float> cursor;
 };
 
-// Frames whose modulation one pass computes ahead of the audio loop (4 KiB of stack).
+// Frames each pass covers at a time (10 KiB of scratch on the stack).
 constexpr int ModulationChunk = 256;
 
 // One channel's block. With Fixed the template flags choose the stages at compile time; without
 // it (the general loop) every stage is tested per sample against the runtime conditions. Both
 // forms compute the same expressions in the same order. Answers the final range and range step.
 //
-// Each chunk of frames runs in two passes: first the modulation (LFO, range slew, jet gain),
-// which depends on no audio, into scratch arrays; then the audio (read, lines, filters, mix).
-// The passes keep every value and its order, so the samples are those of one pass per frame,
-// while the audio loop's chain per sample gets short enough for frames to overlap.
+// Each chunk of frames runs in three passes: the modulation (LFO, range slew, jet gain and where
+// each read lands), then the input's stages (dry line, pre-delay, filters, saturation), neither
+// of which depends on the fed-back line, into scratch arrays; then the recursion through the
+// modulated line and the mix. The passes keep every value and its order, so the samples are
+// those of one loop over the stages, while the recursion's loop gets short enough for frames to
+// overlap. Flattened: with 64 loops the compiler's own choice leaves calls (the read, the
+// saturator) in the loops, and every call spills the loop's registers.
 template <bool Fixed, bool Dry, bool Saturate, bool RangeMoving, bool DepthMoving, bool Jet,
           typename Line>
-void RunChannelOnLine(Channel& channel, Line& line, const TwSignalGenerator::Reader& shape,
-                      const TwSoftSaturator& saturator, const Conditions& when,
-                      const BlockStart& start, double phase, const float* input, float* output,
-                      int frames, double& finalRange, double& finalStep) noexcept {
+[[gnu::flatten]] void
+RunChannelOnLine(Channel& channel, Line& line, const TwSignalGenerator::Reader& shape,
+                 const TwSoftSaturator& saturator, const Conditions& when, const BlockStart& start,
+                 double phase, const float* input, float* output, int frames, double& finalRange,
+                 double& finalStep) noexcept {
     const bool useDry = Fixed ? Dry : when.dry;
     const bool saturate = Fixed ? Saturate : when.saturate;
     const bool rangeMoving = Fixed ? RangeMoving : when.rangeMoving;
@@ -290,12 +311,14 @@ void RunChannelOnLine(Channel& channel, Line& line, const TwSignalGenerator::Rea
     // The plain lines' positions in registers too.
     TwAudioFilters::DelayCursor<float> dryLine(channel.dry);
     TwAudioFilters::DelayCursor<float> preLine(channel.pre);
-    double offsets[ModulationChunk];
+    typename Line::Place places[ModulationChunk];
     double gains[ModulationChunk];
+    double drySamples[ModulationChunk];
+    double flangeInputs[ModulationChunk];
     for (int done = 0; done < frames; done += ModulationChunk) {
         const int count = std::min(ModulationChunk, frames - done);
         for (int i = 0; i < count; ++i) {
-            offsets[i] = r * (shape.GetValue(phase) - 1.0);
+            places[i] = line.Locate(r * (shape.GetValue(phase) - 1.0));
             phase += increment;
             if (rangeMoving) {
                 r += dr;
@@ -313,20 +336,23 @@ void RunChannelOnLine(Channel& channel, Line& line, const TwSignalGenerator::Rea
             jet += start.jetStep;
             jetPhase += start.jetPhaseStep;
         }
+        // The whole chunk is read here before the audio loop writes it (in-place buffers).
         const float* from = input + done;
-        float* to = output + done;
         for (int i = 0; i < count; ++i) {
-            const double wet = line.Read(offsets[i]);
             const float s = TwFiniteOrSilence(from[i]);
-            const double dry = useDry ? dryLine.Write(s) : s;
+            drySamples[i] = useDry ? dryLine.Write(s) : s;
             const double pre = preLine.Write(s);
             const double z = highPass.Tick(lowPass.Tick(pre));
-            const double e = saturate ? saturator.Apply(z) : z;
-            line.Write(static_cast<float>(e + feedback * wet));
+            flangeInputs[i] = saturate ? saturator.Apply(z) : z;
+        }
+        float* to = output + done;
+        for (int i = 0; i < count; ++i) {
+            const double wet = line.Read(places[i]);
+            line.Write(static_cast<float>(flangeInputs[i] + feedback * wet));
             const double dc = std::clamp(depth, -1.0, 1.0);
             const double magnitude = std::fabs(depth);
             const double c = magnitude < 1.0 ? 1.0 : 2.0 - magnitude;
-            to[i] = static_cast<float>(c * dry + dc * gains[i] * wet);
+            to[i] = static_cast<float>(c * drySamples[i] + dc * gains[i] * wet);
             if (depthMoving) {
                 depth += start.depthStep;
             }
