@@ -9,10 +9,6 @@ namespace {
 // The denormal guard every section adds to its output.
 constexpr double SectionOffset = 1e-15;
 
-bool HasFMA() noexcept {
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-}
-
 } // namespace
 
 TwSectionLanePair::TwSectionLanePair(TwSectionCascadeKernel choice) noexcept {
@@ -20,7 +16,8 @@ TwSectionLanePair::TwSectionLanePair(TwSectionCascadeKernel choice) noexcept {
 }
 
 void TwSectionLanePair::SetKernel(TwSectionCascadeKernel choice) noexcept {
-    kernel = choice == TwSectionCascadeKernel::FMA && HasFMA()
+    kernel = choice == TwSectionCascadeKernel::FMA &&
+                     TwGetSectionCascadeKernel() == TwSectionCascadeKernel::FMA
                  ? TwSectionCascadeDetail::RunLanePairsFMA
                  : TwSectionCascadeDetail::RunLanePairsSSE2;
 }
