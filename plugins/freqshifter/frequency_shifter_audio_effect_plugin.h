@@ -70,7 +70,8 @@ public:
     const TwAudioFilters::Filter<double>& GetHilbertSection(int s) const noexcept {
         return sections[s];
     }
-    // The kernel of every channel's sections (start-up's choice by default).
+    // The kernel of every channel's sections (start-up's choice by default); not while a block
+    // is being processed.
     void SetSectionKernel(TwSectionCascadeKernel kernel) noexcept;
 
     // The Shift text: 10000 v^3 Hz as a frequency; a typed frequency f is stored as
