@@ -1,6 +1,7 @@
 // The flanger effect: parameters, recompute, the block loops and the interface function.
 #include "plugins/flanger/flanger_audio_effect_plugin.h"
 
+#include "dsp/delay_cursor.h"
 #include "effect/adapter/parameter_formatters.h"
 #include "foundation/string/conversion.h"
 #include "xml/xml_item.h"
@@ -230,21 +231,71 @@ using Channel = TwFlangerAudioEffectPlugin::Channel;
 using BlockStart = TwFlangerAudioEffectPlugin::BlockStart;
 using Conditions = TwFlangerAudioEffectPlugin::Conditions;
 
+// The modulated line as the long (windowed-sinc) read sees it: through the line itself.
+class LongKernelLine {
+public:
+    // Where a read lands: its offset.
+    using Place = double;
+
+    explicit LongKernelLine(TwAudioFilters::Vibrato<float>& line) noexcept : line(line) {}
+    Place Locate(double offset) const noexcept { return offset; }
+    double Read(Place offset) const noexcept { return line.ReadLong(offset); }
+    void Write(float value) noexcept { line.Write(value); }
+
+private:
+    TwAudioFilters::Vibrato<float>& line;
+};
+
+// The modulated line as the cubic read sees it: inline, its position in a register.
+class CubicKernelLine {
+public:
+    // Where a read lands: the index and fraction of the cubic read.
+    struct Place {
+        int index;
+        double fraction;
+    };
+
+    explicit CubicKernelLine(TwAudioFilters::Vibrato<float>& line) noexcept : cursor(line) {}
+    Place Locate(double offset) const noexcept {
+        Place place;
+        cursor.Locate(offset, place.index, place.fraction);
+        return place;
+    }
+    double Read(const Place& place) const noexcept {
+        return cursor.ReadCubicAt(place.index, place.fraction);
+    }
+    void Write(float value) noexcept { cursor.Write(value); }
+
+private:
+    TwAudioFilters::VibratoCursor<float> cursor;
+};
+
+// Frames each pass covers at a time (10 KiB of scratch on the stack).
+constexpr int ModulationChunk = 256;
+
 // One channel's block. With Fixed the template flags choose the stages at compile time; without
 // it (the general loop) every stage is tested per sample against the runtime conditions. Both
 // forms compute the same expressions in the same order. Answers the final range and range step.
+//
+// Each chunk of frames runs in three passes: the modulation (LFO, range slew, jet gain and where
+// each read lands), then the input's stages (dry line, pre-delay, filters, saturation), neither
+// of which depends on the fed-back line, into scratch arrays; then the recursion through the
+// modulated line and the mix. The passes keep every value and its order, so the samples are
+// those of one loop over the stages, while the recursion's loop gets short enough for frames to
+// overlap. Flattened: with 64 loops the compiler's own choice leaves calls (the read, the
+// saturator) in the loops, and every call spills the loop's registers.
 template <bool Fixed, bool Dry, bool Saturate, bool RangeMoving, bool DepthMoving, bool Jet,
-          bool LongKernel>
-void RunChannel(Channel& channel, const TwSignalGenerator::Reader& shape,
-                const TwSoftSaturator& saturator, const Conditions& when, const BlockStart& start,
-                double phase, const float* input, float* output, int frames, double& finalRange,
-                double& finalStep) noexcept {
+          typename Line>
+[[gnu::flatten]] void
+RunChannelOnLine(Channel& channel, Line& line, const TwSignalGenerator::Reader& shape,
+                 const TwSoftSaturator& saturator, const Conditions& when, const BlockStart& start,
+                 double phase, const float* input, float* output, int frames, double& finalRange,
+                 double& finalStep) noexcept {
     const bool useDry = Fixed ? Dry : when.dry;
     const bool saturate = Fixed ? Saturate : when.saturate;
     const bool rangeMoving = Fixed ? RangeMoving : when.rangeMoving;
     const bool depthMoving = Fixed ? DepthMoving : when.depthMoving;
     const bool jetOn = Fixed ? Jet : when.jet;
-    const bool longKernel = Fixed ? LongKernel : when.longKernel;
 
     double r = start.range;
     double dr = start.rangeStep;
@@ -257,44 +308,81 @@ void RunChannel(Channel& channel, const TwSignalGenerator::Reader& shape,
     // The filters' histories in locals for the block (the loop writes audio through pointers).
     TwSampleBiquad lowPass = channel.lowPass;
     TwSampleBiquad highPass = channel.highPass;
-    for (int i = 0; i < frames; ++i) {
-        const double offset = r * (shape.GetValue(phase) - 1.0);
-        phase += increment;
-        if (rangeMoving) {
-            r += dr;
-            if ((dr > 0.0 && r > target) || (dr <= 0.0 && r < target)) {
-                r = target;
-                dr = 0.0;
+    // The plain lines' positions in registers too.
+    TwAudioFilters::DelayCursor<float> dryLine(channel.dry);
+    TwAudioFilters::DelayCursor<float> preLine(channel.pre);
+    typename Line::Place places[ModulationChunk];
+    double gains[ModulationChunk];
+    double drySamples[ModulationChunk];
+    double flangeInputs[ModulationChunk];
+    for (int done = 0; done < frames; done += ModulationChunk) {
+        const int count = std::min(ModulationChunk, frames - done);
+        for (int i = 0; i < count; ++i) {
+            places[i] = line.Locate(r * (shape.GetValue(phase) - 1.0));
+            phase += increment;
+            if (rangeMoving) {
+                r += dr;
+                if ((dr > 0.0 && r > target) || (dr <= 0.0 && r < target)) {
+                    r = target;
+                    dr = 0.0;
+                }
             }
+            double gain = 1.0;
+            if (jetOn) {
+                const double j = (shape.GetValue(phase + jetPhase) + 1.0) * 0.5;
+                gain = jet >= 0.0 ? 1.0 + jet * (j - 1.0) : 1.0 + jet * j;
+            }
+            gains[i] = gain;
+            jet += start.jetStep;
+            jetPhase += start.jetPhaseStep;
         }
-        double gain = 1.0;
-        if (jetOn) {
-            const double j = (shape.GetValue(phase + jetPhase) + 1.0) * 0.5;
-            gain = jet >= 0.0 ? 1.0 + jet * (j - 1.0) : 1.0 + jet * j;
+        // The whole chunk is read here before the audio loop writes it (in-place buffers).
+        const float* from = input + done;
+        for (int i = 0; i < count; ++i) {
+            const float s = TwFiniteOrSilence(from[i]);
+            drySamples[i] = useDry ? dryLine.Write(s) : s;
+            const double pre = preLine.Write(s);
+            const double z = highPass.Tick(lowPass.Tick(pre));
+            flangeInputs[i] = saturate ? saturator.Apply(z) : z;
         }
-        const double wet =
-            longKernel ? channel.wet.ReadLong(offset) : channel.wet.ReadCubic(offset);
-        const float s = TwFiniteOrSilence(input[i]);
-        const double dry = useDry ? channel.dry.Write(s) : s;
-        const double pre = channel.pre.Write(s);
-        const double z = highPass.Tick(lowPass.Tick(pre));
-        const double e = saturate ? saturator.Apply(z) : z;
-        channel.wet.Write(static_cast<float>(e + feedback * wet));
-        const double dc = std::clamp(depth, -1.0, 1.0);
-        const double magnitude = std::fabs(depth);
-        const double c = magnitude < 1.0 ? 1.0 : 2.0 - magnitude;
-        output[i] = static_cast<float>(c * dry + dc * gain * wet);
-        if (depthMoving) {
-            depth += start.depthStep;
+        float* to = output + done;
+        for (int i = 0; i < count; ++i) {
+            const double wet = line.Read(places[i]);
+            line.Write(static_cast<float>(flangeInputs[i] + feedback * wet));
+            const double dc = std::clamp(depth, -1.0, 1.0);
+            const double magnitude = std::fabs(depth);
+            const double c = magnitude < 1.0 ? 1.0 : 2.0 - magnitude;
+            to[i] = static_cast<float>(c * drySamples[i] + dc * gains[i] * wet);
+            if (depthMoving) {
+                depth += start.depthStep;
+            }
+            feedback += start.feedbackStep;
         }
-        jet += start.jetStep;
-        jetPhase += start.jetPhaseStep;
-        feedback += start.feedbackStep;
     }
     channel.lowPass = lowPass;
     channel.highPass = highPass;
     finalRange = r;
     finalStep = dr;
+}
+
+// The block of one channel on the read its conditions (or, when Fixed, LongKernel) choose.
+template <bool Fixed, bool Dry, bool Saturate, bool RangeMoving, bool DepthMoving, bool Jet,
+          bool LongKernel>
+void RunChannel(Channel& channel, const TwSignalGenerator::Reader& shape,
+                const TwSoftSaturator& saturator, const Conditions& when, const BlockStart& start,
+                double phase, const float* input, float* output, int frames, double& finalRange,
+                double& finalStep) noexcept {
+    if (Fixed ? LongKernel : when.longKernel) {
+        LongKernelLine line(channel.wet);
+        RunChannelOnLine<Fixed, Dry, Saturate, RangeMoving, DepthMoving, Jet>(
+            channel, line, shape, saturator, when, start, phase, input, output, frames, finalRange,
+            finalStep);
+    } else {
+        CubicKernelLine line(channel.wet);
+        RunChannelOnLine<Fixed, Dry, Saturate, RangeMoving, DepthMoving, Jet>(
+            channel, line, shape, saturator, when, start, phase, input, output, frames, finalRange,
+            finalStep);
+    }
 }
 
 using ChannelLoop = void (*)(Channel&, const TwSignalGenerator::Reader&, const TwSoftSaturator&,

@@ -2,6 +2,7 @@
 // the interface function.
 #include "plugins/freqshifter/frequency_shifter_audio_effect_plugin.h"
 
+#include "dsp/delay_cursor.h"
 #include "dsp/parameter_ramp.h"
 #include "effect/adapter/parameter_formatters.h"
 #include "plugin/plugin_host.h"
@@ -141,11 +142,14 @@ TwFrequencyShifterAudioEffectPlugin::TwFrequencyShifterAudioEffectPlugin() {
 TwFrequencyShifterAudioEffectPlugin::~TwFrequencyShifterAudioEffectPlugin() = default;
 
 void TwFrequencyShifterAudioEffectPlugin::ClearHistories(Channel& channel) noexcept {
-    for (TwSampleBiquad& pass : channel.prefilter) {
-        pass.Clear();
-    }
-    for (TwSampleBiquad& section : channel.hilbert) {
-        section.Clear();
+    channel.prefilter.Clear();
+    channel.hilbert.Clear();
+}
+
+void TwFrequencyShifterAudioEffectPlugin::SetSectionKernel(TwSectionCascadeKernel kernel) noexcept {
+    for (Channel& channel : channels) {
+        channel.prefilter.SetKernel(kernel);
+        channel.hilbert.SetKernel(kernel);
     }
 }
 
@@ -194,8 +198,10 @@ void TwFrequencyShifterAudioEffectPlugin::OnParametersChanged() {
     double shift = MaximumShift * v * v * v;
     const double width = Value(WidthIndex);
     for (Channel& channel : channels) {
-        for (int s = 0; s < SectionCount; ++s) {
-            channel.hilbert[s].Load(sections[s]);
+        channel.hilbert.SetSectionCount(SectionCount / 2);
+        for (int k = 0; k < SectionCount / 2; ++k) {
+            channel.hilbert.Load(k, 0, sections[2 * k]);
+            channel.hilbert.Load(k, 1, sections[2 * k + 1]);
         }
         double increment = shift / rate;
         if (increment < 0.0) {
@@ -216,8 +222,10 @@ void TwFrequencyShifterAudioEffectPlugin::OnParametersChanged() {
                 channel.prefilterSection.SetParameters(
                     TwAudioFilters::LowPass, 0.0, std::floor(rate / 2.0) - shift, rate, PrefilterQ);
             }
-            for (TwSampleBiquad& pass : channel.prefilter) {
-                pass.Load(channel.prefilterSection);
+            channel.prefilter.SetSectionCount(PrefilterPasses);
+            for (int k = 0; k < PrefilterPasses; ++k) {
+                channel.prefilter.Load(k, 0, channel.prefilterSection);
+                channel.prefilter.Load(k, 1, channel.prefilterSection);
             }
         }
         shift *= width;
@@ -250,25 +258,23 @@ void TwFrequencyShifterAudioEffectPlugin::ProcessSamples(Channel& channel,
                                                          int frames, double feedback,
                                                          double feedbackStep, double wet,
                                                          double wetStep, bool prefilter) noexcept {
+    // The same kernels as the block path, one frame at a time: the same samples.
+    alignas(16) double frame[TwSectionLanePair::Lanes];
+    TwAudioFilters::DelayCursor<float> line(channel.line);
     for (int i = 0; i < frames; ++i) {
         const double s = TwFiniteOrSilence(input[i]);
-        double x = s + (feedback + i * feedbackStep) * channel.line.GetSample(0);
+        const double x = s + (feedback + i * feedbackStep) * line.GetSample(0);
+        frame[0] = x;
+        frame[1] = x;
         if (prefilter) {
-            for (TwSampleBiquad& pass : channel.prefilter) {
-                x = pass.Tick(x);
-            }
+            channel.prefilter.Tick(frame);
         }
-        double e = x;
-        double o = x;
-        for (int k = 0; k < 4; ++k) {
-            e = channel.hilbert[2 * k].Tick(e);
-            o = channel.hilbert[2 * k + 1].Tick(o);
-        }
-        const double y = carrier.GetValue(channel.phase) * o +
-                         carrier.GetValue(channel.phase + QuarterCycle) * e + DenormalGuard;
+        channel.hilbert.Tick(frame);
+        const double y = carrier.GetValue(channel.phase) * frame[1] +
+                         carrier.GetValue(channel.phase + QuarterCycle) * frame[0] + DenormalGuard;
         const double w = wet + i * wetStep;
         output[i] = static_cast<float>((1.0 - w) * s + y * w);
-        channel.line.Write(FeedbackSample(y));
+        line.Write(FeedbackSample(y));
         channel.phase += channel.increment;
     }
 }
@@ -277,54 +283,40 @@ void TwFrequencyShifterAudioEffectPlugin::ProcessBlock(
     Channel& channel, const TwSignalGenerator::Reader& carrier, const float* input, float* output,
     int frames, bool feedbackActive, double feedback, double feedbackStep, double wet,
     double wetStep, bool prefilter) noexcept {
-    // The fed-back samples all come from before this block (the line is at least this long).
+    // Both lanes of every frame carry the chains' input; the fed-back samples all come from
+    // before this block (the line is at least this long).
+    double* lanes = this->frames;
+    TwAudioFilters::DelayCursor<float> line(channel.line);
     for (int i = 0; i < frames; ++i) {
-        even[i] = TwFiniteOrSilence(input[i]);
+        const double s = TwFiniteOrSilence(input[i]);
+        lanes[2 * i] = s;
+        lanes[2 * i + 1] = s;
     }
     if (feedbackActive) {
         for (int i = 0; i < frames; ++i) {
-            even[i] = even[i] + (feedback + i * feedbackStep) * channel.line.GetSample(i);
+            const double x = lanes[2 * i] + (feedback + i * feedbackStep) * line.GetSample(i);
+            lanes[2 * i] = x;
+            lanes[2 * i + 1] = x;
         }
     }
     if (prefilter) {
-        // The four passes in one loop, in locals, for the same reason as the chains below.
-        TwSampleBiquad passes[PrefilterPasses];
-        std::copy(channel.prefilter, channel.prefilter + PrefilterPasses, passes);
-        for (int i = 0; i < frames; ++i) {
-            double x = even[i];
-#pragma GCC unroll 4
-            for (int k = 0; k < PrefilterPasses; ++k) {
-                x = passes[k].Tick(x);
-            }
-            even[i] = x;
-        }
-        std::copy(passes, passes + PrefilterPasses, channel.prefilter);
+        channel.prefilter.Run(lanes, frames);
     }
-    // Both chains in one pass over the block, sections in locals: the eight recursions of a
-    // sample overlap instead of waiting for each other's passes.
-    TwSampleBiquad hilbert[SectionCount];
-    std::copy(channel.hilbert, channel.hilbert + SectionCount, hilbert);
-    for (int i = 0; i < frames; ++i) {
-        double e = even[i];
-        double o = e;
-#pragma GCC unroll 4
-        for (int k = 0; k < 4; ++k) {
-            e = hilbert[2 * k].Tick(e);
-            o = hilbert[2 * k + 1].Tick(o);
-        }
-        even[i] = e;
-        odd[i] = o;
-    }
-    std::copy(hilbert, hilbert + SectionCount, channel.hilbert);
+    // Lane 0 becomes the even chain's output, lane 1 the odd chain's.
+    channel.hilbert.Run(lanes, frames);
+    // The carrier's phase in a register (the loop writes audio through pointers).
+    double phase = channel.phase;
+    const double increment = channel.increment;
     for (int i = 0; i < frames; ++i) {
         const double s = TwFiniteOrSilence(input[i]);
-        const double y = carrier.GetValue(channel.phase) * odd[i] +
-                         carrier.GetValue(channel.phase + QuarterCycle) * even[i] + DenormalGuard;
+        const double y = carrier.GetValue(phase) * lanes[2 * i + 1] +
+                         carrier.GetValue(phase + QuarterCycle) * lanes[2 * i] + DenormalGuard;
         const double w = wet + i * wetStep;
         output[i] = static_cast<float>((1.0 - w) * s + y * w);
-        channel.line.Write(FeedbackSample(y));
-        channel.phase += channel.increment;
+        line.Write(FeedbackSample(y));
+        phase += increment;
     }
+    channel.phase = phase;
 }
 
 void TwFrequencyShifterAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBlock& block) {
@@ -394,13 +386,8 @@ void TwFrequencyShifterAudioEffectPlugin::Process(TwHostSyncInfo* sync, const Tw
         }
         GetShape().WrapPhase(channel.phase);
         // A recursion that overflowed starts again from silence.
-        bool finite = std::isfinite(channel.phase);
-        for (const TwSampleBiquad& section : channel.hilbert) {
-            finite = finite && section.IsFinite();
-        }
-        for (const TwSampleBiquad& pass : channel.prefilter) {
-            finite = finite && pass.IsFinite();
-        }
+        const bool finite = std::isfinite(channel.phase) && channel.hilbert.IsFinite() &&
+                            channel.prefilter.IsFinite();
         if (!finite) {
             ClearHistories(channel);
             channel.line.Clear();

@@ -5,6 +5,7 @@
 #include "dsp/delay.h"
 #include "dsp/filter.h"
 #include "dsp/sample_biquad.h"
+#include "dsp/section_lane_pair.h"
 #include "plugin/library_exports.h"
 #include "plugins/modulation/lfo_effect_plugin.h"
 
@@ -65,6 +66,13 @@ public:
     const TwAudioFilters::Filter<double>& GetPrefilter(int channel) const noexcept {
         return channels[channel].prefilterSection;
     }
+    // Section s of the Hilbert pair (0, 2, 4, 6 the even chain, 1, 3, 5, 7 the odd one).
+    const TwAudioFilters::Filter<double>& GetHilbertSection(int s) const noexcept {
+        return sections[s];
+    }
+    // The kernel of every channel's sections (start-up's choice by default); not while a block
+    // is being processed.
+    void SetSectionKernel(TwSectionCascadeKernel kernel) noexcept;
 
     // The Shift text: 10000 v^3 Hz as a frequency; a typed frequency f is stored as
     // sign(f) (|f| / 10000)^(1/3).
@@ -77,8 +85,11 @@ private:
         double increment = 0.0;
         bool prefilterNeeded = false;
         TwAudioFilters::Filter<double> prefilterSection;
-        TwSampleBiquad prefilter[PrefilterPasses];
-        TwSampleBiquad hilbert[SectionCount];
+        // The four prefilter passes, both lanes carrying the channel's signal.
+        TwSectionLanePair prefilter;
+        // The Hilbert pair: lane 0 the even chain, lane 1 the odd chain, both fed the same
+        // signal.
+        TwSectionLanePair hilbert;
         TwAudioFilters::Delay<float> line;
     };
 
@@ -96,8 +107,8 @@ private:
     TwParameterDescription parameters[ParameterCount];
     TwAudioFilters::Filter<double> sections[SectionCount];
     Channel channels[TwModulationMaxChannels];
-    double even[MaximumBlock] = {};
-    double odd[MaximumBlock] = {};
+    // (even, odd) frames of a block: the chains' input in both lanes, then their outputs.
+    alignas(16) double frames[TwSectionLanePair::Lanes * MaximumBlock] = {};
     double feedbackPosition = 0.0;
     double wetPosition = 1.0;
     bool forceSamplePath = false;

@@ -5,6 +5,7 @@
 #include "plugins/modulation/tests/effect_render.h"
 
 #include "dsp/fft.h"
+#include "dsp/sample_biquad.h"
 #include "testing/allocation_counter.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,61 @@ TEST(TwFrequencyShifterTest, SamplePathEqualsBlockPath) {
         const TwTestAudio a = block.Render(input, 300);
         const TwTestAudio b = sample.Render(input, 300);
         EXPECT_EQ(a, b);
+    }
+}
+
+// The section kernels against plain scalar sections (TwSampleBiquad) running the same designs:
+// both channels, both prefilter kinds, one block, on each kernel.
+TEST(TwFrequencyShifterTest, SectionKernelsMatchScalarSections) {
+    constexpr int Frames = Effect::MaximumBlock;
+    constexpr int Channels = 2;
+    for (TwSectionCascadeKernel kernel :
+         {TwSectionCascadeKernel::SSE2, TwSectionCascadeKernel::FMA}) {
+        SCOPED_TRACE(static_cast<int>(kernel));
+        Effect effect;
+        effect.SetChannelsAndSampleRate(Channels, 48000.0);
+        effect.SetSectionKernel(kernel);
+        effect.GetParameter(Effect::ShiftIndex).floating.value = ShiftValue(350.0);
+        effect.GetParameter(Effect::WidthIndex).floating.value = -0.5;
+        effect.OnParametersChanged();
+        ASSERT_TRUE(effect.IsPrefilterNeeded(0));
+        ASSERT_TRUE(effect.IsPrefilterNeeded(1));
+
+        std::vector<float> left = TwTestSine(Frames, 440.0, 48000.0);
+        std::vector<float> right = TwTestSine(Frames, 13000.0, 48000.0);
+        const std::vector<float> inputs[Channels] = {left, right};
+        float* pointers[TwMaxChannelSlots] = {left.data(), right.data()};
+        effect.Process(nullptr, TwAudioBlock(pointers, pointers, Frames, {1, 1, Channels, 8}));
+
+        const TwSignalGenerator::Reader carrier(effect.GetShape());
+        const float* outputs[Channels] = {left.data(), right.data()};
+        for (int c = 0; c < Channels; ++c) {
+            TwSampleBiquad prefilter[Effect::PrefilterPasses];
+            for (TwSampleBiquad& pass : prefilter) {
+                pass.Load(effect.GetPrefilter(c));
+            }
+            TwSampleBiquad hilbert[Effect::SectionCount];
+            for (int s = 0; s < Effect::SectionCount; ++s) {
+                hilbert[s].Load(effect.GetHilbertSection(s));
+            }
+            double phase = 0.0;
+            for (int i = 0; i < Frames; ++i) {
+                double x = inputs[c][i];
+                for (TwSampleBiquad& pass : prefilter) {
+                    x = pass.Tick(x);
+                }
+                double e = x;
+                double o = x;
+                for (int k = 0; k < 4; ++k) {
+                    e = hilbert[2 * k].Tick(e);
+                    o = hilbert[2 * k + 1].Tick(o);
+                }
+                const double y =
+                    carrier.GetValue(phase) * o + carrier.GetValue(phase + 0.25) * e + 1e-15;
+                phase += effect.GetIncrement(c);
+                ASSERT_NEAR(outputs[c][i], y, 1e-6) << "channel " << c << " frame " << i;
+            }
+        }
     }
 }
 

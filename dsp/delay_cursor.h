@@ -1,0 +1,140 @@
+// TwAudioFilters::DelayCursor and VibratoCursor: a block's inline view of a delay line, with its
+// storage, length and write position held in locals, for loops that touch the line every sample
+// (the line's own Write wraps its position by division, and its reads are out of line).
+#pragma once
+
+#include "dsp/vibrato.h"
+
+#include <cmath>
+
+namespace TwAudioFilters {
+
+// Reads and writes go to the line's own storage; the write position lives in the cursor until the
+// cursor ends, when the line takes it back. While a cursor exists nothing else may read, write or
+// resize its line. Audio thread: no allocation, no exception.
+template <typename Sample>
+class DelayCursor {
+public:
+    explicit DelayCursor(Delay<Sample>& line) noexcept
+        : line(line), items(line.GetStorageItems()), length(line.GetLength()),
+          rotation(line.GetRotation()) {}
+    ~DelayCursor() { line.SetRotation(rotation); }
+    DelayCursor(const DelayCursor&) = delete;
+    DelayCursor& operator=(const DelayCursor&) = delete;
+
+    // Delay::Write: the input becomes the newest sample, the oldest is returned (the input
+    // itself for an empty line).
+    Sample Write(Sample input) noexcept {
+        if (length == 0) {
+            return input;
+        }
+        const Sample oldest = items[rotation];
+        items[rotation] = input;
+        rotation = rotation + 1 == length ? 0 : rotation + 1;
+        return oldest;
+    }
+
+    // Delay::GetSample for 0 <= index < 2 length (0 for an empty line).
+    Sample GetSample(int index) const noexcept {
+        if (length == 0) {
+            return Sample(0);
+        }
+        int entry = index + rotation;
+        while (entry >= length) {
+            entry -= length;
+        }
+        return items[entry];
+    }
+
+protected:
+    // The sample `distance` entries from `entry` (in [0, length)), wrapping at both ends once.
+    double Tap(int entry, int distance) const noexcept {
+        int at = entry + distance;
+        if (at < 0) {
+            at += length;
+        } else if (at >= length) {
+            at -= length;
+        }
+        return static_cast<double>(items[at]);
+    }
+
+    Delay<Sample>& line;
+    Sample* items;
+    const int length;
+    int rotation;
+};
+
+// A DelayCursor over a modulated line that also reads it between samples. ReadCubic gives the
+// bits of Vibrato::ReadCubic.
+template <typename Sample>
+class VibratoCursor : public DelayCursor<Sample> {
+public:
+    explicit VibratoCursor(Vibrato<Sample>& line) noexcept
+        : DelayCursor<Sample>(line), centre((line.GetMargin() / 2) + 2.0 * line.GetDepth()) {}
+
+    // Where a read at this offset lands: the logical index and the fraction of
+    // Vibrato::ReadCubic (index 0 and fraction 0 on lines of at most one sample). Depends only
+    // on the line's geometry, not on its contents or position, so it may run ahead of the
+    // writes.
+    [[gnu::always_inline]] void Locate(double offset, int& index, double& fraction) const noexcept {
+        const int length = this->length;
+        if (length <= 1) {
+            index = 0;
+            fraction = 0.0;
+            return;
+        }
+        double position = centre + offset;
+        if (!(position >= 0.0 && position < length)) {
+            position -= std::floor(position / length) * length;
+            if (!(position >= 0.0 && position < length)) {
+                position = 0.0; // not a number, or rounded up to the length itself
+            }
+        }
+        index = static_cast<int>(position);
+        fraction = position - index;
+    }
+
+    // The cubic read at a place Locate gave: Vibrato::ReadCubic's bits. Always inlined: the
+    // compiler's own choice leaves a call in the sample loop, which spills every register.
+    [[gnu::always_inline]] Sample ReadCubicAt(int index, double f) const noexcept {
+        const int length = this->length;
+        if (length <= 1) {
+            return length == 0 ? Sample(0) : this->items[0];
+        }
+        int entry = index + this->rotation;
+        if (entry >= length) {
+            entry -= length;
+        }
+        double previous, current, next, afterNext;
+        if (entry >= 1 && entry + 2 < length) {
+            const Sample* taps = this->items + entry;
+            previous = static_cast<double>(taps[-1]);
+            current = static_cast<double>(taps[0]);
+            next = static_cast<double>(taps[1]);
+            afterNext = static_cast<double>(taps[2]);
+        } else {
+            previous = this->Tap(entry, -1);
+            current = this->Tap(entry, 0);
+            next = this->Tap(entry, 1);
+            afterNext = this->Tap(entry, 2);
+        }
+        const auto c1 = static_cast<Sample>(0.5 * (next - previous));
+        const auto c2 =
+            static_cast<Sample>(previous + 2.0 * next - 0.5 * (5.0 * current + afterNext));
+        const auto c3 = static_cast<Sample>(0.5 * (afterNext + 3.0 * (current - next) - previous));
+        return static_cast<Sample>(current + f * (c1 + f * (c2 + f * static_cast<double>(c3))));
+    }
+
+    // Vibrato::ReadCubic at this offset, inline.
+    Sample ReadCubic(double offset) const noexcept {
+        int index = 0;
+        double fraction = 0.0;
+        Locate(offset, index, fraction);
+        return ReadCubicAt(index, fraction);
+    }
+
+private:
+    const double centre;
+};
+
+} // namespace TwAudioFilters
