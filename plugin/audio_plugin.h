@@ -164,8 +164,9 @@ public:
     virtual void SetPluginText(const TwString& text);
     // Base: nothing (the effect adapter refreshes its editor control).
     virtual void RefreshEditor();
-    // Re-prepares processing (rate, layout, up-sampling, latency); takes the editor lock, then
-    // the processing lock.
+    // Re-prepares processing (rate, layout, up-sampling, latency) and clears what the block path
+    // remembers (delay lines, resampler filters, smoothing), so the next block starts as a fresh
+    // instance's: hosts run it on every resume. Takes the editor lock, then the processing lock.
     virtual void InitProcessing();
     // The effect's latency in processing samples. Base: 0.
     virtual int GetLatency();
@@ -235,10 +236,15 @@ public:
     // ---- defaults in "GlobalConfiguration.xml" (GUI thread) ----
 
     TwString GetGlobalConfigurationPath();
-    // Loads the file into item; a missing or broken file leaves an empty "Configuration".
+    // Loads the file into item; a missing or damaged file leaves an empty "Configuration" (a
+    // damaged one is reported).
     void LoadGlobalConfiguration(TwXMLItem& item);
-    // Names the item "Configuration" and saves it as UTF-8; a write failure throws.
+    // Names the item "Configuration" and saves it as UTF-8, atomically; a damaged file at the
+    // path is first kept as path + ".damaged". A write failure throws.
     void SaveGlobalConfiguration(TwXMLItem& item);
+    // "DefaultSettings": the current settings as a compressed document in upper-case
+    // hexadecimal. Loading also takes the plain sub-tree of earlier versions; false when there is
+    // none or it does not decode.
     void SetDefaultSettingsToCurrent();
     bool LoadDefaultSettings();
     TwEditorSize GetDefaultEditorSize();
@@ -247,8 +253,10 @@ public:
     void StoreEditorSizeAsDefault();
     int GetEditorMode();
     void SetEditorMode(int mode);
-    // Replaces the preset list with the "preset" items of the file, when it exists and loads.
-    void LoadPresetsFile(const TwString& path);
+    // Replaces the preset list with the "preset" items of the file, when it exists and reads as
+    // a whole document; true then. A missing or damaged file (cut short included) keeps the
+    // list and answers false.
+    bool LoadPresetsFile(const TwString& path);
     const TwList<TwXMLItem*>& GetPresetList() const noexcept { return presetList; }
 
     // ---- editor hosting (GUI thread; defined in plugin/editor_hosting.cpp) ----
