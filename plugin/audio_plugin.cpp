@@ -5,6 +5,7 @@
 #include "dsp/resampler.h"
 #include "foundation/core/report.h"
 #include "foundation/format/format.h"
+#include "plugin/deferred_work_thread.h"
 #include "plugin/editor_hosting.h"
 #include "streams/memory_stream.h"
 #include "windows/module.h"
@@ -113,6 +114,7 @@ TwAudioPlugin::TwAudioPlugin() : vendor("Tarvelwork") {
 }
 
 TwAudioPlugin::~TwAudioPlugin() {
+    StopDeferredWork();
     // The editor and the update thread are deleted by the deleters their creator gave.
     editor.reset();
     automationUpdateThread.reset();
