@@ -5,8 +5,11 @@
 #include "dsp/resampler.h"
 #include "foundation/core/report.h"
 #include "foundation/format/format.h"
+#include "plugin/deferred_work_thread.h"
 #include "plugin/editor_hosting.h"
+#include "streams/memory_stream.h"
 #include "windows/module.h"
+#include "xml/document_file.h"
 #include "xml/resource_library.h"
 #include "xml/store_context.h"
 #include "xml/xml_item.h"
@@ -111,6 +114,7 @@ TwAudioPlugin::TwAudioPlugin() : vendor("Tarvelwork") {
 }
 
 TwAudioPlugin::~TwAudioPlugin() {
+    StopDeferredWork();
     // The editor and the update thread are deleted by the deleters their creator gave.
     editor.reset();
     automationUpdateThread.reset();
@@ -256,13 +260,14 @@ TwString TwAudioPlugin::GetGlobalConfigurationPath() {
 }
 
 void TwAudioPlugin::LoadGlobalConfiguration(TwXMLItem& item) {
+    item.ClearContent();
+    item.name = "Configuration";
     const TwString path = GetGlobalConfigurationPath();
-    try {
-        if (path.IsEmpty()) {
-            TwThrow("No data folder.");
-        }
-        item.LoadFromFile(path);
-    } catch (const TwException&) {
+    if (path.IsEmpty()) {
+        return;
+    }
+    // A damaged file is reported and reads as empty; the next save keeps it beside the new file.
+    if (LoadDocumentFile(path, item) != TwDocumentFileState::Loaded) {
         item.ClearContent();
         item.name = "Configuration";
     }
@@ -274,8 +279,49 @@ void TwAudioPlugin::SaveGlobalConfiguration(TwXMLItem& item) {
         TwThrow("No data folder.");
     }
     item.name = "Configuration";
-    SaveXmlToFile(item, path, false, "utf-8");
+    SaveDocumentFile(item, path);
 }
+
+namespace {
+
+// "DefaultSettings" holds the settings as an indented "utf-8" document, deflated, in upper-case
+// hexadecimal.
+void StoreDefaultSettingsText(TwXMLItem& configuration, const TwXMLItem& settings) {
+    TwXMLItem* defaults = configuration.GetOrAddSubItem("DefaultSettings");
+    defaults->ClearContent();
+    defaults->StoreItemAsText(settings, true);
+}
+
+// Decodes "DefaultSettings" into settings. Files of earlier versions hold the settings as the
+// element's own attributes and sub-items; those are taken as they stand. False, with settings
+// unchanged, when the text does not decode to an XML element (reported).
+bool ReadDefaultSettingsText(const TwXMLItem& defaults, TwXMLItem& settings) {
+    if (defaults.text.IsEmpty()) {
+        if (defaults.GetAttributeCount() == 0 && defaults.GetSubItemCount() == 0) {
+            return false;
+        }
+        settings.Assign(defaults);
+        return true;
+    }
+    TwXMLItem decoded;
+    try {
+        TwMemoryStream bytes;
+        defaults.ReadTextAsData(bytes, false);
+        decoded.LoadCompressedOrPlain(bytes);
+        if (decoded.name.IsEmpty()) {
+            TwThrow("The XML does not contain any elements.");
+        }
+    } catch (const TwException& exception) {
+        TwString report("Could not read the default settings: ");
+        report.Append(exception.GetMessage());
+        ReportException(report);
+        return false;
+    }
+    settings.Assign(decoded);
+    return true;
+}
+
+} // namespace
 
 void TwAudioPlugin::SetDefaultSettingsToCurrent() {
     TwGuardEntry("TwAudioPlugin::SetDefaultSettingsToCurrent", [&] {
@@ -284,9 +330,7 @@ void TwAudioPlugin::SetDefaultSettingsToCurrent() {
         TwXMLItem settings("Settings");
         TwStoreContext context(true, &settings);
         Store(context);
-        TwXMLItem* defaults = configuration.GetOrAddSubItem("DefaultSettings");
-        defaults->Assign(settings);
-        defaults->name = "DefaultSettings";
+        StoreDefaultSettingsText(configuration, settings);
         SaveGlobalConfiguration(configuration);
     });
 }
@@ -298,12 +342,11 @@ bool TwAudioPlugin::LoadDefaultSettings() {
             TwXMLItem configuration;
             LoadGlobalConfiguration(configuration);
             const TwXMLItem* defaults = configuration.FindSubItem("DefaultSettings");
-            if (defaults == nullptr) {
+            TwXMLItem settings;
+            if (defaults == nullptr || !ReadDefaultSettingsText(*defaults, settings)) {
                 return false;
             }
-            TwXMLItem copy;
-            copy.Assign(*defaults);
-            TwStoreContext context(false, &copy);
+            TwStoreContext context(false, &settings);
             Store(context);
             return true;
         },
@@ -391,19 +434,26 @@ void TwAudioPlugin::SetEditorMode(int mode) {
     });
 }
 
-void TwAudioPlugin::LoadPresetsFile(const TwString& path) {
-    TwGuardEntry("TwAudioPlugin::LoadPresetsFile", [&] {
-        auto document = std::make_unique<TwXMLItem>();
-        document->LoadFromFile(path);
-        // Only a file that loads replaces the list.
-        TwList<TwXMLItem*> list;
-        CollectPresets(*document, list);
-        presetList.Clear();
-        for (TwXMLItem* item : list) {
-            presetList.Add(item);
-        }
-        presetsDocument = std::move(document);
-    });
+bool TwAudioPlugin::LoadPresetsFile(const TwString& path) {
+    return TwGuardEntry(
+        "TwAudioPlugin::LoadPresetsFile",
+        [&] {
+            // Only a whole document replaces the list: a file cut short is reported as damaged
+            // and its leading presets are not taken for the full list.
+            auto document = std::make_unique<TwXMLItem>();
+            if (LoadDocumentFile(path, *document) != TwDocumentFileState::Loaded) {
+                return false;
+            }
+            TwList<TwXMLItem*> list;
+            CollectPresets(*document, list);
+            presetList.Clear();
+            for (TwXMLItem* item : list) {
+                presetList.Add(item);
+            }
+            presetsDocument = std::move(document);
+            return true;
+        },
+        false);
 }
 
 void TwAudioPlugin::NarrowToStereoBuses(int inputChannels, int outputChannels) {

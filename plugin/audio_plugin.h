@@ -16,6 +16,7 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <thread>
 
 class TwObject;
 class TwXMLItem;
@@ -95,6 +96,8 @@ public:
     // thread that hands pending editor updates to the GUI thread.
     class TwEditor;
     class AutomationUpdateRequestThread;
+    // Defined in plugin/deferred_work_thread.h: the worker that runs RunDeferredWork.
+    class DeferredWorkThread;
 
     // One entry of the smoothing table per automation value.
     struct SmoothingEntry {
@@ -164,8 +167,9 @@ public:
     virtual void SetPluginText(const TwString& text);
     // Base: nothing (the effect adapter refreshes its editor control).
     virtual void RefreshEditor();
-    // Re-prepares processing (rate, layout, up-sampling, latency); takes the editor lock, then
-    // the processing lock.
+    // Re-prepares processing (rate, layout, up-sampling, latency) and clears what the block path
+    // remembers (delay lines, resampler filters, smoothing), so the next block starts as a fresh
+    // instance's: hosts run it on every resume. Takes the editor lock, then the processing lock.
     virtual void InitProcessing();
     // The effect's latency in processing samples. Base: 0.
     virtual int GetLatency();
@@ -182,6 +186,19 @@ public:
     virtual int Process(const TwAudioBlock& block);
     // GUI side: the VST 2 idle call and the editor's 50 ms timer. Base: nothing.
     virtual void ProcessUpdate();
+    // Deferred-work thread (never the audio thread, never the GUI thread): work a block only
+    // recorded and that must not wait for a GUI side, which a host without an editor or idle
+    // calls never runs. No GUI work here. Does nothing in the base.
+    virtual void RunDeferredWork();
+    // Any thread, the audio thread included (lock-free): asks the deferred-work thread's next
+    // pass to run the special parameters' pending rebuilds.
+    void RequestDeferredWork() noexcept {
+        deferredWorkRequested.store(true, std::memory_order_release);
+    }
+    // Whether the calling thread is the one that ran the latest block (ProcessAudio records it).
+    bool IsAudioThread() const noexcept {
+        return std::this_thread::get_id() == audioThread.load(std::memory_order_acquire);
+    }
     // Before and after each host block (audio thread, processing lock held). Base: nothing.
     virtual void PreProcessBlock(const TwAudioBlock& block, bool replacing);
     virtual void PostProcessBlock(const TwAudioBlock& block, bool replacing);
@@ -235,10 +252,15 @@ public:
     // ---- defaults in "GlobalConfiguration.xml" (GUI thread) ----
 
     TwString GetGlobalConfigurationPath();
-    // Loads the file into item; a missing or broken file leaves an empty "Configuration".
+    // Loads the file into item; a missing or damaged file leaves an empty "Configuration" (a
+    // damaged one is reported).
     void LoadGlobalConfiguration(TwXMLItem& item);
-    // Names the item "Configuration" and saves it as UTF-8; a write failure throws.
+    // Names the item "Configuration" and saves it as UTF-8, atomically; a damaged file at the
+    // path is first kept as path + ".damaged". A write failure throws.
     void SaveGlobalConfiguration(TwXMLItem& item);
+    // "DefaultSettings": the current settings as a compressed document in upper-case
+    // hexadecimal. Loading also takes the plain sub-tree of earlier versions; false when there is
+    // none or it does not decode.
     void SetDefaultSettingsToCurrent();
     bool LoadDefaultSettings();
     TwEditorSize GetDefaultEditorSize();
@@ -247,8 +269,10 @@ public:
     void StoreEditorSizeAsDefault();
     int GetEditorMode();
     void SetEditorMode(int mode);
-    // Replaces the preset list with the "preset" items of the file, when it exists and loads.
-    void LoadPresetsFile(const TwString& path);
+    // Replaces the preset list with the "preset" items of the file, when it exists and reads as
+    // a whole document; true then. A missing or damaged file (cut short included) keeps the
+    // list and answers false.
+    bool LoadPresetsFile(const TwString& path);
     const TwList<TwXMLItem*>& GetPresetList() const noexcept { return presetList; }
 
     // ---- editor hosting (GUI thread; defined in plugin/editor_hosting.cpp) ----
@@ -356,6 +380,13 @@ public:
     TwLock& EditorLock() noexcept { return editorLock; }
 
 protected:
+    // Set-up side: starts the deferred-work thread unless it runs (a failure to start is
+    // reported and leaves it stopped). StopDeferredWork waits for a running pass and ends the
+    // thread; a class that overrides RunDeferredWork calls it first in its destructor. Never
+    // throws.
+    void StartDeferredWork();
+    void StopDeferredWork() noexcept;
+
     // The state below belongs to the plug-in object; subclasses (the effect adapter, test
     // plug-ins) reach it directly, everyone else through the operations above.
 
@@ -429,6 +460,9 @@ protected:
     TwList<IdentifierEntry> identifierBuckets[IdentifierBucketCount];
     bool identifierTableBuilt = false;
     TwHostedPtr<AutomationUpdateRequestThread> automationUpdateThread{nullptr, nullptr};
+    TwHostedPtr<DeferredWorkThread> deferredWorkThread{nullptr, nullptr};
+    std::atomic<bool> deferredWorkRequested{false};
+    std::atomic<std::thread::id> audioThread{}; // recorded by ProcessAudio
 
     // ---- editor (GUI thread, editor lock) ----
     TwLock editorLock;

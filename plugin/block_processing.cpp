@@ -74,6 +74,8 @@ void TwAudioPlugin::PassThroughQueue(TwArrayQueue<float>& queue, const float* in
 }
 
 void TwAudioPlugin::ProcessAudio(const TwAudioBlock& block, bool replacing) noexcept {
+    // Parameter writes from this thread defer what would allocate (special parameters).
+    audioThread.store(std::this_thread::get_id(), std::memory_order_release);
     float** const inputs = block.GetInputArray();
     float** const outputs = block.GetOutputArray();
     const int frames = block.GetFrames();

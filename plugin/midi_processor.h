@@ -128,6 +128,10 @@ public:
     // program, or false (arguments untouched) when there is none. Lock-free; meant for the GUI
     // or update thread, which then does the work a program change needs.
     bool TakePendingProgramChange(int& channel, int& program) noexcept;
+    // Whether a program change is recorded and not yet taken. Lock-free.
+    bool HasPendingProgramChange() const noexcept {
+        return pendingProgramChange.load(std::memory_order_acquire) != NoPendingProgram;
+    }
 
     // --- set-up: while no MIDI is processed (or under the plug-in's processing lock) ---
 

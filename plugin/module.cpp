@@ -20,6 +20,15 @@ TwResourceLibrary* ModuleResourceLibrary() {
     return module != nullptr ? &module->GetResources() : nullptr;
 }
 
+void AddIfMissing(TwStringList& list, const TwString& text) {
+    for (int index = 0; index < list.Count(); ++index) {
+        if (list[index] == text) {
+            return;
+        }
+    }
+    list.Add(text);
+}
+
 constexpr const char* EqualizerPaths[] = {"/GENDOC_EQ.txt", "/GENDOC_MULTIPARAM.txt",
                                           "/GENDOC_MIDI.txt"};
 constexpr const char* MultiparameterPaths[] = {"/GENDOC_MULTIPARAM.txt", "/GENDOC_MIDI.txt"};
@@ -44,9 +53,11 @@ void Module::Initialize() {
     TwSetControlKeepFocusDefault(true);
     TwWindowsModule::Initialize();
     TwGuardEntry("Module::Initialize", [&] {
+        // The list outlives the module: a host that closes its last instance and opens a new
+        // one initialises a new module in the same process, which must not add the texts again.
         TwStringList& includeFiles = TwGetDocumentationIncludeFiles();
         for (const char* path : TwGetDocumentationPaths(documentation)) {
-            includeFiles.Add(TwString(path));
+            AddIfMissing(includeFiles, TwString(path));
         }
     });
     TwAudioPluginModuleAccess access;

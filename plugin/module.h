@@ -23,8 +23,9 @@ public:
     explicit Module(TwDocumentationSet documentation) noexcept : documentation(documentation) {}
 
     // Turns on the controls' keep-focus default, runs TwWindowsModule's initialisation, appends
-    // the set's documentation texts to the generator's include list and makes the data folder
-    // and resources of this process's module reachable for the audio plug-ins.
+    // the set's documentation texts that the generator's include list lacks (a module made again
+    // in the same process adds none) and makes the data folder and resources of this process's
+    // module reachable for the audio plug-ins.
     void Initialize() override;
 
     TwDocumentationSet GetDocumentationSet() const noexcept { return documentation; }

@@ -159,7 +159,7 @@ void CallNotificationTarget(void* context, TwPluginHost& host, std::intptr_t val
 
 } // namespace
 
-void TwAttachParameterCallbacks(TwPluginHost& host, TwParameterNotificationTarget& target) {
+void TwAttachParameterCallbacks(TwPluginHost& host, TwParameterNotificationTarget& target, int id) {
     using Target = TwParameterNotificationTarget;
     host.SetCallback(TwHostNotifyDropTemporaryAdapters,
                      {&CallNotificationTarget<&Target::OnDropTemporaryParameters>, nullptr});
@@ -172,6 +172,11 @@ void TwAttachParameterCallbacks(TwPluginHost& host, TwParameterNotificationTarge
     if (FindNotificationTarget(host) != &target) {
         host.GetOwners().Insert(TwPluginHost::AdapterOwnerKey,
                                 TwEventArgument::FromPointer(&target));
+    }
+    const TwPluginDescription* table = host.GetDescription();
+    if (table != nullptr && table->editorDescription != nullptr) {
+        table->editorDescription->id = id;
+        target.OnEditorDescriptionBound(*table->editorDescription);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/containers/list.h"
 #include "foundation/string/string.h"
 #include "plugin/audio_plugin.h"
+#include "plugin/plugin_description.h"
 
 class TwPluginHost;
 
@@ -82,6 +83,11 @@ public:
     virtual void OnReconnectParameters() = 0;
     // Code 7: take over the effect's current largest block length.
     virtual void OnEffectBlockLengthChanged() = 0;
+    // The table's editor description was bound with the callbacks (its id is set): the target
+    // keeps it in its list of such objects. Nothing in the base.
+    virtual void OnEditorDescriptionBound(TwParameterEditorDescription& description) {
+        (void)description;
+    }
 
 protected:
     TwParameterNotificationTarget() = default;
@@ -92,6 +98,8 @@ protected:
 
 // Installs host callbacks 4 to 7, each of which finds the target as the owner registered under
 // key 0 (TwPluginHost::AdapterOwnerKey) and calls its operation; registers the target there
-// unless it already is. The target must outlive the host's use of the callbacks (the effect
-// adapter owns the host).
-void TwAttachParameterCallbacks(TwPluginHost& host, TwParameterNotificationTarget& target);
+// unless it already is. When the host's parameter table has an editor description, `id` is
+// stored in it and the target is told (OnEditorDescriptionBound). The target must outlive the
+// host's use of the callbacks (the effect adapter owns the host).
+void TwAttachParameterCallbacks(TwPluginHost& host, TwParameterNotificationTarget& target,
+                                int id = -1);

@@ -134,8 +134,10 @@ public:
 
     std::intptr_t Dispatch(int code, TwHostMessage& message) override;
 
-    // Called when the channel count or the processing sample rate changes (GUI or host thread,
-    // under the processing lock). Answers 0 in the base.
+    // Called whenever the runtime prepares processing: the channel count or the processing
+    // sample rate changed, or the host resumed (GUI or host thread, under the processing lock).
+    // The effect clears its processing memories (filters, delays, detectors), so that the next
+    // block starts as a fresh instance's. Answers 0 in the base.
     virtual int SetChannelsAndSampleRate(int channels, double sampleRate) {
         (void)channels;
         (void)sampleRate;

@@ -11,6 +11,19 @@
 class TwParameterDescription;
 class TwSpecialParameterDescription;
 
+// An object of the effect that describes its editor to the effect adapter: the content is the
+// effect's; the adapter keeps a list of these and stores in each the id its parameter callbacks
+// were bound with (-1 at creation).
+class TwParameterEditorDescription {
+public:
+    TwParameterEditorDescription() noexcept = default;
+    virtual ~TwParameterEditorDescription() = default;
+    TwParameterEditorDescription(const TwParameterEditorDescription&) = delete;
+    TwParameterEditorDescription& operator=(const TwParameterEditorDescription&) = delete;
+
+    std::int32_t id = -1;
+};
+
 // The host's tempo and position as the effect adapter hands them to the effect's Process. Tempo
 // in beats per minute, positions in quarter notes. Position, bar start and the time signature
 // are -1 while the host is not playing; all five are -1 until the first refresh.
@@ -74,7 +87,7 @@ public:
 
     // An object of the effect that the effect adapter keeps for its editor and registers with
     // its parameter callbacks; null when the effect has none. Borrowed.
-    void* editorDescription = nullptr;
+    TwParameterEditorDescription* editorDescription = nullptr;
 
     // The host synchronisation record and the pointer through which the adapter fills it.
     TwHostSyncInfo hostSync;

@@ -100,6 +100,11 @@ void TwAudioPlugin::InitProcessing() {
         TwLocker editorLocker(editorLock);
         TwLocker processingLocker(processingLock);
         processingSampleRate = hostSampleRate * upsamplingFactor;
+        // Every preparation (a host's resume among them) starts from a clean state, as a fresh
+        // instance does: smoothed values jump to their targets, no locate is pending, and the
+        // delay lines and resampler filters below hold silence.
+        smoothingFirstBlock = true;
+        lastSongPosition = 0.0;
         const int inputBuses = GetInputBusCount();
         const int outputBuses = GetOutputBusCount();
         const int buses = std::max(inputBuses, outputBuses);
@@ -120,8 +125,9 @@ void TwAudioPlugin::InitProcessing() {
         if (bypassLatency > 0) {
             for (int bus = 0; bus < std::min(inputBuses, outputBuses); ++bus) {
                 for (int channel = 0; channel < channels; ++channel) {
-                    TwSetQueueLength(bypassQueues[bus * TwBusSlotCount + channel], bypassLatency,
-                                     headroom, discardBuffer);
+                    TwArrayQueue<float>& queue = bypassQueues[bus * TwBusSlotCount + channel];
+                    queue.Empty();
+                    TwSetQueueLength(queue, bypassLatency, headroom, discardBuffer);
                 }
             }
         }
@@ -222,6 +228,11 @@ void TwAudioPlugin::ConfigureResampler(TwResamplerState& resampler) {
     }
     if (changed) {
         resampler.Reconfigure();
+    } else {
+        // The same design: only the IIR memories of the last blocks go (the FIR block buffers
+        // are reset with the block size below).
+        ReleaseBiquadStates(resampler.upSections, TwFilterCascade<double>::MaxSections);
+        ReleaseBiquadStates(resampler.downSections, TwFilterCascade<double>::MaxSections);
     }
     if (maximumBlockSize > 0) {
         resampler.SetMaximumBlockSize(maximumBlockSize);

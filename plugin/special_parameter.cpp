@@ -215,12 +215,33 @@ void ParameterObjectT<Base, Kind>::SetValue(int sub, double x, bool quiet) {
     if (field == nullptr) {
         return;
     }
+    if (this->IsOwnersAudioThread()) {
+        // audio thread: no rebuild, no message, no allocation here.
+        TwLocker locker(this->GetChangeLock());
+        *field = Kind::Value(sub, x);
+        this->rebuildPending.store(true, std::memory_order_release);
+        this->GetOwner()->RequestDeferredWork();
+        return;
+    }
     {
         TwLocker locker(this->GetChangeLock());
         *field = Kind::Value(sub, x);
         this->object->Update();
     }
     this->AfterChange(quiet);
+}
+
+template <typename Base, typename Kind>
+void ParameterObjectT<Base, Kind>::RunPendingRebuild() {
+    if (!this->rebuildPending.exchange(false, std::memory_order_acq_rel) ||
+        this->object == nullptr) {
+        return;
+    }
+    {
+        TwLocker locker(this->GetChangeLock());
+        this->object->Update();
+    }
+    this->AfterChange(false);
 }
 
 template <typename Base, typename Kind>

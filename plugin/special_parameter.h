@@ -10,6 +10,7 @@
 #include "plugin/automation_adapter.h"
 #include "plugin/automation_adapter_kinds.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -24,8 +25,23 @@ public:
     void SetName(const TwString& text) { name = text; }
     const TwString& GetBaseName() const noexcept { return name; }
 
+    // Deferred-work thread, under the owner's processing lock: a write on the audio thread left
+    // the object to rebuild; rebuilds it now and tells the effect and the editor as a write
+    // elsewhere does. Nothing when no rebuild is pending.
+    virtual void RunPendingRebuild() {}
+    bool IsRebuildPending() const noexcept {
+        return rebuildPending.load(std::memory_order_acquire);
+    }
+
 protected:
+    // Whether the write comes from the owner's audio thread (never without an owner).
+    bool IsOwnersAudioThread() const noexcept {
+        return GetOwner() != nullptr && GetOwner()->IsAudioThread();
+    }
+
     TwString name;
+    // Set by a write on the audio thread, taken by RunPendingRebuild.
+    std::atomic<bool> rebuildPending{false};
 };
 
 // The described middle class: the object belongs to an effect, whose lock guards every change
@@ -107,9 +123,11 @@ protected:
 // number). Sub-indexes outside 0..ValueCount-1 give 0 or the empty text.
 
 // The plumbing both object kinds share: a write sets the field under the change lock, rebuilds
-// the object and tells the base; the sub-values are named by suffix; the object's editor shows
-// the settings, and its change event sends every value to the host again. Base is
-// ParameterSpecialBase<Object> or ParameterSpecialBaseCustom<Object>.
+// the object and tells the base. On the owner's audio thread a write only sets the field (the
+// host reads it back at once) and leaves the rebuild, which allocates, to the owner's
+// deferred-work thread, whose RunPendingRebuild swaps the new curve or table in; the sub-values are
+// named by suffix; the object's editor shows the settings, and its change event sends every value
+// to the host again. Base is ParameterSpecialBase<Object> or ParameterSpecialBaseCustom<Object>.
 template <typename Base, typename Kind>
 class ParameterObjectT : public Base {
 public:
@@ -125,6 +143,7 @@ public:
     double ParseValueName(int sub, const TwString& text) override;
     void ConnectEvents() override;
     void UpdateControl() override;
+    void RunPendingRebuild() override;
 
 private:
     // The send-all-automation handler of the editor's change event.

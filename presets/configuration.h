@@ -4,7 +4,7 @@
 #pragma once
 
 #include "foundation/string/string.h"
-#include "presets/document_file.h"
+#include "xml/document_file.h"
 
 class TwXMLItem;
 

@@ -4,7 +4,7 @@
 
 #include "foundation/containers/list.h"
 #include "foundation/string/string.h"
-#include "presets/document_file.h"
+#include "xml/document_file.h"
 
 class TwXMLItem;
 

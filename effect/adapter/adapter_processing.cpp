@@ -82,6 +82,8 @@ void TwAudioEffectPluginToAudioPluginAdapter::InitProcessing() {
         if (features.meters) {
             InitProcessingActivePresets();
         }
+        // Program changes also reach hosts that never run the GUI side.
+        StartDeferredWork();
     } catch (const TwException&) {
     } catch (...) {
         ReportSystemException("TwAudioEffectPluginToAudioPluginAdapter::InitProcessing");
@@ -342,17 +344,40 @@ void TwAudioEffectPluginToAudioPluginAdapter::ProcessUpdate() {
     TwGuardEntry("TwAudioEffectPluginToAudioPluginAdapter::ProcessUpdate", [&] {
         // A program change from MIDI was only recorded on the audio thread; the slot switch
         // loads a stored state, which must happen here.
-        int channel = 0;
-        int program = 0;
-        if (TakePendingProgramChange(channel, program)) {
-            requestedProgramSlot =
-                ((program % ProgramSlotCount) + ProgramSlotCount) % ProgramSlotCount;
-            OnChangePreset();
-        }
+        ApplyPendingProgramChange(true);
         if (GetEditor() != nullptr && effect != nullptr) {
             effect->ProcessUpdate();
         }
     });
+}
+
+void TwAudioEffectPluginToAudioPluginAdapter::ApplyPendingProgramChange(bool tellHost) {
+    int channel = 0;
+    int program = 0;
+    if (TakePendingProgramChange(channel, program)) {
+        requestedProgramSlot = ((program % ProgramSlotCount) + ProgramSlotCount) % ProgramSlotCount;
+        OnChangePreset(tellHost);
+    }
+}
+
+// ---- deferred-work thread ----
+
+void TwAudioEffectPluginToAudioPluginAdapter::RunDeferredWork() {
+    // The special parameters' rebuilds left by writes on the audio thread.
+    TwAudioPlugin::RunDeferredWork();
+    // One pass of grace: a host that idles or drives an editor takes the change on its GUI side,
+    // where the values also go to the host.
+    const bool pending = HasPendingProgramChange();
+    const bool waited = pending && programChangeSeenByWorker;
+    programChangeSeenByWorker = pending && !waited;
+    if (!waited) {
+        return;
+    }
+    // Under the editor lock no editor is made meanwhile; with one open its timer does the work.
+    TwLocker editorLocker(editorLock);
+    if (GetEditor() == nullptr) {
+        ApplyPendingProgramChange(false);
+    }
 }
 
 void TwAudioEffectPluginToAudioPluginAdapter::GenerateRandomSettings(double amount) {

@@ -65,6 +65,8 @@ TwAudioEffectPluginToAudioPluginAdapter::TwAudioEffectPluginToAudioPluginAdapter
 }
 
 TwAudioEffectPluginToAudioPluginAdapter::~TwAudioEffectPluginToAudioPluginAdapter() {
+    // Its passes use the members below.
+    StopDeferredWork();
     try {
         if (pluginHost) {
             DestroyEditor();
@@ -369,6 +371,16 @@ void TwAudioEffectPluginToAudioPluginAdapter::OnReconnectParameters() {
 
 void TwAudioEffectPluginToAudioPluginAdapter::OnEffectBlockLengthChanged() {
     ReadEffectLimits();
+}
+
+void TwAudioEffectPluginToAudioPluginAdapter::OnEditorDescriptionBound(
+    TwParameterEditorDescription& description) {
+    for (TwParameterEditorDescription* known : editorDescriptions) {
+        if (known == &description) {
+            return;
+        }
+    }
+    editorDescriptions.Add(&description);
 }
 
 // ---- editor and module side ----

@@ -294,6 +294,16 @@ public:
     // Processing (adapter_processing.cpp), audio thread except ProcessUpdate.
     int Process(const TwAudioBlock& block) override;
     void ProcessUpdate() override;
+    // Deferred-work thread: the base's rebuilds first. Hosts without an editor or idle calls
+    // never run ProcessUpdate: a program change still pending a pass after this thread first
+    // saw it, while no editor is open, switches the slot here, without sending the values to
+    // the host (host calls from this thread are not allowed everywhere); hosts read them back
+    // as parameters.
+    void RunDeferredWork() override;
+    // GUI or deferred-work thread: takes a recorded program change and switches to slot program
+    // mod 8, then sends every parameter to the host when tellHost is set. Nothing when none is
+    // recorded.
+    virtual void ApplyPendingProgramChange(bool tellHost);
     void PreProcessBlock(const TwAudioBlock& block, bool replacing) override;
     void PostProcessBlock(const TwAudioBlock& block, bool replacing) override;
     // Editor shell: builds nothing yet; DestroyEditorContents clears every editor-side reference.
@@ -310,6 +320,12 @@ public:
     void OnParameterSetChanged() override;
     void OnReconnectParameters() override;
     void OnEffectBlockLengthChanged() override;
+    // Appends the effect's editor description to the list below unless it is there already.
+    void OnEditorDescriptionBound(TwParameterEditorDescription& description) override;
+    // The effect's editor descriptions bound with the parameter callbacks (borrowed).
+    const TwList<TwParameterEditorDescription*>& GetEditorDescriptions() const noexcept {
+        return editorDescriptions;
+    }
 
     // =========== construction and channels (audio_effect_plugin_adapter.cpp) ===========
 
@@ -380,7 +396,8 @@ public:
     // settings were found.
     void LoadActivePresetList(bool defaultSettingsFound);
     void LoadActivePreset();
-    void OnChangePreset();
+    // Switches to the requested slot; tellHost: every parameter is sent to the host afterwards.
+    void OnChangePreset(bool tellHost = true);
     void OnPresetMorph();
 
     // Stable sorts of pointer lists (parameter and menu lists of the editor): neighbours are
@@ -489,6 +506,10 @@ protected:
     int currentProgramSlot = 0;
     int requestedProgramSlot = 0;
     int previousProgramSlot = -1;
+    // The effect's editor descriptions (borrowed from its parameter table).
+    TwList<TwParameterEditorDescription*> editorDescriptions;
+    // Deferred-work thread only: a program change was pending at its previous pass.
+    bool programChangeSeenByWorker = false;
 
     // The state below is the adapter's own; a maker's subclass (and the tests' adapter) reach
     // it as the adapter's files do, everyone else through the operations above.

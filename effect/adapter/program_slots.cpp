@@ -35,7 +35,7 @@ void TwSelectPreviousProgramSlot(TwAudioEffectPluginToAudioPluginAdapter& plugin
     TwSelectProgramSlot(plugin, IsProgramSlot(previous) ? previous : 1);
 }
 
-void TwAudioEffectPluginToAudioPluginAdapter::OnChangePreset() {
+void TwAudioEffectPluginToAudioPluginAdapter::OnChangePreset(bool tellHost) {
     TwGuardEntry("OnChangePreset", [&] {
         const int current = currentProgramSlot;
         const int requested = requestedProgramSlot;
@@ -52,6 +52,8 @@ void TwAudioEffectPluginToAudioPluginAdapter::OnChangePreset() {
         currentProgramSlot = requested;
         TwStoreContext loading(false, &programSlots[requested]);
         StoreSettings(loading);
-        SendAllParameters();
+        if (tellHost) {
+            SendAllParameters();
+        }
     });
 }

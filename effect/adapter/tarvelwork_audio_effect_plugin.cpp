@@ -76,6 +76,8 @@ TwTarvelworkAudioEffectPlugin::TwTarvelworkAudioEffectPlugin(const TwDeliverable
 }
 
 TwTarvelworkAudioEffectPlugin::~TwTarvelworkAudioEffectPlugin() {
+    // Its passes reach ApplyPendingProgramChange of this class.
+    StopDeferredWork();
     settingsWindow.Release();
     abcdEditor.Release();
     shellWindow.Release();
@@ -117,6 +119,16 @@ void TwTarvelworkAudioEffectPlugin::ProcessProgramChange(int offset, double time
                                                          int program) {
     // Switching slots loads a stored state: the GUI side does it (ProcessUpdate).
     TwAudioEffectPluginToAudioPluginAdapter::ProcessProgramChange(offset, time, channel, program);
+}
+
+void TwTarvelworkAudioEffectPlugin::ApplyPendingProgramChange(bool tellHost) {
+    if (deliverable.programSlots) {
+        TwAudioEffectPluginToAudioPluginAdapter::ApplyPendingProgramChange(tellHost);
+        return;
+    }
+    int channel = 0;
+    int program = 0;
+    (void)TakePendingProgramChange(channel, program);
 }
 
 void TwTarvelworkAudioEffectPlugin::ProcessUpdate() {

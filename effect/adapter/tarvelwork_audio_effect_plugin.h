@@ -64,6 +64,8 @@ public:
     void ProcessProgramChange(int offset, double time, int channel, int program) override;
     // GUI side. Builds without program slots drop a recorded program change.
     void ProcessUpdate() override;
+    // Builds without program slots drop a recorded program change here too.
+    void ApplyPendingProgramChange(bool tellHost) override;
     // The adapter's state, then "upsampling", "hqupsampling", "PresetIndex" and "Preset0" to
     // "Preset7" (the current slot's is not written). Never throws.
     void Store(TwStoreContext& context) override;

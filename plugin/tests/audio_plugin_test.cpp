@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -226,18 +227,94 @@ TEST_F(TwAudioPluginDefaultsTest, DefaultSettingsAreStoredAndLoadedThroughStore)
     EXPECT_EQ(other.GetEditorMode(), 1);
 }
 
+TEST_F(TwAudioPluginDefaultsTest, DefaultSettingsAreStoredAsCompressedHexadecimal) {
+    ParameterPlugin plugin;
+    plugin.SetDefaultSettingsToCurrent();
+    TwXMLItem configuration;
+    configuration.LoadFromFile((folder / "GlobalConfiguration.xml").string().c_str());
+    const TwXMLItem* defaults = configuration.FindSubItem("DefaultSettings");
+    ASSERT_NE(defaults, nullptr);
+    EXPECT_EQ(defaults->GetAttributeCount(), 0);
+    EXPECT_EQ(defaults->GetSubItemCount(), 0);
+    const std::string text = Text(defaults->text);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.find_first_not_of("0123456789ABCDEF"), std::string::npos) << text;
+    TwMemoryStream bytes;
+    defaults->ReadTextAsData(bytes, true); // deflated
+    TwXMLItem settings;
+    settings.Load(bytes);
+    EXPECT_EQ(Text(settings.name), "Settings");
+    EXPECT_EQ(Text(settings.GetAttribute("level")), "0.750000");
+}
+
+// "DefaultSettings" as the configuration files keep it, as earlier versions wrote it, and broken.
+TEST_F(TwAudioPluginDefaultsTest, DefaultSettingsReadInEachStoredForm) {
+    TwXMLItem settings("Settings");
+    settings.SetAttribute("level", TwString("0.5"));
+    TwXMLItem configuration("Configuration");
+    configuration.GetOrAddSubItem("DefaultSettings")->StoreItemAsText(settings, true);
+    const std::string hexadecimal = Text(configuration.FindSubItem("DefaultSettings")->text);
+    struct Case {
+        const char* form;
+        std::string file;
+        bool loads;
+        const char* level;
+    };
+    const Case cases[] = {
+        {"compressed hexadecimal",
+         "<Configuration><DefaultSettings>" + hexadecimal + "</DefaultSettings></Configuration>",
+         true, "0.5"},
+        {"plain sub-tree", "<Configuration><DefaultSettings level=\"0.25\"/></Configuration>", true,
+         "0.25"},
+        {"text that does not decode",
+         "<Configuration><DefaultSettings>ZZ12</DefaultSettings></Configuration>", false, ""},
+        {"empty element", "<Configuration><DefaultSettings/></Configuration>", false, ""},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.form);
+        WriteConfiguration(row.file);
+        ParameterPlugin plugin;
+        EXPECT_EQ(plugin.LoadDefaultSettings(), row.loads);
+        EXPECT_EQ(Text(plugin.loadedLevel), row.level);
+    }
+}
+
+// A file that does not read is moved aside before a single setting is written in its place.
+TEST_F(TwAudioPluginDefaultsTest, DamagedConfigurationIsKeptBesideTheNewFile) {
+    const std::string broken =
+        "<Configuration DefaultSizeTwEqualizer=\"700;350\"><DefaultSettings>";
+    WriteConfiguration(broken);
+    TwOpenAudioPlugin plugin;
+    plugin.defaultEditorMode = 1;
+    EXPECT_EQ(plugin.GetEditorMode(), 1); // reads as empty
+    plugin.SetEditorMode(TwEditorModeSliders);
+    std::ifstream kept(folder / "GlobalConfiguration.xml.damaged");
+    ASSERT_TRUE(kept.good());
+    std::ostringstream keptText;
+    keptText << kept.rdbuf();
+    EXPECT_EQ(keptText.str(), broken);
+    EXPECT_EQ(plugin.GetEditorMode(), 0);
+    // Once the file is whole again, further saves keep no copy.
+    plugin.SetEditorMode(TwEditorModeKnobs);
+    EXPECT_FALSE(std::filesystem::exists(folder / "GlobalConfiguration.xml.damaged2"));
+}
+
 TEST_F(TwAudioPluginDefaultsTest, PresetsFileReplacesThePresetList) {
     TwOpenAudioPlugin plugin;
     const std::string path = (folder / "presets.xml").string();
-    plugin.LoadPresetsFile(path.c_str()); // missing: nothing changes
+    EXPECT_FALSE(plugin.LoadPresetsFile(path.c_str())); // missing: nothing changes
     EXPECT_TRUE(plugin.GetPresetList().IsEmpty());
     std::ofstream(path) << "<presets><preset name=\"A\"/><other/><preset name=\"B\"/></presets>";
-    plugin.LoadPresetsFile(path.c_str());
+    EXPECT_TRUE(plugin.LoadPresetsFile(path.c_str()));
     ASSERT_EQ(plugin.GetPresetList().Count(), 2);
     EXPECT_EQ(Text(plugin.GetPresetList()[1]->GetAttribute("name")), "B");
-    std::ofstream(path) << "<presets><preset";
-    plugin.LoadPresetsFile(path.c_str()); // broken: the list stays
-    EXPECT_EQ(plugin.GetPresetList().Count(), 2);
+    for (const char* damaged : {"<presets><preset", "<presets><preset name=\"C\"/>", ""}) {
+        SCOPED_TRACE(damaged);
+        std::ofstream(path) << damaged;
+        EXPECT_FALSE(plugin.LoadPresetsFile(path.c_str())); // the list stays
+        ASSERT_EQ(plugin.GetPresetList().Count(), 2);
+        EXPECT_EQ(Text(plugin.GetPresetList()[0]->GetAttribute("name")), "A");
+    }
 }
 
 TEST(TwAudioPluginTest, WithoutDataFolderDefaultsAreNeitherReadNorWritten) {

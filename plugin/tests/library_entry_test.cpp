@@ -197,6 +197,10 @@ TEST_P(TwModuleDocumentationTest, EachInitialisationAppendsItsRowOnce) {
     TwSetControlKeepFocusDefault(false);
     Module module(GetParam().documentation);
     module.Initialize();
+    // A host that closes its last instance gets a new module for the next one, in the same
+    // process: the list stays as it was.
+    Module nextModule(GetParam().documentation);
+    nextModule.Initialize();
     std::vector<std::string> appended;
     for (int i = 0; i < includeFiles.Count(); ++i) {
         appended.push_back(Utf8(includeFiles[i]));

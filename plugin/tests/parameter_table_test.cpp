@@ -355,8 +355,35 @@ public:
     void OnParameterSetChanged() override { ++calls[1]; }
     void OnReconnectParameters() override { ++calls[2]; }
     void OnEffectBlockLengthChanged() override { ++calls[3]; }
+    void OnEditorDescriptionBound(TwParameterEditorDescription& description) override {
+        bound.push_back(&description);
+    }
     int calls[4] = {};
+    std::vector<TwParameterEditorDescription*> bound;
 };
+
+// The table's editor description gets the id the callbacks are bound with and reaches the
+// target; a table without one, or no table, binds nothing.
+TEST(TwParameterTableTest, EditorDescriptionIsBoundWithTheCallbacksId) {
+    TwAudioEffectPluginHost host;
+    CountingTarget target;
+    TwAttachParameterCallbacks(host, target, 5); // no table yet
+    TwPluginDescription table;
+    host.SetDescription(&table);
+    TwAttachParameterCallbacks(host, target, 6); // a table without a description
+    EXPECT_TRUE(target.bound.empty());
+
+    TwParameterEditorDescription description;
+    EXPECT_EQ(description.id, -1);
+    table.editorDescription = &description;
+    TwAttachParameterCallbacks(host, target);
+    EXPECT_EQ(description.id, -1);
+    TwAttachParameterCallbacks(host, target, 3);
+    EXPECT_EQ(description.id, 3);
+    ASSERT_EQ(target.bound.size(), 2u);
+    EXPECT_EQ(target.bound[1], &description);
+    host.SetDescription(nullptr);
+}
 
 TEST(TwParameterTableTest, ParameterCallbacksReachTheOwnerUnderKeyZero) {
     TwAudioEffectPluginHost host;

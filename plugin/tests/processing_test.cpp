@@ -684,3 +684,76 @@ TEST(TwProcessingTest, ChangesFromAnotherThreadWhileBlocksRun) {
     done = true;
     gui.join();
 }
+
+// ---- preparation ----
+
+// After InitProcessing (what every resume runs) the block path plays as a fresh instance's:
+// nothing of the blocks before rings on in the resamplers or the bypass delay, and a moved gain
+// starts at its value instead of sliding from the old one.
+TEST(TwProcessingTest, PreparationStartsAsAFreshInstance) {
+    constexpr int Frames = 256;
+    struct Case {
+        const char* name;
+        void (*setUp)(TwRecordingPlugin&);
+        void (*change)(TwRecordingPlugin&); // between the played blocks and the preparation
+    };
+    const Case cases[] = {
+        {"IIR up-sampling",
+         [](TwRecordingPlugin& plugin) {
+             plugin.SetHighQualityResampling(false);
+             PrepareUpsampling(plugin);
+         },
+         nullptr},
+        {"FIR up-sampling", [](TwRecordingPlugin& plugin) { PrepareUpsampling(plugin); }, nullptr},
+        {"bypass delay",
+         [](TwRecordingPlugin& plugin) {
+             plugin.latency = 100;
+             Prepare(plugin);
+             plugin.bypass = true;
+         },
+         nullptr},
+        {"smoothed gain", [](TwRecordingPlugin& plugin) { Prepare(plugin); },
+         [](TwRecordingPlugin& plugin) { plugin.SetParameter(0, 0.25, 0); }},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        TwRecordingPlugin played(true);
+        TwRecordingPlugin fresh(true);
+        row.setUp(played);
+        row.setUp(fresh);
+        unsigned seed = 1;
+        for (int block = 0; block < 4; ++block) {
+            StereoBuffers buffers(Frames);
+            for (int i = 0; i < Frames; ++i) {
+                seed = seed * 1664525u + 1013904223u;
+                buffers.inLeft[i] = static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
+                buffers.inRight[i] = -buffers.inLeft[i];
+            }
+            played.ProcessAudio(
+                TwAudioBlock(buffers.inputs, buffers.outputs, Frames, played.GetBlockLayout()),
+                true);
+        }
+        if (row.change != nullptr) {
+            row.change(played);
+            row.change(fresh);
+        }
+        played.InitProcessing();
+        StereoBuffers playedBuffers(Frames);
+        StereoBuffers freshBuffers(Frames);
+        for (int i = 0; i < Frames; ++i) {
+            const float value = std::sin(0.05f * static_cast<float>(i));
+            playedBuffers.inLeft[i] = freshBuffers.inLeft[i] = value;
+            playedBuffers.inRight[i] = freshBuffers.inRight[i] = 0.5f * value;
+        }
+        played.ProcessAudio(TwAudioBlock(playedBuffers.inputs, playedBuffers.outputs, Frames,
+                                         played.GetBlockLayout()),
+                            true);
+        fresh.ProcessAudio(
+            TwAudioBlock(freshBuffers.inputs, freshBuffers.outputs, Frames, fresh.GetBlockLayout()),
+            true);
+        for (int i = 0; i < Frames; ++i) {
+            ASSERT_NEAR(playedBuffers.outLeft[i], freshBuffers.outLeft[i], 1e-6) << "frame " << i;
+            ASSERT_NEAR(playedBuffers.outRight[i], freshBuffers.outRight[i], 1e-6) << "frame " << i;
+        }
+    }
+}

@@ -5,11 +5,14 @@
 #include "foundation/format/format.h"
 #include "plugin/host_sync.h"
 #include "plugin/plugin.h"
+#include "plugin/tests/recording_plugin.h"
+#include "testing/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -218,6 +221,121 @@ TEST(TwSpecialParameterTest, HostSyncRecordsStartWithTheirValues) {
     sync.SetRecord(TwAudioPluginHostSync::LengthRecord, nullptr);
     EXPECT_EQ(sync.GetRecord(TwAudioPluginHostSync::LengthRecord),
               &sync.GetEmbeddedRecord(TwAudioPluginHostSync::LengthRecord));
+}
+
+// A plug-in that owns a signal generator's and an ADSR's adapter; its first block makes this
+// thread its audio thread.
+struct OwnedSpecialsFixture {
+    OwnedSpecialsFixture() {
+        auto* generatorAdapter = new ParameterSignalGeneratorDescribed();
+        generatorAdapter->Bind(&effect, nullptr, &generator, &editorSlot, "LFO");
+        auto* adsrAdapter = new ParameterADSRDescribed();
+        adsrAdapter->Bind(&effect, nullptr, &adsr, &editorSlot, "Env");
+        // As the parameter table builder makes them: owned by the plug-in.
+        generatorAdapter->SetOwner(&plugin);
+        adsrAdapter->SetOwner(&plugin);
+        plugin.AddAutomationAdapter(generatorAdapter);
+        plugin.AddAutomationAdapter(adsrAdapter);
+        plugin.UpdateAutomationAdapters();
+        generatorParameter = generatorAdapter;
+        adsrParameter = adsrAdapter;
+        plugin.SetSampleRate(44100);
+        plugin.SetMaximumBlockSize(BlockFrames);
+        plugin.InitProcessing();
+        adsr.Update();
+    }
+    void ProcessBlock() {
+        float* inputs[TwMaxChannelSlots] = {input.data(), input.data()};
+        float* outputs[TwMaxChannelSlots] = {left.data(), right.data()};
+        plugin.ProcessAudio(TwAudioBlock(inputs, outputs, BlockFrames, plugin.GetBlockLayout()),
+                            true);
+    }
+
+    static constexpr int BlockFrames = 64;
+    // Declared before the plug-in, which deletes the adapters that borrow them.
+    RecordingEffect effect;
+    TwSignalGenerator generator;
+    TwADSR adsr;
+    TwObject* editorSlot = nullptr;
+    TwRecordingPlugin plugin;
+    ParameterSignalGeneratorDescribed* generatorParameter = nullptr;
+    ParameterADSRDescribed* adsrParameter = nullptr;
+    std::vector<float> input = std::vector<float>(BlockFrames);
+    std::vector<float> left = std::vector<float>(BlockFrames);
+    std::vector<float> right = std::vector<float>(BlockFrames);
+};
+
+// Automating a shape on the audio thread allocates nothing: the value is there at once for the
+// host, the curve and table keep playing as they were, and the deferred work swaps in the new
+// ones and tells the effect, as a write from elsewhere does.
+TEST(TwSpecialParameterTest, AudioThreadWritesDeferTheRebuild) {
+    OwnedSpecialsFixture f;
+    f.ProcessBlock();
+    const float tableBefore = f.generator.GetValue(0.125);
+    const double attackEndBefore = f.adsr.GetAttackEnd();
+    {
+        TwHeapAllocationCounter counter;
+        f.generatorParameter->SetValue(0, 11.0 / 15.0, false); // rectangle
+        f.adsrParameter->SetValue(1, 0.5, false);              // attack 0.625 s
+        EXPECT_EQ(counter.Allocations(), 0);
+    }
+    EXPECT_DOUBLE_EQ(f.generatorParameter->GetValue(0), 11.0 / 15.0);
+    EXPECT_DOUBLE_EQ(f.adsrParameter->GetValue(1), 0.5);
+    EXPECT_FLOAT_EQ(f.generator.GetValue(0.125), tableBefore);
+    EXPECT_DOUBLE_EQ(f.adsr.GetAttackEnd(), attackEndBefore);
+    EXPECT_TRUE(f.effect.changed.empty());
+
+    f.plugin.RunDeferredWork();
+    EXPECT_FALSE(f.generatorParameter->IsRebuildPending());
+    EXPECT_FALSE(f.adsrParameter->IsRebuildPending());
+    TwSignalGenerator expected;
+    expected.shapePosition = 11.0;
+    expected.Update();
+    EXPECT_FLOAT_EQ(f.generator.GetValue(0.125), expected.GetValue(0.125));
+    EXPECT_GT(f.adsr.GetAttackEnd(), attackEndBefore);
+    EXPECT_EQ(f.effect.changed, (std::vector<int>{-1, -1}));
+    f.plugin.RunDeferredWork(); // nothing left
+    EXPECT_EQ(f.effect.changed.size(), 2u);
+}
+
+// A write from any other thread than the audio thread rebuilds at once, as before.
+TEST(TwSpecialParameterTest, OtherThreadsRebuildAtOnce) {
+    OwnedSpecialsFixture f;
+    f.ProcessBlock();
+    std::thread editing([&] { f.generatorParameter->SetValue(0, 11.0 / 15.0, false); });
+    editing.join();
+    EXPECT_FALSE(f.generatorParameter->IsRebuildPending());
+    TwSignalGenerator expected;
+    expected.shapePosition = 11.0;
+    expected.Update();
+    EXPECT_FLOAT_EQ(f.generator.GetValue(0.125), expected.GetValue(0.125));
+    EXPECT_EQ(f.effect.changed, (std::vector<int>{-1}));
+}
+
+// The audio thread automates the shape block after block while the deferred work rebuilds beside
+// it (run under ThreadSanitizer in its build).
+TEST(TwSpecialParameterTest, AudioThreadAndDeferredWorkMeet) {
+    OwnedSpecialsFixture f;
+    constexpr int Blocks = 200;
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        for (int block = 0; block < Blocks; ++block) {
+            f.ProcessBlock();
+            f.generatorParameter->SetValue(0, (block % 16) / 15.0, false);
+            f.adsrParameter->SetValue(3, (block % 10) / 10.0, false);
+            TwSignalGenerator::Reader reader(f.generator);
+            (void)reader.GetValue(0.5);
+        }
+        done.store(true);
+    });
+    while (!done.load()) {
+        f.plugin.RunDeferredWork();
+        std::this_thread::yield();
+    }
+    audio.join();
+    f.plugin.RunDeferredWork();
+    EXPECT_FALSE(f.generatorParameter->IsRebuildPending());
+    EXPECT_DOUBLE_EQ(f.generatorParameter->GetValue(0), ((Blocks - 1) % 16) / 15.0);
 }
 
 } // namespace

@@ -9,7 +9,13 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <malloc.h>
 #include <sstream>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's count of the bytes the program holds (its public interface).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #if defined(TW_TEST_PLUGIN_VST2) && defined(TW_TEST_PLUGIN_VST3)
 
@@ -165,6 +171,51 @@ TEST_F(TwBothInterfacesTest, FactoryComesBackWhileTheLibraryStaysLoaded) {
     vst2.ProcessReplacing(64);
     EXPECT_NEAR(vst2.Output(1)[63], 0.5f, 1e-4);
     EXPECT_EQ(ModuleDeletions(), 0);
+}
+
+// Bytes of heap the process holds now.
+std::size_t HeapBytesInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+
+// A host that makes, runs and closes one instance at a time, with the library loaded, gets a
+// new module each time: nothing those modules leave in the process may pile up.
+TEST_F(TwBothInterfacesTest, ModuleCyclesLeaveTheHeapAsItWas) {
+    constexpr int WarmUpCycles = 20;
+    constexpr int CountedCycles = 500;
+    // Far below what one list entry per cycle would add, far above allocator noise.
+    constexpr std::size_t AllowedGrowth = 4096;
+    auto vst2Cycle = [&] {
+        ASSERT_TRUE(StartVst2());
+        vst2.FillInputs(0.25f);
+        vst2.ProcessReplacing(64);
+        vst2.Suspend();
+        vst2.Close();
+    };
+    auto vst3Cycle = [&] {
+        ASSERT_TRUE(StartVst3()) << vst3.GetError();
+        vst3.FillInputs(0.25f);
+        ASSERT_EQ(vst3.Process(64), Vst::kResultOk);
+        vst3.Stop();
+        ASSERT_TRUE(vst3.ReleaseInstance());
+    };
+    for (int round = 0; round < WarmUpCycles; ++round) {
+        vst2Cycle();
+        vst3Cycle();
+    }
+    const int deletionsBefore = ModuleDeletions();
+    const std::size_t before = HeapBytesInUse();
+    for (int round = 0; round < CountedCycles; ++round) {
+        vst2Cycle();
+        vst3Cycle();
+    }
+    const std::size_t after = HeapBytesInUse();
+    EXPECT_EQ(ModuleDeletions(), deletionsBefore + 2 * CountedCycles);
+    EXPECT_LT(after, before + AllowedGrowth) << "grew by " << (after - before) << " bytes";
 }
 
 } // namespace

@@ -10,8 +10,10 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -393,6 +395,27 @@ TEST_F(TwVst2HostTest, AutomationEchoIsDropped) {
                 << "parameter " << automation.index;
         }
     }
+}
+
+// A host that sends no idle still gets its MIDI program changes applied: slot B holds the
+// initial settings, so the gain set in slot A goes back to its default.
+TEST_F(TwVst2HostTest, ProgramChangeAppliesWithoutIdle) {
+    AEffect* effect = CreateAndStart();
+    ASSERT_NE(effect, nullptr);
+    host.SetParameter(Info::GainIndex, GainValue(9.0));
+    TwVst2TestMidiEvent programChange;
+    programChange.data[0] = 0xC0;
+    programChange.data[1] = 1;
+    host.SendMidi({programChange});
+    host.ProcessReplacing(64);
+    constexpr int MaximumWaits = 400;
+    for (int wait = 0; wait < MaximumWaits &&
+                       std::fabs(host.GetParameter(Info::GainIndex) - GainValue(0.0)) > 1e-6;
+         ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_NEAR(host.GetParameter(Info::GainIndex), GainValue(0.0), 1e-6);
+    host.ProcessReplacing(64);
 }
 
 // A block of 0 frames or without outputs does nothing, not even ask for the time.

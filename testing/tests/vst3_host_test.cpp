@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -263,6 +265,36 @@ TEST_F(TwVst3HostTest, DataEventsCarryMidiBytes) {
             EXPECT_EQ(host.OutputEvents().Events()[0].noteOn.pitch, 61);
         }
     }
+}
+
+// A program change from MIDI switches the program slot with no editor open and no GUI side
+// running, as in any VST 3 host: slot B still holds the initial settings, so the gain set in
+// slot A goes back to its default. The values are not sent from the worker that applies it.
+TEST_F(TwVst3HostTest, ProgramChangeAppliesWithoutAnEditor) {
+    CreateAndStart();
+    host.InputChanges().AddPoint(Info::GainIndex, 0, GainValue(-7.5));
+    ASSERT_EQ(host.Process(64), Vst::kResultOk);
+    ASSERT_NEAR(host.Controller()->getParamNormalized(Info::GainIndex), GainValue(-7.5), 1e-6);
+    const std::size_t performsBefore = host.Handler().Performs().size();
+    const Vst::uint8 programChange[] = {0xC0, 1};
+    Vst::Event event{};
+    event.type = Vst::Event::kDataEvent;
+    event.data.type = Vst::DataEvent::kMidiSysEx;
+    event.data.size = sizeof(programChange);
+    event.data.bytes = programChange;
+    host.InputEvents().addEvent(event);
+    ASSERT_EQ(host.Process(64), Vst::kResultOk);
+    // Applied off the audio thread within a few passes of the plug-in's worker.
+    constexpr int MaximumWaits = 400;
+    for (int wait = 0;
+         wait < MaximumWaits &&
+         std::fabs(host.Controller()->getParamNormalized(Info::GainIndex) - GainValue(0.0)) > 1e-6;
+         ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_NEAR(host.Controller()->getParamNormalized(Info::GainIndex), GainValue(0.0), 1e-6);
+    EXPECT_EQ(host.Handler().Performs().size(), performsBefore);
+    ASSERT_EQ(host.Process(64), Vst::kResultOk);
 }
 
 TEST_F(TwVst3HostTest, StateRoundTripsThroughComponentAndController) {

@@ -273,6 +273,105 @@ TEST_F(TwEqualizerHostTest, StateRoundTripsBetweenTheInterfaces) {
     EXPECT_NEAR(vst2.GetParameter(BandParameter(4, KindGain)), GainToNormalized(12.0), 1e-6);
 }
 
+// After a resume the effect plays as a fresh instance would: nothing of the blocks before it
+// rings on. The fresh instance gets the same boost and one block of silence, the played one
+// noise before the host suspends and resumes it.
+class TwEqualizerResumeTest : public TwEqualizerHostTest {
+protected:
+    static constexpr int PlayedBlocks = 8;
+    static constexpr float NoiseAmplitude = 0.5f;
+    static constexpr double Tolerance = 1e-6;
+
+    // The same noise for a given seed.
+    static void FillNoise(float* samples, int frames, unsigned seed) {
+        for (int i = 0; i < frames; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            samples[i] = NoiseAmplitude * (static_cast<float>(seed >> 8) / 8388608.0f - 1.0f);
+        }
+    }
+
+    static double Difference(const float* played, const float* fresh) {
+        double largest = 0.0;
+        for (int i = 0; i < BlockSize; ++i) {
+            largest = std::max(largest, std::fabs(double(played[i]) - double(fresh[i])));
+        }
+        return largest;
+    }
+};
+
+TEST_F(TwEqualizerResumeTest, Vst2ResumeStartsAsAFreshInstance) {
+    if (!OpenVst2()) {
+        GTEST_SKIP() << "no VST 2.4 entry";
+    }
+    TwVst2TestHost fresh;
+    ASSERT_TRUE(fresh.Load(TW_EQUALIZER_VST2_FILE)) << fresh.GetError();
+    ASSERT_NE(fresh.Create(), nullptr);
+    fresh.Start(static_cast<float>(SampleRate), BlockSize);
+    for (TwVst2TestHost* host : {&vst2, &fresh}) {
+        host->SetParameter(BandParameter(4, KindEnable), 1.0f);
+        host->SetParameter(BandParameter(4, KindGain), static_cast<float>(GainToNormalized(12.0)));
+    }
+    fresh.FillInputs(0.0f);
+    fresh.ProcessReplacing(BlockSize);
+    for (int block = 0; block < PlayedBlocks; ++block) {
+        for (int c = 0; c < vst2.InputCount(); ++c) {
+            FillNoise(vst2.Input(c), BlockSize, 100u + block * 7u + c);
+        }
+        vst2.ProcessReplacing(BlockSize);
+    }
+    vst2.Suspend();
+    vst2.Resume();
+    for (TwVst2TestHost* host : {&vst2, &fresh}) {
+        for (int c = 0; c < host->InputCount(); ++c) {
+            FillNoise(host->Input(c), BlockSize, 7u + c);
+        }
+        host->ProcessReplacing(BlockSize);
+    }
+    for (int c = 0; c < vst2.OutputCount(); ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_LT(Difference(vst2.Output(c), fresh.Output(c)), Tolerance);
+    }
+}
+
+TEST_F(TwEqualizerResumeTest, Vst3ActivationStartsAsAFreshInstance) {
+    if (!OpenVst3()) {
+        GTEST_SKIP() << "no VST 3 entry";
+    }
+    TwVst3TestHost fresh;
+    ASSERT_TRUE(fresh.Load(TW_EQUALIZER_VST3_FILE)) << fresh.GetError();
+    ASSERT_TRUE(fresh.OpenFactory() && fresh.CreateInstance()) << fresh.GetError();
+    ASSERT_TRUE(fresh.Start(SampleRate, BlockSize));
+    for (TwVst3TestHost* host : {&vst3, &fresh}) {
+        TwVst3TestParameterChanges& changes = host->InputChanges();
+        changes.AddPoint(host->ParameterInfo(BandParameter(4, KindEnable)).id, 0, 1.0);
+        changes.AddPoint(host->ParameterInfo(BandParameter(4, KindGain)).id, 0,
+                         GainToNormalized(12.0));
+    }
+    fresh.FillInputs(0.0f);
+    ASSERT_EQ(fresh.Process(BlockSize), Vst::kResultOk);
+    for (int block = 0; block < PlayedBlocks; ++block) {
+        for (int c = 0; c < vst3.InputChannels(0); ++c) {
+            FillNoise(vst3.Input(0, c), BlockSize, 100u + block * 7u + c);
+        }
+        ASSERT_EQ(vst3.Process(BlockSize), Vst::kResultOk);
+    }
+    // As a host's locate does (setProcessing answers as the interface's default does).
+    (void)vst3.SetProcessing(false);
+    ASSERT_EQ(vst3.SetActive(false), Vst::kResultOk);
+    ASSERT_EQ(vst3.SetActive(true), Vst::kResultOk);
+    (void)vst3.SetProcessing(true);
+    for (TwVst3TestHost* host : {&vst3, &fresh}) {
+        for (int c = 0; c < host->InputChannels(0); ++c) {
+            FillNoise(host->Input(0, c), BlockSize, 7u + c);
+        }
+        ASSERT_EQ(host->Process(BlockSize), Vst::kResultOk);
+    }
+    for (int c = 0; c < vst3.OutputChannels(0); ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_LT(Difference(vst3.Output(0, c), fresh.Output(0, c)), Tolerance);
+    }
+}
+
 } // namespace
 
 // What a host lists before any state is loaded: defaults of a fresh equalizer, steps of lists and

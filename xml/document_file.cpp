@@ -1,5 +1,5 @@
 // Whole-file reading and writing of presets and configuration documents.
-#include "presets/document_file.h"
+#include "xml/document_file.h"
 
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
