@@ -26,6 +26,9 @@ constexpr long WindowEventMask = ExposureMask | ButtonPressMask | ButtonReleaseM
 constexpr Time DoubleClickMs = 500;
 // Coverage from which a mask pixel belongs to a shaped window.
 constexpr std::uint8_t ShapeCoverage = 128;
+// The embedding protocol's version and its "mapped" flag.
+constexpr long XEmbedVersion = 0;
+constexpr long XEmbedMapped = 1;
 
 std::uint8_t ModifiersFromState(unsigned int state) noexcept {
     std::uint8_t modifiers = 0;
@@ -79,7 +82,17 @@ TwNativeWindowX11::TwNativeWindowX11(TwWindowSystemX11::Impl& system,
     gc = XCreateGC(system.display, window, 0, nullptr);
     XSetWMProtocols(system.display, window, &system.wmDeleteWindow, 1);
     SetCaption(record.caption);
+    SetEmbedInfo();
     system.windows[window] = this;
+}
+
+void TwNativeWindowX11::SetEmbedInfo() {
+    // Hosts that embed through the protocol read the version and whether the window wants to
+    // be mapped.
+    const long info[2] = {XEmbedVersion, mapped ? XEmbedMapped : 0};
+    const Atom atom = system.GetAtom("_XEMBED_INFO");
+    XChangeProperty(system.display, window, atom, atom, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(info), 2);
 }
 
 TwNativeWindowX11::~TwNativeWindowX11() {
@@ -141,6 +154,7 @@ void TwNativeWindowX11::Show() {
     }
     XMapWindow(system.display, window);
     mapped = true;
+    SetEmbedInfo();
     AddDirty(TwRect{0, 0, size.width - 1, size.height - 1});
     XFlush(system.display);
 }
@@ -152,6 +166,7 @@ void TwNativeWindowX11::Hide() {
     }
     XUnmapWindow(system.display, window);
     mapped = false;
+    SetEmbedInfo();
     XFlush(system.display);
     if (system.owner != nullptr) {
         system.owner->BlockMouseInput();

@@ -125,6 +125,7 @@ public:
 
 private:
     void AddDirty(const TwRect& area);
+    void SetEmbedInfo();
     void UseCursor(Cursor cursor);
     bool DispatchMouse(int type, int x, int y, std::uint8_t modifiers, int wheelDelta);
 
