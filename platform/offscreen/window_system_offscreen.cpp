@@ -128,7 +128,7 @@ public:
     }
     void SetWindowShape(const TwAlphaMask*) override {}
     void SetStandardCursor(int) override {}
-    void SetImageCursor(const TwBitmap&, TwPoint) override {}
+    void SetImageCursor(const TwBitmap&, TwPoint, int) override {}
 
     void OnWork(const TwWindowSystemOffscreen::Work& item) {
         switch (item.kind) {

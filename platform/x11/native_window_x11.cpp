@@ -24,8 +24,6 @@ constexpr long WindowEventMask = ExposureMask | ButtonPressMask | ButtonReleaseM
                                  StructureNotifyMask | FocusChangeMask | LeaveWindowMask;
 // Two presses of one button closer than this are a double-click.
 constexpr Time DoubleClickMs = 500;
-// Coverage from which a mask pixel belongs to a shaped window.
-constexpr std::uint8_t ShapeCoverage = 128;
 // The embedding protocol's version and its "mapped" flag.
 constexpr long XEmbedVersion = 0;
 constexpr long XEmbedMapped = 1;
@@ -264,11 +262,11 @@ void TwNativeWindowX11::SetWindowShape(const TwAlphaMask* mask) {
     for (std::int32_t y = 0; y < mask->GetHeight(); ++y) {
         std::int32_t x = 0;
         while (x < mask->GetWidth()) {
-            while (x < mask->GetWidth() && mask->Get(x, y) < ShapeCoverage) {
+            while (x < mask->GetWidth() && mask->Get(x, y) < TwNativeWindow::ShapeThreshold) {
                 ++x;
             }
             const std::int32_t start = x;
-            while (x < mask->GetWidth() && mask->Get(x, y) >= ShapeCoverage) {
+            while (x < mask->GetWidth() && mask->Get(x, y) >= TwNativeWindow::ShapeThreshold) {
                 ++x;
             }
             if (x > start) {
@@ -310,7 +308,7 @@ void TwNativeWindowX11::SetStandardCursor(int cursorId) {
     UseCursor(made);
 }
 
-void TwNativeWindowX11::SetImageCursor(const TwBitmap& image, TwPoint hotSpot) {
+void TwNativeWindowX11::SetImageCursor(const TwBitmap& image, TwPoint hotSpot, int alphaThreshold) {
     if (image.GetWidth() <= 0 || image.GetHeight() <= 0) {
         return;
     }
@@ -323,14 +321,11 @@ void TwNativeWindowX11::SetImageCursor(const TwBitmap& image, TwPoint hotSpot) {
     TwBitmap& source = const_cast<TwBitmap&>(image);
     for (std::int32_t y = 0; y < image.GetHeight(); ++y) {
         for (std::int32_t x = 0; x < image.GetWidth(); ++x) {
-            // ARGB cursors are premultiplied.
+            // Below the threshold transparent, else opaque (so no premultiplication is due).
             const TwColor c = source.At(x, y);
-            const auto scale = [&](std::uint8_t v) { return (v * c.alpha + 127) / 255; };
-            made->pixels[y * image.GetWidth() + x] = static_cast<XcursorPixel>(c.alpha) << 24 |
-                                                     static_cast<XcursorPixel>(scale(c.red)) << 16 |
-                                                     static_cast<XcursorPixel>(scale(c.green))
-                                                         << 8 |
-                                                     static_cast<XcursorPixel>(scale(c.blue));
+            made->pixels[y * image.GetWidth() + x] =
+                c.alpha < alphaThreshold ? XcursorPixel{0}
+                                         : (XcursorPixel{0xFF} << 24 | (c.ToValue() & 0xFFFFFF));
         }
     }
     UseCursor(XcursorImageLoadCursor(system.display, made));

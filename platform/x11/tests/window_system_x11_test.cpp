@@ -311,13 +311,13 @@ TEST_F(TwWindowSystemX11Test, ShapeFollowsTheMaskAndCursorsAreAccepted) {
         for (int x = 0; x < 10; ++x) {
             mask.Set(x, y, 200);
         }
-        mask.Set(20, y, 100); // under half coverage: outside
+        mask.Set(20, y, 99); // below the threshold: outside
     }
     window->SetWindowShape(&mask);
     TwBitmap image;
     image.Create(TwSize{16, 16}, false);
     image.Fill(TwColor::FromValue(0x80FF0000));
-    window->SetImageCursor(image, TwPoint{40, -3}); // the hot spot is kept inside
+    window->SetImageCursor(image, TwPoint{40, -3}, 128); // the hot spot is kept inside
     window->SetStandardCursor(TwWindowSystem::TextCursor);
     window->SetStandardCursor(99); // unknown: the arrow
     System().ProcessEvents();
