@@ -131,7 +131,7 @@ protected:
         event.xbutton.y = y;
         event.xbutton.same_screen = True;
         XSendEvent(host->display, target, False, ButtonPressMask, &event);
-        XFlush(host->display);
+        XSync(host->display, False);
     }
 
     std::unique_ptr<TwWindows> windows;
