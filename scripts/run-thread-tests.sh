@@ -22,7 +22,8 @@ run dsp/tw_dsp_tests \
 run envelopes/tw_envelopes_tests \
     'TwADSRTest.UpdateSwapsUnderTheLock:TwSignalGeneratorTest.ReadersNeverSeeAHalfWrittenTable'
 run xml/tw_xml_tests 'TwEnumNameTableTest.FirstLookupsFromSeveralThreadsBuildOnce'
-run windows/tw_windows_tests 'TwModuleInstanceTest.ConcurrentFirstInstantiationsMakeOneModule'
+run windows/tw_windows_tests 'TwModuleInstanceTest.ConcurrentFirstInstantiationsMakeOneModule:TwWindowsTest*'
+run platform/offscreen/tw_platform_offscreen_tests 'TwWindowSystemOffscreenTest.WorkForAWindowDestroyedFirstIsDropped'
 run plugin/tw_plugin_tests \
     'TwAutomationUpdate*:TwEditorHosting*:TwSpecialParameterTest.AudioThreadAndDeferredWorkMeet:TwPluginTest.DeleteWaitsForThePluginLock:TwProcessingTest.ChangesFromAnotherThreadWhileBlocksRun:TwVst3AdapterThreadTest*:TwVst3PluginFactoryThreadTest*:TwVst2AdapterTest.ModuleSurvivesTheLastInstanceClosingDuringAnEntry:TwVst2AdapterThreadTest*'
 run plugins/equalizer/tw_equalizer_tests \

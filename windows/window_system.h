@@ -118,13 +118,17 @@ public:
     virtual void TrackMouseLeave(bool on) = 0;
     // Elapse <= 0 stops the timer (harmless without one); otherwise (re)starts it.
     virtual void SetTimer(int elapseMs) = 0;
-    // Limits the window to the pixels whose coverage is at least half; null gives it back its
-    // rectangle.
+    // Limits the window to the pixels whose coverage is at least ShapeThreshold; null gives it
+    // back its rectangle.
     virtual void SetWindowShape(const TwAlphaMask* mask) = 0;
     // Shows one of the standard cursors (TwWindowSystem::ArrowCursor ...).
     virtual void SetStandardCursor(int cursorId) = 0;
-    // Shows an image cursor (alpha kept) with its hot spot; the image is copied.
-    virtual void SetImageCursor(const TwBitmap& image, TwPoint hotSpot) = 0;
+    // Shows an image cursor with its hot spot (kept inside the image): pixels whose alpha is
+    // below `alphaThreshold` are transparent, the others opaque. The image is copied.
+    virtual void SetImageCursor(const TwBitmap& image, TwPoint hotSpot, int alphaThreshold) = 0;
+
+    // The coverage from which a mask pixel belongs to a shaped window.
+    static constexpr std::uint8_t ShapeThreshold = 100;
 };
 
 // The native window system of one TwWindows. The thread that calls RegisterWindowClass is the GUI

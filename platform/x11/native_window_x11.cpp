@@ -24,8 +24,9 @@ constexpr long WindowEventMask = ExposureMask | ButtonPressMask | ButtonReleaseM
                                  StructureNotifyMask | FocusChangeMask | LeaveWindowMask;
 // Two presses of one button closer than this are a double-click.
 constexpr Time DoubleClickMs = 500;
-// Coverage from which a mask pixel belongs to a shaped window.
-constexpr std::uint8_t ShapeCoverage = 128;
+// The embedding protocol's version and its "mapped" flag.
+constexpr long XEmbedVersion = 0;
+constexpr long XEmbedMapped = 1;
 
 std::uint8_t ModifiersFromState(unsigned int state) noexcept {
     std::uint8_t modifiers = 0;
@@ -79,7 +80,17 @@ TwNativeWindowX11::TwNativeWindowX11(TwWindowSystemX11::Impl& system,
     gc = XCreateGC(system.display, window, 0, nullptr);
     XSetWMProtocols(system.display, window, &system.wmDeleteWindow, 1);
     SetCaption(record.caption);
+    SetEmbedInfo();
     system.windows[window] = this;
+}
+
+void TwNativeWindowX11::SetEmbedInfo() {
+    // Hosts that embed through the protocol read the version and whether the window wants to
+    // be mapped.
+    const long info[2] = {XEmbedVersion, mapped ? XEmbedMapped : 0};
+    const Atom atom = system.GetAtom("_XEMBED_INFO");
+    XChangeProperty(system.display, window, atom, atom, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(info), 2);
 }
 
 TwNativeWindowX11::~TwNativeWindowX11() {
@@ -141,6 +152,7 @@ void TwNativeWindowX11::Show() {
     }
     XMapWindow(system.display, window);
     mapped = true;
+    SetEmbedInfo();
     AddDirty(TwRect{0, 0, size.width - 1, size.height - 1});
     XFlush(system.display);
 }
@@ -152,6 +164,7 @@ void TwNativeWindowX11::Hide() {
     }
     XUnmapWindow(system.display, window);
     mapped = false;
+    SetEmbedInfo();
     XFlush(system.display);
     if (system.owner != nullptr) {
         system.owner->BlockMouseInput();
@@ -249,11 +262,11 @@ void TwNativeWindowX11::SetWindowShape(const TwAlphaMask* mask) {
     for (std::int32_t y = 0; y < mask->GetHeight(); ++y) {
         std::int32_t x = 0;
         while (x < mask->GetWidth()) {
-            while (x < mask->GetWidth() && mask->Get(x, y) < ShapeCoverage) {
+            while (x < mask->GetWidth() && mask->Get(x, y) < TwNativeWindow::ShapeThreshold) {
                 ++x;
             }
             const std::int32_t start = x;
-            while (x < mask->GetWidth() && mask->Get(x, y) >= ShapeCoverage) {
+            while (x < mask->GetWidth() && mask->Get(x, y) >= TwNativeWindow::ShapeThreshold) {
                 ++x;
             }
             if (x > start) {
@@ -295,7 +308,7 @@ void TwNativeWindowX11::SetStandardCursor(int cursorId) {
     UseCursor(made);
 }
 
-void TwNativeWindowX11::SetImageCursor(const TwBitmap& image, TwPoint hotSpot) {
+void TwNativeWindowX11::SetImageCursor(const TwBitmap& image, TwPoint hotSpot, int alphaThreshold) {
     if (image.GetWidth() <= 0 || image.GetHeight() <= 0) {
         return;
     }
@@ -308,14 +321,11 @@ void TwNativeWindowX11::SetImageCursor(const TwBitmap& image, TwPoint hotSpot) {
     TwBitmap& source = const_cast<TwBitmap&>(image);
     for (std::int32_t y = 0; y < image.GetHeight(); ++y) {
         for (std::int32_t x = 0; x < image.GetWidth(); ++x) {
-            // ARGB cursors are premultiplied.
+            // Below the threshold transparent, else opaque (so no premultiplication is due).
             const TwColor c = source.At(x, y);
-            const auto scale = [&](std::uint8_t v) { return (v * c.alpha + 127) / 255; };
-            made->pixels[y * image.GetWidth() + x] = static_cast<XcursorPixel>(c.alpha) << 24 |
-                                                     static_cast<XcursorPixel>(scale(c.red)) << 16 |
-                                                     static_cast<XcursorPixel>(scale(c.green))
-                                                         << 8 |
-                                                     static_cast<XcursorPixel>(scale(c.blue));
+            made->pixels[y * image.GetWidth() + x] =
+                c.alpha < alphaThreshold ? XcursorPixel{0}
+                                         : (XcursorPixel{0xFF} << 24 | (c.ToValue() & 0xFFFFFF));
         }
     }
     UseCursor(XcursorImageLoadCursor(system.display, made));

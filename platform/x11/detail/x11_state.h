@@ -110,7 +110,7 @@ public:
     void SetTimer(int elapseMs) override;
     void SetWindowShape(const TwAlphaMask* mask) override;
     void SetStandardCursor(int cursorId) override;
-    void SetImageCursor(const TwBitmap& image, TwPoint hotSpot) override;
+    void SetImageCursor(const TwBitmap& image, TwPoint hotSpot, int alphaThreshold) override;
 
     // GUI thread, from the system's pump.
     void OnConfigure(int width, int height);
@@ -125,6 +125,7 @@ public:
 
 private:
     void AddDirty(const TwRect& area);
+    void SetEmbedInfo();
     void UseCursor(Cursor cursor);
     bool DispatchMouse(int type, int x, int y, std::uint8_t modifiers, int wheelDelta);
 

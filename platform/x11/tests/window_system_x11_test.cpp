@@ -6,6 +6,7 @@
 
 #include "raster/drawer_to_bitmap.h"
 #include "testing/test_display.h"
+#include "windows/alpha_mask.h"
 #include "windows/bitmap.h"
 #include "windows/drawer.h"
 #include "windows/windows.h"
@@ -20,6 +21,7 @@
 // Xlib last: its macros (None, Bool, Status) clash with names in other headers.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 
 namespace {
@@ -130,7 +132,7 @@ protected:
         event.xbutton.y = y;
         event.xbutton.same_screen = True;
         XSendEvent(host->display, target, False, ButtonPressMask, &event);
-        XFlush(host->display);
+        XSync(host->display, False);
     }
 
     std::unique_ptr<TwWindows> windows;
@@ -296,6 +298,51 @@ TEST_F(TwWindowSystemX11Test, ManyOpenCloseCyclesLeaveNoWindows) {
     EXPECT_TRUE(host->Children(parent).empty());
     EXPECT_EQ(host->Children(DefaultRootWindow(host->display)).size(), rootChildren);
     XDestroyWindow(host->display, parent);
+}
+
+TEST_F(TwWindowSystemX11Test, ShapeFollowsTheMaskAndCursorsAreAccepted) {
+    RecordingClient client;
+    TwWindowCreation record;
+    record.client = &client;
+    record.size = TwSize{32, 16};
+    auto window = System().CreateNativeWindow(record);
+    TwAlphaMask mask;
+    mask.Create(32, 16);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            mask.Set(x, y, 200);
+        }
+        mask.Set(20, y, 99); // below the threshold: outside
+    }
+    window->SetWindowShape(&mask);
+    TwBitmap image;
+    image.Create(TwSize{16, 16}, false);
+    image.Fill(TwColor::FromValue(0x80FF0000));
+    window->SetImageCursor(image, TwPoint{40, -3}, 128); // the hot spot is kept inside
+    window->SetStandardCursor(TwWindowSystem::TextCursor);
+    window->SetStandardCursor(99); // unknown: the arrow
+    System().ProcessEvents();
+
+    int count = 0;
+    int ordering = 0;
+    XRectangle* rectangles = XShapeGetRectangles(host->display, window->GetNativeHandle(),
+                                                 ShapeBounding, &count, &ordering);
+    ASSERT_NE(rectangles, nullptr);
+    int area = 0;
+    for (int index = 0; index < count; ++index) {
+        area += rectangles[index].width * rectangles[index].height;
+        EXPECT_LE(rectangles[index].x + rectangles[index].width, 10);
+    }
+    XFree(rectangles);
+    EXPECT_EQ(area, 10 * 16);
+
+    window->SetWindowShape(nullptr);
+    System().ProcessEvents();
+    rectangles = XShapeGetRectangles(host->display, window->GetNativeHandle(), ShapeBounding,
+                                     &count, &ordering);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(rectangles[0].width, 32);
+    XFree(rectangles);
 }
 
 } // namespace
