@@ -1,0 +1,151 @@
+// TwLFO, one modulator of the generator plug-ins: its settings (oscillator, follower, triggered
+// envelope, random and pitch blocks, MIDI reset, tempo sync), its target entries and their
+// stored form.
+#pragma once
+
+#include "effect/adapter/multi_parameter_target.h"
+#include "envelopes/adsr.h"
+#include "envelopes/signal_generator.h"
+#include "foundation/sync/lock.h"
+#include "plugin/host_sync.h"
+#include "plugin/parameter_description.h"
+
+#include <cstdint>
+
+class TwAudioPlugin;
+class TwStoreContext;
+
+// The module-wide lock of every modulator's target entries: the audio thread walks the entries
+// under it, and everything that adds, removes, rebinds, loads or edits them takes it (editor
+// commands after the plug-in's processing lock). Re-entrant; created on first use.
+TwLock& ModulatorLock() noexcept;
+
+// One target entry: a multiparameter target plus the target's value saved when the modulator
+// took the parameter over.
+struct TwLFOParameter : TwAudioEffectPluginToAudioPluginAdapter::TwParameterToEdit {
+    static constexpr double NoBackup = -1.0;
+    double ValueBackup = NoBackup;
+};
+
+// The signal sources a modulator's Mode selects.
+enum TwLFOMode : int {
+    TwLFOModeNormal,
+    TwLFOModeFollower,
+    TwLFOModeEnvelope,
+    TwLFOModeRandom,
+    TwLFOModePitch,
+    TwLFOModeCount
+};
+enum TwLFOFollowerMode : int {
+    TwLFOFollowerLinear,
+    TwLFOFollowerSquared,
+    TwLFOFollowerLogarithmic,
+    TwLFOFollowerModeCount
+};
+enum TwLFOEnvelopeMode : int { TwLFOEnvelopeMIDI, TwLFOEnvelopeAudio, TwLFOEnvelopeModeCount };
+
+// Threads: the settings change on the GUI thread, by host automation or by a load; the target
+// list changes only under ModulatorLock(). The run time reads both on the audio thread.
+class TwLFO : public TwParameterToEditContainer<TwLFOParameter> {
+public:
+    static constexpr int MaximumChannels = 8;
+    // Sync length indices 0 .. 14 ("128" .. "1 / 128"); index 7 is one cycle per whole note.
+    static constexpr int SyncLengthCount = TwAudioPluginHostSync::LengthCount;
+    static constexpr int WholeNoteLength = 7;
+    static constexpr int NewSyncLength = 9; // "1 / 4"
+
+    // The follower block ("Envelope" in the stored form).
+    struct Follower {
+        TwParameterDescription LFOModulation, Attack, Release, PhaseShift, IntervalSize;
+        TwParameterDescription BandPassMin, BandPassMax, BandPassQ;
+        TwParameterDescription LevelMin, LevelMax, Threshold;
+        bool Project = false;
+        bool Maximize = false;
+        int FollowerMode = TwLFOFollowerLogarithmic;
+        // Derived by SetSampleRate: one-pole factors exp(-1 / (rate x time)), 0 for no time.
+        double attackCoefficient = 0.0;
+        double releaseCoefficient = 0.0;
+    };
+    // The triggered envelope ("MIDIEnvelope" and "AudioEnvelope").
+    struct Envelope {
+        TwParameterDescription LFOModulation, PhaseShift, IntervalSize;
+        TwParameterDescription ThresholdOn, ThresholdOff, RMSLength;
+        TwADSR ADSR;
+        bool Project = false;
+        int TriggerSource = TwLFOEnvelopeMIDI;
+    };
+    struct Randomizer {
+        TwParameterDescription LFOModulation, Speed, Smoothness, PhaseShift, IntervalSize;
+        bool Project = false;
+    };
+    struct Pitch {
+        TwParameterDescription LFOModulation, ShiftOctaves, ShiftSemitones, ShiftCents;
+        TwParameterDescription MinFrequency, MaxFrequency, MinFrequencyRec, MaxFrequencyRec;
+        TwParameterDescription Stabilization, Threshold, Accuracy, AutoTuneSpeed, AutoTuneDepth;
+        bool AutoTuneEnable = false;
+    };
+
+    // Every setting at its default, one target entry, SyncFactor 4 (a cycle per quarter note).
+    // owner receives the target writes (may be null in tests).
+    explicit TwLFO(TwAudioPlugin* owner = nullptr);
+    ~TwLFO() override;
+
+    // Writes (context.storing) or reads the modulator in the context's item. Reading replaces
+    // every stored setting (absent ones take their stored defaults; the ADSR keeps what is
+    // absent), clamps every value into its range, reads the target entries under
+    // ModulatorLock(), and afterwards EnabledSwitch equals Enabled, SyncFactor and the ADSR are
+    // recomputed and Learning is false.
+    void Store(TwStoreContext& context);
+
+    // Keeps the rate and recomputes the follower factors; the ADSR gets the rate and is rebuilt.
+    // Host or GUI thread (never while the audio thread runs this modulator without the lock).
+    void SetSampleRate(double rate);
+    double GetSampleRate() const noexcept { return sampleRate; }
+
+    // Cycles per whole note of a sync length index (0 .. 14, clamped) and type (0 straight,
+    // 1 triplets: x 1.5, 2 dotted: x 4/3): 2^(index - 7) times the type factor.
+    static double ComputeSyncFactor(int lengthIndex, int type) noexcept;
+    // Recomputes SyncFactor from the sync records.
+    void UpdateSyncFactor() noexcept;
+    double GetSyncFactor() const noexcept { return SyncFactor; }
+
+    // The stored names ("Normal", "Envelope", "MIDI Envelope", "Random", "Pitch"; "Linear",
+    // "Squared", "Logarithmic"; "MIDI", "Audio"); an unknown or empty name parses as 0.
+    static const char* GetModeName(int mode) noexcept;
+    static int ParseModeName(const TwString& name) noexcept;
+    static const char* GetFollowerModeName(int mode) noexcept;
+    static int ParseFollowerModeName(const TwString& name) noexcept;
+    static const char* GetTriggerSourceName(int source) noexcept;
+    static int ParseTriggerSourceName(const TwString& name) noexcept;
+
+    TwAudioPlugin* GetOwner() const noexcept { return owner; }
+    TwLFOParameter& FirstEntry() const noexcept { return First(); }
+
+    // ---- general settings ----
+    TwParameterDescription Enabled;   // switch "Enabled"
+    std::uint8_t EnabledSwitch = 0;   // copy of Enabled for the main editor's check box
+    TwSignalGenerator Signal;         // the oscillator shape
+    TwParameterDescription Frequency; // 0.001 .. 1 Hz
+    bool HiSpeed = false;
+    bool SideChain = false;
+    int Mode = TwLFOModeNormal;
+    bool MIDIResetEnabled = false;
+    double MinVelocity = 0.0;
+    double MaxVelocity = 1.0;
+    double ResetPhase = 0.0;
+    int Channel = 0; // 0 all, 1 .. 16
+    TwAudioPluginHostSync HostSync;
+    bool Learning = false;
+
+    Follower follower;
+    Envelope envelope;
+    Randomizer randomizer;
+    Pitch pitch;
+
+private:
+    void DescribeSettings();
+
+    TwAudioPlugin* owner = nullptr;
+    double sampleRate = 44100.0;
+    double SyncFactor = 0.0;
+};
