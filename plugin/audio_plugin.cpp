@@ -405,3 +405,9 @@ void TwAudioPlugin::LoadPresetsFile(const TwString& path) {
         presetsDocument = std::move(document);
     });
 }
+
+void TwAudioPlugin::NarrowToStereoBuses(int inputChannels, int outputChannels) {
+    inputChannelNames.Truncate(inputChannels);
+    outputChannelNames.Truncate(outputChannels);
+    channelsPerBus = 2;
+}

@@ -269,9 +269,43 @@ public:
 
     // Host rate; processing rate = rate x upsampling factor. Does not re-prepare processing.
     void SetSampleRate(int rate);
+    int GetSampleRate() const noexcept { return hostSampleRate; }
+    int GetProcessingSampleRate() const noexcept { return processingSampleRate; }
+    int GetUpsamplingFactor() const noexcept { return upsamplingFactor; }
+    bool IsHighQualityResampling() const noexcept { return highQualityResampling; }
+    int GetChannelMode() const noexcept { return channelMode.load(); }
     // Stores both counts; InitProcessing runs when their maximum changes the processing count.
     void SetChannelCounts(int inputs, int outputs);
     void SetHostAdapter(TwAudioPluginAdapter* adapter) noexcept { hostAdapter = adapter; }
+    // "VST" or "VST3", set by the host adapter.
+    void SetHostType(const TwString& type) { hostType = type; }
+    const TwString& GetHostType() const noexcept { return hostType; }
+
+    // ---- identity and layout (read by any thread once set up) ----
+
+    const TwString& GetName() const noexcept { return name; }
+    const TwString& GetVendor() const noexcept { return vendor; }
+    const TwStringList& GetInputChannelNames() const noexcept { return inputChannelNames; }
+    const TwStringList& GetOutputChannelNames() const noexcept { return outputChannelNames; }
+    int GetChannelsPerBus() const noexcept { return channelsPerBus; }
+    // Channels of a bus the plug-in processes; -1: all of them.
+    int GetProcessedChannelOverride() const noexcept { return processedChannelOverride; }
+    // Host adapter, before processing: hosts that know only stereo buses get at most
+    // `inputChannels` inputs and `outputChannels` outputs in buses of two.
+    void NarrowToStereoBuses(int inputChannels, int outputChannels);
+    bool ReceivesMIDI() const noexcept { return receivesMIDI; }
+    bool SendsMIDI() const noexcept { return sendsMIDI; }
+    // The host adapter asks the host for time information.
+    bool WantsHostTime() const noexcept { return wantsHostTime; }
+    // The largest host block processing is prepared for.
+    int GetMaximumBlockSize() const noexcept { return maximumBlockSize; }
+    bool IsEditorVisible() const noexcept { return editorVisible; }
+    // The editor size the effect adapter was created with, and the stored default editor mode.
+    TwEditorSize GetEditorSize() const noexcept { return editorSize; }
+    int GetDefaultEditorMode() const noexcept { return defaultEditorMode; }
+    // Bypass (any thread, no lock): blocks pass their inputs through the latency queues.
+    void SetBypass(bool bypassed) noexcept { bypass.store(bypassed); }
+    bool IsBypassed() const noexcept { return bypass.load(); }
     // Audio thread, before the block (or between blocks for event times): takes the host's time
     // information. At a block start the refresh flags are raised; with wantsHostTime the time,
     // the loop and the playing, jump and change flags follow the report (plugin/host_transport.h).
@@ -321,44 +355,49 @@ public:
     TwLock& ProcessingLock() noexcept { return processingLock; }
     TwLock& EditorLock() noexcept { return editorLock; }
 
-    // ---- data (declaration order of the object) ----
+protected:
+    // The state below belongs to the plug-in object; subclasses (the effect adapter, test
+    // plug-ins) reach it directly, everyone else through the operations above.
 
-    // identity
-    TwString name;                 // empty until the effect adapter sets it
-    TwString vendor;               // "Tarvelwork"
-    TwList<TwXMLItem*> presetList; // "preset" items of presetsDocument, not owned
-
-    // channels
-    TwStringList inputChannelNames;    // count = input channel total
-    TwStringList outputChannelNames;   // count = output channel total
-    int processedChannelOverride = -1; // -1: all channels of a bus
-    int validInputChannels = -1;
-    int validOutputChannels = -1;
+    // ---- identity and layout (set up once by the subclass and the host adapter, before any
+    // block; read by every thread) ----
+    TwString name;                   // empty until the effect adapter sets it
+    TwString vendor;                 // "Tarvelwork"
+    TwString hostType;               // "VST", "VST3", set by the host adapter
+    TwStringList inputChannelNames;  // count = input channel total
+    TwStringList outputChannelNames; // count = output channel total
     int channelsPerBus = 2;
+    int processedChannelOverride = -1; // -1: all channels of a bus
+    int validInputChannels = -1;       // host adapter: channels the host connects per bus
+    int validOutputChannels = -1;
     bool receivesMIDI = false;
     bool sendsMIDI = false;
     bool wantsHostTime = false; // the adapter asks the host for time information
+    TwAudioPluginAdapter* hostAdapter = nullptr;
+
+    // ---- rates and counts (host adapter, GUI or host thread; InitProcessing under both locks)
+    // ----
+    int hostSampleRate = 44100;
+    int processingSampleRate = 44100;
+    int processedInputChannels = 2;
+    int processedOutputChannels = 2;
+    int processingChannelCount = 0;
     int upsamplingFactor = 1;
     bool highQualityResampling = true;
-    TwAudioPluginAdapter* hostAdapter = nullptr; // set by the host adapter
+
+    // ---- transport (audio thread, written by SetHostTransport before each block) ----
     TwTransportFlags transport;
-    double lastSongPosition = 0.0;                       // quarter notes, for locate detection
-    std::atomic<bool> bypass{false};                     // read by the audio thread without a lock
-    std::atomic<int> busyCounter{0};                     // > 0: blocks output silence
-    int bypassLatency = 0;                               // processing lock
-    TwArrayQueue<float> bypassQueues[TwMaxChannelSlots]; // processing lock
+    double lastSongPosition = 0.0; // quarter notes, for locate detection
 
-    // counts of automation values
-    int totalValueCount = 0;
-    int visibleValueCount = 0;
+    // ---- any thread without a lock ----
+    std::atomic<bool> bypass{false};
+    std::atomic<int> busyCounter{0}; // > 0: blocks output silence
+    std::atomic<int> channelMode{TwChannelModeLeftRight};
 
-    // editor (editor lock)
-    TwHostedPtr<TwEditor> editor{nullptr, nullptr};
-    bool editorOpen = false;    // set by ApplyEditorSize
-    bool editorVisible = false; // set by SetEditorVisible
-    TwEditorSize editorSize;    // set by the effect adapter from the create call
-
-    // processing buffers (processing lock)
+    // ---- block path (processing lock; sized by the set-up, used by the audio thread) ----
+    TwLock processingLock;
+    int bypassLatency = 0;
+    TwArrayQueue<float> bypassQueues[TwMaxChannelSlots];
     TwList<float> scratchBuffers[TwMaxChannelSlots];
     float* scratchPointers[TwMaxChannelSlots] = {};
     TwList<float> discardBuffer; // written by channels the host left out
@@ -371,44 +410,37 @@ public:
     int subBlockLimit = INT_MAX;          // largest block Process takes
     int automationProtectionLength = 256; // sub-block length while smoothing
     int maximumBlockSize = 0;             // largest host block prepared for
-
-    // locks
-    TwLock processingLock;
-    TwLock editorLock;
-    TwString hostType; // "VST", "VST3", set by the host adapter
-
-    // channel mode (processing lock)
     // One delay per bus for the channel the mode passes by.
     TwArrayQueue<float> channelModeQueues[TwMaxChannelSlots / TwBusSlotCount];
-    std::atomic<int> channelMode{TwChannelModeLeftRight};
     int channelModeInUse = TwChannelModeLeftRight; // latched per block
     int channelModeLatency = 0;
-
-    std::unique_ptr<TwXMLItem> presetsDocument;
-
-    // automation adapters, sorted by first value number; owned unless IsOwned() is false
-    TwList<AutomationAdapter*> automationAdapters;
-
-    TwHostedPtr<AutomationUpdateRequestThread> automationUpdateThread{nullptr, nullptr};
-
-    // identifier table, built on first use
-    TwList<IdentifierEntry> identifierBuckets[IdentifierBucketCount];
-    bool identifierTableBuilt = false;
-
-    // smoothing (processing lock)
+    // Smoothing of automated values.
     bool smoothingFirstBlock = true;
     TwList<SmoothingEntry> smoothingTable;
     TwList<int> smoothedEntries; // indexes into smoothingTable
     bool renumberingNeeded = true;
 
+    // ---- parameters (GUI or host thread, under the processing lock where a block reads them) ----
+    // Automation adapters, sorted by first value number; owned unless IsOwned() is false.
+    TwList<AutomationAdapter*> automationAdapters;
+    int totalValueCount = 0;
+    int visibleValueCount = 0;
+    // Identifier table, built on first use.
+    TwList<IdentifierEntry> identifierBuckets[IdentifierBucketCount];
+    bool identifierTableBuilt = false;
+    TwHostedPtr<AutomationUpdateRequestThread> automationUpdateThread{nullptr, nullptr};
+
+    // ---- editor (GUI thread, editor lock) ----
+    TwLock editorLock;
+    TwHostedPtr<TwEditor> editor{nullptr, nullptr};
+    bool editorOpen = false;    // set by ApplyEditorSize
+    bool editorVisible = false; // set by SetEditorVisible
+    TwEditorSize editorSize;    // set by the effect adapter from the create call
     int defaultEditorMode = TwEditorModeSliders;
 
-    // rates and counts set by the host adapters
-    int hostSampleRate = 44100;
-    int processingSampleRate = 44100;
-    int processedInputChannels = 2;
-    int processedOutputChannels = 2;
-    int processingChannelCount = 0;
+    // ---- presets (GUI thread) ----
+    std::unique_ptr<TwXMLItem> presetsDocument;
+    TwList<TwXMLItem*> presetList; // "preset" items of presetsDocument, not owned
 
 private:
     // Deletes the owned adapters and empties the list.
@@ -426,17 +458,15 @@ private:
     // Up-sampling: each prepared slot through its resampler, ProcessBlock at the high rate, down
     // and limited; unprepared slots are silent.
     void ProcessUpsampled(const TwAudioBlock& block, bool replacing);
-    // At the host rate: in place, from a copy of the inputs when a channel mode rewrites them,
-    // or into the scratch buffers and added to the outputs when not replacing. Answers the block
-    // whose inputs the effect read, for PostProcessBlock.
-    TwAudioBlock ProcessAtHostRate(const TwAudioBlock& block, bool replacing);
+    // At the host rate: the block ProcessBlock takes: the host's own in place, its inputs copied
+    // when a channel mode would rewrite them in place, or scratch outputs when not replacing,
+    // which AddScratchToOutputs then adds to the host's outputs.
+    TwAudioBlock PrepareAtHostRate(const TwAudioBlock& block, bool replacing);
+    void AddScratchToOutputs(const TwAudioBlock& block) noexcept;
     // The channel mode before the effect (encode, negate, swap pointers in the routed arrays)
     // and after it (the unprocessed channel through its delay, decode, swap back).
     void ApplyChannelModeIn(int mode, const TwAudioBlock& routed) noexcept;
     void ApplyChannelModeOut(int mode, const TwAudioBlock& routed);
-    // The sub-block loop: pieces no longer than the sub-block limit (the protection length while
-    // values are smoothed), the host position advancing with each; answers the last result.
-    int ProcessSubBlocks(const TwAudioBlock& routed);
 
     // One channel through a delay queue: queued samples out, input in; a plain copy when the
     // queue is empty and the buffers differ.

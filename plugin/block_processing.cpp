@@ -116,7 +116,12 @@ void TwAudioPlugin::ProcessAudio(const TwAudioBlock& block, bool replacing) noex
             ProcessUpsampled(hostBlock, replacing);
             PostProcessBlock(hostBlock, replacing);
         } else {
-            PostProcessBlock(ProcessAtHostRate(hostBlock, replacing), replacing);
+            const TwAudioBlock atHostRate = PrepareAtHostRate(hostBlock, replacing);
+            ProcessBlock(atHostRate);
+            if (!replacing) {
+                AddScratchToOutputs(hostBlock);
+            }
+            PostProcessBlock(replacing ? atHostRate : hostBlock, replacing);
         }
     } catch (const TwException&) {
     } catch (...) {
@@ -258,40 +263,25 @@ void TwAudioPlugin::ProcessUpsampled(const TwAudioBlock& block, bool replacing) 
     }
 }
 
-TwAudioBlock TwAudioPlugin::ProcessAtHostRate(const TwAudioBlock& block, bool replacing) {
+TwAudioBlock TwAudioPlugin::PrepareAtHostRate(const TwAudioBlock& block, bool replacing) {
     const int frames = block.GetFrames();
-    const int inputBuses = block.GetInputBusCount();
-    const int outputBuses = block.GetOutputBusCount();
-    const int outputChannels = std::clamp(GetOutputChannelsToPrepare(), 0, TwBusSlotCount);
     if (!replacing) {
-        // Accumulating: process into the scratch buffers, then add them to the host's outputs.
+        // Accumulating: the effect writes the scratch buffers, AddScratchToOutputs adds them.
         PrepareScratchBuffers(frames);
-        ProcessBlock(block.WithArrays(block.GetInputArray(), scratchPointers, frames));
-        for (int bus = 0; bus < outputBuses; ++bus) {
-            for (int channel = 0; channel < outputChannels; ++channel) {
-                float* output = block.GetOutput(bus, channel);
-                const float* processed = scratchPointers[SlotOf(bus, channel)];
-                if (output == nullptr || processed == nullptr) {
-                    continue;
-                }
-                for (int i = 0; i < frames; ++i) {
-                    output[i] += processed[i];
-                }
-            }
-        }
-        return block;
+        return block.WithArrays(block.GetInputArray(), scratchPointers, frames);
     }
+    const int inputBuses = block.GetInputBusCount();
     float** const inputs = block.GetInputArray();
     if (channelModeInUse == TwChannelModeLeftRight || inputBuses < 1 ||
         inputs[0] != block.GetOutputArray()[0]) {
-        ProcessBlock(block);
         return block;
     }
     // In place: the channel mode rewrites inputs, so process from a copy.
     PrepareScratchBuffers(frames);
     const int inputChannels = std::clamp(GetInputChannelsToPrepare(), 0, TwBusSlotCount);
+    const int outputChannels = std::clamp(GetOutputChannelsToPrepare(), 0, TwBusSlotCount);
     const int channels = std::max(inputChannels, outputChannels);
-    const int buses = std::max(inputBuses, outputBuses);
+    const int buses = std::max(inputBuses, block.GetOutputBusCount());
     for (int bus = 0; bus < buses; ++bus) {
         for (int channel = 0; channel < channels; ++channel) {
             const int slot = SlotOf(bus, channel);
@@ -302,9 +292,24 @@ TwAudioBlock TwAudioPlugin::ProcessAtHostRate(const TwAudioBlock& block, bool re
             }
         }
     }
-    const TwAudioBlock copied = block.WithArrays(scratchPointers, block.GetOutputArray(), frames);
-    ProcessBlock(copied);
-    return copied;
+    return block.WithArrays(scratchPointers, block.GetOutputArray(), frames);
+}
+
+void TwAudioPlugin::AddScratchToOutputs(const TwAudioBlock& block) noexcept {
+    const int frames = block.GetFrames();
+    const int outputChannels = std::clamp(GetOutputChannelsToPrepare(), 0, TwBusSlotCount);
+    for (int bus = 0; bus < block.GetOutputBusCount(); ++bus) {
+        for (int channel = 0; channel < outputChannels; ++channel) {
+            float* output = block.GetOutput(bus, channel);
+            const float* processed = scratchPointers[SlotOf(bus, channel)];
+            if (output == nullptr || processed == nullptr) {
+                continue;
+            }
+            for (int i = 0; i < frames; ++i) {
+                output[i] += processed[i];
+            }
+        }
+    }
 }
 
 void TwAudioPlugin::RepairChannelPointers(float** pointers, int validCount, int busCount,
@@ -376,48 +381,9 @@ int TwAudioPlugin::ProcessBlock(const TwAudioBlock& block) {
     if (transformed) {
         ApplyChannelModeIn(mode, routed);
     }
-    const int result = ProcessSubBlocks(routed);
-    if (transformed) {
-        ApplyChannelModeOut(mode, routed);
-    }
-    return result;
-}
 
-void TwAudioPlugin::ApplyChannelModeIn(int mode, const TwAudioBlock& routed) noexcept {
-    const int frames = routed.GetFrames();
-    for (int bus = 0; bus < routed.GetInputBusCount(); ++bus) {
-        float** busIn = routed.GetInputArray() + bus * TwBusSlotCount;
-        float** busOut = routed.GetOutputArray() + bus * TwBusSlotCount;
-        if (busIn[0] == nullptr || busIn[1] == nullptr) {
-            continue;
-        }
-        switch (mode) {
-        case TwChannelModeLeftRightNegative:
-            for (int i = 0; i < frames; ++i) {
-                busIn[1][i] = -busIn[1][i];
-            }
-            break;
-        case TwChannelModeMid:
-        case TwChannelModeMidSide:
-            EncodeMidSide(busIn[0], busIn[1], frames);
-            break;
-        case TwChannelModeSide:
-            EncodeMidSide(busIn[0], busIn[1], frames);
-            std::swap(busIn[0], busIn[1]);
-            std::swap(busOut[0], busOut[1]);
-            break;
-        case TwChannelModeRight:
-            std::swap(busIn[0], busIn[1]);
-            std::swap(busOut[0], busOut[1]);
-            break;
-        default:
-            break;
-        }
-    }
-}
-
-int TwAudioPlugin::ProcessSubBlocks(const TwAudioBlock& routed) {
-    const int frames = routed.GetFrames();
+    // The sub-block loop: pieces no longer than the sub-block limit (the protection length while
+    // values are smoothed), the host position advancing with each.
     int limit = std::max(subBlockLimit, 1);
     bool smoothing = false;
     if (automationProtectionLength < frames) {
@@ -455,7 +421,44 @@ int TwAudioPlugin::ProcessSubBlocks(const TwAudioBlock& routed) {
     if (smoothing) {
         InterpolationFinish();
     }
+
+    if (transformed) {
+        ApplyChannelModeOut(mode, routed);
+    }
     return result;
+}
+
+void TwAudioPlugin::ApplyChannelModeIn(int mode, const TwAudioBlock& routed) noexcept {
+    const int frames = routed.GetFrames();
+    for (int bus = 0; bus < routed.GetInputBusCount(); ++bus) {
+        float** busIn = routed.GetInputArray() + bus * TwBusSlotCount;
+        float** busOut = routed.GetOutputArray() + bus * TwBusSlotCount;
+        if (busIn[0] == nullptr || busIn[1] == nullptr) {
+            continue;
+        }
+        switch (mode) {
+        case TwChannelModeLeftRightNegative:
+            for (int i = 0; i < frames; ++i) {
+                busIn[1][i] = -busIn[1][i];
+            }
+            break;
+        case TwChannelModeMid:
+        case TwChannelModeMidSide:
+            EncodeMidSide(busIn[0], busIn[1], frames);
+            break;
+        case TwChannelModeSide:
+            EncodeMidSide(busIn[0], busIn[1], frames);
+            std::swap(busIn[0], busIn[1]);
+            std::swap(busOut[0], busOut[1]);
+            break;
+        case TwChannelModeRight:
+            std::swap(busIn[0], busIn[1]);
+            std::swap(busOut[0], busOut[1]);
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 void TwAudioPlugin::ApplyChannelModeOut(int mode, const TwAudioBlock& routed) {

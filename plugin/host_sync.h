@@ -7,6 +7,9 @@
 
 #include <cstdint>
 
+struct TwHostSyncInfo;
+class TwXMLItem;
+
 class TwAudioPluginHostSync : public TwEventTarget {
 public:
     // Positions in GetRecords().
@@ -50,11 +53,33 @@ public:
 
     // The sync on/off byte the group record switches.
     std::uint8_t& GetSyncOnOff() noexcept { return syncOnOff; }
+    bool IsSynchronized() const noexcept { return syncOnOff != 0; }
+
+    // Recomputes the speed factor from "Length" and "Type": 2^(index - 7) for the lengths "128"
+    // (1/128) to "1 / 128" (128), times 1.5 for "Triplets" and 4/3 for "Dotted" (the factor
+    // stored songs rely on). Indices outside their lists are held inside them. Any thread that
+    // may write the records (the owner's processing lock).
+    void UpdateFactor() noexcept;
+    double GetFactor() const noexcept { return factor; }
+
+    // Audio thread: while synchronised and the host tempo is known (finite and above 0),
+    // increment = tempo / (sampleRate x 240) x factor, and while the position is known too
+    // (finite, at least 0), phase = fraction of (position x factor / 4 + "Phase"). Otherwise
+    // both stay as they are (a tempo of 0 counts as unknown). A null record or a sample rate
+    // below 1 changes nothing. True when the phase was set.
+    bool Apply(const TwHostSyncInfo* info, double sampleRate, double& phase,
+               double& increment) const noexcept;
+
+    // Older settings: "parametersynclength" sets the Length index to its number + 4 and
+    // "parametersynclength_" to its number + 3 (held inside the list). True when either was
+    // present.
+    bool LoadOlderLengthAttributes(const TwXMLItem& item);
     TwEvent<TwOnNotifyParams>& GetChangeEvent() noexcept { return changeEvent; }
 
 private:
     TwParameterDescription* records[RecordCount];
     TwParameterDescription embedded[RecordCount];
     std::uint8_t syncOnOff = 0;
+    double factor = 4.0; // "1 / 4", "Straight": four cycles per whole note
     TwEvent<TwOnNotifyParams> changeEvent;
 };

@@ -67,8 +67,9 @@ public:
     // Each ring holds `capacity` events; beyond that Push drops the event.
     explicit TwOutputEventQueues(int capacity) : audioQueue(capacity), otherQueue(capacity) {}
 
-    // Audio thread, at the start of each host call that may generate events: records which
-    // thread that is.
+    // Audio thread, at the start of each block: records which thread that is. Only the block
+    // call records it, so a host that delivers events from another thread never makes two
+    // threads produce into the audio thread's ring.
     void SetAudioThread() noexcept {
         audioThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
     }

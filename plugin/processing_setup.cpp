@@ -22,8 +22,9 @@ constexpr int MaxBuses = TwMaxChannelSlots / TwBusSlotCount;
 namespace {
 
 int ProcessedPerBus(const TwAudioPlugin& plugin) noexcept {
-    const int perBus = plugin.processedChannelOverride < 0 ? plugin.channelsPerBus
-                                                           : plugin.processedChannelOverride;
+    const int perBus = plugin.GetProcessedChannelOverride() < 0
+                           ? plugin.GetChannelsPerBus()
+                           : plugin.GetProcessedChannelOverride();
     return std::clamp(perBus, 0, TwBusSlotCount);
 }
 

@@ -482,9 +482,9 @@ public:
     }
 
 protected:
-    // Program slots A to H with the slot indexes and the A-B-C-D control (the maker's subclass
-    // fills and stores them; switching and morphing are the adapter's). GUI thread; a program
-    // change from MIDI is deferred off the audio thread.
+    // Program slots A to H with the slot indexes (the maker's subclass fills and stores them;
+    // switching and morphing are the adapter's). GUI thread; a program change from MIDI is
+    // deferred off the audio thread.
     TwXMLItem programSlots[ProgramSlotCount];
     int currentProgramSlot = 0;
     int requestedProgramSlot = 0;

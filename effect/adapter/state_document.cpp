@@ -98,7 +98,7 @@ bool TwParseStateInteger(const TwString& text, std::int64_t& value) noexcept {
 }
 
 TwString TwStateEditorSeam::GetActivePresetsPath(TwAudioEffectPluginToAudioPluginAdapter& plugin) {
-    TwString fileName = plugin.name;
+    TwString fileName = plugin.GetName();
     fileName.AppendLiteral("presets.active");
     return CombinePath(GetSystemPath(TwSystemPathUserApplicationData), fileName);
 }

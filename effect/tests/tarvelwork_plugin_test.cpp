@@ -63,13 +63,13 @@ TEST_F(TwTarvelworkPluginTest, CreationUsesTheDeliverableRecord) {
         const TwDeliverableInfo& info = TwGetDeliverableInfo(deliverable);
         auto plugin = Create(deliverable);
         ASSERT_NE(plugin, nullptr) << info.name;
-        EXPECT_EQ(plugin->name, TwString(info.name));
-        EXPECT_EQ(plugin->vendor, TwString("Tarvelwork"));
-        EXPECT_EQ(plugin->editorSize.width, info.editorWidth);
-        EXPECT_EQ(plugin->editorSize.height, info.editorHeight) << info.name;
-        EXPECT_EQ(plugin->defaultEditorMode, TwEditorModeKnobs);
-        EXPECT_FALSE(plugin->wantsHostTime);
-        EXPECT_EQ(plugin->upsamplingFactor, 1);
+        EXPECT_EQ(plugin->GetName(), TwString(info.name));
+        EXPECT_EQ(plugin->GetVendor(), TwString("Tarvelwork"));
+        EXPECT_EQ(plugin->GetEditorSize().width, info.editorWidth);
+        EXPECT_EQ(plugin->GetEditorSize().height, info.editorHeight) << info.name;
+        EXPECT_EQ(plugin->GetDefaultEditorMode(), TwEditorModeKnobs);
+        EXPECT_FALSE(plugin->WantsHostTime());
+        EXPECT_EQ(plugin->GetUpsamplingFactor(), 1);
         EXPECT_EQ(plugin->GetUpsamplingSelector() != nullptr, info.upsampling);
         EXPECT_EQ(plugin->GetFeatures().build, info.build);
         EXPECT_NE(plugin->GetEffect(), nullptr);
@@ -79,8 +79,8 @@ TEST_F(TwTarvelworkPluginTest, CreationUsesTheDeliverableRecord) {
 TEST_F(TwTarvelworkPluginTest, LimiterEditorHeightIsZero) {
     auto plugin = Create(TwDeliverable::Limiter);
     ASSERT_NE(plugin, nullptr);
-    EXPECT_EQ(plugin->editorSize.width, 500);
-    EXPECT_EQ(plugin->editorSize.height, 0);
+    EXPECT_EQ(plugin->GetEditorSize().width, 500);
+    EXPECT_EQ(plugin->GetEditorSize().height, 0);
 }
 
 TEST_F(TwTarvelworkPluginTest, FailedEffectCreationGivesNoInstance) {
@@ -143,8 +143,8 @@ TEST_F(TwTarvelworkPluginTest, LoadingUpsamplingAndSlots) {
                        "<Preset0 Marker=\"zero\"/><Preset3 Marker=\"three\"/>"
                        "<Preset5 Marker=\"five\"/></settings>");
     EXPECT_EQ(plugin->GetUpsamplingSelector()->GetValue(), 4);
-    EXPECT_EQ(plugin->upsamplingFactor, 4);
-    EXPECT_FALSE(plugin->highQualityResampling);
+    EXPECT_EQ(plugin->GetUpsamplingFactor(), 4);
+    EXPECT_FALSE(plugin->IsHighQualityResampling());
     EXPECT_EQ(plugin->GetCurrentProgramSlot(), 3);
     EXPECT_EQ(plugin->GetRequestedProgramSlot(), 3);
     EXPECT_EQ(plugin->GetProgramSlot(0).GetAttribute("Marker"), TwString("zero"));
@@ -154,12 +154,12 @@ TEST_F(TwTarvelworkPluginTest, LoadingUpsamplingAndSlots) {
 
     // Out-of-range and foreign values keep what is there; a missing "hqupsampling" means on.
     LoadState(*plugin, "<settings upsampling=\"17\" PresetIndex=\"8\"/>");
-    EXPECT_EQ(plugin->upsamplingFactor, 4);
-    EXPECT_TRUE(plugin->highQualityResampling);
+    EXPECT_EQ(plugin->GetUpsamplingFactor(), 4);
+    EXPECT_TRUE(plugin->IsHighQualityResampling());
     EXPECT_EQ(plugin->GetCurrentProgramSlot(), 3);
     LoadState(*plugin, "<settings upsampling=\"0x2\" hqupsampling=\"yes\" PresetIndex=\"-1\"/>");
-    EXPECT_EQ(plugin->upsamplingFactor, 4);
-    EXPECT_TRUE(plugin->highQualityResampling);
+    EXPECT_EQ(plugin->GetUpsamplingFactor(), 4);
+    EXPECT_TRUE(plugin->IsHighQualityResampling());
     EXPECT_EQ(plugin->GetCurrentProgramSlot(), 3);
 
     // A stored document loads back into another instance with the same additions.
@@ -171,7 +171,7 @@ TEST_F(TwTarvelworkPluginTest, LoadingUpsamplingAndSlots) {
     TwStoreContext load(false, again.get());
     other->Store(load);
     EXPECT_EQ(other->GetCurrentProgramSlot(), 3);
-    EXPECT_EQ(other->upsamplingFactor, 4);
+    EXPECT_EQ(other->GetUpsamplingFactor(), 4);
     EXPECT_EQ(other->GetProgramSlot(5).GetAttribute("Marker"), TwString("five"));
 }
 
@@ -282,7 +282,7 @@ TEST_F(TwTarvelworkPluginTest, UpsamplingSelectorChangeAppliesTheFactor) {
     EXPECT_EQ(selector.FormatText(), TwString("1x"));
     selector.SetValue(2);
     plugin->specialEventTarget.OnUpsamplingChange(TwOnNotifyParams());
-    EXPECT_EQ(plugin->upsamplingFactor, 2);
+    EXPECT_EQ(plugin->GetUpsamplingFactor(), 2);
     EXPECT_EQ(plugin->GetUpsamplingSelector()->FormatText(), TwString("2x"));
 }
 
@@ -296,7 +296,7 @@ TEST(TwCreatePluginInstanceTest, DeliverableDefinitionBuildsItsPlugin) {
     TwTestDataFolder folder;
     std::unique_ptr<TwAudioPlugin> plugin(TwCreatePluginInstance());
     ASSERT_NE(plugin, nullptr);
-    EXPECT_EQ(plugin->name, TwString("TwPhaser"));
-    EXPECT_EQ(plugin->editorSize.width, 500);
-    EXPECT_EQ(plugin->editorSize.height, 100);
+    EXPECT_EQ(plugin->GetName(), TwString("TwPhaser"));
+    EXPECT_EQ(plugin->GetEditorSize().width, 500);
+    EXPECT_EQ(plugin->GetEditorSize().height, 100);
 }

@@ -7,6 +7,8 @@
 #include "xml/store_context.h"
 #include "xml/xml_item.h"
 
+#include "testing/open_audio_plugin.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -84,7 +86,7 @@ protected:
 } // namespace
 
 TEST(TwAudioPluginTest, ConstructionDefaults) {
-    TwAudioPlugin plugin;
+    TwOpenAudioPlugin plugin;
     EXPECT_EQ(Text(plugin.vendor), "Tarvelwork");
     EXPECT_TRUE(plugin.name.IsEmpty());
     EXPECT_EQ(plugin.GetParameterCount(), 0);
@@ -198,7 +200,7 @@ TEST_F(TwAudioPluginDefaultsTest, DefaultEditorSizeRoundTripsAndReadsSemicolons)
 }
 
 TEST_F(TwAudioPluginDefaultsTest, EditorModeByName) {
-    TwAudioPlugin plugin;
+    TwOpenAudioPlugin plugin;
     plugin.defaultEditorMode = 1;
     EXPECT_EQ(plugin.GetEditorMode(), 1); // no file: the default mode
     plugin.SetEditorMode(TwEditorModeSliders);
@@ -225,7 +227,7 @@ TEST_F(TwAudioPluginDefaultsTest, DefaultSettingsAreStoredAndLoadedThroughStore)
 }
 
 TEST_F(TwAudioPluginDefaultsTest, PresetsFileReplacesThePresetList) {
-    TwAudioPlugin plugin;
+    TwOpenAudioPlugin plugin;
     const std::string path = (folder / "presets.xml").string();
     plugin.LoadPresetsFile(path.c_str()); // missing: nothing changes
     EXPECT_TRUE(plugin.GetPresetList().IsEmpty());
@@ -239,7 +241,7 @@ TEST_F(TwAudioPluginDefaultsTest, PresetsFileReplacesThePresetList) {
 }
 
 TEST(TwAudioPluginTest, WithoutDataFolderDefaultsAreNeitherReadNorWritten) {
-    TwAudioPlugin plugin;
+    TwOpenAudioPlugin plugin;
     plugin.SetDefaultEditorSize({100, 100});
     plugin.SetDefaultSettingsToCurrent();
     EXPECT_EQ(plugin.GetDefaultEditorSize().width, 0);
@@ -307,13 +309,13 @@ TEST(TwAudioPluginTest, FactoryPresetsComeFromTheModuleResources) {
     access.getResourceLibrary = [] { return presetsLibrary; };
     TwSetAudioPluginModuleAccess(access);
     {
-        TwAudioPlugin plugin;
+        TwOpenAudioPlugin plugin;
         ASSERT_EQ(plugin.GetPresetList().Count(), 2);
         EXPECT_EQ(Text(plugin.GetPresetList()[0]->GetAttribute("name")), "Warm");
     }
     LoadPresetsLibrary(library, "<presets><preset"); // damaged: no presets, no failure
     {
-        TwAudioPlugin plugin;
+        TwOpenAudioPlugin plugin;
         EXPECT_TRUE(plugin.GetPresetList().IsEmpty());
     }
     TwSetAudioPluginModuleAccess(TwAudioPluginModuleAccess());

@@ -6,6 +6,8 @@
 #include "plugin/editor_hosting.h"
 #include "testing/allocation_counter.h"
 
+#include "testing/open_audio_plugin.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -51,7 +53,7 @@ public:
     std::function<void()> duringUpdate;
 };
 
-class ShownPlugin : public TwAudioPlugin {
+class ShownPlugin : public TwOpenAudioPlugin {
 public:
     explicit ShownPlugin(int parameterCount) {
         for (int i = 0; i < parameterCount; ++i) {
@@ -214,7 +216,7 @@ TEST_F(TwAutomationUpdateTest, CancelledCallIsNotRunAndTheNextChangePostsAgain) 
 
 TEST(TwAutomationUpdateThreadTest, StopsPromptlyWhileWaiting) {
     ManualWindows windows;
-    TwAudioPlugin plugin;
+    TwOpenAudioPlugin plugin;
     TwAudioPlugin::AutomationUpdateRequestThread thread;
     thread.Bind(&plugin, &windows);
     thread.Start();

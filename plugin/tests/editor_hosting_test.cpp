@@ -8,6 +8,8 @@
 
 #include "testing/editor_root_double.h"
 
+#include "testing/open_audio_plugin.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -40,7 +42,7 @@ public:
     TwEditorSize minimal;
 };
 
-class EditorPlugin : public TwAudioPlugin {
+class EditorPlugin : public TwOpenAudioPlugin {
 public:
     TwEditor* CreateEditorControl(TwObject* parent, const TwString& style) override {
         log.push_back("control");

@@ -2,6 +2,8 @@
 // operations.
 #include "plugin/tests/recording_plugin.h"
 
+#include "testing/open_audio_plugin.h"
+
 #include <gtest/gtest.h>
 
 TEST(TwHostAdapterTest, InterfaceDefaultsDoNothing) {

@@ -10,6 +10,8 @@
 #include "plugin/special_parameter.h"
 #include "plugin/tests/recording_plugin.h"
 
+#include "testing/open_audio_plugin.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -95,7 +97,7 @@ struct TableFixture {
     TableEffect effect;
     TwObject* editor = nullptr;
     TwParameterIndexMap indexMap;
-    TwAudioPlugin plugin;
+    TwOpenAudioPlugin plugin;
 };
 
 TEST(TwParameterTableTest, AdaptersFollowTheTableAndAreNumberedFlat) {

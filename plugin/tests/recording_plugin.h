@@ -3,6 +3,7 @@
 #pragma once
 
 #include "testing/allocation_counter.h"
+#include "testing/open_audio_plugin.h"
 
 #include "plugin/audio_plugin.h"
 #include "plugin/automation_adapter.h"
@@ -65,7 +66,7 @@ struct TwRecordedSubBlock {
 // A stereo plug-in whose Process multiplies the handed channels by processGain and by the
 // effective value of its optional gain parameter, and records every call in a fixed array (the
 // audio path must not allocate, the test double neither).
-class TwRecordingPlugin : public TwAudioPlugin {
+class TwRecordingPlugin : public TwOpenAudioPlugin {
 public:
     static constexpr int MaxRecords = 4096;
 

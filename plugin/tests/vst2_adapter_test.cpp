@@ -193,7 +193,7 @@ TEST(TwVst2AdapterTest, EntryMakesTheEffectRecordAndCloseDeletesPluginBeforeCoun
     // No window system here: no editor is announced.
     EXPECT_EQ(effect->flags, effFlagsCanReplacing | effFlagsProgramChunks);
     auto* adapter = static_cast<TwAudioPluginVSTAdapter*>(TwVst2AudioEffect::fromAeffect(effect));
-    EXPECT_EQ(Utf8(adapter->GetPlugin()->hostType), "VST");
+    EXPECT_EQ(Utf8(adapter->GetPlugin()->GetHostType()), "VST");
     EXPECT_EQ(adapter->GetPlugin()->GetHostAdapter(), adapter);
     EXPECT_EQ(effect->dispatcher(effect, effGetVendorVersion, 0, 0, nullptr, 0.0f), 1);
     EXPECT_EQ(effect->dispatcher(effect, effGetPlugCategory, 0, 0, nullptr, 0.0f),

@@ -2,6 +2,8 @@
 // without buffers, and that a prepared block allocates nothing.
 #include "plugin/tests/vst3_adapter_fakes.h"
 
+#include "testing/open_audio_plugin.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -250,7 +252,7 @@ TEST(TwVst3AdapterProcessTest, InputEventsCarryTheirTimeInBeats) {
 
 TEST(TwVst3AdapterProcessTest, ProcessContextSetsTheTransport) {
     ActiveAdapter holder;
-    TwAudioPlugin& plugin = *holder.plugin;
+    TwOpenAudioPlugin& plugin = *holder.plugin;
     plugin.wantsHostTime = true;
     StereoBlock block(64);
     Vst::ProcessContext context{};

@@ -9,6 +9,8 @@
 #include "plugin/vst3/vst3_editor.h"
 #include "testing/hosts/vst3_host_objects.h"
 
+#include "testing/open_audio_plugin.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,7 +58,7 @@ public:
 // A plug-in with twelve parameters: a switch (type 4) at 2, a 200-character name at 5, an
 // unnamed one at 6 and defaults outside 0..1 at 7 and 8. Records editor refreshes and the MIDI
 // calls the controller side makes.
-class ControllerPlugin : public TwAudioPlugin {
+class ControllerPlugin : public TwOpenAudioPlugin {
 public:
     static constexpr int Count = 12;
 

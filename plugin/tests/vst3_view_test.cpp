@@ -10,6 +10,8 @@
 
 #include "testing/editor_root_double.h"
 
+#include "testing/open_audio_plugin.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -69,7 +71,7 @@ public:
     bool failing = false;
 };
 
-class ViewPlugin : public TwAudioPlugin {
+class ViewPlugin : public TwOpenAudioPlugin {
 public:
     ViewPlugin() {
         inputChannelNames.Add("In L");

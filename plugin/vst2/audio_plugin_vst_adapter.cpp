@@ -79,21 +79,19 @@ void TwAudioPluginVSTAdapter::Construct() {
     if (!plugin) {
         return;
     }
-    plugin->hostType = TwString("VST");
+    plugin->SetHostType(TwString("VST"));
     plugin->ResetHostTransport();
     plugin->SetHostAdapter(this);
 
     if (audioMaster != nullptr) {
-        int outputs = plugin->outputChannelNames.Count();
-        int inputs = plugin->inputChannelNames.Count();
+        int outputs = plugin->GetOutputChannelNames().Count();
+        int inputs = plugin->GetInputChannelNames().Count();
         const VstInt32 version = getMasterVersion();
         if (version < StereoOnlyHostVersion && inputs > 0) {
-            const int perBus = std::max(plugin->channelsPerBus, 1);
-            inputs = std::min(inputs, 2 * (plugin->inputChannelNames.Count() / perBus));
+            const int perBus = std::max(plugin->GetChannelsPerBus(), 1);
+            inputs = std::min(inputs, 2 * (plugin->GetInputChannelNames().Count() / perBus));
             outputs = std::min(outputs, 2);
-            plugin->inputChannelNames.Truncate(inputs);
-            plugin->outputChannelNames.Truncate(outputs);
-            plugin->channelsPerBus = 2;
+            plugin->NarrowToStereoBuses(inputs, outputs);
         }
         if (version < MinimumInputsHostVersion && inputs < 2) {
             inputs = 2;
@@ -102,7 +100,7 @@ void TwAudioPluginVSTAdapter::Construct() {
         setNumOutputs(outputs);
         setNumInputs(inputs);
         setUniqueID(static_cast<VstInt32>(identity.uniqueId));
-        isSynth(plugin->receivesMIDI && plugin->inputChannelNames.Count() == 0);
+        isSynth(plugin->ReceivesMIDI() && plugin->GetInputChannelNames().Count() == 0);
         // The host's default block length, so that the first blocks need no allocation.
         plugin->SetMaximumBlockSize(blockSize);
         UpdateLatency();
@@ -169,7 +167,7 @@ void TwAudioPluginVSTAdapter::setSampleRate(float newSampleRate) {
 void TwAudioPluginVSTAdapter::setBlockSize(VstInt32 newBlockSize) {
     TwGuardEntry("TwAudioPluginVSTAdapter::setBlockSize", [&] {
         TwVst2AudioEffectX::setBlockSize(newBlockSize);
-        if (!plugin || newBlockSize <= plugin->maximumBlockSize) {
+        if (!plugin || newBlockSize <= plugin->GetMaximumBlockSize()) {
             return;
         }
         plugin->SetMaximumBlockSize(newBlockSize);
@@ -185,13 +183,13 @@ bool TwAudioPluginVSTAdapter::setSpeakerArrangement(VstSpeakerArrangement* input
             if (!plugin) {
                 return false;
             }
-            const int inputTotal = plugin->inputChannelNames.Count();
-            const int outputTotal = plugin->outputChannelNames.Count();
+            const int inputTotal = plugin->GetInputChannelNames().Count();
+            const int outputTotal = plugin->GetOutputChannelNames().Count();
             if ((input != nullptr && input->numChannels > inputTotal) ||
                 (output != nullptr && output->numChannels > outputTotal)) {
                 return false;
             }
-            const int perBus = plugin->channelsPerBus;
+            const int perBus = plugin->GetChannelsPerBus();
             if (perBus <= 0) {
                 return false;
             }
@@ -213,7 +211,7 @@ bool TwAudioPluginVSTAdapter::FillPinProperties(const TwStringList& names, VstIn
         return false;
     }
     CopyToHost(properties->label, names[index], kVstMaxLabelLen - 1);
-    switch (plugin->channelsPerBus) {
+    switch (plugin->GetChannelsPerBus()) {
     case 1:
         properties->flags = kVstPinIsActive;
         properties->arrangementType = kSpeakerArrMono;
@@ -235,7 +233,7 @@ bool TwAudioPluginVSTAdapter::getInputProperties(VstInt32 index, VstPinPropertie
         "TwAudioPluginVSTAdapter::getInputProperties",
         [&] {
             return plugin && properties != nullptr &&
-                   FillPinProperties(plugin->inputChannelNames, index, properties);
+                   FillPinProperties(plugin->GetInputChannelNames(), index, properties);
         },
         false);
 }
@@ -245,7 +243,7 @@ bool TwAudioPluginVSTAdapter::getOutputProperties(VstInt32 index, VstPinProperti
         "TwAudioPluginVSTAdapter::getOutputProperties",
         [&] {
             return plugin && properties != nullptr &&
-                   FillPinProperties(plugin->outputChannelNames, index, properties);
+                   FillPinProperties(plugin->GetOutputChannelNames(), index, properties);
         },
         false);
 }
@@ -288,7 +286,7 @@ bool TwAudioPluginVSTAdapter::getEffectName(char* name) {
             if (!plugin) {
                 return false;
             }
-            CopyToHost(name, plugin->name, kTwVst2EffectNameChars);
+            CopyToHost(name, plugin->GetName(), kTwVst2EffectNameChars);
             return true;
         },
         false);
@@ -301,7 +299,7 @@ bool TwAudioPluginVSTAdapter::getVendorString(char* text) {
             if (!plugin) {
                 return false;
             }
-            CopyToHost(text, plugin->vendor, kTwVst2VendorStringChars);
+            CopyToHost(text, plugin->GetVendor(), kTwVst2VendorStringChars);
             return true;
         },
         false);
@@ -314,7 +312,7 @@ bool TwAudioPluginVSTAdapter::getProductString(char* text) {
             if (!plugin) {
                 return false;
             }
-            CopyToHost(text, plugin->name, kTwVst2ProductStringChars);
+            CopyToHost(text, plugin->GetName(), kTwVst2ProductStringChars);
             return true;
         },
         false);
@@ -330,9 +328,9 @@ VstInt32 TwAudioPluginVSTAdapter::canDo(const char* text) {
         }
         switch (entry.capability) {
         case Capability::ReceivesMIDI:
-            return plugin->receivesMIDI ? 1 : -1;
+            return plugin->ReceivesMIDI() ? 1 : -1;
         case Capability::SendsMIDI:
-            return plugin->sendsMIDI ? 1 : -1;
+            return plugin->SendsMIDI() ? 1 : -1;
         case Capability::Always:
             return 1;
         case Capability::Never:
@@ -390,7 +388,7 @@ bool TwAudioPluginVSTAdapter::ChangeEditorSize(const TwEditorSize* size) {
         "TwAudioPluginVSTAdapter::ChangeEditorSize",
         [&] {
             if (size == nullptr || !plugin || plugin->GetEditor() == nullptr ||
-                !plugin->editorVisible) {
+                !plugin->IsEditorVisible()) {
                 return false;
             }
             // An empty window is no size to ask a host for (a new editor starts at 0 x 0).

@@ -35,7 +35,7 @@ TwHostTimeReport TimeReport(const VstTimeInfo& time, bool blockStart) noexcept {
 
 void TwAudioPluginVSTAdapter::PrepareProcessing() {
     TwGuardEntry("TwAudioPluginVSTAdapter::PrepareProcessing", [this] {
-        if (!plugin->wantsHostTime) {
+        if (!plugin->WantsHostTime()) {
             plugin->SetHostTransport(TwHostTimeReport{});
             return;
         }
@@ -60,9 +60,9 @@ void TwAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs,
     // walk's width is the least. Each bus takes max(P, S) slots: its P channels in the host's
     // order, then its last channel repeated up to S.
     const int slots = std::max(identity.busSlotCount, TwBusSlotCount);
-    const int perBus = std::max(plugin->channelsPerBus, 0);
-    const int inputBuses = perBus > 0 ? plugin->inputChannelNames.Count() / perBus : 0;
-    const int outputBuses = perBus > 0 ? plugin->outputChannelNames.Count() / perBus : 0;
+    const int perBus = std::max(plugin->GetChannelsPerBus(), 0);
+    const int inputBuses = perBus > 0 ? plugin->GetInputChannelNames().Count() / perBus : 0;
+    const int outputBuses = perBus > 0 ? plugin->GetOutputChannelNames().Count() / perBus : 0;
     const int width = std::max(perBus, slots);
     float* regroupedInputs[TwMaxChannelSlots] = {};
     float* regroupedOutputs[TwMaxChannelSlots] = {};
@@ -106,8 +106,6 @@ VstInt32 TwAudioPluginVSTAdapter::processEvents(VstEvents* events) {
             if (events == nullptr || !plugin) {
                 return 1;
             }
-            // Events arrive on the audio thread, right before its block.
-            outputMIDI.SetAudioThread();
             if (events->numEvents > 0) {
                 if (const VstTimeInfo* time = getTimeInfo(EventTimeRequest)) {
                     plugin->SetHostTransport(TimeReport(*time, false));

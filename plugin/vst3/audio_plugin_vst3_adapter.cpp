@@ -92,7 +92,7 @@ Vst::tresult TwAudioPluginVST3Adapter::initialize(Vst::FUnknown* context) {
     TwVst3AudioEffect::initialize(context);
     TwVst3EditControllerEx1::initialize(context);
     TwGuardEntry("TwAudioPluginVST3Adapter::initialize", [&] {
-        plugin->hostType = TwString("VST3");
+        plugin->SetHostType(TwString("VST3"));
         plugin->ResetHostTransport();
         sendingAutomation.store(false);
         resizing = false;
@@ -102,10 +102,10 @@ Vst::tresult TwAudioPluginVST3Adapter::initialize(Vst::FUnknown* context) {
         plugin->SetChannelCounts(2, 2);
         BuildBuses();
         removeEventBusses();
-        if (plugin->receivesMIDI) {
+        if (plugin->ReceivesMIDI()) {
             addEventInput(u"Midi In", 1);
         }
-        if (plugin->sendsMIDI) {
+        if (plugin->SendsMIDI()) {
             addEventOutput(u"Midi Out", 1);
         }
         AddParameters();
@@ -124,15 +124,16 @@ Vst::tresult TwAudioPluginVST3Adapter::terminate() {
 }
 
 int TwAudioPluginVST3Adapter::ChannelsPerBus() const noexcept {
-    return std::clamp(plugin->channelsPerBus, 1, TwBusSlotCount);
+    return std::clamp(plugin->GetChannelsPerBus(), 1, TwBusSlotCount);
 }
 
 void TwAudioPluginVST3Adapter::BuildBuses() {
     removeAudioBusses();
     const int perBus = ChannelsPerBus();
     const int maximumBuses = TwMaxChannelSlots / TwBusSlotCount;
-    const int inputBuses = plugin->inputChannelNames.Count() / perBus;
-    const int outputBuses = std::min(plugin->outputChannelNames.Count() / perBus, maximumBuses);
+    const int inputBuses = plugin->GetInputChannelNames().Count() / perBus;
+    const int outputBuses =
+        std::min(plugin->GetOutputChannelNames().Count() / perBus, maximumBuses);
     if (inputBuses == 1 || inputBuses == 2) {
         addAudioInput(u"Stereo In", inputArrangement, Vst::kMain, Vst::kDefaultActive);
     }

@@ -75,7 +75,7 @@ void TwAudioPluginVST3Adapter::ApplyParameterChange(Vst::ParamID id,
             return;
         }
         if (id == BypassParameterId) {
-            plugin->bypass.store(value > 0.5);
+            plugin->SetBypass(value > 0.5);
         } else if (id <= LastPluginParameterId) {
             if (!sendingAutomation.load()) {
                 plugin->SetParameterIfChanged(static_cast<int>(id), value, 0);
@@ -123,8 +123,9 @@ void TwAudioPluginVST3Adapter::ApplyInputEvents(Vst::IEventList* events) noexcep
         }
         const int offset = std::max(event.sampleOffset, 0);
         double time = 0.0;
-        if (target.wantsHostTime && target.processingSampleRate > 0) {
-            time = target.position + offset * target.tempo / (60.0 * target.processingSampleRate);
+        if (target.WantsHostTime() && target.GetProcessingSampleRate() > 0) {
+            time =
+                target.position + offset * target.tempo / (60.0 * target.GetProcessingSampleRate());
         }
         switch (event.type) {
         case Vst::Event::kNoteOnEvent:
@@ -168,18 +169,19 @@ void TwAudioPluginVST3Adapter::ProcessBuses(Vst::ProcessData& data) noexcept {
         // Bus b starts at slot b x 8, as the plug-in walks the arrays; the deliverable's slot
         // count limits the channels taken from each host bus.
         const int count = std::min({hostBuses, pluginBuses, TwMaxChannelSlots / TwBusSlotCount});
-        for (int b = 0; b < count; ++b) {
-            Vst::AudioBusBuffers& bus = buses[b];
+        for (int busIndex = 0; busIndex < count; ++busIndex) {
+            Vst::AudioBusBuffers& bus = buses[busIndex];
             const int channels = std::clamp(bus.numChannels, 0, busSlotCount);
-            for (int j = 0; j < channels; ++j) {
-                float* buffer = bus.channelBuffers32 != nullptr ? bus.channelBuffers32[j] : standIn;
-                slots[b * TwBusSlotCount + j] = buffer;
+            for (int channel = 0; channel < channels; ++channel) {
+                float* buffer =
+                    bus.channelBuffers32 != nullptr ? bus.channelBuffers32[channel] : standIn;
+                slots[busIndex * TwBusSlotCount + channel] = buffer;
             }
         }
     };
-    fill(inputs, data.inputs, data.numInputs, plugin->inputChannelNames.Count() / perBus,
+    fill(inputs, data.inputs, data.numInputs, plugin->GetInputChannelNames().Count() / perBus,
          silenceFits ? silenceBuffer.data() : nullptr);
-    fill(outputs, data.outputs, data.numOutputs, plugin->outputChannelNames.Count() / perBus,
+    fill(outputs, data.outputs, data.numOutputs, plugin->GetOutputChannelNames().Count() / perBus,
          scratchFits ? scratchBuffer.data() : nullptr);
     plugin->ProcessAudio(TwAudioBlock(inputs, outputs, frames, plugin->GetBlockLayout()), true);
     if (data.outputs != nullptr) {

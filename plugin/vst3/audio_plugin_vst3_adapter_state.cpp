@@ -29,7 +29,7 @@ Vst::tresult TwAudioPluginVST3Adapter::getState(Vst::IBStream* state) {
             plugin->Store(context);
             // The host's bypass parameter is part of the state: a recalled project or preset
             // comes back bypassed when it was stored bypassed.
-            if (plugin->bypass.load()) {
+            if (plugin->IsBypassed()) {
                 item.SetAttributeInt(TwString(BypassAttributeName), 1);
             } else {
                 item.RemoveAttribute(TwString(BypassAttributeName));
@@ -82,7 +82,7 @@ Vst::tresult TwAudioPluginVST3Adapter::setState(Vst::IBStream* state) {
             double value = 0.0;
             bypassed = ParseFiniteDouble(stored->value, value) > 0 && value != 0.0;
         }
-        plugin->bypass.store(bypassed);
+        plugin->SetBypass(bypassed);
     });
     return Vst::kResultOk;
 }

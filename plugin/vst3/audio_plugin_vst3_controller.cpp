@@ -114,7 +114,7 @@ Vst::tresult TwAudioPluginVST3Adapter::getParamValueByString(Vst::ParamID id, Vs
 
 Vst::ParamValue TwAudioPluginVST3Adapter::getParamNormalized(Vst::ParamID id) {
     if (id == BypassParameterId) {
-        return plugin->bypass.load() ? 1.0 : 0.0;
+        return plugin->IsBypassed() ? 1.0 : 0.0;
     }
     if (id >= ControllerParameterBase) {
         return 0.0;
@@ -136,7 +136,7 @@ Vst::tresult TwAudioPluginVST3Adapter::setParamNormalized(Vst::ParamID id, Vst::
 Vst::tresult TwAudioPluginVST3Adapter::ApplyControllerParameter(Vst::ParamID id,
                                                                 Vst::ParamValue value) {
     if (id == BypassParameterId) {
-        plugin->bypass.store(value > 0.5);
+        plugin->SetBypass(value > 0.5);
         plugin->RefreshEditor();
         return Vst::kResultOk;
     }

@@ -31,21 +31,6 @@ constexpr double HighPassResonance = 1.38f;
 constexpr double MinimumFrequency = 20.0;
 constexpr double MaximumFrequency = 20000.0;
 
-// log10 of a frequency shown as the frequency; a typed positive number of hertz is stored as its
-// logarithm (anything else keeps the value).
-void FormatLogFrequencyValue(TwString& output, TwParameterDescription& record,
-                             const TwString& input) {
-    if (input.IsEmpty()) {
-        output = FormatLogFrequency(record.floating.value);
-        return;
-    }
-    output.Clear();
-    double number = 0.0;
-    if (ParseTypedNumber(input, number) && number > 0.0) {
-        record.floating.value = std::log10(number);
-    }
-}
-
 // The taps (b0, b1, b2, a0, a1, a2) of a section given as b0, b1, b2 and the feedback
 // coefficients A1, A2 of y = ... + A1 y1 + A2 y2, each raised by the anti-denormal offset.
 void LoadSection(TwBiquad<double, double>& section, double b0, double b1, double b2, double A1,

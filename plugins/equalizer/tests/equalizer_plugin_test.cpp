@@ -135,11 +135,11 @@ protected:
 // ---- parameters ----
 
 TEST_F(TwEqualizerPluginTest, FactoryMakesTheNamedPluginAroundTheEqualizer) {
-    EXPECT_EQ(Utf8(plugin->name), "TwEqualizer");
-    EXPECT_EQ(Utf8(plugin->vendor), "Tarvelwork");
+    EXPECT_EQ(Utf8(plugin->GetName()), "TwEqualizer");
+    EXPECT_EQ(Utf8(plugin->GetVendor()), "Tarvelwork");
     EXPECT_EQ(Utf8(plugin->GetPresetManager().name), "TwEqualizer");
-    EXPECT_EQ(plugin->editorSize.width, 500);
-    EXPECT_EQ(plugin->editorSize.height, 480);
+    EXPECT_EQ(plugin->GetEditorSize().width, 500);
+    EXPECT_EQ(plugin->GetEditorSize().height, 480);
     EXPECT_EQ(&plugin->GetDeliverable(), &TwGetDeliverableInfo(TwDeliverable::Equalizer));
 }
 

@@ -1,0 +1,85 @@
+// Tests of the audio block: accessors by bus, channel and slot, missing channels and buses,
+// empty blocks and sub-blocks over the same pointer arrays.
+#include "plugin/audio_block.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+namespace {
+
+// Two stereo buses in the runtime's layout (bus b at slot b x 8), slot 9 left empty by the host.
+struct TwoBuses {
+    TwoBuses() {
+        for (int slot : {0, 1, 8}) {
+            inputs[static_cast<std::size_t>(slot)] = samples[static_cast<std::size_t>(slot)].data();
+            outputs[static_cast<std::size_t>(slot)] =
+                samples[static_cast<std::size_t>(slot)].data();
+        }
+    }
+    TwAudioBlock Block(int frames = 16) {
+        return TwAudioBlock(inputs.data(), outputs.data(), frames, {2, 2, 2, TwBusSlotCount});
+    }
+    std::array<std::vector<float>, TwMaxChannelSlots> samples{
+        std::vector<float>(16), std::vector<float>(16), {}, {}, {}, {}, {}, {},
+        std::vector<float>(16)};
+    std::array<float*, TwMaxChannelSlots> inputs{};
+    std::array<float*, TwMaxChannelSlots> outputs{};
+};
+
+TEST(TwAudioBlockTest, ChannelsByBusAndSlotAndWhatIsMissing) {
+    TwoBuses buffers;
+    const TwAudioBlock block = buffers.Block();
+    EXPECT_EQ(block.GetFrames(), 16);
+    EXPECT_TRUE(block.HasInputs());
+    EXPECT_EQ(block.GetInput(0, 1), buffers.samples[1].data());
+    EXPECT_EQ(block.GetOutput(1, 0), buffers.samples[8].data());
+    EXPECT_EQ(block.GetInputSlot(8), block.GetInput(1, 0));
+    // Missing: a slot the host left empty, a bus the block does not have, negative numbers.
+    EXPECT_EQ(block.GetInput(1, 1), nullptr);
+    EXPECT_EQ(block.GetInput(2, 0), nullptr);
+    EXPECT_EQ(block.GetOutput(0, TwBusSlotCount), nullptr);
+    EXPECT_EQ(block.GetOutputSlot(-1), nullptr);
+    EXPECT_EQ(block.GetInput(-1, 0), nullptr);
+}
+
+TEST(TwAudioBlockTest, SubBlocksShareTheArraysAndStayInside) {
+    TwoBuses buffers;
+    const TwAudioBlock block = buffers.Block();
+    const TwAudioBlock middle = block.GetSubBlock(5, 7);
+    EXPECT_EQ(middle.GetFrames(), 7);
+    EXPECT_EQ(middle.GetOffset(), 5);
+    EXPECT_EQ(middle.GetInput(0, 0), buffers.samples[0].data() + 5);
+    EXPECT_EQ(middle.GetInput(1, 1), nullptr); // still missing, not offset
+    EXPECT_EQ(middle.GetInputArray(), buffers.inputs.data());
+    // A sub-block of a sub-block adds up; a range past the end is cut to the block.
+    const TwAudioBlock inner = middle.GetSubBlock(2, 100);
+    EXPECT_EQ(inner.GetOffset(), 7);
+    EXPECT_EQ(inner.GetFrames(), 5);
+    EXPECT_EQ(block.GetSubBlock(20, 4).GetFrames(), 0);
+    EXPECT_EQ(block.GetSubBlock(-3, 4).GetOffset(), 0);
+}
+
+TEST(TwAudioBlockTest, EmptyAndDegenerateBlocks) {
+    TwoBuses buffers;
+    const TwAudioBlock none;
+    EXPECT_EQ(none.GetFrames(), 0);
+    EXPECT_FALSE(none.HasInputs());
+    EXPECT_FALSE(none.HasOutputs());
+    EXPECT_EQ(none.GetOutput(0, 0), nullptr);
+    // Negative frames read as 0; null inputs are a block without inputs.
+    const TwAudioBlock negative = buffers.Block(-5);
+    EXPECT_EQ(negative.GetFrames(), 0);
+    const TwAudioBlock outputsOnly(nullptr, buffers.outputs.data(), 8, {2, 2, 2, TwBusSlotCount});
+    EXPECT_FALSE(outputsOnly.HasInputs());
+    EXPECT_EQ(outputsOnly.GetInputArray(), nullptr);
+    EXPECT_EQ(outputsOnly.GetInput(0, 0), nullptr);
+    EXPECT_NE(outputsOnly.GetOutput(0, 0), nullptr);
+    // Bus counts are held to what the slot arrays can hold.
+    const TwAudioBlock tooMany(buffers.inputs.data(), buffers.outputs.data(), 8,
+                               {1000, 1000, 2, TwBusSlotCount});
+    EXPECT_EQ(tooMany.GetInputBusCount(), TwMaxChannelSlots / TwBusSlotCount);
+}
+
+} // namespace

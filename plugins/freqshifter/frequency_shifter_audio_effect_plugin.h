@@ -1,0 +1,107 @@
+// TwFrequencyShifterAudioEffectPlugin, the effect of the TwFreqShifter deliverable, and its
+// exported effect interface function.
+#pragma once
+
+#include "dsp/delay.h"
+#include "dsp/filter.h"
+#include "dsp/sample_biquad.h"
+#include "plugin/library_exports.h"
+#include "plugins/modulation/lfo_effect_plugin.h"
+
+#include <cstdint>
+
+// A single-sideband frequency shifter: each channel split by a Hilbert pair of all-pass chains
+// into two signals 90 degrees apart, multiplied by the carrier shape read a quarter cycle apart
+// and summed; the shift grows per channel by the Width factor, the output may be fed back
+// through a (tempo-synchronised) delay, and a prefilter removes what the shift would push past
+// 0 Hz or Nyquist.
+//
+// Threads: Process and the recompute run on the audio thread under the processing lock and
+// allocate nothing: SetChannelsAndSampleRate sizes each feedback line for the longest delay (one
+// second), and a synchronised delay is held within that. Blocks are at most MaximumBlock frames
+// (the effect tells the adapter), the size of the scratch buffers.
+class TwFrequencyShifterAudioEffectPlugin : public TwLFOEffectPlugin {
+public:
+    enum ParameterIndex : int {
+        DryWetIndex = 0,
+        ShiftIndex,
+        WidthIndex,
+        FeedbackIndex,
+        DelayIndex,
+        CharacterIndex,
+        PrefilteringIndex,
+        SyncIndex,
+        ReservedIndex = SyncIndex + 3,
+        ParameterCount
+    };
+    enum Character : int { Clean = 0, Soft, Rough, Ugly, CharacterCount };
+    static constexpr int SectionCount = 8;
+    static constexpr int PrefilterPasses = 4;
+    static constexpr int MaximumBlock = 1024;
+    static constexpr double MaximumDelaySeconds = 1.0;
+    static constexpr double MaximumShift = 10000.0; // Hz at |Shift| = 1
+
+    TwFrequencyShifterAudioEffectPlugin();
+    ~TwFrequencyShifterAudioEffectPlugin() override;
+
+    // Hilbert sections for the character, carrier increments and prefilters per channel, the
+    // feedback delay, sync. Nothing before a sample rate is known.
+    void OnParametersChanged() override;
+    // Clears every filter history and carrier, empties the lines (sized for one second).
+    int SetChannelsAndSampleRate(int channels, double sampleRate) override;
+    // audio thread: the dry term is read before its output sample is written, so in-place
+    // buffers work. Null buffers or 0 frames do nothing.
+    void Process(TwHostSyncInfo* sync, const TwAudioBlock& block) override;
+    bool IsOutputSilent() override { return true; }
+    int GetTailSize() override { return -1; }
+
+    // Every block sample by sample (the path feedback shorter than the block needs) instead of
+    // section by section; both give the same samples.
+    void UseSamplePath(bool samplePath) noexcept { forceSamplePath = samplePath; }
+    TwParameterDescription& GetParameter(int index) noexcept { return parameters[index]; }
+    int GetDelayLength(int channel) const noexcept { return channels[channel].line.GetLength(); }
+    double GetIncrement(int channel) const noexcept { return channels[channel].increment; }
+    bool IsPrefilterNeeded(int channel) const noexcept { return channels[channel].prefilterNeeded; }
+    const TwAudioFilters::Filter<double>& GetPrefilter(int channel) const noexcept {
+        return channels[channel].prefilterSection;
+    }
+
+    // The Shift text: 10000 v^3 Hz as a frequency; a typed frequency f is stored as
+    // sign(f) (|f| / 10000)^(1/3).
+    static void FormatShiftValue(TwString& output, TwParameterDescription& record,
+                                 const TwString& input);
+
+private:
+    struct Channel {
+        double phase = 0.0;
+        double increment = 0.0;
+        bool prefilterNeeded = false;
+        TwAudioFilters::Filter<double> prefilterSection;
+        TwSampleBiquad prefilter[PrefilterPasses];
+        TwSampleBiquad hilbert[SectionCount];
+        TwAudioFilters::Delay<float> line;
+    };
+
+    void ClearHistories(Channel& channel) noexcept;
+    void ProcessSamples(Channel& channel, const TwSignalGenerator::Reader& carrier,
+                        const float* input, float* output, int frames, double feedback,
+                        double feedbackStep, double wet, double wetStep, bool prefilter) noexcept;
+    void ProcessBlock(Channel& channel, const TwSignalGenerator::Reader& carrier,
+                      const float* input, float* output, int frames, bool feedbackActive,
+                      double feedback, double feedbackStep, double wet, double wetStep,
+                      bool prefilter) noexcept;
+    int LongestDelay() const noexcept;
+    double Value(int index) const noexcept { return parameters[index].FloatInEffect(); }
+
+    TwParameterDescription parameters[ParameterCount];
+    TwAudioFilters::Filter<double> sections[SectionCount];
+    Channel channels[TwModulationMaxChannels];
+    double even[MaximumBlock] = {};
+    double odd[MaximumBlock] = {};
+    double feedbackPosition = 0.0;
+    double wetPosition = 1.0;
+    bool forceSamplePath = false;
+};
+
+extern "C" TW_EXPORT std::intptr_t
+TwFrequencyShifterAudioEffectPluginInterface(void* effect, int code, TwHostMessage* message);

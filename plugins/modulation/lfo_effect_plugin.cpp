@@ -1,0 +1,187 @@
+// The shared LFO pattern of the modulation effects.
+#include "plugins/modulation/lfo_effect_plugin.h"
+
+#include "effect/adapter/audio_effect_plugin_adapter.h"
+#include "effect/adapter/parameter_formatters.h"
+#include "foundation/string/conversion.h"
+#include "foundation/sync/lock.h"
+#include "plugin/plugin_host.h"
+#include "xml/xml_item.h"
+
+#include <algorithm>
+#include <cmath>
+
+const char* const TwModulationSyncLengthNames[TwAudioPluginHostSync::LengthCount] = {
+    "128",   "64",    "32",    "16",     "8",      "4",      "2",      "1",
+    "1 / 2", "1 / 4", "1 / 8", "1 / 16", "1 / 32", "1 / 64", "1 / 128"};
+const char* const TwModulationSyncTypeNames[TwAudioPluginHostSync::TypeCount] = {
+    "Straight", "Triplets", "Dotted"};
+
+namespace {
+
+// Rates from here on do not fit the effects' whole-hertz rate.
+constexpr double MaximumSampleRate = 2147483647.0;
+// The older shape attribute is written with this many decimals.
+constexpr int ShapeDecimals = 6;
+
+} // namespace
+
+double TwModulationChannelOffset(int channel, double phaseDifference) noexcept {
+    if (phaseDifference >= 0.0) {
+        return channel * phaseDifference;
+    }
+    return (TwModulationMaxChannels - channel) * -phaseDifference;
+}
+
+bool TwIsDelayLineSilent(const TwAudioFilters::Delay<float>& line) noexcept {
+    constexpr float Silence = 1e-20f;
+    for (int i = 0; i < line.GetLength(); ++i) {
+        if (std::fabs(line.GetSample(i)) >= Silence) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void TwStoreGeneratorSettings(TwSignalGenerator& generator, TwXMLItem& item, const char* subItem) {
+    generator.SaveToXml(*item.GetOrAddSubItem(TwString(subItem)));
+}
+
+void TwLoadGeneratorSettings(TwSignalGenerator& generator, const TwXMLItem& item,
+                             const char* subItem, const char* olderAttribute) {
+    if (TwXMLItem* stored = item.FindSubItem(TwString(subItem))) {
+        generator.LoadFromXml(*stored);
+        return;
+    }
+    if (olderAttribute == nullptr) {
+        return;
+    }
+    {
+        TwLocker locker(generator.GetLock());
+        generator.envelopeDepth = 0.0;
+        const TwString text = item.GetAttribute(
+            TwString(olderAttribute), DoubleToString(generator.shapePosition, ShapeDecimals));
+        double position = generator.shapePosition;
+        ParseFiniteDouble(text, position);
+        generator.shapePosition = position;
+    }
+    generator.Update();
+}
+
+TwLFOEffectPlugin::TwLFOEffectPlugin() {
+    shapeRecord.kind = TwSpecialSignalGenerator;
+    shapeRecord.name = TwString("Shape");
+    shapeRecord.object = &shape;
+    shapeRecord.editorSlot = &signalEditor;
+}
+
+TwLFOEffectPlugin::~TwLFOEffectPlugin() = default;
+
+void TwLFOEffectPlugin::DescribeSyncRecords(TwParameterDescription* records, int count) {
+    count = std::clamp(count, 0, TwAudioPluginHostSync::RecordCount);
+    for (int position = 0; position < count; ++position) {
+        sync.SetRecord(position, &records[position]);
+    }
+    sync.DescribeRecords(TwString(), TwModulationSyncLengthNames, TwModulationSyncTypeNames);
+    sync.UpdateFactor();
+}
+
+void TwLFOEffectPlugin::DescribeRate(TwParameterDescription& record, const char* key,
+                                     const char* help, double minHz, double maxHz,
+                                     double defaultHz) {
+    record.SetFloat("Rate", key, help, std::log10(minHz), std::log10(maxHz), std::log10(defaultHz),
+                    TwString(), &FormatLogFrequencyValue);
+}
+
+void TwLFOEffectPlugin::DescribePhaseDifference(TwParameterDescription& record,
+                                                double defaultValue) {
+    record.SetFloat("Phase difference", "phasediff",
+                    "<name>Phase difference</name> defines the phase offset of the oscillator "
+                    "between channels.",
+                    -1.0, 1.0, defaultValue, TwString(), &FormatDegreesValue);
+    record.flags |= TwParameterSmoothed;
+}
+
+void TwLFOEffectPlugin::PublishTable(TwParameterDescription* records, int count) {
+    TwPluginDescription& description = GetDescription();
+    description.records = records;
+    description.recordCount = count;
+    description.specials = &shapeRecord;
+    description.specialCount = 1;
+    description.flags.fetch_or(TableFlags);
+}
+
+bool TwLFOEffectPlugin::IsSincOn() const noexcept {
+    const TwEffectHostData* shared = GetHostData();
+    return shared != nullptr && shared->sinc;
+}
+
+void TwLFOEffectPlugin::StoreFormat(int channels, double rate) noexcept {
+    channelCount = std::clamp(channels, 0, TwModulationMaxChannels);
+    sampleRate =
+        std::isfinite(rate) && rate >= 1.0 && rate < MaximumSampleRate ? static_cast<int>(rate) : 0;
+}
+
+void TwLFOEffectPlugin::UpdateSync(TwParameterDescription* rate) {
+    sync.UpdateFactor();
+    if (rate == nullptr) {
+        return;
+    }
+    const bool enabled = !sync.IsSynchronized();
+    if (rate->HasFlag(TwParameterEnabled) != enabled) {
+        if (enabled) {
+            rate->flags |= TwParameterEnabled;
+        } else {
+            rate->flags &= ~TwParameterEnabled;
+        }
+        SendHostMessage(TwHostNotifyAllParametersChanged);
+    }
+}
+
+void TwLFOEffectPlugin::ApplyHostSync(const TwHostSyncInfo* info) noexcept {
+    sync.Apply(info, static_cast<double>(sampleRate), lfoPhase, lfoIncrement);
+}
+
+void TwLFOEffectPlugin::AdvanceLFO(int frames) noexcept {
+    if (frames <= 0) {
+        return;
+    }
+    lfoPhase += frames * lfoIncrement;
+    shape.WrapPhase(lfoPhase);
+    // A phase that left the numbers (a non-finite increment) starts the cycle again.
+    if (!std::isfinite(lfoPhase) || lfoPhase < 0.0) {
+        lfoPhase = 0.0;
+    }
+}
+
+void TwLFOEffectPlugin::Advance(int frames) {
+    TwLocker locker(GetLock());
+    AdvanceLFO(frames);
+}
+
+int TwLFOEffectPlugin::StoreSettings(TwXMLItem& item) {
+    TwPlugin::StoreSettings(item);
+    TwStoreGeneratorSettings(shape, item, shapeItem);
+    return 0;
+}
+
+int TwLFOEffectPlugin::LoadSettings(TwXMLItem& item) {
+    TwLocker locker(GetLock());
+    TwLoadGeneratorSettings(shape, item, shapeItem, olderShapeAttribute);
+    TwPlugin::LoadSettings(item);
+    if (sync.LoadOlderLengthAttributes(item)) {
+        OnParametersChanged();
+    }
+    LoadOlderSettings(item);
+    return 0;
+}
+
+void TwLFOEffectPlugin::CreateEditorContents(void* context) {
+    (void)context;
+}
+
+void TwLFOEffectPlugin::OnEditorClosed(void* context) {
+    (void)context;
+    TwLocker locker(GetLock());
+    signalEditor = nullptr;
+}

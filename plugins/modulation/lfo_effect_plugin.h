@@ -1,0 +1,125 @@
+// TwLFOEffectPlugin: the LFO pattern the modulation effects share: the shape as the special
+// parameter "Shape", host synchronisation, the LFO phase, the stored "shape" item with its older
+// forms, the sinc choice of the effect adapter and the signal editor's slot.
+#pragma once
+
+#include "dsp/delay.h"
+#include "envelopes/signal_generator.h"
+#include "plugin/host_sync.h"
+#include "plugin/parameter_description.h"
+#include "plugin/plugin.h"
+
+#include <cstdint>
+
+class TwXMLItem;
+
+// Effects keep per-channel state for this many channels (the adapter's buses have 8 slots).
+inline constexpr int TwModulationMaxChannels = 8;
+
+// The sync record names: the 15 note lengths from "128" to "1 / 128" and the three types.
+extern const char* const TwModulationSyncLengthNames[TwAudioPluginHostSync::LengthCount];
+extern const char* const TwModulationSyncTypeNames[TwAudioPluginHostSync::TypeCount];
+
+// The phase offset of channel k (0-based) for a phase difference pd: k pd when pd >= 0, else
+// (8 - k) |pd|, so that the offsets stay non-negative and channel k runs k pd cycles from
+// channel 0 either way.
+double TwModulationChannelOffset(int channel, double phaseDifference) noexcept;
+
+// True when every sample of the line is below 1e-20 in magnitude (an empty line is silent).
+bool TwIsDelayLineSilent(const TwAudioFilters::Delay<float>& line) noexcept;
+
+// Stores the generator into the sub-item `subItem` of the item (found or added).
+void TwStoreGeneratorSettings(TwSignalGenerator& generator, TwXMLItem& item, const char* subItem);
+// Loads the generator from the sub-item; without it (older settings) its envelope depth becomes
+// 0 and its shape position the number in the attribute `olderAttribute` (missing or no number:
+// the current position), then it updates; a null attribute name keeps the generator as it is.
+// Off the audio thread.
+void TwLoadGeneratorSettings(TwSignalGenerator& generator, const TwXMLItem& item,
+                             const char* subItem, const char* olderAttribute);
+
+// The base the modulation effects derive from. It owns the shape and the host synchronisation;
+// the derived effect owns its parameter table and hands it over with PublishTable.
+//
+// Threads: everything that changes the shape, the sync records or the LFO phase runs under the
+// processing lock (GetLock()); Process and Advance run on the audio thread under it.
+class TwLFOEffectPlugin : public TwAudioEffectPlugin {
+public:
+    // Table flags of the modulation effects: host time information (0x40), editor layout bit
+    // 0x04 and 0x100.
+    static constexpr std::uint32_t TableFlags = 0x44 | 0x100;
+
+    TwLFOEffectPlugin();
+    ~TwLFOEffectPlugin() override;
+
+    TwSignalGenerator& GetShape() noexcept { return shape; }
+    TwAudioPluginHostSync& GetSync() noexcept { return sync; }
+    TwSpecialParameterDescription& GetShapeRecord() noexcept { return shapeRecord; }
+    double GetLFOPhase() const noexcept { return lfoPhase; }
+    double GetLFOIncrement() const noexcept { return lfoIncrement; }
+    void SetLFOPhase(double phase) noexcept { lfoPhase = phase; }
+    int GetChannelCount() const noexcept { return channelCount; }
+    int GetSampleRate() const noexcept { return sampleRate; }
+    // The effect adapter's "Sinc" setting (false without the adapter).
+    bool IsSincOn() const noexcept;
+
+    // ---- TwPlugin ----
+    // The parameters, then the shape into the shape item. Answers 0.
+    int StoreSettings(TwXMLItem& item) override;
+    // Under the processing lock: the shape (sub-item or older attribute), then the parameters,
+    // the older sync lengths (with a recompute when present) and LoadOlderSettings. Answers 0.
+    int LoadSettings(TwXMLItem& item) override;
+    // Headless: there is no signal editor to build; the shape stays reachable as "Shape".
+    void CreateEditorContents(void* context) override;
+    // Under the processing lock: forgets the signal editor control.
+    void OnEditorClosed(void* context) override;
+
+    // ---- TwAudioEffectPlugin ----
+    // audio thread: the LFO phase moves on by `frames` of silence, wrapped into the shape's
+    // period.
+    void Advance(int frames) override;
+
+protected:
+    // Points the sync object at the effect's records (3 or 4 of them: the phase may be left
+    // out) and describes them with the shared name lists.
+    void DescribeSyncRecords(TwParameterDescription* records, int count);
+    // The LFO rate record: "Rate" with the key, log10 of minHz .. maxHz (default defaultHz),
+    // shown as a frequency.
+    static void DescribeRate(TwParameterDescription& record, const char* key, const char* help,
+                             double minHz, double maxHz, double defaultHz);
+    // "Phase difference" (key "phasediff"), -1 .. 1 cycles shown in degrees, smoothed.
+    static void DescribePhaseDifference(TwParameterDescription& record, double defaultValue);
+    // The table header: the records, the special parameter "Shape" and the table flags.
+    void PublishTable(TwParameterDescription* records, int count);
+    // Names the stored item of the shape and its older attribute ("shape" and "shape" by
+    // default; a null attribute: no older form).
+    void SetShapeItemNames(const char* subItem, const char* olderAttribute) noexcept {
+        shapeItem = subItem;
+        olderShapeAttribute = olderAttribute;
+    }
+    // After the parameters were loaded: the effect's own older attributes. Base: nothing.
+    virtual void LoadOlderSettings(TwXMLItem& item) { (void)item; }
+
+    // Keeps the channel count (0 .. 8) and the rate (whole hertz; a rate that is no positive
+    // number gives 0).
+    void StoreFormat(int channels, double rate) noexcept;
+    // The sync factor again; `rate` (may be null) is enabled while not synchronised, and a
+    // change of that flag tells the host (all parameters changed).
+    void UpdateSync(TwParameterDescription* rate);
+    // audio thread: host synchronisation of the LFO phase and increment, before the lock.
+    void ApplyHostSync(const TwHostSyncInfo* info) noexcept;
+    void SetLFOIncrement(double increment) noexcept { lfoIncrement = increment; }
+    // audio thread: phase += frames x increment, wrapped into the shape's period.
+    void AdvanceLFO(int frames) noexcept;
+
+private:
+    TwSignalGenerator shape;
+    TwAudioPluginHostSync sync;
+    TwSpecialParameterDescription shapeRecord;
+    TwObject* signalEditor = nullptr; // the open signal editor; headless always null
+    const char* shapeItem = "shape";
+    const char* olderShapeAttribute = "shape";
+    double lfoPhase = 0.0;     // cycles
+    double lfoIncrement = 0.0; // cycles per sample
+    int channelCount = 0;
+    int sampleRate = 0;
+};

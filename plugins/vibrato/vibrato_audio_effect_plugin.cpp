@@ -1,0 +1,295 @@
+// The vibrato effect: parameters, recompute, the shape integration, the block loops and the
+// interface function.
+#include "plugins/vibrato/vibrato_audio_effect_plugin.h"
+
+#include "dsp/parameter_ramp.h"
+#include "dsp/sample_biquad.h"
+#include "effect/adapter/parameter_formatters.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// 200 samples of excursion at 44.1 kHz (about 4.5 ms), scaled with the rate.
+constexpr double ExcursionSamples = 200.0;
+constexpr double ExcursionRate = 44100.0;
+constexpr double MaximumRangeStep = 0.01; // samples per sample
+constexpr double Epsilon = 1e-50;
+constexpr double FlatSpan = 1e-6;
+constexpr double SeamTolerance = 0.001;
+constexpr int TableSize = TwLFOTable::PointCount;
+constexpr int HalfTable = TableSize / 2;
+
+} // namespace
+
+TwVibratoAudioEffectPlugin::TwVibratoAudioEffectPlugin() {
+    TwParameterDescription* p = parameters;
+    p[DepthIndex].SetFloat("Depth", "depth",
+                           "<name>Depth</name> defines how powerful the effect is.", 0.0, 1.0, 0.4,
+                           TwString(), &FormatPercentValue);
+    DescribeRate(p[RateIndex], "rate",
+                 "<name>Rate</name> defines speed of the vibrato low frequency oscillator.", 0.01,
+                 20.0, 4.0);
+    DescribePhaseDifference(p[PhaseDifferenceIndex], 0.0);
+    p[TremoloIndex].SetFloat(
+        "Tremolo", "tremolodepth",
+        "<name>Tremolo</name> defines how powerful additional tremolo effect is.", 0.0, 1.0, 0.0,
+        TwString(), &FormatPercentValue);
+    p[TremoloPhaseIndex].SetFloat("Tremolo phase", "TremoloPhase",
+                                  "<name>Tremolo phase</name> defines phase offset of the tremolo "
+                                  "generator to the flange shape generator.",
+                                  0.0, 1.0, 0.0, TwString(), &FormatDegreesValue);
+    p[TremoloInvertIndex].SetSwitch(
+        "Invert tremolo phase", "tremoloinvert",
+        "<name>Invert tremolo phase</name> inverts the resulting tremolo shape.", false);
+    for (int index : {TremoloIndex, TremoloPhaseIndex, TremoloInvertIndex}) {
+        p[index].flags &= ~TwParameterNeedsUpdate;
+    }
+    p[RealisticIndex].SetSwitch(
+        "Simulate realistic shapes", "ClassicMode",
+        "<name>Simulate realistic shapes</name> enables advanced processing which tries "
+        "approximate response of real vibrato. This is unfortunately not possible with digital "
+        "signals, only synthesizers can do that when generating the sound.",
+        false);
+    DescribeSyncRecords(&p[SyncIndex], TwAudioPluginHostSync::RecordCount);
+    PublishTable(parameters, ParameterCount);
+}
+
+TwVibratoAudioEffectPlugin::~TwVibratoAudioEffectPlugin() = default;
+
+int TwVibratoAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double rate) {
+    TwLocker locker(GetLock());
+    StoreFormat(channels, rate);
+    maximumRange = static_cast<int>(GetSampleRate() * ExcursionSamples / ExcursionRate);
+    for (TwAudioFilters::Vibrato<float>& line : lines) {
+        line.SetDelay(maximumRange, true);
+        line.Clear();
+    }
+    range = 0.0;
+    rangeTarget = 0.0;
+    rangeStep = 0.0;
+    refreshIntegrated = true;
+    latchLatency = true;
+    tremoloPosition = Value(TremoloIndex);
+    tremoloPhasePosition = Value(TremoloPhaseIndex);
+    return 0;
+}
+
+void TwVibratoAudioEffectPlugin::OnParameterChanged(int index) {
+    if (index < 0) {
+        TwLocker locker(GetLock());
+        refreshIntegrated = true;
+    }
+}
+
+int TwVibratoAudioEffectPlugin::LoadSettings(TwXMLItem& item) {
+    TwLocker locker(GetLock());
+    // A loaded shape reaches the integrated copy as well.
+    refreshIntegrated = true;
+    return TwLFOEffectPlugin::LoadSettings(item);
+}
+
+double TwVibratoAudioEffectPlugin::RangeTargetFor(double depth) const noexcept {
+    const double samples = GetSampleRate() * ExcursionSamples / ExcursionRate * depth;
+    return std::clamp(samples, 1.0, std::max(1.0, static_cast<double>(maximumRange)));
+}
+
+void TwVibratoAudioEffectPlugin::OnParametersChanged() {
+    TwLocker locker(GetLock());
+    if (GetSampleRate() <= 0) {
+        return;
+    }
+    useIntegrated = parameters[RealisticIndex].switchValues.value != 0;
+    if (useIntegrated && refreshIntegrated) {
+        refreshIntegrated = false;
+        IntegrateShape();
+    }
+    SetLFOIncrement(std::pow(10.0, Value(RateIndex)) / GetSampleRate());
+    rangeTarget = RangeTargetFor(Value(DepthIndex));
+    if (range == 0.0) {
+        range = rangeTarget;
+        rangeStep = 0.0;
+    } else {
+        rangeStep = std::clamp(rangeTarget - range, -MaximumRangeStep, MaximumRangeStep);
+    }
+    if (latchLatency) {
+        latchLatency = false;
+        latencyRange = rangeTarget;
+    }
+    phaseDifference = Value(PhaseDifferenceIndex);
+    UpdateSync(&parameters[RateIndex]);
+}
+
+void TwVibratoAudioEffectPlugin::IntegrateShape() noexcept {
+    float* values = integrated.GetPoints();
+    {
+        const TwSignalGenerator::Reader shape(GetShape());
+        const float* table = shape.GetTable();
+        double sum = 0.0;
+        for (int j = 0; j < TableSize; ++j) {
+            sum += table[j];
+            values[j] = static_cast<float>(sum);
+        }
+    }
+    const auto [low, high] = std::minmax_element(values, values + TableSize);
+    const double minimum = *low;
+    const double span = *high - minimum;
+    for (int j = 0; j < TableSize; ++j) {
+        double value = values[j] - minimum;
+        if (span > FlatSpan) {
+            value = value * (2.0 / span) - 1.0;
+        }
+        values[j] = static_cast<float>(value);
+    }
+    integrated.CloseCycle();
+    // A shape with a non-zero mean leaves a step at the seam: blend the second half into a
+    // mirror of the first so that the end meets the start.
+    if (std::fabs(values[TableSize - 1] - values[TableSize]) > SeamTolerance) {
+        for (int j = 0; j < HalfTable; ++j) {
+            const double w = static_cast<double>(j) / HalfTable;
+            values[TableSize - 1 - j] =
+                static_cast<float>((1.0 - w) * values[j] + w * values[TableSize - 1 - j]);
+        }
+    }
+}
+
+bool TwVibratoAudioEffectPlugin::IsOutputSilent() {
+    for (int c = 0; c < GetChannelCount(); ++c) {
+        if (!TwIsDelayLineSilent(lines[c])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int TwVibratoAudioEffectPlugin::GetLatency() {
+    TwLocker locker(GetLock());
+    return KernelDelay + static_cast<int>(latencyRange);
+}
+
+int TwVibratoAudioEffectPlugin::GetTailSize() {
+    TwLocker locker(GetLock());
+    return lines[0].GetLength();
+}
+
+// ---- audio thread ----
+
+namespace {
+
+// The two shapes a block can read, behind one call.
+struct GeneratorShape {
+    const TwSignalGenerator::Reader& reader;
+    double operator()(double phase) const noexcept { return reader.GetValue(phase); }
+};
+struct TableShape {
+    const TwLFOTable& table;
+    double operator()(double phase) const noexcept { return table.Read(phase); }
+};
+
+struct ChannelStart {
+    double phase, increment, range, rangeStep, rangeTarget;
+    double tremolo, tremoloStep, tremoloPhase, tremoloPhaseStep;
+    bool invert;
+};
+
+template <bool RangeMoving, bool Tremolo, bool LongKernel, typename Shape>
+void RunChannel(TwAudioFilters::Vibrato<float>& line, const Shape& shape, const ChannelStart& start,
+                const float* input, float* output, int frames, double& finalRange,
+                double& finalStep) noexcept {
+    double phase = start.phase;
+    double r = start.range;
+    double dr = start.rangeStep;
+    double tremolo = start.tremolo;
+    double tremoloPhase = start.tremoloPhase;
+    for (int i = 0; i < frames; ++i) {
+        const float s = TwFiniteOrSilence(input[i]);
+        const double offset = (shape(phase) - 1.0) * r;
+        if constexpr (RangeMoving) {
+            r += dr;
+            if ((dr > 0.0 && r > start.rangeTarget) || (dr <= 0.0 && r < start.rangeTarget)) {
+                r = start.rangeTarget;
+                dr = 0.0;
+            }
+        }
+        phase += start.increment;
+        double wet = LongKernel ? line.ReadLong(offset) : line.ReadCubic(offset);
+        if constexpr (Tremolo) {
+            const double j = (shape(phase + tremoloPhase) + 1.0) * 0.5;
+            wet *= start.invert ? 1.0 - tremolo * j : 1.0 + tremolo * (j - 1.0);
+            tremolo += start.tremoloStep;
+            tremoloPhase += start.tremoloPhaseStep;
+        }
+        output[i] = static_cast<float>(wet);
+        line.Write(s);
+    }
+    finalRange = r;
+    finalStep = dr;
+}
+
+template <typename Shape>
+void RunChannelFor(bool rangeMoving, bool tremolo, bool longKernel,
+                   TwAudioFilters::Vibrato<float>& line, const Shape& shape,
+                   const ChannelStart& start, const float* input, float* output, int frames,
+                   double& finalRange, double& finalStep) noexcept {
+    using Loop = void (*)(TwAudioFilters::Vibrato<float>&, const Shape&, const ChannelStart&,
+                          const float*, float*, int, double&, double&) noexcept;
+    static constexpr Loop loops[8] = {
+        &RunChannel<false, false, false, Shape>, &RunChannel<true, false, false, Shape>,
+        &RunChannel<false, true, false, Shape>,  &RunChannel<true, true, false, Shape>,
+        &RunChannel<false, false, true, Shape>,  &RunChannel<true, false, true, Shape>,
+        &RunChannel<false, true, true, Shape>,   &RunChannel<true, true, true, Shape>};
+    const int index = (rangeMoving ? 1 : 0) | (tremolo ? 2 : 0) | (longKernel ? 4 : 0);
+    loops[index](line, shape, start, input, output, frames, finalRange, finalStep);
+}
+
+} // namespace
+
+void TwVibratoAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBlock& block) {
+    const int frames = block.GetFrames();
+    if (!block.HasInputs() || !block.HasOutputs() || frames <= 0 || GetSampleRate() <= 0) {
+        return;
+    }
+    ApplyHostSync(sync);
+    TwLocker locker(GetLock());
+    ChannelStart start{};
+    start.increment = GetLFOIncrement();
+    start.range = range;
+    start.rangeStep = rangeStep;
+    start.rangeTarget = rangeTarget;
+    start.invert = parameters[TremoloInvertIndex].switchValues.value != 0;
+    TwParameterRamp::Advance(Value(TremoloIndex), tremoloPosition, frames, start.tremolo,
+                             start.tremoloStep);
+    TwParameterRamp::Advance(Value(TremoloPhaseIndex), tremoloPhasePosition, frames,
+                             start.tremoloPhase, start.tremoloPhaseStep);
+    const bool rangeMoving = std::fabs(rangeStep) >= Epsilon;
+    const bool tremolo =
+        std::fabs(start.tremolo) >= Epsilon || std::fabs(start.tremoloStep) >= Epsilon;
+    const bool longKernel = IsSincOn();
+
+    const TwSignalGenerator::Reader reader(GetShape());
+    double finalRange = range;
+    double finalStep = rangeStep;
+    for (int c = 0; c < GetChannelCount(); ++c) {
+        const float* input = block.GetInputSlot(c);
+        float* output = block.GetOutputSlot(c);
+        if (input == nullptr || output == nullptr) {
+            continue;
+        }
+        start.phase = GetLFOPhase() + TwModulationChannelOffset(c, phaseDifference);
+        if (useIntegrated) {
+            RunChannelFor(rangeMoving, tremolo, longKernel, lines[c], TableShape{integrated}, start,
+                          input, output, frames, finalRange, finalStep);
+        } else {
+            RunChannelFor(rangeMoving, tremolo, longKernel, lines[c], GeneratorShape{reader}, start,
+                          input, output, frames, finalRange, finalStep);
+        }
+    }
+    range = finalRange;
+    rangeStep = finalStep;
+    AdvanceLFO(frames);
+}
+
+std::intptr_t TwVibratoAudioEffectPluginInterface(void* effect, int code, TwHostMessage* message) {
+    return TwPluginInterface<TwVibratoAudioEffectPlugin>(effect, code, message);
+}
