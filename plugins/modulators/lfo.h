@@ -118,6 +118,59 @@ public:
     static const char* GetTriggerSourceName(int source) noexcept;
     static int ParseTriggerSourceName(const TwString& name) noexcept;
 
+    // ---- run time (lfo_run_time.cpp) ----
+
+    // The host's tempo (quarter notes per minute) and song position (quarter notes); negative
+    // values mean the host supplied none.
+    struct SyncInput {
+        double tempo = -1.0;
+        double position = -1.0;
+    };
+    // Whether the adapter runs the modulator: Enabled set and not learning.
+    bool IsActive() const noexcept { return Enabled.switchValues.value != 0 && !Learning; }
+    // audio thread, under the plug-in's processing lock, once per sub-block while active: the
+    // value at the sub-block's start (ComputeValue), then ApplyValue. No allocation, no waiting.
+    void Process(const SyncInput& sync, int frames) noexcept;
+    // The modulation value in -1 .. 1 at the phase before it moves, and the phase advanced by
+    // frames. The non-oscillator modes mix in their source value (0 until a source supplies one).
+    double ComputeValue(const SyncInput& sync, int frames) noexcept;
+    // Writes the value, mapped through every enabled entry, into the owner's parameters. Tries
+    // ModulatorLock(): when another thread holds it the sub-block is skipped (the next one
+    // applies a fresh value) instead of waiting on the audio thread.
+    void ApplyValue(double value) noexcept;
+    // The target value of a modulation value x in -1 .. 1 (negated when invert is set) for a
+    // range mode (0 up and down, 1 full range, 2 up only, 3 down only, 4 interval; any other
+    // keeps `value`), the centre `value`, the interval end `maxValue` and the depth `range`.
+    static double MapValue(double x, bool invert, int rangeMode, double value, double maxValue,
+                           double range) noexcept;
+    // MIDI note (channel 1 .. 16, velocity 0 .. 1), audio thread: in "Normal" mode a note-on
+    // inside the reset window resets the phase to ResetPhase.
+    void ProcessNote(int channel, int note, double velocity, bool on) noexcept;
+    double OscillatorPhase = 0.0;
+
+    // ---- learning, rebinding and the on/off switch (GUI or host thread) ----
+
+    // Opens a learning period; replace keeps only the first entry, as a placeholder that counts
+    // only when it moves.
+    void StartLearning(bool replace);
+    // While learning: the entry of that parameter (appended when none targets it) records the
+    // normalised value.
+    void LearnParameter(int index, double value);
+    // Closes the period: learned entries are switched on, the others removed (the first one
+    // stays, switched off, when it is the only one).
+    void EndLearning();
+    // Points the entry at another parameter; a new target drops the old target's backup, so
+    // switching off never writes the old value into the new target.
+    void BindEntry(TwLFOParameter& entry, int index);
+    // Finds every entry's parameter again by identifier; entries whose parameter is gone are
+    // removed, except a lone first entry.
+    void RebindParameters();
+    // The main editor's switch: on saves every target's value and enables the modulator; off
+    // disables it and restores each target that has a backup. Takes the owner's processing lock
+    // (through SetParameter) and ModulatorLock().
+    void Switch(bool on);
+    bool LearnReplace = false;
+
     TwAudioPlugin* GetOwner() const noexcept { return owner; }
     TwLFOParameter& FirstEntry() const noexcept { return First(); }
 
@@ -144,6 +197,10 @@ public:
 
 private:
     void DescribeSettings();
+    // Removes an entry; the first one takes the second's place (its backup included).
+    void RemoveEntry(int index);
+    // Under ModulatorLock(): the target entries in order.
+    void ApplyLocked(double value) noexcept;
 
     TwAudioPlugin* owner = nullptr;
     double sampleRate = 44100.0;
