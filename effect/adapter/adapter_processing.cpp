@@ -221,8 +221,8 @@ void TwAudioEffectPluginToAudioPluginAdapter::PreProcessBlock(const TwAudioBlock
         }
     }
     const int protection = std::max(MaxLFOBlockSize.load(std::memory_order_relaxed), 1);
-    subBlockLimit =
-        std::min(effectMaximumBlockLength, perSampleMultiParameterActive ? protection : INT_MAX);
+    const bool bounded = perSampleMultiParameterActive || IsModulationActive();
+    subBlockLimit = std::min(effectMaximumBlockLength, bounded ? protection : INT_MAX);
     automationProtectionLength = protection;
 }
 
@@ -247,6 +247,7 @@ void TwAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing(int frames) n
         if (hostSyncWanted) {
             GetHostSyncInfo();
         }
+        PrepareModulation(frames);
         if (!features.multiParameters) {
             return;
         }
