@@ -1,15 +1,12 @@
 // The TwNoiseGenerator library's entry record: its module, its plug-in factory and its host
 // identity.
 #include "effect/adapter/deliverables.h"
-#include "effect/adapter/tarvelwork_audio_effect_plugin.h"
 #include "plugin/library_entry.h"
 #include "plugin/module.h"
+#include "plugins/modulators/generator_audio_effect_plugin.h"
 #include "plugins/noise_generator/noise_generator_audio_effect_plugin.h"
 
 #include <memory>
-
-// Both host entries build their instances through this.
-TW_DEFINE_PLUGIN_INSTANCE(NoiseGenerator, TwNoiseGeneratorAudioEffectPluginInterface)
 
 namespace {
 
@@ -17,8 +14,10 @@ std::unique_ptr<TwModule> MakeNoiseGeneratorModule() {
     return std::make_unique<Module>(TwDocumentationSet::MIDI);
 }
 
+// Both host entries build their instances through this: the generator build of the adapter.
 TwAudioPlugin* CreateNoiseGeneratorPlugin() {
-    return TwCreatePluginInstance();
+    return TwCreateGeneratorPluginInstance(TwGetDeliverableInfo(TwDeliverable::NoiseGenerator),
+                                           &TwNoiseGeneratorAudioEffectPluginInterface);
 }
 
 // No built-in resources yet: no style pack, no factory presets.

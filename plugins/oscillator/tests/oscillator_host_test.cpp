@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using Plugin = TwOscillatorAudioEffectPlugin;
@@ -20,6 +22,31 @@ TEST(TwOscillatorHostTest, PassesTheEffectSmokeChecks) {
                              4.0f};
     effect.generator = true;
     TwRunEffectSmokeChecks(effect);
+}
+
+// Rising zero crossings per second of a block at 48 kHz.
+double CrossingRate(const float* samples, int frames) {
+    int crossings = 0;
+    for (int i = 1; i < frames; ++i) {
+        crossings += samples[i - 1] < 0.0f && samples[i] >= 0.0f ? 1 : 0;
+    }
+    return crossings * 48000.0 / frames;
+}
+
+TEST(TwOscillatorHostTest, AHostNoteReachesTheOscillator) {
+    TwUseTemporaryTestHome();
+    TwVst2TestHost host;
+    ASSERT_TRUE(host.Load(TW_OSCILLATOR_VST2_FILE) && host.HasEntry() && host.Create() != nullptr)
+        << host.GetError();
+    constexpr int Frames = 48000;
+    host.Start(48000.0f, Frames);
+    host.ReserveFrames(Frames);
+    host.FillInputs(0.0f);
+    host.ProcessReplacing(Frames);
+    EXPECT_NEAR(CrossingRate(host.Output(0), Frames), 523.0, 2.0);
+    host.SendMidi({TwVst2TestHost::NoteOn(0, 0, 69, 100)});
+    host.ProcessReplacing(Frames);
+    EXPECT_NEAR(CrossingRate(host.Output(0), Frames), 440.0, 2.0);
 }
 
 } // namespace
