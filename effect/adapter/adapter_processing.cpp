@@ -242,12 +242,14 @@ void TwAudioEffectPluginToAudioPluginAdapter::GetHostSyncInfo() noexcept {
     }
 }
 
-void TwAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing(int frames) noexcept {
+void TwAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing(
+    const TwAudioBlock& block) noexcept {
+    const int frames = block.GetFrames();
     TwGuardEntry("TwAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing", [&] {
         if (hostSyncWanted) {
             GetHostSyncInfo();
         }
-        PrepareModulation(frames);
+        PrepareModulation(block);
         if (!features.multiParameters) {
             return;
         }
@@ -286,7 +288,7 @@ void TwAudioEffectPluginToAudioPluginAdapter::ApplyPendingEffectUpdate() noexcep
 }
 
 int TwAudioEffectPluginToAudioPluginAdapter::Process(const TwAudioBlock& block) {
-    PrepareForProcessing(block.GetFrames());
+    PrepareForProcessing(block);
     ApplyPendingEffectUpdate();
     TwGuardEntry("TwAudioEffectPluginToAudioPluginAdapter::Process", [&] {
         if (effect != nullptr) {

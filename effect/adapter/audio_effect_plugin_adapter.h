@@ -267,7 +267,7 @@ public:
     // sub-blocks are then bounded by MaxLFOBlockSize), and its step at the start of every
     // sub-block, after the host synchronisation record was refreshed. Neither allocates.
     virtual bool IsModulationActive() const noexcept { return false; }
-    virtual void PrepareModulation(int frames) noexcept { (void)frames; }
+    virtual void PrepareModulation(const TwAudioBlock& block) noexcept { (void)block; }
     // Whether the host's tempo and position are refreshed before every sub-block whatever the
     // effect's table asks (read once by Initialize).
     virtual bool AlwaysWantsHostSync() const noexcept { return false; }
@@ -373,7 +373,7 @@ public:
 
     // MIDI and processing (adapter_midi.cpp, adapter_processing.cpp).
     double NoteToControllerValue(int controllerIndex, int note, double bend) const noexcept;
-    void PrepareForProcessing(int frames) noexcept;
+    void PrepareForProcessing(const TwAudioBlock& block) noexcept;
     void ApplyPendingEffectUpdate() noexcept;
     void GetHostSyncInfo() noexcept;
     void SetMeterChannelCount(int channels);

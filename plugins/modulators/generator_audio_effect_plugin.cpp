@@ -7,11 +7,13 @@
 #include "xml/store_context.h"
 #include "xml/xml_item.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
 
 constexpr const char* Vendor = "Tarvelwork";
+constexpr int InputSlots = 16;
 
 } // namespace
 
@@ -35,11 +37,17 @@ bool TwGeneratorAudioEffectPlugin::IsModulationActive() const noexcept {
     return false;
 }
 
-void TwGeneratorAudioEffectPlugin::PrepareModulation(int frames) noexcept {
+void TwGeneratorAudioEffectPlugin::PrepareModulation(const TwAudioBlock& block) noexcept {
     const TwHostSyncInfo& info = GetProcessSyncInfo();
     const TwLFO::SyncInput sync{info.tempo, info.position};
+    // Main input slots 0 .. 7, side chain 8 .. 15.
+    const float* inputs[InputSlots] = {};
+    for (int slot = 0; slot < InputSlots && block.HasInputs(); ++slot) {
+        inputs[slot] = block.GetInputSlot(slot);
+    }
+    const int channels = std::max(GetInputChannelsProcessed(), 1);
     for (auto& modulator : modulators) {
-        modulator->Process(sync, frames);
+        modulator->Process(sync, inputs, block.GetFrames(), channels);
     }
 }
 

@@ -19,7 +19,7 @@ public:
     // audio thread: a modulator is enabled and not learning.
     bool IsModulationActive() const noexcept override;
     // audio thread, every sub-block: each active modulator computes and writes its value.
-    void PrepareModulation(int frames) noexcept override;
+    void PrepareModulation(const TwAudioBlock& block) noexcept override;
     // The modulators follow the host's tempo whatever the effect asks.
     bool AlwaysWantsHostSync() const noexcept override { return true; }
 

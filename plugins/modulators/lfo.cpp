@@ -178,6 +178,15 @@ void TwLFO::SetSampleRate(double rate) {
     };
     follower.attackCoefficient = coefficient(follower.Attack.floating.value);
     follower.releaseCoefficient = coefficient(follower.Release.floating.value);
+    for (int c = 0; c < MaximumChannels; ++c) {
+        follower.highPass[c] = TwSampleBiquad();
+        follower.lowPass[c] = TwSampleBiquad();
+    }
     envelope.ADSR.timeScale = rate;
     envelope.ADSR.Update();
+    envelope.position = envelope.releaseCountdown = Envelope::Idle;
+    envelope.heldNotes = 0;
+    envelope.meanSquare = 0.0;
+    randomizer.clock = 0.0;
+    PitchPosition = 0.0;
 }

@@ -3,6 +3,7 @@
 // stored form.
 #pragma once
 
+#include "dsp/sample_biquad.h"
 #include "effect/adapter/multi_parameter_target.h"
 #include "envelopes/adsr.h"
 #include "envelopes/signal_generator.h"
@@ -65,6 +66,10 @@ public:
         // Derived by SetSampleRate: one-pole factors exp(-1 / (rate x time)), 0 for no time.
         double attackCoefficient = 0.0;
         double releaseCoefficient = 0.0;
+        // Run state (audio thread): the detector's raw amplitude and the band filters.
+        double amplitude = 0.0;
+        TwSampleBiquad highPass[MaximumChannels];
+        TwSampleBiquad lowPass[MaximumChannels];
     };
     // The triggered envelope ("MIDIEnvelope" and "AudioEnvelope").
     struct Envelope {
@@ -73,10 +78,19 @@ public:
         TwADSR ADSR;
         bool Project = false;
         int TriggerSource = TwLFOEnvelopeMIDI;
+        // Run state (audio thread): position in samples along the ADSR and the samples to stay
+        // in sustain after a release request (Idle: none), the held notes (MIDI) or the gate
+        // (audio), and the audio trigger's mean square.
+        static constexpr double Idle = 1e50;
+        double position = Idle;
+        double releaseCountdown = Idle;
+        int heldNotes = 0;
+        double meanSquare = 0.0;
     };
     struct Randomizer {
         TwParameterDescription LFOModulation, Speed, Smoothness, PhaseShift, IntervalSize;
         bool Project = false;
+        double clock = 0.0; // quarter notes at 120 bpm while the host gives no position
     };
     struct Pitch {
         TwParameterDescription LFOModulation, ShiftOctaves, ShiftSemitones, ShiftCents;
@@ -130,10 +144,14 @@ public:
     bool IsActive() const noexcept { return Enabled.switchValues.value != 0 && !Learning; }
     // audio thread, under the plug-in's processing lock, once per sub-block while active: the
     // value at the sub-block's start (ComputeValue), then ApplyValue. No allocation, no waiting.
-    void Process(const SyncInput& sync, int frames) noexcept;
+    // inputs: the sub-block's input slots (0-7 main, 8-15 side chain; null slots read as
+    // silence), channels: the input channel count (1 .. 8).
+    void Process(const SyncInput& sync, const float* const* inputs, int frames,
+                 int channels) noexcept;
     // The modulation value in -1 .. 1 at the phase before it moves, and the phase advanced by
     // frames. The non-oscillator modes mix in their source value (0 until a source supplies one).
-    double ComputeValue(const SyncInput& sync, int frames) noexcept;
+    double ComputeValue(const SyncInput& sync, const float* const* inputs, int frames,
+                        int channels) noexcept;
     // Writes the value, mapped through every enabled entry, into the owner's parameters. Tries
     // ModulatorLock(): when another thread holds it the sub-block is skipped (the next one
     // applies a fresh value) instead of waiting on the audio thread.
@@ -147,6 +165,22 @@ public:
     // inside the reset window resets the phase to ResetPhase.
     void ProcessNote(int channel, int note, double velocity, bool on) noexcept;
     double OscillatorPhase = 0.0;
+    double FollowerLevel = 0.0; // 0 .. 1
+    double EnvelopeLevel = 0.0; // 0 .. 1
+    double PitchPosition = 0.0; // -1 .. 1
+
+    // ---- the sources (lfo_sources.cpp), audio thread ----
+    // Each returns s in -1 .. 1 for the sub-block.
+    double FollowerSource(const float* const* inputs, int frames, int channels) noexcept;
+    double EnvelopeSource(const float* const* inputs, int frames, int channels) noexcept;
+    double RandomSource(const SyncInput& sync, int frames) noexcept;
+    // The random generator's value of a step index, in [0, 1].
+    static double RandomStep(std::int64_t step) noexcept;
+    // The ADSR's run: trigger at a position, release after offset samples, advance by frames
+    // (answers the value before moving).
+    void TriggerEnvelope(double at) noexcept;
+    void ReleaseEnvelope(double offset) noexcept;
+    double AdvanceEnvelope(int frames) noexcept;
 
     // ---- learning, rebinding and the on/off switch (GUI or host thread) ----
 
@@ -199,6 +233,11 @@ private:
     void DescribeSettings();
     // Removes an entry; the first one takes the second's place (its backup included).
     void RemoveEntry(int index);
+    // The projection of a level L in 0 .. 1: through the shape at L x interval + phase, or
+    // 2 L - 1.
+    double Project(double level, bool project, const TwParameterDescription& interval,
+                   const TwParameterDescription& phase) const noexcept;
+    double EnvelopeValueAt(double position) noexcept;
     // Under ModulatorLock(): the target entries in order.
     void ApplyLocked(double value) noexcept;
 

@@ -40,7 +40,8 @@ bool WasLearned(const TwLFOParameter& entry) noexcept {
 
 // ---- audio thread ----
 
-double TwLFO::ComputeValue(const SyncInput& sync, int frames) noexcept {
+double TwLFO::ComputeValue(const SyncInput& sync, const float* const* inputs, int frames,
+                           int channels) noexcept {
     double rate = sampleRate > 0.0 ? Frequency.floating.value / sampleRate : 0.0;
     if (HiSpeed) {
         rate *= HiSpeedFactor;
@@ -63,27 +64,31 @@ double TwLFO::ComputeValue(const SyncInput& sync, int frames) noexcept {
     if (OscillatorPhase >= 1.0) {
         OscillatorPhase = std::fmod(OscillatorPhase, 1.0);
     }
+    double source = 0.0;
     const TwParameterDescription* modulation = nullptr;
     switch (Mode) {
     case TwLFOModeFollower:
         modulation = &follower.LFOModulation;
+        source = FollowerSource(inputs, frames, channels);
         break;
     case TwLFOModeEnvelope:
         modulation = &envelope.LFOModulation;
+        source = EnvelopeSource(inputs, frames, channels);
         break;
     case TwLFOModeRandom:
         modulation = &randomizer.LFOModulation;
+        source = RandomSource(sync, frames);
         break;
     case TwLFOModePitch:
+        // The pitch follower holds its last position until the shared auto-tune arrives.
         modulation = &pitch.LFOModulation;
+        source = PitchPosition;
         break;
     default:
         return o;
     }
-    // The source value s of the mode; its sources are not part of this model yet.
-    const double s = 0.0;
     const double m = modulation->floating.value;
-    return m * o + (1.0 - m) * s;
+    return m * o + (1.0 - m) * source;
 }
 
 double TwLFO::MapValue(double x, bool invert, int rangeMode, double d, double maxValue,
@@ -143,15 +148,28 @@ void TwLFO::ApplyValue(double value) noexcept {
     lock.Unlock();
 }
 
-void TwLFO::Process(const SyncInput& sync, int frames) noexcept {
+void TwLFO::Process(const SyncInput& sync, const float* const* inputs, int frames,
+                    int channels) noexcept {
     if (!IsActive()) {
         return;
     }
-    ApplyValue(ComputeValue(sync, frames));
+    ApplyValue(ComputeValue(sync, inputs, frames, channels));
 }
 
 void TwLFO::ProcessNote(int channel, int note, double velocity, bool on) noexcept {
     (void)note;
+    if (Mode == TwLFOModeEnvelope && envelope.TriggerSource == TwLFOEnvelopeMIDI) {
+        // Held notes: the first note-on triggers, the last note-off releases.
+        if (on) {
+            if (envelope.heldNotes == 0) {
+                TriggerEnvelope(0.0);
+            }
+            ++envelope.heldNotes;
+        } else if (envelope.heldNotes > 0 && --envelope.heldNotes == 0) {
+            ReleaseEnvelope(0.0);
+        }
+        return;
+    }
     if (Mode != TwLFOModeNormal || !on || Enabled.switchValues.value == 0 || !MIDIResetEnabled) {
         return;
     }

@@ -102,10 +102,10 @@ TEST(TwLFORunTimeTest, LaterEntriesMayFollowTheFirstEntrysRange) {
 TEST(TwLFORunTimeTest, LearningModulatorDoesNotRun) {
     Fixture f;
     f.modulator.Enabled.switchValues.value = 1;
-    f.modulator.Process({}, 32);
+    f.modulator.Process({}, nullptr, 32, 1);
     EXPECT_EQ(f.plugin.writes, 1);
     f.modulator.StartLearning(false);
-    f.modulator.Process({}, 32);
+    f.modulator.Process({}, nullptr, 32, 1);
     EXPECT_EQ(f.plugin.writes, 1);
 }
 
@@ -113,17 +113,17 @@ TEST(TwLFORunTimeTest, TempoSetsTheRateAndThePositionThePhase) {
     Fixture f;
     f.modulator.HostSync.GetSyncOnOff() = 1; // "1 / 4": four cycles per whole note
     // No tempo: the free rate 0.1 Hz.
-    f.modulator.ComputeValue({-1.0, -1.0}, 48000);
+    f.modulator.ComputeValue({-1.0, -1.0}, nullptr, 48000, 1);
     EXPECT_NEAR(f.modulator.OscillatorPhase, 0.1, 1e-12);
     // 120 bpm, no position: two cycles per second, the phase runs on.
-    f.modulator.ComputeValue({120.0, -1.0}, 12000);
+    f.modulator.ComputeValue({120.0, -1.0}, nullptr, 12000, 1);
     EXPECT_NEAR(f.modulator.OscillatorPhase, 0.6, 1e-12);
     // With a position the phase is locked: 2.5 quarter notes x 4 / 4 + 0.25 -> 0.75, then moves.
-    f.modulator.ComputeValue({120.0, 2.5}, 0);
+    f.modulator.ComputeValue({120.0, 2.5}, nullptr, 0, 1);
     EXPECT_NEAR(f.modulator.OscillatorPhase, 0.75, 1e-12);
     // With the MIDI reset the position leaves the phase alone.
     f.modulator.MIDIResetEnabled = true;
-    f.modulator.ComputeValue({120.0, 0.0}, 0);
+    f.modulator.ComputeValue({120.0, 0.0}, nullptr, 0, 1);
     EXPECT_NEAR(f.modulator.OscillatorPhase, 0.75, 1e-12);
 }
 
