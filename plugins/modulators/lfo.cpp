@@ -172,12 +172,7 @@ void TwLFO::SetSampleRate(double rate) {
         return;
     }
     sampleRate = rate;
-    const auto coefficient = [rate](double seconds) {
-        const double x = rate * seconds;
-        return std::fabs(x) < NoTime ? 0.0 : std::exp(-1.0 / x);
-    };
-    follower.attackCoefficient = coefficient(follower.Attack.floating.value);
-    follower.releaseCoefficient = coefficient(follower.Release.floating.value);
+    UpdateFollowerFactors();
     for (int c = 0; c < MaximumChannels; ++c) {
         follower.highPass[c] = TwSampleBiquad();
         follower.lowPass[c] = TwSampleBiquad();
@@ -189,4 +184,16 @@ void TwLFO::SetSampleRate(double rate) {
     envelope.meanSquare = 0.0;
     randomizer.clock = 0.0;
     PitchPosition = 0.0;
+}
+
+void TwLFO::UpdateFollowerFactors() noexcept {
+    const auto factor = [this](double seconds) {
+        const double x = sampleRate * seconds;
+        return std::fabs(x) < NoTime ? 0.0 : std::exp(-1.0 / x);
+    };
+    follower.factorsAttack = follower.Attack.floating.value;
+    follower.factorsRelease = follower.Release.floating.value;
+    follower.factorsRate = sampleRate;
+    follower.attackCoefficient = factor(follower.factorsAttack);
+    follower.releaseCoefficient = factor(follower.factorsRelease);
 }

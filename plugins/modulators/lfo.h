@@ -66,8 +66,13 @@ public:
         // Derived by SetSampleRate: one-pole factors exp(-1 / (rate x time)), 0 for no time.
         double attackCoefficient = 0.0;
         double releaseCoefficient = 0.0;
-        // Run state (audio thread): the detector's raw amplitude and the band filters.
+        // Run state (audio thread): the detector's raw amplitude and the band filters, and the
+        // times the factors were computed from (a changed time is taken up by the next
+        // sub-block on the audio thread, so automation never resets running state).
         double amplitude = 0.0;
+        double factorsAttack = -1.0;
+        double factorsRelease = -1.0;
+        double factorsRate = 0.0;
         TwSampleBiquad highPass[MaximumChannels];
         TwSampleBiquad lowPass[MaximumChannels];
     };
@@ -238,6 +243,8 @@ private:
     double Project(double level, bool project, const TwParameterDescription& interval,
                    const TwParameterDescription& phase) const noexcept;
     double EnvelopeValueAt(double position) noexcept;
+    // The follower's one-pole factors from its current times and the rate.
+    void UpdateFollowerFactors() noexcept;
     // Under ModulatorLock(): the target entries in order.
     void ApplyLocked(double value) noexcept;
 

@@ -38,6 +38,10 @@ double TwLFO::Project(double level, bool project, const TwParameterDescription& 
 
 double TwLFO::FollowerSource(const float* const* inputs, int frames, int channels) noexcept {
     Follower& f = follower;
+    if (f.Attack.floating.value != f.factorsAttack ||
+        f.Release.floating.value != f.factorsRelease || sampleRate != f.factorsRate) {
+        UpdateFollowerFactors();
+    }
     // The level of the previous sub-block drives this one.
     const double s = Project(FollowerLevel, f.Project, f.IntervalSize, f.PhaseShift);
     const int count = std::clamp(channels, 1, MaximumChannels);

@@ -48,6 +48,19 @@ TEST(TwLFOSourcesTest, FollowerNormalisesTheLevelByMode) {
     }
 }
 
+TEST(TwLFOSourcesTest, AChangedFollowerTimeIsTakenUpOnTheAudioSide) {
+    Fixture f;
+    TwLFO& m = f.modulator;
+    m.Mode = TwLFOModeFollower;
+    f.Feed(0.5f, 480, 10);
+    const double level = m.FollowerLevel;
+    // Automation writes the value only; the running detector keeps its state.
+    m.follower.Release.floating.value = 0.5;
+    f.Feed(0.5f, 480);
+    EXPECT_DOUBLE_EQ(m.follower.releaseCoefficient, std::exp(-1.0 / (Rate * 0.5)));
+    EXPECT_NEAR(m.FollowerLevel, level, 1e-3);
+}
+
 TEST(TwLFOSourcesTest, MidiEnvelopeStartsWithTheFirstNoteAndEndsWithTheLast) {
     Fixture f;
     TwLFO& m = f.modulator;
