@@ -98,6 +98,8 @@ function(quillbox_add_plugin name)
                    _quillbox_write_plugin_exports [[${name}]] [[${export_map}]])")
 
     if(NOT arg_NO_INSTALL)
+        # The installer carries every installed deliverable.
+        set_property(GLOBAL APPEND PROPERTY TW_INSTALLED_PLUGINS ${name})
         install(TARGETS ${name}
                 LIBRARY DESTINATION .vst3/${name}.vst3/Contents/${QUILLBOX_BUNDLE_ARCHITECTURE})
         # The same library again (installed as a target so that --strip applies to it too).

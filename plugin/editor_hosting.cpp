@@ -165,6 +165,14 @@ TwEditorSize TwAudioPlugin::TwEditor::GetNativeSize() {
     return root ? root->GetNativeSize() : TwEditorSize();
 }
 
+TwEditorRoot::EventSources TwAudioPlugin::TwEditor::GetEventSources() {
+    return root ? root->GetEventSources() : TwEditorRoot::EventSources();
+}
+
+int TwAudioPlugin::TwEditor::ProcessEvents() {
+    return root ? root->ProcessEvents() : 0;
+}
+
 TwSynchronizationObject* TwAudioPlugin::TwEditor::GetRootLock() {
     TwSynchronizationObject* lock = root ? root->GetRootLock() : nullptr;
     return lock != nullptr ? lock : &rootLock;

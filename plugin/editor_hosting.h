@@ -110,6 +110,10 @@ public:
     int QueryModifierState();
     void RealizeWindow();
     TwEditorSize GetNativeSize();
+    // The root's run-loop sources; none without a root.
+    TwEditorRoot::EventSources GetEventSources();
+    // The root's pump (0 without a root).
+    int ProcessEvents();
     // The root's lock, or the control's own without a root.
     TwSynchronizationObject* GetRootLock();
 

@@ -73,6 +73,16 @@ public:
     virtual void RealizeWindow() = 0;
     // The size the window system keeps for the native window; (0, 0) when it keeps none.
     virtual TwEditorSize GetNativeSize() = 0;
+    // The file descriptors a host's run loop watches for this editor's window system (-1 for
+    // none): the display connection and the wake-up of posted events.
+    struct EventSources {
+        int connection = -1;
+        int wakeUp = -1;
+    };
+    virtual EventSources GetEventSources() = 0;
+    // Handles what the window system has waiting (input, paints, timers), then the posted
+    // events. Called from the host's idle call or run loop. Returns the native events handled.
+    virtual int ProcessEvents() = 0;
     // The lock of the editor's window tree (a TwERWLock), taken exclusively (through
     // TwSyncObjectLocker) while the tree's size is read or its window hidden. Never null.
     virtual TwSynchronizationObject* GetRootLock() = 0;

@@ -4,10 +4,14 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config git
+    libx11-dev libxext-dev libxcursor-dev   # the X11 window system (shapes, ARGB cursors)
+    xvfb xauth                        # a private display for the window tests
     clang libclang-rt-14-dev          # fuzz targets (libFuzzer runtime)
     clang-format
     zlib1g-dev libbz2-dev libfftw3-dev
-    libpng-dev                        # PNG files (the rasterizer's test card)
+    libpng-dev                        # PNG files
+    libfreetype-dev libfontconfig-dev # fonts and finding them
+    fonts-dejavu-core                 # the fallback font family, and the font tests
     libgtest-dev libgmock-dev libbenchmark-dev
     locales                           # a decimal-comma locale for the locale-independence tests
 )

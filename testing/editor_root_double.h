@@ -25,6 +25,11 @@ public:
     int QueryModifierState() override { return modifiers; }
     void RealizeWindow() override {}
     TwEditorSize GetNativeSize() override { return nativeSize; }
+    EventSources GetEventSources() override { return eventSources; }
+    int ProcessEvents() override {
+        ++pumps;
+        return 0;
+    }
     TwSynchronizationObject* GetRootLock() override { return &rootLock; }
 
     NativeWindow GetNativeParent() const noexcept { return nativeParent; }
@@ -40,6 +45,8 @@ public:
     int windowsCreated = 0;
     int layouts = 0;
     int invalidations = 0;
+    int pumps = 0;
+    EventSources eventSources;
 
 private:
     NativeWindow nativeParent = 0;

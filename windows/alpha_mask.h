@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+class TwStream;
+
 // One run of non-zero coverage on a row; lastColumn is inclusive.
 struct TwAlphaMaskRun {
     std::int32_t row = 0;
@@ -30,6 +32,13 @@ public:
     // 32767 tiles in either direction throws TwException "Alpha mask too large.".
     void Create(std::int32_t width, std::int32_t height);
     void Free() noexcept;
+    // Replaces the mask with the tiled mask stream at the stream's position: width and height
+    // (int32), 12 reserved bytes, per tile (rows of tiles, each left to right) an int32 state, 0
+    // with an int32 whose low byte is the tile's value or 1 with its 256 cells, and the
+    // terminator "MASK". Throws "Invalid file contents. Invalid sector state." or "... No alpha
+    // mask terminator found." (code 256), the stream's read error on short data (also when the
+    // stream's size shows the tiles cannot all be there); what was read before stays.
+    void ReadFromStream(TwStream& stream);
 
     // The caller keeps (x, y) inside the mask.
     std::uint8_t Get(std::int32_t x, std::int32_t y) const noexcept {

@@ -1,7 +1,8 @@
-// Creation, clipping, fills, copies and sampling of 32-bit bitmaps.
+// Creation, clipping, fills, copies and sampling of 32-bit and indexed bitmaps.
 #include "windows/bitmap.h"
 
 #include "foundation/core/exception.h"
+#include "windows/alpha_mask.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,7 +46,7 @@ TwBitmap::~TwBitmap() {
 }
 
 void TwBitmap::Create(TwSize size, bool system) {
-    if (size.width == GetWidth() && size.height == GetHeight()) {
+    if (!indexed && size.width == GetWidth() && size.height == GetHeight()) {
         return;
     }
     Free();
@@ -65,13 +66,42 @@ void TwBitmap::Create(TwSize size, bool system) {
     systemClip = GetClipRect();
 }
 
+void TwBitmap::CreateIndexed(TwSize size, const std::array<TwColor, 256>& newPalette) {
+    if (indexed && size.width == GetWidth() && size.height == GetHeight()) {
+        return;
+    }
+    Free();
+    if (size.width <= 0 || size.height <= 0) {
+        return;
+    }
+    const std::uint64_t count =
+        static_cast<std::uint64_t>(size.width) * static_cast<std::uint64_t>(size.height);
+    if (count > MaximumPixelBytes) {
+        TwThrow("Could not create system bitmap with direct access.");
+    }
+    std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[count]());
+    std::unique_ptr<std::array<TwColor, 256>> entries(new (std::nothrow)
+                                                          std::array<TwColor, 256>(newPalette));
+    if (!bytes || !entries) {
+        TwThrow("Could not create system bitmap with direct access.");
+    }
+    indexes = std::move(bytes);
+    palette = std::move(entries);
+    indexed = true;
+    SetSize(size.width, size.height);
+    systemClip = GetClipRect();
+}
+
 void TwBitmap::Free() noexcept {
     premultiplied.reset();
     pixels.reset();
+    indexes.reset();
+    palette.reset();
     Clear();
 }
 
 void TwBitmap::Clear() noexcept {
+    indexed = false;
     systemBitmap = false;
     SetSize(0, 0);
     systemClip = GetClipRect();
@@ -80,6 +110,12 @@ void TwBitmap::Clear() noexcept {
 void TwBitmap::CopyFrom(const TwBitmap& source) {
     Free();
     if (source.IsEmpty()) {
+        return;
+    }
+    if (source.indexed) {
+        CreateIndexed(TwSize{source.GetWidth(), source.GetHeight()}, *source.palette);
+        std::memcpy(indexes.get(), source.indexes.get(),
+                    static_cast<std::size_t>(source.GetWidth()) * source.GetHeight());
         return;
     }
     std::unique_ptr<TwColor[]> array = AllocatePixels(source.GetWidth(), source.GetHeight());
@@ -105,6 +141,9 @@ void TwBitmap::Adopt(TwBitmap& source) noexcept {
     }
     Free();
     pixels = std::move(source.pixels);
+    indexes = std::move(source.indexes);
+    palette = std::move(source.palette);
+    indexed = source.indexed;
     premultiplied = std::move(source.premultiplied);
     systemBitmap = source.systemBitmap;
     SetSize(source.GetWidth(), source.GetHeight());
@@ -124,10 +163,18 @@ void TwBitmap::ResetClipRect() noexcept {
 }
 
 void TwBitmap::Fill(TwColor colour) noexcept {
+    if (indexed) {
+        palette->fill(colour);
+        return;
+    }
     std::fill_n(pixels.get(), static_cast<std::size_t>(GetWidth()) * GetHeight(), colour);
 }
 
 void TwBitmap::FillRect(const TwRect& rect, TwColor colour) noexcept {
+    // Rectangle operations work on 32-bit pixels only.
+    if (indexed) {
+        return;
+    }
     const TwRect& clip = GetClipRect();
     const std::int32_t left = std::max(rect.left, clip.left);
     const std::int32_t top = std::max(rect.top, clip.top);
@@ -190,7 +237,7 @@ bool TwBitmap::ClipBlit(TwRect& rect, const TwBaseBitmap& source, std::int32_t& 
 void TwBitmap::CopyRect(const TwRect& rect, const TwBitmap& source, std::int32_t sourceX,
                         std::int32_t sourceY) noexcept {
     TwRect target = rect;
-    if (ClipBlit(target, source, sourceX, sourceY)) {
+    if (indexed || source.indexed || ClipBlit(target, source, sourceX, sourceY)) {
         return;
     }
     const std::size_t count = static_cast<std::size_t>(target.right - target.left + 1);
@@ -210,7 +257,7 @@ void TwBitmap::SampleAxis(float position, std::int32_t size, std::int32_t& cell,
 }
 
 TwColor TwBitmap::GetPixelBilinear(float x, float y) const noexcept {
-    if (IsEmpty()) {
+    if (IsEmpty() || indexed) {
         return TwColor{};
     }
     std::int32_t cx, cy;
@@ -221,6 +268,12 @@ TwColor TwBitmap::GetPixelBilinear(float x, float y) const noexcept {
 }
 
 void TwBitmap::SetAlpha(std::uint8_t alpha) noexcept {
+    if (indexed) {
+        for (TwColor& entry : *palette) {
+            entry.alpha = alpha;
+        }
+        return;
+    }
     const std::size_t count = static_cast<std::size_t>(GetWidth()) * GetHeight();
     for (std::size_t i = 0; i < count; ++i) {
         pixels[i].alpha = alpha;
@@ -228,14 +281,35 @@ void TwBitmap::SetAlpha(std::uint8_t alpha) noexcept {
 }
 
 void TwBitmap::FlipVertical() noexcept {
+    if (indexed) {
+        for (std::int32_t i = 0; i < GetHeight() / 2; ++i) {
+            std::swap_ranges(GetIndexRow(i), GetIndexRow(i) + GetWidth(),
+                             GetIndexRow(GetHeight() - 1 - i));
+        }
+        return;
+    }
     for (std::int32_t i = 0; i < GetHeight() / 2; ++i) {
         std::swap_ranges(GetRow(i), GetRow(i) + GetWidth(), GetRow(GetHeight() - 1 - i));
     }
 }
 
+void TwBitmap::ExtractAlphaMask(TwAlphaMask& mask) const {
+    mask.Create(GetWidth(), GetHeight());
+    for (std::int32_t y = 0; y < GetHeight(); ++y) {
+        for (std::int32_t x = 0; x < GetWidth(); ++x) {
+            const std::uint8_t alpha =
+                indexed ? (*palette)[GetIndexRow(y)[x]].alpha : GetRow(y)[x].alpha;
+            // Cells left at 0 keep their tiles uniform.
+            if (alpha != 0) {
+                mask.Set(x, y, alpha);
+            }
+        }
+    }
+}
+
 void TwBitmap::CreateSystemBitmapWithAlpha() {
     premultiplied.reset();
-    if (IsEmpty()) {
+    if (IsEmpty() || indexed) {
         TwThrow("Could not create system bitmap with alpha.");
     }
     std::unique_ptr<TwColor[]> copy = AllocatePixels(GetWidth(), GetHeight());

@@ -1,15 +1,24 @@
-// TwBitmap: a 32-bit pixel array with clip rectangle, pens and its premultiplied system copy.
+// TwBitmap: a 32-bit or 8-bit indexed pixel array with clip rectangle, pens and its
+// premultiplied system copy.
 #pragma once
 
 #include "windows/base_bitmap.h"
 #include "windows/color.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
+
+class TwAlphaMask;
+class TwStream;
+class TwString;
 
 // Pixels are width x height TwColor values, row y at index y x width, rows top to bottom without
 // gaps. A bitmap created with the system flag is one the window system may hand to the screen
 // directly ("has a system bitmap"); its pixels are the same array. New pixel memory is zeroed.
+// An indexed bitmap instead holds width x height index bytes (row stride exactly width) and a
+// palette of 256 colours; it has no 32-bit pixels (GetPixels is null) and is drawn by converting
+// it to 32-bit first. The bitmap alone owns its pixel, index, palette and premultiplied arrays.
 // Used by one thread at a time (the thread that paints).
 class TwBitmap : public TwBaseBitmap {
 public:
@@ -24,6 +33,10 @@ public:
     // create system bitmap with direct access." with the system flag) and leaves a consistent
     // empty 0 x 0 bitmap.
     void Create(TwSize size, bool system);
+    // An indexed bitmap of the size with the palette; keeps everything (the palette included) when
+    // the bitmap is already indexed at that size. New index bytes are zeroed. A width or height
+    // <= 0 leaves an empty bitmap.
+    void CreateIndexed(TwSize size, const std::array<TwColor, 256>& palette);
     // Releases everything and leaves the bitmap empty.
     void Free() noexcept;
     // Receiver must be empty: copies size and pixels, never the system copies. Failure throws
@@ -42,6 +55,17 @@ public:
     const TwRect& GetSystemClipRect() const noexcept { return systemClip; }
 
     bool HasSystemBitmap() const noexcept { return systemBitmap; }
+    bool IsIndexed() const noexcept { return indexed; }
+    // The palette of an indexed bitmap, or null.
+    std::array<TwColor, 256>* GetPalette() noexcept { return palette.get(); }
+    const std::array<TwColor, 256>* GetPalette() const noexcept { return palette.get(); }
+    // Index row y of an indexed bitmap; the caller keeps 0 <= y < height.
+    std::uint8_t* GetIndexRow(std::int32_t y) noexcept {
+        return indexes.get() + static_cast<std::ptrdiff_t>(y) * GetWidth();
+    }
+    const std::uint8_t* GetIndexRow(std::int32_t y) const noexcept {
+        return indexes.get() + static_cast<std::ptrdiff_t>(y) * GetWidth();
+    }
     TwColor* GetPixels() noexcept { return pixels.get(); }
     const TwColor* GetPixels() const noexcept { return pixels.get(); }
     // Row y; the caller keeps 0 <= y < height.
@@ -55,7 +79,7 @@ public:
     TwColor& At(std::int32_t x, std::int32_t y) noexcept { return GetRow(y)[x]; }
     const TwColor& At(std::int32_t x, std::int32_t y) const noexcept { return GetRow(y)[x]; }
 
-    // Every pixel becomes the colour (all four bytes).
+    // Every pixel becomes the colour (all four bytes); indexed: every palette entry.
     void Fill(TwColor colour) noexcept;
     // The inclusive rectangle, cut to the clip rectangle, becomes the colour (all four bytes).
     void FillRect(const TwRect& rect, TwColor colour) noexcept;
@@ -91,10 +115,39 @@ public:
         }
         return Mix(upper, lower, wy);
     }
-    // Every pixel's alpha becomes the value.
+    // Every pixel's alpha becomes the value; indexed: every palette entry's.
     void SetAlpha(std::uint8_t alpha) noexcept;
-    // Swaps row i with row height - 1 - i.
+    // Swaps row i with row height - 1 - i (pixels or index bytes).
     void FlipVertical() noexcept;
+    // HSV filters over every pixel (indexed: every palette entry); alpha never changes. A mix of
+    // weight a sets each of blue, green, red to (new x a + old x (255 - a)) >> 8.
+    // Colorize: new = FromHSV(hue of c, s, v of the pixel), weight alpha of c.
+    void Colorize(TwColor colour);
+    // Tint: new = FromHSV(hue and saturation of c, the pixel's largest channel), weight alpha of c.
+    void Tint(TwColor colour);
+    // The pixel's saturation becomes trunc(s x factor) + offset, clamped to 0 .. 255 (no mix).
+    void AdjustSaturation(std::int32_t offset, float factor);
+
+    // Replaces the mask with one of this size holding every pixel's alpha (indexed: the alpha of
+    // the palette entry the index selects).
+    virtual void ExtractAlphaMask(TwAlphaMask& mask) const;
+
+    // Image files. Each replaces the bitmap (freed first) with the image read from the stream's
+    // position, and throws TwException on malformed data; what was allocated before the error
+    // stays. TGA format errors have code 256 ("Invalid file contents. No TGA header present." or
+    // "... Invalid TGA header."); a short read throws the stream's read error. Colour-mapped TGA
+    // images become indexed, true-colour ones 32-bit (system passed to Create).
+    void LoadTGA(TwStream& stream, bool system);
+    // PNG: grey and palette images become indexed, the others 32-bit with the system flag. 16-bit
+    // samples are reduced to 8 bits, grey with alpha becomes 32-bit; interlaced images are
+    // refused. Failures throw "Error loading a PNG file." or "Error loading PNG palette." (code 0).
+    void LoadPNG(TwStream& stream);
+    // Opens the file for reading (its open error passes through), then LoadPNG.
+    void LoadPNGFile(const TwString& path);
+    // 8-bit RGBA for 32-bit bitmaps, a 256-entry palette (tRNS only when some alpha is not 255)
+    // for indexed ones, zlib level 9. Throws "Empty image cannot be saved to PNG." for an empty
+    // bitmap without writing, and a TwException (code 0) when libpng fails.
+    void SavePNG(TwStream& stream) const;
 
     // Builds the premultiplied copy (blue, green, red x alpha >> 8, alpha kept) from the current
     // pixels, replacing an older one. Throws TwException "Could not create system bitmap with
@@ -119,8 +172,13 @@ private:
                        MixChannel(a.red, b.red, weight), MixChannel(a.alpha, b.alpha, weight)};
     }
     void Clear() noexcept;
+    template <typename Filter>
+    void ApplyFilter(Filter filter);
 
     std::unique_ptr<TwColor[]> pixels;
+    bool indexed = false;
+    std::unique_ptr<std::uint8_t[]> indexes;
+    std::unique_ptr<std::array<TwColor, 256>> palette;
     bool systemBitmap = false;
     TwRect systemClip{0, 0, -1, -1};
     std::unique_ptr<TwColor[]> premultiplied;

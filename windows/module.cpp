@@ -9,8 +9,11 @@
 #include "streams/path.h"
 #include "streams/system_path.h"
 #include "windows/dynamic_library.h"
+#include "windows/window_system.h"
+#include "windows/windows.h"
 
 #include <atomic>
+#include <memory>
 
 namespace {
 
@@ -214,12 +217,12 @@ void TwModule::LoadGlobalResources() noexcept {
 }
 
 TwWindowsModule::~TwWindowsModule() {
-    if (ownsWindows && TwGetWindows() != nullptr) {
-        // Only a module that made the window system object would delete it (which stops its
-        // threads); CreateWindows makes none, so this detaches the process's pointer and leaves
-        // the object to whoever handed it in.
+    if (ownsWindows) {
+        // This module made the object: deleting it stops its thread and closes its windows.
         ownsWindows = false;
+        TwWindows* windows = TwGetWindows();
         TwSetWindows(nullptr);
+        delete windows;
     }
 }
 
@@ -247,10 +250,18 @@ TwStyle* TwWindowsModule::CreateStyle(const TwString&) {
 
 void TwWindowsModule::RegisterStyle(bool) {}
 
-bool TwWindowsModule::CreateWindows(TwTexturedStyle*, TwWindowSystem*) {
-    // This module makes no window system object of its own (style and window system may be
-    // null): it answers whether one was handed in through "TwWindowsConfiguration".
-    return TwGetWindows() != nullptr;
+bool TwWindowsModule::CreateWindows(TwTexturedStyle*, TwWindowSystem* windowSystem) {
+    std::unique_ptr<TwWindowSystem> system(windowSystem);
+    if (TwGetWindows() != nullptr) {
+        return true;
+    }
+    if (!system) {
+        return false;
+    }
+    auto made = std::make_unique<TwWindows>(this, std::move(system));
+    TwSetWindows(made.release());
+    ownsWindows = true;
+    return true;
 }
 
 TwWindows* TwGetWindows() noexcept {

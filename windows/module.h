@@ -148,9 +148,10 @@ public:
     // Target of "TwWindowsRegisterStyle"; nothing here.
     virtual void RegisterStyle(bool flag);
 
-    // Makes the process's window system object once; later calls and a process that holds one
-    // already change nothing. True when one exists afterwards. This module makes none itself:
-    // without an object handed in through the service, the answer is false.
+    // Makes the process's window system object once over `windowSystem` (taken over; the style
+    // is not used yet); later calls and a process that holds one already change nothing and
+    // delete the window system passed. True when one exists afterwards; false without a window
+    // system to build it on. Throws TwException when the object cannot be made.
     bool CreateWindows(TwTexturedStyle* style, TwWindowSystem* windowSystem);
     bool OwnsWindows() const noexcept { return ownsWindows; }
 

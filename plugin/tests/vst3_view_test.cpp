@@ -82,13 +82,15 @@ public:
     TwEditor* CreateEditorControl(TwObject* parent, const TwString& style) override {
         ++editorsMade;
         auto made = std::make_unique<RecordingRoot>(log);
+        made->eventSources = eventSources;
         root = made.get();
         editor = new TwEditor(parent, style, this, std::move(made));
         return editor;
     }
 
-    RecordingRoot* root = nullptr; // owned by the editor
-    TwEditor* editor = nullptr;    // owned by the plug-in
+    RecordingRoot* root = nullptr;           // owned by the editor
+    TwEditor* editor = nullptr;              // owned by the plug-in
+    TwEditorRoot::EventSources eventSources; // what the roots made report
     std::vector<std::string> log;
     int editorsMade = 0;
 };
@@ -391,4 +393,27 @@ TEST_F(TwVst3ViewTest, FailuresAreReportedWithTheOperationsTexts) {
     // The key translation catches its own failures and answers false.
     EXPECT_EQ(view->onKeyDown(0, Vst::KEY_LEFT, 0), Vst::kResultFalse);
     plugin->root->failing = false;
+}
+
+TEST_F(TwVst3ViewTest, AWindowSystemWithADisplayIsPumpedByTheRunLoopWhileAttached) {
+    plugin->eventSources = TwEditorRoot::EventSources{7, 8};
+    auto* frame = new TwVst3TestPlugFrame;
+    EXPECT_EQ(view->setFrame(frame), Vst::kResultTrue);
+    ASSERT_EQ(view->attached(Parent(1), "X11EmbedWindowID"), Vst::kResultTrue);
+    ASSERT_EQ(frame->eventHandlers.size(), 2u);
+    EXPECT_EQ(frame->eventHandlers[0].second, 7);
+    EXPECT_EQ(frame->eventHandlers[1].second, 8);
+    ASSERT_EQ(frame->timers.size(), 1u);
+    EXPECT_EQ(frame->timers[0].second, TwVst3RunLoopHandler::TimerIntervalMs);
+
+    frame->FireEventHandlers();
+    frame->FireTimers();
+    EXPECT_EQ(plugin->root->pumps, 3);
+
+    ASSERT_EQ(view->removed(), Vst::kResultTrue);
+    EXPECT_TRUE(frame->eventHandlers.empty());
+    EXPECT_TRUE(frame->timers.empty());
+    view->setFrame(nullptr);
+    EXPECT_EQ(frame->GetReferenceCount(), 1u);
+    frame->release();
 }

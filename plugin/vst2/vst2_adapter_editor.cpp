@@ -133,6 +133,12 @@ void TwAudioPluginVSTAdapter::TwEditor::idle() {
         if (TwAudioPlugin* plugin = adapter->GetPlugin()) {
             plugin->ProcessUpdate();
         }
+        TwAudioPlugin* plugin = adapter->GetPlugin();
+        TwAudioPlugin::TwEditor* root = plugin != nullptr ? plugin->GetEditor() : nullptr;
+        if (root != nullptr) {
+            // The window system's pump: input, paints and timers (and the posted events).
+            root->ProcessEvents();
+        }
         if (TwEventProcessor* windows = adapter->GetWindowSystem()) {
             windows->ExecutePendingEvents();
         }

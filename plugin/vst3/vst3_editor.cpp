@@ -140,6 +140,10 @@ Vst::tresult TwAudioPluginVST3Adapter::TwEditor::attached(void* parent, Vst::FID
             root->ShowWindow();
             GetPlugin()->SetEditorVisible(true);
             isAttached = true;
+            if (runLoop && !runLoopHandler) {
+                runLoopHandler.Adopt(new TwVst3RunLoopHandler(GetPlugin()));
+                runLoopHandler->Register(runLoop.Get());
+            }
             return Vst::kResultTrue;
         },
         Vst::kResultFalse);
@@ -178,7 +182,11 @@ TwAudioPlugin::TwEditor* TwAudioPluginVST3Adapter::TwEditor::PrepareEditor() {
 void TwAudioPluginVST3Adapter::TwEditor::Detach(TwAudioPlugin& plugin,
                                                 TwAudioPlugin::TwEditor& root) {
     isAttached = false;
-    // Nothing is registered with the run loop yet; the host may drop it after removed.
+    // Nothing may reach the editor from the run loop once removed; the host may drop it now.
+    if (runLoopHandler) {
+        runLoopHandler->Unregister();
+        runLoopHandler.Reset();
+    }
     runLoop.Reset();
     plugin.SetEditorVisible(false);
     TwSyncObjectLocker locker(root.GetRootLock(), TwERWLock::Exclusive);

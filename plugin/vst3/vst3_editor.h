@@ -3,6 +3,7 @@
 
 #include "platform/vst3/view_interfaces.h"
 #include "plugin/vst3/audio_plugin_vst3_adapter.h"
+#include "plugin/vst3/vst3_run_loop_handler.h"
 
 // One view made by createView("editor"). It draws nothing itself: attached embeds and shows the
 // plug-in's editor root (creating the editor on first use), removed hides it and takes it out
@@ -71,8 +72,8 @@ public:
     // ---- inspection ----
     TwAudioPluginVST3Adapter* GetAdapter() const noexcept { return adapter; }
     // The host's GUI run loop from the frame (held with a reference between setFrame or attached
-    // and removed); null when the host offers none. Nothing is registered with it yet: the
-    // window system takes it once it runs inside hosts.
+    // and removed); null when the host offers none. While attached, the editor's window system
+    // is registered with it (its descriptors and a timer) when it has a display connection.
     Vst::Linux::IRunLoop* GetRunLoop() const noexcept { return runLoop.Get(); }
     // True between a successful attached and removed.
     bool IsAttached() const noexcept { return isAttached; }
@@ -95,5 +96,6 @@ private:
     TwAudioPluginVST3Adapter* adapter = nullptr; // one reference held
     TwVst3ReferenceCount references;
     TwVst3Ptr<Vst::Linux::IRunLoop> runLoop;
+    TwVst3Ptr<TwVst3RunLoopHandler> runLoopHandler; // registered between attached and removed
     bool isAttached = false;
 };

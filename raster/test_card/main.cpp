@@ -1,8 +1,8 @@
 // tw_raster_test_card <file.png>: renders the rasterizer's test card, writes it as PNG and prints
 // the hash of its pixels (the golden value the test compares with).
 #include "foundation/core/exception.h"
-#include "raster/test_card/png_file.h"
 #include "raster/test_card/test_card.h"
+#include "streams/std_file_stream.h"
 #include "windows/bitmap.h"
 
 #include <cinttypes>
@@ -16,7 +16,9 @@ int main(int argc, char** argv) {
     try {
         TwBitmap card;
         TwDrawTestCard(card);
-        TwWritePngFile(card, argv[1]);
+        TwStdFileStream file(TwString::FromChars(argv[1]),
+                             TwStdFileStream::Mode::Write | TwStdFileStream::Mode::Create);
+        card.SavePNG(file);
         std::printf("%016" PRIx64 "\n", TwHashPixels(card));
         return 0;
     } catch (const TwException& e) {

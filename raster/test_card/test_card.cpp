@@ -5,6 +5,8 @@
 #include "raster/drawer_to_bitmap.h"
 #include "windows/alpha_mask.h"
 #include "windows/bitmap.h"
+#include "windows/font.h"
+#include "windows/text_layout.h"
 
 #include <array>
 #include <vector>
@@ -205,6 +207,25 @@ void TwDrawTestCard(TwBitmap& card) {
             drawer.SetClipRect(cell);
             cells[row](drawer, cell, ops[column], source, mask, runMask);
         }
+    }
+    // The last row: DejaVu text, regular and with synthetic bold and italic.
+    TwFont regular;
+    regular.Open(TwString("DejaVu Sans"), false, false, false);
+    regular.SetCharSize(-13, -13);
+    TwFont slanted;
+    slanted.Open(TwString("DejaVu Sans"), true, true, true);
+    slanted.SetCharSize(-13, -13);
+    const std::int32_t textTop = static_cast<std::int32_t>(cells.size()) * CellHeight;
+    for (std::size_t column = 0; column < 3; ++column) {
+        const std::int32_t left = static_cast<std::int32_t>(column) * CellWidth + Margin;
+        const std::int32_t right = static_cast<std::int32_t>(column + 1) * CellWidth - Margin - 1;
+        drawer.SetClipRect(TwRect{left, textTop + Margin, right, TwTestCardHeight - Margin - 1});
+        drawer.AlignedTextOut(&regular, left, textTop + Margin, right, textTop + 19,
+                              TwString(u"Quill W\u00e4g \u00df"), TwTextAlignCentre, orange,
+                              ops[column]);
+        drawer.AlignedTextOut(&slanted, left, textTop + 20, right, TwTestCardHeight - Margin - 1,
+                              TwString(u"Wrapped text, wide lines"),
+                              TwTextAlignJustify | TwTextAlignBottom, translucentBlue, ops[column]);
     }
     card.ResetClipRect();
 }

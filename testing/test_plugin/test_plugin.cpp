@@ -4,13 +4,18 @@
 #include "testing/test_plugin/test_plugin.h"
 
 #include "effect/adapter/deliverables.h"
+
 #include "effect/adapter/tarvelwork_audio_effect_plugin.h"
 #include "foundation/core/report.h"
+#include "platform/x11/window_system_x11.h"
+#include "plugin/editor_hosting.h"
 #include "plugin/library_entry.h"
 #include "plugin/library_exports.h"
 #include "plugin/module.h"
 #include "plugin/parameter_description.h"
 #include "plugin/plugin.h"
+#include "testing/test_plugin/test_plugin_editor.h"
+#include "windows/windows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -133,13 +138,44 @@ public:
             GenerateMIDIEvent(offset, event);
         });
     }
+
+    // The drawn editor, on the module's window system.
+    TwEditor* CreateEditorControl(TwObject* parent, const TwString& style) override {
+        TwWindows* windows = TwGetWindows();
+        if (windows == nullptr) {
+            return TwTarvelworkAudioEffectPlugin::CreateEditorControl(parent, style);
+        }
+        return new TwEditor(parent, style, this,
+                            std::make_unique<TwTestPluginEditorRoot>(*windows));
+    }
 };
+
+// The module's window system, made on the X display when the first editor opens (never at
+// load). Throws TwException without a display: the host then gets no editor.
+TwEventProcessor* CreateModuleWindows() {
+    auto* module = dynamic_cast<TwWindowsModule*>(TwGetModule());
+    if (module == nullptr) {
+        return nullptr;
+    }
+    if (TwGetWindows() == nullptr) {
+        module->CreateWindows(nullptr, new TwWindowSystemX11);
+    }
+    return TwGetWindows();
+}
 
 // The deliverables' module, leaving a mark when it is deleted (for the unload tests).
 class TwTestPluginModule : public Module {
 public:
     TwTestPluginModule() : Module(TwDocumentationSet::MIDI) {}
+    // This deliverable has editor content: it announces an editor to the hosts.
+    void Initialize() override {
+        Module::Initialize();
+        TwEditorWindowSystemAccess access;
+        access.createWindowSystem = &CreateModuleWindows;
+        TwSetEditorWindowSystemAccess(access);
+    }
     ~TwTestPluginModule() override {
+        TwSetEditorWindowSystemAccess(TwEditorWindowSystemAccess());
         if (const char* marker = std::getenv(Info::MarkerVariable)) {
             if (std::FILE* file = std::fopen(marker, "a")) {
                 std::fputs("module deleted\n", file);

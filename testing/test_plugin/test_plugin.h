@@ -39,6 +39,17 @@ struct TwTestPluginInfo {
     // The note-on count as a normalised parameter value is count / NotesMaximum.
     static constexpr int NotesMaximum = 1000;
 
+    // The editor (drawn without text): a background with a frame, and a button that a left click
+    // inside switches between its two colours. Colours as 0xAARRGGBB; rectangles inclusive.
+    static constexpr std::uint32_t EditorBackground = 0xFF1C2430;
+    static constexpr std::uint32_t EditorFrame = 0xFF5A6A80;
+    static constexpr std::uint32_t EditorButtonOff = 0xFF3C64A0;
+    static constexpr std::uint32_t EditorButtonOn = 0xFFE0A020;
+    static constexpr int ButtonLeft = 20;
+    static constexpr int ButtonTop = 20;
+    static constexpr int ButtonRight = 99;
+    static constexpr int ButtonBottom = 69;
+
     // When set, names a file to which the library appends "module deleted\n" as its module goes
     // (at the latest when the library unloads).
     static constexpr const char* MarkerVariable = "TW_TEST_PLUGIN_MARKER";

@@ -3,6 +3,7 @@
 #include "testing/allocation_counter.h"
 #include "testing/hosts/test_home.h"
 #include "testing/hosts/vst2_test_host.h"
+#include "testing/test_display.h"
 #include "testing/test_plugin/test_plugin.h"
 
 #include <gtest/gtest.h>
@@ -398,10 +399,12 @@ TEST_F(TwVst2HostTest, ProcessingReadsOnlyTheHostsChannelPointers) {
 
 // Without a window system no editor is announced: the editor opcodes answer no and change
 // nothing, and the effect keeps processing.
-TEST_F(TwVst2HostTest, EditorOpcodesWithoutAWindowSystem) {
+TEST_F(TwVst2HostTest, EditorOpcodesWithoutADisplay) {
+    // The editor is announced, but without a display none can be opened: nothing else breaks.
+    TwWithoutDisplay noDisplay;
     AEffect* effect = CreateAndStart();
     ASSERT_NE(effect, nullptr);
-    EXPECT_EQ(effect->flags & effFlagsHasEditor, 0);
+    EXPECT_NE(effect->flags & effFlagsHasEditor, 0);
     ERect* rect = nullptr;
     EXPECT_EQ(host.Dispatch(effEditGetRect, 0, 0, &rect), 0);
     EXPECT_EQ(host.Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(0x2a00001)), 0);

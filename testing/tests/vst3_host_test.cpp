@@ -4,6 +4,7 @@
 #include "testing/allocation_counter.h"
 #include "testing/hosts/test_home.h"
 #include "testing/hosts/vst3_test_host.h"
+#include "testing/test_display.h"
 #include "testing/test_plugin/test_plugin.h"
 
 #include <gtest/gtest.h>
@@ -324,10 +325,15 @@ TEST_F(TwVst3HostTest, ProcessingAllocatesNothing) {
 
 // Without a window system no view is offered (the host shows its own parameter editor), and the
 // effect keeps processing.
-TEST_F(TwVst3HostTest, NoViewWithoutAWindowSystem) {
+TEST_F(TwVst3HostTest, ViewCannotAttachWithoutADisplay) {
+    TwWithoutDisplay noDisplay;
     CreateAndStart();
     EXPECT_EQ(host.Controller()->createView("no such view"), nullptr);
-    EXPECT_EQ(host.Controller()->createView(Vst::ViewType::kEditor), nullptr);
+    Vst::IPlugView* view = host.Controller()->createView(Vst::ViewType::kEditor);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->attached(reinterpret_cast<void*>(0x2a00001), "X11EmbedWindowID"),
+              Vst::kResultFalse);
+    view->release();
     EXPECT_EQ(host.Process(64), Vst::kResultOk);
 }
 

@@ -1,6 +1,10 @@
 // Bitmaps: creation, failure, copies, clipping, sampling and the premultiplied copy.
 #include "windows/bitmap.h"
 
+#include "windows/alpha_mask.h"
+
+#include <array>
+
 #include "foundation/core/exception.h"
 
 #include <gtest/gtest.h>
@@ -135,4 +139,82 @@ TEST(TwBaseBitmapTest, AttachmentsAreOwnedAndReplaced) {
         EXPECT_EQ(alive, 1);
     }
     EXPECT_EQ(alive, 0);
+}
+
+TEST(TwBitmapTest, IndexedBitmaps) {
+    std::array<TwColor, 256> palette{};
+    palette[1] = TwColor{10, 20, 30, 40};
+    TwBitmap bitmap;
+    bitmap.CreateIndexed(TwSize{2, 3}, palette);
+    ASSERT_TRUE(bitmap.IsIndexed());
+    EXPECT_EQ(bitmap.GetPixels(), nullptr);
+    bitmap.GetIndexRow(0)[0] = 1;
+    bitmap.GetIndexRow(2)[1] = 1;
+    bitmap.FlipVertical();
+    EXPECT_EQ(bitmap.GetIndexRow(2)[0], 1);
+    EXPECT_EQ(bitmap.GetIndexRow(0)[1], 1);
+    // The same size keeps the indexes and the palette.
+    bitmap.CreateIndexed(TwSize{2, 3}, std::array<TwColor, 256>{});
+    EXPECT_EQ((*bitmap.GetPalette())[1], (TwColor{10, 20, 30, 40}));
+
+    TwAlphaMask mask;
+    bitmap.ExtractAlphaMask(mask);
+    EXPECT_EQ(mask.Get(0, 2), 40);
+    EXPECT_EQ(mask.Get(1, 2), 0);
+
+    // A copy outlives its source; fills and alpha change only the palette.
+    TwBitmap copy;
+    {
+        TwBitmap source;
+        source.CopyFrom(bitmap);
+        copy.CopyFrom(source);
+    }
+    copy.SetAlpha(99);
+    EXPECT_EQ((*copy.GetPalette())[1].alpha, 99);
+    copy.Fill(TwColor{1, 1, 1, 1});
+    EXPECT_EQ(copy.GetIndexRow(2)[0], 1);
+    EXPECT_EQ((*copy.GetPalette())[0], (TwColor{1, 1, 1, 1}));
+    // Create at the same size turns an indexed bitmap into a 32-bit one.
+    copy.Create(TwSize{2, 3}, false);
+    EXPECT_FALSE(copy.IsIndexed());
+    ASSERT_NE(copy.GetPixels(), nullptr);
+}
+
+TEST(TwBitmapTest, HsvFiltersKeepAlpha) {
+    TwBitmap bitmap(TwSize{1, 1}, false);
+    const TwColor start{0x20, 0x80, 0xE0, 0x7F};
+    struct Case {
+        const char* name;
+        void (*apply)(TwBitmap&);
+        TwColor expected;
+    };
+    const auto fromHsv = [](std::uint8_t h, std::uint8_t s, std::uint8_t v) {
+        TwColor c{0, 0, 0, 0x7F};
+        c.FromHSV(h, s, v);
+        return c;
+    };
+    std::uint8_t h, s, v;
+    start.ToHSV(h, s, v);
+    const Case cases[] = {
+        {"grey", [](TwBitmap& b) { b.AdjustSaturation(0, 0.0f); }, fromHsv(h, 0, v)},
+        {"offset clamps", [](TwBitmap& b) { b.AdjustSaturation(1000, 1.0f); }, fromHsv(h, 255, v)},
+        {"colorize at full weight",
+         [](TwBitmap& b) {
+             b.Colorize(TwColor{0xFF, 0, 0, 255});
+         },
+         TwColor{}},
+        {"zero weight keeps the pixel",
+         [](TwBitmap& b) {
+             b.Tint(TwColor{0xFF, 0, 0, 0});
+         },
+         TwColor{0x1F, 0x7F, 0xDF, 0x7F}},
+    };
+    for (const Case& c : cases) {
+        bitmap.At(0, 0) = start;
+        c.apply(bitmap);
+        EXPECT_EQ(bitmap.At(0, 0).alpha, 0x7F) << c.name;
+        if (c.expected != TwColor{}) {
+            EXPECT_EQ(bitmap.At(0, 0), c.expected) << c.name;
+        }
+    }
 }

@@ -1,0 +1,146 @@
+// The private state of the X11 window system and of its windows (Xlib types; platform/x11 only).
+#pragma once
+
+#include "platform/x11/window_system_x11.h"
+#include "raster/drawer_to_bitmap.h"
+#include "windows/bitmap.h"
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+class TwNativeWindowX11;
+
+// Work handed to the GUI thread for one window, by its id: a window destroyed meanwhile is not
+// found and its work is dropped.
+struct TwX11PostedWork {
+    static constexpr int InvalidateAll = 2;
+    static constexpr int Show = 3;
+    static constexpr int Hide = 4;
+    ::Window window = 0;
+    int kind = 0;
+};
+
+struct TwWindowSystemX11::Impl {
+    Impl();
+    ~Impl();
+
+    // Registers the atom of a name (cached by Xlib's own table).
+    Atom GetAtom(const char* name) const;
+    // GUI thread: the window object of an X window id, or null.
+    TwNativeWindowX11* Find(::Window window) const;
+    void Dispatch(XEvent& event);
+    void RunPostedWork();
+    void RunDueTimers();
+    void PaintDirtyWindows();
+    void AnswerSelectionRequest(const XSelectionRequestEvent& request);
+    void DrainWakeUpPipe() noexcept;
+    bool IsGuiThread() const noexcept { return std::this_thread::get_id() == guiThread; }
+    // Any thread: queues work and wakes the GUI thread.
+    void Post(const TwX11PostedWork& work);
+    // Waits for a SelectionNotify on the clipboard window; false on time-out.
+    bool WaitForSelection(XEvent& notify);
+
+    Display* display = nullptr;
+    int screen = 0;
+    ::Window root = 0;
+    Visual* visual = nullptr;
+    int depth = 0;
+    Atom wmProtocols = 0;
+    Atom wmDeleteWindow = 0;
+    Atom clipboard = 0;
+    Atom utf8String = 0;
+    Atom targets = 0;
+    Atom transferProperty = 0;
+
+    int wakeRead = -1;
+    int wakeWrite = -1;
+
+    TwWindows* owner = nullptr;
+    std::thread::id guiThread = std::this_thread::get_id();
+    bool mouseInput = true;
+    bool keyboardInput = true;
+
+    std::unordered_map<::Window, TwNativeWindowX11*> windows;
+
+    std::mutex postedMutex;
+    std::vector<TwX11PostedWork> posted; // guarded by postedMutex
+
+    // The clipboard: an unmapped window owns the selection; contents by format atom.
+    ::Window clipboardWindow = 0;
+    std::map<Atom, std::string> clipboardContents;
+
+    // The last press, for double-clicks.
+    ::Window lastPressWindow = 0;
+    unsigned int lastPressButton = 0;
+    Time lastPressTime = 0;
+};
+
+class TwNativeWindowX11 final : public TwNativeWindow {
+public:
+    TwNativeWindowX11(TwWindowSystemX11::Impl& system, const TwWindowCreation& record);
+    ~TwNativeWindowX11() override;
+
+    Handle GetNativeHandle() override { return window; }
+    void EmbedWindow(Handle host) override;
+    Handle GetHostWindow() override { return hostWindow; }
+    bool IsVisible() override { return mapped; }
+    void SetCaption(const TwString& caption) override;
+    void SetPosition(TwPoint position) override;
+    void SetSize(TwSize size) override;
+    void SetRect(const TwRect& rect) override;
+    TwRect GetRect() override;
+    void Show() override;
+    void Hide() override;
+    void Activate() override;
+    void Invalidate(const TwRect& area, bool immediate) override;
+    void Update() override;
+    TwDrawer& GetWindowDrawer() override;
+    bool CopyWindowBitmap(TwBitmap& target) override;
+    void SetCapture(bool on) override;
+    TwPoint GetClientCursorPos() override;
+    bool SetCursorPos(TwPoint position) override;
+    void TrackMouseLeave(bool) override {}
+    void SetTimer(int elapseMs) override;
+    void SetWindowShape(const TwAlphaMask* mask) override;
+    void SetStandardCursor(int cursorId) override;
+    void SetImageCursor(const TwBitmap& image, TwPoint hotSpot) override;
+
+    // GUI thread, from the system's pump.
+    void OnConfigure(int width, int height);
+    void OnExpose(const TwRect& area) { AddDirty(area); }
+    bool OnMouse(const XEvent& event);
+    void OnKey(const XKeyEvent& event, bool press);
+    void OnFocus(bool gained);
+    void OnPostedWork(int kind);
+    void RunTimerIfDue(std::uint32_t now);
+    void PaintDirty();
+    bool HasDirty() const noexcept { return hasDirty; }
+
+private:
+    void AddDirty(const TwRect& area);
+    void UseCursor(Cursor cursor);
+    bool DispatchMouse(int type, int x, int y, std::uint8_t modifiers, int wheelDelta);
+
+    TwWindowSystemX11::Impl& system;
+    TwNativeWindowClient* client = nullptr;
+    ::Window window = 0;
+    ::Window hostWindow = 0;
+    GC gc = nullptr;
+    Cursor cursor = 0; // owned
+    TwPoint position;
+    TwSize size;
+    bool mapped = false;
+    TwBitmap backBuffer;
+    TwDrawerToTwBitmap drawer{&backBuffer};
+    TwRect dirty;
+    bool hasDirty = false;
+    int timerElapse = 0;
+    std::uint32_t timerDue = 0;
+};

@@ -1,0 +1,517 @@
+// One native X11 window: creation, embedding, geometry, input, painting from the back buffer,
+// timer, shape and cursor.
+#include "platform/x11/detail/x11_state.h"
+
+#include "foundation/core/exception.h"
+#include "foundation/core/report.h"
+#include "foundation/datetime/millisecond_clock.h"
+#include "platform/x11/x11_keys.h"
+#include "windows/alpha_mask.h"
+#include "windows/windows.h"
+
+#include <X11/Xcursor/Xcursor.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/extensions/shape.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr long WindowEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask |
+                                 PointerMotionMask | KeyPressMask | KeyReleaseMask |
+                                 StructureNotifyMask | FocusChangeMask | LeaveWindowMask;
+// Two presses of one button closer than this are a double-click.
+constexpr Time DoubleClickMs = 500;
+// Coverage from which a mask pixel belongs to a shaped window.
+constexpr std::uint8_t ShapeCoverage = 128;
+
+std::uint8_t ModifiersFromState(unsigned int state) noexcept {
+    std::uint8_t modifiers = 0;
+    modifiers |= (state & Button1Mask) ? TwSystemEvent::LeftButton : 0;
+    modifiers |= (state & Button2Mask) ? TwSystemEvent::MiddleButton : 0;
+    modifiers |= (state & Button3Mask) ? TwSystemEvent::RightButton : 0;
+    modifiers |= (state & ControlMask) ? TwSystemEvent::Control : 0;
+    modifiers |= (state & Mod1Mask) ? TwSystemEvent::Alt : 0;
+    modifiers |= (state & ShiftMask) ? TwSystemEvent::Shift : 0;
+    return modifiers;
+}
+
+// The modifier bit of buttons 1 to 3 (left, middle, right); 0 for the others.
+std::uint8_t ButtonBit(unsigned int button) noexcept {
+    switch (button) {
+    case Button1:
+        return TwSystemEvent::LeftButton;
+    case Button2:
+        return TwSystemEvent::MiddleButton;
+    case Button3:
+        return TwSystemEvent::RightButton;
+    default:
+        return 0;
+    }
+}
+
+TwRect Intersect(const TwRect& a, const TwRect& b) noexcept {
+    return TwRect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                  std::min(a.bottom, b.bottom)};
+}
+
+} // namespace
+
+TwNativeWindowX11::TwNativeWindowX11(TwWindowSystemX11::Impl& system,
+                                     const TwWindowCreation& record)
+    : system(system), client(record.client),
+      position(record.position), size{std::max(record.size.width, 1),
+                                      std::max(record.size.height, 1)} {
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = WindowEventMask;
+    // The back buffer covers every pixel: the server never clears the window itself.
+    attributes.background_pixmap = None;
+    attributes.bit_gravity = NorthWestGravity;
+    window = XCreateWindow(system.display, system.root, position.x, position.y,
+                           static_cast<unsigned>(size.width), static_cast<unsigned>(size.height), 0,
+                           system.depth, InputOutput, system.visual,
+                           CWEventMask | CWBackPixmap | CWBitGravity, &attributes);
+    if (window == 0) {
+        throw TwException("TwWindowSystemX11::CreateNativeWindow", "GDI operation error.", 768);
+    }
+    gc = XCreateGC(system.display, window, 0, nullptr);
+    XSetWMProtocols(system.display, window, &system.wmDeleteWindow, 1);
+    SetCaption(record.caption);
+    system.windows[window] = this;
+}
+
+TwNativeWindowX11::~TwNativeWindowX11() {
+    // Posted work and timer ticks name the window by id; once it is unlisted they are dropped.
+    system.windows.erase(window);
+    if (system.lastPressWindow == window) {
+        system.lastPressWindow = 0;
+    }
+    if (cursor != 0) {
+        XFreeCursor(system.display, cursor);
+    }
+    XFreeGC(system.display, gc);
+    XDestroyWindow(system.display, window);
+    XFlush(system.display);
+}
+
+void TwNativeWindowX11::EmbedWindow(Handle host) {
+    hostWindow = static_cast<::Window>(host);
+    const ::Window parent = hostWindow != 0 ? hostWindow : system.root;
+    if (hostWindow != 0) {
+        position = TwPoint{0, 0};
+    }
+    XReparentWindow(system.display, window, parent, position.x, position.y);
+    XFlush(system.display);
+}
+
+void TwNativeWindowX11::SetCaption(const TwString& caption) {
+    const TwCharBuffer text = caption.ToUTF8(true);
+    XStoreName(system.display, window, text.GetSize() > 0 ? text.GetChars() : "");
+}
+
+void TwNativeWindowX11::SetPosition(TwPoint newPosition) {
+    position = newPosition;
+    XMoveWindow(system.display, window, position.x, position.y);
+}
+
+void TwNativeWindowX11::SetSize(TwSize newSize) {
+    newSize.width = std::max(newSize.width, 1);
+    newSize.height = std::max(newSize.height, 1);
+    XResizeWindow(system.display, window, static_cast<unsigned>(newSize.width),
+                  static_cast<unsigned>(newSize.height));
+    OnConfigure(newSize.width, newSize.height);
+}
+
+void TwNativeWindowX11::SetRect(const TwRect& rect) {
+    SetPosition(TwPoint{rect.left, rect.top});
+    SetSize(TwSize{rect.right - rect.left + 1, rect.bottom - rect.top + 1});
+}
+
+TwRect TwNativeWindowX11::GetRect() {
+    return TwRect{position.x, position.y, position.x + size.width - 1,
+                  position.y + size.height - 1};
+}
+
+void TwNativeWindowX11::Show() {
+    if (!system.IsGuiThread()) {
+        system.Post(TwX11PostedWork{window, TwX11PostedWork::Show});
+        return;
+    }
+    XMapWindow(system.display, window);
+    mapped = true;
+    AddDirty(TwRect{0, 0, size.width - 1, size.height - 1});
+    XFlush(system.display);
+}
+
+void TwNativeWindowX11::Hide() {
+    if (!system.IsGuiThread()) {
+        system.Post(TwX11PostedWork{window, TwX11PostedWork::Hide});
+        return;
+    }
+    XUnmapWindow(system.display, window);
+    mapped = false;
+    XFlush(system.display);
+    if (system.owner != nullptr) {
+        system.owner->BlockMouseInput();
+    }
+}
+
+void TwNativeWindowX11::Activate() {
+    XUngrabPointer(system.display, CurrentTime);
+    if (mapped) {
+        XSetInputFocus(system.display, window, RevertToParent, CurrentTime);
+    }
+}
+
+void TwNativeWindowX11::Invalidate(const TwRect& area, bool immediate) {
+    if (immediate && system.IsGuiThread()) {
+        AddDirty(area);
+        return;
+    }
+    system.Post(TwX11PostedWork{window, TwX11PostedWork::InvalidateAll});
+}
+
+void TwNativeWindowX11::Update() {
+    PaintDirty();
+    XFlush(system.display);
+}
+
+TwDrawer& TwNativeWindowX11::GetWindowDrawer() {
+    if (backBuffer.GetWidth() != size.width || backBuffer.GetHeight() != size.height) {
+        backBuffer.Create(size, false);
+    }
+    backBuffer.ResetClipRect();
+    return drawer;
+}
+
+bool TwNativeWindowX11::CopyWindowBitmap(TwBitmap& target) {
+    AddDirty(TwRect{0, 0, size.width - 1, size.height - 1});
+    PaintDirty();
+    target.Free();
+    target.CopyFrom(backBuffer);
+    target.SetAlpha(255);
+    return true;
+}
+
+void TwNativeWindowX11::SetCapture(bool on) {
+    if (on) {
+        XGrabPointer(system.display, window, False,
+                     ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                     GrabModeAsync, None, None, CurrentTime);
+    } else {
+        XUngrabPointer(system.display, CurrentTime);
+    }
+}
+
+TwPoint TwNativeWindowX11::GetClientCursorPos() {
+    ::Window rootReturn = 0;
+    ::Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int mask = 0;
+    XQueryPointer(system.display, window, &rootReturn, &child, &rootX, &rootY, &x, &y, &mask);
+    return TwPoint{x, y};
+}
+
+bool TwNativeWindowX11::SetCursorPos(TwPoint point) {
+    XWarpPointer(system.display, None, window, 0, 0, 0, 0, point.x, point.y);
+    XFlush(system.display);
+    return true;
+}
+
+void TwNativeWindowX11::SetTimer(int elapseMs) {
+    timerElapse = std::max(elapseMs, 0);
+    timerDue = TwGetMillisecondClock() + static_cast<std::uint32_t>(timerElapse);
+}
+
+void TwNativeWindowX11::RunTimerIfDue(std::uint32_t now) {
+    // Signed distance to the due time: correct across the clock's wrap-around.
+    if (timerElapse <= 0 || static_cast<std::int32_t>(now - timerDue) < 0) {
+        return;
+    }
+    timerDue = now + static_cast<std::uint32_t>(timerElapse);
+    if (client != nullptr) {
+        client->OnTimer();
+    }
+}
+
+void TwNativeWindowX11::SetWindowShape(const TwAlphaMask* mask) {
+    if (mask == nullptr) {
+        XShapeCombineMask(system.display, window, ShapeBounding, 0, 0, None, ShapeSet);
+        return;
+    }
+    // One rectangle per run of covered pixels in a row.
+    std::vector<XRectangle> runs;
+    for (std::int32_t y = 0; y < mask->GetHeight(); ++y) {
+        std::int32_t x = 0;
+        while (x < mask->GetWidth()) {
+            while (x < mask->GetWidth() && mask->Get(x, y) < ShapeCoverage) {
+                ++x;
+            }
+            const std::int32_t start = x;
+            while (x < mask->GetWidth() && mask->Get(x, y) >= ShapeCoverage) {
+                ++x;
+            }
+            if (x > start) {
+                runs.push_back(XRectangle{static_cast<short>(start), static_cast<short>(y),
+                                          static_cast<unsigned short>(x - start), 1});
+            }
+        }
+    }
+    XShapeCombineRectangles(system.display, window, ShapeBounding, 0, 0, runs.data(),
+                            static_cast<int>(runs.size()), ShapeSet, YXBanded);
+}
+
+void TwNativeWindowX11::UseCursor(Cursor made) {
+    XDefineCursor(system.display, window, made);
+    if (cursor != 0) {
+        XFreeCursor(system.display, cursor);
+    }
+    cursor = made;
+}
+
+void TwNativeWindowX11::SetStandardCursor(int cursorId) {
+    struct Named {
+        const char* name;
+        unsigned int font;
+    };
+    static constexpr Named Cursors[] = {{"left_ptr", XC_left_ptr},
+                                        {"hand2", XC_hand2},
+                                        {"xterm", XC_xterm},
+                                        {"watch", XC_watch},
+                                        {"crosshair", XC_crosshair},
+                                        {"sb_h_double_arrow", XC_sb_h_double_arrow},
+                                        {"sb_v_double_arrow", XC_sb_v_double_arrow}};
+    const Named& named =
+        Cursors[cursorId >= 0 && cursorId < static_cast<int>(std::size(Cursors)) ? cursorId : 0];
+    Cursor made = XcursorLibraryLoadCursor(system.display, named.name);
+    if (made == 0) {
+        made = XCreateFontCursor(system.display, named.font);
+    }
+    UseCursor(made);
+}
+
+void TwNativeWindowX11::SetImageCursor(const TwBitmap& image, TwPoint hotSpot) {
+    if (image.GetWidth() <= 0 || image.GetHeight() <= 0) {
+        return;
+    }
+    XcursorImage* made = XcursorImageCreate(image.GetWidth(), image.GetHeight());
+    if (made == nullptr) {
+        return;
+    }
+    made->xhot = static_cast<XcursorDim>(std::clamp(hotSpot.x, 0, image.GetWidth() - 1));
+    made->yhot = static_cast<XcursorDim>(std::clamp(hotSpot.y, 0, image.GetHeight() - 1));
+    TwBitmap& source = const_cast<TwBitmap&>(image);
+    for (std::int32_t y = 0; y < image.GetHeight(); ++y) {
+        for (std::int32_t x = 0; x < image.GetWidth(); ++x) {
+            // ARGB cursors are premultiplied.
+            const TwColor c = source.At(x, y);
+            const auto scale = [&](std::uint8_t v) { return (v * c.alpha + 127) / 255; };
+            made->pixels[y * image.GetWidth() + x] = static_cast<XcursorPixel>(c.alpha) << 24 |
+                                                     static_cast<XcursorPixel>(scale(c.red)) << 16 |
+                                                     static_cast<XcursorPixel>(scale(c.green))
+                                                         << 8 |
+                                                     static_cast<XcursorPixel>(scale(c.blue));
+        }
+    }
+    UseCursor(XcursorImageLoadCursor(system.display, made));
+    XcursorImageDestroy(made);
+}
+
+// ---- from the pump ----
+
+void TwNativeWindowX11::OnConfigure(int width, int height) {
+    if (width == size.width && height == size.height) {
+        return;
+    }
+    size = TwSize{width, height};
+    AddDirty(TwRect{0, 0, width - 1, height - 1});
+    if (client != nullptr) {
+        client->OnResize(size);
+    }
+}
+
+void TwNativeWindowX11::OnPostedWork(int kind) {
+    switch (kind) {
+    case TwX11PostedWork::InvalidateAll:
+        AddDirty(TwRect{0, 0, size.width - 1, size.height - 1});
+        break;
+    case TwX11PostedWork::Show:
+        Show();
+        break;
+    case TwX11PostedWork::Hide:
+        Hide();
+        break;
+    default:
+        break;
+    }
+}
+
+bool TwNativeWindowX11::DispatchMouse(int type, int x, int y, std::uint8_t modifiers,
+                                      int wheelDelta) {
+    // Clicks right after a window was hidden belong to the hidden pop-up.
+    if (type != TwSystemEvent::MouseMove && system.owner != nullptr &&
+        !system.owner->IsMouseInputAllowed()) {
+        return true;
+    }
+    if (client == nullptr) {
+        return false;
+    }
+    TwSystemEvent event;
+    event.type = type;
+    event.x = x;
+    event.y = y;
+    event.modifiers = modifiers;
+    event.wheelDelta = wheelDelta;
+    return TwGuardEntry(
+        "WndProcMouse", [&] { return client->OnSystemEvent(event); }, false);
+}
+
+bool TwNativeWindowX11::OnMouse(const XEvent& event) {
+    if (!system.mouseInput) {
+        return false;
+    }
+    if (event.type == MotionNotify) {
+        return DispatchMouse(TwSystemEvent::MouseMove, event.xmotion.x, event.xmotion.y,
+                             ModifiersFromState(event.xmotion.state), 0);
+    }
+    const XButtonEvent& button = event.xbutton;
+    // The state is that before the event: the pressed button joins it, the released one leaves.
+    std::uint8_t modifiers = ModifiersFromState(button.state);
+    constexpr unsigned int WheelUp = Button4;
+    constexpr unsigned int WheelDown = Button5;
+    if (button.button == WheelUp || button.button == WheelDown) {
+        if (event.type != ButtonPress) {
+            return false;
+        }
+        return DispatchMouse(TwSystemEvent::Wheel, button.x, button.y, modifiers,
+                             button.button == WheelUp ? TwSystemEvent::WheelStep
+                                                      : -TwSystemEvent::WheelStep);
+    }
+    const std::uint8_t bit = ButtonBit(button.button);
+    if (bit == 0) {
+        return false;
+    }
+    const int index = bit == TwSystemEvent::LeftButton    ? 0
+                      : bit == TwSystemEvent::RightButton ? 1
+                                                          : 2;
+    if (event.type == ButtonRelease) {
+        modifiers &= static_cast<std::uint8_t>(~bit);
+        return DispatchMouse(TwSystemEvent::LeftButtonUp + index, button.x, button.y, modifiers, 0);
+    }
+    modifiers |= bit;
+    const bool doubleClick = system.lastPressWindow == window &&
+                             system.lastPressButton == button.button &&
+                             button.time - system.lastPressTime < DoubleClickMs;
+    system.lastPressWindow = doubleClick ? 0 : window;
+    system.lastPressButton = button.button;
+    system.lastPressTime = button.time;
+    if (doubleClick &&
+        DispatchMouse(TwSystemEvent::LeftDoubleClick + index, button.x, button.y, modifiers, 0)) {
+        return true;
+    }
+    // A double-click nobody takes is a press again.
+    return DispatchMouse(TwSystemEvent::LeftButtonDown + index, button.x, button.y, modifiers, 0);
+}
+
+void TwNativeWindowX11::OnKey(const XKeyEvent& event, bool press) {
+    if (!system.keyboardInput || client == nullptr) {
+        return;
+    }
+    XKeyEvent copy = event;
+    char text[8];
+    KeySym keySym = NoSymbol;
+    XLookupString(&copy, text, sizeof text, &keySym, nullptr);
+    TwSystemEvent key;
+    key.type = press ? TwSystemEvent::KeyDown : TwSystemEvent::KeyUp;
+    key.x = event.x;
+    key.y = event.y;
+    key.modifiers = ModifiersFromState(event.state);
+    key.key = TwVirtualKeyFromKeySym(keySym);
+    TwGuardEntry(
+        press ? "Processing keyboard event TwSystemEvent::KeyDown"
+              : "Processing keyboard event TwSystemEvent::KeyUp",
+        [&] { return client->OnSystemEvent(key); }, false);
+    if (!press) {
+        return;
+    }
+    const char16_t typed = TwCharacterFromKeySym(keySym);
+    if (typed == 0) {
+        return;
+    }
+    TwSystemEvent character = key;
+    character.type = TwSystemEvent::Character;
+    character.key = 0;
+    character.character = typed;
+    TwGuardEntry(
+        "Processing keyboard event TwSystemEvent::Character",
+        [&] { return client->OnSystemEvent(character); }, false);
+}
+
+void TwNativeWindowX11::OnFocus(bool gained) {
+    if (client == nullptr) {
+        return;
+    }
+    TwSystemEvent event;
+    event.type = TwSystemEvent::FocusChange;
+    event.gained = gained;
+    TwGuardEntry(
+        "TwWindowProc (messages)", [&] { return client->OnSystemEvent(event); }, false);
+}
+
+void TwNativeWindowX11::AddDirty(const TwRect& area) {
+    const TwRect clipped = Intersect(area, TwRect{0, 0, size.width - 1, size.height - 1});
+    if (clipped.right < clipped.left || clipped.bottom < clipped.top) {
+        return;
+    }
+    if (!hasDirty) {
+        dirty = clipped;
+        hasDirty = true;
+        return;
+    }
+    dirty = TwRect{std::min(dirty.left, clipped.left), std::min(dirty.top, clipped.top),
+                   std::max(dirty.right, clipped.right), std::max(dirty.bottom, clipped.bottom)};
+}
+
+void TwNativeWindowX11::PaintDirty() {
+    if (!hasDirty) {
+        return;
+    }
+    hasDirty = false;
+    const bool resized =
+        backBuffer.GetWidth() != size.width || backBuffer.GetHeight() != size.height;
+    if (resized) {
+        backBuffer.Create(size, false);
+        dirty = TwRect{0, 0, size.width - 1, size.height - 1};
+    }
+    const TwRect area = dirty;
+    if (client != nullptr) {
+        // A failed drawing leaves the buffer partly drawn; the copy to the screen still happens.
+        TwGuardEntry("TwWindowSystemX11::PaintWindow", [&] {
+            backBuffer.SetClipRect(area);
+            client->OnPaint(drawer, area);
+        });
+        backBuffer.ResetClipRect();
+    }
+    if (!mapped) {
+        return;
+    }
+    // The image borrows the back buffer's pixels (blue, green, red, pad: a 24-bit TrueColor
+    // visual's 32-bit layout on this little-endian machine).
+    XImage* image = XCreateImage(system.display, system.visual, static_cast<unsigned>(system.depth),
+                                 ZPixmap, 0, reinterpret_cast<char*>(backBuffer.GetPixels()),
+                                 static_cast<unsigned>(size.width),
+                                 static_cast<unsigned>(size.height), 32, size.width * 4);
+    if (image == nullptr) {
+        return;
+    }
+    XPutImage(system.display, window, gc, image, area.left, area.top, area.left, area.top,
+              static_cast<unsigned>(area.right - area.left + 1),
+              static_cast<unsigned>(area.bottom - area.top + 1));
+    image->data = nullptr;
+    XDestroyImage(image);
+}

@@ -1,0 +1,300 @@
+// Tests of the X11 window system on a real display (a private Xvfb when DISPLAY is unset): an
+// editor window embedded into a stand-in host window, painted and read back, input events with
+// their modifiers, work dropped with its window, the clipboard between two clients, and no
+// windows left after many open/close cycles.
+#include "platform/x11/window_system_x11.h"
+
+#include "raster/drawer_to_bitmap.h"
+#include "testing/test_display.h"
+#include "windows/bitmap.h"
+#include "windows/drawer.h"
+#include "windows/windows.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+// Xlib last: its macros (None, Bool, Status) clash with names in other headers.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr TwColor Background = TwColor::FromValue(0xFF203040);
+constexpr TwColor Square = TwColor::FromValue(0xFFE0C020);
+
+// Paints a background with a square at (10, 10)..(29, 29) and records what reached it.
+class RecordingClient : public TwNativeWindowClient {
+public:
+    bool OnSystemEvent(const TwSystemEvent& event) override {
+        events.push_back(event);
+        return true;
+    }
+    void OnPaint(TwDrawer& drawer, const TwRect&) override {
+        ++paints;
+        drawer.FillRectangle(0, 0, drawer.GetWidth() - 1, drawer.GetHeight() - 1, Background,
+                             TwColorOp::Copy);
+        drawer.FillRectangle(10, 10, 29, 29, Square, TwColorOp::Copy);
+    }
+    void OnTimer() override { ++ticks; }
+
+    std::vector<TwSystemEvent> events;
+    int paints = 0;
+    int ticks = 0;
+};
+
+// A test-side X client: the stand-in host and the reader of the screen.
+class HostClient {
+public:
+    HostClient() : display(XOpenDisplay(nullptr)) {}
+    ~HostClient() {
+        if (display != nullptr) {
+            XCloseDisplay(display);
+        }
+    }
+    // A mapped top-level window, the host's editor window.
+    Window CreateHostWindow(int width, int height) {
+        const Window root = DefaultRootWindow(display);
+        const Window made = XCreateSimpleWindow(display, root, 0, 0, width, height, 0, 0, 0);
+        XMapWindow(display, made);
+        XSync(display, False);
+        return made;
+    }
+    std::vector<Window> Children(Window window) {
+        Window rootReturn = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        std::vector<Window> result;
+        if (XQueryTree(display, window, &rootReturn, &parent, &children, &count) != 0) {
+            result.assign(children, children + count);
+            XFree(children);
+        }
+        return result;
+    }
+    Display* display;
+};
+
+class TwWindowSystemX11Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string failure;
+        ASSERT_TRUE(TwTestDisplay::Ensure(failure)) << failure;
+        windows = std::make_unique<TwWindows>(nullptr, std::make_unique<TwWindowSystemX11>());
+        host = std::make_unique<HostClient>();
+        ASSERT_NE(host->display, nullptr);
+    }
+
+    TwWindowSystemX11& System() {
+        return static_cast<TwWindowSystemX11&>(windows->GetWindowSystem());
+    }
+
+    // Pumps until `done` or 2 s passed.
+    template <typename Condition>
+    bool PumpUntil(Condition done) {
+        for (int round = 0; round < 200; ++round) {
+            System().ProcessEvents();
+            if (done()) {
+                return true;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+
+    std::unique_ptr<TwNativeWindow> CreateEmbedded(RecordingClient& client, Window parent) {
+        TwWindowCreation record;
+        record.client = &client;
+        record.size = TwSize{64, 48};
+        auto window = System().CreateNativeWindow(record);
+        window->EmbedWindow(parent);
+        window->Show();
+        return window;
+    }
+
+    void SendButton(Window target, unsigned int button, unsigned int state, int x, int y) {
+        XEvent event{};
+        event.xbutton.type = ButtonPress;
+        event.xbutton.display = host->display;
+        event.xbutton.window = target;
+        event.xbutton.button = button;
+        event.xbutton.state = state;
+        event.xbutton.x = x;
+        event.xbutton.y = y;
+        event.xbutton.same_screen = True;
+        XSendEvent(host->display, target, False, ButtonPressMask, &event);
+        XFlush(host->display);
+    }
+
+    std::unique_ptr<TwWindows> windows;
+    std::unique_ptr<HostClient> host;
+};
+
+TEST_F(TwWindowSystemX11Test, EmbeddedWindowShowsItsBackBuffer) {
+    RecordingClient client;
+    const Window parent = host->CreateHostWindow(200, 150);
+    auto window = CreateEmbedded(client, parent);
+    ASSERT_TRUE(PumpUntil([&] { return client.paints > 0; }));
+    XSync(host->display, False);
+
+    const std::vector<Window> children = host->Children(parent);
+    ASSERT_EQ(children.size(), 1u);
+    EXPECT_EQ(children[0], window->GetNativeHandle());
+
+    XImage* image =
+        XGetImage(host->display, window->GetNativeHandle(), 0, 0, 64, 48, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    TwBitmap expected;
+    ASSERT_TRUE(window->CopyWindowBitmap(expected));
+    int mismatches = 0;
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y) & 0xFFFFFF;
+            mismatches += pixel != (expected.At(x, y).ToValue() & 0xFFFFFF) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(XGetPixel(image, 15, 15) & 0xFFFFFF, Square.ToValue() & 0xFFFFFF);
+    EXPECT_EQ(XGetPixel(image, 40, 5) & 0xFFFFFF, Background.ToValue() & 0xFFFFFF);
+    EXPECT_EQ(mismatches, 0);
+    XDestroyImage(image);
+
+    window->EmbedWindow(0);
+    XSync(host->display, False);
+    EXPECT_TRUE(host->Children(parent).empty()) << "taken out, the window survives its host";
+    XDestroyWindow(host->display, parent);
+}
+
+TEST_F(TwWindowSystemX11Test, MouseAndKeysReachTheClientWithTheirModifiers) {
+    RecordingClient client;
+    const Window parent = host->CreateHostWindow(200, 150);
+    auto window = CreateEmbedded(client, parent);
+    const Window target = window->GetNativeHandle();
+    ASSERT_TRUE(PumpUntil([&] { return client.paints > 0; }));
+
+    SendButton(target, Button1, ShiftMask | ControlMask, 12, 34);
+    SendButton(target, Button4, 0, 5, 6);
+    XEvent key{};
+    key.xkey.type = KeyPress;
+    key.xkey.display = host->display;
+    key.xkey.window = target;
+    key.xkey.keycode = XKeysymToKeycode(host->display, XK_b);
+    key.xkey.state = Mod1Mask;
+    key.xkey.same_screen = True;
+    XSendEvent(host->display, target, False, KeyPressMask, &key);
+    XFlush(host->display);
+    ASSERT_TRUE(PumpUntil([&] { return client.events.size() >= 4; }));
+
+    ASSERT_EQ(client.events.size(), 4u);
+    const TwSystemEvent& press = client.events[0];
+    EXPECT_EQ(press.type, TwSystemEvent::LeftButtonDown);
+    EXPECT_EQ(press.x, 12);
+    EXPECT_EQ(press.y, 34);
+    EXPECT_EQ(press.modifiers,
+              TwSystemEvent::LeftButton | TwSystemEvent::Shift | TwSystemEvent::Control);
+    EXPECT_EQ(client.events[1].type, TwSystemEvent::Wheel);
+    EXPECT_EQ(client.events[1].wheelDelta, TwSystemEvent::WheelStep);
+    EXPECT_EQ(client.events[2].type, TwSystemEvent::KeyDown);
+    EXPECT_EQ(client.events[2].key, 'B');
+    EXPECT_EQ(client.events[2].modifiers, TwSystemEvent::Alt);
+    EXPECT_EQ(client.events[3].type, TwSystemEvent::Character);
+    EXPECT_EQ(client.events[3].character, u'b');
+    XDestroyWindow(host->display, parent);
+}
+
+TEST_F(TwWindowSystemX11Test, ClicksRightAfterAHideAreSwallowed) {
+    RecordingClient client;
+    RecordingClient popupClient;
+    const Window parent = host->CreateHostWindow(200, 150);
+    auto window = CreateEmbedded(client, parent);
+    auto popup = CreateEmbedded(popupClient, parent);
+    ASSERT_TRUE(PumpUntil([&] { return client.paints > 0; }));
+    popup->Hide();
+    SendButton(window->GetNativeHandle(), Button1, 0, 1, 1);
+    PumpUntil([] { return false; }); // 2 s: the block is long over, the click was handled
+    EXPECT_TRUE(client.events.empty());
+    XDestroyWindow(host->display, parent);
+}
+
+TEST_F(TwWindowSystemX11Test, WorkQueuedForADestroyedWindowIsDropped) {
+    RecordingClient client;
+    {
+        TwWindowCreation record;
+        record.client = &client;
+        record.size = TwSize{20, 20};
+        auto window = System().CreateNativeWindow(record);
+        window->SetTimer(1);
+        std::thread worker([&] {
+            window->Invalidate(TwRect{0, 0, 19, 19}, false);
+            window->Show();
+        });
+        worker.join();
+        std::this_thread::sleep_for(5ms);
+    }
+    PumpUntil([] { return false; });
+    EXPECT_EQ(client.paints, 0);
+    EXPECT_EQ(client.ticks, 0);
+    EXPECT_EQ(System().GetWindowCount(), 0);
+}
+
+TEST_F(TwWindowSystemX11Test, TimerTicksUntilStopped) {
+    RecordingClient client;
+    TwWindowCreation record;
+    record.client = &client;
+    auto window = System().CreateNativeWindow(record);
+    window->SetTimer(10);
+    ASSERT_TRUE(PumpUntil([&] { return client.ticks >= 3; }));
+    window->SetTimer(0);
+    const int ticks = client.ticks;
+    for (int round = 0; round < 5; ++round) {
+        std::this_thread::sleep_for(15ms);
+        System().ProcessEvents();
+    }
+    EXPECT_EQ(client.ticks, ticks);
+}
+
+TEST_F(TwWindowSystemX11Test, ClipboardTextGoesBetweenTwoClients) {
+    TwWindowSystemX11 other;
+    const TwString text(u"Gr\u00FC\u00DFe, clipboard");
+    ASSERT_TRUE(other.SetClipboardText(text));
+    std::atomic<bool> answering{true};
+    std::thread owner([&] {
+        while (answering) {
+            other.ProcessEvents();
+            std::this_thread::sleep_for(2ms);
+        }
+    });
+    const TwString received = System().GetClipboardText();
+    std::string bytes;
+    const bool named = System().GetClipboardData(TwString("TwAnalyzerResults"), bytes);
+    answering = false;
+    owner.join();
+    EXPECT_EQ(received, text);
+    EXPECT_FALSE(named) << "a format the owner does not hold";
+}
+
+TEST_F(TwWindowSystemX11Test, ManyOpenCloseCyclesLeaveNoWindows) {
+    const Window parent = host->CreateHostWindow(200, 150);
+    const std::size_t rootChildren = host->Children(DefaultRootWindow(host->display)).size();
+    for (int cycle = 0; cycle < 100; ++cycle) {
+        RecordingClient client;
+        auto window = CreateEmbedded(client, parent);
+        window->SetStandardCursor(TwWindowSystem::HandCursor);
+        System().ProcessEvents();
+        window->Hide();
+        window->EmbedWindow(0);
+    }
+    System().ProcessEvents();
+    XSync(host->display, False);
+    EXPECT_EQ(System().GetWindowCount(), 0);
+    EXPECT_TRUE(host->Children(parent).empty());
+    EXPECT_EQ(host->Children(DefaultRootWindow(host->display)).size(), rootChildren);
+    XDestroyWindow(host->display, parent);
+}
+
+} // namespace

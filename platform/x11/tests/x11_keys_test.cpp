@@ -1,0 +1,29 @@
+// Tests of the key symbol translation.
+#include "platform/x11/x11_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+namespace {
+
+TEST(TwX11KeysTest, KeySymsGiveVirtualKeysAndCharacters) {
+    struct Case {
+        unsigned long keySym;
+        int virtualKey;
+        char16_t character;
+    };
+    const Case cases[] = {
+        {XK_a, 'A', u'a'},          {XK_A, 'A', u'A'},     {XK_7, '7', u'7'},
+        {XK_F1, 0x70, 0},           {XK_F12, 0x7B, 0},     {XK_Return, 0x0D, u'\r'},
+        {XK_Escape, 0x1B, 0x1B},    {XK_Left, 0x25, 0},    {XK_Delete, 0x2E, 0},
+        {XK_Shift_L, 0x10, 0},      {XK_KP_5, 0x65, u'5'}, {XK_adiaeresis, 0, u'\u00E4'},
+        {0x010020AC, 0, u'\u20AC'}, {0x0101F600, 0, 0}, // beyond the basic plane: no unit
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TwVirtualKeyFromKeySym(c.keySym), c.virtualKey) << std::hex << c.keySym;
+        EXPECT_EQ(TwCharacterFromKeySym(c.keySym), c.character) << std::hex << c.keySym;
+    }
+}
+
+} // namespace

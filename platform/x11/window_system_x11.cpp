@@ -1,0 +1,440 @@
+// The X11 window system: the connection, the pump, the wake-up pipe and the clipboard.
+#include "platform/x11/window_system_x11.h"
+
+#include "foundation/core/exception.h"
+#include "foundation/core/report.h"
+#include "foundation/datetime/millisecond_clock.h"
+#include "foundation/encoding/encoding.h"
+#include "platform/x11/detail/x11_state.h"
+#include "windows/windows.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+// At most this many native events are handled by one pump, so that an idle call returns.
+constexpr int MaximumEventsPerPump = 1024;
+
+// Errors of requests about windows that went away meanwhile (a host destroying its window) are
+// expected; Xlib's default handler would end the process.
+int IgnoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+TwString TextFromUTF8(const std::string& bytes) {
+    TwCharBuffer buffer;
+    buffer.Resize(static_cast<int>(bytes.size()));
+    if (!bytes.empty()) {
+        std::memcpy(buffer.GetWritableData(), bytes.data(), bytes.size());
+    }
+    return TwEncoding::GetUTF8Codec().Decode(buffer);
+}
+
+std::string UTF8FromText(const TwString& text) {
+    const TwCharBuffer buffer = text.ToUTF8(false);
+    return buffer.GetSize() > 0 ? std::string(buffer.GetChars(), buffer.GetSize()) : std::string();
+}
+
+} // namespace
+
+// ---- Impl ----
+
+TwWindowSystemX11::Impl::Impl() {
+    display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        throw TwException("TwWindowSystemX11", "Could not open the X display.");
+    }
+    XSetErrorHandler(&IgnoreXError);
+    screen = DefaultScreen(display);
+    root = RootWindow(display, screen);
+    visual = DefaultVisual(display, screen);
+    depth = DefaultDepth(display, screen);
+    wmProtocols = GetAtom("WM_PROTOCOLS");
+    wmDeleteWindow = GetAtom("WM_DELETE_WINDOW");
+    clipboard = GetAtom("CLIPBOARD");
+    utf8String = GetAtom("UTF8_STRING");
+    targets = GetAtom("TARGETS");
+    transferProperty = GetAtom("TW_CLIPBOARD_TRANSFER");
+    int pipeEnds[2] = {-1, -1};
+    if (pipe2(pipeEnds, O_NONBLOCK | O_CLOEXEC) != 0) {
+        XCloseDisplay(display);
+        throw TwException("TwWindowSystemX11", "Could not create the wake-up pipe.");
+    }
+    wakeRead = pipeEnds[0];
+    wakeWrite = pipeEnds[1];
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = PropertyChangeMask;
+    clipboardWindow = XCreateWindow(display, root, -10, -10, 1, 1, 0, CopyFromParent, InputOnly,
+                                    CopyFromParent, CWEventMask, &attributes);
+    XFlush(display);
+}
+
+TwWindowSystemX11::Impl::~Impl() {
+    if (clipboardWindow != 0) {
+        XDestroyWindow(display, clipboardWindow);
+    }
+    XCloseDisplay(display);
+    close(wakeRead);
+    close(wakeWrite);
+}
+
+Atom TwWindowSystemX11::Impl::GetAtom(const char* name) const {
+    return XInternAtom(display, name, False);
+}
+
+TwNativeWindowX11* TwWindowSystemX11::Impl::Find(::Window window) const {
+    auto found = windows.find(window);
+    return found != windows.end() ? found->second : nullptr;
+}
+
+void TwWindowSystemX11::Impl::Post(const TwX11PostedWork& work) {
+    {
+        std::lock_guard<std::mutex> lock(postedMutex);
+        posted.push_back(work);
+    }
+    const char byte = 1;
+    // A full pipe already holds a wake-up.
+    [[maybe_unused]] ssize_t written = write(wakeWrite, &byte, 1);
+}
+
+void TwWindowSystemX11::Impl::DrainWakeUpPipe() noexcept {
+    char bytes[64];
+    while (read(wakeRead, bytes, sizeof bytes) > 0) {
+    }
+}
+
+void TwWindowSystemX11::Impl::RunPostedWork() {
+    std::vector<TwX11PostedWork> work;
+    {
+        std::lock_guard<std::mutex> lock(postedMutex);
+        work.swap(posted);
+    }
+    for (const TwX11PostedWork& item : work) {
+        // Looked up now: work for a window destroyed since it was queued is dropped.
+        if (TwNativeWindowX11* window = Find(item.window)) {
+            window->OnPostedWork(item.kind);
+        }
+    }
+}
+
+void TwWindowSystemX11::Impl::RunDueTimers() {
+    const std::uint32_t now = TwGetMillisecondClock();
+    // A tick may destroy windows: collect the ids first and look each up again.
+    std::vector<::Window> ids;
+    ids.reserve(windows.size());
+    for (const auto& entry : windows) {
+        ids.push_back(entry.first);
+    }
+    for (::Window id : ids) {
+        if (TwNativeWindowX11* window = Find(id)) {
+            window->RunTimerIfDue(now);
+        }
+    }
+}
+
+void TwWindowSystemX11::Impl::PaintDirtyWindows() {
+    for (const auto& entry : windows) {
+        if (entry.second->HasDirty()) {
+            entry.second->PaintDirty();
+        }
+    }
+}
+
+void TwWindowSystemX11::Impl::Dispatch(XEvent& event) {
+    if (event.type == SelectionRequest) {
+        AnswerSelectionRequest(event.xselectionrequest);
+        return;
+    }
+    if (event.type == SelectionClear) {
+        if (event.xselectionclear.selection == clipboard) {
+            clipboardContents.clear();
+        }
+        return;
+    }
+    TwNativeWindowX11* window = Find(event.xany.window);
+    if (window == nullptr) {
+        return;
+    }
+    switch (event.type) {
+    case Expose:
+        window->OnExpose(TwRect{event.xexpose.x, event.xexpose.y,
+                                event.xexpose.x + event.xexpose.width - 1,
+                                event.xexpose.y + event.xexpose.height - 1});
+        break;
+    case ConfigureNotify:
+        window->OnConfigure(event.xconfigure.width, event.xconfigure.height);
+        break;
+    case ButtonPress:
+    case ButtonRelease:
+    case MotionNotify:
+        window->OnMouse(event);
+        break;
+    case KeyPress:
+    case KeyRelease:
+        window->OnKey(event.xkey, event.type == KeyPress);
+        break;
+    case FocusIn:
+    case FocusOut:
+        window->OnFocus(event.type == FocusIn);
+        break;
+    default:
+        // The window manager's close button ends nothing here: the window stays open.
+        break;
+    }
+}
+
+void TwWindowSystemX11::Impl::AnswerSelectionRequest(const XSelectionRequestEvent& request) {
+    XSelectionEvent answer{};
+    answer.type = SelectionNotify;
+    answer.display = request.display;
+    answer.requestor = request.requestor;
+    answer.selection = request.selection;
+    answer.target = request.target;
+    answer.time = request.time;
+    // Old clients name no property: the target serves as one.
+    const Atom property = request.property != None ? request.property : request.target;
+    answer.property = None;
+    if (request.selection == clipboard && request.target == targets) {
+        std::vector<Atom> offered{targets};
+        for (const auto& entry : clipboardContents) {
+            offered.push_back(entry.first);
+        }
+        XChangeProperty(display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(offered.data()),
+                        static_cast<int>(offered.size()));
+        answer.property = property;
+    } else if (request.selection == clipboard) {
+        auto found = clipboardContents.find(request.target);
+        if (found != clipboardContents.end()) {
+            XChangeProperty(display, request.requestor, property, request.target, 8,
+                            PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(found->second.data()),
+                            static_cast<int>(found->second.size()));
+            answer.property = property;
+        }
+    }
+    XEvent sent{};
+    sent.xselection = answer;
+    XSendEvent(display, request.requestor, False, NoEventMask, &sent);
+    XFlush(display);
+}
+
+bool TwWindowSystemX11::Impl::WaitForSelection(XEvent& notify) {
+    const std::uint32_t start = TwGetMillisecondClock();
+    for (;;) {
+        if (XCheckTypedWindowEvent(display, clipboardWindow, SelectionNotify, &notify)) {
+            return true;
+        }
+        const std::uint32_t waited = TwGetMillisecondClock() - start;
+        if (waited >= static_cast<std::uint32_t>(ClipboardTimeoutMs)) {
+            return false;
+        }
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+        poll(&connection, 1, static_cast<int>(ClipboardTimeoutMs - waited));
+        XEventsQueued(display, QueuedAfterReading);
+    }
+}
+
+// ---- TwWindowSystemX11 ----
+
+TwWindowSystemX11::TwWindowSystemX11() : impl(std::make_unique<Impl>()) {}
+
+TwWindowSystemX11::~TwWindowSystemX11() = default;
+
+TwString TwWindowSystemX11::GetDescription() {
+    return TwString("X11 native window-system");
+}
+
+void TwWindowSystemX11::RegisterWindowClass(TwWindows* owner) {
+    impl->owner = owner;
+    impl->guiThread = std::this_thread::get_id();
+    impl->mouseInput = true;
+    impl->keyboardInput = true;
+}
+
+TwRect TwWindowSystemX11::GetWorkArea() {
+    TwRect area{0, 0, DisplayWidth(impl->display, impl->screen) - 1,
+                DisplayHeight(impl->display, impl->screen) - 1};
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    constexpr long WorkAreaLongs = 4;
+    if (XGetWindowProperty(impl->display, impl->root, impl->GetAtom("_NET_WORKAREA"), 0,
+                           WorkAreaLongs, False, XA_CARDINAL, &type, &format, &count, &remaining,
+                           &data) == Success &&
+        data != nullptr) {
+        if (format == 32 && count >= WorkAreaLongs) {
+            // Xlib hands format-32 items as longs.
+            const long* values = reinterpret_cast<const long*>(data);
+            area =
+                TwRect{static_cast<std::int32_t>(values[0]), static_cast<std::int32_t>(values[1]),
+                       static_cast<std::int32_t>(values[0] + values[2] - 1),
+                       static_cast<std::int32_t>(values[1] + values[3] - 1)};
+        }
+        XFree(data);
+    }
+    return area;
+}
+
+void TwWindowSystemX11::EnableInput(bool mouse, bool keyboard) {
+    impl->mouseInput = mouse;
+    impl->keyboardInput = keyboard;
+}
+
+bool TwWindowSystemX11::IsMouseInputEnabled() {
+    return impl->mouseInput;
+}
+
+bool TwWindowSystemX11::IsKeyboardInputEnabled() {
+    return impl->keyboardInput;
+}
+
+std::unique_ptr<TwNativeWindow>
+TwWindowSystemX11::CreateNativeWindow(const TwWindowCreation& record) {
+    return std::make_unique<TwNativeWindowX11>(*impl, record);
+}
+
+int TwWindowSystemX11::ProcessEvents() {
+    impl->DrainWakeUpPipe();
+    int handled = 0;
+    while (handled < MaximumEventsPerPump && XPending(impl->display) > 0) {
+        XEvent event;
+        XNextEvent(impl->display, &event);
+        TwGuardEntry("TwWindowProc (messages)", [&] { impl->Dispatch(event); });
+        ++handled;
+    }
+    TwGuardEntry("TwWindowProc (messages)", [&] {
+        impl->RunPostedWork();
+        impl->RunDueTimers();
+        impl->PaintDirtyWindows();
+    });
+    XFlush(impl->display);
+    if (impl->owner != nullptr) {
+        TwGuardEntry("TwWindowProc (events)", [&] { impl->owner->ExecutePendingEvents(); });
+    }
+    return handled;
+}
+
+void TwWindowSystemX11::PostEvent() {
+    const char byte = 1;
+    [[maybe_unused]] ssize_t written = write(impl->wakeWrite, &byte, 1);
+}
+
+TwPoint TwWindowSystemX11::GetCursorPos() {
+    ::Window rootReturn = 0;
+    ::Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int mask = 0;
+    XQueryPointer(impl->display, impl->root, &rootReturn, &child, &rootX, &rootY, &x, &y, &mask);
+    return TwPoint{rootX, rootY};
+}
+
+std::uint8_t TwWindowSystemX11::GetInputState() {
+    ::Window rootReturn = 0;
+    ::Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int mask = 0;
+    XQueryPointer(impl->display, impl->root, &rootReturn, &child, &rootX, &rootY, &x, &y, &mask);
+    std::uint8_t state = 0;
+    state |= (mask & Button1Mask) ? TwSystemEvent::LeftButton : 0;
+    state |= (mask & Button2Mask) ? TwSystemEvent::MiddleButton : 0;
+    state |= (mask & Button3Mask) ? TwSystemEvent::RightButton : 0;
+    state |= (mask & ControlMask) ? TwSystemEvent::Control : 0;
+    state |= (mask & Mod1Mask) ? TwSystemEvent::Alt : 0;
+    state |= (mask & ShiftMask) ? TwSystemEvent::Shift : 0;
+    return state;
+}
+
+TwWindowSystem::EventDescriptors TwWindowSystemX11::GetEventDescriptors() {
+    return EventDescriptors{ConnectionNumber(impl->display), impl->wakeRead};
+}
+
+int TwWindowSystemX11::GetWindowCount() const noexcept {
+    return static_cast<int>(impl->windows.size());
+}
+
+// ---- clipboard ----
+
+bool TwWindowSystemX11::SetClipboardText(const TwString& text) {
+    return SetClipboardData(TwString("UTF8_STRING"), UTF8FromText(text));
+}
+
+TwString TwWindowSystemX11::GetClipboardText() {
+    std::string bytes;
+    if (!GetClipboardData(TwString("UTF8_STRING"), bytes)) {
+        return TwString();
+    }
+    return TextFromUTF8(bytes);
+}
+
+bool TwWindowSystemX11::SetClipboardData(const TwString& format, const std::string& bytes) {
+    const std::string name = UTF8FromText(format);
+    if (name.empty()) {
+        return false;
+    }
+    // Each call replaces what the clipboard held, as a new owner does.
+    impl->clipboardContents.clear();
+    impl->clipboardContents[impl->GetAtom(name.c_str())] = bytes;
+    XSetSelectionOwner(impl->display, impl->clipboard, impl->clipboardWindow, CurrentTime);
+    const bool owned = XGetSelectionOwner(impl->display, impl->clipboard) == impl->clipboardWindow;
+    XFlush(impl->display);
+    return owned;
+}
+
+bool TwWindowSystemX11::GetClipboardData(const TwString& format, std::string& bytes) {
+    const std::string name = UTF8FromText(format);
+    if (name.empty()) {
+        return false;
+    }
+    const Atom target = impl->GetAtom(name.c_str());
+    if (XGetSelectionOwner(impl->display, impl->clipboard) == impl->clipboardWindow) {
+        auto found = impl->clipboardContents.find(target);
+        if (found == impl->clipboardContents.end()) {
+            return false;
+        }
+        bytes = found->second;
+        return true;
+    }
+    XDeleteProperty(impl->display, impl->clipboardWindow, impl->transferProperty);
+    XConvertSelection(impl->display, impl->clipboard, target, impl->transferProperty,
+                      impl->clipboardWindow, CurrentTime);
+    XFlush(impl->display);
+    XEvent notify;
+    if (!impl->WaitForSelection(notify) || notify.xselection.property == None) {
+        return false;
+    }
+    Atom type = None;
+    int itemFormat = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    // Read as one piece; incremental transfers of very large contents are not taken.
+    constexpr long LargestTransferLongs = 1 << 24;
+    bool read = false;
+    if (XGetWindowProperty(impl->display, impl->clipboardWindow, impl->transferProperty, 0,
+                           LargestTransferLongs, True, AnyPropertyType, &type, &itemFormat, &count,
+                           &remaining, &data) == Success &&
+        data != nullptr) {
+        if (itemFormat == 8 && type != impl->GetAtom("INCR")) {
+            bytes.assign(reinterpret_cast<const char*>(data), count);
+            read = true;
+        }
+        XFree(data);
+    }
+    return read;
+}

@@ -1,0 +1,11 @@
+// Translation of X11 key symbols into the framework's virtual-key numbers and characters.
+#pragma once
+
+#include <cstdint>
+
+// The virtual-key number of a key symbol (letters as their upper-case letter, digits as digits,
+// function, cursor and editing keys with their usual numbers); 0 when it has none.
+int TwVirtualKeyFromKeySym(unsigned long keySym) noexcept;
+// The UTF-16 unit a key symbol types (Latin-1 and Unicode symbols of the basic plane, and the
+// control keys Return, Tab, BackSpace and Escape); 0 when it types none.
+char16_t TwCharacterFromKeySym(unsigned long keySym) noexcept;

@@ -1,0 +1,55 @@
+// The editor pumped from the host's run loop.
+#include "plugin/vst3/vst3_run_loop_handler.h"
+
+#include "foundation/core/report.h"
+#include "plugin/editor_hosting.h"
+
+void TwVst3RunLoopHandler::Register(Vst::Linux::IRunLoop* runLoop) {
+    if (runLoop == nullptr || plugin == nullptr || plugin->GetEditor() == nullptr) {
+        return;
+    }
+    const TwEditorRoot::EventSources sources = plugin->GetEditor()->GetEventSources();
+    if (sources.connection < 0) {
+        return;
+    }
+    registeredWith = runLoop;
+    for (int descriptor : {sources.connection, sources.wakeUp}) {
+        if (descriptor >= 0 && runLoop->registerEventHandler(this, descriptor) == Vst::kResultOk) {
+            ++handlerRegistrations;
+        }
+    }
+    timerRegistered = runLoop->registerTimer(this, TimerIntervalMs) == Vst::kResultOk;
+}
+
+void TwVst3RunLoopHandler::Unregister() {
+    if (registeredWith != nullptr) {
+        // Hosts differ in whether one call removes every descriptor of the handler: one call
+        // per registration, the surplus ones answered false.
+        for (; handlerRegistrations > 0; --handlerRegistrations) {
+            registeredWith->unregisterEventHandler(this);
+        }
+        if (timerRegistered) {
+            registeredWith->unregisterTimer(this);
+        }
+    }
+    registeredWith = nullptr;
+    handlerRegistrations = 0;
+    timerRegistered = false;
+    plugin = nullptr;
+}
+
+void TwVst3RunLoopHandler::onFDIsSet(Vst::Linux::FileDescriptor) {
+    Pump();
+}
+
+void TwVst3RunLoopHandler::onTimer() {
+    Pump();
+}
+
+void TwVst3RunLoopHandler::Pump() {
+    TwGuardEntry("TwVst3RunLoopHandler", [this] {
+        if (plugin != nullptr && plugin->GetEditor() != nullptr) {
+            plugin->GetEditor()->ProcessEvents();
+        }
+    });
+}

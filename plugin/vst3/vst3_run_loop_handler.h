@@ -1,0 +1,36 @@
+// TwVst3RunLoopHandler: the editor's window system driven by the host's run loop.
+#pragma once
+
+#include "platform/vst3/funknown.h"
+#include "platform/vst3/view_interfaces.h"
+
+class TwAudioPlugin;
+
+// Registered with the frame's IRunLoop while a view is attached: a handler on the window
+// system's descriptors (the display connection and the wake-up of posted events) and a 10 ms
+// timer for timers and repaints. Each call pumps the plug-in's editor. The host may keep its
+// reference after Unregister; the handler then does nothing. GUI thread.
+class TwVst3RunLoopHandler final
+    : public TwVst3Implements<Vst::Linux::IEventHandler, Vst::Linux::ITimerHandler> {
+public:
+    static constexpr Vst::Linux::TimerInterval TimerIntervalMs = 10;
+
+    explicit TwVst3RunLoopHandler(TwAudioPlugin* plugin) noexcept : plugin(plugin) {}
+
+    // Registers with the run loop for the editor's descriptors; nothing when the editor's
+    // window system has none (no display connection).
+    void Register(Vst::Linux::IRunLoop* runLoop);
+    // Unregisters everything and forgets the plug-in.
+    void Unregister();
+
+    void onFDIsSet(Vst::Linux::FileDescriptor fd) override;
+    void onTimer() override;
+
+private:
+    void Pump();
+
+    TwAudioPlugin* plugin = nullptr;
+    Vst::Linux::IRunLoop* registeredWith = nullptr; // borrowed: the view holds the run loop
+    bool timerRegistered = false;
+    int handlerRegistrations = 0;
+};

@@ -1,0 +1,181 @@
+// TwWindowSystem: the interface through which the framework reaches the native windows of one
+// backend (X11 in a host, off-screen in the tests), and the records it exchanges with them.
+#pragma once
+
+#include "foundation/string/string.h"
+#include "windows/geometry.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class TwAlphaMask;
+class TwBitmap;
+class TwDrawer;
+class TwWindows;
+
+// One input event of a native window, in the coordinates of its window.
+struct TwSystemEvent {
+    // Values of `type`.
+    static constexpr int LeftButtonDown = 0;
+    static constexpr int RightButtonDown = 1;
+    static constexpr int MiddleButtonDown = 2;
+    static constexpr int LeftButtonUp = 3;
+    static constexpr int RightButtonUp = 4;
+    static constexpr int MiddleButtonUp = 5;
+    static constexpr int LeftDoubleClick = 6;
+    static constexpr int RightDoubleClick = 7;
+    static constexpr int MiddleDoubleClick = 8;
+    static constexpr int MouseMove = 9;
+    static constexpr int Wheel = 10;
+    static constexpr int KeyDown = 13;
+    static constexpr int KeyUp = 14;
+    static constexpr int Character = 15;
+    static constexpr int FocusChange = 18;
+    // Bits of `modifiers` (the input-state byte).
+    static constexpr std::uint8_t LeftButton = 0x01;
+    static constexpr std::uint8_t MiddleButton = 0x02;
+    static constexpr std::uint8_t RightButton = 0x04;
+    static constexpr std::uint8_t Control = 0x10;
+    static constexpr std::uint8_t Alt = 0x20;
+    static constexpr std::uint8_t Shift = 0x40;
+    // One wheel step.
+    static constexpr int WheelStep = 120;
+
+    int type = 0;
+    int x = 0;
+    int y = 0;
+    std::uint8_t modifiers = 0;
+    int key = 0;            // virtual-key number (key down and up)
+    char16_t character = 0; // UTF-16 unit (character)
+    int wheelDelta = 0;     // signed, multiples of WheelStep
+    bool gained = false;    // focus change
+};
+
+// The control side of one native window: what the window system calls on the GUI thread.
+class TwNativeWindowClient {
+public:
+    virtual ~TwNativeWindowClient() = default;
+    // An input event; true when a control used it.
+    virtual bool OnSystemEvent(const TwSystemEvent& event) = 0;
+    // Draws `area` (inclusive) of the window into its back buffer through `drawer`.
+    virtual void OnPaint(TwDrawer& drawer, const TwRect& area) = 0;
+    // The native window took a new size.
+    virtual void OnResize(TwSize) {}
+    // A tick of the window's timer (SetTimer).
+    virtual void OnTimer() {}
+};
+
+// What CreateNativeWindow makes a window from. The client is borrowed and must outlive the
+// window.
+struct TwWindowCreation {
+    TwNativeWindowClient* client = nullptr;
+    TwString caption;
+    bool appWindow = false;
+    TwPoint position;
+    TwSize size{1, 1};
+};
+
+// One native window with its back buffer. Destroying the object destroys the native window and
+// drops whatever is still queued or timed for it (deferred invalidations, shows, timer ticks).
+// GUI thread only, except Show and Invalidate with immediate false, which any thread may call.
+class TwNativeWindow {
+public:
+    // An X11 window id (0 for none).
+    using Handle = std::uintptr_t;
+
+    virtual ~TwNativeWindow() = default;
+
+    virtual Handle GetNativeHandle() = 0;
+    // Puts the window into the host's window `host` as a child at (0, 0); 0 takes it out again
+    // (a top-level window of its own, so that it outlives the host's window).
+    virtual void EmbedWindow(Handle host) = 0;
+    virtual Handle GetHostWindow() = 0;
+    virtual bool IsVisible() = 0;
+    virtual void SetCaption(const TwString& caption) = 0;
+    virtual void SetPosition(TwPoint position) = 0;
+    virtual void SetSize(TwSize size) = 0;
+    // Rectangles are inclusive; GetRect answers the window's own position and size.
+    virtual void SetRect(const TwRect& rect) = 0;
+    virtual TwRect GetRect() = 0;
+    virtual void Show() = 0;
+    // Hides the window and blocks clicks for a moment (TwWindows::BlockMouseInput).
+    virtual void Hide() = 0;
+    virtual void Activate() = 0;
+    // Marks `area` (inclusive, window coordinates) for painting. Immediate: painted at the next
+    // pump; otherwise (any thread) the whole window is invalidated later on the GUI thread.
+    virtual void Invalidate(const TwRect& area, bool immediate) = 0;
+    // Paints the invalid area now.
+    virtual void Update() = 0;
+    // The drawer of the back buffer, its clip reset to the whole buffer.
+    virtual TwDrawer& GetWindowDrawer() = 0;
+    // Repaints, then copies the back buffer into `target` with every alpha 255.
+    virtual bool CopyWindowBitmap(TwBitmap& target) = 0;
+    virtual void SetCapture(bool on) = 0;
+    // The mouse position relative to the window.
+    virtual TwPoint GetClientCursorPos() = 0;
+    virtual bool SetCursorPos(TwPoint position) = 0;
+    virtual void TrackMouseLeave(bool on) = 0;
+    // Elapse <= 0 stops the timer (harmless without one); otherwise (re)starts it.
+    virtual void SetTimer(int elapseMs) = 0;
+    // Limits the window to the pixels whose coverage is at least half; null gives it back its
+    // rectangle.
+    virtual void SetWindowShape(const TwAlphaMask* mask) = 0;
+    // Shows one of the standard cursors (TwWindowSystem::ArrowCursor ...).
+    virtual void SetStandardCursor(int cursorId) = 0;
+    // Shows an image cursor (alpha kept) with its hot spot; the image is copied.
+    virtual void SetImageCursor(const TwBitmap& image, TwPoint hotSpot) = 0;
+};
+
+// The native window system of one TwWindows. The thread that calls RegisterWindowClass is the GUI
+// thread; every operation belongs to it except PostEvent.
+class TwWindowSystem {
+public:
+    // Standard cursors of SetStandardCursor.
+    static constexpr int ArrowCursor = 0;
+    static constexpr int HandCursor = 1;
+    static constexpr int TextCursor = 2;
+    static constexpr int WaitCursor = 3;
+    static constexpr int CrossCursor = 4;
+    static constexpr int SizeHorizontalCursor = 5;
+    static constexpr int SizeVerticalCursor = 6;
+    // A file descriptor the host's run loop watches (-1 when none).
+    struct EventDescriptors {
+        int connection = -1;
+        int wakeUp = -1;
+    };
+
+    virtual ~TwWindowSystem() = default;
+
+    virtual int GetSystemType() = 0;
+    virtual TwString GetDescription() = 0;
+    // Binds the system to its owner; the calling thread becomes the GUI thread.
+    virtual void RegisterWindowClass(TwWindows* owner) = 0;
+    // The work area of the screen, inclusive.
+    virtual TwRect GetWorkArea() = 0;
+    virtual void EnableInput(bool mouse, bool keyboard) = 0;
+    virtual bool IsMouseInputEnabled() = 0;
+    virtual bool IsKeyboardInputEnabled() = 0;
+    // A new top-level window, hidden. Throws TwException when it cannot be made.
+    virtual std::unique_ptr<TwNativeWindow> CreateNativeWindow(const TwWindowCreation& record) = 0;
+    // Dispatches what is waiting (bounded), paints, runs due timers, then the posted events of
+    // the owner. Returns the number of native events handled.
+    virtual int ProcessEvents() = 0;
+    // Any thread, never blocks: wakes the GUI thread so that it runs the posted events.
+    virtual void PostEvent() = 0;
+    // The mouse position on the screen.
+    virtual TwPoint GetCursorPos() = 0;
+    // The input-state byte (TwSystemEvent's modifier bits).
+    virtual std::uint8_t GetInputState() = 0;
+    virtual EventDescriptors GetEventDescriptors() = 0;
+
+    // ---- clipboard ----
+
+    // Puts text on the clipboard (this system becomes its owner).
+    virtual bool SetClipboardText(const TwString& text) = 0;
+    // The clipboard's text; empty when there is none or its owner does not answer in time.
+    virtual TwString GetClipboardText() = 0;
+    // Named formats: the clipboard then holds these bytes under the name.
+    virtual bool SetClipboardData(const TwString& format, const std::string& bytes) = 0;
+    virtual bool GetClipboardData(const TwString& format, std::string& bytes) = 0;
+};

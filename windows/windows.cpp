@@ -1,0 +1,67 @@
+// The process-wide GUI object and its force-execute thread.
+#include "windows/windows.h"
+
+#include "foundation/core/exception.h"
+#include "foundation/datetime/millisecond_clock.h"
+#include "windows/window_system.h"
+
+#include <chrono>
+
+TwWindows::TwWindows(TwModule* module, std::unique_ptr<TwWindowSystem> system)
+    : module(module), windowSystem(std::move(system)) {
+    if (!windowSystem) {
+        throw TwException("TwWindows::TwWindows", "No window system.");
+    }
+    windowSystem->RegisterWindowClass(this);
+    forceExecuteThread = std::thread([this] { ForceExecuteThread(); });
+}
+
+TwWindows::~TwWindows() {
+    {
+        std::lock_guard<std::mutex> lock(stopMutex);
+        stopping = true;
+    }
+    stopSignal.notify_all();
+    if (forceExecuteThread.joinable()) {
+        forceExecuteThread.join();
+    }
+    // The windows' events are dropped with the queue; the system goes last.
+    windowSystem.reset();
+}
+
+void TwWindows::ForceExecuteThread() {
+    std::unique_lock<std::mutex> lock(stopMutex);
+    while (!stopping) {
+        // A request set while the wake-up is sent is absorbed by it: the poster queued its
+        // event before raising the flag.
+        if (pending.exchange(false, std::memory_order_acq_rel)) {
+            lock.unlock();
+            windowSystem->PostEvent();
+            wakeUps.fetch_add(1, std::memory_order_relaxed);
+            lock.lock();
+        }
+        stopSignal.wait_for(lock, std::chrono::milliseconds(ForceExecuteIntervalMs),
+                            [this] { return stopping; });
+    }
+}
+
+std::uint32_t TwWindows::ClockNow() noexcept {
+    return TwGetMillisecondClock();
+}
+
+void TwWindows::BlockMouseInputAt(std::uint32_t now) noexcept {
+    mouseBlocked = true;
+    mouseBlockStart = now;
+}
+
+bool TwWindows::IsMouseInputAllowedAt(std::uint32_t now) noexcept {
+    if (!mouseBlocked) {
+        return true;
+    }
+    // Unsigned difference: correct across the clock's wrap-around.
+    if (now - mouseBlockStart < MouseBlockMs) {
+        return false;
+    }
+    mouseBlocked = false;
+    return true;
+}

@@ -1,0 +1,72 @@
+// TwWindows: the process-wide GUI object of a deliverable: its native window system, the queue
+// of posted events and the force-execute thread that wakes the GUI thread for them.
+#pragma once
+
+#include "foundation/event/event_processor.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class TwModule;
+class TwWindowSystem;
+
+// Created by the first editor (or the installer's run) on the thread that becomes the GUI thread.
+// Worker threads post events (TwEvent::Post) and request execution; the force-execute thread turns
+// any number of requests within one 10 ms round into one wake-up of the window system.
+class TwWindows : public TwEventProcessor {
+public:
+    // Longest wait of the force-execute thread between two looks at the request flag.
+    static constexpr int ForceExecuteIntervalMs = 10;
+    // How long clicks are swallowed after a window was hidden.
+    static constexpr std::uint32_t MouseBlockMs = 100;
+
+    // Takes the window system (it must not be null) and binds it to this object.
+    TwWindows(TwModule* module, std::unique_ptr<TwWindowSystem> windowSystem);
+    ~TwWindows() override;
+
+    TwModule* GetModule() const noexcept { return module; }
+    TwWindowSystem& GetWindowSystem() const noexcept { return *windowSystem; }
+
+    // Any thread, no lock, no allocation: asks for one wake-up of the GUI thread.
+    void ForceExecuteEvents() noexcept { pending.store(true, std::memory_order_release); }
+    void RequestWakeUp() override { ForceExecuteEvents(); }
+
+    // Number of wake-ups the force-execute thread has sent.
+    std::uint64_t GetWakeUpCount() const noexcept {
+        return wakeUps.load(std::memory_order_relaxed);
+    }
+
+    // ---- mouse block after a hide ----
+
+    void BlockMouseInput() noexcept { BlockMouseInputAt(ClockNow()); }
+    bool IsMouseInputAllowed() noexcept { return IsMouseInputAllowedAt(ClockNow()); }
+    // The same against a given millisecond clock value (the clock wraps).
+    void BlockMouseInputAt(std::uint32_t now) noexcept;
+    bool IsMouseInputAllowedAt(std::uint32_t now) noexcept;
+
+    // A cursor forced on every window; -1 lets each window choose.
+    int GetCursorId() const noexcept { return cursorId; }
+    void SetCursorId(int id) noexcept { cursorId = id; }
+
+private:
+    static std::uint32_t ClockNow() noexcept;
+    void ForceExecuteThread();
+
+    TwModule* module = nullptr;
+    std::unique_ptr<TwWindowSystem> windowSystem;
+    int cursorId = -1;
+    // GUI thread: block deadline active and its start.
+    bool mouseBlocked = false;
+    std::uint32_t mouseBlockStart = 0;
+
+    std::atomic<bool> pending{false};
+    std::atomic<std::uint64_t> wakeUps{0};
+    std::mutex stopMutex;
+    std::condition_variable stopSignal;
+    bool stopping = false; // guarded by stopMutex
+    std::thread forceExecuteThread;
+};
