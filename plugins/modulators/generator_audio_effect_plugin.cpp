@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr const char* Vendor = "Tarvelwork";
 constexpr int InputSlots = 16;
 
 } // namespace
@@ -112,19 +111,8 @@ void TwGeneratorAudioEffectPlugin::StoreSettings(TwStoreContext& context) {
 TwGeneratorAudioEffectPlugin*
 TwCreateGeneratorPluginInstance(const TwDeliverableInfo& deliverable,
                                 TwPluginInterfaceFunction function) noexcept {
-    return TwGuardEntry(
-        "TwCreatePluginInstance",
-        [&]() -> TwGeneratorAudioEffectPlugin* {
-            std::unique_ptr<TwGeneratorAudioEffectPlugin> plugin(
-                new (std::nothrow) TwGeneratorAudioEffectPlugin(deliverable));
-            if (!plugin) {
-                return nullptr;
-            }
-            const TwEditorSize size{deliverable.editorWidth, deliverable.editorHeight};
-            if (!plugin->Initialize(TwString(deliverable.name), TwString(Vendor), function, size)) {
-                return nullptr;
-            }
-            return plugin.release();
-        },
-        static_cast<TwGeneratorAudioEffectPlugin*>(nullptr));
+    return static_cast<TwGeneratorAudioEffectPlugin*>(
+        TwInitializeDeliverablePlugin(std::unique_ptr<TwTarvelworkAudioEffectPlugin>(new (
+                                          std::nothrow) TwGeneratorAudioEffectPlugin(deliverable)),
+                                      deliverable, function));
 }
