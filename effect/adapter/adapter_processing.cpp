@@ -223,8 +223,8 @@ void TwAudioEffectPluginToAudioPluginAdapter::PreProcessBlock(const TwAudioBlock
         }
     }
     const int protection = std::max(MaxLFOBlockSize.load(std::memory_order_relaxed), 1);
-    subBlockLimit =
-        std::min(effectMaximumBlockLength, perSampleMultiParameterActive ? protection : INT_MAX);
+    const bool bounded = perSampleMultiParameterActive || IsModulationActive();
+    subBlockLimit = std::min(effectMaximumBlockLength, bounded ? protection : INT_MAX);
     automationProtectionLength = protection;
 }
 
@@ -244,11 +244,14 @@ void TwAudioEffectPluginToAudioPluginAdapter::GetHostSyncInfo() noexcept {
     }
 }
 
-void TwAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing(int frames) noexcept {
+void TwAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing(
+    const TwAudioBlock& block) noexcept {
+    const int frames = block.GetFrames();
     TwGuardEntry("TwAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing", [&] {
         if (hostSyncWanted) {
             GetHostSyncInfo();
         }
+        PrepareModulation(block);
         if (!features.multiParameters) {
             return;
         }
@@ -287,7 +290,7 @@ void TwAudioEffectPluginToAudioPluginAdapter::ApplyPendingEffectUpdate() noexcep
 }
 
 int TwAudioEffectPluginToAudioPluginAdapter::Process(const TwAudioBlock& block) {
-    PrepareForProcessing(block.GetFrames());
+    PrepareForProcessing(block);
     ApplyPendingEffectUpdate();
     TwGuardEntry("TwAudioEffectPluginToAudioPluginAdapter::Process", [&] {
         if (effect != nullptr) {

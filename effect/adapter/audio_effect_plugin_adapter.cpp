@@ -145,7 +145,8 @@ bool TwAudioEffectPluginToAudioPluginAdapter::Initialize(
         NameChannels(description.channelCounts[0]);
         const std::uint32_t flags = description.flags.load();
         effectReportsGainReduction = (flags & TwPluginDescription::FlagAdapterSetting) != 0;
-        hostSyncWanted = (flags & TwPluginDescription::FlagHostTimeInfo) != 0;
+        hostSyncWanted =
+            AlwaysWantsHostSync() || (flags & TwPluginDescription::FlagHostTimeInfo) != 0;
         dynamicParameterTable = description.IsDynamic();
         creationDone = false;
         editorMode = GetEditorMode();

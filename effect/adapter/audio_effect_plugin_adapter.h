@@ -262,6 +262,15 @@ public:
     virtual bool LoadPresetSettings(TwXMLItem& preset);
     // Randomises every automation adapter by `amount` (adapter_processing.cpp).
     virtual void GenerateRandomSettings(double amount);
+    // Hooks of builds that drive parameters from inside the block (the generator build's
+    // modulators). Audio thread, under the processing lock: whether such a driver runs now (the
+    // sub-blocks are then bounded by MaxLFOBlockSize), and its step at the start of every
+    // sub-block, after the host synchronisation record was refreshed. Neither allocates.
+    virtual bool IsModulationActive() const noexcept { return false; }
+    virtual void PrepareModulation(const TwAudioBlock& block) noexcept { (void)block; }
+    // Whether the host's tempo and position are refreshed before every sub-block whatever the
+    // effect's table asks (read once by Initialize).
+    virtual bool AlwaysWantsHostSync() const noexcept { return false; }
 
     // =========== TwAudioPlugin overrides ===========
 
@@ -380,7 +389,7 @@ public:
 
     // MIDI and processing (adapter_midi.cpp, adapter_processing.cpp).
     double NoteToControllerValue(int controllerIndex, int note, double bend) const noexcept;
-    void PrepareForProcessing(int frames) noexcept;
+    void PrepareForProcessing(const TwAudioBlock& block) noexcept;
     void ApplyPendingEffectUpdate() noexcept;
     void GetHostSyncInfo() noexcept;
     void SetMeterChannelCount(int channels);

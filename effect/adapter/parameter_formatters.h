@@ -1,6 +1,6 @@
 // Value formatters that several effects' parameter records share: percent, milliseconds,
-// log-frequency, degrees, the squared-volume (root amplitude) scale and the flanger's dry/wet
-// depth.
+// frequency and log-frequency, degrees, decibels, the squared-volume (root amplitude) scale and
+// the flanger's dry/wet depth; and the frequency texts the modulators and the effects show.
 #pragma once
 
 #include "foundation/string/string.h"
@@ -28,3 +28,21 @@ void FormatSquaredVolumeValue(TwString& output, TwParameterDescription& record,
 // The flanger's Depth d (-2 .. 2): "{0.01}% wet, {1.01}% dry" with wet = clamp(d, -1, 1) x 100
 // and dry = min(1, 2 - |d|) x 100; a typed number is percent (number x 0.01).
 void FormatDryWetDepth(TwString& output, TwParameterDescription& record, const TwString& input);
+// A plain linear factor g in decibels (FormatDecibels); a typed number is decibels, stored as
+// 10^(dB / 20).
+void FormatDecibelsValue(TwString& output, TwParameterDescription& record, const TwString& input);
+// A frequency in Hz (FormatFrequencyText with " "); a typed number is hertz (0 or below keeps
+// the value).
+void FormatFrequencyValue(TwString& output, TwParameterDescription& record, const TwString& input);
+// A log10 frequency whose lowest value log10(20) means "no override": within 1e-6 of it the
+// text is "Disabled" (translated); otherwise, and for every typed text, FormatLogFrequencyValue.
+void FormatFrequencyOrDisabledValue(TwString& output, TwParameterDescription& record,
+                                    const TwString& input);
+
+// A frequency f in Hz with `separator` between the number and the unit, by a = |f|: below
+// 0.00001 "0"; below 1 four decimals; below 10 two; below 100 one; below 10000 f rounded half up
+// to an integer, each with "Hz"; otherwise f / 1000 with one decimal and "kHz". The sign stays:
+// FormatFrequencyText(440, " ") is "440 Hz", FormatFrequencyText(0.1, " ") "0.1000 Hz".
+TwString FormatFrequencyText(double frequency, const TwString& separator);
+// FormatFrequencyText(10^logFrequency, separator).
+TwString FormatLogFrequencyText(double logFrequency, const TwString& separator);

@@ -277,13 +277,13 @@ void TwTarvelworkAudioEffectPlugin::CreateEditorContents() {
 
 // ---- instance creation ----
 
-TwAudioPlugin* TwCreateDeliverablePluginInstance(const TwDeliverableInfo& deliverable,
-                                                 TwPluginInterfaceFunction function) noexcept {
+TwTarvelworkAudioEffectPlugin*
+TwInitializeDeliverablePlugin(std::unique_ptr<TwTarvelworkAudioEffectPlugin> plugin,
+                              const TwDeliverableInfo& deliverable,
+                              TwPluginInterfaceFunction function) noexcept {
     return TwGuardEntry(
         "TwCreatePluginInstance",
-        [&]() -> TwAudioPlugin* {
-            std::unique_ptr<TwTarvelworkAudioEffectPlugin> plugin(
-                new (std::nothrow) TwTarvelworkAudioEffectPlugin(deliverable));
+        [&]() -> TwTarvelworkAudioEffectPlugin* {
             if (!plugin) {
                 return nullptr;
             }
@@ -294,5 +294,13 @@ TwAudioPlugin* TwCreateDeliverablePluginInstance(const TwDeliverableInfo& delive
             }
             return plugin.release();
         },
-        static_cast<TwAudioPlugin*>(nullptr));
+        static_cast<TwTarvelworkAudioEffectPlugin*>(nullptr));
+}
+
+TwAudioPlugin* TwCreateDeliverablePluginInstance(const TwDeliverableInfo& deliverable,
+                                                 TwPluginInterfaceFunction function) noexcept {
+    return TwInitializeDeliverablePlugin(std::unique_ptr<TwTarvelworkAudioEffectPlugin>(
+                                             new (std::nothrow)
+                                                 TwTarvelworkAudioEffectPlugin(deliverable)),
+                                         deliverable, function);
 }

@@ -109,6 +109,12 @@ public:
 // size. Null when the object cannot be made or its effect cannot be created. Never throws.
 TwAudioPlugin* TwCreateDeliverablePluginInstance(const TwDeliverableInfo& deliverable,
                                                  TwPluginInterfaceFunction function) noexcept;
+// The same for a plug-in object a build made itself (a subclass with further members): runs its
+// Initialize as above and hands it back, or deletes it and answers null. Never throws.
+TwTarvelworkAudioEffectPlugin*
+TwInitializeDeliverablePlugin(std::unique_ptr<TwTarvelworkAudioEffectPlugin> plugin,
+                              const TwDeliverableInfo& deliverable,
+                              TwPluginInterfaceFunction function) noexcept;
 
 // The host entries' creation call. Each deliverable's library defines it, in one line:
 //   TW_DEFINE_PLUGIN_INSTANCE(Equalizer, TwEqualizerAudioEffectPluginInterface)

@@ -29,6 +29,8 @@ struct TwEffectSmokeCase {
     float roundTripValue; // normalised, away from the parameter's default
     // Largest output magnitude allowed on noise within +-1 (the effect's gains at defaults).
     float outputBound = 4.0f;
+    // A generator sounds on silent input: the silence check is skipped.
+    bool generator = false;
 };
 
 namespace tw_effect_smoke {
@@ -88,7 +90,7 @@ inline void CheckProcessing(const TwEffectSmokeCase& effect) {
         host.ReserveFrames(MaximumBlock);
         host.FillInputs(0.0f);
         host.ProcessReplacing(MaximumBlock); // the first block may set up lazily
-        for (int c = 0; c < host.OutputCount(); ++c) {
+        for (int c = 0; c < host.OutputCount() && !effect.generator; ++c) {
             for (int i = 0; i < MaximumBlock; ++i) {
                 ASSERT_EQ(host.Output(c)[i], 0.0f) << "silence in gives silence out";
             }

@@ -1,0 +1,118 @@
+// The generator build of the effect adapter: the modulators' hooks, their preparation, notes,
+// learning, rebinding and stored form, and the creation of a generator plug-in.
+#include "plugins/modulators/generator_audio_effect_plugin.h"
+
+#include "foundation/core/exception.h"
+#include "foundation/core/report.h"
+#include "xml/store_context.h"
+#include "xml/xml_item.h"
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+constexpr int InputSlots = 16;
+
+} // namespace
+
+TwGeneratorAudioEffectPlugin::TwGeneratorAudioEffectPlugin(const TwDeliverableInfo& deliverable)
+    : TwTarvelworkAudioEffectPlugin(deliverable) {
+    for (auto& modulator : modulators) {
+        modulator = std::make_unique<TwLFO>(this);
+    }
+}
+
+TwGeneratorAudioEffectPlugin::~TwGeneratorAudioEffectPlugin() = default;
+
+// ---- audio thread ----
+
+bool TwGeneratorAudioEffectPlugin::IsModulationActive() const noexcept {
+    for (const auto& modulator : modulators) {
+        if (modulator->IsActive()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void TwGeneratorAudioEffectPlugin::PrepareModulation(const TwAudioBlock& block) noexcept {
+    const TwHostSyncInfo& info = GetProcessSyncInfo();
+    const TwLFO::SyncInput sync{info.tempo, info.position};
+    // Main input slots 0 .. 7, side chain 8 .. 15.
+    const float* inputs[InputSlots] = {};
+    for (int slot = 0; slot < InputSlots && block.HasInputs(); ++slot) {
+        inputs[slot] = block.GetInputSlot(slot);
+    }
+    const int channels = std::max(GetInputChannelsProcessed(), 1);
+    for (auto& modulator : modulators) {
+        modulator->Process(sync, inputs, block.GetFrames(), channels);
+    }
+}
+
+void TwGeneratorAudioEffectPlugin::ProcessNote(int offset, double time, int channel, int note,
+                                               double velocity, bool on) {
+    TwAudioEffectPluginToAudioPluginAdapter::ProcessNote(offset, time, channel, note, velocity, on);
+    for (auto& modulator : modulators) {
+        modulator->ProcessNote(channel + 1, note, velocity, on);
+    }
+}
+
+// ---- host and GUI threads ----
+
+void TwGeneratorAudioEffectPlugin::InitProcessing() {
+    TwAudioEffectPluginToAudioPluginAdapter::InitProcessing();
+    TwGuardEntry("TwGeneratorAudioEffectPlugin::InitProcessing", [&] {
+        TwLocker locker(ProcessingLock());
+        for (auto& modulator : modulators) {
+            modulator->SetSampleRate(GetSampleRate());
+        }
+    });
+}
+
+void TwGeneratorAudioEffectPlugin::SendAutomation(int index, double value) {
+    TwAudioEffectPluginToAudioPluginAdapter::SendAutomation(index, value);
+    TwGuardEntry("TwGeneratorAudioEffectPlugin::SendAutomation", [&] {
+        for (auto& modulator : modulators) {
+            modulator->LearnParameter(index, value);
+        }
+    });
+}
+
+void TwGeneratorAudioEffectPlugin::OnParameterSetChanged() {
+    TwAudioEffectPluginToAudioPluginAdapter::OnParameterSetChanged();
+    TwGuardEntry("TwGeneratorAudioEffectPlugin::OnParameterSetChanged", [&] {
+        for (auto& modulator : modulators) {
+            modulator->RebindParameters();
+        }
+    });
+}
+
+void TwGeneratorAudioEffectPlugin::StoreSettings(TwStoreContext& context) {
+    TwAudioEffectPluginToAudioPluginAdapter::StoreSettings(context);
+    TwGuardEntry("TwGeneratorAudioEffectPlugin::StoreSettings", [&] {
+        if (context.item == nullptr) {
+            return;
+        }
+        TwLocker locker(ProcessingLock());
+        TwXMLItem& lfos = *context.item->GetOrAddSubItem("LFOs");
+        for (int index = 0; index < ModulatorCount; ++index) {
+            TwString name("LFO");
+            name += TwString(index == 0 ? "0" : "1");
+            TwStoreContext modulatorContext(context.storing, lfos.GetOrAddSubItem(name));
+            modulators[index]->Store(modulatorContext);
+            if (!context.storing) {
+                modulators[index]->SetSampleRate(GetSampleRate());
+            }
+        }
+    });
+}
+
+TwGeneratorAudioEffectPlugin*
+TwCreateGeneratorPluginInstance(const TwDeliverableInfo& deliverable,
+                                TwPluginInterfaceFunction function) noexcept {
+    return static_cast<TwGeneratorAudioEffectPlugin*>(
+        TwInitializeDeliverablePlugin(std::unique_ptr<TwTarvelworkAudioEffectPlugin>(new (
+                                          std::nothrow) TwGeneratorAudioEffectPlugin(deliverable)),
+                                      deliverable, function));
+}

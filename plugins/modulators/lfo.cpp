@@ -1,0 +1,199 @@
+// TwLFO: the settings with their ranges, defaults and texts, the sync factor, the stored names
+// and the sample-rate preparation.
+#include "plugins/modulators/lfo.h"
+
+#include "effect/adapter/parameter_formatters.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using Formatter = TwParameterDescription::Formatter;
+
+// log10 of 20 Hz, 50 Hz, 2000 Hz and 20000 Hz.
+constexpr double Log20 = 1.3010299956639813;
+constexpr double Log50 = 1.6989700043360187;
+constexpr double Log2000 = 3.3010299956639813;
+constexpr double Log20000 = 4.301029995663981;
+constexpr double NoTime = 1e-50;
+constexpr double TripletFactor = 1.5;
+constexpr double DottedFactor = 4.0 / 3.0;
+
+const char* const ModeNames[] = {"Normal", "Envelope", "MIDI Envelope", "Random", "Pitch"};
+const char* const FollowerModeNames[] = {"Linear", "Squared", "Logarithmic"};
+const char* const TriggerSourceNames[] = {"MIDI", "Audio"};
+const char* const SyncLengthNames[] = {"128",   "64",     "32",     "16",     "8",
+                                       "4",     "2",      "1",      "1 / 2",  "1 / 4",
+                                       "1 / 8", "1 / 16", "1 / 32", "1 / 64", "1 / 128"};
+const char* const SyncTypeNames[] = {"Straight", "Triplets", "Dotted"};
+
+void Float(TwParameterDescription& record, const char* name, double min, double max,
+           double defaultValue, Formatter formatter, int curve = TwParameterCurveLinear,
+           const char* format = "") {
+    record.SetFloat(name, name, TwString(), min, max, defaultValue, TwString(format), formatter);
+    record.curve = curve;
+}
+
+void Integer(TwParameterDescription& record, const char* name, int min, int max) {
+    record.SetInteger(name, name, TwString(), min, max, 0, TwString("{+0}"));
+}
+
+int ParseName(const TwString& name, const char* const* names, int count) noexcept {
+    for (int index = 0; index < count; ++index) {
+        if (!name.IsEmpty() && name == TwString(names[index])) {
+            return index;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+TwLock& ModulatorLock() noexcept {
+    static TwLock lock;
+    return lock;
+}
+
+TwLFO::TwLFO(TwAudioPlugin* plugin) : owner(plugin) {
+    DescribeSettings();
+    envelope.ADSR.Update();
+    UpdateSyncFactor();
+}
+
+TwLFO::~TwLFO() = default;
+
+void TwLFO::DescribeSettings() {
+    Enabled.SetSwitch("Enabled", "Enabled", TwString(), false);
+    Float(Frequency, "Frequency", 0.001, 1.0, 0.1, &FormatFrequencyValue);
+    HostSync.DescribeRecords(TwString(), SyncLengthNames, SyncTypeNames);
+
+    Follower& f = follower;
+    Float(f.LFOModulation, "Follower LFO modulation", 0.0, 1.0, 0.0, &FormatPercentValue);
+    Float(f.Attack, "Follower attack", 0.0, 1.0, 0.01, &FormatMillisecondsValue,
+          TwParameterCurveSquare);
+    Float(f.Release, "Follower release", 0.0, 1.0, 0.1, &FormatMillisecondsValue,
+          TwParameterCurveSquare);
+    Float(f.PhaseShift, "Follower phase", 0.0, 1.0, 0.75, &FormatDegreesValue);
+    Float(f.IntervalSize, "Follower interval size", 0.0, 2.0, 0.5, &FormatDegreesValue);
+    Float(f.BandPassMin, "Follower bandpass min", Log20, Log20000, Log20, &FormatLogFrequencyValue);
+    Float(f.BandPassMax, "Follower bandpass max", Log20, Log20000, Log20000,
+          &FormatLogFrequencyValue);
+    Float(f.BandPassQ, "Follower bandpass Q", 0.05, 10.0, 0.7071067811865476, nullptr,
+          TwParameterCurveFourthPower, "{0.2}");
+    Float(f.LevelMin, "Follower level min", -120.0, 0.0, -50.0, nullptr, TwParameterCurveLinear,
+          "{+0.2} dB");
+    Float(f.LevelMax, "Follower level max", -120.0, 0.0, 0.0, nullptr, TwParameterCurveLinear,
+          "{+0.2} dB");
+    Float(f.Threshold, "Follower threshold", 0.0, 1.0, 0.025, &FormatDecibelsValue);
+
+    Envelope& e = envelope;
+    Float(e.LFOModulation, "Envelope LFO modulation", 0.0, 1.0, 0.0, &FormatPercentValue);
+    Float(e.PhaseShift, "Envelope phase", 0.0, 1.0, 0.75, &FormatDegreesValue);
+    Float(e.IntervalSize, "Envelope interval size", 0.0, 2.0, 0.5, &FormatDegreesValue);
+    Float(e.ThresholdOn, "Envelope threshold on", 0.0, 1.0, 0.5, &FormatDecibelsValue,
+          TwParameterCurveSquare);
+    Float(e.ThresholdOff, "Envelope threshold off", 0.0, 1.0, 0.25, &FormatDecibelsValue,
+          TwParameterCurveSquare);
+    Float(e.RMSLength, "Envelope RMS length", 0.0, 0.1, 0.01, &FormatMillisecondsValue,
+          TwParameterCurveSquare);
+
+    // The randomizer's own names, so that a host never lists two parameters of one name.
+    Randomizer& r = randomizer;
+    Float(r.LFOModulation, "Randomizer LFO modulation", 0.0, 1.0, 0.0, &FormatPercentValue);
+    Float(r.Speed, "Randomizer speed", -10.0, 10.0, 0.0, &FormatPercentValue);
+    Float(r.Smoothness, "Randomizer smoothness", 0.0, 1.0, 1.0, &FormatPercentValue);
+    Float(r.PhaseShift, "Randomizer phase", 0.0, 1.0, 0.75, &FormatDegreesValue);
+    Float(r.IntervalSize, "Randomizer interval size", 0.0, 2.0, 0.5, &FormatDegreesValue);
+
+    Pitch& p = pitch;
+    Float(p.LFOModulation, "Pitch LFO modulation", 0.0, 1.0, 0.0, &FormatPercentValue);
+    Integer(p.ShiftOctaves, "Shift octaves", -10, 10);
+    Integer(p.ShiftSemitones, "Shift semitones", -24, 24);
+    Float(p.ShiftCents, "Shift cents", -100.0, 100.0, 0.0, nullptr, TwParameterCurveLinear,
+          "{+0.1}");
+    Float(p.MinFrequency, "Pitch min frequency", Log20, Log20000, Log20, &FormatLogFrequencyValue);
+    Float(p.MaxFrequency, "Pitch max frequency", Log20, Log20000, Log20000,
+          &FormatLogFrequencyValue);
+    Float(p.MinFrequencyRec, "Pitch min recognized frequency", Log20, Log20000, Log50,
+          &FormatLogFrequencyValue);
+    Float(p.MaxFrequencyRec, "Pitch max recognized frequency", Log20, Log20000, Log2000,
+          &FormatLogFrequencyValue);
+    Float(p.Stabilization, "Pitch stabilization", 0.0, 1.0, 0.1, &FormatMillisecondsValue);
+    Float(p.Threshold, "Pitch threshold", 0.0, 1.0, 0.1, &FormatDecibelsValue);
+    Float(p.Accuracy, "Pitch detection accuracy", 0.0, 1.0, 0.8, &FormatPercentValue);
+    Float(p.AutoTuneSpeed, "Pitch auto-tune speed", 0.0, 1.0, 0.5, &FormatPercentValue);
+    Float(p.AutoTuneDepth, "Pitch auto-tune depth", 0.0, 1.0, 0.5, &FormatPercentValue);
+}
+
+double TwLFO::ComputeSyncFactor(int lengthIndex, int type) noexcept {
+    const int index = std::clamp(lengthIndex, 0, SyncLengthCount - 1);
+    double factor = std::ldexp(1.0, index - WholeNoteLength);
+    if (type == 1) {
+        factor *= TripletFactor;
+    } else if (type == 2) {
+        factor *= DottedFactor;
+    }
+    return factor;
+}
+
+void TwLFO::UpdateSyncFactor() noexcept {
+    const TwParameterDescription* length = HostSync.GetRecord(TwAudioPluginHostSync::LengthRecord);
+    const TwParameterDescription* type = HostSync.GetRecord(TwAudioPluginHostSync::TypeRecord);
+    SyncFactor = ComputeSyncFactor(length->enumeration.valueIndex, type->enumeration.valueIndex);
+}
+
+const char* TwLFO::GetModeName(int mode) noexcept {
+    return ModeNames[mode >= 0 && mode < TwLFOModeCount ? mode : 0];
+}
+
+int TwLFO::ParseModeName(const TwString& name) noexcept {
+    return ParseName(name, ModeNames, TwLFOModeCount);
+}
+
+const char* TwLFO::GetFollowerModeName(int mode) noexcept {
+    return FollowerModeNames[mode >= 0 && mode < TwLFOFollowerModeCount ? mode : 0];
+}
+
+int TwLFO::ParseFollowerModeName(const TwString& name) noexcept {
+    return ParseName(name, FollowerModeNames, TwLFOFollowerModeCount);
+}
+
+const char* TwLFO::GetTriggerSourceName(int source) noexcept {
+    return TriggerSourceNames[source >= 0 && source < TwLFOEnvelopeModeCount ? source : 0];
+}
+
+int TwLFO::ParseTriggerSourceName(const TwString& name) noexcept {
+    return ParseName(name, TriggerSourceNames, TwLFOEnvelopeModeCount);
+}
+
+void TwLFO::SetSampleRate(double rate) {
+    if (!std::isfinite(rate) || rate <= 0.0) {
+        return;
+    }
+    sampleRate = rate;
+    UpdateFollowerFactors();
+    for (int c = 0; c < MaximumChannels; ++c) {
+        follower.highPass[c] = TwSampleBiquad();
+        follower.lowPass[c] = TwSampleBiquad();
+    }
+    envelope.ADSR.timeScale = rate;
+    envelope.ADSR.Update();
+    envelope.position = envelope.releaseCountdown = Envelope::Idle;
+    envelope.heldNotes = 0;
+    envelope.meanSquare = 0.0;
+    randomizer.clock = 0.0;
+    PitchPosition = 0.0;
+}
+
+void TwLFO::UpdateFollowerFactors() noexcept {
+    const auto factor = [this](double seconds) {
+        const double x = sampleRate * seconds;
+        return std::fabs(x) < NoTime ? 0.0 : std::exp(-1.0 / x);
+    };
+    follower.factorsAttack = follower.Attack.floating.value;
+    follower.factorsRelease = follower.Release.floating.value;
+    follower.factorsRate = sampleRate;
+    follower.attackCoefficient = factor(follower.factorsAttack);
+    follower.releaseCoefficient = factor(follower.factorsRelease);
+}

@@ -1,0 +1,106 @@
+// The modulator's sources: follower levels by mode, the triggered envelope's note counting and
+// retrigger, and the random source's repeatable steps.
+#include "plugins/modulators/lfo.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr double Rate = 48000.0;
+
+struct Fixture {
+    TwLFO modulator;
+    std::vector<float> samples;
+    const float* inputs[16] = {};
+
+    Fixture() { modulator.SetSampleRate(Rate); }
+    void Feed(float level, int frames, int times = 1) {
+        samples.assign(static_cast<std::size_t>(frames), level);
+        inputs[0] = samples.data();
+        for (int i = 0; i < times; ++i) {
+            modulator.ComputeValue({}, inputs, frames, 1);
+        }
+    }
+};
+
+struct FollowerCase {
+    int mode;
+    double level; // normalised, LevelMin -60 dB, LevelMax 0 dB, input -40 dB
+};
+
+TEST(TwLFOSourcesTest, FollowerNormalisesTheLevelByMode) {
+    const FollowerCase cases[] = {{TwLFOFollowerLinear, 0.01 / 0.999 - 0.001 / 0.999},
+                                  {TwLFOFollowerSquared, std::sqrt(0.009 / 0.999)},
+                                  {TwLFOFollowerLogarithmic, 1.0 / 3.0}};
+    for (const FollowerCase& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Fixture f;
+        TwLFO& m = f.modulator;
+        m.Mode = TwLFOModeFollower;
+        m.follower.FollowerMode = c.mode;
+        m.follower.LevelMin.floating.value = -60.0;
+        m.follower.LevelMax.floating.value = 0.0;
+        f.Feed(0.01f, 4800, 20); // two seconds settle the detector
+        EXPECT_NEAR(m.FollowerLevel, c.level, 2e-3);
+    }
+}
+
+TEST(TwLFOSourcesTest, AChangedFollowerTimeIsTakenUpOnTheAudioSide) {
+    Fixture f;
+    TwLFO& m = f.modulator;
+    m.Mode = TwLFOModeFollower;
+    f.Feed(0.5f, 480, 10);
+    const double level = m.FollowerLevel;
+    // Automation writes the value only; the running detector keeps its state.
+    m.follower.Release.floating.value = 0.5;
+    f.Feed(0.5f, 480);
+    EXPECT_DOUBLE_EQ(m.follower.releaseCoefficient, std::exp(-1.0 / (Rate * 0.5)));
+    EXPECT_NEAR(m.FollowerLevel, level, 1e-3);
+}
+
+TEST(TwLFOSourcesTest, MidiEnvelopeStartsWithTheFirstNoteAndEndsWithTheLast) {
+    Fixture f;
+    TwLFO& m = f.modulator;
+    m.Mode = TwLFOModeEnvelope;
+    m.envelope.ADSR.attack = 0.001;
+    m.envelope.ADSR.decay = 0.001;
+    m.envelope.ADSR.release = 0.001;
+    m.SetSampleRate(Rate);
+    f.Feed(0.0f, 480);
+    EXPECT_NEAR(m.EnvelopeLevel, 0.0, 1e-6); // idle
+    m.ProcessNote(1, 60, 1.0, true);
+    m.ProcessNote(1, 64, 1.0, true);
+    f.Feed(0.0f, 480, 10);
+    EXPECT_NEAR(m.EnvelopeLevel, m.envelope.ADSR.sustain, 1e-3);
+    m.ProcessNote(1, 60, 0.0, false);
+    f.Feed(0.0f, 480, 20);
+    EXPECT_NEAR(m.EnvelopeLevel, m.envelope.ADSR.sustain, 1e-3); // one note still held
+    m.ProcessNote(1, 64, 0.0, false);
+    f.Feed(0.0f, 480, 20);
+    EXPECT_NEAR(m.EnvelopeLevel, 0.0, 1e-3);
+}
+
+TEST(TwLFOSourcesTest, RandomRepeatsForTheSamePositions) {
+    TwLFO first;
+    TwLFO second;
+    first.Mode = second.Mode = TwLFOModeRandom;
+    first.SetSampleRate(Rate);
+    second.SetSampleRate(Rate);
+    std::vector<double> a;
+    std::vector<double> b;
+    for (int step = 0; step < 16; ++step) {
+        const TwLFO::SyncInput sync{120.0, step * 0.25};
+        a.push_back(first.ComputeValue(sync, nullptr, 32, 1));
+        b.push_back(second.ComputeValue(sync, nullptr, 32, 1));
+    }
+    EXPECT_EQ(a, b);
+    // Linear smoothing: on whole quarter notes the value is the step's own.
+    first.randomizer.Smoothness.floating.value = 0.0;
+    const double v = first.ComputeValue({120.0, 3.0}, nullptr, 32, 1);
+    EXPECT_NEAR(v, std::min(2.0 * TwLFO::RandomStep(4) - 1.0, 1.0), 1e-12);
+}
+
+} // namespace

@@ -1,0 +1,226 @@
+// The noise generator: parameters, the generator and its four signals, processing and the
+// interface function.
+#include "plugins/noise_generator/noise_generator_audio_effect_plugin.h"
+
+#include "dsp/gain_stage.h"
+#include "effect/adapter/parameter_formatters.h"
+#include "foundation/datetime/datetime.h"
+#include "foundation/sync/lock.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr std::uint64_t Multiplier = 214013u;
+constexpr std::uint64_t Increment = 2531011u;
+constexpr std::uint64_t SeedFactor = 0xABCDEF12u;
+// The 53 high bits of the state as a fraction: never reaches 1 (a plain s / 2^64 in double
+// rounds the largest states up to 1).
+constexpr int FractionShift = 11;
+constexpr double FractionScale = 0x1p-53;
+// 10^(-0.85), about -17 dB: brings the pink filter's gain near that of the white noise.
+constexpr double PinkGain = 0.14125375446227545;
+// A click-free sample: tiny, not 0, so that later stages never see denormal-prone silence.
+constexpr float Quiet = 1e-15f;
+// Frames generated per pass into the stack buffer.
+constexpr int ChunkFrames = 256;
+// The Dry record's copied integer field.
+constexpr int DryCategory = 51;
+constexpr double DefaultWet = 0.7071067811865476; // sqrt(0.5): half the power
+constexpr double DefaultProbability = 0.1;
+// Host message: a record's enabled flag changed.
+constexpr int EnabledChangedMessage = 2;
+
+const char* const ModeNames[] = {"White noise", "Pink noise", "Clicks & pops", "Stairs"};
+
+double Bipolar(std::uint64_t& state) noexcept {
+    return 2.0 * TwNoiseGeneratorAudioEffectPlugin::NextUnit(state) - 1.0;
+}
+
+} // namespace
+
+TwNoiseGeneratorAudioEffectPlugin::TwNoiseGeneratorAudioEffectPlugin() {
+    DescribeParameters();
+    state = SeedFromTime(TwDateTime::Now().ToMicroseconds());
+    dryRamp.target = dryRamp.position = parameters[DryIndex].floating.value;
+    wetRamp.target = wetRamp.position = parameters[WetIndex].floating.value;
+}
+
+TwNoiseGeneratorAudioEffectPlugin::~TwNoiseGeneratorAudioEffectPlugin() = default;
+
+void TwNoiseGeneratorAudioEffectPlugin::DescribeParameters() {
+    TwParameterDescription* p = parameters;
+    p[DryIndex].SetFloat("Dry", "Dry", "<name>Dry</name> defines the level of the input signal.",
+                         0.0, 1.0, 0.0, TwString(), &FormatSquaredVolumeValue);
+    p[WetIndex].SetFloat("Wet", "Wet", "<name>Wet</name> defines the level of the noise.", 0.0, 1.0,
+                         DefaultWet, TwString(), &FormatSquaredVolumeValue);
+    p[ModeIndex].SetEnumeration(
+        "Mode", "Mode",
+        "<name>Mode</name> defines the kind of noise: <name>White noise</name> has equal power "
+        "at all frequencies, <name>Pink noise</name> equal power in every octave, "
+        "<name>Clicks & pops</name> random single clicks and <name>Stairs</name> a random level "
+        "held until the next random change.",
+        ModeNames, ModeCount, WhiteNoise);
+    p[ProbabilityIndex].SetFloat(
+        "Probability", "Probability",
+        "<name>Probability</name> defines a probability coefficient used in some of the modes "
+        "somehow. For example for clicks & pops mode it affects how often the clicks happen.",
+        0.0, 1.0, DefaultProbability, TwString(), &FormatPercentValue);
+    for (int index : {DryIndex, WetIndex, ProbabilityIndex}) {
+        p[index].curve = TwParameterCurveSquare;
+    }
+    for (int index : {DryIndex, WetIndex}) {
+        p[index].flags &= ~TwParameterNeedsUpdate;
+    }
+    for (int index : {DryIndex, WetIndex, ModeIndex}) {
+        p[index].flags &= ~TwParameterRandomizable;
+    }
+    p[ProbabilityIndex].flags &= ~TwParameterNeedsUpdate;
+    p[DryIndex].columns2 = 2;
+    p[DryIndex].category = DryCategory;
+
+    TwPluginDescription& description = GetDescription();
+    description.records = parameters;
+    description.recordCount = ParameterCount;
+}
+
+std::uint64_t TwNoiseGeneratorAudioEffectPlugin::SeedFromTime(std::int64_t microseconds) noexcept {
+    const auto t = static_cast<std::uint64_t>(microseconds);
+    const std::uint64_t p = t * SeedFactor;
+    return (t + 1u) * p;
+}
+
+double TwNoiseGeneratorAudioEffectPlugin::NextUnit(std::uint64_t& state) noexcept {
+    state = state * Multiplier + Increment;
+    return static_cast<double>(state >> FractionShift) * FractionScale;
+}
+
+void TwNoiseGeneratorAudioEffectPlugin::Seed(std::uint64_t seed) {
+    TwLocker locker(GetLock());
+    state = seed;
+}
+
+// ---- host and GUI threads ----
+
+void TwNoiseGeneratorAudioEffectPlugin::OnParametersChanged() {
+    {
+        TwLocker locker(GetLock());
+        if (sampleRate <= 0) {
+            return;
+        }
+        const int mode = parameters[ModeIndex].enumeration.valueIndex;
+        std::uint32_t& flags = parameters[ProbabilityIndex].flags;
+        if (mode == ClicksAndPops || mode == Stairs) {
+            flags |= TwParameterEnabled;
+        } else {
+            flags &= ~TwParameterEnabled;
+        }
+    }
+    SendHostMessage(EnabledChangedMessage);
+}
+
+void TwNoiseGeneratorAudioEffectPlugin::ResetStates() noexcept {
+    for (auto& channel : pink) {
+        std::fill(std::begin(channel), std::end(channel), 0.0);
+    }
+    std::fill(std::begin(held), std::end(held), 0.0f);
+}
+
+int TwNoiseGeneratorAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double rate) {
+    TwLocker locker(GetLock());
+    ResetStates();
+    channelCount = std::clamp(channels, 0, MaximumChannels);
+    sampleRate = std::isfinite(rate) && rate > 0.0 ? static_cast<int>(rate) : 0;
+    return 0;
+}
+
+// ---- audio thread ----
+
+void TwNoiseGeneratorAudioEffectPlugin::Generate(int mode, int channel, float* out, int frames,
+                                                 double probability) noexcept {
+    switch (mode) {
+    case PinkNoise: {
+        // Refined pink filter: six one-poles spread over the audio band plus a direct path;
+        // their sum falls by about 3 dB per octave.
+        double* b = pink[channel];
+        for (int i = 0; i < frames; ++i) {
+            const double white = Bipolar(state);
+            b[0] = 0.99886 * b[0] + 0.0555179 * white;
+            b[1] = 0.99332 * b[1] + 0.0750759 * white;
+            b[2] = 0.969 * b[2] + 0.153852 * white;
+            b[3] = 0.8665 * b[3] + 0.3104856 * white;
+            b[4] = 0.55 * b[4] + 0.5329522 * white;
+            b[5] = -0.7616 * b[5] - 0.016898 * white;
+            out[i] =
+                static_cast<float>(b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6] + 0.5362 * white);
+            b[6] = 0.115926 * white;
+        }
+        break;
+    }
+    case ClicksAndPops:
+        for (int i = 0; i < frames; ++i) {
+            out[i] = probability >= NextUnit(state) ? static_cast<float>(Bipolar(state)) : Quiet;
+        }
+        break;
+    case Stairs:
+        for (int i = 0; i < frames; ++i) {
+            if (probability >= NextUnit(state)) {
+                held[channel] = static_cast<float>(Bipolar(state));
+            }
+            out[i] = held[channel];
+        }
+        break;
+    default:
+        for (int i = 0; i < frames; ++i) {
+            out[i] = static_cast<float>(Bipolar(state));
+        }
+        break;
+    }
+}
+
+void TwNoiseGeneratorAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBlock& block) {
+    (void)sync;
+    const int frames = block.GetFrames();
+    if (!block.HasOutputs() || frames <= 0) {
+        return;
+    }
+    TwLocker locker(GetLock());
+    const int mode = std::clamp(parameters[ModeIndex].enumeration.valueIndex, 0, ModeCount - 1);
+    const double probability = parameters[ProbabilityIndex].FloatInEffect();
+    const double base = mode == PinkNoise ? PinkGain : 1.0;
+    double wet = 0.0;
+    double wetStep = 0.0;
+    double dry = 0.0;
+    double dryStep = 0.0;
+    wetRamp.target = parameters[WetIndex].FloatInEffect();
+    dryRamp.target = parameters[DryIndex].FloatInEffect();
+    TwGainStage::GetGains(wetRamp, TwGainScale::Squared, frames, wet, wetStep, base);
+    TwGainStage::GetGains(dryRamp, TwGainScale::Squared, frames, dry, dryStep, 1.0);
+    for (int c = 0; c < channelCount; ++c) {
+        float* out = block.GetOutputSlot(c);
+        if (out == nullptr) {
+            continue;
+        }
+        // Dry at 0 reads no input at all (nor its non-finite samples).
+        const bool dryOff = dry == 0.0 && dryStep == 0.0;
+        const float* in = block.HasInputs() && !dryOff ? block.GetInputSlot(c) : nullptr;
+        // The noise goes through a stack buffer, so that an input sharing the output's buffer
+        // is read before its samples are overwritten.
+        float noise[ChunkFrames];
+        for (int done = 0; done < frames; done += ChunkFrames) {
+            const int n = std::min(ChunkFrames, frames - done);
+            Generate(mode, c, noise, n, probability);
+            for (int i = 0; i < n; ++i) {
+                const int j = done + i;
+                const double input = in != nullptr ? in[j] * (dry + dryStep * j) : 0.0;
+                out[j] = static_cast<float>(noise[i] * (wet + wetStep * j) + input);
+            }
+        }
+    }
+}
+
+std::intptr_t TwNoiseGeneratorAudioEffectPluginInterface(void* effect, int code,
+                                                         TwHostMessage* message) {
+    return TwPluginInterface<TwNoiseGeneratorAudioEffectPlugin>(effect, code, message);
+}

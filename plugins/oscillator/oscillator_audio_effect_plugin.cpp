@@ -1,0 +1,235 @@
+// The oscillator: parameters, the pitch recompute, MIDI, settings, processing and the interface
+// function.
+#include "plugins/oscillator/oscillator_audio_effect_plugin.h"
+
+#include "dsp/gain_stage.h"
+#include "effect/adapter/parameter_formatters.h"
+#include "foundation/string/conversion.h"
+#include "foundation/sync/lock.h"
+#include "xml/xml_item.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double DefaultWet = 0.7071067811865476;         // sqrt(0.5): half the power
+constexpr double LowestLogFrequency = 1.3010299956639813; // log10(20 Hz): no override
+constexpr double HighestLogFrequency = 4.301029995663981; // log10(20000 Hz)
+constexpr double OverrideFrom = 1e-6;                     // above log10(20 Hz) by this much
+constexpr double ConcertPitch = 440.0;                    // MIDI note 69
+constexpr int ConcertNote = 69;
+constexpr double SemitonesPerOctave = 12.0;
+constexpr double SemitonesPerCent = 0.01;
+constexpr double BendSemitones = 2.0; // a full bend of 1 moves two semitones
+constexpr double NoWidth = 1e-50;
+constexpr int HighestNote = 127;
+constexpr int DryCategory = 51;
+constexpr int KnobColumns = 4;
+// Frames generated per pass into the stack buffer.
+constexpr int ChunkFrames = 256;
+
+double SemitoneRatio(double semitones) noexcept {
+    return std::exp2(semitones / SemitonesPerOctave);
+}
+
+} // namespace
+
+TwOscillatorAudioEffectPlugin::MIDIProcessorType::MIDIProcessorType(
+    TwOscillatorAudioEffectPlugin& owner) noexcept
+    : effect(owner) {}
+
+void TwOscillatorAudioEffectPlugin::MIDIProcessorType::ProcessNote(int offset, double time,
+                                                                   int channel, int note,
+                                                                   double velocity, bool on) {
+    if (!on) {
+        TwMIDIProcessor::ProcessNote(offset, time, channel, note, velocity, on);
+        return;
+    }
+    {
+        TwLocker locker(effect.GetLock());
+        effect.noteIndex = std::clamp(note, 0, HighestNote);
+    }
+    effect.OnParametersChanged();
+}
+
+void TwOscillatorAudioEffectPlugin::MIDIProcessorType::ProcessPitchBend(int offset, double time,
+                                                                        int channel, double value) {
+    TwMIDIProcessor::ProcessPitchBend(offset, time, channel, value);
+    {
+        TwLocker locker(effect.GetLock());
+        effect.bend = BendSemitones * std::clamp(value, -1.0, 1.0);
+    }
+    effect.OnParametersChanged();
+}
+
+TwOscillatorAudioEffectPlugin::TwOscillatorAudioEffectPlugin() : midiProcessor(*this) {
+    DescribeParameters();
+    dryRamp.target = dryRamp.position = parameters[DryIndex].floating.value;
+    wetRamp.target = wetRamp.position = parameters[WetIndex].floating.value;
+}
+
+TwOscillatorAudioEffectPlugin::~TwOscillatorAudioEffectPlugin() = default;
+
+void TwOscillatorAudioEffectPlugin::DescribeParameters() {
+    TwParameterDescription* p = parameters;
+    p[DryIndex].SetFloat("Dry", "Dry", "<name>Dry</name> defines the level of the input signal.",
+                         0.0, 1.0, 0.0, TwString(), &FormatSquaredVolumeValue);
+    p[WetIndex].SetFloat("Wet", "Wet", "<name>Wet</name> defines the level of the generated tone.",
+                         0.0, 1.0, DefaultWet, TwString(), &FormatSquaredVolumeValue);
+    p[OctavesIndex].SetInteger("Octaves", "Octaves",
+                               "<name>Octaves</name> defines global pitch change in octaves.", -3,
+                               3, 0, TwString("{+0}"));
+    p[SemitonesIndex].SetInteger("Semitones", "Semitones",
+                                 "<name>Semitones</name> defines global pitch change in semitones.",
+                                 -12, 12, 0, TwString("{+0}"));
+    p[CentsIndex].SetFloat("Cents", "Cents",
+                           "<name>Cents</name> defines global pitch change in cents of a semitone.",
+                           -100.0, 100.0, 0.0, TwString("{+0.1}"));
+    p[PitchIndex].SetFloat("Pitch", "Pitch",
+                           "<name>Pitch</name> defines a free pitch change in semitones.", -24.0,
+                           24.0, 0.0, TwString("{+0.02} semitones"));
+    p[WidthIndex].SetFloat(
+        "Width", "Width",
+        "<name>Width</name> spreads the pitch of the channels over this many semitones.", -12.0,
+        12.0, 0.0, TwString("{0.02} semitones"));
+    p[FrequencyIndex].SetFloat(
+        "Frequency", "Frequency",
+        "<name>Frequency</name> overrides the note by a fixed frequency unless disabled.",
+        LowestLogFrequency, HighestLogFrequency, LowestLogFrequency, TwString(),
+        &FormatFrequencyOrDisabledValue);
+    for (TwParameterDescription& record : parameters) {
+        record.flags &= ~TwParameterRandomizable;
+    }
+    for (int index : {DryIndex, WetIndex}) {
+        p[index].curve = TwParameterCurveSquare;
+        p[index].flags &= ~TwParameterNeedsUpdate;
+    }
+    for (int index : {CentsIndex, PitchIndex, WidthIndex, FrequencyIndex}) {
+        p[index].flags |= TwParameterSmoothed;
+    }
+    p[DryIndex].columns2 = KnobColumns;
+    p[DryIndex].category = DryCategory;
+
+    shapeSpecial.kind = TwSpecialSignalGenerator;
+    shapeSpecial.name = TwString("Shape");
+    shapeSpecial.object = &signal;
+    shapeSpecial.editorSlot = &signalEditor;
+
+    TwPluginDescription& description = GetDescription();
+    description.records = parameters;
+    description.recordCount = ParameterCount;
+    description.specials = &shapeSpecial;
+    description.specialCount = 1;
+    description.flags.fetch_or(TableFlag);
+}
+
+// ---- any thread, under the processing lock ----
+
+void TwOscillatorAudioEffectPlugin::OnParametersChanged() {
+    TwLocker locker(GetLock());
+    if (sampleRate <= 0) {
+        return;
+    }
+    const TwParameterDescription* p = parameters;
+    const double offset = p[SemitonesIndex].IntegerInEffect() + bend +
+                          SemitonesPerOctave * p[OctavesIndex].IntegerInEffect() +
+                          SemitonesPerCent * p[CentsIndex].FloatInEffect() +
+                          p[PitchIndex].FloatInEffect();
+    // The channels are spread evenly over the width, centred on the offset: with two channels
+    // they sit at offset -+ width / 2, with one at the offset itself.
+    const int n = std::max(channelCount, 1);
+    const double width = p[WidthIndex].FloatInEffect();
+    const double spacing = n > 1 ? width / (n - 1) : 0.0;
+    const double start = n > 1 ? offset - width / 2.0 : offset;
+    double frequency = ConcertPitch * SemitoneRatio(noteIndex - ConcertNote);
+    const double logFrequency = p[FrequencyIndex].FloatInEffect();
+    if (std::fabs(logFrequency - LowestLogFrequency) >= OverrideFrom) {
+        frequency = std::pow(10.0, logFrequency);
+    }
+    const double step = SemitoneRatio(spacing);
+    increments[0] = SemitoneRatio(start) * frequency / sampleRate;
+    for (int c = 1; c < n; ++c) {
+        increments[c] = increments[c - 1] * step;
+    }
+    if (std::fabs(width) < NoWidth) {
+        std::fill(phases + 1, phases + MaximumChannels, phases[0]);
+    }
+}
+
+int TwOscillatorAudioEffectPlugin::StoreSettings(TwXMLItem& item) {
+    TwLocker locker(GetLock());
+    TwPlugin::StoreSettings(item);
+    item.SetAttributeInt("NoteIndex", noteIndex);
+    signal.SaveToXml(*item.GetOrAddSubItem("Shape"));
+    return 0;
+}
+
+int TwOscillatorAudioEffectPlugin::LoadSettings(TwXMLItem& item) {
+    TwLocker locker(GetLock());
+    const std::int64_t note = ParseInteger(item.GetAttribute("NoteIndex", TwString("72")));
+    noteIndex = static_cast<int>(std::clamp<std::int64_t>(note, 0, HighestNote));
+    signal.LoadFromXml(*item.GetOrAddSubItem("Shape"));
+    return TwPlugin::LoadSettings(item);
+}
+
+int TwOscillatorAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double rate) {
+    TwLocker locker(GetLock());
+    std::fill(std::begin(phases), std::end(phases), 0.0);
+    channelCount = std::clamp(channels, 0, MaximumChannels);
+    sampleRate = std::isfinite(rate) && rate > 0.0 ? static_cast<int>(rate) : 0;
+    return 0;
+}
+
+// ---- audio thread ----
+
+void TwOscillatorAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBlock& block) {
+    (void)sync;
+    const int frames = block.GetFrames();
+    if (!block.HasOutputs() || frames <= 0) {
+        return;
+    }
+    TwLocker locker(GetLock());
+    double wet = 0.0;
+    double wetStep = 0.0;
+    double dry = 0.0;
+    double dryStep = 0.0;
+    wetRamp.target = parameters[WetIndex].FloatInEffect();
+    dryRamp.target = parameters[DryIndex].FloatInEffect();
+    TwGainStage::GetGains(wetRamp, TwGainScale::Squared, frames, wet, wetStep, 1.0);
+    TwGainStage::GetGains(dryRamp, TwGainScale::Squared, frames, dry, dryStep, 1.0);
+    const bool dryOff = dry == 0.0 && dryStep == 0.0;
+    const TwSignalGenerator::Reader reader(signal);
+    for (int c = 0; c < channelCount; ++c) {
+        float* out = block.GetOutputSlot(c);
+        if (out == nullptr) {
+            continue;
+        }
+        // Dry at 0 reads no input at all (nor its non-finite samples).
+        const float* in = block.HasInputs() && !dryOff ? block.GetInputSlot(c) : nullptr;
+        double phase = phases[c];
+        const double increment = increments[c];
+        // The wave goes through a stack buffer, so that an input sharing the output's buffer
+        // is read before its samples are overwritten.
+        float wave[ChunkFrames];
+        for (int done = 0; done < frames; done += ChunkFrames) {
+            const int n = std::min(ChunkFrames, frames - done);
+            for (int i = 0; i < n; ++i) {
+                wave[i] = reader.GetValue(phase);
+                phase += increment;
+            }
+            for (int i = 0; i < n; ++i) {
+                const int j = done + i;
+                const double input = in != nullptr ? in[j] * (dry + dryStep * j) : 0.0;
+                out[j] = static_cast<float>(wave[i] * (wet + wetStep * j) + input);
+            }
+        }
+        signal.WrapPhase(phase);
+        phases[c] = phase;
+    }
+}
+
+std::intptr_t TwOscillatorAudioEffectPluginInterface(void* effect, int code,
+                                                     TwHostMessage* message) {
+    return TwPluginInterface<TwOscillatorAudioEffectPlugin>(effect, code, message);
+}
