@@ -21,9 +21,9 @@ TwAudioPlugin* CreateNoiseGeneratorPlugin() {
 }
 
 // No built-in resources yet: no style pack, no factory presets.
-constexpr TwDeliverableEntry Deliverable = {
-    &MakeNoiseGeneratorModule, nullptr, 0, &CreateNoiseGeneratorPlugin,
-    TwHostAdapterIdentity{"TwNoiseGenerator", TwFourCharConstant("Qj05"), 8}};
+constexpr TwDeliverableEntry Deliverable = {&MakeNoiseGeneratorModule, nullptr, 0,
+                                            &CreateNoiseGeneratorPlugin,
+                                            TwDeliverableIdentity("TwNoiseGenerator")};
 
 } // namespace
 

@@ -28,9 +28,9 @@ TwAudioPlugin* CreateOscillatorPlugin() {
 }
 
 // No built-in resources yet: no style pack, no factory presets.
-constexpr TwDeliverableEntry Deliverable = {
-    &MakeOscillatorModule, nullptr, 0, &CreateOscillatorPlugin,
-    TwHostAdapterIdentity{"TwOscillator", TwFourCharConstant("Qj04"), 8}};
+constexpr TwDeliverableEntry Deliverable = {&MakeOscillatorModule, nullptr, 0,
+                                            &CreateOscillatorPlugin,
+                                            TwDeliverableIdentity("TwOscillator")};
 
 } // namespace
 
