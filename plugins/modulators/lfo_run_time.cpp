@@ -239,7 +239,11 @@ void TwLFO::EndLearning() {
     Learning = false;
     int index = 0;
     while (index < GetTargetCount()) {
-        TwLFOParameter& entry = *GetTarget(index);
+        TwLFOParameter* target = GetTarget(index);
+        if (target == nullptr) {
+            break;
+        }
+        TwLFOParameter& entry = *target;
         if (WasLearned(entry)) {
             entry.ParameterEnabled = true;
             ++index;
@@ -287,7 +291,11 @@ void TwLFO::RebindParameters() {
     };
     int index = 0;
     while (index < GetTargetCount()) {
-        if (rebind(*GetTarget(index)) || GetTargetCount() == 1) {
+        TwLFOParameter* target = GetTarget(index);
+        if (target == nullptr) {
+            break;
+        }
+        if (rebind(*target) || GetTargetCount() == 1) {
             ++index;
         } else {
             RemoveEntry(index);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <malloc.h>
 #include <sstream>
@@ -173,6 +174,17 @@ TEST_F(TwBothInterfacesTest, FactoryComesBackWhileTheLibraryStaysLoaded) {
     EXPECT_EQ(ModuleDeletions(), 0);
 }
 
+// Whether HeapBytesInUse counts freed blocks as free: always under the sanitizer; with glibc's
+// allocator only without its per-thread cache (CTest runs the host tests so).
+bool HeapBytesAreExact() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#else
+    const char* tunables = std::getenv("GLIBC_TUNABLES");
+    return tunables != nullptr && std::strstr(tunables, "glibc.malloc.tcache_count=0") != nullptr;
+#endif
+}
+
 // Bytes of heap the process holds now.
 std::size_t HeapBytesInUse() {
 #if defined(__SANITIZE_ADDRESS__)
@@ -185,6 +197,9 @@ std::size_t HeapBytesInUse() {
 // A host that makes, runs and closes one instance at a time, with the library loaded, gets a
 // new module each time: nothing those modules leave in the process may pile up.
 TEST_F(TwBothInterfacesTest, ModuleCyclesLeaveTheHeapAsItWas) {
+    if (!HeapBytesAreExact()) {
+        GTEST_SKIP() << "needs GLIBC_TUNABLES=glibc.malloc.tcache_count=0 (set by CTest)";
+    }
     constexpr int WarmUpCycles = 20;
     constexpr int CountedCycles = 500;
     // Far below what one list entry per cycle would add, far above allocator noise.

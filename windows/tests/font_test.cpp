@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -153,7 +154,9 @@ TEST(TwFontFileTest, NonAsciiPathsAndBadFiles) {
     EXPECT_FALSE(font.IsOpen());
 
     std::ifstream file(DejaVuSans, std::ios::binary);
-    const std::string data((std::istreambuf_iterator<char>(file)), {});
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    const std::string data = bytes.str();
     font.LoadFromMemory(data.data(), static_cast<std::int32_t>(data.size()));
     EXPECT_TRUE(font.IsOpen());
     EXPECT_TRUE(font.GetFileName().IsEmpty());

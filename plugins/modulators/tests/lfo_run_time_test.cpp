@@ -152,7 +152,9 @@ TEST(TwLFORunTimeTest, LearningKeepsWhatMoved) {
         f.modulator.StartLearning(false);
         f.modulator.EndLearning();
         ASSERT_EQ(f.modulator.GetTargetCount(), 2);
-        EXPECT_TRUE(f.modulator.GetTarget(1)->ParameterEnabled);
+        const TwLFOParameter* second = f.modulator.GetTarget(1);
+        ASSERT_NE(second, nullptr);
+        EXPECT_TRUE(second->ParameterEnabled);
     }
     {
         // Replacing, nothing moved: the single entry stays, switched off.
@@ -213,7 +215,9 @@ TEST(TwLFORunTimeTest, RebindingDropsEntriesWhoseParameterIsGone) {
     f.plugin.values.resize(3); // "p3" disappears
     f.modulator.RebindParameters();
     ASSERT_EQ(f.modulator.GetTargetCount(), 2);
-    EXPECT_EQ(f.modulator.GetTarget(1)->parameter, 2);
+    const TwLFOParameter* second = f.modulator.GetTarget(1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->parameter, 2);
     // A lone entry stays even when its parameter is gone.
     f.plugin.values.resize(1);
     f.modulator.RebindParameters();
