@@ -16,7 +16,7 @@ double Db(double gain) {
     return 20.0 * std::log10(gain);
 }
 
-// The Part's static curve from first principles: the line through (T, T) and (1, F) above the
+// The static transfer curve from first principles: the line through (T, T) and (1, F) above the
 // threshold; the linear knee the chord between the knee ends; the soft knee the circle tangent
 // to both lines at the knee ends (found by walking along the lower line's normal).
 struct ReferenceCurve {
