@@ -143,8 +143,19 @@ TEST_F(TwWindowSystemX11Test, EmbeddedWindowShowsItsBackBuffer) {
     RecordingClient client;
     const Window parent = host->CreateHostWindow(200, 150);
     auto window = CreateEmbedded(client, parent);
-    ASSERT_TRUE(PumpUntil([&] { return client.paints > 0; }));
-    XSync(host->display, False);
+    // The window system's connection and the reader's are served apart: poll until the painted
+    // square reaches the screen rather than assume the server handled the other client first.
+    const auto squareShown = [&] {
+        XImage* probe =
+            XGetImage(host->display, window->GetNativeHandle(), 15, 15, 1, 1, AllPlanes, ZPixmap);
+        if (probe == nullptr) {
+            return false;
+        }
+        const bool shown = (XGetPixel(probe, 0, 0) & 0xFFFFFF) == (Square.ToValue() & 0xFFFFFF);
+        XDestroyImage(probe);
+        return shown;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return client.paints > 0 && squareShown(); }));
 
     const std::vector<Window> children = host->Children(parent);
     ASSERT_EQ(children.size(), 1u);
