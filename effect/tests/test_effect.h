@@ -6,6 +6,7 @@
 #include "effect/adapter/audio_effect_plugin_adapter.h"
 #include "plugin/parameter_description.h"
 #include "plugin/plugin.h"
+#include "testing/open_audio_plugin.h"
 
 #include <atomic>
 #include <cmath>
@@ -187,67 +188,7 @@ public:
 
     // The adapter's and the plug-in object's state, opened for the tests that set it up or
     // look at it.
-    using TwAudioPlugin::automationAdapters;
-    using TwAudioPlugin::automationProtectionLength;
-    using TwAudioPlugin::automationUpdateThread;
-    using TwAudioPlugin::busyCounter;
-    using TwAudioPlugin::bypass;
-    using TwAudioPlugin::bypassLatency;
-    using TwAudioPlugin::bypassQueues;
-    using TwAudioPlugin::channelMode;
-    using TwAudioPlugin::channelModeInUse;
-    using TwAudioPlugin::channelModeLatency;
-    using TwAudioPlugin::channelModeQueues;
-    using TwAudioPlugin::channelsPerBus;
-    using TwAudioPlugin::defaultEditorMode;
-    using TwAudioPlugin::discardBuffer;
-    using TwAudioPlugin::editor;
-    using TwAudioPlugin::editorLock;
-    using TwAudioPlugin::editorOpen;
-    using TwAudioPlugin::editorSize;
-    using TwAudioPlugin::editorVisible;
-    using TwAudioPlugin::highQualityResampling;
-    using TwAudioPlugin::highRateDiscardBuffer;
-    using TwAudioPlugin::highRateInputs;
-    using TwAudioPlugin::highRateOutputs;
-    using TwAudioPlugin::highRateSilenceBuffer;
-    using TwAudioPlugin::hostAdapter;
-    using TwAudioPlugin::hostSampleRate;
-    using TwAudioPlugin::hostType;
-    using TwAudioPlugin::identifierBuckets;
-    using TwAudioPlugin::identifierTableBuilt;
-    using TwAudioPlugin::inputChannelNames;
-    using TwAudioPlugin::lastSongPosition;
-    using TwAudioPlugin::maximumBlockSize;
-    using TwAudioPlugin::name;
-    using TwAudioPlugin::outputChannelNames;
-    using TwAudioPlugin::presetList;
-    using TwAudioPlugin::presetsDocument;
-    using TwAudioPlugin::processedChannelOverride;
-    using TwAudioPlugin::processedInputChannels;
-    using TwAudioPlugin::processedOutputChannels;
-    using TwAudioPlugin::processingChannelCount;
-    using TwAudioPlugin::processingLock;
-    using TwAudioPlugin::processingSampleRate;
-    using TwAudioPlugin::receivesMIDI;
-    using TwAudioPlugin::renumberingNeeded;
-    using TwAudioPlugin::resamplers;
-    using TwAudioPlugin::scratchBuffers;
-    using TwAudioPlugin::scratchPointers;
-    using TwAudioPlugin::sendsMIDI;
-    using TwAudioPlugin::silenceBuffer;
-    using TwAudioPlugin::smoothedEntries;
-    using TwAudioPlugin::smoothingFirstBlock;
-    using TwAudioPlugin::smoothingTable;
-    using TwAudioPlugin::subBlockLimit;
-    using TwAudioPlugin::totalValueCount;
-    using TwAudioPlugin::transport;
-    using TwAudioPlugin::upsamplingFactor;
-    using TwAudioPlugin::validInputChannels;
-    using TwAudioPlugin::validOutputChannels;
-    using TwAudioPlugin::vendor;
-    using TwAudioPlugin::visibleValueCount;
-    using TwAudioPlugin::wantsHostTime;
+    TW_OPEN_AUDIO_PLUGIN_STATE
     using Base = TwAudioEffectPluginToAudioPluginAdapter;
     using Base::activePresetEdited;
     using Base::activePresets;
