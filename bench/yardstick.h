@@ -36,7 +36,7 @@ public:
         }
     }
 
-    void Process(float* const* inputs, float* const* outputs, int frames) noexcept {
+    void Process(const float* const* inputs, float* const* outputs, int frames) noexcept {
         for (int c = 0; c < ChannelCount; ++c) {
             float s1[SectionCount];
             float s2[SectionCount];
@@ -114,11 +114,15 @@ void TwRunBesideYardstick(benchmark::State& state, float amplitude, Process proc
     }
     const double effectSeconds = seconds(std::chrono::steady_clock::now() - start);
 
+    // The yardstick reads the untouched noise each time: filtered in place again and again, its
+    // boosted bands would grow without bound.
     TwBenchStereoBlock yardstickBlock(frames, amplitude);
+    const float* const noise[2] = {yardstickBlock.source[0].data(),
+                                   yardstickBlock.source[1].data()};
     TwBenchYardstick yardstick;
     const auto yardstickStart = std::chrono::steady_clock::now();
     for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) {
-        yardstick.Process(yardstickBlock.channels, yardstickBlock.channels, frames);
+        yardstick.Process(noise, yardstickBlock.channels, frames);
         benchmark::DoNotOptimize(yardstickBlock.left.data());
         benchmark::DoNotOptimize(yardstickBlock.right.data());
     }
