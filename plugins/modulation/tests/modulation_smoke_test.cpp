@@ -3,10 +3,10 @@
 // in-place processing equals separate buffers, and non-finite input leaves no lasting NaN.
 #include "plugins/autopan/autopan_audio_effect_plugin.h"
 #include "plugins/flanger/flanger_audio_effect_plugin.h"
-#include "plugins/freqshifter/frequency_shifter_audio_effect_plugin.h"
+#include "plugins/frequency_shifter/frequency_shifter_audio_effect_plugin.h"
 #include "plugins/modulation/tests/effect_render.h"
 #include "plugins/phaser/phaser_audio_effect_plugin.h"
-#include "plugins/ringmodulator/ring_modulator_audio_effect_plugin.h"
+#include "plugins/ring_modulator/ring_modulator_audio_effect_plugin.h"
 #include "plugins/tremolo/tremolo_audio_effect_plugin.h"
 #include "plugins/vibrato/vibrato_audio_effect_plugin.h"
 

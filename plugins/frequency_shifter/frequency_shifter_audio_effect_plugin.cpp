@@ -1,6 +1,6 @@
 // The frequency shifter: parameters, Hilbert and prefilter design, the two processing paths and
 // the interface function.
-#include "plugins/freqshifter/frequency_shifter_audio_effect_plugin.h"
+#include "plugins/frequency_shifter/frequency_shifter_audio_effect_plugin.h"
 
 #include "dsp/delay_cursor.h"
 #include "dsp/parameter_ramp.h"

@@ -1,7 +1,7 @@
 // Offline renders of the ring modulator through its effect adapter: sidebands of a sine
 // carrier, series and compound modes, the per-channel phase and the older shape attributes.
 #include "plugins/modulation/tests/effect_render.h"
-#include "plugins/ringmodulator/ring_modulator_audio_effect_plugin.h"
+#include "plugins/ring_modulator/ring_modulator_audio_effect_plugin.h"
 
 #include "xml/xml_item.h"
 

@@ -1,5 +1,5 @@
 // The TwFreqShifter library's entry record.
-#include "plugins/freqshifter/frequency_shifter_audio_effect_plugin.h"
+#include "plugins/frequency_shifter/frequency_shifter_audio_effect_plugin.h"
 #include "plugins/modulation/modulation_deliverable.h"
 
 TW_DEFINE_MODULATION_DELIVERABLE(FreqShifter, TwFrequencyShifterAudioEffectPluginInterface)

@@ -1,7 +1,7 @@
 // Offline renders of the frequency shifter through its effect adapter: the shifted sine and its
 // suppressed sideband (by FFT), both processing paths, the synchronised delay, the prefilters
 // and the per-channel width.
-#include "plugins/freqshifter/frequency_shifter_audio_effect_plugin.h"
+#include "plugins/frequency_shifter/frequency_shifter_audio_effect_plugin.h"
 #include "plugins/modulation/tests/effect_render.h"
 
 #include "dsp/fft.h"

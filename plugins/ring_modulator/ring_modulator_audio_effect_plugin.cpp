@@ -1,6 +1,6 @@
 // The ring modulator: parameters, the two oscillators' loops, settings and the interface
 // function.
-#include "plugins/ringmodulator/ring_modulator_audio_effect_plugin.h"
+#include "plugins/ring_modulator/ring_modulator_audio_effect_plugin.h"
 
 #include "dsp/parameter_ramp.h"
 #include "effect/adapter/parameter_formatters.h"
