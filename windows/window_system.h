@@ -64,6 +64,12 @@ public:
     virtual void OnResize(TwSize) {}
     // A tick of the window's timer (SetTimer).
     virtual void OnTimer() {}
+    // Whether files dropped at `position` (window coordinates) would be taken; asked while a
+    // drag moves over the window. The base takes none.
+    virtual bool AcceptsDroppedFiles(TwPoint) { return false; }
+    // Files dropped at `position`: local paths in normal form, at least one. True when a
+    // control took them.
+    virtual bool OnDroppedFiles(TwPoint, const TwStringList&) { return false; }
 };
 
 // What CreateNativeWindow makes a window from. The client is borrowed and must outlive the

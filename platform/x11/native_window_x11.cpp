@@ -9,6 +9,7 @@
 #include "windows/alpha_mask.h"
 #include "windows/windows.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xcursor/Xcursor.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
@@ -81,6 +82,10 @@ TwNativeWindowX11::TwNativeWindowX11(TwWindowSystemX11::Impl& system,
     XSetWMProtocols(system.display, window, &system.wmDeleteWindow, 1);
     SetCaption(record.caption);
     SetEmbedInfo();
+    // Drag sources look for this before they offer a drop; the client decides per position.
+    constexpr long XdndVersion = 5;
+    XChangeProperty(system.display, window, system.xdndAware, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&XdndVersion), 1);
     system.windows[window] = this;
 }
 
@@ -96,6 +101,7 @@ void TwNativeWindowX11::SetEmbedInfo() {
 TwNativeWindowX11::~TwNativeWindowX11() {
     // Posted work and timer ticks name the window by id; once it is unlisted they are dropped.
     system.windows.erase(window);
+    system.ForgetDragTarget(window);
     if (system.lastPressWindow == window) {
         system.lastPressWindow = 0;
     }
@@ -471,6 +477,18 @@ void TwNativeWindowX11::OnFocus(bool gained) {
     event.gained = gained;
     TwGuardEntry(
         "TwWindowProc (messages)", [&] { return client->OnSystemEvent(event); }, false);
+}
+
+bool TwNativeWindowX11::AcceptsDrop(TwPoint point) {
+    return client != nullptr && TwGuardEntry(
+                                    "TwWindowProc (messages)",
+                                    [&] { return client->AcceptsDroppedFiles(point); }, false);
+}
+
+bool TwNativeWindowX11::DropFiles(TwPoint point, const TwStringList& files) {
+    return client != nullptr && TwGuardEntry(
+                                    "TwWindowProc (messages)",
+                                    [&] { return client->OnDroppedFiles(point, files); }, false);
 }
 
 void TwNativeWindowX11::AddDirty(const TwRect& area) {

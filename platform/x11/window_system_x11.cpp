@@ -62,6 +62,18 @@ TwWindowSystemX11::Impl::Impl() {
     utf8String = GetAtom("UTF8_STRING");
     targets = GetAtom("TARGETS");
     transferProperty = GetAtom("TW_CLIPBOARD_TRANSFER");
+    xdndAware = GetAtom("XdndAware");
+    xdndEnter = GetAtom("XdndEnter");
+    xdndPosition = GetAtom("XdndPosition");
+    xdndStatus = GetAtom("XdndStatus");
+    xdndLeave = GetAtom("XdndLeave");
+    xdndDrop = GetAtom("XdndDrop");
+    xdndFinished = GetAtom("XdndFinished");
+    xdndSelection = GetAtom("XdndSelection");
+    xdndTypeList = GetAtom("XdndTypeList");
+    xdndActionCopy = GetAtom("XdndActionCopy");
+    uriList = GetAtom("text/uri-list");
+    dropProperty = GetAtom("TW_DROP_TRANSFER");
     int pipeEnds[2] = {-1, -1};
     if (pipe2(pipeEnds, O_NONBLOCK | O_CLOEXEC) != 0) {
         XCloseDisplay(display);
@@ -155,6 +167,16 @@ void TwWindowSystemX11::Impl::Dispatch(XEvent& event) {
     if (event.type == SelectionClear) {
         if (event.xselectionclear.selection == clipboard) {
             clipboardContents.clear();
+        }
+        return;
+    }
+    if (event.type == ClientMessage) {
+        OnDragMessage(event.xclient);
+        return;
+    }
+    if (event.type == SelectionNotify) {
+        if (event.xselection.selection == xdndSelection) {
+            OnDropData(event.xselection);
         }
         return;
     }
@@ -418,6 +440,11 @@ bool TwWindowSystemX11::GetClipboardData(const TwString& format, std::string& by
     if (!impl->WaitForSelection(notify) || notify.xselection.property == None) {
         return false;
     }
+    return impl->ReadSelectionProperty(impl->clipboardWindow, impl->transferProperty, bytes);
+}
+
+bool TwWindowSystemX11::Impl::ReadSelectionProperty(::Window window, Atom property,
+                                                    std::string& bytes) {
     Atom type = None;
     int itemFormat = 0;
     unsigned long count = 0;
@@ -426,11 +453,11 @@ bool TwWindowSystemX11::GetClipboardData(const TwString& format, std::string& by
     // Read as one piece; incremental transfers of very large contents are not taken.
     constexpr long LargestTransferLongs = 1 << 24;
     bool read = false;
-    if (XGetWindowProperty(impl->display, impl->clipboardWindow, impl->transferProperty, 0,
-                           LargestTransferLongs, True, AnyPropertyType, &type, &itemFormat, &count,
-                           &remaining, &data) == Success &&
+    if (XGetWindowProperty(display, window, property, 0, LargestTransferLongs, True,
+                           AnyPropertyType, &type, &itemFormat, &count, &remaining,
+                           &data) == Success &&
         data != nullptr) {
-        if (itemFormat == 8 && type != impl->GetAtom("INCR")) {
+        if (itemFormat == 8 && type != GetAtom("INCR")) {
             bytes.assign(reinterpret_cast<const char*>(data), count);
             read = true;
         }

@@ -27,6 +27,16 @@ struct TwX11PostedWork {
     int kind = 0;
 };
 
+// The drag that is over one of the windows (the drag-and-drop protocol's target side).
+struct TwX11Drag {
+    ::Window source = 0;
+    ::Window target = 0; // 0: no drag
+    bool offersUriList = false;
+    bool accepted = false;
+    bool dropping = false; // the file list was asked for
+    TwPoint position;      // the last position, target window coordinates
+};
+
 struct TwWindowSystemX11::Impl {
     Impl();
     ~Impl();
@@ -40,10 +50,19 @@ struct TwWindowSystemX11::Impl {
     void RunDueTimers();
     void PaintDirtyWindows();
     void AnswerSelectionRequest(const XSelectionRequestEvent& request);
+    // The drag-and-drop protocol's messages to a window, and the dropped list's arrival.
+    void OnDragMessage(const XClientMessageEvent& message);
+    void OnDropData(const XSelectionEvent& notify);
+    void SendDragMessage(::Window to, Atom type, long flags, long action);
+    void EndDrag(bool taken);
+    // A window going away ends the drag over it.
+    void ForgetDragTarget(::Window window) noexcept;
     void DrainWakeUpPipe() noexcept;
     bool IsGuiThread() const noexcept { return std::this_thread::get_id() == guiThread; }
     // Any thread: queues work and wakes the GUI thread.
     void Post(const TwX11PostedWork& work);
+    // Reads (and deletes) a selection's answer from the property of `window`: 8-bit items only.
+    bool ReadSelectionProperty(::Window window, Atom property, std::string& bytes);
     // Waits for a SelectionNotify on the clipboard window; false on time-out.
     bool WaitForSelection(XEvent& notify);
 
@@ -58,6 +77,20 @@ struct TwWindowSystemX11::Impl {
     Atom utf8String = 0;
     Atom targets = 0;
     Atom transferProperty = 0;
+    // The drag-and-drop protocol's atoms.
+    Atom xdndAware = 0;
+    Atom xdndEnter = 0;
+    Atom xdndPosition = 0;
+    Atom xdndStatus = 0;
+    Atom xdndLeave = 0;
+    Atom xdndDrop = 0;
+    Atom xdndFinished = 0;
+    Atom xdndSelection = 0;
+    Atom xdndTypeList = 0;
+    Atom xdndActionCopy = 0;
+    Atom uriList = 0;
+    Atom dropProperty = 0;
+    TwX11Drag drag;
 
     int wakeRead = -1;
     int wakeWrite = -1;
@@ -118,6 +151,8 @@ public:
     bool OnMouse(const XEvent& event);
     void OnKey(const XKeyEvent& event, bool press);
     void OnFocus(bool gained);
+    bool AcceptsDrop(TwPoint position);
+    bool DropFiles(TwPoint position, const TwStringList& files);
     void OnPostedWork(int kind);
     void RunTimerIfDue(std::uint32_t now);
     void PaintDirty();
