@@ -108,6 +108,7 @@ TwNativeWindowX11::~TwNativeWindowX11() {
     if (cursor != 0) {
         XFreeCursor(system.display, cursor);
     }
+    sharedImage.Free();
     XFreeGC(system.display, gc);
     XDestroyWindow(system.display, window);
     XFlush(system.display);
@@ -345,6 +346,8 @@ void TwNativeWindowX11::OnConfigure(int width, int height) {
         return;
     }
     size = TwSize{width, height};
+    // A segment of the old size is of no further use.
+    sharedImage.Free();
     AddDirty(TwRect{0, 0, width - 1, height - 1});
     if (client != nullptr) {
         client->OnResize(size);
@@ -526,6 +529,18 @@ void TwNativeWindowX11::PaintDirty() {
         backBuffer.ResetClipRect();
     }
     if (!mapped) {
+        return;
+    }
+    if (!system.sharedImages) {
+        sharedImage.Free();
+    } else if (sharedImage.GetWidth() != size.width || sharedImage.GetHeight() != size.height) {
+        // A server that refuses a segment is not asked again: pixels are sent from now on.
+        system.sharedImages = sharedImage.Create(system.display, system.visual, system.depth,
+                                                 size.width, size.height);
+    }
+    if (sharedImage.IsCreated()) {
+        sharedImage.Put(window, gc, reinterpret_cast<const unsigned char*>(backBuffer.GetPixels()),
+                        size.width * 4, area.left, area.top, area.right, area.bottom);
         return;
     }
     // The image borrows the back buffer's pixels (blue, green, red, pad: a 24-bit TrueColor

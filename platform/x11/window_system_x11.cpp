@@ -79,6 +79,7 @@ TwWindowSystemX11::Impl::Impl() {
         XCloseDisplay(display);
         throw TwException("TwWindowSystemX11", "Could not create the wake-up pipe.");
     }
+    sharedImages = TwX11SharedImage::IsOffered(display);
     wakeRead = pipeEnds[0];
     wakeWrite = pipeEnds[1];
     XSetWindowAttributes attributes{};
@@ -388,6 +389,14 @@ TwWindowSystem::EventDescriptors TwWindowSystemX11::GetEventDescriptors() {
 
 int TwWindowSystemX11::GetWindowCount() const noexcept {
     return static_cast<int>(impl->windows.size());
+}
+
+void TwWindowSystemX11::EnableSharedMemoryImages(bool on) {
+    impl->sharedImages = on && TwX11SharedImage::IsOffered(impl->display);
+}
+
+bool TwWindowSystemX11::UsesSharedMemoryImages() const noexcept {
+    return impl->sharedImages;
 }
 
 // ---- clipboard ----

@@ -6,6 +6,8 @@
 #include "windows/bitmap.h"
 
 #include <X11/Xlib.h>
+// Xlib last: its macros (None, Bool) clash with names of the framework headers above.
+#include "platform/x11/detail/x11_shared_image.h"
 
 #include <cstdint>
 #include <map>
@@ -92,6 +94,9 @@ struct TwWindowSystemX11::Impl {
     Atom dropProperty = 0;
     TwX11Drag drag;
 
+    // Windows paint through shared-memory images (when the server offers them).
+    bool sharedImages = false;
+
     int wakeRead = -1;
     int wakeWrite = -1;
 
@@ -174,6 +179,7 @@ private:
     TwSize size;
     bool mapped = false;
     TwBitmap backBuffer;
+    TwX11SharedImage sharedImage; // the back buffer's copy the server reads, when offered
     TwDrawerToTwBitmap drawer{&backBuffer};
     TwRect dirty;
     bool hasDirty = false;

@@ -16,7 +16,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 // Xlib last: its macros (None, Bool, Status) clash with names in other headers.
@@ -153,7 +156,13 @@ protected:
     std::unique_ptr<HostClient> host;
 };
 
-TEST_F(TwWindowSystemX11Test, EmbeddedWindowShowsItsBackBuffer) {
+// Painting by shared-memory images and by sending the pixels shows the same.
+class TwWindowSystemX11PaintTest : public TwWindowSystemX11Test,
+                                   public testing::WithParamInterface<bool> {};
+
+TEST_P(TwWindowSystemX11PaintTest, EmbeddedWindowShowsItsBackBuffer) {
+    System().EnableSharedMemoryImages(GetParam());
+    ASSERT_EQ(System().UsesSharedMemoryImages(), GetParam()) << "the test server offers both";
     RecordingClient client;
     const Window parent = host->CreateHostWindow(200, 150);
     auto window = CreateEmbedded(client, parent);
@@ -195,6 +204,47 @@ TEST_F(TwWindowSystemX11Test, EmbeddedWindowShowsItsBackBuffer) {
     window->EmbedWindow(0);
     XSync(host->display, False);
     EXPECT_TRUE(host->Children(parent).empty()) << "taken out, the window survives its host";
+    XDestroyWindow(host->display, parent);
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedMemoryAndSentPixels, TwWindowSystemX11PaintTest,
+                         testing::Values(true, false));
+
+// Shared-memory segments this process made that still exist.
+int OwnSegments() {
+    std::ifstream table("/proc/sysvipc/shm");
+    std::string line;
+    std::getline(table, line); // the heading
+    int count = 0;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        long key = 0;
+        long id = 0;
+        long permissions = 0;
+        long size = 0;
+        long creator = 0;
+        fields >> key >> id >> permissions >> size >> creator;
+        count += creator == static_cast<long>(getpid()) ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_F(TwWindowSystemX11Test, SharedImageSegmentsGoWithResizeAndDestroy) {
+    ASSERT_TRUE(System().UsesSharedMemoryImages());
+    const int before = OwnSegments();
+    RecordingClient client;
+    const Window parent = host->CreateHostWindow(200, 150);
+    auto window = CreateEmbedded(client, parent);
+    ASSERT_TRUE(PumpUntil([&] { return client.paints > 0; }));
+    EXPECT_EQ(OwnSegments(), before + 1);
+    for (int side = 40; side < 60; side += 5) {
+        window->SetSize(TwSize{side, side});
+        const int paints = client.paints;
+        ASSERT_TRUE(PumpUntil([&] { return client.paints > paints; }));
+        EXPECT_EQ(OwnSegments(), before + 1) << side;
+    }
+    window.reset();
+    EXPECT_EQ(OwnSegments(), before);
     XDestroyWindow(host->display, parent);
 }
 
