@@ -22,7 +22,8 @@ namespace {
 
 constexpr long WindowEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask |
                                  PointerMotionMask | KeyPressMask | KeyReleaseMask |
-                                 StructureNotifyMask | FocusChangeMask | LeaveWindowMask;
+                                 StructureNotifyMask | FocusChangeMask | LeaveWindowMask |
+                                 PropertyChangeMask; // dropped lists may come in pieces
 // Two presses of one button closer than this are a double-click.
 constexpr Time DoubleClickMs = 500;
 // The embedding protocol's version and its "mapped" flag.

@@ -74,6 +74,7 @@ TwWindowSystemX11::Impl::Impl() {
     xdndActionCopy = GetAtom("XdndActionCopy");
     uriList = GetAtom("text/uri-list");
     dropProperty = GetAtom("TW_DROP_TRANSFER");
+    incr = GetAtom("INCR");
     int pipeEnds[2] = {-1, -1};
     if (pipe2(pipeEnds, O_NONBLOCK | O_CLOEXEC) != 0) {
         XCloseDisplay(display);
@@ -171,6 +172,10 @@ void TwWindowSystemX11::Impl::Dispatch(XEvent& event) {
         }
         return;
     }
+    if (event.type == PropertyNotify) {
+        OnPropertyNotify(event.xproperty);
+        return;
+    }
     if (event.type == ClientMessage) {
         OnDragMessage(event.xclient);
         return;
@@ -235,11 +240,14 @@ void TwWindowSystemX11::Impl::AnswerSelectionRequest(const XSelectionRequestEven
         answer.property = property;
     } else if (request.selection == clipboard) {
         auto found = clipboardContents.find(request.target);
-        if (found != clipboardContents.end()) {
+        if (found != clipboardContents.end() && found->second->size() > GetLargestPiece()) {
+            StartOutgoingTransfer(request.requestor, property, request.target, found->second);
+            answer.property = property;
+        } else if (found != clipboardContents.end()) {
             XChangeProperty(display, request.requestor, property, request.target, 8,
                             PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(found->second.data()),
-                            static_cast<int>(found->second.size()));
+                            reinterpret_cast<const unsigned char*>(found->second->data()),
+                            static_cast<int>(found->second->size()));
             answer.property = property;
         }
     }
@@ -336,6 +344,7 @@ int TwWindowSystemX11::ProcessEvents() {
         ++handled;
     }
     TwGuardEntry("TwWindowProc (messages)", [&] {
+        impl->ExpireOutgoingTransfers();
         impl->RunPostedWork();
         impl->RunDueTimers();
         impl->PaintDirtyWindows();
@@ -420,7 +429,8 @@ bool TwWindowSystemX11::SetClipboardData(const TwString& format, const std::stri
     }
     // Each call replaces what the clipboard held, as a new owner does.
     impl->clipboardContents.clear();
-    impl->clipboardContents[impl->GetAtom(name.c_str())] = bytes;
+    impl->clipboardContents[impl->GetAtom(name.c_str())] =
+        std::make_shared<const std::string>(bytes);
     XSetSelectionOwner(impl->display, impl->clipboard, impl->clipboardWindow, CurrentTime);
     const bool owned = XGetSelectionOwner(impl->display, impl->clipboard) == impl->clipboardWindow;
     XFlush(impl->display);
@@ -438,7 +448,7 @@ bool TwWindowSystemX11::GetClipboardData(const TwString& format, std::string& by
         if (found == impl->clipboardContents.end()) {
             return false;
         }
-        bytes = found->second;
+        bytes = *found->second;
         return true;
     }
     XDeleteProperty(impl->display, impl->clipboardWindow, impl->transferProperty);
@@ -455,22 +465,18 @@ bool TwWindowSystemX11::GetClipboardData(const TwString& format, std::string& by
 bool TwWindowSystemX11::Impl::ReadSelectionProperty(::Window window, Atom property,
                                                     std::string& bytes) {
     Atom type = None;
-    int itemFormat = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
-    // Read as one piece; incremental transfers of very large contents are not taken.
-    constexpr long LargestTransferLongs = 1 << 24;
-    bool read = false;
-    if (XGetWindowProperty(display, window, property, 0, LargestTransferLongs, True,
-                           AnyPropertyType, &type, &itemFormat, &count, &remaining,
-                           &data) == Success &&
-        data != nullptr) {
-        if (itemFormat == 8 && type != GetAtom("INCR")) {
-            bytes.assign(reinterpret_cast<const char*>(data), count);
-            read = true;
-        }
-        XFree(data);
+    int format = 0;
+    std::string read;
+    if (!ReadWholeProperty(window, property, type, format, read)) {
+        return false;
     }
-    return read;
+    if (type == incr) {
+        // Deleting the announcement (done by the read) asks the owner for the first piece.
+        return ReadIncrementally(window, property, bytes);
+    }
+    if (format != 8) {
+        return false;
+    }
+    bytes = std::move(read);
+    return true;
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -39,6 +40,17 @@ struct TwX11Drag {
     TwPoint position;      // the last position, target window coordinates
 };
 
+// Clipboard contents handed out in pieces (the INCR protocol) to one requestor's property.
+struct TwX11OutgoingTransfer {
+    ::Window requestor = 0;
+    Atom property = 0;
+    Atom type = 0;
+    std::shared_ptr<const std::string> bytes; // kept when the clipboard changes meanwhile
+    std::size_t sent = 0;
+    bool ended = false; // the closing empty piece was written
+    std::uint32_t lastActivity = 0;
+};
+
 struct TwWindowSystemX11::Impl {
     Impl();
     ~Impl();
@@ -63,8 +75,23 @@ struct TwWindowSystemX11::Impl {
     bool IsGuiThread() const noexcept { return std::this_thread::get_id() == guiThread; }
     // Any thread: queues work and wakes the GUI thread.
     void Post(const TwX11PostedWork& work);
-    // Reads (and deletes) a selection's answer from the property of `window`: 8-bit items only.
+    // Reads (and deletes) a selection's answer from the property of `window`: 8-bit items only;
+    // an incremental answer is collected piece by piece (each awaited up to the time-out).
     bool ReadSelectionProperty(::Window window, Atom property, std::string& bytes);
+    // Reads a whole property (deleting it); false when it is missing.
+    bool ReadWholeProperty(::Window window, Atom property, Atom& type, int& format,
+                           std::string& bytes);
+    // Collects an incremental answer after its announcement was deleted.
+    bool ReadIncrementally(::Window window, Atom property, std::string& bytes);
+    // The largest contents written to a requestor in one piece.
+    std::size_t GetLargestPiece() const noexcept;
+    // Starts handing `bytes` out in pieces; the requestor learns of it from the property.
+    void StartOutgoingTransfer(::Window requestor, Atom property, Atom type,
+                               std::shared_ptr<const std::string> bytes);
+    // A requestor's property changed: its next piece is due when it deleted the last one.
+    void OnPropertyNotify(const XPropertyEvent& event);
+    // Drops transfers whose requestor went silent.
+    void ExpireOutgoingTransfers();
     // Waits for a SelectionNotify on the clipboard window; false on time-out.
     bool WaitForSelection(XEvent& notify);
 
@@ -112,7 +139,9 @@ struct TwWindowSystemX11::Impl {
 
     // The clipboard: an unmapped window owns the selection; contents by format atom.
     ::Window clipboardWindow = 0;
-    std::map<Atom, std::string> clipboardContents;
+    std::map<Atom, std::shared_ptr<const std::string>> clipboardContents;
+    std::vector<TwX11OutgoingTransfer> outgoingTransfers;
+    Atom incr = 0;
 
     // The last press, for double-clicks.
     ::Window lastPressWindow = 0;

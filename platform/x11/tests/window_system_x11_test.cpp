@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -354,6 +355,37 @@ TEST_F(TwWindowSystemX11Test, ClipboardTextGoesBetweenTwoClients) {
     owner.join();
     EXPECT_EQ(received, text);
     EXPECT_FALSE(named) << "a format the owner does not hold";
+}
+
+TEST_F(TwWindowSystemX11Test, ContentsAboveTheLargestRequestGoInPiecesBothWays) {
+    const long largestRequest =
+        std::max(XExtendedMaxRequestSize(host->display), XMaxRequestSize(host->display)) * 4;
+    std::string payload(static_cast<std::size_t>(largestRequest) + 4099, '\0');
+    for (std::size_t i = 0; i < payload.size(); ++i) {
+        payload[i] = static_cast<char>((i * 7919) >> 3); // every byte value, NULs too
+    }
+    TwWindowSystemX11 first;
+    TwWindowSystemX11 second;
+    const auto transfer = [&](TwWindowSystemX11& owner, TwWindowSystemX11& reader,
+                              const TwString& format) {
+        EXPECT_TRUE(owner.SetClipboardData(format, payload));
+        std::atomic<bool> answering{true};
+        std::thread answerer([&] {
+            while (answering) {
+                owner.ProcessEvents();
+                std::this_thread::sleep_for(1ms);
+            }
+        });
+        std::string received;
+        const bool read = reader.GetClipboardData(format, received);
+        answering = false;
+        answerer.join();
+        EXPECT_TRUE(read);
+        EXPECT_EQ(received.size(), payload.size());
+        EXPECT_TRUE(received == payload);
+    };
+    transfer(first, second, TwString("TwAnalyzerResults"));
+    transfer(second, first, TwString("UTF8_STRING"));
 }
 
 TEST_F(TwWindowSystemX11Test, ManyOpenCloseCyclesLeaveNoWindows) {
