@@ -6,6 +6,7 @@
 #include "foundation/datetime/millisecond_clock.h"
 #include "foundation/encoding/encoding.h"
 #include "platform/x11/detail/x11_state.h"
+#include "raster/bitmap_stretch.h"
 #include "windows/windows.h"
 
 #include <X11/Xatom.h>
@@ -275,7 +276,10 @@ bool TwWindowSystemX11::Impl::WaitForSelection(XEvent& notify) {
 
 // ---- TwWindowSystemX11 ----
 
-TwWindowSystemX11::TwWindowSystemX11() : impl(std::make_unique<Impl>()) {}
+TwWindowSystemX11::TwWindowSystemX11() : impl(std::make_unique<Impl>()) {
+    // Editors resize their images through the rasterizer.
+    TwInstallBitmapStretch();
+}
 
 TwWindowSystemX11::~TwWindowSystemX11() = default;
 
