@@ -7,6 +7,7 @@
 #include "foundation/datetime/millisecond_clock.h"
 #include "platform/x11/x11_keys.h"
 #include "windows/alpha_mask.h"
+#include "windows/cursor.h"
 #include "windows/windows.h"
 
 #include <X11/Xatom.h>
@@ -316,28 +317,83 @@ void TwNativeWindowX11::SetStandardCursor(int cursorId) {
     UseCursor(made);
 }
 
-void TwNativeWindowX11::SetImageCursor(const TwBitmap& image, TwPoint hotSpot, int alphaThreshold) {
-    if (image.GetWidth() <= 0 || image.GetHeight() <= 0) {
-        return;
+namespace {
+
+// An ARGB cursor of the image; 0 when none could be made.
+Cursor MakeImageCursor(Display* display, const TwBitmap& image, TwPoint hotSpot,
+                       int alphaThreshold) {
+    if (image.GetWidth() <= 0 || image.GetHeight() <= 0 || image.IsIndexed()) {
+        return 0;
     }
     XcursorImage* made = XcursorImageCreate(image.GetWidth(), image.GetHeight());
     if (made == nullptr) {
-        return;
+        return 0;
     }
     made->xhot = static_cast<XcursorDim>(std::clamp(hotSpot.x, 0, image.GetWidth() - 1));
     made->yhot = static_cast<XcursorDim>(std::clamp(hotSpot.y, 0, image.GetHeight() - 1));
-    TwBitmap& source = const_cast<TwBitmap&>(image);
     for (std::int32_t y = 0; y < image.GetHeight(); ++y) {
         for (std::int32_t x = 0; x < image.GetWidth(); ++x) {
             // Below the threshold transparent, else opaque (so no premultiplication is due).
-            const TwColor c = source.At(x, y);
+            const TwColor c = image.At(x, y);
             made->pixels[y * image.GetWidth() + x] =
                 c.alpha < alphaThreshold ? XcursorPixel{0}
                                          : (XcursorPixel{0xFF} << 24 | (c.ToValue() & 0xFFFFFF));
         }
     }
-    UseCursor(XcursorImageLoadCursor(system.display, made));
+    const Cursor cursor = XcursorImageLoadCursor(display, made);
     XcursorImageDestroy(made);
+    return cursor;
+}
+
+// The native cursor kept in a TwCursor: freed with it while its connection is open.
+class TwX11NativeCursor final : public TwObject {
+public:
+    TwX11NativeCursor(std::shared_ptr<Display*> connection, const void* system, Cursor cursor)
+        : connection(std::move(connection)), system(system), cursor(cursor) {}
+    ~TwX11NativeCursor() override {
+        if (*connection != nullptr && cursor != 0) {
+            XFreeCursor(*connection, cursor);
+        }
+    }
+    TwX11NativeCursor(const TwX11NativeCursor&) = delete;
+    TwX11NativeCursor& operator=(const TwX11NativeCursor&) = delete;
+
+    std::shared_ptr<Display*> connection;
+    const void* system; // the window system that made it
+    Cursor cursor;
+};
+
+} // namespace
+
+void TwNativeWindowX11::SetImageCursor(const TwBitmap& image, TwPoint hotSpot, int alphaThreshold) {
+    if (const Cursor made = MakeImageCursor(system.display, image, hotSpot, alphaThreshold)) {
+        UseCursor(made);
+    }
+}
+
+void TwNativeWindowX11::SetCursor(TwCursor& shown) {
+    const TwBitmap* image = shown.GetBitmap();
+    if (image == nullptr) {
+        SetStandardCursor(TwWindowSystem::ArrowCursor);
+        return;
+    }
+    auto* native = dynamic_cast<TwX11NativeCursor*>(shown.GetAttachment(TwCursor::NativeCursorTag));
+    if (native == nullptr || native->system != &system) {
+        const Cursor made =
+            MakeImageCursor(system.display, *image, shown.GetHotSpot(), shown.GetAlphaThreshold());
+        if (made == 0) {
+            return;
+        }
+        auto owned = std::make_unique<TwX11NativeCursor>(system.connection, &system, made);
+        native = owned.get();
+        shown.SetAttachment(TwCursor::NativeCursorTag, std::move(owned));
+    }
+    // The cursor keeps its native cursor; the server keeps it alive while a window shows it.
+    XDefineCursor(system.display, window, native->cursor);
+    if (cursor != 0) {
+        XFreeCursor(system.display, cursor);
+        cursor = 0;
+    }
 }
 
 // ---- from the pump ----

@@ -52,6 +52,7 @@ TwWindowSystemX11::Impl::Impl() {
     if (display == nullptr) {
         throw TwException("TwWindowSystemX11", "Could not open the X display.");
     }
+    connection = std::make_shared<Display*>(display);
     XSetErrorHandler(&IgnoreXError);
     screen = DefaultScreen(display);
     root = RootWindow(display, screen);
@@ -95,6 +96,7 @@ TwWindowSystemX11::Impl::~Impl() {
     if (clipboardWindow != 0) {
         XDestroyWindow(display, clipboardWindow);
     }
+    *connection = nullptr;
     XCloseDisplay(display);
     close(wakeRead);
     close(wakeWrite);

@@ -96,6 +96,9 @@ struct TwWindowSystemX11::Impl {
     bool WaitForSelection(XEvent& notify);
 
     Display* display = nullptr;
+    // The connection while it is open (null after): native objects that other objects keep,
+    // such as the cursors cached in a TwCursor, free themselves only while it is.
+    std::shared_ptr<Display*> connection;
     int screen = 0;
     ::Window root = 0;
     Visual* visual = nullptr;
@@ -178,6 +181,7 @@ public:
     void SetWindowShape(const TwAlphaMask* mask) override;
     void SetStandardCursor(int cursorId) override;
     void SetImageCursor(const TwBitmap& image, TwPoint hotSpot, int alphaThreshold) override;
+    void SetCursor(TwCursor& cursor) override;
 
     // GUI thread, from the system's pump.
     void OnConfigure(int width, int height);

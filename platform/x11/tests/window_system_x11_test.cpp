@@ -9,6 +9,7 @@
 #include "testing/test_display.h"
 #include "windows/alpha_mask.h"
 #include "windows/bitmap.h"
+#include "windows/cursor.h"
 #include "windows/drawer.h"
 #include "windows/windows.h"
 
@@ -355,6 +356,37 @@ TEST_F(TwWindowSystemX11Test, ClipboardTextGoesBetweenTwoClients) {
     owner.join();
     EXPECT_EQ(received, text);
     EXPECT_FALSE(named) << "a format the owner does not hold";
+}
+
+TEST_F(TwWindowSystemX11Test, ACursorIsMadeOnceAndMayOutliveItsWindowSystem) {
+    TwBitmap image;
+    image.Create(TwSize{8, 8}, false);
+    image.Fill(TwColor::FromValue(0xFF00FF00));
+    TwCursor cursor;
+    cursor.Create(image, TwPoint{20, -4}, 128);
+    EXPECT_EQ(cursor.GetHotSpot().x, 7);
+    EXPECT_EQ(cursor.GetHotSpot().y, 0);
+    RecordingClient client;
+    TwWindowCreation record;
+    record.client = &client;
+    {
+        TwWindowSystemX11 other;
+        auto first = System().CreateNativeWindow(record);
+        auto second = System().CreateNativeWindow(record);
+        first->SetCursor(cursor);
+        const TwObject* native = cursor.GetAttachment(TwCursor::NativeCursorTag);
+        ASSERT_NE(native, nullptr);
+        second->SetCursor(cursor);
+        EXPECT_EQ(cursor.GetAttachment(TwCursor::NativeCursorTag), native) << "made once";
+        // Another connection makes its own; this one's goes with its display.
+        auto elsewhere = other.CreateNativeWindow(record);
+        elsewhere->SetCursor(cursor);
+        EXPECT_NE(cursor.GetAttachment(TwCursor::NativeCursorTag), nullptr);
+        System().ProcessEvents();
+    }
+    cursor.Reset(); // the other display is closed: nothing is freed on it
+    EXPECT_EQ(cursor.GetAttachment(TwCursor::NativeCursorTag), nullptr);
+    EXPECT_EQ(cursor.GetBitmap(), nullptr);
 }
 
 TEST_F(TwWindowSystemX11Test, ContentsAboveTheLargestRequestGoInPiecesBothWays) {
