@@ -111,6 +111,7 @@ TwNativeWindowX11::~TwNativeWindowX11() {
         XFreeCursor(system.display, cursor);
     }
     sharedImage.Free();
+    FreeFrame();
     XFreeGC(system.display, gc);
     XDestroyWindow(system.display, window);
     XFlush(system.display);
@@ -403,8 +404,9 @@ void TwNativeWindowX11::OnConfigure(int width, int height) {
         return;
     }
     size = TwSize{width, height};
-    // A segment of the old size is of no further use.
+    // A segment and a frame of the old size are of no further use.
     sharedImage.Free();
+    FreeFrame();
     AddDirty(TwRect{0, 0, width - 1, height - 1});
     if (client != nullptr) {
         client->OnResize(size);
@@ -588,6 +590,33 @@ void TwNativeWindowX11::PaintDirty() {
     if (!mapped) {
         return;
     }
+    TwRect copied = area;
+    if (frame == 0 || frameSize.width != size.width || frameSize.height != size.height) {
+        // The window's background is the last painted frame: the server restores uncovered
+        // parts of the window itself, also while a host leaves long gaps between its pumps.
+        FreeFrame();
+        frame =
+            XCreatePixmap(system.display, window, static_cast<unsigned>(size.width),
+                          static_cast<unsigned>(size.height), static_cast<unsigned>(system.depth));
+        frameSize = size;
+        XSetWindowBackgroundPixmap(system.display, window, frame);
+        copied = TwRect{0, 0, size.width - 1, size.height - 1};
+    }
+    PutBackBuffer(frame, copied);
+    XCopyArea(system.display, frame, window, gc, area.left, area.top,
+              static_cast<unsigned>(area.right - area.left + 1),
+              static_cast<unsigned>(area.bottom - area.top + 1), area.left, area.top);
+}
+
+void TwNativeWindowX11::FreeFrame() noexcept {
+    if (frame != 0) {
+        XSetWindowBackgroundPixmap(system.display, window, None);
+        XFreePixmap(system.display, frame);
+        frame = 0;
+    }
+}
+
+void TwNativeWindowX11::PutBackBuffer(Drawable target, const TwRect& area) {
     if (!system.sharedImages) {
         sharedImage.Free();
     } else if (sharedImage.GetWidth() != size.width || sharedImage.GetHeight() != size.height) {
@@ -596,7 +625,7 @@ void TwNativeWindowX11::PaintDirty() {
                                                  size.width, size.height);
     }
     if (sharedImage.IsCreated()) {
-        sharedImage.Put(window, gc, reinterpret_cast<const unsigned char*>(backBuffer.GetPixels()),
+        sharedImage.Put(target, gc, reinterpret_cast<const unsigned char*>(backBuffer.GetPixels()),
                         size.width * 4, area.left, area.top, area.right, area.bottom);
         return;
     }
@@ -609,7 +638,7 @@ void TwNativeWindowX11::PaintDirty() {
     if (image == nullptr) {
         return;
     }
-    XPutImage(system.display, window, gc, image, area.left, area.top, area.left, area.top,
+    XPutImage(system.display, target, gc, image, area.left, area.top, area.left, area.top,
               static_cast<unsigned>(area.right - area.left + 1),
               static_cast<unsigned>(area.bottom - area.top + 1));
     image->data = nullptr;

@@ -201,6 +201,9 @@ private:
     void SetEmbedInfo();
     void UseCursor(Cursor cursor);
     bool DispatchMouse(int type, int x, int y, std::uint8_t modifiers, int wheelDelta);
+    // Sends the back buffer's `area` to a drawable of the window's size.
+    void PutBackBuffer(Drawable target, const TwRect& area);
+    void FreeFrame() noexcept;
 
     TwWindowSystemX11::Impl& system;
     TwNativeWindowClient* client = nullptr;
@@ -213,6 +216,8 @@ private:
     bool mapped = false;
     TwBitmap backBuffer;
     TwX11SharedImage sharedImage; // the back buffer's copy the server reads, when offered
+    Pixmap frame = 0;             // the last painted picture, the window's background
+    TwSize frameSize;
     TwDrawerToTwBitmap drawer{&backBuffer};
     TwRect dirty;
     bool hasDirty = false;

@@ -209,6 +209,38 @@ TEST_P(TwWindowSystemX11PaintTest, EmbeddedWindowShowsItsBackBuffer) {
     XDestroyWindow(host->display, parent);
 }
 
+TEST_P(TwWindowSystemX11PaintTest, UncoveredWindowShowsItsPictureWithoutAPump) {
+    System().EnableSharedMemoryImages(GetParam());
+    RecordingClient client;
+    const Window parent = host->CreateHostWindow(200, 150);
+    auto window = CreateEmbedded(client, parent);
+    const auto pixel = [&](int x, int y) {
+        XImage* probe =
+            XGetImage(host->display, window->GetNativeHandle(), x, y, 1, 1, AllPlanes, ZPixmap);
+        if (probe == nullptr) {
+            return 0UL;
+        }
+        const unsigned long value = XGetPixel(probe, 0, 0) & 0xFFFFFF;
+        XDestroyImage(probe);
+        return value;
+    };
+    const unsigned long square = Square.ToValue() & 0xFFFFFF;
+    ASSERT_TRUE(PumpUntil([&] { return client.paints > 0 && pixel(15, 15) == square; }));
+    // The host hides and shows its window (the editor's contents are lost meanwhile) while the
+    // window system is not pumped, as between two idle calls of a slow host.
+    XUnmapWindow(host->display, parent);
+    XSync(host->display, False);
+    XMapWindow(host->display, parent);
+    XSync(host->display, False);
+    bool restored = false;
+    for (int round = 0; round < 1000 && !restored; ++round) {
+        restored = pixel(15, 15) == square && pixel(40, 5) == (Background.ToValue() & 0xFFFFFF);
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(restored);
+    XDestroyWindow(host->display, parent);
+}
+
 INSTANTIATE_TEST_SUITE_P(SharedMemoryAndSentPixels, TwWindowSystemX11PaintTest,
                          testing::Values(true, false));
 
