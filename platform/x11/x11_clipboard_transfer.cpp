@@ -81,6 +81,10 @@ bool TwWindowSystemX11::Impl::ReadWholeProperty(::Window window, Atom property, 
         if (remaining == 0) {
             return true;
         }
+        if (count == 0) {
+            // A server that hands nothing while more remains would keep this loop going.
+            return false;
+        }
         offset += static_cast<long>(count * static_cast<unsigned long>(pieceFormat) / 32);
     }
 }
