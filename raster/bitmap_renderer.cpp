@@ -1,6 +1,7 @@
 // Back buffers of controls: background from the buffered ancestor, drawing, copy to the window.
 #include "raster/bitmap_renderer.h"
 
+#include "raster/bitmap_stretch.h"
 #include "raster/drawer_to_bitmap.h"
 #include "windows/bitmap.h"
 
@@ -13,6 +14,10 @@ TwBitmap* BackBufferOf(const TwRenderedControl& control) {
 } // namespace
 
 TwRenderedControl::~TwRenderedControl() = default;
+
+TwRenderer_TwBitmap::TwRenderer_TwBitmap() noexcept {
+    TwInstallBitmapStretch();
+}
 
 TwRenderer_TwBitmap::~TwRenderer_TwBitmap() = default;
 

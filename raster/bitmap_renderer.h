@@ -45,7 +45,8 @@ public:
     // "TwBB": the tag of a control's back buffer among its attachments.
     static constexpr std::int32_t BackBufferTag = 0x54774242;
 
-    TwRenderer_TwBitmap() = default;
+    // Installs the rasterizer's stretch for TwBitmap::Resize, which styles resize images with.
+    TwRenderer_TwBitmap() noexcept;
     TwRenderer_TwBitmap(const TwRenderer_TwBitmap&) = delete;
     TwRenderer_TwBitmap& operator=(const TwRenderer_TwBitmap&) = delete;
     virtual ~TwRenderer_TwBitmap();

@@ -11,6 +11,7 @@
 #include <memory>
 
 class TwAlphaMask;
+class TwBitmap;
 class TwStream;
 class TwString;
 
@@ -21,6 +22,13 @@ class TwString;
 // palette of 256 colours; it has no 32-bit pixels (GetPixels is null) and is drawn by converting
 // it to 32-bit first. The bitmap alone owns its pixel, index, palette and premultiplied arrays.
 // Used by one thread at a time (the thread that paints).
+// The rasterizer's stretch, which the bitmaps cannot reach themselves: draws the whole 32-bit
+// source scaled over the whole target, storing every pixel.
+using TwBitmapStretch = void (*)(TwBitmap& target, const TwBitmap& source);
+// Installs the stretch that TwBitmap::ResizeFrom uses (the rasterizer does when its renderer or a
+// window system is made). Any thread; the last one installed is used.
+void TwSetBitmapStretch(TwBitmapStretch stretch) noexcept;
+
 class TwBitmap : public TwBaseBitmap {
 public:
     TwBitmap() = default;
@@ -47,6 +55,16 @@ public:
     void Assign(const TwBitmap& source);
     // Takes the source's size, pixels and system state without copying; the source becomes empty.
     void Adopt(TwBitmap& source) noexcept;
+    // A copy of the source scaled to `size` (a system bitmap): a source of that size already is
+    // copied unscaled; otherwise the whole source is stretched over the whole bitmap, opaque,
+    // through the rasterizer's stretch (TwSetBitmapStretch; an indexed source is expanded by its
+    // palette first). A width or height <= 0 gives an empty bitmap. Throws TwException when no
+    // stretch is installed or pixels cannot be had; the receiver is then empty. The source must
+    // not be the receiver.
+    void ResizeFrom(const TwBitmap& source, TwSize size);
+    // Scales this bitmap to `size` as ResizeFrom does; nothing when the size is unchanged or a
+    // width or height <= 0. On failure the bitmap is unchanged.
+    void Resize(TwSize size);
 
     // Stores the rectangle clamped into the bitmap (an empty or inverted result is stored as it
     // comes); the system clip rectangle receives it unclamped.

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -30,6 +31,27 @@ union ModuleCreationLockHolder {
     TwLock lock;
 };
 constinit ModuleCreationLockHolder moduleCreationLock;
+
+void CollectFile(const TwString& path, void* user, bool isDirectory) {
+    if (!isDirectory) {
+        static_cast<std::vector<TwString>*>(user)->push_back(path);
+    }
+}
+
+// Copies the files of an older data folder into the current one where it has no file of that
+// name: what the current folder holds is newer and is never overwritten. Throws on the first
+// failure, before the older folder could be removed.
+void MergeOlderFolder(const TwString& olderFolder, const TwString& currentFolder) {
+    std::vector<TwString> files;
+    WalkDirectory(olderFolder, &CollectFile, &files, true);
+    for (const TwString& file : files) {
+        const TwString target = CombinePath(currentFolder, GetRelativePath(file, olderFolder));
+        if (!PathExists(target)) {
+            CreatePath(GetPathDirectory(target));
+            CopyDirectory(file, target);
+        }
+    }
+}
 
 bool EqualsNoCase(const char* a, const char* b) noexcept {
     if (a == nullptr || b == nullptr) {
@@ -156,7 +178,7 @@ TwString TwModule::GetDataPath(const TwString& name) {
                 RenameFile(oldFolder, newFolder);
             } catch (const TwException&) {
                 TwGuardEntry("TwModule::GetDataPath copy previous data", [&] {
-                    CopyDirectory(oldFolder, newFolder);
+                    MergeOlderFolder(oldFolder, newFolder);
                     ScanDirectory(oldFolder, false);
                 });
             }

@@ -11,6 +11,7 @@
 
 class TwAlphaMask;
 class TwBitmap;
+class TwCursor;
 class TwDrawer;
 class TwWindows;
 
@@ -64,6 +65,12 @@ public:
     virtual void OnResize(TwSize) {}
     // A tick of the window's timer (SetTimer).
     virtual void OnTimer() {}
+    // Whether files dropped at `position` (window coordinates) would be taken; asked while a
+    // drag moves over the window. The base takes none.
+    virtual bool AcceptsDroppedFiles(TwPoint) { return false; }
+    // Files dropped at `position`: local paths in normal form, at least one. True when a
+    // control took them.
+    virtual bool OnDroppedFiles(TwPoint, const TwStringList&) { return false; }
 };
 
 // What CreateNativeWindow makes a window from. The client is borrowed and must outlive the
@@ -126,6 +133,10 @@ public:
     // Shows an image cursor with its hot spot (kept inside the image): pixels whose alpha is
     // below `alphaThreshold` are transparent, the others opaque. The image is copied.
     virtual void SetImageCursor(const TwBitmap& image, TwPoint hotSpot, int alphaThreshold) = 0;
+    // Shows the cursor's image (the arrow for a cursor without one). A backend that keeps its
+    // native cursor among the cursor's attachments makes it once per cursor; the base makes the
+    // image cursor each time.
+    virtual void SetCursor(TwCursor& cursor);
 
     // The coverage from which a mask pixel belongs to a shaped window.
     static constexpr std::uint8_t ShapeThreshold = 100;

@@ -7,8 +7,10 @@
 #include "foundation/datetime/millisecond_clock.h"
 #include "platform/x11/x11_keys.h"
 #include "windows/alpha_mask.h"
+#include "windows/cursor.h"
 #include "windows/windows.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xcursor/Xcursor.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
@@ -21,7 +23,8 @@ namespace {
 
 constexpr long WindowEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask |
                                  PointerMotionMask | KeyPressMask | KeyReleaseMask |
-                                 StructureNotifyMask | FocusChangeMask | LeaveWindowMask;
+                                 StructureNotifyMask | FocusChangeMask | LeaveWindowMask |
+                                 PropertyChangeMask; // dropped lists may come in pieces
 // Two presses of one button closer than this are a double-click.
 constexpr Time DoubleClickMs = 500;
 // The embedding protocol's version and its "mapped" flag.
@@ -81,6 +84,10 @@ TwNativeWindowX11::TwNativeWindowX11(TwWindowSystemX11::Impl& system,
     XSetWMProtocols(system.display, window, &system.wmDeleteWindow, 1);
     SetCaption(record.caption);
     SetEmbedInfo();
+    // Drag sources look for this before they offer a drop; the client decides per position.
+    constexpr long XdndVersion = 5;
+    XChangeProperty(system.display, window, system.xdndAware, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&XdndVersion), 1);
     system.windows[window] = this;
 }
 
@@ -96,12 +103,15 @@ void TwNativeWindowX11::SetEmbedInfo() {
 TwNativeWindowX11::~TwNativeWindowX11() {
     // Posted work and timer ticks name the window by id; once it is unlisted they are dropped.
     system.windows.erase(window);
+    system.ForgetDragTarget(window);
     if (system.lastPressWindow == window) {
         system.lastPressWindow = 0;
     }
     if (cursor != 0) {
         XFreeCursor(system.display, cursor);
     }
+    sharedImage.Free();
+    FreeFrame();
     XFreeGC(system.display, gc);
     XDestroyWindow(system.display, window);
     XFlush(system.display);
@@ -308,28 +318,83 @@ void TwNativeWindowX11::SetStandardCursor(int cursorId) {
     UseCursor(made);
 }
 
-void TwNativeWindowX11::SetImageCursor(const TwBitmap& image, TwPoint hotSpot, int alphaThreshold) {
-    if (image.GetWidth() <= 0 || image.GetHeight() <= 0) {
-        return;
+namespace {
+
+// An ARGB cursor of the image; 0 when none could be made.
+Cursor MakeImageCursor(Display* display, const TwBitmap& image, TwPoint hotSpot,
+                       int alphaThreshold) {
+    if (image.GetWidth() <= 0 || image.GetHeight() <= 0 || image.IsIndexed()) {
+        return 0;
     }
     XcursorImage* made = XcursorImageCreate(image.GetWidth(), image.GetHeight());
     if (made == nullptr) {
-        return;
+        return 0;
     }
     made->xhot = static_cast<XcursorDim>(std::clamp(hotSpot.x, 0, image.GetWidth() - 1));
     made->yhot = static_cast<XcursorDim>(std::clamp(hotSpot.y, 0, image.GetHeight() - 1));
-    TwBitmap& source = const_cast<TwBitmap&>(image);
     for (std::int32_t y = 0; y < image.GetHeight(); ++y) {
         for (std::int32_t x = 0; x < image.GetWidth(); ++x) {
             // Below the threshold transparent, else opaque (so no premultiplication is due).
-            const TwColor c = source.At(x, y);
+            const TwColor c = image.At(x, y);
             made->pixels[y * image.GetWidth() + x] =
                 c.alpha < alphaThreshold ? XcursorPixel{0}
                                          : (XcursorPixel{0xFF} << 24 | (c.ToValue() & 0xFFFFFF));
         }
     }
-    UseCursor(XcursorImageLoadCursor(system.display, made));
+    const Cursor cursor = XcursorImageLoadCursor(display, made);
     XcursorImageDestroy(made);
+    return cursor;
+}
+
+// The native cursor kept in a TwCursor: freed with it while its connection is open.
+class TwX11NativeCursor final : public TwObject {
+public:
+    TwX11NativeCursor(std::shared_ptr<Display*> connection, const void* system, Cursor cursor)
+        : connection(std::move(connection)), system(system), cursor(cursor) {}
+    ~TwX11NativeCursor() override {
+        if (*connection != nullptr && cursor != 0) {
+            XFreeCursor(*connection, cursor);
+        }
+    }
+    TwX11NativeCursor(const TwX11NativeCursor&) = delete;
+    TwX11NativeCursor& operator=(const TwX11NativeCursor&) = delete;
+
+    std::shared_ptr<Display*> connection;
+    const void* system; // the window system that made it
+    Cursor cursor;
+};
+
+} // namespace
+
+void TwNativeWindowX11::SetImageCursor(const TwBitmap& image, TwPoint hotSpot, int alphaThreshold) {
+    if (const Cursor made = MakeImageCursor(system.display, image, hotSpot, alphaThreshold)) {
+        UseCursor(made);
+    }
+}
+
+void TwNativeWindowX11::SetCursor(TwCursor& shown) {
+    const TwBitmap* image = shown.GetBitmap();
+    if (image == nullptr) {
+        SetStandardCursor(TwWindowSystem::ArrowCursor);
+        return;
+    }
+    auto* native = dynamic_cast<TwX11NativeCursor*>(shown.GetAttachment(TwCursor::NativeCursorTag));
+    if (native == nullptr || native->system != &system) {
+        const Cursor made =
+            MakeImageCursor(system.display, *image, shown.GetHotSpot(), shown.GetAlphaThreshold());
+        if (made == 0) {
+            return;
+        }
+        auto owned = std::make_unique<TwX11NativeCursor>(system.connection, &system, made);
+        native = owned.get();
+        shown.SetAttachment(TwCursor::NativeCursorTag, std::move(owned));
+    }
+    // The cursor keeps its native cursor; the server keeps it alive while a window shows it.
+    XDefineCursor(system.display, window, native->cursor);
+    if (cursor != 0) {
+        XFreeCursor(system.display, cursor);
+        cursor = 0;
+    }
 }
 
 // ---- from the pump ----
@@ -339,6 +404,9 @@ void TwNativeWindowX11::OnConfigure(int width, int height) {
         return;
     }
     size = TwSize{width, height};
+    // A segment and a frame of the old size are of no further use.
+    sharedImage.Free();
+    FreeFrame();
     AddDirty(TwRect{0, 0, width - 1, height - 1});
     if (client != nullptr) {
         client->OnResize(size);
@@ -473,6 +541,18 @@ void TwNativeWindowX11::OnFocus(bool gained) {
         "TwWindowProc (messages)", [&] { return client->OnSystemEvent(event); }, false);
 }
 
+bool TwNativeWindowX11::AcceptsDrop(TwPoint point) {
+    return client != nullptr && TwGuardEntry(
+                                    "TwWindowProc (messages)",
+                                    [&] { return client->AcceptsDroppedFiles(point); }, false);
+}
+
+bool TwNativeWindowX11::DropFiles(TwPoint point, const TwStringList& files) {
+    return client != nullptr && TwGuardEntry(
+                                    "TwWindowProc (messages)",
+                                    [&] { return client->OnDroppedFiles(point, files); }, false);
+}
+
 void TwNativeWindowX11::AddDirty(const TwRect& area) {
     const TwRect clipped = Intersect(area, TwRect{0, 0, size.width - 1, size.height - 1});
     if (clipped.right < clipped.left || clipped.bottom < clipped.top) {
@@ -510,6 +590,45 @@ void TwNativeWindowX11::PaintDirty() {
     if (!mapped) {
         return;
     }
+    TwRect copied = area;
+    if (frame == 0 || frameSize.width != size.width || frameSize.height != size.height) {
+        // The window's background is the last painted frame: the server restores uncovered
+        // parts of the window itself, also while a host leaves long gaps between its pumps.
+        FreeFrame();
+        frame =
+            XCreatePixmap(system.display, window, static_cast<unsigned>(size.width),
+                          static_cast<unsigned>(size.height), static_cast<unsigned>(system.depth));
+        frameSize = size;
+        XSetWindowBackgroundPixmap(system.display, window, frame);
+        copied = TwRect{0, 0, size.width - 1, size.height - 1};
+    }
+    PutBackBuffer(frame, copied);
+    XCopyArea(system.display, frame, window, gc, area.left, area.top,
+              static_cast<unsigned>(area.right - area.left + 1),
+              static_cast<unsigned>(area.bottom - area.top + 1), area.left, area.top);
+}
+
+void TwNativeWindowX11::FreeFrame() noexcept {
+    if (frame != 0) {
+        XSetWindowBackgroundPixmap(system.display, window, None);
+        XFreePixmap(system.display, frame);
+        frame = 0;
+    }
+}
+
+void TwNativeWindowX11::PutBackBuffer(Drawable target, const TwRect& area) {
+    if (!system.sharedImages) {
+        sharedImage.Free();
+    } else if (sharedImage.GetWidth() != size.width || sharedImage.GetHeight() != size.height) {
+        // A server that refuses a segment is not asked again: pixels are sent from now on.
+        system.sharedImages = sharedImage.Create(system.display, system.visual, system.depth,
+                                                 size.width, size.height);
+    }
+    if (sharedImage.IsCreated()) {
+        sharedImage.Put(target, gc, reinterpret_cast<const unsigned char*>(backBuffer.GetPixels()),
+                        size.width * 4, area.left, area.top, area.right, area.bottom);
+        return;
+    }
     // The image borrows the back buffer's pixels (blue, green, red, pad: a 24-bit TrueColor
     // visual's 32-bit layout on this little-endian machine).
     XImage* image = XCreateImage(system.display, system.visual, static_cast<unsigned>(system.depth),
@@ -519,7 +638,7 @@ void TwNativeWindowX11::PaintDirty() {
     if (image == nullptr) {
         return;
     }
-    XPutImage(system.display, window, gc, image, area.left, area.top, area.left, area.top,
+    XPutImage(system.display, target, gc, image, area.left, area.top, area.left, area.top,
               static_cast<unsigned>(area.right - area.left + 1),
               static_cast<unsigned>(area.bottom - area.top + 1));
     image->data = nullptr;

@@ -6,6 +6,7 @@
 #include "foundation/datetime/millisecond_clock.h"
 #include "foundation/encoding/encoding.h"
 #include "platform/x11/detail/x11_state.h"
+#include "raster/bitmap_stretch.h"
 #include "windows/windows.h"
 
 #include <X11/Xatom.h>
@@ -51,6 +52,7 @@ TwWindowSystemX11::Impl::Impl() {
     if (display == nullptr) {
         throw TwException("TwWindowSystemX11", "Could not open the X display.");
     }
+    connection = std::make_shared<Display*>(display);
     XSetErrorHandler(&IgnoreXError);
     screen = DefaultScreen(display);
     root = RootWindow(display, screen);
@@ -62,11 +64,25 @@ TwWindowSystemX11::Impl::Impl() {
     utf8String = GetAtom("UTF8_STRING");
     targets = GetAtom("TARGETS");
     transferProperty = GetAtom("TW_CLIPBOARD_TRANSFER");
+    xdndAware = GetAtom("XdndAware");
+    xdndEnter = GetAtom("XdndEnter");
+    xdndPosition = GetAtom("XdndPosition");
+    xdndStatus = GetAtom("XdndStatus");
+    xdndLeave = GetAtom("XdndLeave");
+    xdndDrop = GetAtom("XdndDrop");
+    xdndFinished = GetAtom("XdndFinished");
+    xdndSelection = GetAtom("XdndSelection");
+    xdndTypeList = GetAtom("XdndTypeList");
+    xdndActionCopy = GetAtom("XdndActionCopy");
+    uriList = GetAtom("text/uri-list");
+    dropProperty = GetAtom("TW_DROP_TRANSFER");
+    incr = GetAtom("INCR");
     int pipeEnds[2] = {-1, -1};
     if (pipe2(pipeEnds, O_NONBLOCK | O_CLOEXEC) != 0) {
         XCloseDisplay(display);
         throw TwException("TwWindowSystemX11", "Could not create the wake-up pipe.");
     }
+    sharedImages = TwX11SharedImage::IsOffered(display);
     wakeRead = pipeEnds[0];
     wakeWrite = pipeEnds[1];
     XSetWindowAttributes attributes{};
@@ -80,6 +96,7 @@ TwWindowSystemX11::Impl::~Impl() {
     if (clipboardWindow != 0) {
         XDestroyWindow(display, clipboardWindow);
     }
+    *connection = nullptr;
     XCloseDisplay(display);
     close(wakeRead);
     close(wakeWrite);
@@ -158,6 +175,20 @@ void TwWindowSystemX11::Impl::Dispatch(XEvent& event) {
         }
         return;
     }
+    if (event.type == PropertyNotify) {
+        OnPropertyNotify(event.xproperty);
+        return;
+    }
+    if (event.type == ClientMessage) {
+        OnDragMessage(event.xclient);
+        return;
+    }
+    if (event.type == SelectionNotify) {
+        if (event.xselection.selection == xdndSelection) {
+            OnDropData(event.xselection);
+        }
+        return;
+    }
     TwNativeWindowX11* window = Find(event.xany.window);
     if (window == nullptr) {
         return;
@@ -212,11 +243,14 @@ void TwWindowSystemX11::Impl::AnswerSelectionRequest(const XSelectionRequestEven
         answer.property = property;
     } else if (request.selection == clipboard) {
         auto found = clipboardContents.find(request.target);
-        if (found != clipboardContents.end()) {
+        if (found != clipboardContents.end() && found->second->size() > GetLargestPiece()) {
+            StartOutgoingTransfer(request.requestor, property, request.target, found->second);
+            answer.property = property;
+        } else if (found != clipboardContents.end()) {
             XChangeProperty(display, request.requestor, property, request.target, 8,
                             PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(found->second.data()),
-                            static_cast<int>(found->second.size()));
+                            reinterpret_cast<const unsigned char*>(found->second->data()),
+                            static_cast<int>(found->second->size()));
             answer.property = property;
         }
     }
@@ -244,7 +278,10 @@ bool TwWindowSystemX11::Impl::WaitForSelection(XEvent& notify) {
 
 // ---- TwWindowSystemX11 ----
 
-TwWindowSystemX11::TwWindowSystemX11() : impl(std::make_unique<Impl>()) {}
+TwWindowSystemX11::TwWindowSystemX11() : impl(std::make_unique<Impl>()) {
+    // Editors resize their images through the rasterizer.
+    TwInstallBitmapStretch();
+}
 
 TwWindowSystemX11::~TwWindowSystemX11() = default;
 
@@ -313,6 +350,7 @@ int TwWindowSystemX11::ProcessEvents() {
         ++handled;
     }
     TwGuardEntry("TwWindowProc (messages)", [&] {
+        impl->ExpireOutgoingTransfers();
         impl->RunPostedWork();
         impl->RunDueTimers();
         impl->PaintDirtyWindows();
@@ -368,6 +406,14 @@ int TwWindowSystemX11::GetWindowCount() const noexcept {
     return static_cast<int>(impl->windows.size());
 }
 
+void TwWindowSystemX11::EnableSharedMemoryImages(bool on) {
+    impl->sharedImages = on && TwX11SharedImage::IsOffered(impl->display);
+}
+
+bool TwWindowSystemX11::UsesSharedMemoryImages() const noexcept {
+    return impl->sharedImages;
+}
+
 // ---- clipboard ----
 
 bool TwWindowSystemX11::SetClipboardText(const TwString& text) {
@@ -389,7 +435,8 @@ bool TwWindowSystemX11::SetClipboardData(const TwString& format, const std::stri
     }
     // Each call replaces what the clipboard held, as a new owner does.
     impl->clipboardContents.clear();
-    impl->clipboardContents[impl->GetAtom(name.c_str())] = bytes;
+    impl->clipboardContents[impl->GetAtom(name.c_str())] =
+        std::make_shared<const std::string>(bytes);
     XSetSelectionOwner(impl->display, impl->clipboard, impl->clipboardWindow, CurrentTime);
     const bool owned = XGetSelectionOwner(impl->display, impl->clipboard) == impl->clipboardWindow;
     XFlush(impl->display);
@@ -407,7 +454,7 @@ bool TwWindowSystemX11::GetClipboardData(const TwString& format, std::string& by
         if (found == impl->clipboardContents.end()) {
             return false;
         }
-        bytes = found->second;
+        bytes = *found->second;
         return true;
     }
     XDeleteProperty(impl->display, impl->clipboardWindow, impl->transferProperty);
@@ -418,23 +465,24 @@ bool TwWindowSystemX11::GetClipboardData(const TwString& format, std::string& by
     if (!impl->WaitForSelection(notify) || notify.xselection.property == None) {
         return false;
     }
+    return impl->ReadSelectionProperty(impl->clipboardWindow, impl->transferProperty, bytes);
+}
+
+bool TwWindowSystemX11::Impl::ReadSelectionProperty(::Window window, Atom property,
+                                                    std::string& bytes) {
     Atom type = None;
-    int itemFormat = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
-    // Read as one piece; incremental transfers of very large contents are not taken.
-    constexpr long LargestTransferLongs = 1 << 24;
-    bool read = false;
-    if (XGetWindowProperty(impl->display, impl->clipboardWindow, impl->transferProperty, 0,
-                           LargestTransferLongs, True, AnyPropertyType, &type, &itemFormat, &count,
-                           &remaining, &data) == Success &&
-        data != nullptr) {
-        if (itemFormat == 8 && type != impl->GetAtom("INCR")) {
-            bytes.assign(reinterpret_cast<const char*>(data), count);
-            read = true;
-        }
-        XFree(data);
+    int format = 0;
+    std::string read;
+    if (!ReadWholeProperty(window, property, type, format, read)) {
+        return false;
     }
-    return read;
+    if (type == incr) {
+        // Deleting the announcement (done by the read) asks the owner for the first piece.
+        return ReadIncrementally(window, property, bytes);
+    }
+    if (format != 8) {
+        return false;
+    }
+    bytes = std::move(read);
+    return true;
 }

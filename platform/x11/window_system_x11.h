@@ -42,6 +42,11 @@ public:
 
     // Number of native windows alive (for leak checks).
     int GetWindowCount() const noexcept;
+    // Windows paint through shared-memory images when the server offers them on a local
+    // connection (the default), else by sending their pixels. Off sends pixels from the next
+    // paint on; on takes effect only where the server offers them.
+    void EnableSharedMemoryImages(bool on);
+    bool UsesSharedMemoryImages() const noexcept;
 
     struct Impl;
 

@@ -218,3 +218,17 @@ TEST(TwBitmapTest, HsvFiltersKeepAlpha) {
         }
     }
 }
+
+TEST(TwBitmapTest, ResizeWithoutTheRasterizersStretchFailsAndKeepsTheBitmap) {
+    // This program links no rasterizer, so nothing installed a stretch.
+    TwBitmap bitmap(TwSize{3, 2}, false);
+    bitmap.Fill(TwColor::FromValue(0xFF112233));
+    TwBitmap target(TwSize{4, 4}, false);
+    EXPECT_THROW(target.ResizeFrom(bitmap, TwSize{6, 4}), TwException);
+    EXPECT_TRUE(target.IsEmpty());
+    EXPECT_THROW(bitmap.Resize(TwSize{6, 4}), TwException);
+    ASSERT_EQ(bitmap.GetWidth(), 3);
+    EXPECT_EQ(bitmap.At(2, 1).ToValue(), 0xFF112233u);
+    target.ResizeFrom(bitmap, TwSize{3, 2}); // the same size needs no stretch
+    EXPECT_EQ(target.At(1, 1).ToValue(), 0xFF112233u);
+}

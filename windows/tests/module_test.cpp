@@ -203,7 +203,9 @@ TEST_P(TwModuleDataPathTest, MovesTheOlderLayoutIntoTheMakerFolder) {
     EXPECT_TRUE(fs::is_directory(newFolder));
     EXPECT_FALSE(fs::exists(oldFolder));
     if (layout.oldPresent) {
-        EXPECT_EQ(ReadFile(newFolder / "GlobalConfiguration.xml"), "old");
+        // Files only the older layout had are kept; what the current folder holds is newer.
+        EXPECT_EQ(ReadFile(newFolder / "GlobalConfiguration.xml"),
+                  layout.newPresent ? "new" : "old");
         EXPECT_EQ(ReadFile(newFolder / "sub" / "a.winstate"), "old state");
     }
     if (layout.newPresent) {
@@ -229,6 +231,17 @@ TEST(TwModuleTest, DataPathOfANameThatIsNoPlainFolderMovesNothing) {
             << name;
     }
     EXPECT_TRUE(fs::is_directory(home.GetDataHome() / "Tarvelwork"));
+}
+
+TEST(TwModuleTest, DataPathKeepsTheOlderFolderWhenItsFilesCannotAllBeMerged) {
+    TemporaryHome home;
+    const fs::path oldFolder = home.GetDataHome() / "TwEqualizer";
+    const fs::path newFolder = home.GetDataHome() / "Tarvelwork" / "TwEqualizer";
+    WriteFile(oldFolder / "presets" / "mine.xml", "only copy");
+    WriteFile(newFolder / "presets", "a file where the older layout has a folder");
+    (void)TwModule::GetDataPath("TwEqualizer");
+    EXPECT_EQ(ReadFile(oldFolder / "presets" / "mine.xml"), "only copy");
+    EXPECT_EQ(ReadFile(newFolder / "presets"), "a file where the older layout has a folder");
 }
 
 TEST(TwModuleTest, DataPathIsAnsweredWhenTheFolderCannotBeMade) {

@@ -6,9 +6,12 @@
 #include "windows/bitmap.h"
 
 #include <X11/Xlib.h>
+// Xlib last: its macros (None, Bool) clash with names of the framework headers above.
+#include "platform/x11/detail/x11_shared_image.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -27,6 +30,27 @@ struct TwX11PostedWork {
     int kind = 0;
 };
 
+// The drag that is over one of the windows (the drag-and-drop protocol's target side).
+struct TwX11Drag {
+    ::Window source = 0;
+    ::Window target = 0; // 0: no drag
+    bool offersUriList = false;
+    bool accepted = false;
+    bool dropping = false; // the file list was asked for
+    TwPoint position;      // the last position, target window coordinates
+};
+
+// Clipboard contents handed out in pieces (the INCR protocol) to one requestor's property.
+struct TwX11OutgoingTransfer {
+    ::Window requestor = 0;
+    Atom property = 0;
+    Atom type = 0;
+    std::shared_ptr<const std::string> bytes; // kept when the clipboard changes meanwhile
+    std::size_t sent = 0;
+    bool ended = false; // the closing empty piece was written
+    std::uint32_t lastActivity = 0;
+};
+
 struct TwWindowSystemX11::Impl {
     Impl();
     ~Impl();
@@ -40,14 +64,41 @@ struct TwWindowSystemX11::Impl {
     void RunDueTimers();
     void PaintDirtyWindows();
     void AnswerSelectionRequest(const XSelectionRequestEvent& request);
+    // The drag-and-drop protocol's messages to a window, and the dropped list's arrival.
+    void OnDragMessage(const XClientMessageEvent& message);
+    void OnDropData(const XSelectionEvent& notify);
+    void SendDragMessage(::Window to, Atom type, long flags, long action);
+    void EndDrag(bool taken);
+    // A window going away ends the drag over it.
+    void ForgetDragTarget(::Window window) noexcept;
     void DrainWakeUpPipe() noexcept;
     bool IsGuiThread() const noexcept { return std::this_thread::get_id() == guiThread; }
     // Any thread: queues work and wakes the GUI thread.
     void Post(const TwX11PostedWork& work);
+    // Reads (and deletes) a selection's answer from the property of `window`: 8-bit items only;
+    // an incremental answer is collected piece by piece (each awaited up to the time-out).
+    bool ReadSelectionProperty(::Window window, Atom property, std::string& bytes);
+    // Reads a whole property (deleting it); false when it is missing.
+    bool ReadWholeProperty(::Window window, Atom property, Atom& type, int& format,
+                           std::string& bytes);
+    // Collects an incremental answer after its announcement was deleted.
+    bool ReadIncrementally(::Window window, Atom property, std::string& bytes);
+    // The largest contents written to a requestor in one piece.
+    std::size_t GetLargestPiece() const noexcept;
+    // Starts handing `bytes` out in pieces; the requestor learns of it from the property.
+    void StartOutgoingTransfer(::Window requestor, Atom property, Atom type,
+                               std::shared_ptr<const std::string> bytes);
+    // A requestor's property changed: its next piece is due when it deleted the last one.
+    void OnPropertyNotify(const XPropertyEvent& event);
+    // Drops transfers whose requestor went silent.
+    void ExpireOutgoingTransfers();
     // Waits for a SelectionNotify on the clipboard window; false on time-out.
     bool WaitForSelection(XEvent& notify);
 
     Display* display = nullptr;
+    // The connection while it is open (null after): native objects that other objects keep,
+    // such as the cursors cached in a TwCursor, free themselves only while it is.
+    std::shared_ptr<Display*> connection;
     int screen = 0;
     ::Window root = 0;
     Visual* visual = nullptr;
@@ -58,6 +109,23 @@ struct TwWindowSystemX11::Impl {
     Atom utf8String = 0;
     Atom targets = 0;
     Atom transferProperty = 0;
+    // The drag-and-drop protocol's atoms.
+    Atom xdndAware = 0;
+    Atom xdndEnter = 0;
+    Atom xdndPosition = 0;
+    Atom xdndStatus = 0;
+    Atom xdndLeave = 0;
+    Atom xdndDrop = 0;
+    Atom xdndFinished = 0;
+    Atom xdndSelection = 0;
+    Atom xdndTypeList = 0;
+    Atom xdndActionCopy = 0;
+    Atom uriList = 0;
+    Atom dropProperty = 0;
+    TwX11Drag drag;
+
+    // Windows paint through shared-memory images (when the server offers them).
+    bool sharedImages = false;
 
     int wakeRead = -1;
     int wakeWrite = -1;
@@ -74,7 +142,9 @@ struct TwWindowSystemX11::Impl {
 
     // The clipboard: an unmapped window owns the selection; contents by format atom.
     ::Window clipboardWindow = 0;
-    std::map<Atom, std::string> clipboardContents;
+    std::map<Atom, std::shared_ptr<const std::string>> clipboardContents;
+    std::vector<TwX11OutgoingTransfer> outgoingTransfers;
+    Atom incr = 0;
 
     // The last press, for double-clicks.
     ::Window lastPressWindow = 0;
@@ -111,6 +181,7 @@ public:
     void SetWindowShape(const TwAlphaMask* mask) override;
     void SetStandardCursor(int cursorId) override;
     void SetImageCursor(const TwBitmap& image, TwPoint hotSpot, int alphaThreshold) override;
+    void SetCursor(TwCursor& cursor) override;
 
     // GUI thread, from the system's pump.
     void OnConfigure(int width, int height);
@@ -118,6 +189,8 @@ public:
     bool OnMouse(const XEvent& event);
     void OnKey(const XKeyEvent& event, bool press);
     void OnFocus(bool gained);
+    bool AcceptsDrop(TwPoint position);
+    bool DropFiles(TwPoint position, const TwStringList& files);
     void OnPostedWork(int kind);
     void RunTimerIfDue(std::uint32_t now);
     void PaintDirty();
@@ -128,6 +201,9 @@ private:
     void SetEmbedInfo();
     void UseCursor(Cursor cursor);
     bool DispatchMouse(int type, int x, int y, std::uint8_t modifiers, int wheelDelta);
+    // Sends the back buffer's `area` to a drawable of the window's size.
+    void PutBackBuffer(Drawable target, const TwRect& area);
+    void FreeFrame() noexcept;
 
     TwWindowSystemX11::Impl& system;
     TwNativeWindowClient* client = nullptr;
@@ -139,6 +215,9 @@ private:
     TwSize size;
     bool mapped = false;
     TwBitmap backBuffer;
+    TwX11SharedImage sharedImage; // the back buffer's copy the server reads, when offered
+    Pixmap frame = 0;             // the last painted picture, the window's background
+    TwSize frameSize;
     TwDrawerToTwBitmap drawer{&backBuffer};
     TwRect dirty;
     bool hasDirty = false;

@@ -4,21 +4,28 @@
 // windows left after many open/close cycles.
 #include "platform/x11/window_system_x11.h"
 
+#include "foundation/text/string_list.h"
 #include "raster/drawer_to_bitmap.h"
 #include "testing/test_display.h"
 #include "windows/alpha_mask.h"
 #include "windows/bitmap.h"
+#include "windows/cursor.h"
 #include "windows/drawer.h"
 #include "windows/windows.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 // Xlib last: its macros (None, Bool, Status) clash with names in other headers.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
@@ -45,7 +52,19 @@ public:
         drawer.FillRectangle(10, 10, 29, 29, Square, TwColorOp::Copy);
     }
     void OnTimer() override { ++ticks; }
+    bool AcceptsDroppedFiles(TwPoint position) override { return position.x < acceptLeftOf; }
+    bool OnDroppedFiles(TwPoint position, const TwStringList& files) override {
+        dropPosition = position;
+        for (int i = 0; i < files.Count(); ++i) {
+            const TwCharBuffer bytes = files[i].ToUTF8(false);
+            dropped.emplace_back(bytes.GetChars(), static_cast<std::size_t>(bytes.GetSize()));
+        }
+        return true;
+    }
 
+    int acceptLeftOf = 0;
+    TwPoint dropPosition;
+    std::vector<std::string> dropped;
     std::vector<TwSystemEvent> events;
     int paints = 0;
     int ticks = 0;
@@ -139,7 +158,13 @@ protected:
     std::unique_ptr<HostClient> host;
 };
 
-TEST_F(TwWindowSystemX11Test, EmbeddedWindowShowsItsBackBuffer) {
+// Painting by shared-memory images and by sending the pixels shows the same.
+class TwWindowSystemX11PaintTest : public TwWindowSystemX11Test,
+                                   public testing::WithParamInterface<bool> {};
+
+TEST_P(TwWindowSystemX11PaintTest, EmbeddedWindowShowsItsBackBuffer) {
+    System().EnableSharedMemoryImages(GetParam());
+    ASSERT_EQ(System().UsesSharedMemoryImages(), GetParam()) << "the test server offers both";
     RecordingClient client;
     const Window parent = host->CreateHostWindow(200, 150);
     auto window = CreateEmbedded(client, parent);
@@ -181,6 +206,79 @@ TEST_F(TwWindowSystemX11Test, EmbeddedWindowShowsItsBackBuffer) {
     window->EmbedWindow(0);
     XSync(host->display, False);
     EXPECT_TRUE(host->Children(parent).empty()) << "taken out, the window survives its host";
+    XDestroyWindow(host->display, parent);
+}
+
+TEST_P(TwWindowSystemX11PaintTest, UncoveredWindowShowsItsPictureWithoutAPump) {
+    System().EnableSharedMemoryImages(GetParam());
+    RecordingClient client;
+    const Window parent = host->CreateHostWindow(200, 150);
+    auto window = CreateEmbedded(client, parent);
+    const auto pixel = [&](int x, int y) {
+        XImage* probe =
+            XGetImage(host->display, window->GetNativeHandle(), x, y, 1, 1, AllPlanes, ZPixmap);
+        if (probe == nullptr) {
+            return 0UL;
+        }
+        const unsigned long value = XGetPixel(probe, 0, 0) & 0xFFFFFF;
+        XDestroyImage(probe);
+        return value;
+    };
+    const unsigned long square = Square.ToValue() & 0xFFFFFF;
+    ASSERT_TRUE(PumpUntil([&] { return client.paints > 0 && pixel(15, 15) == square; }));
+    // The host hides and shows its window (the editor's contents are lost meanwhile) while the
+    // window system is not pumped, as between two idle calls of a slow host.
+    XUnmapWindow(host->display, parent);
+    XSync(host->display, False);
+    XMapWindow(host->display, parent);
+    XSync(host->display, False);
+    bool restored = false;
+    for (int round = 0; round < 1000 && !restored; ++round) {
+        restored = pixel(15, 15) == square && pixel(40, 5) == (Background.ToValue() & 0xFFFFFF);
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(restored);
+    XDestroyWindow(host->display, parent);
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedMemoryAndSentPixels, TwWindowSystemX11PaintTest,
+                         testing::Values(true, false));
+
+// Shared-memory segments this process made that still exist.
+int OwnSegments() {
+    std::ifstream table("/proc/sysvipc/shm");
+    std::string line;
+    std::getline(table, line); // the heading
+    int count = 0;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        long key = 0;
+        long id = 0;
+        long permissions = 0;
+        long size = 0;
+        long creator = 0;
+        fields >> key >> id >> permissions >> size >> creator;
+        count += creator == static_cast<long>(getpid()) ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_F(TwWindowSystemX11Test, SharedImageSegmentsGoWithResizeAndDestroy) {
+    ASSERT_TRUE(System().UsesSharedMemoryImages());
+    const int before = OwnSegments();
+    RecordingClient client;
+    const Window parent = host->CreateHostWindow(200, 150);
+    auto window = CreateEmbedded(client, parent);
+    ASSERT_TRUE(PumpUntil([&] { return client.paints > 0; }));
+    EXPECT_EQ(OwnSegments(), before + 1);
+    for (int side = 40; side < 60; side += 5) {
+        window->SetSize(TwSize{side, side});
+        const int paints = client.paints;
+        ASSERT_TRUE(PumpUntil([&] { return client.paints > paints; }));
+        EXPECT_EQ(OwnSegments(), before + 1) << side;
+    }
+    window.reset();
+    EXPECT_EQ(OwnSegments(), before);
     XDestroyWindow(host->display, parent);
 }
 
@@ -292,6 +390,68 @@ TEST_F(TwWindowSystemX11Test, ClipboardTextGoesBetweenTwoClients) {
     EXPECT_FALSE(named) << "a format the owner does not hold";
 }
 
+TEST_F(TwWindowSystemX11Test, ACursorIsMadeOnceAndMayOutliveItsWindowSystem) {
+    TwBitmap image;
+    image.Create(TwSize{8, 8}, false);
+    image.Fill(TwColor::FromValue(0xFF00FF00));
+    TwCursor cursor;
+    cursor.Create(image, TwPoint{20, -4}, 128);
+    EXPECT_EQ(cursor.GetHotSpot().x, 7);
+    EXPECT_EQ(cursor.GetHotSpot().y, 0);
+    RecordingClient client;
+    TwWindowCreation record;
+    record.client = &client;
+    {
+        TwWindowSystemX11 other;
+        auto first = System().CreateNativeWindow(record);
+        auto second = System().CreateNativeWindow(record);
+        first->SetCursor(cursor);
+        const TwObject* native = cursor.GetAttachment(TwCursor::NativeCursorTag);
+        ASSERT_NE(native, nullptr);
+        second->SetCursor(cursor);
+        EXPECT_EQ(cursor.GetAttachment(TwCursor::NativeCursorTag), native) << "made once";
+        // Another connection makes its own; this one's goes with its display.
+        auto elsewhere = other.CreateNativeWindow(record);
+        elsewhere->SetCursor(cursor);
+        EXPECT_NE(cursor.GetAttachment(TwCursor::NativeCursorTag), nullptr);
+        System().ProcessEvents();
+    }
+    cursor.Reset(); // the other display is closed: nothing is freed on it
+    EXPECT_EQ(cursor.GetAttachment(TwCursor::NativeCursorTag), nullptr);
+    EXPECT_EQ(cursor.GetBitmap(), nullptr);
+}
+
+TEST_F(TwWindowSystemX11Test, ContentsAboveTheLargestRequestGoInPiecesBothWays) {
+    const long largestRequest =
+        std::max(XExtendedMaxRequestSize(host->display), XMaxRequestSize(host->display)) * 4;
+    std::string payload(static_cast<std::size_t>(largestRequest) + 4099, '\0');
+    for (std::size_t i = 0; i < payload.size(); ++i) {
+        payload[i] = static_cast<char>((i * 7919) >> 3); // every byte value, NULs too
+    }
+    TwWindowSystemX11 first;
+    TwWindowSystemX11 second;
+    const auto transfer = [&](TwWindowSystemX11& owner, TwWindowSystemX11& reader,
+                              const TwString& format) {
+        EXPECT_TRUE(owner.SetClipboardData(format, payload));
+        std::atomic<bool> answering{true};
+        std::thread answerer([&] {
+            while (answering) {
+                owner.ProcessEvents();
+                std::this_thread::sleep_for(1ms);
+            }
+        });
+        std::string received;
+        const bool read = reader.GetClipboardData(format, received);
+        answering = false;
+        answerer.join();
+        EXPECT_TRUE(read);
+        EXPECT_EQ(received.size(), payload.size());
+        EXPECT_TRUE(received == payload);
+    };
+    transfer(first, second, TwString("TwAnalyzerResults"));
+    transfer(second, first, TwString("UTF8_STRING"));
+}
+
 TEST_F(TwWindowSystemX11Test, ManyOpenCloseCyclesLeaveNoWindows) {
     const Window parent = host->CreateHostWindow(200, 150);
     const std::size_t rootChildren = host->Children(DefaultRootWindow(host->display)).size();
@@ -354,6 +514,140 @@ TEST_F(TwWindowSystemX11Test, ShapeFollowsTheMaskAndCursorsAreAccepted) {
     ASSERT_EQ(count, 1);
     EXPECT_EQ(rectangles[0].width, 32);
     XFree(rectangles);
+}
+
+// A minimal drag source on its own connection: offers a uri-list through the protocol's
+// messages and answers the target's request for it.
+class DragSource {
+public:
+    DragSource(Display* display, std::string list) : display(display), list(std::move(list)) {
+        window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+        selection = XInternAtom(display, "XdndSelection", False);
+        uriList = XInternAtom(display, "text/uri-list", False);
+        XSetSelectionOwner(display, selection, window, CurrentTime);
+        XSync(display, False);
+    }
+    ~DragSource() { XDestroyWindow(display, window); }
+
+    void Send(Window target, const char* type, long l1, long l2) {
+        XEvent message{};
+        message.xclient.type = ClientMessage;
+        message.xclient.display = display;
+        message.xclient.window = target;
+        message.xclient.message_type = XInternAtom(display, type, False);
+        message.xclient.format = 32;
+        message.xclient.data.l[0] = static_cast<long>(window);
+        message.xclient.data.l[1] = l1;
+        message.xclient.data.l[2] = l2;
+        message.xclient.data.l[4] = static_cast<long>(XInternAtom(display, "XdndActionCopy", 0));
+        XSendEvent(display, target, False, NoEventMask, &message);
+        XFlush(display);
+    }
+    void Enter(Window target) { Send(target, "XdndEnter", 5L << 24, static_cast<long>(uriList)); }
+    // A position in the target's coordinates, sent as the protocol's root coordinates.
+    void Position(Window target, int x, int y) {
+        int rootX = 0;
+        int rootY = 0;
+        Window child = 0;
+        XTranslateCoordinates(display, target, DefaultRootWindow(display), x, y, &rootX, &rootY,
+                              &child);
+        Send(target, "XdndPosition", 0, (long{rootX} << 16) | rootY);
+    }
+    // Handles what arrived: answers the list's request, notes status and finish messages.
+    void Serve() {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == SelectionRequest) {
+                const XSelectionRequestEvent& request = event.xselectionrequest;
+                XEvent answer{};
+                answer.xselection.type = SelectionNotify;
+                answer.xselection.requestor = request.requestor;
+                answer.xselection.selection = request.selection;
+                answer.xselection.target = request.target;
+                answer.xselection.time = request.time;
+                answer.xselection.property = None;
+                if (request.target == uriList) {
+                    XChangeProperty(display, request.requestor, request.property, uriList, 8,
+                                    PropModeReplace,
+                                    reinterpret_cast<const unsigned char*>(list.data()),
+                                    static_cast<int>(list.size()));
+                    answer.xselection.property = request.property;
+                }
+                XSendEvent(display, request.requestor, False, NoEventMask, &answer);
+                XFlush(display);
+            } else if (event.type == ClientMessage) {
+                const char* name = XGetAtomName(display, event.xclient.message_type);
+                const std::string type = name != nullptr ? name : "";
+                XFree(const_cast<char*>(name));
+                if (type == "XdndStatus") {
+                    statuses.push_back(event.xclient.data.l[1] & 1);
+                } else if (type == "XdndFinished") {
+                    finished = true;
+                    finishedAccepted = (event.xclient.data.l[1] & 1) != 0;
+                }
+            }
+        }
+    }
+
+    Display* display;
+    std::string list;
+    Window window = 0;
+    Atom selection = 0;
+    Atom uriList = 0;
+    std::vector<long> statuses; // the accept bit of each status
+    bool finished = false;
+    bool finishedAccepted = false;
+};
+
+TEST_F(TwWindowSystemX11Test, DroppedFilesReachTheClientAsLocalPaths) {
+    RecordingClient client;
+    client.acceptLeftOf = 40;
+    const Window parent = host->CreateHostWindow(200, 150);
+    auto window = CreateEmbedded(client, parent);
+    const Window target = window->GetNativeHandle();
+    ASSERT_TRUE(PumpUntil([&] { return client.paints > 0; }));
+
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* aware = nullptr;
+    ASSERT_EQ(XGetWindowProperty(host->display, target, XInternAtom(host->display, "XdndAware", 0),
+                                 0, 1, False, XA_ATOM, &type, &format, &count, &remaining, &aware),
+              Success);
+    ASSERT_NE(aware, nullptr);
+    EXPECT_EQ(*reinterpret_cast<const long*>(aware), 5);
+    XFree(aware);
+
+    DragSource source(host->display, "file:///music/take%201.wav\r\n"
+                                     "http://example.org/x.wav\r\n"
+                                     "file://elsewhere/etc/passwd\r\n"
+                                     "file:///a%00b\r\n"
+                                     "file://localhost/music/%C3%A9t%C3%A9.wav\r\n");
+    source.Enter(target);
+    source.Position(target, 50, 10); // the client takes no files there
+    ASSERT_TRUE(PumpUntil([&] {
+        source.Serve();
+        return source.statuses.size() == 1;
+    }));
+    source.Position(target, 20, 30);
+    ASSERT_TRUE(PumpUntil([&] {
+        source.Serve();
+        return source.statuses.size() == 2;
+    }));
+    EXPECT_EQ(source.statuses, (std::vector<long>{0, 1}));
+    source.Send(target, "XdndDrop", 0, CurrentTime);
+    ASSERT_TRUE(PumpUntil([&] {
+        source.Serve();
+        return source.finished;
+    }));
+    EXPECT_TRUE(source.finishedAccepted);
+    EXPECT_EQ(client.dropped,
+              (std::vector<std::string>{"/music/take 1.wav", "/music/\u00E9t\u00E9.wav"}));
+    EXPECT_EQ(client.dropPosition.x, 20);
+    EXPECT_EQ(client.dropPosition.y, 30);
+    XDestroyWindow(host->display, parent);
 }
 
 } // namespace
