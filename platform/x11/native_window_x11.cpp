@@ -114,7 +114,9 @@ TwNativeWindowX11::~TwNativeWindowX11() {
     FreeFrame();
     XFreeGC(system.display, gc);
     XDestroyWindow(system.display, window);
-    XFlush(system.display);
+    // A round trip: the window is gone on the server before the host goes on (it may destroy
+    // its own window or count its children next).
+    XSync(system.display, False);
 }
 
 void TwNativeWindowX11::EmbedWindow(Handle host) {
@@ -124,7 +126,13 @@ void TwNativeWindowX11::EmbedWindow(Handle host) {
         position = TwPoint{0, 0};
     }
     XReparentWindow(system.display, window, parent, position.x, position.y);
-    XFlush(system.display);
+    if (hostWindow == 0) {
+        // Taken out of the host's window: wait until the server has moved it, so that a host
+        // destroying its window right after this call cannot take the editor's window with it.
+        XSync(system.display, False);
+    } else {
+        XFlush(system.display);
+    }
 }
 
 void TwNativeWindowX11::SetCaption(const TwString& caption) {

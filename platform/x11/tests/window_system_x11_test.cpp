@@ -204,8 +204,8 @@ TEST_P(TwWindowSystemX11PaintTest, EmbeddedWindowShowsItsBackBuffer) {
     XDestroyImage(image);
 
     window->EmbedWindow(0);
-    XSync(host->display, False);
-    EXPECT_TRUE(host->Children(parent).empty()) << "taken out, the window survives its host";
+    EXPECT_TRUE(PumpUntil([&] { return host->Children(parent).empty(); }))
+        << "taken out, the window survives its host";
     XDestroyWindow(host->display, parent);
 }
 
@@ -463,11 +463,11 @@ TEST_F(TwWindowSystemX11Test, ManyOpenCloseCyclesLeaveNoWindows) {
         window->Hide();
         window->EmbedWindow(0);
     }
-    System().ProcessEvents();
-    XSync(host->display, False);
     EXPECT_EQ(System().GetWindowCount(), 0);
-    EXPECT_TRUE(host->Children(parent).empty());
-    EXPECT_EQ(host->Children(DefaultRootWindow(host->display)).size(), rootChildren);
+    EXPECT_TRUE(PumpUntil([&] {
+        return host->Children(parent).empty() &&
+               host->Children(DefaultRootWindow(host->display)).size() == rootChildren;
+    }));
     XDestroyWindow(host->display, parent);
 }
 
@@ -492,28 +492,35 @@ TEST_F(TwWindowSystemX11Test, ShapeFollowsTheMaskAndCursorsAreAccepted) {
     window->SetImageCursor(image, TwPoint{40, -3}, 128); // the hot spot is kept inside
     window->SetStandardCursor(TwWindowSystem::TextCursor);
     window->SetStandardCursor(99); // unknown: the arrow
-    System().ProcessEvents();
-
-    int count = 0;
-    int ordering = 0;
-    XRectangle* rectangles = XShapeGetRectangles(host->display, window->GetNativeHandle(),
-                                                 ShapeBounding, &count, &ordering);
-    ASSERT_NE(rectangles, nullptr);
-    int area = 0;
-    for (int index = 0; index < count; ++index) {
-        area += rectangles[index].width * rectangles[index].height;
-        EXPECT_LE(rectangles[index].x + rectangles[index].width, 10);
+    // The shape is read on the test's own connection: poll until the server has handled the
+    // window system's requests.
+    const auto shapeRectangles = [&] {
+        int count = 0;
+        int ordering = 0;
+        XRectangle* rectangles = XShapeGetRectangles(host->display, window->GetNativeHandle(),
+                                                     ShapeBounding, &count, &ordering);
+        std::vector<XRectangle> result(rectangles,
+                                       rectangles + (rectangles != nullptr ? count : 0));
+        if (rectangles != nullptr) {
+            XFree(rectangles);
+        }
+        return result;
+    };
+    const auto area = [](const std::vector<XRectangle>& rectangles) {
+        int sum = 0;
+        for (const XRectangle& rectangle : rectangles) {
+            sum += rectangle.width * rectangle.height;
+        }
+        return sum;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return area(shapeRectangles()) == 10 * 16; }));
+    for (const XRectangle& rectangle : shapeRectangles()) {
+        EXPECT_LE(rectangle.x + rectangle.width, 10);
     }
-    XFree(rectangles);
-    EXPECT_EQ(area, 10 * 16);
 
     window->SetWindowShape(nullptr);
-    System().ProcessEvents();
-    rectangles = XShapeGetRectangles(host->display, window->GetNativeHandle(), ShapeBounding,
-                                     &count, &ordering);
-    ASSERT_EQ(count, 1);
-    EXPECT_EQ(rectangles[0].width, 32);
-    XFree(rectangles);
+    ASSERT_TRUE(PumpUntil([&] { return shapeRectangles().size() == 1; }));
+    EXPECT_EQ(shapeRectangles()[0].width, 32);
 }
 
 // A minimal drag source on its own connection: offers a uri-list through the protocol's
@@ -613,10 +620,13 @@ TEST_F(TwWindowSystemX11Test, DroppedFilesReachTheClientAsLocalPaths) {
     unsigned long count = 0;
     unsigned long remaining = 0;
     unsigned char* aware = nullptr;
-    ASSERT_EQ(XGetWindowProperty(host->display, target, XInternAtom(host->display, "XdndAware", 0),
-                                 0, 1, False, XA_ATOM, &type, &format, &count, &remaining, &aware),
-              Success);
-    ASSERT_NE(aware, nullptr);
+    // Read on the test's own connection: poll until the server has the property.
+    ASSERT_TRUE(PumpUntil([&] {
+        return XGetWindowProperty(host->display, target, XInternAtom(host->display, "XdndAware", 0),
+                                  0, 1, False, XA_ATOM, &type, &format, &count, &remaining,
+                                  &aware) == Success &&
+               aware != nullptr;
+    }));
     EXPECT_EQ(*reinterpret_cast<const long*>(aware), 5);
     XFree(aware);
 
