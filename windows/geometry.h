@@ -1,6 +1,9 @@
 // Points and inclusive rectangles in pixel coordinates, shared by bitmaps and drawers.
 #pragma once
 
+// TwRect, the inclusive rectangle, is the foundation's.
+#include "foundation/records/rect.h"
+
 #include <cstdint>
 
 // x to the right, y downward from the top-left pixel (0, 0).
@@ -14,15 +17,6 @@ struct TwPoint {
 struct TwPointDouble {
     double x = 0.0;
     double y = 0.0;
-};
-
-// left, top, right, bottom; right and bottom belong to the rectangle.
-struct TwRect {
-    std::int32_t left = 0;
-    std::int32_t top = 0;
-    std::int32_t right = 0;
-    std::int32_t bottom = 0;
-    friend constexpr bool operator==(const TwRect&, const TwRect&) = default;
 };
 
 // A width and a height in pixels.
