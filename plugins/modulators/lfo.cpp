@@ -3,6 +3,7 @@
 #include "plugins/modulators/lfo.h"
 
 #include "effect/adapter/parameter_formatters.h"
+#include "plugin/audio_plugin.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,6 +58,7 @@ TwLock& ModulatorLock() noexcept {
 
 TwLFO::TwLFO(TwAudioPlugin* plugin) : owner(plugin) {
     DescribeSettings();
+    pitch.detector = std::make_unique<TwPitchDetectorFFT>();
     envelope.ADSR.Update();
     UpdateSyncFactor();
 }
@@ -179,10 +181,20 @@ void TwLFO::SetSampleRate(double rate) {
     }
     envelope.ADSR.timeScale = rate;
     envelope.ADSR.Update();
+    // The audio thread reads the curve under the processing lock; later rebuilds swap it in
+    // under the same lock.
+    if (owner != nullptr) {
+        envelope.ADSR.SetLock(&owner->ProcessingLock());
+    }
     envelope.position = envelope.releaseCountdown = Envelope::Idle;
     envelope.heldNotes = 0;
     envelope.meanSquare = 0.0;
     randomizer.clock = 0.0;
+    pitch.detector->SetSampleRate(rate);
+    pitch.autoTune.SetSampleRate(rate);
+    pitch.autoTune.SetSpeedAndDepth(pitch.AutoTuneSpeed.floating.value,
+                                    pitch.AutoTuneDepth.floating.value);
+    pitch.autoTune.Update();
     PitchPosition = 0.0;
 }
 
