@@ -126,6 +126,23 @@ void TwLFO::DescribeSettings() {
     Float(p.Accuracy, "Pitch detection accuracy", 0.0, 1.0, 0.8, &FormatPercentValue);
     Float(p.AutoTuneSpeed, "Pitch auto-tune speed", 0.0, 1.0, 0.5, &FormatPercentValue);
     Float(p.AutoTuneDepth, "Pitch auto-tune depth", 0.0, 1.0, 0.5, &FormatPercentValue);
+
+    // The modulators are re-rolled by their own rules (only by a full randomisation); the
+    // adapters' randomisation and the choice of a random target pass their settings by.
+    TwLFOParameter& first = First();
+    for (TwParameterDescription* record :
+         {&Enabled,         &Frequency,         &first.Value,       &first.MaxValue,
+          &first.Range,     &f.LFOModulation,   &f.Attack,          &f.Release,
+          &f.PhaseShift,    &f.IntervalSize,    &f.BandPassMin,     &f.BandPassMax,
+          &f.BandPassQ,     &f.LevelMin,        &f.LevelMax,        &f.Threshold,
+          &e.LFOModulation, &e.PhaseShift,      &e.IntervalSize,    &e.ThresholdOn,
+          &e.ThresholdOff,  &e.RMSLength,       &r.LFOModulation,   &r.Speed,
+          &r.Smoothness,    &r.PhaseShift,      &r.IntervalSize,    &p.LFOModulation,
+          &p.ShiftOctaves,  &p.ShiftSemitones,  &p.ShiftCents,      &p.MinFrequency,
+          &p.MaxFrequency,  &p.MinFrequencyRec, &p.MaxFrequencyRec, &p.Stabilization,
+          &p.Threshold,     &p.Accuracy,        &p.AutoTuneSpeed,   &p.AutoTuneDepth}) {
+        record->flags &= ~TwParameterRandomizable;
+    }
 }
 
 double TwLFO::ComputeSyncFactor(int lengthIndex, int type) noexcept {
