@@ -3,6 +3,7 @@
 #include "plugins/noise_generator/noise_generator_audio_effect_plugin.h"
 
 #include "dsp/gain_stage.h"
+#include "dsp/vector.h"
 #include "effect/adapter/parameter_formatters.h"
 #include "foundation/datetime/datetime.h"
 #include "foundation/sync/lock.h"
@@ -23,7 +24,7 @@ constexpr double FractionScale = 0x1p-53;
 constexpr double PinkGain = 0.14125375446227545;
 // A click-free sample: tiny, not 0, so that later stages never see denormal-prone silence.
 constexpr float Quiet = 1e-15f;
-// Frames generated per pass into the stack buffer.
+// Frames generated per pass into the stack buffer before they are added to the output.
 constexpr int ChunkFrames = 256;
 // The Dry record's copied integer field.
 constexpr int DryCategory = 51;
@@ -131,6 +132,7 @@ int TwNoiseGeneratorAudioEffectPlugin::SetChannelsAndSampleRate(int channels, do
     TwLocker locker(GetLock());
     ResetStates();
     channelCount = std::clamp(channels, 0, MaximumChannels);
+    dryStage.SetChannelCount(channelCount);
     sampleRate = std::isfinite(rate) && rate > 0.0 ? static_cast<int>(rate) : 0;
     return 0;
 }
@@ -188,34 +190,32 @@ void TwNoiseGeneratorAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAu
     TwLocker locker(GetLock());
     const int mode = std::clamp(parameters[ModeIndex].enumeration.valueIndex, 0, ModeCount - 1);
     const double probability = parameters[ProbabilityIndex].FloatInEffect();
-    const double base = mode == PinkNoise ? PinkGain : 1.0;
+    const float* inputs[MaximumChannels] = {};
+    float* outputs[MaximumChannels] = {};
+    for (int c = 0; c < channelCount; ++c) {
+        outputs[c] = block.GetOutputSlot(c);
+        inputs[c] = block.HasInputs() ? block.GetInputSlot(c) : nullptr;
+    }
+    // The input at the Dry gain replaces the outputs first, so that an input sharing its
+    // output's buffer is read before the noise lands there; a closed Dry reads no input at all.
+    dryRamp.target = parameters[DryIndex].FloatInEffect();
+    dryStage.Mix(dryRamp, TwGainScale::Squared, inputs, outputs, frames, 1.0, false);
     double wet = 0.0;
     double wetStep = 0.0;
-    double dry = 0.0;
-    double dryStep = 0.0;
     wetRamp.target = parameters[WetIndex].FloatInEffect();
-    dryRamp.target = parameters[DryIndex].FloatInEffect();
-    TwGainStage::GetGains(wetRamp, TwGainScale::Squared, frames, wet, wetStep, base);
-    TwGainStage::GetGains(dryRamp, TwGainScale::Squared, frames, dry, dryStep, 1.0);
+    TwGainStage::GetGains(wetRamp, TwGainScale::Squared, frames, wet, wetStep,
+                          mode == PinkNoise ? PinkGain : 1.0);
     for (int c = 0; c < channelCount; ++c) {
-        float* out = block.GetOutputSlot(c);
+        float* out = outputs[c];
         if (out == nullptr) {
             continue;
         }
-        // Dry at 0 reads no input at all (nor its non-finite samples).
-        const bool dryOff = dry == 0.0 && dryStep == 0.0;
-        const float* in = block.HasInputs() && !dryOff ? block.GetInputSlot(c) : nullptr;
-        // The noise goes through a stack buffer, so that an input sharing the output's buffer
-        // is read before its samples are overwritten.
         float noise[ChunkFrames];
         for (int done = 0; done < frames; done += ChunkFrames) {
             const int n = std::min(ChunkFrames, frames - done);
             Generate(mode, c, noise, n, probability);
-            for (int i = 0; i < n; ++i) {
-                const int j = done + i;
-                const double input = in != nullptr ? in[j] * (dry + dryStep * j) : 0.0;
-                out[j] = static_cast<float>(noise[i] * (wet + wetStep * j) + input);
-            }
+            VectorMultiplyAddRamp(out + done, noise, n, static_cast<float>(wet + wetStep * done),
+                                  static_cast<float>(wetStep));
         }
     }
 }

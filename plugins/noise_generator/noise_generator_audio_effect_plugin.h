@@ -3,6 +3,7 @@
 // the "Wet" gain with the input mixed under it through "Dry"; and its exported interface function.
 #pragma once
 
+#include "dsp/gain_stage.h"
 #include "dsp/parameter_ramp.h"
 #include "plugin/library_exports.h"
 #include "plugin/parameter_description.h"
@@ -59,6 +60,7 @@ private:
     float held[MaximumChannels] = {};
     TwParameterRamp dryRamp;
     TwParameterRamp wetRamp;
+    TwGainStage dryStage{0}; // the input under the noise, one channel per output
     int channelCount = 0;
     int sampleRate = 0;
 };
