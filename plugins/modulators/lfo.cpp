@@ -4,6 +4,7 @@
 
 #include "effect/adapter/parameter_formatters.h"
 #include "plugin/audio_plugin.h"
+#include "plugins/modulators/parameter_records.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,7 +38,7 @@ void Float(TwParameterDescription& record, const char* name, double min, double 
 }
 
 void Integer(TwParameterDescription& record, const char* name, int min, int max) {
-    record.SetInteger(name, name, TwString(), min, max, 0, TwString("{+0}"));
+    InitIntParameterRecord(record, name, name, TwString(), min, max, 0, TwString("{+0}"), nullptr);
 }
 
 int ParseName(const TwString& name, const char* const* names, int count) noexcept {
