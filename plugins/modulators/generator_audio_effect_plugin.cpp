@@ -129,14 +129,21 @@ void TwGeneratorAudioEffectPlugin::CreateBuildAutomation() {
 
 void TwGeneratorAudioEffectPlugin::StartModulatorLearning(int index, bool replace) {
     TwGuardEntry("TwGeneratorAudioEffectPlugin::StartModulatorLearning", [&] {
-        GetModulator(index).StartLearning(replace);
+        {
+            // The audio thread reads the learning flag under the processing lock.
+            TwLocker locker(ProcessingLock());
+            GetModulator(index).StartLearning(replace);
+        }
         UpdateModulatorCaptions();
     });
 }
 
 void TwGeneratorAudioEffectPlugin::EndModulatorLearning(int index) {
     TwGuardEntry("TwGeneratorAudioEffectPlugin::EndModulatorLearning", [&] {
-        GetModulator(index).EndLearning();
+        {
+            TwLocker locker(ProcessingLock());
+            GetModulator(index).EndLearning();
+        }
         UpdateModulatorCaptions();
     });
 }

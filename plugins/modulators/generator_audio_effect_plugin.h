@@ -72,7 +72,8 @@ public:
     bool IsRandomUndoAvailable() const noexcept { return randomUndoAvailable; }
 
     // ---- smart learn and the modulator buttons' captions (GUI thread) ----
-    // Open and close a modulator's learning period; both refresh the captions.
+    // Open and close a modulator's learning period (under the processing lock, then
+    // ModulatorLock); both refresh the captions.
     void StartModulatorLearning(int index, bool replace);
     void EndModulatorLearning(int index);
     // "Modulator " and the modulator's number, or "REC" (highlighted) while it learns.

@@ -16,9 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -302,6 +305,61 @@ TEST(TwGeneratorAudioEffectPluginTest, ALearningModulatorsButtonReadsRec) {
     EXPECT_EQ(shell.captions[1], "Modulator 2");
     EXPECT_FALSE(shell.highlighted[1]);
     f.plugin->GetEditorReferences().shell = nullptr;
+}
+
+TEST(TwGeneratorAudioEffectPluginThreadTest, ModulatorChangesBesideRunningBlocks) {
+    Fixture f;
+    ASSERT_NE(f.plugin, nullptr);
+    TwGeneratorAudioEffectPlugin& plugin = *f.plugin;
+    const int level = plugin.FindParameterByID(TwString("Level"));
+    TwLFO& follower = plugin.GetModulator(0);
+    follower.Mode = TwLFOModeFollower;
+    follower.BindEntry(follower.FirstEntry(), level);
+    follower.Switch(true);
+    TwLFO& pitch = plugin.GetModulator(1);
+    pitch.Mode = TwLFOModePitch;
+    pitch.BindEntry(pitch.FirstEntry(), level);
+    pitch.Switch(true);
+    const int release = plugin.FindParameterByID(TwString("LFO 1 Follower release"));
+    const int shape = plugin.FindParameterByID(TwString("LFO 1 Shape"));
+    const int envelope = plugin.FindParameterByID(TwString("LFO 2 Envelope"));
+    const int enabled = plugin.FindParameterByID(TwString("LFO 2 Enabled"));
+    ASSERT_GT(release, 0);
+    ASSERT_GT(shape, 0);
+    ASSERT_GT(envelope, 0);
+
+    std::atomic<bool> finite{true};
+    std::atomic<bool> running{true};
+    std::thread audio([&] {
+        for (int block = 0; running && block < 2000; ++block) {
+            for (int i = 0; i < HostBlock; ++i) {
+                f.left[i] = f.right[i] = static_cast<float>(0.5 * std::sin(0.05 * i));
+            }
+            float* inputs[TwMaxChannelSlots] = {f.left.data(), f.right.data()};
+            float* outputs[TwMaxChannelSlots] = {f.left.data(), f.right.data()};
+            plugin.ProcessAudio(TwAudioBlock(inputs, outputs, HostBlock, plugin.GetBlockLayout()),
+                                true);
+            const double value = plugin.GetParameter(level);
+            if (!std::isfinite(value) || value < 0.0 || value > 1.0) {
+                finite = false;
+            }
+        }
+    });
+    for (int round = 0; round < 30; ++round) {
+        const double x = (round % 7) / 6.0;
+        plugin.SetParameter(release, x, 0);
+        plugin.SetParameter(shape, x, 0);
+        plugin.SetParameter(envelope + 1, x, 0);
+        plugin.SetParameter(enabled, round % 2 == 0 ? 1.0 : 0.0, 0);
+        plugin.StartModulatorLearning(0, round % 3 == 0);
+        plugin.EndModulatorLearning(0);
+        plugin.OnRandomButton(round % 2 == 0, false);
+        plugin.OnRandomButton(false, true);
+        plugin.ProcessUpdate();
+    }
+    running = false;
+    audio.join();
+    EXPECT_TRUE(finite);
 }
 
 } // namespace

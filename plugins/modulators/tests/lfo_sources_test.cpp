@@ -2,6 +2,8 @@
 // retrigger, the random source's repeatable steps and the pitch follower with its auto-tune.
 #include "plugins/modulators/lfo.h"
 
+#include "testing/allocation_counter.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -177,6 +179,23 @@ TEST(TwLFOSourcesTest, PitchHoldsItsPositionThroughSilenceAndMixesTheOscillator)
     m.pitch.LFOModulation.floating.value = 0.5;
     const double oscillator = m.Signal.GetValue(m.OscillatorPhase);
     EXPECT_NEAR(m.ComputeValue({}, silence, 480, 1), 0.5 * oscillator + 0.5 * heard, 1e-12);
+}
+
+TEST(TwLFOSourcesTest, PitchReconfiguresOnTheAudioSideWithoutAllocating) {
+    TwLFO m;
+    m.Mode = TwLFOModePitch;
+    m.SetSampleRate(Rate);
+    std::vector<float> samples(480, 0.25f);
+    const float* inputs[16] = {samples.data()};
+    TwHeapAllocationCounter counter;
+    for (int block = 0; block < 20; ++block) {
+        // A new accuracy changes the frames' overlap, a new stabilisation the hold.
+        m.pitch.Accuracy.floating.value = block / 20.0;
+        m.pitch.Stabilization.floating.value = block / 40.0;
+        m.pitch.AutoTuneEnable = block % 2 == 0;
+        m.ComputeValue({}, inputs, 480, 1);
+    }
+    EXPECT_EQ(counter.Allocations(), 0);
 }
 
 } // namespace
