@@ -25,7 +25,11 @@ TwGeneratorAudioEffectPlugin::TwGeneratorAudioEffectPlugin(const TwDeliverableIn
     }
 }
 
-TwGeneratorAudioEffectPlugin::~TwGeneratorAudioEffectPlugin() = default;
+TwGeneratorAudioEffectPlugin::~TwGeneratorAudioEffectPlugin() {
+    // The modulators go before the adapter part: no deferred rebuild of their "Shape" or
+    // "Envelope" may run on them any more.
+    StopDeferredWork();
+}
 
 // ---- audio thread ----
 
