@@ -50,7 +50,8 @@ public:
 private:
     void DescribeParameters();
     void ResetStates() noexcept;
-    // audio thread: fills one channel with the mode's signal; returns nothing, advances state.
+    // audio thread: fills one channel with the mode's signal and advances the state; the
+    // generator steps four at a time, the samples are those of single steps.
     void Generate(int mode, int channel, float* out, int frames, double probability) noexcept;
 
     TwParameterDescription parameters[ParameterCount];
