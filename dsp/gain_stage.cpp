@@ -74,3 +74,43 @@ void TwGainStage::Process(TwParameterRamp& value, TwGainScale scale, float* cons
         }
     }
 }
+
+void TwGainStage::Mix(TwParameterRamp& value, TwGainScale scale, const float* const* sources,
+                      float* const* destinations, int n, double base, bool add) noexcept {
+    double start = 0;
+    double step = 0;
+    const bool ramp = GetGains(value, scale, n, start, step, base);
+    if (n <= 0 || destinations == nullptr) {
+        return;
+    }
+    const bool closed = !ramp && start == 0.0;
+    const bool unity = !ramp && std::fabs(start - 1.0) < TwParameterRamp::Epsilon;
+    const auto gain = static_cast<float>(start);
+    const auto slope = static_cast<float>(step);
+    for (int i = 0; i < channelCount; ++i) {
+        float* destination = destinations[i];
+        if (destination == nullptr) {
+            continue;
+        }
+        const float* source = sources != nullptr ? sources[i] : nullptr;
+        if (source == nullptr || closed) {
+            if (!add) {
+                VectorZero(destination, n);
+            }
+        } else if (ramp) {
+            if (add) {
+                VectorMultiplyAddRamp(destination, source, n, gain, slope);
+            } else {
+                VectorMultiplyRamp(destination, source, n, gain, slope);
+            }
+        } else if (add) {
+            VectorMultiplyAdd(destination, source, n, gain);
+        } else if (unity) {
+            if (destination != source) {
+                VectorCopy(destination, source, n);
+            }
+        } else {
+            VectorScale(destination, source, n, gain);
+        }
+    }
+}

@@ -43,6 +43,15 @@ public:
     void Process(TwParameterRamp& value, TwGainScale scale, float* const* channels, int n,
                  double base) noexcept;
 
+    // The dry mix: each of the first channel-count destinations gets its source at the value's
+    // gains (GetGains with base), added to what it holds when add is set, else replacing it.
+    // Without a ramp: a gain within 1e-50 of 1 copies when replacing; a gain of 0 reads no
+    // source at all (replacing writes silence, adding leaves the destination), so that a
+    // non-finite input never leaks through a closed mix. A null source counts as silence; null
+    // destinations are skipped. A source may be its own destination.
+    void Mix(TwParameterRamp& value, TwGainScale scale, const float* const* sources,
+             float* const* destinations, int n, double base, bool add) noexcept;
+
 private:
     int channelCount = 2;
 };

@@ -308,6 +308,14 @@ void VectorMultiplyRamp(float* dst, const float* src, int n, float start, float 
     }
 }
 
+void VectorMultiplyAddRamp(float* dst, const float* src, int n, float start, float step) noexcept {
+    float gain = start;
+    for (int i = 0; i < n; ++i) {
+        dst[i] += src[i] * gain;
+        gain += step;
+    }
+}
+
 void VectorNegate(float* values, int n) noexcept {
     int i = 0;
     for (; i + 4 <= n; i += 4) {

@@ -42,6 +42,8 @@ void ClampVector(float* values, int n, float lo, float hi) noexcept;
 // |step| < 1e-20: VectorScale by start when |start - 1| >= 1e-20, else a copy (nothing when dst
 // is src). Portable loop only.
 void VectorMultiplyRamp(float* dst, const float* src, int n, float start, float step) noexcept;
+// dst[i] += src[i] * g(i) with the same float running gain. Portable loop only.
+void VectorMultiplyAddRamp(float* dst, const float* src, int n, float start, float step) noexcept;
 // values[i] = -values[i]. Portable loop only.
 void VectorNegate(float* values, int n) noexcept;
 // dst[i] = src[i]; the arrays may overlap.

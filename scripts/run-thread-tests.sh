@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the test programs with ThreadSanitizer and runs the tests that use several threads (locks,
 # threads, events, posted events, shared strings, FFT planning, the analyzer's feed beside its
-# read-out, generator and envelope swaps, name-table building, state loads beside running blocks);
-# a data race fails the run.
+# read-out, generator and envelope swaps, name-table building, state loads and modulator changes
+# beside running blocks); a data race fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,3 +29,4 @@ run plugin/tw_plugin_tests \
 run plugins/equalizer/tw_equalizer_tests \
     'TwEqualizerPluginTest.StateLoadsBesideRunningBlocksKeepTheOutputFinite:TwEqualizerPluginTest.TailIsReadBesideSectionRebuilds:TwEqualizerPluginTest.AnalyzerReconfiguredByStateLoadsBesideRunningBlocks:TwBandAutomationTest.HostValuesFromTwoThreadsBesideRunningBlocks'
 run plugins/compressor/tw_compressor_tests 'TwCompressorThreadTest*'
+run plugins/modulators/tw_modulators_tests 'TwGeneratorAudioEffectPluginThreadTest*'

@@ -1,4 +1,5 @@
-// Tests of the gain stage: its three gain scales and the flat and ramped block gains.
+// Tests of the gain stage: its three gain scales, the flat and ramped block gains and the dry
+// mix.
 #include "dsp/gain_stage.h"
 
 #include "dsp/tests/allocation_counter.h"
@@ -105,6 +106,70 @@ TEST(TwGainStageTest, OnlyTheFirstChannelCountChannelsAndNoEmptyBlocks) {
     EXPECT_EQ(stage.GetChannelCount(), TwGainStage::MaximumChannels);
     stage.SetChannelCount(-1);
     EXPECT_EQ(stage.GetChannelCount(), 0);
+}
+
+struct MixCase {
+    const char* name;
+    double from, to; // linear gain ramp of the block
+    bool add;
+    double expectedFirst, expectedLast; // of source 0.5 into destination 0.25
+};
+
+TEST(TwGainStageTest, MixAddsOrReplacesAtTheRampedGain) {
+    constexpr int n = 64;
+    const MixCase cases[] = {
+        {"still, replacing", 0.5, 0.5, false, 0.25, 0.25},
+        {"still, adding", 0.5, 0.5, true, 0.5, 0.5},
+        {"unity, replacing copies", 1.0, 1.0, false, 0.5, 0.5},
+        {"moving, replacing", 0.0, 1.0, false, 0.0, 0.5 * (n - 1) / n},
+        {"moving, adding", 0.0, 1.0, true, 0.25, 0.25 + 0.5 * (n - 1) / n},
+        {"closed, replacing", 0.0, 0.0, false, 0.0, 0.0},
+        {"closed, adding", 0.0, 0.0, true, 0.25, 0.25},
+    };
+    for (const MixCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TwGainStage stage(2);
+        std::vector<float> source(n, 0.5f);
+        std::vector<float> left(n, 0.25f);
+        std::vector<float> right(n, 0.25f);
+        const float* sources[] = {source.data(), source.data()};
+        float* destinations[] = {left.data(), right.data()};
+        TwParameterRamp value{c.to, c.from};
+        {
+            TwAllocationScope scope;
+            stage.Mix(value, TwGainScale::Linear, sources, destinations, n, 1.0, c.add);
+            EXPECT_EQ(scope.Allocations(), 0);
+        }
+        EXPECT_NEAR(left.front(), c.expectedFirst, 1e-6);
+        EXPECT_NEAR(left.back(), c.expectedLast, 1e-6);
+        EXPECT_EQ(left, right);
+    }
+}
+
+TEST(TwGainStageTest, MixInPlaceAndWithoutASourceOrThroughAClosedGain) {
+    TwGainStage stage(2);
+    std::vector<float> block = {0.5f, -1.0f, 0.25f, 1.0f};
+    std::vector<float> noisy = {std::nanf("1"), INFINITY, 1.0f, 1.0f};
+    float* destinations[] = {block.data(), noisy.data()};
+    const float* sources[] = {block.data(), noisy.data()};
+    // In place at gain 2 (the square of the value).
+    TwParameterRamp doubled{std::sqrt(2.0), std::sqrt(2.0)};
+    TwGainStage single(1);
+    single.Mix(doubled, TwGainScale::Squared, sources, destinations, 4, 1.0, false);
+    EXPECT_EQ(block, (std::vector<float>{1.0f, -2.0f, 0.5f, 2.0f}));
+    // A closed mix never reads its source: replacing writes silence, non-finite input included.
+    TwParameterRamp closed{0.0, 0.0};
+    stage.Mix(closed, TwGainScale::Linear, sources, destinations, 4, 1.0, false);
+    EXPECT_EQ(noisy, std::vector<float>(4, 0.0f));
+    // A missing source is silence.
+    std::vector<float> kept = {0.5f, 0.5f, 0.5f, 0.5f};
+    float* one[] = {kept.data(), nullptr};
+    const float* none[] = {nullptr, nullptr};
+    TwParameterRamp unity{1.0, 1.0};
+    stage.Mix(unity, TwGainScale::Linear, none, one, 4, 1.0, true);
+    EXPECT_EQ(kept, std::vector<float>(4, 0.5f));
+    stage.Mix(unity, TwGainScale::Linear, none, one, 4, 1.0, false);
+    EXPECT_EQ(kept, std::vector<float>(4, 0.0f));
 }
 
 } // namespace

@@ -394,6 +394,7 @@ void TwAudioEffectPluginToAudioPluginAdapter::GenerateRandomSettings(double amou
                 adapter->Randomize(amount);
             }
         }
+        RandomizeBuildSettings(amount);
         InitProcessing();
         if (GetEditor() != nullptr) {
             GetEditor()->Layout();

@@ -154,6 +154,7 @@ bool TwAudioEffectPluginToAudioPluginAdapter::Initialize(
         TwAttachParameterCallbacks(*pluginHost, *this);
         CreateParameters(pluginHost.get(), effect, automationAdapterTable, &parameterEditor,
                          TwString());
+        CreateBuildAutomation();
 
         presetManager.object = this;
         presetManager.name = name;

@@ -108,6 +108,13 @@ public:
     virtual void RefreshABCDControl() {}
     virtual void RefreshMultiParameterEditor() {}
     virtual void RefreshControllerEditor() {}
+    // The generator build's modulator buttons: the caption of button index, highlighted while
+    // its modulator records.
+    virtual void SetModulatorCaption(int index, const TwString& caption, bool highlighted) {
+        (void)index;
+        (void)caption;
+        (void)highlighted;
+    }
 };
 
 // The preset-name dialog of the editor shell: names the preset item and answers whether the user
@@ -271,6 +278,12 @@ public:
     // Whether the host's tempo and position are refreshed before every sub-block whatever the
     // effect's table asks (read once by Initialize).
     virtual bool AlwaysWantsHostSync() const noexcept { return false; }
+    // The creation step, right after the effect's own automation adapters: a build appends the
+    // adapters of what it adds to the effect (GUI thread). Base: nothing.
+    virtual void CreateBuildAutomation() {}
+    // GenerateRandomSettings, after every adapter was randomised and before processing is
+    // prepared again, under the same locks: a build re-rolls what it adds. Base: nothing.
+    virtual void RandomizeBuildSettings(double amount) { (void)amount; }
 
     // =========== TwAudioPlugin overrides ===========
 

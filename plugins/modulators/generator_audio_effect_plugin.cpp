@@ -1,9 +1,11 @@
 // The generator build of the effect adapter: the modulators' hooks, their preparation, notes,
-// learning, rebinding and stored form, and the creation of a generator plug-in.
+// learning, rebinding, stored form, automation and captions, and the creation of a generator
+// plug-in.
 #include "plugins/modulators/generator_audio_effect_plugin.h"
 
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
+#include "foundation/string/conversion.h"
 #include "xml/store_context.h"
 #include "xml/xml_item.h"
 
@@ -23,7 +25,11 @@ TwGeneratorAudioEffectPlugin::TwGeneratorAudioEffectPlugin(const TwDeliverableIn
     }
 }
 
-TwGeneratorAudioEffectPlugin::~TwGeneratorAudioEffectPlugin() = default;
+TwGeneratorAudioEffectPlugin::~TwGeneratorAudioEffectPlugin() {
+    // The modulators go before the adapter part: no deferred rebuild of their "Shape" or
+    // "Envelope" may run on them any more.
+    StopDeferredWork();
+}
 
 // ---- audio thread ----
 
@@ -105,7 +111,67 @@ void TwGeneratorAudioEffectPlugin::StoreSettings(TwStoreContext& context) {
                 modulators[index]->SetSampleRate(GetSampleRate());
             }
         }
+        if (!context.storing) {
+            UpdateModulatorCaptions();
+        }
     });
+}
+
+void TwGeneratorAudioEffectPlugin::ProcessUpdate() {
+    TwAudioEffectPluginToAudioPluginAdapter::ProcessUpdate();
+    TwGuardEntry("TwGeneratorAudioEffectPlugin::ProcessUpdate", [&] {
+        if (modulatorDisplayStale.exchange(false, std::memory_order_acq_rel)) {
+            UpdateModulatorCaptions();
+            RefreshEditor();
+        }
+    });
+}
+
+void TwGeneratorAudioEffectPlugin::CreateBuildAutomation() {
+    CreateModulatorAutomation(*this, automationEvents);
+}
+
+void TwGeneratorAudioEffectPlugin::StartModulatorLearning(int index, bool replace) {
+    TwGuardEntry("TwGeneratorAudioEffectPlugin::StartModulatorLearning", [&] {
+        {
+            // The audio thread reads the learning flag under the processing lock.
+            TwLocker locker(ProcessingLock());
+            GetModulator(index).StartLearning(replace);
+        }
+        UpdateModulatorCaptions();
+    });
+}
+
+void TwGeneratorAudioEffectPlugin::EndModulatorLearning(int index) {
+    TwGuardEntry("TwGeneratorAudioEffectPlugin::EndModulatorLearning", [&] {
+        {
+            TwLocker locker(ProcessingLock());
+            GetModulator(index).EndLearning();
+        }
+        UpdateModulatorCaptions();
+    });
+}
+
+TwString TwGeneratorAudioEffectPlugin::GetModulatorCaption(int index, bool& highlighted) {
+    highlighted = GetModulator(index).Learning;
+    if (highlighted) {
+        return TwString("REC");
+    }
+    TwString caption("Modulator ");
+    caption.Append(Int64ToString((index == 1 ? 1 : 0) + 1));
+    return caption;
+}
+
+void TwGeneratorAudioEffectPlugin::UpdateModulatorCaptions() {
+    TwAdapterEditorShell* shell = GetEditorReferences().shell;
+    if (shell == nullptr) {
+        return;
+    }
+    for (int index = 0; index < ModulatorCount; ++index) {
+        bool highlighted = false;
+        const TwString caption = GetModulatorCaption(index, highlighted);
+        shell->SetModulatorCaption(index, caption, highlighted);
+    }
 }
 
 TwGeneratorAudioEffectPlugin*

@@ -5,6 +5,10 @@
 
 #include "effect/adapter/tarvelwork_audio_effect_plugin.h"
 #include "plugins/modulators/lfo.h"
+#include "plugins/modulators/lfo_automation.h"
+#include "xml/xml_item.h"
+
+#include <atomic>
 
 class TwGeneratorAudioEffectPlugin : public TwTarvelworkAudioEffectPlugin {
 public:
@@ -14,6 +18,14 @@ public:
     ~TwGeneratorAudioEffectPlugin() override;
 
     TwLFO& GetModulator(int index) noexcept { return *modulators[index == 1 ? 1 : 0]; }
+    // The cells an open modulator editor fills with its shape and ADSR editors, so that
+    // automation of "Shape" and "Envelope" refreshes them; null while none is open.
+    TwObject** GetModulatorShapeEditorSlot(int index) noexcept {
+        return &shapeEditors[index == 1 ? 1 : 0];
+    }
+    TwObject** GetModulatorEnvelopeEditorSlot(int index) noexcept {
+        return &envelopeEditors[index == 1 ? 1 : 0];
+    }
 
     // ---- adapter hooks ----
     // audio thread: a modulator is enabled and not learning.
@@ -34,11 +46,50 @@ public:
     // The common rebinding, then both modulators find their targets again.
     void OnParameterSetChanged() override;
     // The common settings, then the sub-item "LFOs" with "LFO0" and "LFO1" (a missing one loads
-    // the modulator's stored defaults, switched off).
+    // the modulator's stored defaults, switched off); loading refreshes the modulator captions.
     void StoreSettings(TwStoreContext& context) override;
+    // The common GUI-side update, then, when a modulator setting changed since, the modulator
+    // captions and the editor.
+    void ProcessUpdate() override;
+
+    // ---- modulator automation (creation step) ----
+    // Appends both modulators' automation adapters behind the effect's own.
+    void CreateBuildAutomation() override;
+    // Any thread, no lock: the modulator display is refreshed by the next GUI-side update.
+    void MarkModulatorDisplayStale() noexcept {
+        modulatorDisplayStale.store(true, std::memory_order_release);
+    }
+
+    // ---- randomisation (generator_randomization.cpp; GUI thread) ----
+    // With amount 1 (within 1e-50) each modulator is re-rolled from the module's random
+    // generator: on or off, shape, rate, and when on one randomisable target with a random
+    // range and sync. Other amounts leave the modulators alone. Under the adapter's locks.
+    void RandomizeBuildSettings(double amount) override;
+    // The editor's Random button: without shift, saves the settings for undo and randomises
+    // them (slightly, amount 0.1, with ctrl; the modulators are re-rolled only without it);
+    // with shift, restores the settings saved before the last randomisation, once.
+    void OnRandomButton(bool control, bool shift);
+    bool IsRandomUndoAvailable() const noexcept { return randomUndoAvailable; }
+
+    // ---- smart learn and the modulator buttons' captions (GUI thread) ----
+    // Open and close a modulator's learning period (under the processing lock, then
+    // ModulatorLock); both refresh the captions.
+    void StartModulatorLearning(int index, bool replace);
+    void EndModulatorLearning(int index);
+    // "Modulator " and the modulator's number, or "REC" (highlighted) while it learns.
+    TwString GetModulatorCaption(int index, bool& highlighted);
+    // Hands both captions to the open editor's modulator buttons; nothing without an editor.
+    void UpdateModulatorCaptions();
 
 private:
     std::unique_ptr<TwLFO> modulators[ModulatorCount];
+    TwModulatorAutomationEvents automationEvents{*this};
+    TwObject* shapeEditors[ModulatorCount] = {};
+    TwObject* envelopeEditors[ModulatorCount] = {};
+    std::atomic<bool> modulatorDisplayStale{false};
+    // The settings before the last randomisation by the Random button (GUI thread).
+    TwXMLItem randomUndo;
+    bool randomUndoAvailable = false;
 };
 
 // As TwCreateDeliverablePluginInstance, with the generator build of the adapter.

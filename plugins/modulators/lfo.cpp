@@ -3,6 +3,8 @@
 #include "plugins/modulators/lfo.h"
 
 #include "effect/adapter/parameter_formatters.h"
+#include "plugin/audio_plugin.h"
+#include "plugins/modulators/parameter_records.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,7 +38,7 @@ void Float(TwParameterDescription& record, const char* name, double min, double 
 }
 
 void Integer(TwParameterDescription& record, const char* name, int min, int max) {
-    record.SetInteger(name, name, TwString(), min, max, 0, TwString("{+0}"));
+    InitIntParameterRecord(record, name, name, TwString(), min, max, 0, TwString("{+0}"), nullptr);
 }
 
 int ParseName(const TwString& name, const char* const* names, int count) noexcept {
@@ -57,6 +59,7 @@ TwLock& ModulatorLock() noexcept {
 
 TwLFO::TwLFO(TwAudioPlugin* plugin) : owner(plugin) {
     DescribeSettings();
+    pitch.detector = std::make_unique<TwPitchDetectorFFT>();
     envelope.ADSR.Update();
     UpdateSyncFactor();
 }
@@ -124,6 +127,23 @@ void TwLFO::DescribeSettings() {
     Float(p.Accuracy, "Pitch detection accuracy", 0.0, 1.0, 0.8, &FormatPercentValue);
     Float(p.AutoTuneSpeed, "Pitch auto-tune speed", 0.0, 1.0, 0.5, &FormatPercentValue);
     Float(p.AutoTuneDepth, "Pitch auto-tune depth", 0.0, 1.0, 0.5, &FormatPercentValue);
+
+    // The modulators are re-rolled by their own rules (only by a full randomisation); the
+    // adapters' randomisation and the choice of a random target pass their settings by.
+    TwLFOParameter& first = First();
+    for (TwParameterDescription* record :
+         {&Enabled,         &Frequency,         &first.Value,       &first.MaxValue,
+          &first.Range,     &f.LFOModulation,   &f.Attack,          &f.Release,
+          &f.PhaseShift,    &f.IntervalSize,    &f.BandPassMin,     &f.BandPassMax,
+          &f.BandPassQ,     &f.LevelMin,        &f.LevelMax,        &f.Threshold,
+          &e.LFOModulation, &e.PhaseShift,      &e.IntervalSize,    &e.ThresholdOn,
+          &e.ThresholdOff,  &e.RMSLength,       &r.LFOModulation,   &r.Speed,
+          &r.Smoothness,    &r.PhaseShift,      &r.IntervalSize,    &p.LFOModulation,
+          &p.ShiftOctaves,  &p.ShiftSemitones,  &p.ShiftCents,      &p.MinFrequency,
+          &p.MaxFrequency,  &p.MinFrequencyRec, &p.MaxFrequencyRec, &p.Stabilization,
+          &p.Threshold,     &p.Accuracy,        &p.AutoTuneSpeed,   &p.AutoTuneDepth}) {
+        record->flags &= ~TwParameterRandomizable;
+    }
 }
 
 double TwLFO::ComputeSyncFactor(int lengthIndex, int type) noexcept {
@@ -179,10 +199,20 @@ void TwLFO::SetSampleRate(double rate) {
     }
     envelope.ADSR.timeScale = rate;
     envelope.ADSR.Update();
+    // The audio thread reads the curve under the processing lock; later rebuilds swap it in
+    // under the same lock.
+    if (owner != nullptr) {
+        envelope.ADSR.SetLock(&owner->ProcessingLock());
+    }
     envelope.position = envelope.releaseCountdown = Envelope::Idle;
     envelope.heldNotes = 0;
     envelope.meanSquare = 0.0;
     randomizer.clock = 0.0;
+    pitch.detector->SetSampleRate(rate);
+    pitch.autoTune.SetSampleRate(rate);
+    pitch.autoTune.SetSpeedAndDepth(pitch.AutoTuneSpeed.floating.value,
+                                    pitch.AutoTuneDepth.floating.value);
+    pitch.autoTune.Update();
     PitchPosition = 0.0;
 }
 

@@ -3,6 +3,8 @@
 // stored form.
 #pragma once
 
+#include "dsp/auto_tune.h"
+#include "dsp/pitch_detector.h"
 #include "dsp/sample_biquad.h"
 #include "effect/adapter/multi_parameter_target.h"
 #include "envelopes/adsr.h"
@@ -12,6 +14,7 @@
 #include "plugin/parameter_description.h"
 
 #include <cstdint>
+#include <memory>
 
 class TwAudioPlugin;
 class TwStoreContext;
@@ -102,6 +105,10 @@ public:
         TwParameterDescription MinFrequency, MaxFrequency, MinFrequencyRec, MaxFrequencyRec;
         TwParameterDescription Stabilization, Threshold, Accuracy, AutoTuneSpeed, AutoTuneDepth;
         bool AutoTuneEnable = false;
+        // Run state (audio thread): the detector analyses the first main input channel; built
+        // with the modulator, so that the audio thread only feeds it.
+        std::unique_ptr<TwPitchDetectorFFT> detector;
+        TwAutoTune autoTune;
     };
 
     // Every setting at its default, one target entry, SyncFactor 4 (a cycle per quarter note).
@@ -116,7 +123,9 @@ public:
     // recomputed and Learning is false.
     void Store(TwStoreContext& context);
 
-    // Keeps the rate and recomputes the follower factors; the ADSR gets the rate and is rebuilt.
+    // Keeps the rate and prepares the sources: follower factors and filters, the ADSR rebuilt
+    // for the rate (and guarded by the owner's processing lock from then on), the envelope idle,
+    // the random clock 0, the pitch detector and auto-tune reset for the rate.
     // Host or GUI thread (never while the audio thread runs this modulator without the lock).
     void SetSampleRate(double rate);
     double GetSampleRate() const noexcept { return sampleRate; }
@@ -179,6 +188,9 @@ public:
     double FollowerSource(const float* const* inputs, int frames, int channels) noexcept;
     double EnvelopeSource(const float* const* inputs, int frames, int channels) noexcept;
     double RandomSource(const SyncInput& sync, int frames) noexcept;
+    // The detected pitch of the first main input channel (snapped by the auto-tune when it is
+    // on) placed between the pitch range's ends; the last position while no pitch is heard.
+    double PitchSource(const float* const* inputs, int frames) noexcept;
     // The random generator's value of a step index, in [0, 1].
     static double RandomStep(std::int64_t step) noexcept;
     // The ADSR's run: trigger at a position, release after offset samples, advance by frames

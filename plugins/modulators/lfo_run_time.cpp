@@ -80,9 +80,8 @@ double TwLFO::ComputeValue(const SyncInput& sync, const float* const* inputs, in
         source = RandomSource(sync, frames);
         break;
     case TwLFOModePitch:
-        // The pitch follower holds its last position until the shared auto-tune arrives.
         modulation = &pitch.LFOModulation;
-        source = PitchPosition;
+        source = PitchSource(inputs, frames);
         break;
     default:
         return o;

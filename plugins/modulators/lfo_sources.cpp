@@ -1,5 +1,5 @@
-// TwLFO's signal sources: the envelope follower, the triggered ADSR and the random generator
-// (the pitch follower waits for the shared auto-tune).
+// TwLFO's signal sources: the envelope follower, the triggered ADSR, the random generator and the
+// pitch follower with its auto-tune.
 #include "plugins/modulators/lfo.h"
 
 #include "dsp/filter.h"
@@ -19,6 +19,13 @@ constexpr int SideChainSlot = 8;
 constexpr double QuarterNotesPerSecond = 2.0; // 120 bpm
 constexpr std::uint64_t HashFactor = 0x7F902C850237D73Dull;
 constexpr int BisectionSteps = 20;
+// Below this the detector reports no pitch.
+constexpr double LowestPitch = 20.0;
+// Frame overlap 0.995 - 0.295 (1 - accuracy)^2: 0.7 at accuracy 0, 0.995 at accuracy 1.
+constexpr double HighestOverlap = 0.995;
+constexpr double OverlapSpan = 0.295;
+constexpr double SemitonesPerOctave = 12.0;
+constexpr double CentsPerOctave = 1200.0;
 
 double Clamp01(double x) noexcept {
     return std::clamp(x, 0.0, 1.0);
@@ -244,4 +251,57 @@ double TwLFO::RandomSource(const SyncInput& sync, int frames) noexcept {
         return Signal.GetValue(v * r.IntervalSize.floating.value + r.PhaseShift.floating.value);
     }
     return std::min(2.0 * v - 1.0, 1.0);
+}
+
+// ---- pitch ----
+
+double TwLFO::PitchSource(const float* const* inputs, int frames) noexcept {
+    Pitch& p = pitch;
+    if (p.detector == nullptr) {
+        return PitchPosition;
+    }
+    TwPitchDetectorFFT& detector = *p.detector;
+    const double threshold = p.Threshold.floating.value;
+    detector.SetLevelThreshold(threshold * threshold);
+    detector.SetPitchRange(std::pow(10.0, p.MinFrequencyRec.floating.value),
+                           std::pow(10.0, p.MaxFrequencyRec.floating.value));
+    const double inaccuracy = 1.0 - p.Accuracy.floating.value;
+    const double overlap = HighestOverlap - OverlapSpan * inaccuracy * inaccuracy;
+    // The frame size stays, so a new overlap rebuilds nothing: no allocation here.
+    if (overlap != detector.GetOverlap()) {
+        detector.SetOverlap(overlap);
+    }
+    detector.SetHoldTime(p.Stabilization.floating.value);
+    const float* first = inputs != nullptr ? inputs[0] : nullptr;
+    if (first != nullptr && frames > 0) {
+        detector.AddSamples(first, frames);
+    }
+    double hertz = detector.GetPitch();
+    if (p.AutoTuneEnable) {
+        TwAutoTune& tune = p.autoTune;
+        const double speed = p.AutoTuneSpeed.floating.value;
+        const double depth = p.AutoTuneDepth.floating.value;
+        if (std::fabs(speed - tune.GetSpeed()) >= Tiny ||
+            std::fabs(depth - tune.GetDepth()) >= Tiny) {
+            tune.SetSpeedAndDepth(speed, depth);
+            tune.Update();
+        }
+        tune.ProcessFrequency(hertz, std::max(frames, 0));
+        hertz = tune.GetFrequency();
+    }
+    double lowest = p.MinFrequency.floating.value;
+    double highest = p.MaxFrequency.floating.value;
+    if (highest <= lowest + Tiny) {
+        lowest = Log20;
+        highest = Log20000;
+    }
+    if (!(hertz >= LowestPitch)) {
+        return PitchPosition; // no pitch: hold the last position
+    }
+    const double shift = p.ShiftOctaves.integer.value +
+                         p.ShiftSemitones.integer.value / SemitonesPerOctave +
+                         p.ShiftCents.floating.value / CentsPerOctave;
+    const double x = Clamp01((std::log10(hertz * std::exp2(shift)) - lowest) / (highest - lowest));
+    PitchPosition = 2.0 * x - 1.0;
+    return PitchPosition;
 }

@@ -3,6 +3,7 @@
 // the "Wet" gain with the input mixed under it through "Dry"; and its exported interface function.
 #pragma once
 
+#include "dsp/gain_stage.h"
 #include "dsp/parameter_ramp.h"
 #include "plugin/library_exports.h"
 #include "plugin/parameter_description.h"
@@ -49,7 +50,8 @@ public:
 private:
     void DescribeParameters();
     void ResetStates() noexcept;
-    // audio thread: fills one channel with the mode's signal; returns nothing, advances state.
+    // audio thread: fills one channel with the mode's signal and advances the state; the
+    // generator steps four at a time, the samples are those of single steps.
     void Generate(int mode, int channel, float* out, int frames, double probability) noexcept;
 
     TwParameterDescription parameters[ParameterCount];
@@ -59,6 +61,7 @@ private:
     float held[MaximumChannels] = {};
     TwParameterRamp dryRamp;
     TwParameterRamp wetRamp;
+    TwGainStage dryStage{0}; // the input under the noise, one channel per output
     int channelCount = 0;
     int sampleRate = 0;
 };

@@ -3,6 +3,7 @@
 #include "plugins/oscillator/oscillator_audio_effect_plugin.h"
 
 #include "dsp/gain_stage.h"
+#include "dsp/vector.h"
 #include "effect/adapter/parameter_formatters.h"
 #include "foundation/string/conversion.h"
 #include "foundation/sync/lock.h"
@@ -26,7 +27,7 @@ constexpr double NoWidth = 1e-50;
 constexpr int HighestNote = 127;
 constexpr int DryCategory = 51;
 constexpr int KnobColumns = 4;
-// Frames generated per pass into the stack buffer.
+// Frames generated per pass into the stack buffer before they are added to the output.
 constexpr int ChunkFrames = 256;
 
 double SemitoneRatio(double semitones) noexcept {
@@ -177,6 +178,7 @@ int TwOscillatorAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double
     TwLocker locker(GetLock());
     std::fill(std::begin(phases), std::end(phases), 0.0);
     channelCount = std::clamp(channels, 0, MaximumChannels);
+    dryStage.SetChannelCount(channelCount);
     sampleRate = std::isfinite(rate) && rate > 0.0 ? static_cast<int>(rate) : 0;
     return 0;
 }
@@ -190,27 +192,28 @@ void TwOscillatorAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioB
         return;
     }
     TwLocker locker(GetLock());
+    const float* inputs[MaximumChannels] = {};
+    float* outputs[MaximumChannels] = {};
+    for (int c = 0; c < channelCount; ++c) {
+        outputs[c] = block.GetOutputSlot(c);
+        inputs[c] = block.HasInputs() ? block.GetInputSlot(c) : nullptr;
+    }
+    // The input at the Dry gain replaces the outputs first, so that an input sharing its
+    // output's buffer is read before the wave lands there; a closed Dry reads no input at all.
+    dryRamp.target = parameters[DryIndex].FloatInEffect();
+    dryStage.Mix(dryRamp, TwGainScale::Squared, inputs, outputs, frames, 1.0, false);
     double wet = 0.0;
     double wetStep = 0.0;
-    double dry = 0.0;
-    double dryStep = 0.0;
     wetRamp.target = parameters[WetIndex].FloatInEffect();
-    dryRamp.target = parameters[DryIndex].FloatInEffect();
     TwGainStage::GetGains(wetRamp, TwGainScale::Squared, frames, wet, wetStep, 1.0);
-    TwGainStage::GetGains(dryRamp, TwGainScale::Squared, frames, dry, dryStep, 1.0);
-    const bool dryOff = dry == 0.0 && dryStep == 0.0;
     const TwSignalGenerator::Reader reader(signal);
     for (int c = 0; c < channelCount; ++c) {
-        float* out = block.GetOutputSlot(c);
+        float* out = outputs[c];
         if (out == nullptr) {
             continue;
         }
-        // Dry at 0 reads no input at all (nor its non-finite samples).
-        const float* in = block.HasInputs() && !dryOff ? block.GetInputSlot(c) : nullptr;
         double phase = phases[c];
         const double increment = increments[c];
-        // The wave goes through a stack buffer, so that an input sharing the output's buffer
-        // is read before its samples are overwritten.
         float wave[ChunkFrames];
         for (int done = 0; done < frames; done += ChunkFrames) {
             const int n = std::min(ChunkFrames, frames - done);
@@ -218,11 +221,8 @@ void TwOscillatorAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioB
                 wave[i] = reader.GetValue(phase);
                 phase += increment;
             }
-            for (int i = 0; i < n; ++i) {
-                const int j = done + i;
-                const double input = in != nullptr ? in[j] * (dry + dryStep * j) : 0.0;
-                out[j] = static_cast<float>(wave[i] * (wet + wetStep * j) + input);
-            }
+            VectorMultiplyAddRamp(out + done, wave, n, static_cast<float>(wet + wetStep * done),
+                                  static_cast<float>(wetStep));
         }
         signal.WrapPhase(phase);
         phases[c] = phase;

@@ -4,6 +4,7 @@
 // between the channels by "Width"; and its exported interface function.
 #pragma once
 
+#include "dsp/gain_stage.h"
 #include "dsp/parameter_ramp.h"
 #include "envelopes/signal_generator.h"
 #include "plugin/library_exports.h"
@@ -92,6 +93,7 @@ private:
     double increments[MaximumChannels] = {};
     TwParameterRamp dryRamp;
     TwParameterRamp wetRamp;
+    TwGainStage dryStage{0}; // the input under the wave, one channel per output
     int channelCount = 0;
     int sampleRate = 0;
 };

@@ -1,18 +1,27 @@
 // The generator build of the adapter around an effect that records its sub-block lengths: with
 // a modulator running no sub-block exceeds MaxLFOBlockSize, without one the host block passes
-// whole; the modulator's value reaches the target; and the modulators' stored form.
+// whole; the modulator's value reaches the target; the modulators' stored form, automation
+// adapters, randomisation with its undo and the modulator buttons' captions.
 #include "plugins/modulators/generator_audio_effect_plugin.h"
 
 #include "effect/adapter/deliverables.h"
+#include "foundation/string/conversion.h"
+#include "plugin/automation_adapter.h"
 #include "plugin/library_exports.h"
 #include "plugin/plugin.h"
+#include "streams/memory_stream.h"
 #include "testing/hosts/test_home.h"
 #include "xml/store_context.h"
 #include "xml/xml_item.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
 #include <memory>
+#include <set>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -129,6 +138,224 @@ TEST(TwGeneratorAudioEffectPluginTest, SettingsCarryBothModulators) {
     EXPECT_EQ(target.plugin->GetModulator(1).Mode, TwLFOModeRandom);
     EXPECT_TRUE(target.plugin->GetModulator(1).IsActive());
     EXPECT_FALSE(target.plugin->GetModulator(0).IsActive());
+}
+
+std::string Text(const TwXMLItem& item) {
+    TwMemoryStream stream;
+    item.Save(stream, true, TwString("utf-8"));
+    return std::string(reinterpret_cast<const char*>(stream.GetData()),
+                       static_cast<std::size_t>(stream.GetSize()));
+}
+
+// The modulator's stored form as text, to compare whole modulators.
+std::string StoredModulator(TwLFO& modulator) {
+    TwXMLItem item("Modulator");
+    TwStoreContext store(true, &item);
+    modulator.Store(store);
+    return Text(item);
+}
+
+std::string StoredSettings(TwGeneratorAudioEffectPlugin& plugin) {
+    TwXMLItem item("Settings");
+    TwStoreContext store(true, &item);
+    plugin.StoreSettings(store);
+    return Text(item);
+}
+
+std::string Utf8(const TwString& text) {
+    const TwCharBuffer bytes = text.ToUTF8(false);
+    return std::string(bytes.GetChars(), static_cast<std::size_t>(bytes.GetSize()));
+}
+
+TEST(TwGeneratorAudioEffectPluginTest, EveryModulatorSettingIsAnAutomatableParameter) {
+    Fixture f;
+    ASSERT_NE(f.plugin, nullptr);
+    TwGeneratorAudioEffectPlugin& plugin = *f.plugin;
+    // The effect's own parameter, then 55 values per modulator, in the modulators' sections.
+    EXPECT_EQ(plugin.FindParameterByID(TwString("LFO 1 Enabled")), 1);
+    EXPECT_EQ(plugin.FindParameterByID(TwString("LFO 2 Enabled")),
+              1 + ModulatorAutomationValueCount);
+    std::set<std::string> names;
+    int modulatorValues = 0;
+    for (int index = 0; index < plugin.GetParameterCount(); ++index) {
+        const std::string name = Utf8(plugin.GetParameterName(index));
+        EXPECT_TRUE(names.insert(name).second) << "duplicate " << name;
+        modulatorValues += name.rfind("LFO ", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(modulatorValues, 2 * ModulatorAutomationValueCount);
+
+    TwLFO& second = plugin.GetModulator(1);
+    const struct {
+        const char* id;
+        double normalized;
+        const double* setting;
+        double expected;
+    } cases[] = {
+        {"LFO 2 Frequency", 1.0, &second.Frequency.floating.value, 1.0},
+        {"LFO 2 Range", 0.25, &second.FirstEntry().Range.floating.value, 0.25},
+        {"LFO 2 Follower release", 0.5, &second.follower.Release.floating.value, 0.25},
+        {"LFO 2 Randomizer speed", 1.0, &second.randomizer.Speed.floating.value, 10.0},
+        {"LFO 2 Pitch auto-tune depth", 0.75, &second.pitch.AutoTuneDepth.floating.value, 0.75},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const int index = plugin.FindParameterByID(TwString(c.id));
+        ASSERT_GT(index, 0);
+        plugin.SetParameter(index, c.normalized, 0);
+        EXPECT_NEAR(*c.setting, c.expected, 1e-9);
+    }
+    const int octaves = plugin.FindParameterByID(TwString("LFO 2 Shift octaves"));
+    plugin.SetParameter(octaves, 1.0, 0);
+    EXPECT_EQ(second.pitch.ShiftOctaves.integer.value, 10);
+
+    // Automating "Enabled" switches the modulator and its editor switch.
+    plugin.SetParameter(plugin.FindParameterByID(TwString("LFO 2 Enabled")), 1.0, 0);
+    EXPECT_TRUE(second.IsActive());
+    EXPECT_EQ(second.EnabledSwitch, 1);
+}
+
+TEST(TwGeneratorAudioEffectPluginTest, SlightRandomisationLeavesTheModulatorsAlone) {
+    Fixture f;
+    ASSERT_NE(f.plugin, nullptr);
+    const std::string first = StoredModulator(f.plugin->GetModulator(0));
+    const std::string second = StoredModulator(f.plugin->GetModulator(1));
+    TwSeedRandom(7);
+    for (int round = 0; round < 20; ++round) {
+        f.plugin->GenerateRandomSettings(0.1);
+    }
+    EXPECT_EQ(StoredModulator(f.plugin->GetModulator(0)), first);
+    EXPECT_EQ(StoredModulator(f.plugin->GetModulator(1)), second);
+}
+
+TEST(TwGeneratorAudioEffectPluginTest, FullRandomisationRollsModulatorsOntoRandomisableTargets) {
+    Fixture f;
+    ASSERT_NE(f.plugin, nullptr);
+    TwGeneratorAudioEffectPlugin& plugin = *f.plugin;
+    TwSeedRandom(11);
+    int switchedOn = 0;
+    for (int round = 0; round < 40; ++round) {
+        plugin.GenerateRandomSettings(1.0);
+        for (int m = 0; m < TwGeneratorAudioEffectPlugin::ModulatorCount; ++m) {
+            TwLFO& modulator = plugin.GetModulator(m);
+            EXPECT_EQ(modulator.EnabledSwitch, modulator.Enabled.switchValues.value);
+            if (!modulator.IsActive()) {
+                continue;
+            }
+            ++switchedOn;
+            ASSERT_EQ(modulator.GetTargetCount(), 1);
+            const TwLFOParameter& entry = modulator.FirstEntry();
+            int sub = 0;
+            TwAudioPlugin::AutomationAdapter* target =
+                plugin.FindAutomationAdapter(entry.parameter, sub);
+            ASSERT_NE(target, nullptr);
+            EXPECT_TRUE(target->CanRandomize());
+            EXPECT_EQ(entry.ValueBackup, entry.Value.floating.value);
+            EXPECT_GE(modulator.Frequency.floating.value, 0.001);
+            EXPECT_LE(modulator.Frequency.floating.value, 1.0);
+        }
+    }
+    EXPECT_GT(switchedOn, 0);
+}
+
+TEST(TwGeneratorAudioEffectPluginTest, ShiftRandomUndoesTheLastRandomisationOnce) {
+    Fixture f;
+    ASSERT_NE(f.plugin, nullptr);
+    TwGeneratorAudioEffectPlugin& plugin = *f.plugin;
+    plugin.OnRandomButton(false, true); // nothing to undo yet
+    EXPECT_FALSE(plugin.IsRandomUndoAvailable());
+    const std::string before = StoredSettings(plugin);
+    TwSeedRandom(3);
+    plugin.OnRandomButton(false, false);
+    EXPECT_TRUE(plugin.IsRandomUndoAvailable());
+    const std::string randomised = StoredSettings(plugin);
+    EXPECT_NE(randomised, before);
+    plugin.OnRandomButton(false, true);
+    EXPECT_FALSE(plugin.IsRandomUndoAvailable());
+    EXPECT_EQ(StoredSettings(plugin), before);
+    // A second undo changes nothing.
+    plugin.GetModulator(0).Frequency.floating.value = 0.5;
+    const std::string edited = StoredSettings(plugin);
+    plugin.OnRandomButton(false, true);
+    EXPECT_EQ(StoredSettings(plugin), edited);
+}
+
+// Records the captions the adapter hands to the modulator buttons.
+struct CaptionShell : TwAdapterEditorShell {
+    std::string captions[2];
+    bool highlighted[2] = {};
+    void SetModulatorCaption(int index, const TwString& caption, bool on) override {
+        captions[index] = Utf8(caption);
+        highlighted[index] = on;
+    }
+};
+
+TEST(TwGeneratorAudioEffectPluginTest, ALearningModulatorsButtonReadsRec) {
+    Fixture f;
+    ASSERT_NE(f.plugin, nullptr);
+    CaptionShell shell;
+    f.plugin->GetEditorReferences().shell = &shell;
+    f.plugin->UpdateModulatorCaptions();
+    EXPECT_EQ(shell.captions[0], "Modulator 1");
+    EXPECT_EQ(shell.captions[1], "Modulator 2");
+    f.plugin->StartModulatorLearning(1, false);
+    EXPECT_EQ(shell.captions[1], "REC");
+    EXPECT_TRUE(shell.highlighted[1]);
+    EXPECT_EQ(shell.captions[0], "Modulator 1");
+    f.plugin->EndModulatorLearning(1);
+    EXPECT_EQ(shell.captions[1], "Modulator 2");
+    EXPECT_FALSE(shell.highlighted[1]);
+    f.plugin->GetEditorReferences().shell = nullptr;
+}
+
+TEST(TwGeneratorAudioEffectPluginThreadTest, ModulatorChangesBesideRunningBlocks) {
+    Fixture f;
+    ASSERT_NE(f.plugin, nullptr);
+    TwGeneratorAudioEffectPlugin& plugin = *f.plugin;
+    const int level = plugin.FindParameterByID(TwString("Level"));
+    TwLFO& follower = plugin.GetModulator(0);
+    follower.Mode = TwLFOModeFollower;
+    follower.BindEntry(follower.FirstEntry(), level);
+    follower.Switch(true);
+    TwLFO& pitch = plugin.GetModulator(1);
+    pitch.Mode = TwLFOModePitch;
+    pitch.BindEntry(pitch.FirstEntry(), level);
+    pitch.Switch(true);
+    const int release = plugin.FindParameterByID(TwString("LFO 1 Follower release"));
+    const int shape = plugin.FindParameterByID(TwString("LFO 1 Shape"));
+    const int envelope = plugin.FindParameterByID(TwString("LFO 2 Envelope"));
+    const int enabled = plugin.FindParameterByID(TwString("LFO 2 Enabled"));
+    ASSERT_GT(release, 0);
+    ASSERT_GT(shape, 0);
+    ASSERT_GT(envelope, 0);
+
+    std::atomic<bool> running{true};
+    std::thread audio([&] {
+        for (int block = 0; running && block < 2000; ++block) {
+            for (int i = 0; i < HostBlock; ++i) {
+                f.left[i] = f.right[i] = static_cast<float>(0.5 * std::sin(0.05 * i));
+            }
+            float* inputs[TwMaxChannelSlots] = {f.left.data(), f.right.data()};
+            float* outputs[TwMaxChannelSlots] = {f.left.data(), f.right.data()};
+            plugin.ProcessAudio(TwAudioBlock(inputs, outputs, HostBlock, plugin.GetBlockLayout()),
+                                true);
+        }
+    });
+    for (int round = 0; round < 30; ++round) {
+        const double x = (round % 7) / 6.0;
+        plugin.SetParameter(release, x, 0);
+        plugin.SetParameter(shape, x, 0);
+        plugin.SetParameter(envelope + 1, x, 0);
+        plugin.SetParameter(enabled, round % 2 == 0 ? 1.0 : 0.0, 0);
+        plugin.StartModulatorLearning(0, round % 3 == 0);
+        plugin.EndModulatorLearning(0);
+        plugin.OnRandomButton(round % 2 == 0, false);
+        plugin.OnRandomButton(false, true);
+        plugin.ProcessUpdate();
+    }
+    running = false;
+    audio.join();
+    const double value = plugin.GetParameter(level);
+    EXPECT_TRUE(std::isfinite(value) && value >= 0.0 && value <= 1.0);
 }
 
 } // namespace

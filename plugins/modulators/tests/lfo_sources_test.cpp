@@ -1,10 +1,13 @@
 // The modulator's sources: follower levels by mode, the triggered envelope's note counting and
-// retrigger, and the random source's repeatable steps.
+// retrigger, the random source's repeatable steps and the pitch follower with its auto-tune.
 #include "plugins/modulators/lfo.h"
+
+#include "testing/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -101,6 +104,98 @@ TEST(TwLFOSourcesTest, RandomRepeatsForTheSamePositions) {
     first.randomizer.Smoothness.floating.value = 0.0;
     const double v = first.ComputeValue({120.0, 3.0}, nullptr, 32, 1);
     EXPECT_NEAR(v, std::min(2.0 * TwLFO::RandomStep(4) - 1.0, 1.0), 1e-12);
+}
+
+// Runs the pitch mode on a sine (silence for 0 Hz) for two seconds in 480-frame sub-blocks.
+void FeedSine(TwLFO& modulator, double hertz, double seconds = 2.0) {
+    constexpr int Block = 480;
+    std::vector<float> samples(Block);
+    const float* inputs[16] = {samples.data()};
+    const int blocks = static_cast<int>(seconds * Rate / Block);
+    for (int b = 0; b < blocks; ++b) {
+        for (int i = 0; i < Block; ++i) {
+            const double t = (static_cast<double>(b) * Block + i) / Rate;
+            samples[i] = static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * hertz * t));
+        }
+        modulator.ComputeValue({}, inputs, Block, 1);
+    }
+}
+
+// The position of a frequency over the default range 20 Hz .. 20 kHz.
+double PitchPositionOf(double hertz) {
+    return 2.0 * (std::log10(hertz) - std::log10(20.0)) / 3.0 - 1.0;
+}
+
+struct PitchCase {
+    const char* name;
+    double input;    // Hz
+    int octaves;     // ShiftOctaves
+    bool autoTune;   // at speed and depth 100 %
+    double expected; // Hz the position stands for
+    double cents;    // tolerance
+};
+
+TEST(TwLFOSourcesTest, PitchPlacesTheDetectedFrequencyInTheRange) {
+    const double sharp = 440.0 * std::exp2(30.0 / 1200.0);
+    const PitchCase cases[] = {
+        // The detector's own estimate lies within a few cents.
+        {"plain", 440.0, 0, false, 440.0, 10.0},
+        {"an octave up", 440.0, 1, false, 880.0, 10.0},
+        {"30 cents sharp, untuned", sharp, 0, false, sharp, 10.0},
+        // Snapped to the scale note exactly.
+        {"30 cents sharp, tuned", sharp, 0, true, 440.0, 0.01},
+    };
+    for (const PitchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TwLFO m;
+        m.Mode = TwLFOModePitch;
+        m.pitch.ShiftOctaves.integer.value = c.octaves;
+        m.pitch.AutoTuneEnable = c.autoTune;
+        m.pitch.AutoTuneSpeed.floating.value = 1.0;
+        m.pitch.AutoTuneDepth.floating.value = 1.0;
+        m.pitch.Accuracy.floating.value = 0.0; // the widest hop keeps the test quick
+        m.SetSampleRate(Rate);
+        FeedSine(m, c.input);
+        // One cent is log10(2) / 1200 of a decade; the range spans three decades.
+        const double perCent = 2.0 * std::log10(2.0) / 1200.0 / 3.0;
+        EXPECT_NEAR(m.PitchPosition, PitchPositionOf(c.expected), c.cents * perCent);
+    }
+}
+
+TEST(TwLFOSourcesTest, PitchHoldsItsPositionThroughSilenceAndMixesTheOscillator) {
+    TwLFO m;
+    m.Mode = TwLFOModePitch;
+    m.pitch.Accuracy.floating.value = 0.0;
+    m.SetSampleRate(Rate);
+    const float* silence[16] = {};
+    EXPECT_DOUBLE_EQ(m.ComputeValue({}, silence, 480, 1), 0.0); // nothing heard yet
+    FeedSine(m, 1000.0);
+    FeedSine(m, 0.0, 0.5); // the frames across the fade end
+    const double heard = m.PitchPosition;
+    EXPECT_NEAR(heard, PitchPositionOf(1000.0), 2e-3);
+    FeedSine(m, 0.0, 1.0);
+    EXPECT_DOUBLE_EQ(m.PitchPosition, heard);
+    // Half oscillator, half pitch; the oscillator value is taken before the phase moves.
+    m.pitch.LFOModulation.floating.value = 0.5;
+    const double oscillator = m.Signal.GetValue(m.OscillatorPhase);
+    EXPECT_NEAR(m.ComputeValue({}, silence, 480, 1), 0.5 * oscillator + 0.5 * heard, 1e-12);
+}
+
+TEST(TwLFOSourcesTest, PitchReconfiguresOnTheAudioSideWithoutAllocating) {
+    TwLFO m;
+    m.Mode = TwLFOModePitch;
+    m.SetSampleRate(Rate);
+    std::vector<float> samples(480, 0.25f);
+    const float* inputs[16] = {samples.data()};
+    TwHeapAllocationCounter counter;
+    for (int block = 0; block < 20; ++block) {
+        // A new accuracy changes the frames' overlap, a new stabilisation the hold.
+        m.pitch.Accuracy.floating.value = block / 20.0;
+        m.pitch.Stabilization.floating.value = block / 40.0;
+        m.pitch.AutoTuneEnable = block % 2 == 0;
+        m.ComputeValue({}, inputs, 480, 1);
+    }
+    EXPECT_EQ(counter.Allocations(), 0);
 }
 
 } // namespace

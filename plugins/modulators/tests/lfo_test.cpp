@@ -3,6 +3,7 @@
 // the follower factors and the clipboard form.
 #include "plugins/modulators/lfo.h"
 #include "plugins/modulators/lfo_clipboard.h"
+#include "plugins/modulators/parameter_records.h"
 
 #include "foundation/core/exception.h"
 #include "testing/memory_clipboard.h"
@@ -223,6 +224,27 @@ TEST(TwLFOTest, EveryAutomatedSettingHasItsOwnName) {
     for (const TwParameterDescription* record : records) {
         EXPECT_TRUE(names.insert(Utf8(record->name)).second) << Utf8(record->name);
     }
+}
+
+TEST(TwLFOTest, IntegerSettingsAreIntegerRecordsAtTheirDefault) {
+    TwLFO modulator;
+    const TwParameterDescription& octaves = modulator.pitch.ShiftOctaves;
+    EXPECT_EQ(octaves.type, TwParameterTypeInteger);
+    EXPECT_EQ(Utf8(octaves.name), "Shift octaves");
+    EXPECT_EQ(octaves.integer.min, -10);
+    EXPECT_EQ(octaves.integer.max, 10);
+    EXPECT_EQ(octaves.integer.defaultValue, 0);
+    EXPECT_EQ(octaves.integer.value, 0);
+    EXPECT_EQ(modulator.pitch.ShiftSemitones.integer.min, -24);
+
+    // Bounds in reverse order are put right and the default is held within them.
+    TwParameterDescription record;
+    InitIntParameterRecord(record, TwString("Steps"), TwString("steps"), TwString(), 8, 1, 12,
+                           TwString("{0}"), nullptr);
+    EXPECT_EQ(record.integer.min, 1);
+    EXPECT_EQ(record.integer.max, 8);
+    EXPECT_EQ(record.integer.defaultValue, 8);
+    EXPECT_EQ(record.integer.value, 8);
 }
 
 TEST(TwLFOTest, SampleRateGivesTheFollowerFactors) {

@@ -1,4 +1,6 @@
-// The built TwNoiseGenerator library through both test hosts: the shared smoke checks.
+// The built TwNoiseGenerator library through both test hosts: the shared smoke checks and the
+// modulators' parameters.
+#include "plugins/modulators/tests/generator_host_checks.h"
 #include "plugins/noise_generator/noise_generator_audio_effect_plugin.h"
 #include "testing/hosts/effect_smoke_checks.h"
 
@@ -20,6 +22,11 @@ TEST(TwNoiseGeneratorHostTest, PassesTheEffectSmokeChecks) {
                              4.0f};
     effect.generator = true;
     TwRunEffectSmokeChecks(effect);
+}
+
+TEST(TwNoiseGeneratorHostTest, ShowsTheModulatorsAsParameters) {
+    TwCheckGeneratorModulatorParameters(TW_NOISE_GENERATOR_VST2_FILE, TW_NOISE_GENERATOR_VST3_FILE,
+                                        Plugin::ParameterCount);
 }
 
 } // namespace

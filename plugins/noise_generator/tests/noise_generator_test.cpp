@@ -64,6 +64,28 @@ TEST(TwNoiseGeneratorTest, SameSeedGivesTheSameSequence) {
     EXPECT_NE(first.Run(1000), a);
 }
 
+TEST(TwNoiseGeneratorTest, EveryModeGivesTheSameSamplesInAnyBlockSplit) {
+    // Odd splits leave remainders after the four-sample passes and draws unused in a batch.
+    const int splits[] = {1, 3, 4, 5, 7, 250, 256, 257};
+    for (int mode = 0; mode < Noise::ModeCount; ++mode) {
+        SCOPED_TRACE(mode);
+        Fixture whole(mode, 77u);
+        Fixture split(mode, 77u);
+        whole.Set(Noise::ProbabilityIndex, 0.5);
+        split.Set(Noise::ProbabilityIndex, 0.5);
+        whole.Run(1);
+        split.Run(1);
+        const int total = 1 + 3 + 4 + 5 + 7 + 250 + 256 + 257;
+        const std::vector<float> expected = whole.Run(total);
+        std::vector<float> pieces;
+        for (int frames : splits) {
+            const std::vector<float>& part = split.Run(frames);
+            pieces.insert(pieces.end(), part.begin(), part.end());
+        }
+        EXPECT_EQ(pieces, expected);
+    }
+}
+
 // Power in [low, high) Hz from Hann-windowed 4096-point spectra averaged over the signal.
 double BandPower(const std::vector<float>& signal, double low, double high) {
     constexpr int Size = 4096;

@@ -1,4 +1,6 @@
-// The built TwOscillator library through both test hosts: the shared smoke checks.
+// The built TwOscillator library through both test hosts: the shared smoke checks and the
+// modulators' parameters.
+#include "plugins/modulators/tests/generator_host_checks.h"
 #include "plugins/oscillator/oscillator_audio_effect_plugin.h"
 #include "testing/hosts/effect_smoke_checks.h"
 
@@ -47,6 +49,13 @@ TEST(TwOscillatorHostTest, AHostNoteReachesTheOscillator) {
     host.SendMidi({TwVst2TestHost::NoteOn(0, 0, 69, 100)});
     host.ProcessReplacing(Frames);
     EXPECT_NEAR(CrossingRate(host.Output(0), Frames), 440.0, 2.0);
+}
+
+TEST(TwOscillatorHostTest, ShowsTheModulatorsAsParameters) {
+    // The eight records and the four values of the "Shape" special parameter.
+    constexpr int ShapeValues = 4;
+    TwCheckGeneratorModulatorParameters(TW_OSCILLATOR_VST2_FILE, TW_OSCILLATOR_VST3_FILE,
+                                        Plugin::ParameterCount + ShapeValues);
 }
 
 } // namespace
