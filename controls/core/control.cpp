@@ -280,11 +280,13 @@ bool TwControl::DeleteChildren(std::int32_t first) {
     }
     bool focusDeleted = false;
     const auto deleteChild = [&](TwControl* child) {
-        child->DeleteChildren(0);
-        const TwControl* focused = root->focusedControl;
-        if (focused == child) {
-            focusDeleted = true;
+        for (const TwControl* at = root->focusedControl; at != nullptr; at = at->parent) {
+            if (at == child) {
+                focusDeleted = true;
+                break;
+            }
         }
+        child->DeleteChildren(0);
         if (captureChild == child && child->captureChild == nullptr) {
             child->ReleaseMouse();
         }
