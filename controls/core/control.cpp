@@ -378,7 +378,12 @@ TwStyle* TwControl::GetStyle() const noexcept {
 
 void TwControl::SetStyle(TwStyle* newStyle) {
     TwRootLock guard(*this, TwRootLock::Exclusive);
-    if (newStyle == GetStyle()) {
+    // Null stands for the default style: setting it while that is in effect changes nothing.
+    TwWindows* windows = GetWindows();
+    TwStyle* effective = newStyle != nullptr
+                             ? newStyle
+                             : (windows != nullptr ? windows->GetDefaultStyle() : nullptr);
+    if (effective == GetStyle()) {
         return;
     }
     DetachStyle();
