@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
-#include <thread>
 
 namespace {
 
@@ -23,8 +22,12 @@ namespace {
 std::atomic<int> unnamedControlCounter{0};
 // Set by the plug-in module's initialisation; copied into each new control.
 std::atomic<bool> closeOnDeactivationDefault{false};
-// The thread that owns the trees: the GUI thread. Recorded by the first root lock taken.
-std::atomic<std::thread::id> guiThread{};
+#ifndef NDEBUG
+// The thread that owns the trees (the GUI thread), named by the address of its own marker;
+// recorded by the first root lock taken.
+thread_local char threadMarker = 0;
+std::atomic<const char*> guiThread{nullptr};
+#endif
 
 void RemoveFrom(std::vector<TwControl*>& list, TwControl* control) noexcept {
     auto found = std::find(list.begin(), list.end(), control);
@@ -44,10 +47,10 @@ TwRootLock::TwRootLock(const TwControl& control, Mode mode) : mode(mode) {
         return;
     }
 #ifndef NDEBUG
-    std::thread::id expected{};
-    const std::thread::id self = std::this_thread::get_id();
+    const char* expected = nullptr;
+    const char* self = &threadMarker;
     guiThread.compare_exchange_strong(expected, self);
-    assert((expected == std::thread::id{} || expected == self) &&
+    assert((expected == nullptr || expected == self) &&
            "a root lock is taken only on the GUI thread");
 #endif
     lock->Acquire(mode == Exclusive ? TwERWLock::Exclusive : TwERWLock::Shared, -1);
