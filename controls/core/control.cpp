@@ -23,10 +23,10 @@ std::atomic<int> unnamedControlCounter{0};
 // Set by the plug-in module's initialisation; copied into each new control.
 std::atomic<bool> closeOnDeactivationDefault{false};
 #ifndef NDEBUG
-// The thread that owns the trees (the GUI thread), named by the address of its own marker;
-// recorded by the first root lock taken.
+// Names the calling thread by the address of its own marker.
 thread_local char threadMarker = 0;
-std::atomic<const char*> guiThread{nullptr};
+// The key under which a root keeps the thread that owns its tree ("TwLT"), for the debug check.
+constexpr std::int32_t LockThreadKey = 0x54774C54;
 #endif
 
 void RemoveFrom(std::vector<TwControl*>& list, TwControl* control) noexcept {
@@ -47,10 +47,13 @@ TwRootLock::TwRootLock(const TwControl& control, Mode mode) : mode(mode) {
         return;
     }
 #ifndef NDEBUG
-    const char* expected = nullptr;
-    const char* self = &threadMarker;
-    guiThread.compare_exchange_strong(expected, self);
-    assert((expected == nullptr || expected == self) &&
+    // The first thread that takes the lock of a tree owns it (the GUI thread); no other may.
+    TwPropertyTable& properties = control.root->properties;
+    const auto self = reinterpret_cast<std::intptr_t>(&threadMarker);
+    if (!properties.Contains(LockThreadKey)) {
+        properties.SetValue(LockThreadKey, self);
+    }
+    assert(properties.GetValue(LockThreadKey) == self &&
            "a root lock is taken only on the GUI thread");
 #endif
     lock->Acquire(mode == Exclusive ? TwERWLock::Exclusive : TwERWLock::Shared, -1);
