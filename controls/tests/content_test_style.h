@@ -2,12 +2,14 @@
 // icon bitmap, and no decoration.
 #pragma once
 
+#include "controls/core/renderer.h"
 #include "controls/core/style.h"
 #include "windows/bitmap.h"
 #include "windows/font.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class TwContentTestStyle : public TwStyle {
 public:
@@ -23,6 +25,9 @@ public:
             colour = TwColor{0, 0, 0, 255};
         }
     }
+
+    // Gives the style a renderer, so that draw scopes get drawers bound to their controls.
+    void UseRenderer() { SetRenderer(std::make_unique<TwRenderer>(*this)); }
 
     TwStyleDescription& GetDescription(TwStyleDescription& description) override {
         return description;
