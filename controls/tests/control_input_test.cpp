@@ -2,6 +2,8 @@
 // of key events, resize edges, window drags, timers and dropped files.
 #include "controls/core/control.h"
 
+#include "controls/core/layout.h"
+
 #include "controls/tests/control_test_fixture.h"
 #include "testing/string_text.h"
 
@@ -269,6 +271,7 @@ TEST_F(TwInputTest, ChildrenOfADisabledParentAreNotEnabledInTheTree) {
 
 TEST_F(TwInputTest, EscapeClosesOnlyWindowsThatCloseOnEscape) {
     window.openModal = true;
+    window.modeless = true;
     window.closeOnEscape = false;
     EXPECT_EQ(window.DispatchEvent(Key(E::KeyDown, KeyEscape)), 0);
     EXPECT_EQ(window.modalResult, 0);
@@ -357,7 +360,16 @@ TEST_F(TwInputTest, DraggingTheCaptionMovesTheWindow) {
     EXPECT_FALSE(native->captured);
 }
 
+// Lets its owner grow both ways, so that a relayout keeps the window's dragged size.
+class TwStretchBothWays : public TwLayout {
+public:
+    using TwLayout::TwLayout;
+    std::uint8_t GetAdaptFlags() override { return AdaptX | AdaptY; }
+};
+
 TEST_F(TwInputTest, DraggingTheRightEdgeResizesLiveWithinTheLimits) {
+    new TwStretchBothWays(&window);
+    window.minimalSizeFixed = true;
     window.minimalSize = {150, 50};
     window.maximalSize = {250, 400};
     window.DispatchEvent(At(E::LeftButtonDown, 198, 50));
