@@ -23,8 +23,10 @@ bool IsEmpty(const TwRect& rect) noexcept {
 
 TwControlInvalidator::TwControlInvalidator(TwControl* boundControl) : control(boundControl) {
     TwGuardEntry("TwControlInvalidator::TwControlInvalidator", [this] {
-        TwControlInvalidatorThread::GetInstance().Register(this);
+        // Connected before the worker can see it; should the worker fail to start, the
+        // invalidator stays registered and the next start serves it.
         notify.AddHandler(this, &TwControlInvalidator::OnInvalidateHandler);
+        TwControlInvalidatorThread::GetInstance().Register(this);
     });
 }
 
