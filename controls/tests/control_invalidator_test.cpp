@@ -13,11 +13,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -119,6 +123,68 @@ TEST_F(TwControlInvalidatorTest, NothingIsRecordedWithoutControlOrWindowSystem) 
     TwControlInvalidator beforeWindows(&window);
     beforeWindows.InvalidateAll();
     EXPECT_EQ(beforeWindows.GetPendingRect(), EmptyRect);
+}
+
+TEST_F(TwControlInvalidatorTest, RecordingBesideResizesOnTheGuiThread) {
+    // The recording side never reads the size the GUI thread writes (ThreadSanitizer would
+    // report it); every request still repaints the size in force when it is handled.
+    TwControlInvalidator invalidator(&window);
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        while (!done.load()) {
+            invalidator.InvalidateAll();
+        }
+    });
+    for (int step = 0; step < 200; ++step) {
+        window.size = TwPoint{40 + step % 20, 20 + step % 10};
+        window.UpdateClipRects();
+    }
+    done.store(true);
+    audio.join();
+    native.invalidated.clear();
+    window.dirtyRect = EmptyRect;
+    window.dirty = 0;
+    TwControlInvalidatorThread::GetInstance().ProcessInvalidators();
+    RunPostedEvents();
+    ASSERT_EQ(native.invalidated.size(), 1u);
+    EXPECT_EQ(native.invalidated[0], (TwRect{0, 0, window.size.x - 1, window.size.y - 1}));
+}
+
+// The nice values of this process's threads.
+std::vector<int> ThreadNiceValues() {
+    std::vector<int> values;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        // Plain stdio: the stream buffer's iterators trip -Wnull-dereference at -O2.
+        std::FILE* stat = std::fopen((task.path() / "stat").c_str(), "r");
+        if (stat == nullptr) {
+            continue;
+        }
+        char buffer[1024] = {};
+        const std::size_t read = std::fread(buffer, 1, sizeof buffer - 1, stat);
+        std::fclose(stat);
+        const std::string text(buffer, read);
+        // Fields after the command's closing parenthesis: state is field 3, nice field 19.
+        const std::size_t close = text.rfind(')');
+        if (close == std::string::npos) {
+            continue;
+        }
+        std::istringstream fields(text.substr(close + 2));
+        std::string field;
+        for (int index = 3; index <= 19 && fields >> field; ++index) {
+            if (index == 19) {
+                values.push_back(std::stoi(field));
+            }
+        }
+    }
+    return values;
+}
+
+TEST_F(TwControlInvalidatorTest, WorkerRunsAtTheIdlePriority) {
+    TwControlInvalidator invalidator(&window);
+    ASSERT_TRUE(TwControlInvalidatorThread::GetInstance().HasSystemThread());
+    const std::vector<int> values = ThreadNiceValues();
+    EXPECT_NE(std::find(values.begin(), values.end(), 19), values.end())
+        << "no thread of the process runs at nice 19";
 }
 
 TEST_F(TwControlInvalidatorTest, RegistrationFollowsTheInvalidatorsLifetime) {
