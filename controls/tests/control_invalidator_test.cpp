@@ -70,9 +70,10 @@ TEST_F(TwControlInvalidatorTest, ManyRequestsFromAnotherThreadGiveOneRepaint) {
     EXPECT_EQ(native.invalidated[0], (TwRect{0, 0, 59, 29}));
     EXPECT_EQ(invalidator.GetPendingRect(), EmptyRect);
 
-    // Nothing pending: a pass posts nothing until the next request.
+    // Nothing pending: later passes (the worker's too) repaint nothing until the next request.
     TwControlInvalidatorThread::GetInstance().ProcessInvalidators();
-    EXPECT_EQ(invalidator.notify.GetPendingCount(), 0);
+    RunPostedEvents();
+    EXPECT_EQ(native.invalidated.size(), 1u);
 }
 
 TEST_F(TwControlInvalidatorTest, TheWorkerCarriesARequestToTheGuiThread) {
@@ -130,12 +131,15 @@ TEST_F(TwControlInvalidatorTest, RecordingBesideResizesOnTheGuiThread) {
     // report it); every request still repaints the size in force when it is handled.
     TwControlInvalidator invalidator(&window);
     std::atomic<bool> done{false};
+    std::atomic<int> calls{0};
     std::thread audio([&] {
         while (!done.load()) {
             invalidator.InvalidateAll();
+            calls.fetch_add(1);
         }
     });
-    for (int step = 0; step < 200; ++step) {
+    // Resizes go on until the two threads have overlapped for a while.
+    for (int step = 0; step < 200 || calls.load() < 1000; ++step) {
         window.size = TwPoint{40 + step % 20, 20 + step % 10};
         window.UpdateClipRects();
     }
