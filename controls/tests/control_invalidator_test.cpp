@@ -186,9 +186,17 @@ std::vector<int> ThreadNiceValues() {
 TEST_F(TwControlInvalidatorTest, WorkerRunsAtTheIdlePriority) {
     TwControlInvalidator invalidator(&window);
     ASSERT_TRUE(TwControlInvalidatorThread::GetInstance().HasSystemThread());
-    const std::vector<int> values = ThreadNiceValues();
-    EXPECT_NE(std::find(values.begin(), values.end(), 19), values.end())
-        << "no thread of the process runs at nice 19";
+    // A new worker applies its priority itself as it starts: look again for a while (a
+    // generous bound, not a measure of speed).
+    bool idle = false;
+    for (int round = 0; round < 400 && !idle; ++round) {
+        const std::vector<int> values = ThreadNiceValues();
+        idle = std::find(values.begin(), values.end(), 19) != values.end();
+        if (!idle) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    EXPECT_TRUE(idle) << "no thread of the process runs at nice 19";
 }
 
 TEST_F(TwControlInvalidatorTest, RegistrationFollowsTheInvalidatorsLifetime) {
