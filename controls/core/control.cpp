@@ -42,7 +42,8 @@ void RemoveFrom(std::vector<TwControl*>& list, TwControl* control) noexcept {
 // Root lock
 
 TwRootLock::TwRootLock(const TwControl& control, Mode mode) : mode(mode) {
-    lock = control.root != nullptr ? control.root->rootLock.get() : nullptr;
+    // Every control has a root (itself for a root) from its construction on.
+    lock = control.root->rootLock.get();
     if (lock == nullptr) {
         return;
     }

@@ -425,6 +425,8 @@ public:
     void DispatchTimerTick();
     // The key of a top window's timer list in its property table ("TwTM").
     static constexpr std::int32_t TimerListKey = 0x5477544D;
+    // The key under which a top window notes that it holds the mouse capture ("TwCP").
+    static constexpr std::int32_t MouseCaptureKey = 0x54774350;
     // Appends the control to its root's fallback handlers.
     void AddFallbackHandler();
     bool TrackWindowDrag(std::int32_t x, std::int32_t y);

@@ -601,6 +601,7 @@ void TwControl::CaptureMouse() {
         control->parent->captureChild = control;
         control->parent->SetHoverChild(control);
     }
+    root->properties.SetValue(MouseCaptureKey, 1);
     if (TwNativeWindow* native = GetNativeWindow()) {
         native->SetCapture(true);
     }
@@ -611,6 +612,7 @@ void TwControl::ReleaseMouse() {
     for (TwControl* control = this; control->parent != nullptr; control = control->parent) {
         control->parent->captureChild = nullptr;
     }
+    root->properties.Remove(MouseCaptureKey);
     if (TwNativeWindow* native = GetNativeWindow()) {
         native->SetCapture(false);
     }
@@ -631,13 +633,10 @@ void TwControl::ClearCaptureChain() {
 }
 
 bool TwControl::HoldsCapture() const {
-    if (captureChild != nullptr) {
+    if (captureChild != nullptr || !root->properties.Contains(MouseCaptureKey)) {
         return false;
     }
-    if (parent != nullptr) {
-        return parent->captureChild == this;
-    }
-    return windowDragCapture || leftDown || middleDown || rightDown;
+    return parent == nullptr || parent->captureChild == this;
 }
 
 void TwControl::SetHoverChild(TwControl* child) {
@@ -1042,7 +1041,10 @@ bool TwControl::TrackWindowDrag(std::int32_t x, std::int32_t y) {
 
 bool TwControl::EndWindowDrag(std::int32_t x, std::int32_t y) {
     TwRootLock guard(*this, TwRootLock::Exclusive);
+    // The release that ends a drag is consumed before the window's own handler: the press that
+    // began the drag is taken back here.
     if (moving) {
+        leftDown = false;
         moving = false;
         windowDragCapture = false;
         ReleaseMouse();
@@ -1061,6 +1063,7 @@ bool TwControl::EndWindowDrag(std::int32_t x, std::int32_t y) {
     }
     SetSize({dragRect.right, dragRect.bottom});
     RepaintNow();
+    leftDown = false;
     dragEdges = 0;
     windowDragCapture = false;
     ReleaseMouse();

@@ -247,3 +247,35 @@ TEST_F(TwControlGeometryTest, DefaultSizeAndOrientationComeFromTheStyle) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TwControlGeometryTest, ShowOnlyShowsOneMemberAndRelaysOutOnce) {
+    TwControl window(nullptr, "W");
+    window.size = {100, 100};
+    TwControlList pages;
+    for (const char* name : {"Page1", "Page2", "Page3"}) {
+        pages.push_back(new TwTestControl(&window, name, {0, 0, 49, 49}));
+    }
+    TwFakeNativeWindow& native = MakeWindow(window);
+    native.invalidated.clear();
+    pages.ShowOnly(pages[1], false);
+    EXPECT_FALSE(pages[0]->visible);
+    EXPECT_TRUE(pages[1]->visible);
+    EXPECT_FALSE(pages[2]->visible);
+    EXPECT_TRUE(window.realized);            // put back after the batch
+    EXPECT_TRUE(native.invalidated.empty()); // nothing drawn while the batch ran
+    pages.SetEnabled(false);
+    EXPECT_FALSE(pages[0]->enabled || pages[1]->enabled || pages[2]->enabled);
+}
+
+TEST_F(TwControlGeometryTest, ASpacerHoldsSpaceWithoutDrawing) {
+    TwControl window(nullptr, "W");
+    TwSpacer spacer(&window, "Gap", 8, 4);
+    EXPECT_EQ(spacer.controlType, TwControlTypeEmpty);
+    EXPECT_EQ(spacer.minClientSize, (TwPoint{8, 4}));
+    EXPECT_EQ(spacer.layoutRatio, (TwPoint{0, 0}));
+    EXPECT_EQ(spacer.GetOwnBufferMode(), 0);
+}
+
+} // namespace

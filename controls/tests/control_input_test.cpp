@@ -358,6 +358,11 @@ TEST_F(TwInputTest, DraggingTheCaptionMovesTheWindow) {
     EXPECT_FALSE(window.moving);
     EXPECT_FALSE(window.windowDragCapture);
     EXPECT_FALSE(native->captured);
+    EXPECT_FALSE(window.leftDown);
+    // After the drag the children get their presses again.
+    window.DispatchEvent(OnA);
+    window.DispatchEvent(At(E::LeftButtonUp, 40, 40));
+    EXPECT_EQ(Routed(*a), (std::vector<int>{E::LeftButtonDown, E::LeftButtonUp}));
 }
 
 // Lets its owner grow both ways, so that a relayout keeps the window's dragged size.
