@@ -453,6 +453,13 @@ public:
 
     // Creates controls, layouts and values from XML descriptions (layout/xml_control_loader.h).
     class TwXmlLoader;
+    // How LoadFromXml creates the children of its element (parent, element, add to layout):
+    // the XML control loader installs itself on its first use. Null removes it.
+    using XmlChildrenCreator = void (*)(TwControl* parent, TwXMLItem& element, bool addToLayout);
+    static void SetXmlChildrenCreator(XmlChildrenCreator creator) noexcept;
+    // The children of the element through the installed loader, not added to a layout; without
+    // a loader the child elements are passed over. LoadFromXml calls it after its attributes.
+    void CreateXmlChildren(TwXMLItem& element);
 
     // The layout pass of a top window: the saved state once, the adapt pass once, the minimal
     // sizes once (until InvalidateMinimalSize), clip rectangles, centring on the first pass.

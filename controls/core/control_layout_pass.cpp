@@ -11,17 +11,6 @@
 
 namespace {
 
-// Work area assumed when the window system reports one without width or height (headless, or a
-// failed query): a common desktop, so that centring and the plastic aspect stay meaningful.
-constexpr TwRect DefaultWorkArea{0, 0, 1023, 767};
-
-TwRect UsableWorkArea(const TwRect& area) {
-    if (area.right < area.left || area.bottom < area.top) {
-        return DefaultWorkArea;
-    }
-    return area;
-}
-
 // Restores the plastic flag that the plastic search sets for its duration, also when a plastic
 // law throws.
 class PlasticFlagScope {
@@ -211,9 +200,10 @@ void TwControl::AdjustPlasticSize(std::int32_t& width, std::int32_t& height) {
     GetContentSize(lowerWidth, startHeight);
     std::int32_t lowerHeight = ComputePlasticSize(0, lowerWidth);
 
-    const TwRect work = UsableWorkArea(GetWorkArea(this));
-    const std::int32_t workWidth = work.right - work.left + 1;
-    const std::int32_t workHeight = work.bottom - work.top + 1;
+    // GetWorkArea never reports an empty area; the guard keeps the division safe regardless.
+    const TwRect work = GetWorkArea(this);
+    const std::int32_t workWidth = std::max(work.right - work.left + 1, 1);
+    const std::int32_t workHeight = std::max(work.bottom - work.top + 1, 1);
     const double aspect =
         static_cast<double>(workWidth) / static_cast<double>(workHeight) * plasticAspect;
 
@@ -297,7 +287,7 @@ void TwControl::RealizeWindow() {
 
     if (moveToScreenCenter) {
         if (!(stateLoadedNow && windowRectRestored)) {
-            const TwRect work = UsableWorkArea(GetWorkArea(ownerWindow));
+            const TwRect work = GetWorkArea(ownerWindow);
             const TwPoint effective = GetEffectiveSize();
             position.x = (work.left + work.right) / 2 - effective.x / 2;
             position.y = (work.top + work.bottom) / 2 - effective.y / 2;
