@@ -13,8 +13,8 @@
 namespace {
 
 TwRect PlacedRect(const TwControl& control) {
-    return TwRect{control.position.x, control.position.y,
-                  control.position.x + control.size.x - 1, control.position.y + control.size.y - 1};
+    return TwRect{control.position.x, control.position.y, control.position.x + control.size.x - 1,
+                  control.position.y + control.size.y - 1};
 }
 
 void Target(TwLayout& layout, TwControl* control, const char* target) {

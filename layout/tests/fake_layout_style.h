@@ -81,8 +81,8 @@ public:
                  bool) override {}
     void DrawMenuBarItem(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t,
                          std::int32_t, bool, bool) override {}
-    void DrawSplitter(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t,
-                      std::int32_t, std::int32_t, bool) override {}
+    void DrawSplitter(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                      std::int32_t, bool) override {}
     std::int32_t GetCaptionHeight(TwControlType, TwCaptionType, bool) override { return 0; }
     void GetBorderSizes(TwControlType, bool, std::int32_t& x, std::int32_t& y) override {
         x = borderX;

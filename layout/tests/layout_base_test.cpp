@@ -67,6 +67,7 @@ TEST(TwLayoutSizeComputerTest, FootprintsOfPlasticCollapsedAndFixedControls) {
     TwControl* collapsed = test.AddChild("collapsed", {30, 20}, {0, 0}, {2, 3});
     collapsed->collapsed = true;
     collapsed->collapsedSize = {12, 6};
+    collapsed->minimalSize = {0, 0};
     TwControl* plastic = test.AddChild("plastic", {30, 20}, {0, 0}, {1, 1});
     plastic->plastic = true;
     plastic->minimalSize = {7, 9};

@@ -62,8 +62,8 @@ TwLayout* MakeLayout(Kind kind, TwControl* owner) {
 }
 
 TwRect PlacedRect(const TwControl& control) {
-    return TwRect{control.position.x, control.position.y,
-                  control.position.x + control.size.x - 1, control.position.y + control.size.y - 1};
+    return TwRect{control.position.x, control.position.y, control.position.x + control.size.x - 1,
+                  control.position.y + control.size.y - 1};
 }
 
 class TwSideLayoutStackTest : public ::testing::TestWithParam<StackCase> {};
@@ -76,9 +76,8 @@ TEST_P(TwSideLayoutStackTest, ArrangesAndMeasures) {
     std::vector<TwControl*> visible;
     int index = 0;
     for (const ChildSpec& spec : c.children) {
-        TwControl* child =
-            test.AddChild(("c" + std::to_string(index++)).c_str(), spec.size, spec.ratio,
-                          spec.border);
+        TwControl* child = test.AddChild(("c" + std::to_string(index++)).c_str(), spec.size,
+                                         spec.ratio, spec.border);
         child->layoutPlacement = 5; // left, top
         child->visible = spec.visible;
         layout->AddControl(child);
@@ -107,31 +106,72 @@ TEST_P(TwSideLayoutStackTest, ArrangesAndMeasures) {
 
 const StackCase stackCases[] = {
     // A 30 wide fixed child: the rest starts 30 + s further; the gap is the whole spacing.
-    {"LeftStripFixedChild", Kind::Left, 4, {0, 0, 199, 99}, {{{30, 20}, {0, 0}}},
-     {{0, 0, 29, 19}}, {34, 0, 199, 99}, {34, 0, 0, 20, 4, 0, 0, 0}},
-    {"RightStripTwoChildrenWithSpace", Kind::Right, 2, {0, 0, 199, 99},
+    {"LeftStripFixedChild",
+     Kind::Left,
+     4,
+     {0, 0, 199, 99},
+     {{{30, 20}, {0, 0}}},
+     {{0, 0, 29, 19}},
+     {34, 0, 199, 99},
+     {34, 0, 0, 20, 4, 0, 0, 0}},
+    {"RightStripTwoChildrenWithSpace",
+     Kind::Right,
+     2,
+     {0, 0, 199, 99},
      {{{30, 20}, {0, 0}, {0, 0}, true, 3}, {{40, 10}, {0, 0}}},
-     {{160, 0, 189, 19}, {160, 25, 199, 34}}, {0, 0, 157, 99}, {42, 0, 0, 35, 0, 0, 2, 0}},
-    {"TopStripRatioShare", Kind::Top, 0, {0, 0, 99, 49},
-     {{{20, 10}, {0, 0}}, {{5, 12}, {1, 0}}}, {{0, 0, 19, 9}, {20, 0, 99, 11}}, {0, 12, 99, 49},
+     {{160, 0, 189, 19}, {160, 25, 199, 34}},
+     {0, 0, 157, 99},
+     {42, 0, 0, 35, 0, 0, 2, 0}},
+    {"TopStripRatioShare",
+     Kind::Top,
+     0,
+     {0, 0, 99, 49},
+     {{{20, 10}, {0, 0}}, {{5, 12}, {1, 0}}},
+     {{0, 0, 19, 9}, {20, 0, 99, 11}},
+     {0, 12, 99, 49},
      {0, 12, 25, 0, 0, 0, 0, 0}},
-    {"BottomStripAllHiddenLeavesAll", Kind::Bottom, 4, {0, 0, 99, 49},
-     {{{20, 10}, {0, 0}, {0, 0}, false}}, {}, {0, 0, 99, 49}, {}},
+    {"BottomStripAllHiddenLeavesAll",
+     Kind::Bottom,
+     4,
+     {0, 0, 99, 49},
+     {{{20, 10}, {0, 0}, {0, 0}, false}},
+     {},
+     {0, 0, 99, 49},
+     {}},
     // T = 20 + 3 * 4 = 32, free = 100 - 32 + 4 = 72: 24 and 48, the last takes the remainder.
-    {"VerticalFixedAndTwoRatios", Kind::Vertical, 4, {0, 0, 59, 99},
+    {"VerticalFixedAndTwoRatios",
+     Kind::Vertical,
+     4,
+     {0, 0, 59, 99},
      {{{50, 20}, {0, 0}}, {{50, 5}, {0, 1}}, {{50, 5}, {0, 2}}},
-     {{0, 0, 49, 19}, {0, 24, 49, 47}, {0, 52, 49, 99}}, TwLayout::EmptyRect,
+     {{0, 0, 49, 19}, {0, 24, 49, 47}, {0, 52, 49, 99}},
+     TwLayout::EmptyRect,
      {54, 0, 0, 43, 0, 0, 0, 0}},
-    {"VerticalEqualRatiosShareOddPixels", Kind::Vertical, 0, {0, 0, 9, 100},
-     {{{10, 1}, {0, 1}}, {{10, 1}, {0, 1}}}, {{0, 0, 9, 49}, {0, 50, 9, 100}},
-     TwLayout::EmptyRect, {10, 0, 0, 2, 0, 0, 0, 0}},
+    {"VerticalEqualRatiosShareOddPixels",
+     Kind::Vertical,
+     0,
+     {0, 0, 9, 100},
+     {{{10, 1}, {0, 1}}, {{10, 1}, {0, 1}}},
+     {{0, 0, 9, 49}, {0, 50, 9, 100}},
+     TwLayout::EmptyRect,
+     {10, 0, 0, 2, 0, 0, 0, 0}},
     // The border pixels count in the fixed total and stay unused at the end of the stack.
-    {"VerticalBorderCountsInTotalOnly", Kind::Vertical, 0, {0, 0, 39, 99},
-     {{{40, 20}, {0, 0}, {0, 5}}, {{40, 1}, {0, 1}}}, {{0, 5, 39, 24}, {0, 20, 39, 89}},
-     TwLayout::EmptyRect, {40, 0, 0, 31, 0, 0, 0, 0}},
-    {"HorizontalRowWithHiddenChild", Kind::Horizontal, 3, {10, 10, 109, 29},
+    {"VerticalBorderCountsInTotalOnly",
+     Kind::Vertical,
+     0,
+     {0, 0, 39, 99},
+     {{{40, 20}, {0, 0}, {0, 5}}, {{40, 1}, {0, 1}}},
+     {{0, 5, 39, 24}, {0, 20, 39, 89}},
+     TwLayout::EmptyRect,
+     {40, 0, 0, 31, 0, 0, 0, 0}},
+    {"HorizontalRowWithHiddenChild",
+     Kind::Horizontal,
+     3,
+     {10, 10, 109, 29},
      {{{20, 20}, {0, 0}}, {{99, 99}, {0, 0}, {0, 0}, false}, {{5, 20}, {1, 0}}},
-     {{10, 10, 29, 29}, {33, 10, 109, 29}}, TwLayout::EmptyRect, {0, 23, 28, 0, 0, 0, 0, 0}},
+     {{10, 10, 29, 29}, {33, 10, 109, 29}},
+     TwLayout::EmptyRect,
+     {0, 23, 28, 0, 0, 0, 0, 0}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, TwSideLayoutStackTest, ::testing::ValuesIn(stackCases),
