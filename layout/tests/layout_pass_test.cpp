@@ -1,5 +1,6 @@
 // Minimal sizes from layouts and client controls, the plastic size search and the centring of a
 // window on its first layout pass.
+#include "layout/client_layout.h"
 #include "layout/grid_layout.h"
 #include "layout/side_layout.h"
 
@@ -81,6 +82,33 @@ TEST(TwLayoutPassTest, EmptyControlGetsTheStyleMinimumAndItsDecoration) {
     child->size = {16, 8};
     test.window.UpdateMinimalSize();
     EXPECT_EQ(test.window.minimalSize, (TwPoint{5 + 16 + 6, 7 + 8 + 2}));
+}
+
+TEST(TwLayoutPassTest, AdaptPassSizesAPanelToItsCurrentChildrenOnce) {
+    LayoutTestWindow test;
+    test.style.spacing = 4;
+    test.window.size = {300, 200};
+    test.window.keepSizeInStretch = true;
+    auto* panel = new TwControl(&test.window, "panel");
+    panel->size = {10, 10};
+    auto* column = new TwLayoutVertical(panel);
+    for (TwPoint size : {TwPoint{30, 10}, TwPoint{50, 20}}) {
+        auto* child = new TwControl(panel, "");
+        child->size = size;
+        child->layoutRatio = {0, 0};
+        column->AddControl(child);
+    }
+    // Widest child plus the spacing across the column; heights and the spacing between.
+    panel->AdaptSize();
+    EXPECT_EQ(panel->size, (TwPoint{54, 34}));
+    EXPECT_EQ(panel->minimalSize, (TwPoint{54, 34}));
+
+    panel->size = {10, 10};
+    test.window.adaptDone = false;
+    test.window.RealizeWindow();
+    EXPECT_TRUE(test.window.adaptDone);
+    EXPECT_EQ(panel->size, (TwPoint{54, 34}));
+    EXPECT_TRUE(test.window.minimalSizeComputed);
 }
 
 struct PlasticClientCase {
