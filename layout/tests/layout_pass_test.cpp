@@ -179,11 +179,10 @@ TEST_P(TwWorkAreaTest, PlasticSearchAimsAtTheWorkAreaAndTheWindowIsCentredOnce) 
     ASSERT_GT(work.bottom, work.top);
     LayoutTestWindow test;
     PlasticTestControl text(nullptr, "text", 120000);
-    text.plastic = false;
     std::int32_t width = 0;
     std::int32_t height = 0;
     text.AdjustPlasticSize(width, height);
-    EXPECT_FALSE(text.plastic) << "the flag is back to what it was";
+    EXPECT_FALSE(text.plastic) << "the control keeps the chosen box";
     // The box holds the text and is no wider than the work area.
     EXPECT_GE(static_cast<std::int64_t>(width) * height, 120000);
     EXPECT_GT(width, 0);
