@@ -8,6 +8,9 @@
 #include "layout/occupy_border_layout.h"
 #include "layout/side_layout.h"
 #include "layout/switch_layout.h"
+#include "xml/values/name_table_locale.h"
+#include "xml/values/name_table_runtime.h"
+#include "xml/values/value_enum.h"
 #include "xml/values/value_frequency.h"
 #include "xml/values/value_number.h"
 #include "xml/values/value_pan.h"
@@ -38,6 +41,12 @@ std::unique_ptr<Number> MakeNumber() {
 template <typename T, double Initial, double Minimum, double Maximum>
 std::unique_ptr<T> MakeDouble() {
     return std::make_unique<T>(TwValueStorage<double>(Initial), Minimum, Maximum);
+}
+
+// An enumeration held inside the value, starting at its first constant.
+template <typename Names>
+std::unique_ptr<TwValueEnum<Names>> MakeEnum() {
+    return std::make_unique<TwValueEnum<Names>>(TwValueStorage<int>(0));
 }
 
 std::unique_ptr<TwValueStepDouble> MakeStepDouble() {
@@ -136,8 +145,14 @@ void TwControl::TwXmlLoader::RegisterAll() {
     AddValueCreator<Value<TwValuePan>>("panorama", &MakeDouble<TwValuePan, 0.0, -1.0, 1.0>);
     AddValueCreator<Value<TwValuePitch>>("pitch", &MakeDouble<TwValuePitch, 1.0, 0.25, 4.0>);
     AddValueCreator<Value<TwValueTimeMS>>("timems", &MakeDouble<TwValueTimeMS, 1.0, 0.0, 1.0>);
-    // The enumerated values and the signal-generator shape come with their name tables and
-    // classes.
+    AddValueCreator<Value<TwValueEnum<TwLocale::Language>>>("language",
+                                                            &MakeEnum<TwLocale::Language>);
+    AddValueCreator<Value<TwValueEnum<TwLocale::Country>>>("country", &MakeEnum<TwLocale::Country>);
+    AddValueCreator<Value<TwValueEnum<TwThreadPriorityNames>>>("threadpriority",
+                                                               &MakeEnum<TwThreadPriorityNames>);
+    // The enumerations of the controls' vocabulary (icons, bitmaps, cursors, fonts, colours,
+    // object layouts, control and caption types, modal values, check-box states) and the
+    // signal-generator shape come with the classes that name them.
 }
 
 TwControl::TwXmlLoader::Creator* TwControl::TwXmlLoader::FindCreator(const TwXMLItem& element) {

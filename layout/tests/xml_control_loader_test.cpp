@@ -9,6 +9,8 @@
 #include "foundation/core/exception.h"
 #include "foundation/string/conversion.h"
 #include "streams/memory_stream.h"
+#include "xml/values/name_table_locale.h"
+#include "xml/values/value_enum.h"
 #include "xml/values/value_number.h"
 #include "xml/xml_item.h"
 
@@ -171,6 +173,11 @@ TEST(TwXmlControlLoaderTest, ValueTypesMatchIgnoringCase) {
     ASSERT_NE(dynamic_cast<IntValue*>(first.get()), nullptr);
     ASSERT_NE(dynamic_cast<IntValue*>(second.get()), nullptr);
     EXPECT_EQ(first->GetText(), TwString("7"));
+
+    TwXMLItem language("value");
+    language.SetAttribute("type", "Language");
+    EXPECT_NE(dynamic_cast<TwValueEnum<TwLocale::Language>*>(loader.CreateValue(language).get()),
+              nullptr);
 
     TwXMLItem unknown("value");
     unknown.SetAttribute("type", "colour");
