@@ -100,6 +100,10 @@ TwControl::TwXmlLoader::TwXmlLoader() {
     TwControl::SetXmlChildrenCreator(&CreateChildrenThroughLoader);
 }
 
+TwControl::TwXmlLoader::~TwXmlLoader() {
+    TwControl::SetXmlChildrenCreator(nullptr);
+}
+
 void TwControl::TwXmlLoader::RegisterAll() {
     if (registered) {
         return;

@@ -97,6 +97,8 @@ public:
     // through it (TwControl::SetXmlChildrenCreator).
     static TwXmlLoader& Instance();
 
+    // Unhooks TwControl::LoadFromXml from the loader (the module is being unloaded).
+    ~TwXmlLoader();
     TwXmlLoader(const TwXmlLoader&) = delete;
     TwXmlLoader& operator=(const TwXmlLoader&) = delete;
 
