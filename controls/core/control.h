@@ -454,14 +454,6 @@ public:
 
     // ---- XML loading ----
 
-    // Makes the child controls, layouts and values of the element's sub-elements in the
-    // parent. The XML control loader, which lies above this library, installs it; without one
-    // LoadFromXml skips the sub-elements.
-    using XmlChildrenCreator = void (*)(TwControl& parent, TwXMLItem& element);
-    // Installs the creator that LoadFromXml runs after the attributes; returns the previous
-    // one. Any thread; set once when the loader's library starts.
-    static XmlChildrenCreator SetXmlChildrenCreator(XmlChildrenCreator creator) noexcept;
-
     // ---- top windows and window operations ----
 
     // Bit of InitWindow's flags: an application window (with a task-bar entry); without it a

@@ -80,6 +80,11 @@ int TwReadStateInt(const TwXMLItem& element, const TwString& name, int defaultVa
     return static_cast<int>(std::clamp<std::int64_t>(value, minimum, maximum));
 }
 
+bool TwReadStateFlag(const TwXMLItem& element, const TwString& name, bool defaultValue) {
+    const TwAttribute* attribute = element.FindAttribute(name);
+    return attribute == nullptr ? defaultValue : ParseInteger(attribute->value, 10) != 0;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Caption buttons
 
@@ -88,8 +93,8 @@ void TwCaptionButton::LoadState(TwXMLItem& element) {
         return;
     }
     stateGiven = 1;
-    // A toggle is a check state: 0 or 1, whatever the file says.
-    *toggle = static_cast<std::uint8_t>(TwReadStateInt(element, name, *toggle != 0 ? 1 : 0, 0, 1));
+    // A toggle is on or off: 1 or 0, whatever number the file holds.
+    *toggle = TwReadStateFlag(element, name, *toggle != 0) ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -101,7 +106,7 @@ namespace {
 void LoadWindowRectState(TwControl& window, TwXMLItem& element) {
     TwPoint& position = window.position;
     TwPoint& size = window.size;
-    if (TwReadStateInt(element, "maximized", 0, 0, 1) != 0) {
+    if (TwReadStateFlag(element, "maximized", false)) {
         window.Maximize();
         window.windowRectRestored = true;
         return;
@@ -195,7 +200,7 @@ void TwControl::LoadState(TwXMLItem& element) {
     // Every number is clamped to what the control can show: a damaged or edited file must
     // never reach a draw with an impossible state.
     if (collapsable) {
-        SetCollapsed(TwReadStateInt(element, "collapsed", 0, 0, 1) != 0);
+        SetCollapsed(TwReadStateFlag(element, "collapsed", false));
     }
     if (saveSubControlState) {
         for (TwCaptionButton* button : captionButtons) {

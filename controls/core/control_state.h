@@ -37,3 +37,5 @@ std::optional<TwRect> TwPlaceStoredWindowRect(const TwStoredWindowRect& stored,
 // [minimum, maximum]. Texts without leading digits read as 0, as every control attribute does.
 int TwReadStateInt(const TwXMLItem& element, const TwString& name, int defaultValue, int minimum,
                    int maximum);
+// The attribute read as yes/no: an integer that is not 0 (absent: `defaultValue`).
+bool TwReadStateFlag(const TwXMLItem& element, const TwString& name, bool defaultValue);
