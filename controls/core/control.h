@@ -447,8 +447,44 @@ public:
 
     // ---- minimal size and layout pass ----
 
-    // The layout pass of a top window.
+    // Interpreted by the layout that holds the control: the trailing space after it in side and
+    // client layouts ("space"), column span (low 16 bits) and row span (high 16 bits) in a grid.
+    std::int32_t layoutWord = 0;
+
+    // Creates controls, layouts and values from XML descriptions (layout/xml_control_loader.h).
+    class TwXmlLoader;
+    // How LoadFromXml creates the children of its element (parent, element, add to layout):
+    // the XML control loader installs itself on its first use. Null removes it.
+    using XmlChildrenCreator = void (*)(TwControl* parent, TwXMLItem& element, bool addToLayout);
+    static void SetXmlChildrenCreator(XmlChildrenCreator creator) noexcept;
+    // The children of the element through the installed loader, not added to a layout; without
+    // a loader the child elements are passed over. LoadFromXml calls it after its attributes.
+    void CreateXmlChildren(TwXMLItem& element);
+
+    // The layout pass of a top window: the saved state once, the adapt pass once, the minimal
+    // sizes once (until InvalidateMinimalSize), clip rectangles, centring on the first pass.
     void RealizeWindow();
+    // The minimal size of the children, then of this control, from its layouts, client control,
+    // absolutely placed children and content; a sizeByStyle control is resized to fit it.
+    void UpdateMinimalSize();
+    // The size search of a plasticAdaptSize control: the box its plastic law gives whose aspect
+    // is closest to the work area's times plasticAspect, at least the given width and height.
+    void AdjustPlasticSize(std::int32_t& width, std::int32_t& height);
+    // Places the control in a rectangle of its parent's coordinates, axis by axis: stretched
+    // (ratio or plastic) less its border on both sides, else by the placement bits.
+    void SetLayoutRect(const TwRect& rect);
+    // One axis of SetLayoutRect: position and extent in [start, end] (inclusive).
+    static void PlaceOnAxis(std::int32_t start, std::int32_t end, std::int32_t ratio,
+                            std::int32_t border, bool startBit, bool endBit, bool stretched,
+                            std::int32_t& position, std::int32_t& extent);
+    // The parent's window origin plus the control's offset in it; (0, 0) without a parent.
+    void UpdateAbsoluteOffset();
+    // Direction 0: the outer height the plastic control needs at the outer width `extent`;
+    // direction 1: the outer width at the outer height. Converts through the style's borders.
+    std::int32_t ComputePlasticExtent(std::int32_t direction, std::int32_t extent);
+    // The outer size that the layouts, client control, absolute children and content need:
+    // minimal footprints (minimal) or current ones (the adapt pass).
+    TwPoint ComputeOuterSize(bool minimal);
 
     // ---- text measuring and content ----
 

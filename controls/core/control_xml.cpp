@@ -1,5 +1,5 @@
 // TwControl::LoadFromXml: the attributes every control description understands, then the
-// creation of the children through the XML control loader.
+// creation of the children through the XML control loader (CreateXmlChildren).
 #include "controls/core/control.h"
 
 #include "controls/core/identifier_table.h"
@@ -7,11 +7,8 @@
 #include "xml/xml_item.h"
 
 #include <array>
-#include <atomic>
 
 namespace {
-
-std::atomic<TwControl::XmlChildrenCreator> childrenCreator{nullptr};
 
 // Identifier texts; the position is the value.
 constexpr std::array<const char*, TwControlTypeCount> ControlTypeNames{
@@ -77,11 +74,6 @@ private:
 
 } // namespace
 
-TwControl::XmlChildrenCreator
-TwControl::SetXmlChildrenCreator(XmlChildrenCreator creator) noexcept {
-    return childrenCreator.exchange(creator);
-}
-
 void TwControl::LoadFromXml(TwXMLItem& element) {
     const AttributeReader read(element);
     // In this order: a later attribute may override the effect of an earlier one.
@@ -127,7 +119,5 @@ void TwControl::LoadFromXml(TwXMLItem& element) {
     read.YesNo("enablesavestate", [&](bool value) { enableSaveState = value; });
     read.YesNo("savesubcontrolstate", [&](bool value) { saveSubControlState = value; });
 
-    if (XmlChildrenCreator creator = childrenCreator.load()) {
-        creator(*this, element);
-    }
+    CreateXmlChildren(element);
 }

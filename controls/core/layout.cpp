@@ -1,9 +1,69 @@
-// The layout base: registration with its owner and its controls.
+// The layout base: registration of controls, the common attributes, the spacing and the two
+// size computers.
 #include "controls/core/layout.h"
 
 #include "controls/core/control.h"
+#include "controls/core/style.h"
+#include "foundation/core/exception.h"
+#include "foundation/string/conversion.h"
+#include "windows/windows.h"
+#include "xml/xml_item.h"
 
 #include <algorithm>
+
+namespace {
+
+int ReadInteger(const TwAttribute& attribute) {
+    return static_cast<int>(ParseInteger(attribute.value));
+}
+
+int StyleSpacing(TwStyle* style) {
+    return style != nullptr ? style->GetSize(TwStyleSizeDefLayoutSpace) : 0;
+}
+
+} // namespace
+
+int TwLayout::CurrentSizeComputer::GetSizeX(const TwControl& control) const {
+    int width = control.size.x;
+    if (control.plastic) {
+        width = control.minimalSize.x;
+    } else if (control.collapsed && control.collapsedSize.x != 0) {
+        width = control.collapsedSize.x;
+    }
+    return width + 2 * control.layoutBorder.x;
+}
+
+int TwLayout::CurrentSizeComputer::GetSizeY(const TwControl& control) const {
+    int height = control.size.y;
+    if (control.plastic) {
+        height = control.minimalSize.y;
+    } else if (control.collapsed && control.collapsedSize.y != 0) {
+        height = control.collapsedSize.y;
+    }
+    return height + 2 * control.layoutBorder.y;
+}
+
+int TwLayout::MinimalSizeComputer::GetSizeX(const TwControl& control) const {
+    int width = control.minimalSize.x;
+    if (control.layoutRatio.x == 0 && !control.plastic) {
+        const int current = control.collapsed && control.collapsedSize.x != 0
+                                ? control.collapsedSize.x
+                                : control.size.x;
+        width = std::max(width, current);
+    }
+    return width + 2 * control.layoutBorder.x;
+}
+
+int TwLayout::MinimalSizeComputer::GetSizeY(const TwControl& control) const {
+    if (control.collapsed) {
+        return 0;
+    }
+    int height = control.minimalSize.y;
+    if (control.layoutRatio.y == 0 && !control.plastic) {
+        height = std::max(height, control.size.y);
+    }
+    return height + 2 * control.layoutBorder.y;
+}
 
 TwLayout::TwLayout(TwControl* owner) : owner(owner) {
     if (owner != nullptr) {
@@ -12,11 +72,9 @@ TwLayout::TwLayout(TwControl* owner) : owner(owner) {
 }
 
 TwLayout::~TwLayout() {
-    for (TwControl* control : controls) {
-        if (control->ownerLayout == this) {
-            control->ownerLayout = nullptr;
-            control->layoutPlaced = false;
-        }
+    // RemoveControl of this class: derived layouts are already gone.
+    while (!controls.empty()) {
+        TwLayout::RemoveControl(controls.front());
     }
     if (owner != nullptr) {
         auto found = std::find(owner->layouts.begin(), owner->layouts.end(), this);
@@ -26,36 +84,92 @@ TwLayout::~TwLayout() {
     }
 }
 
-void TwLayout::AddControl(TwControl* control) {
-    if (control == nullptr) {
-        return;
+void TwLayout::LoadFromXml(const TwXMLItem& item) {
+    if (const TwAttribute* space = item.FindAttribute("layoutspace")) {
+        layoutSpace = ReadInteger(*space);
     }
+    if (const TwAttribute* borderX = item.FindAttribute("deflayoutborderx")) {
+        defaultBorderX = ReadInteger(*borderX);
+    }
+    if (const TwAttribute* borderY = item.FindAttribute("deflayoutbordery")) {
+        defaultBorderY = ReadInteger(*borderY);
+    }
+}
+
+void TwLayout::LoadControlAttributes(TwControl* control, const TwXMLItem& item) {
+    (void)control;
+    (void)item;
+}
+
+void TwLayout::RegisterControl(TwControl* control) {
+    // A control belongs to one layout at a time: the previous one lets it go first, so that it
+    // never keeps a pointer to a control that another layout has taken.
     if (control->ownerLayout != nullptr && control->ownerLayout != this) {
         control->ownerLayout->Remove(control);
     }
-    if (std::find(controls.begin(), controls.end(), control) == controls.end()) {
-        controls.push_back(control);
+    control->layoutPlaced = true;
+    if (defaultBorderX >= 0) {
+        control->layoutBorder.x = defaultBorderX;
+    }
+    if (defaultBorderY >= 0) {
+        control->layoutBorder.y = defaultBorderY;
     }
     control->ownerLayout = this;
-    control->layoutPlaced = true;
+    controls.push_back(control);
 }
 
-void TwLayout::Remove(TwControl* control) {
+void TwLayout::RemoveControl(TwControl* control) {
     auto found = std::find(controls.begin(), controls.end(), control);
     if (found == controls.end()) {
-        return;
+        TwThrow("Index out of range.");
     }
     controls.erase(found);
     if (control->ownerLayout == this) {
-        control->ownerLayout = nullptr;
         control->layoutPlaced = false;
+        control->ownerLayout = nullptr;
     }
+}
+
+void TwLayout::AddControl(TwControl* control) {
+    RegisterControl(control);
+    control->layoutWord = 0;
+}
+
+void TwLayout::Remove(TwControl* control) {
+    RemoveControl(control);
+}
+
+TwRect TwLayout::Arrange(TwControl& owner, const TwRect& area) {
+    (void)owner;
+    return area;
+}
+
+void TwLayout::ComputeSize(TwControl& owner, Extents& extents, const SizeComputer& computer) {
+    (void)owner;
+    (void)extents;
+    (void)computer;
+}
+
+void TwLayout::ComputeMinimalSize(TwControl& owner, Extents& extents) {
+    ComputeSize(owner, extents, MinimalSizeComputer());
+}
+
+void TwLayout::ComputeCurrentSize(TwControl& owner, Extents& extents) {
+    ComputeSize(owner, extents, CurrentSizeComputer());
 }
 
 std::uint8_t TwLayout::GetAdaptFlags() {
     return 0;
 }
 
-TwRect TwLayout::Arrange(TwControl&, const TwRect& area) {
-    return area;
+int TwLayout::GetSpacing() const {
+    if (controls.empty()) {
+        return 0;
+    }
+    return StyleSpacing(controls.front()->GetStyle()) + layoutSpace;
+}
+
+int TwLayout::GetDefaultStyleSpacing() const {
+    TwWindows* windows = TwControl::GetWindows();
+    return StyleSpacing(windows != nullptr ? windows->GetDefaultStyle() : nullptr) + layoutSpace;
 }

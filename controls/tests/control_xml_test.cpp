@@ -182,8 +182,7 @@ TEST(TwControlXmlTest, UnknownPlacementThrowsAndStopsReading) {
     Fill(element, {{"layoutplacement", "middle"}, {"help", "never read"}, {"id", "Renamed"}});
     static int creatorCalls = 0;
     creatorCalls = 0;
-    const auto previous =
-        TwControl::SetXmlChildrenCreator([](TwControl&, TwXMLItem&) { ++creatorCalls; });
+    TwControl::SetXmlChildrenCreator([](TwControl*, TwXMLItem&, bool) { ++creatorCalls; });
     try {
         control.LoadFromXml(element);
         ADD_FAILURE() << "no exception";
@@ -191,7 +190,7 @@ TEST(TwControlXmlTest, UnknownPlacementThrowsAndStopsReading) {
         EXPECT_EQ(Utf8(exception.GetMessage()),
                   "Invalid TwAlignment identifier to parse (middle).");
     }
-    TwControl::SetXmlChildrenCreator(previous);
+    TwControl::SetXmlChildrenCreator(nullptr);
     EXPECT_EQ(control.name, TwString("Renamed")) << "attributes before it were read";
     EXPECT_TRUE(control.help.IsEmpty());
     EXPECT_EQ(creatorCalls, 0) << "no children are made";
@@ -202,16 +201,17 @@ TEST(TwControlXmlTest, ChildrenAreMadeAfterTheAttributes) {
     static int calls = 0;
     nameSeen = TwString();
     calls = 0;
-    const auto previous = TwControl::SetXmlChildrenCreator([](TwControl& parent, TwXMLItem& item) {
+    TwControl::SetXmlChildrenCreator([](TwControl* parent, TwXMLItem& item, bool addToLayout) {
         ++calls;
-        nameSeen = parent.name;
+        nameSeen = parent->name;
+        EXPECT_FALSE(addToLayout);
         EXPECT_EQ(item.GetSubItemCount(), 1);
     });
     TwControl control(nullptr, "Before");
     TwXMLItem element("panel");
     element.AddSubItem("button");
     control.LoadFromXml(Fill(element, {{"id", "After"}}));
-    TwControl::SetXmlChildrenCreator(previous);
+    TwControl::SetXmlChildrenCreator(nullptr);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(nameSeen, TwString("After"));
 }

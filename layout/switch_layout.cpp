@@ -1,0 +1,69 @@
+// The switch layout: the first visible child over the whole rectangle.
+#include "layout/switch_layout.h"
+
+#include "controls/core/control.h"
+
+#include <algorithm>
+
+TwRect TwLayoutSwitch::Arrange(TwControl& owner, const TwRect& rect) {
+    (void)owner;
+    auto first = std::find_if(controls.begin(), controls.end(),
+                              [](const TwControl* child) { return child->visible; });
+    if (first == controls.end()) {
+        return rect;
+    }
+    TwControl& child = **first;
+    const int spacing = GetSpacing();
+    TwRect placed = rect;
+    TwRect rest = rect;
+    if (child.layoutRatio.x == 0) {
+        const int width =
+            child.collapsed && child.collapsedSize.x != 0 ? child.collapsedSize.x : child.size.x;
+        const int end = rect.left + width - 1;
+        if (end <= rect.right) {
+            placed.right = end;
+        }
+        rest.left = std::min(rect.right, end + spacing);
+    }
+    if (child.layoutRatio.y == 0) {
+        const int height =
+            child.collapsed && child.collapsedSize.y != 0 ? child.collapsedSize.y : child.size.y;
+        const int end = rect.top + height - 1;
+        if (end <= rect.bottom) {
+            placed.bottom = end;
+        }
+        rest.top = std::min(rect.bottom, end + spacing);
+    }
+    if (child.layoutRatio.x > 0 && child.layoutRatio.y > 0) {
+        rest = EmptyRect;
+    }
+    child.SetLayoutRect(placed);
+    return rest;
+}
+
+void TwLayoutSwitch::ComputeSize(TwControl& owner, Extents& extents, const SizeComputer& computer) {
+    (void)owner;
+    int height = 0;
+    for (TwControl* child : controls) {
+        height = std::max(height, computer.GetSizeY(*child));
+    }
+    int width = 0;
+    for (TwControl* child : controls) {
+        width = std::max(width, child->plastic ? child->ComputePlasticExtent(1, height)
+                                               : computer.GetSizeX(*child));
+    }
+    extents.neededWidth = std::max(extents.neededWidth, width);
+    extents.neededHeight = std::max(extents.neededHeight, height);
+    extents.gapLeft = 0;
+    extents.gapTop = 0;
+    extents.gapRight = 0;
+    extents.gapBottom = 0;
+}
+
+std::uint8_t TwLayoutSwitch::GetAdaptFlags() {
+    std::uint8_t flags = 0;
+    for (TwControl* child : controls) {
+        flags |= child->GetStretchFlags();
+    }
+    return flags;
+}

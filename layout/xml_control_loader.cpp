@@ -1,0 +1,177 @@
+// The XML control loader: its registry, lookups and the creation protocols.
+#include "layout/xml_control_loader.h"
+
+#include "controls/core/layout.h"
+#include "layout/client_layout.h"
+#include "layout/corner_layout.h"
+#include "layout/grid_layout.h"
+#include "layout/occupy_border_layout.h"
+#include "layout/side_layout.h"
+#include "layout/switch_layout.h"
+#include "xml/values/value_frequency.h"
+#include "xml/values/value_number.h"
+#include "xml/values/value_pan.h"
+#include "xml/values/value_percent.h"
+#include "xml/values/value_pitch.h"
+#include "xml/values/value_time.h"
+#include "xml/values/value_volume.h"
+#include "xml/xml_item.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+// How TwControl::LoadFromXml reaches the loader.
+void CreateChildrenThroughLoader(TwControl* parent, TwXMLItem& element, bool addToLayout) {
+    TwControl::TwXmlLoader::Instance().CreateChildren(parent, element, addToLayout);
+}
+
+// Numbers held inside the value: initial value 0 over 0 to 100.
+template <typename Number>
+std::unique_ptr<Number> MakeNumber() {
+    using T = typename Number::Number;
+    return std::make_unique<Number>(TwValueStorage<T>(T(0)), T(0), T(100));
+}
+
+// A double-valued class made with (own value, minimum, maximum).
+template <typename T, double Initial, double Minimum, double Maximum>
+std::unique_ptr<T> MakeDouble() {
+    return std::make_unique<T>(TwValueStorage<double>(Initial), Minimum, Maximum);
+}
+
+std::unique_ptr<TwValueStepDouble> MakeStepDouble() {
+    return std::make_unique<TwValueStepDouble>();
+}
+
+// The decimal logarithms of 20 Hz and 20 kHz; 2 is 100 Hz.
+constexpr double LogFrequencyMinimum = 1.3010299956639813;
+constexpr double LogFrequencyMaximum = 4.301029995663981;
+
+} // namespace
+
+template <typename Entry, std::size_t BucketCount>
+void TwControl::TwXmlLoader::Table<Entry, BucketCount>::Insert(std::unique_ptr<Entry> entry) {
+    auto& bucket = buckets[entry->GetTag().GetHash() & (BucketCount - 1)];
+    auto place = bucket.begin();
+    while (place != bucket.end() && TwString::Compare((*place)->GetTag(), entry->GetTag()) < 0) {
+        ++place;
+    }
+    bucket.insert(place, std::move(entry));
+    ++count;
+}
+
+template <typename Entry, std::size_t BucketCount>
+Entry* TwControl::TwXmlLoader::Table<Entry, BucketCount>::Find(const TwString& name) const {
+    const auto& bucket = buckets[name.GetHash() & (BucketCount - 1)];
+    std::size_t low = 0;
+    std::size_t high = bucket.size();
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        const int order = TwString::Compare(bucket[middle]->GetTag(), name);
+        if (order == 0) {
+            return bucket[middle].get();
+        }
+        if (order < 0) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return nullptr;
+}
+
+TwControl::TwXmlLoader& TwControl::TwXmlLoader::Instance() {
+    // Made on first use, not at load time: no static constructor in the library.
+    static TwXmlLoader loader;
+    return loader;
+}
+
+TwControl::TwXmlLoader::TwXmlLoader() {
+    TwControl::SetXmlChildrenCreator(&CreateChildrenThroughLoader);
+}
+
+void TwControl::TwXmlLoader::RegisterAll() {
+    if (registered) {
+        return;
+    }
+    registered = true;
+
+    AddCreator<Layout<TwLayoutGrid, 1, 0>>("grid");
+    AddCreator<Layout<TwLayoutTop>>("top");
+    AddCreator<Layout<TwLayoutLeft>>("left");
+    AddCreator<Layout<TwLayoutRight>>("right");
+    AddCreator<Layout<TwLayoutBottom>>("bottom");
+    AddCreator<Layout<TwLayoutCorner>>("corner");
+    AddCreator<Layout<TwLayoutVertical>>("vertical");
+    AddCreator<Layout<TwLayoutHorizontal>>("horizontal");
+    AddCreator<Layout<TwLayoutSwitch>>("overlay");
+    AddCreator<Layout<TwLayoutOccupyBorder, 0, 0, 0, 0>>("occupyborder");
+    // The creators of the other control classes come with their classes.
+    AddCreator<Control<TwControl>>("control");
+
+    AddValueCreator<Value<TwValueNumber<int, int, 1, 0>>>(
+        "int", &MakeNumber<TwValueNumber<int, int, 1, 0>>);
+    AddValueCreator<Value<TwValueNumber<int, int, 1, 0>>>(
+        "int32", &MakeNumber<TwValueNumber<int, int, 1, 0>>);
+    AddValueCreator<Value<TwValueNumber<std::int64_t, std::int64_t, 1, 0>>>(
+        "int64", &MakeNumber<TwValueNumber<std::int64_t, std::int64_t, 1, 0>>);
+    AddValueCreator<Value<TwValueNumber<short, int, 1, 0>>>(
+        "int16", &MakeNumber<TwValueNumber<short, int, 1, 0>>);
+    AddValueCreator<Value<TwValueNumber<float, double, 0, 0>>>(
+        "float", &MakeNumber<TwValueNumber<float, double, 0, 0>>);
+    AddValueCreator<Value<TwValueNumber<double, double, 0, 0>>>(
+        "double", &MakeNumber<TwValueNumber<double, double, 0, 0>>);
+    AddValueCreator<Value<TwValueStepDouble>>("stepdouble", &MakeStepDouble);
+    AddValueCreator<Value<TwValuePercents>>("percents",
+                                            &MakeDouble<TwValuePercents, 0.0, 0.0, 1.0>);
+    AddValueCreator<Value<TwValueFrequency>>("frequency",
+                                             &MakeDouble<TwValueFrequency, 1000.0, 20.0, 20000.0>);
+    AddValueCreator<Value<TwValueFrequencyLog>>(
+        "frequencylog",
+        &MakeDouble<TwValueFrequencyLog, 2.0, LogFrequencyMinimum, LogFrequencyMaximum>);
+    AddValueCreator<Value<TwValueFrequencyLinear>>(
+        "frequencylinear", &MakeDouble<TwValueFrequencyLinear, 1000.0, 20.0, 20000.0>);
+    AddValueCreator<Value<TwValueVolume>>("volume", &MakeDouble<TwValueVolume, 1.0, 0.0, 1.0>);
+    AddValueCreator<Value<TwValuePan>>("panorama", &MakeDouble<TwValuePan, 0.0, -1.0, 1.0>);
+    AddValueCreator<Value<TwValuePitch>>("pitch", &MakeDouble<TwValuePitch, 1.0, 0.25, 4.0>);
+    AddValueCreator<Value<TwValueTimeMS>>("timems", &MakeDouble<TwValueTimeMS, 1.0, 0.0, 1.0>);
+    // The enumerated values and the signal-generator shape come with their name tables and
+    // classes.
+}
+
+TwControl::TwXmlLoader::Creator* TwControl::TwXmlLoader::FindCreator(const TwXMLItem& element) {
+    RegisterAll();
+    return creators.Find(element.GetName());
+}
+
+std::unique_ptr<TwValue> TwControl::TwXmlLoader::CreateValue(TwXMLItem& element) {
+    RegisterAll();
+    const TwString type = element.GetRequiredAttribute("type");
+    ValueCreator* creator = valueCreators.Find(type);
+    if (creator == nullptr) {
+        return nullptr;
+    }
+    return creator->Create(element);
+}
+
+void TwControl::TwXmlLoader::CreateChildren(TwControl* parent, TwXMLItem& element,
+                                            bool addToLayout) {
+    for (TwXMLItem* child : element.GetSubItems()) {
+        if (Creator* creator = FindCreator(*child)) {
+            creator->Create(parent, *child, addToLayout);
+        }
+    }
+}
+
+void TwControl::TwXmlLoader::Placed(TwControl* control, TwXMLItem& element, bool addToLayout) {
+    control->LoadFromXml(element);
+    TwControl* parent = control->parent;
+    if (!addToLayout || parent == nullptr || parent->clientControl == control ||
+        parent->layouts.empty()) {
+        return;
+    }
+    TwLayout* layout = parent->layouts.back();
+    layout->AddControl(control);
+    layout->LoadControlAttributes(control, element);
+}
