@@ -185,12 +185,35 @@ TwWindows* TwControl::GetWindows() noexcept {
     return TwGetWindows();
 }
 
+namespace {
+
+// Owns a top window's native window inside its property table.
+class TwNativeWindowRecord final : public TwObject {
+public:
+    explicit TwNativeWindowRecord(std::unique_ptr<TwNativeWindow> window)
+        : window(std::move(window)) {}
+    std::unique_ptr<TwNativeWindow> window;
+};
+
+} // namespace
+
 TwNativeWindow* TwControl::GetNativeWindow() const noexcept {
     if (root == nullptr) {
         return nullptr;
     }
-    return static_cast<TwNativeWindow*>(
-        reinterpret_cast<void*>(root->properties.GetValue(NativeWindowKey, 0)));
+    auto* record = static_cast<TwNativeWindowRecord*>(root->properties.GetObject(NativeWindowKey));
+    return record != nullptr ? record->window.get() : nullptr;
+}
+
+void TwControl::SetNativeWindow(std::unique_ptr<TwNativeWindow> window) {
+    if (!window) {
+        properties.Remove(NativeWindowKey);
+        hasNativeWindow = false;
+        return;
+    }
+    properties.SetObject(NativeWindowKey,
+                         std::make_unique<TwNativeWindowRecord>(std::move(window)));
+    hasNativeWindow = true;
 }
 
 // ---------------------------------------------------------------------------------------------
