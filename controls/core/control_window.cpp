@@ -99,10 +99,8 @@ void TwControl::CreateNativeWindow(const TwString& captionText, std::uint32_t fl
     creation.appWindow = (flags & AppWindowFlag) != 0;
     creation.position = windowPosition;
     creation.size = windowSize;
-    record->SetNativeWindow(windows->GetWindowSystem().CreateNativeWindow(creation));
-    properties.SetValue(NativeWindowKey,
-                        reinterpret_cast<std::intptr_t>(record->GetNativeWindow()));
     properties.SetObject(TwTopWindowRecord::Key, std::move(record));
+    SetNativeWindow(windows->GetWindowSystem().CreateNativeWindow(creation));
     ownerWindow = nullptr;
     SetOwner(owner);
     hasNativeWindow = true;

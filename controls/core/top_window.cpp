@@ -11,10 +11,6 @@ TwWindow::TwWindow(TwControl* owner, const TwString& name, const TwString& capti
     InitWindow(owner, caption, flags, TwPoint{0, 0}, TwSize{1, 1}, 0);
 }
 
-TwTopWindowRecord::~TwTopWindowRecord() {
-    nativeWindow.reset();
-}
-
 TwTopWindowRecord* TwTopWindowRecord::Find(const TwControl& control) noexcept {
     const TwControl* window = control.root != nullptr ? control.root : &control;
     return dynamic_cast<TwTopWindowRecord*>(window->properties.GetObject(Key));

@@ -1,5 +1,5 @@
 // Top windows: TwWindow, the root control that is a window from its construction, and the
-// record through which a top window owns its native window and answers the window system.
+// record through which a top window answers the window system.
 #pragma once
 
 #include "controls/core/control.h"
@@ -14,9 +14,11 @@ public:
              std::uint32_t flags = 0);
 };
 
-// The native-window record of a top window, kept in its property table under Key: the native
-// window and the client through which the window system hands the window's input, paint
-// requests, size changes and timer ticks to the control tree. GUI thread only.
+// What a top window keeps beside its native window, in its property table under Key: the client
+// through which the window system hands the window's input, paint requests, size changes and
+// timer ticks to the control tree, and the end of a modal run. The native window itself is
+// destroyed before this record (TwControl's destructor), so the client outlives every call.
+// GUI thread only.
 class TwTopWindowRecord : public TwObject {
 public:
     static constexpr std::int32_t Key = 0x5477526B; // "TwRk"
@@ -36,22 +38,15 @@ public:
     };
 
     explicit TwTopWindowRecord(TwControl& window) : client(window) {}
-    // Destroys the native window before the client it calls.
-    ~TwTopWindowRecord() override;
 
     // The record of the control's top window; null when it has no native window.
     static TwTopWindowRecord* Find(const TwControl& control) noexcept;
 
     Client& GetClient() noexcept { return client; }
-    TwNativeWindow* GetNativeWindow() const noexcept { return nativeWindow.get(); }
-    void SetNativeWindow(std::unique_ptr<TwNativeWindow> window) {
-        nativeWindow = std::move(window);
-    }
 
     // Set by EndModal on a modal window: the modal loop ends even with a result of 0.
     bool endRequested = false;
 
 private:
     Client client;
-    std::unique_ptr<TwNativeWindow> nativeWindow;
 };
