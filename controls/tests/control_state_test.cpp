@@ -174,4 +174,22 @@ TEST_F(TwControlStateTest, DamagedCountsAreClampedToOneOrZero) {
     EXPECT_TRUE(loaded.panel->collapsed);
 }
 
+TEST_F(TwControlStateTest, MaximizedStateFillsTheWorkAreaOnlyForAResizableWindow) {
+    struct Case {
+        bool resizable;
+        TwPoint position;
+    };
+    for (const Case tested : {Case{true, TwPoint{0, 0}}, Case{false, TwPoint{11, 12}}}) {
+        WriteStateFile("<ControlState maximized=\"1\" windowposx=\"300\"/>");
+        std::uint8_t toggle = 0;
+        StatefulWindow loaded(toggle);
+        loaded.window.resizableX = tested.resizable;
+        loaded.window.resizableY = tested.resizable;
+        loaded.window.position = TwPoint{11, 12};
+        EXPECT_EQ(loaded.window.LoadStateFromFile(), 0);
+        EXPECT_TRUE(loaded.window.windowRectRestored);
+        EXPECT_EQ(loaded.window.position, tested.position) << "resizable " << tested.resizable;
+    }
+}
+
 } // namespace

@@ -2,8 +2,10 @@
 // modally, ending, closing with owned windows, owners, embedding, and the state saved on hide.
 #include "controls/core/top_window.h"
 
+#include "controls/tests/flat_test_style.h"
 #include "controls/tests/top_window_fixture.h"
 #include "foundation/sync/erw_lock.h"
+#include "testing/string_text.h"
 
 #include <gtest/gtest.h>
 
@@ -262,6 +264,39 @@ TEST_F(TwTopWindowTest, TheModalLoopRunsWithoutTheRootLock) {
     EXPECT_EQ(dialog.ShowModal(nullptr), 1);
     EXPECT_EQ(probe.exclusiveHolds, 0);
     EXPECT_EQ(probe.sharedHolds, 0);
+}
+
+TEST_F(TwTopWindowTest, AWindowTakesTheExplicitStyleOfItsOwner) {
+    FlatTestStyle explicitStyle;
+    TwWindow styled(nullptr, "Styled", "Styled");
+    TwWindow plain(nullptr, "Plain", "Plain");
+    styled.autoSaveState = false;
+    plain.autoSaveState = false;
+    styled.SetStyle(&explicitStyle);
+
+    TwWindow fromStyled(&styled, "FromStyled", "From styled");
+    TwWindow fromPlain(&plain, "FromPlain", "From plain");
+    EXPECT_EQ(fromStyled.style, &explicitStyle);
+    EXPECT_EQ(fromPlain.style, nullptr) << "an owner on the default style passes none on";
+}
+
+TEST_F(TwTopWindowTest, QueryCloseAsksOnlyWhenConfirmationIsWanted) {
+    static int questions = 0;
+    static std::string asked;
+    questions = 0;
+    const auto previous = TwControl::SetCloseQuestion([](TwControl&, const TwString& text) {
+        ++questions;
+        asked = Utf8(text);
+        return false;
+    });
+    TwWindow window(nullptr, "Closing", "Closing");
+    EXPECT_TRUE(window.QueryClose());
+    EXPECT_EQ(questions, 0);
+    window.confirmClose = true;
+    EXPECT_FALSE(window.QueryClose()) << "the user said no";
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(asked, "Are you sure you want to close the application?");
+    TwControl::SetCloseQuestion(previous);
 }
 
 } // namespace
