@@ -280,11 +280,13 @@ bool TwControl::DeleteChildren(std::int32_t first) {
     }
     bool focusDeleted = false;
     const auto deleteChild = [&](TwControl* child) {
-        child->DeleteChildren(0);
-        const TwControl* focused = root->focusedControl;
-        if (focused == child) {
-            focusDeleted = true;
+        for (const TwControl* at = root->focusedControl; at != nullptr; at = at->parent) {
+            if (at == child) {
+                focusDeleted = true;
+                break;
+            }
         }
+        child->DeleteChildren(0);
         if (captureChild == child && child->captureChild == nullptr) {
             child->ReleaseMouse();
         }
@@ -376,7 +378,12 @@ TwStyle* TwControl::GetStyle() const noexcept {
 
 void TwControl::SetStyle(TwStyle* newStyle) {
     TwRootLock guard(*this, TwRootLock::Exclusive);
-    if (newStyle == GetStyle()) {
+    // Null stands for the default style: setting it while that is in effect changes nothing.
+    TwWindows* windows = GetWindows();
+    TwStyle* effective = newStyle != nullptr
+                             ? newStyle
+                             : (windows != nullptr ? windows->GetDefaultStyle() : nullptr);
+    if (effective == GetStyle()) {
         return;
     }
     DetachStyle();
