@@ -12,6 +12,7 @@ class TwBitmap;
 class TwContentRef;
 class TwDrawer;
 class TwSTML;
+class TwXMLItem;
 struct TwRect;
 
 // Kind flags of a content record.
@@ -128,6 +129,15 @@ public:
     void SetCustomObject(std::unique_ptr<TwContentObject> object) noexcept;
     void SetCustomObject(TwContentObject* borrowed) noexcept;
     void SetCustomDraw(TwContentDrawFunction function) noexcept;
+    // Keeps the single-line bit of the text layout flags, resets the record and holds a rich
+    // text made from the markup with that single-line default. Defined by the controls library.
+    void SetSTMLText(const TwString& markup);
+    // Reads the content attributes of a control or item element: "stml", or else "text" and
+    // "icon" or "bitmap" (names of standard icons and bitmaps; unknown names give 0); then
+    // "font", "alignment" (throws on an unknown name), "borderx", "bordery" and
+    // "spacebetweentextandbitmap". Absent attributes leave their fields. Defined by the controls
+    // library.
+    void LoadFromXml(TwXMLItem& element);
 
     bool Has(TwContentKind kind) const noexcept { return (kindFlags & kind) != 0; }
 

@@ -1,0 +1,207 @@
+// Value controls: keeping the content in step with the bound values, stepping, resetting and
+// storing them.
+#include "controls/basic/control_value.h"
+
+#include "xml/values/value.h"
+#include "xml/xml_item.h"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <utility>
+
+namespace {
+
+std::atomic<TwControlValue::ValueMaker> valueMaker{nullptr};
+
+} // namespace
+
+void TwControlValue::SetValueMaker(ValueMaker maker) noexcept {
+    valueMaker.store(maker, std::memory_order_release);
+}
+
+TwControlValue::TwControlValue(TwControl* parent, const TwString& name, TwValue* value,
+                               bool ownsValue, TwValue* second, bool ownsSecond)
+    : TwControlContent(parent, name), mainValue(value), secondValue(second) {
+    content.MakeUnique();
+    if (ownsValue) {
+        classFlags |= OwnsMainValueFlag;
+    }
+    if (ownsSecond) {
+        classFlags |= OwnsSecondValueFlag;
+    }
+    classFlags |= ValueMenuFlag;
+    if (mainValue != nullptr) {
+        Refresh();
+    }
+}
+
+TwControlValue::~TwControlValue() {
+    DropOwnedValues();
+    if (ownsValueEntryDialog) {
+        delete std::exchange(valueEntryDialog, nullptr);
+    }
+    if (ownsValueMenu) {
+        delete std::exchange(valueMenu, nullptr);
+    }
+}
+
+void TwControlValue::DropOwnedValues() noexcept {
+    if ((classFlags & OwnsMainValueFlag) != 0) {
+        delete mainValue;
+        mainValue = nullptr;
+        classFlags &= static_cast<std::uint8_t>(~OwnsMainValueFlag);
+    }
+    if ((classFlags & OwnsSecondValueFlag) != 0) {
+        delete secondValue;
+        secondValue = nullptr;
+        classFlags &= static_cast<std::uint8_t>(~OwnsSecondValueFlag);
+    }
+}
+
+void TwControlValue::LoadFromXml(TwXMLItem& element) {
+    const TwRootLock rootLock(*this, TwRootLock::Exclusive);
+    TwControlContent::LoadFromXml(element);
+    DropOwnedValues();
+    if (const ValueMaker maker = valueMaker.load(std::memory_order_acquire)) {
+        if (TwXMLItem* valueElement = element.FindSubItem(TwString("value"))) {
+            if (std::unique_ptr<TwValue> made = maker(*valueElement)) {
+                mainValue = made.release();
+                classFlags |= OwnsMainValueFlag;
+            }
+        }
+        if (TwXMLItem* maxElement = element.FindSubItem(TwString("maxvalue"))) {
+            if (std::unique_ptr<TwValue> made = maker(*maxElement)) {
+                secondValue = made.release();
+                classFlags |= OwnsSecondValueFlag;
+            }
+        }
+    }
+    Refresh();
+}
+
+void TwControlValue::UpdateClipRect() {
+    TwControlContent::UpdateClipRect();
+    Refresh();
+}
+
+void TwControlValue::Refresh() {
+    {
+        const TwRootLock rootLock(*this, TwRootLock::Exclusive);
+        const std::lock_guard<TwLock> guard(contentLock);
+        if (mainValue == nullptr) {
+            content = TwContentRef::FromText(TwString(), EmptyTextLayout);
+        } else {
+            if (secondValue != nullptr) {
+                const double lower = mainValue->GetPosition();
+                const double upper = secondValue->GetPosition();
+                if (upper < lower) {
+                    mainValue->SetPosition(upper);
+                    secondValue->SetPosition(lower);
+                }
+                TwString text = mainValue->GetDisplayText();
+                text.Append(TwString(" .. "));
+                text.Append(secondValue->GetDisplayText());
+                content.MakeUnique().SetText(text);
+            } else {
+                content = mainValue->GetContent();
+            }
+            content.MakeUnique().textLayoutFlags = ValueTextLayout;
+        }
+    }
+    Invalidate();
+}
+
+void TwControlValue::Changed() {
+    Refresh();
+    PostNotify();
+}
+
+void TwControlValue::StepValue(std::int32_t steps, bool second) {
+    if (mainValue == nullptr || steps == 0) {
+        return;
+    }
+    TwValue* chosen = second ? secondValue : mainValue;
+    if (chosen == nullptr) {
+        return;
+    }
+    bool changed = false;
+    {
+        const TwRootLock rootLock(*this, TwRootLock::Exclusive);
+        changed = chosen->Step(steps);
+    }
+    if (changed) {
+        Changed();
+    }
+}
+
+void TwControlValue::ResetValue() {
+    if (mainValue == nullptr) {
+        return;
+    }
+    bool changed = false;
+    {
+        const TwRootLock rootLock(*this, TwRootLock::Exclusive);
+        changed = mainValue->Reset();
+        if (secondValue != nullptr) {
+            changed = secondValue->Reset() || changed;
+        }
+    }
+    if (changed) {
+        Changed();
+    }
+}
+
+void TwControlValue::SetNormalizedValue(double x, bool second) {
+    if (mainValue == nullptr) {
+        return;
+    }
+    TwValue* chosen = second ? secondValue : mainValue;
+    if (chosen == nullptr) {
+        return;
+    }
+    bool changed = false;
+    {
+        const TwRootLock rootLock(*this, TwRootLock::Exclusive);
+        // NaN goes to 0 like any value below the range.
+        changed = chosen->SetPosition(x >= 0.0 ? std::min(x, 1.0) : 0.0);
+    }
+    if (changed) {
+        Changed();
+    }
+}
+
+bool TwControlValue::SaveState(TwXMLItem& element) {
+    const TwRootLock rootLock(*this, TwRootLock::Shared);
+    bool stored = TwControlContent::SaveState(element);
+    if (mainValue != nullptr) {
+        stored = mainValue->Store(element) || stored;
+    }
+    if (secondValue != nullptr) {
+        stored = secondValue->Store(*element.GetOrAddSubItem(TwString("MaxValue"))) || stored;
+    }
+    return stored;
+}
+
+void TwControlValue::LoadState(TwXMLItem& element) {
+    {
+        const TwRootLock rootLock(*this, TwRootLock::Exclusive);
+        TwControlContent::LoadState(element);
+        if (mainValue != nullptr) {
+            mainValue->Load(element);
+        }
+        if (secondValue != nullptr) {
+            if (TwXMLItem* upper = element.FindSubItem(TwString("MaxValue"))) {
+                secondValue->Load(*upper);
+            } else {
+                // No stored upper end: its default, as for a missing attribute.
+                TwXMLItem empty(TwString("MaxValue"));
+                secondValue->Load(empty);
+            }
+        }
+        Refresh();
+    }
+    TwOnNotifyParams params;
+    params.sender = this;
+    closedCallback.Call(params);
+}
