@@ -299,5 +299,9 @@ void TwControl::RealizeWindow() {
     }
 
     Invalidate();
-    RefreshCursor();
+    if (native != nullptr) {
+        const TwPoint cursor = GetCursorPos();
+        UpdateHoverChild(cursor.x, cursor.y, nullptr);
+        RefreshCursor();
+    }
 }

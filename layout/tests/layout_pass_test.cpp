@@ -1,0 +1,211 @@
+// Minimal sizes from layouts and client controls, the plastic size search and the centring of a
+// window on its first layout pass.
+#include "layout/client_layout.h"
+#include "layout/grid_layout.h"
+#include "layout/side_layout.h"
+
+#include "layout/tests/fake_layout_style.h"
+#include "layout/tests/plastic_test_control.h"
+
+#include "foundation/core/exception.h"
+#include "platform/offscreen/window_system_offscreen.h"
+#include "windows/module.h"
+#include "windows/windows.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class StretchingControl : public TwControl {
+public:
+    using TwControl::TwControl;
+    std::uint8_t GetStretchFlags() override { return TwLayout::AdaptX | TwLayout::AdaptY; }
+};
+
+// A settings form: a grid of labels and edits, a bottom strip with one button; border 2,
+// spacing 4.
+struct SettingsForm {
+    LayoutTestWindow test;
+
+    explicit SettingsForm(bool stretchingEdits) {
+        test.style.borderX = 2;
+        test.style.borderY = 2;
+        test.style.spacing = 4;
+        test.window.size = {300, 200};
+        auto* grid = new TwLayoutGrid(&test.window, 2, 0);
+        auto* buttons = new TwLayoutBottom(&test.window);
+        for (const char* row : {"a", "b"}) {
+            grid->AddControl(test.AddChild(row, {row[0] == 'a' ? 40 : 60, 20}));
+            TwControl* edit = stretchingEdits ? new StretchingControl(&test.window, "edit")
+                                              : new TwControl(&test.window, "edit");
+            edit->size = {50, 20};
+            edit->minimalSize = {50, 20};
+            edit->minimalSizeFixed = true;
+            edit->layoutRatio = {1, 0};
+            grid->AddControl(edit);
+        }
+        buttons->AddControl(test.AddChild("ok", {80, 25}));
+    }
+};
+
+TEST(TwLayoutPassTest, WindowTakesItsMinimalSizeWhereItCannotStretch) {
+    // Grid 114 x 44 with its spacing below, strip 25 with its spacing above; both spacings
+    // toward the empty centre fall away: 114 x 69 inside, plus the border of 2.
+    SettingsForm fixed(false);
+    fixed.test.window.UpdateMinimalSize();
+    EXPECT_EQ(fixed.test.window.minimalSize, (TwPoint{118, 73}));
+    EXPECT_EQ(fixed.test.window.size, (TwPoint{118, 73}));
+
+    SettingsForm stretching(true);
+    EXPECT_EQ(stretching.test.window.GetStretchFlags(), TwLayout::AdaptX);
+    stretching.test.window.UpdateMinimalSize();
+    EXPECT_EQ(stretching.test.window.size, (TwPoint{300, 73}));
+
+    SettingsForm kept(false);
+    kept.test.window.keepSizeInStretch = true;
+    kept.test.window.UpdateMinimalSize();
+    EXPECT_EQ(kept.test.window.size, (TwPoint{300, 200}));
+}
+
+TEST(TwLayoutPassTest, EmptyControlGetsTheStyleMinimumAndItsDecoration) {
+    LayoutTestWindow test;
+    test.style.minimalInner = {10, 6};
+    test.style.borderX = 3;
+    test.style.borderY = 1;
+    TwControl* child = test.AddChild("child", {0, 0});
+    child->UpdateMinimalSize();
+    EXPECT_EQ(child->minimalSize, (TwPoint{16, 8}));
+    // Not layoutPlaced children placed absolutely extend their parent.
+    child->position = {5, 7};
+    child->size = {16, 8};
+    test.window.UpdateMinimalSize();
+    EXPECT_EQ(test.window.minimalSize, (TwPoint{5 + 16 + 6, 7 + 8 + 2}));
+}
+
+TEST(TwLayoutPassTest, AdaptPassSizesAPanelToItsCurrentChildrenOnce) {
+    LayoutTestWindow test;
+    test.style.spacing = 4;
+    test.window.size = {300, 200};
+    test.window.keepSizeInStretch = true;
+    auto* panel = new TwControl(&test.window, "panel");
+    panel->size = {10, 10};
+    auto* column = new TwLayoutVertical(panel);
+    for (TwPoint size : {TwPoint{30, 10}, TwPoint{50, 20}}) {
+        auto* child = new TwControl(panel, "");
+        child->size = size;
+        child->layoutRatio = {0, 0};
+        column->AddControl(child);
+    }
+    // Widest child plus the spacing across the column; heights and the spacing between.
+    panel->AdaptSize();
+    EXPECT_EQ(panel->size, (TwPoint{54, 34}));
+    EXPECT_EQ(panel->minimalSize, (TwPoint{54, 34}));
+
+    panel->size = {10, 10};
+    test.window.adaptDone = false;
+    test.window.RealizeWindow();
+    EXPECT_TRUE(test.window.adaptDone);
+    EXPECT_EQ(panel->size, (TwPoint{54, 34}));
+    EXPECT_TRUE(test.window.minimalSizeComputed);
+}
+
+struct PlasticClientCase {
+    const char* name;
+    TwPoint clientMinimal;
+    TwPoint expected;
+};
+
+class TwPlasticClientTest : public ::testing::TestWithParam<PlasticClientCase> {};
+
+TEST_P(TwPlasticClientTest, SmallerGrowthWinsAndATieKeepsTheWidth) {
+    const PlasticClientCase& c = GetParam();
+    LayoutTestWindow test;
+    auto* text = new PlasticTestControl(&test.window, "text", 600);
+    text->minimalSize = c.clientMinimal;
+    text->minimalSizeFixed = true;
+    test.window.SetClientControl(text);
+    test.window.UpdateMinimalSize();
+    EXPECT_EQ(test.window.minimalSize, c.expected);
+}
+
+const PlasticClientCase plasticClientCases[] = {
+    {"TieTakesTheKeptWidth", {0, 0}, {0, 600}},
+    {"WidthKept", {100, 0}, {100, 6}},
+    {"HeightKept", {0, 100}, {6, 100}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TwPlasticClientTest, ::testing::ValuesIn(plasticClientCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TwLayoutPassTest, PlasticControlWithoutItsLawFailsTheComputation) {
+    LayoutTestWindow test;
+    TwControl* broken = test.AddChild("broken", {10, 10});
+    broken->plasticAdaptSize = true;
+    EXPECT_THROW(broken->UpdateMinimalSize(), TwException);
+    EXPECT_FALSE(broken->plastic);
+}
+
+// A window system whose work area query fails (an empty rectangle).
+class NoWorkAreaSystem : public TwWindowSystemOffscreen {
+public:
+    TwRect GetWorkArea() override { return TwRect{0, 0, -1, -1}; }
+};
+
+// Installs a GUI object over the given window system for one test.
+class GuiScope {
+public:
+    explicit GuiScope(std::unique_ptr<TwWindowSystem> system)
+        : windows(nullptr, std::move(system)) {
+        TwSetWindows(&windows);
+    }
+    ~GuiScope() { TwSetWindows(nullptr); }
+    TwWindows windows;
+};
+
+struct WorkAreaCase {
+    const char* name;
+    bool emptyWorkArea;
+};
+
+class TwWorkAreaTest : public ::testing::TestWithParam<WorkAreaCase> {};
+
+TEST_P(TwWorkAreaTest, PlasticSearchAimsAtTheWorkAreaAndTheWindowIsCentredOnce) {
+    GuiScope gui(GetParam().emptyWorkArea ? std::unique_ptr<TwWindowSystem>(new NoWorkAreaSystem)
+                                          : std::make_unique<TwWindowSystemOffscreen>());
+    const TwRect work = TwControl::GetWorkArea(nullptr);
+    ASSERT_GT(work.right, work.left);
+    ASSERT_GT(work.bottom, work.top);
+    LayoutTestWindow test;
+    PlasticTestControl text(nullptr, "text", 120000);
+    text.plastic = false;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    text.AdjustPlasticSize(width, height);
+    EXPECT_FALSE(text.plastic) << "the flag is back to what it was";
+    // The box holds the text and is no wider than the work area.
+    EXPECT_GE(static_cast<std::int64_t>(width) * height, 120000);
+    EXPECT_GT(width, 0);
+    EXPECT_LE(width, work.right - work.left + 1);
+    EXPECT_GT(text.calls, 8);
+
+    test.window.size = {200, 100};
+    test.window.keepSizeInStretch = true;
+    test.window.RealizeWindow();
+    EXPECT_EQ(test.window.position.x, (work.left + work.right) / 2 - 100);
+    EXPECT_EQ(test.window.position.y, (work.top + work.bottom) / 2 - 50);
+    EXPECT_FALSE(test.window.moveToScreenCenter);
+    EXPECT_TRUE(test.window.realized);
+
+    test.window.position = {3, 4};
+    test.window.RealizeWindow();
+    EXPECT_EQ(test.window.position, (TwPoint{3, 4}));
+}
+
+const WorkAreaCase workAreaCases[] = {{"OffscreenScreen", false}, {"FailedQuery", true}};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TwWorkAreaTest, ::testing::ValuesIn(workAreaCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,182 @@
+// The XML control loader: a small form loaded into a tree, the rules of layout elements, the
+// failure of one element and the value creators.
+#include "layout/xml_control_loader.h"
+
+#include "layout/grid_layout.h"
+#include "layout/side_layout.h"
+#include "layout/tests/fake_layout_style.h"
+
+#include "foundation/core/exception.h"
+#include "foundation/string/conversion.h"
+#include "streams/memory_stream.h"
+#include "xml/values/value_number.h"
+#include "xml/xml_item.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Reads the few attributes the tests need, as a control class reads its own, then lets the
+// loader create its children.
+class FormControl : public TwControl {
+public:
+    FormControl(TwControl* parent, const TwString& name) : TwControl(parent, name) {
+        layoutRatio = {0, 0};
+        layoutPlacement = 5; // left, top
+    }
+
+    void LoadFromXml(TwXMLItem& element) override {
+        if (const TwAttribute* id = element.FindAttribute("id")) {
+            name = id->value;
+        }
+        size.x = Read(element, "sizex", size.x);
+        size.y = Read(element, "sizey", size.y);
+        layoutRatio.x = Read(element, "layoutratiox", layoutRatio.x);
+        layoutRatio.y = Read(element, "layoutratioy", layoutRatio.y);
+        if (parent != nullptr && Read(element, "clientlayout", 0) != 0) {
+            parent->SetClientControl(this);
+        }
+        CreateXmlChildren(element);
+    }
+
+private:
+    static std::int32_t Read(const TwXMLItem& element, const char* name, std::int32_t value) {
+        const TwAttribute* attribute = element.FindAttribute(name);
+        return attribute != nullptr ? static_cast<std::int32_t>(ParseInteger(attribute->value))
+                                    : value;
+    }
+};
+
+TwControl::TwXmlLoader& LoaderWithFormControls() {
+    static const bool registered = [] {
+        TwControl::TwXmlLoader::Instance().AddCreator<TwControl::TwXmlLoader::Control<FormControl>>(
+            "formcontrol");
+        return true;
+    }();
+    (void)registered;
+    return TwControl::TwXmlLoader::Instance();
+}
+
+std::unique_ptr<TwXMLItem> Parse(const std::string& text) {
+    auto item = std::make_unique<TwXMLItem>();
+    TwMemoryStream stream;
+    stream.Write(text.data(), static_cast<std::int32_t>(text.size()));
+    stream.Seek(0, TwStream::FromStart);
+    EXPECT_TRUE(item->Load(stream));
+    return item;
+}
+
+TwControl* Child(const TwControl& parent, const char* name) {
+    for (TwControl* child : parent.children) {
+        if (child->name == TwString(name)) {
+            return child;
+        }
+    }
+    ADD_FAILURE() << "no child " << name;
+    return nullptr;
+}
+
+const char* const form = R"(<form>
+  <top>
+    <formcontrol id="title" sizex="50" sizey="10"/>
+    <left>
+      <formcontrol id="side" sizex="20" sizey="30"/>
+    </left>
+    <FormControl id="after" sizex="20" sizey="5"/>
+  </top>
+  <Grid columns="2">
+    <formcontrol id="label" sizex="40" sizey="12"/>
+    <formcontrol id="value" sizex="60" sizey="12"/>
+    <formcontrol id="body" clientlayout="1" layoutratiox="100" layoutratioy="100"/>
+  </Grid>
+  <item text="data of the form itself"/>
+</form>)";
+
+TEST(TwXmlControlLoaderTest, FormBecomesATreeWithItsLayoutsAndPositions) {
+    LoaderWithFormControls();
+    FakeLayoutStyle style;
+    FormControl window(nullptr, "Editor");
+    window.style = &style;
+    window.size = {200, 100};
+    const auto element = Parse(form);
+    window.LoadFromXml(*element);
+
+    ASSERT_EQ(window.children.size(), 6u);
+    ASSERT_EQ(window.layouts.size(), 3u);
+    auto* top = dynamic_cast<TwLayoutTop*>(window.layouts[0]);
+    auto* left = dynamic_cast<TwLayoutLeft*>(window.layouts[1]);
+    auto* grid = dynamic_cast<TwLayoutGrid*>(window.layouts[2]);
+    ASSERT_NE(top, nullptr);
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(grid, nullptr);
+    TwControl* title = Child(window, "title");
+    TwControl* side = Child(window, "side");
+    TwControl* after = Child(window, "after");
+    TwControl* body = Child(window, "body");
+    EXPECT_EQ(title->GetFullName(), TwString("Editor_title"));
+    EXPECT_EQ(title->ownerLayout, top);
+    // Controls after a nested layout element go into the nested layout.
+    EXPECT_EQ(side->ownerLayout, left);
+    EXPECT_EQ(after->ownerLayout, left);
+    EXPECT_EQ(grid->GetColumnCount(), 2);
+    EXPECT_EQ(grid->GetCell(1, 0), Child(window, "value"));
+    // The client control inside a layout element is not added to the layout.
+    EXPECT_EQ(window.clientControl, body);
+    EXPECT_EQ(body->ownerLayout, nullptr);
+
+    window.UpdateLayoutAreas();
+    EXPECT_EQ(title->position, (TwPoint{0, 0}));
+    EXPECT_EQ(side->position, (TwPoint{0, 10}));
+    EXPECT_EQ(after->position, (TwPoint{0, 40}));
+    EXPECT_EQ(Child(window, "label")->position, (TwPoint{20, 10}));
+    EXPECT_EQ(Child(window, "value")->position, (TwPoint{60, 10}));
+    EXPECT_EQ(body->GetWindowRect(), (TwRect{20, 22, 199, 99}));
+}
+
+TEST(TwXmlControlLoaderTest, FailingElementStopsTheLoadAndKeepsWhatWasMade) {
+    LoaderWithFormControls();
+    FormControl window(nullptr, "Editor");
+    const auto element = Parse(R"(<form>
+      <control/>
+      <occupyborder y1="4"><formcontrol id="refused"/></occupyborder>
+      <formcontrol id="never"/>
+    </form>)");
+    try {
+        window.LoadFromXml(*element);
+        FAIL() << "a control inside an occupy-border element must fail the load";
+    } catch (const TwException& e) {
+        EXPECT_EQ(e.GetMessage(),
+                  TwString("Service \"add control to occupy-space layout\" is not implemented."));
+    }
+    ASSERT_EQ(window.children.size(), 2u);
+    EXPECT_EQ(window.children[1]->name, TwString("refused"));
+    EXPECT_EQ(window.layouts.size(), 1u);
+}
+
+TEST(TwXmlControlLoaderTest, ValueTypesMatchIgnoringCase) {
+    TwControl::TwXmlLoader& loader = LoaderWithFormControls();
+    EXPECT_EQ(loader.FindCreator(TwXMLItem("OVERLAY"))->GetTag(), TwString("overlay"));
+    EXPECT_EQ(loader.FindCreator(TwXMLItem("listitem")), nullptr);
+
+    using IntValue = TwValueNumber<int, int, 1, 0>;
+    TwXMLItem small("value");
+    small.SetAttribute("type", "INT");
+    small.SetAttribute("value", "7");
+    const std::unique_ptr<TwValue> first = loader.CreateValue(small);
+    TwXMLItem named("value");
+    named.SetAttribute("type", "int32");
+    const std::unique_ptr<TwValue> second = loader.CreateValue(named);
+    ASSERT_NE(dynamic_cast<IntValue*>(first.get()), nullptr);
+    ASSERT_NE(dynamic_cast<IntValue*>(second.get()), nullptr);
+    EXPECT_EQ(first->GetText(), TwString("7"));
+
+    TwXMLItem unknown("value");
+    unknown.SetAttribute("type", "colour");
+    EXPECT_EQ(loader.CreateValue(unknown), nullptr);
+    TwXMLItem untyped("value");
+    EXPECT_THROW(loader.CreateValue(untyped), TwException);
+}
+
+} // namespace
