@@ -60,7 +60,8 @@ void TwTopWindowRecord::Client::OnResize(TwSize) {
 }
 
 void TwTopWindowRecord::Client::OnTimer() {
-    TwGuardEntry("TwWindowSystem::OnTimer", [&] { window.OnTimer(); });
+    // One native timer serves every control of the tree that runs a timer.
+    TwGuardEntry("TwWindowSystem::OnTimer", [&] { window.DispatchTimerTick(); });
 }
 
 // ---------------------------------------------------------------------------------------------

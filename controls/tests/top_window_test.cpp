@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -297,6 +299,26 @@ TEST_F(TwTopWindowTest, QueryCloseAsksOnlyWhenConfirmationIsWanted) {
     EXPECT_EQ(questions, 1);
     EXPECT_EQ(asked, "Are you sure you want to close the application?");
     TwControl::SetCloseQuestion(previous);
+}
+
+TEST_F(TwTopWindowTest, TheNativeTimerTicksTheControlsThatRunATimer) {
+    struct Ticking : TwControl {
+        using TwControl::TwControl;
+        void OnTimer() override { ++ticks; }
+        int ticks = 0;
+    };
+    TwWindow window(nullptr, "Timed", "Timed");
+    window.autoSaveState = false;
+    auto* child = new Ticking(&window, "Child");
+    auto* idle = new Ticking(&window, "Idle");
+    child->SetTimer(1);
+    for (int round = 0; round < 1000 && child->ticks < 2; ++round) {
+        offscreen->ProcessEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_GE(child->ticks, 2);
+    EXPECT_EQ(idle->ticks, 0);
+    child->KillTimer();
 }
 
 } // namespace
