@@ -10,6 +10,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -171,17 +172,17 @@ std::int32_t TwControl::ShowModal(TwControl* owner) {
             WaitForWindowEvents(windowSystem, ModalWaitMs);
         }
     }
-    TwControl* owner_ = nullptr;
+    TwControl* ownerAfterRun = nullptr;
     {
         TwRootLock guard(*this, TwRootLock::Exclusive);
         openModal = false;
         shown = false;
         HideWindow();
-        owner_ = ownerWindow;
+        ownerAfterRun = ownerWindow;
     }
-    if (owner_ != nullptr) {
-        owner_->modalResult = 0;
-        owner_->ActivateWindow();
+    if (ownerAfterRun != nullptr) {
+        ownerAfterRun->modalResult = 0;
+        ownerAfterRun->ActivateWindow();
     }
     return modalResult;
 }
