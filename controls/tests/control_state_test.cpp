@@ -192,4 +192,30 @@ TEST_F(TwControlStateTest, MaximizedStateFillsTheWorkAreaOnlyForAResizableWindow
     }
 }
 
+TEST_F(TwControlStateTest, AButtonThatIsNotSwitchableIsNeitherWrittenNorRead) {
+    std::uint8_t toggle = 0;
+    std::uint8_t quietToggle = 1;
+    {
+        StatefulWindow saved(toggle);
+        auto* quiet = new TwCaptionButton();
+        quiet->name = "Quiet";
+        quiet->toggle = &quietToggle;
+        saved.window.captionButtons.push_back(quiet);
+        EXPECT_FALSE(saved.window.SaveStateToFile());
+    }
+    TwXMLItem file;
+    file.LoadFromFile(TwString::FromChars(StateFile("Stateful").c_str()));
+    EXPECT_EQ(file.FindAttribute("Quiet"), nullptr);
+
+    WriteStateFile("<ControlState Quiet=\"0\"/>");
+    StatefulWindow loaded(toggle);
+    auto* quiet = new TwCaptionButton();
+    quiet->name = "Quiet";
+    quiet->toggle = &quietToggle;
+    loaded.window.captionButtons.push_back(quiet);
+    EXPECT_EQ(loaded.window.LoadStateFromFile(), 0);
+    EXPECT_EQ(quietToggle, 1);
+    EXPECT_EQ(quiet->stateGiven, 0);
+}
+
 } // namespace
