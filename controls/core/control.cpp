@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
-#include <thread>
 
 namespace {
 
@@ -23,8 +22,12 @@ namespace {
 std::atomic<int> unnamedControlCounter{0};
 // Set by the plug-in module's initialisation; copied into each new control.
 std::atomic<bool> closeOnDeactivationDefault{false};
-// The thread that owns the trees: the GUI thread. Recorded by the first root lock taken.
-std::atomic<std::thread::id> guiThread{};
+#ifndef NDEBUG
+// Names the calling thread by the address of its own marker.
+thread_local char threadMarker = 0;
+// The key under which a root keeps the thread that owns its tree ("TwLT"), for the debug check.
+constexpr std::int32_t LockThreadKey = 0x54774C54;
+#endif
 
 void RemoveFrom(std::vector<TwControl*>& list, TwControl* control) noexcept {
     auto found = std::find(list.begin(), list.end(), control);
@@ -44,10 +47,13 @@ TwRootLock::TwRootLock(const TwControl& control, Mode mode) : mode(mode) {
         return;
     }
 #ifndef NDEBUG
-    std::thread::id expected{};
-    const std::thread::id self = std::this_thread::get_id();
-    guiThread.compare_exchange_strong(expected, self);
-    assert((expected == std::thread::id{} || expected == self) &&
+    // The first thread that takes the lock of a tree owns it (the GUI thread); no other may.
+    TwPropertyTable& properties = control.root->properties;
+    const auto self = reinterpret_cast<std::intptr_t>(&threadMarker);
+    if (!properties.Contains(LockThreadKey)) {
+        properties.SetValue(LockThreadKey, self);
+    }
+    assert(properties.GetValue(LockThreadKey) == self &&
            "a root lock is taken only on the GUI thread");
 #endif
     lock->Acquire(mode == Exclusive ? TwERWLock::Exclusive : TwERWLock::Shared, -1);

@@ -52,6 +52,13 @@ TwPropertyTable::Entry& TwPropertyTable::Insert(std::int32_t key) {
             return entry;
         }
     }
+    for (Entry& entry : overflow) {
+        if (entry.key == EmptyKey) {
+            entry.key = key;
+            ++count;
+            return entry;
+        }
+    }
     Entry& added = overflow.emplace_back();
     added.key = key;
     ++count;

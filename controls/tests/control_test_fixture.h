@@ -40,6 +40,18 @@ public:
         unhandled.push_back({event.type, event.x, event.y});
         return TwControl::OnUnhandledEvent(event);
     }
+    void ShowHelp(std::int32_t helpSource, TwControl* control) override {
+        ++helpRequests;
+        TwControl::ShowHelp(helpSource, control);
+    }
+    bool OnDropFiles(const std::vector<TwString>& names) override {
+        dropped.insert(dropped.end(), names.begin(), names.end());
+        return acceptsDroppedFiles || TwControl::OnDropFiles(names);
+    }
+    void OnTimer() override {
+        ++ticks;
+        TwControl::OnTimer();
+    }
     void DrawContents(TwDrawer& drawer) override {
         ++contentDraws;
         drawer.FillRectangle(clientRect.left, clientRect.top, clientRect.right, clientRect.bottom,
@@ -59,6 +71,9 @@ public:
     std::vector<Seen> seen;
     std::vector<Seen> unhandled;
     int contentDraws = 0;
+    int helpRequests = 0;
+    int ticks = 0;
+    std::vector<TwString> dropped;
 };
 
 class TwControlTest : public ::testing::Test {

@@ -61,10 +61,8 @@ TEST_F(TwStyleAttachmentTest, ANewStyleReleasesTheTreeFromTheOld) {
     window.size = {50, 50};
     auto* child = new TwTestControl(&window, "C", {0, 0, 9, 9});
     MakeWindow(window);
-    window.minimalSizeComputed = true;
     window.SetStyle(&other);
     EXPECT_EQ(style->released, (std::vector<const TwControl*>{&window, child}));
-    EXPECT_FALSE(window.minimalSizeComputed);
     EXPECT_EQ(child->GetStyle(), &other);
     // The relayout registered the tree with the new style.
     EXPECT_TRUE(child->styleRegistered);
@@ -76,6 +74,15 @@ TEST_F(TwStyleAttachmentTest, ANewStyleReleasesTheTreeFromTheOld) {
     window.SetStyle(nullptr);
     EXPECT_EQ(child->GetStyle(), style);
     dialog.SetStyle(nullptr);
+}
+
+TEST_F(TwStyleAttachmentTest, ANewStyleInvalidatesTheMinimalSizes) {
+    TwFakeStyle other;
+    TwControl window(nullptr, "W");
+    window.minimalSizeComputed = true;
+    window.SetStyle(&other);
+    EXPECT_FALSE(window.minimalSizeComputed);
+    window.SetStyle(nullptr);
 }
 
 TEST_F(TwStyleAttachmentTest, DetachingAnUnregisteredControlSkipsItsChildren) {
