@@ -21,7 +21,7 @@ run dsp/tw_dsp_tests \
     'TwFFTTest.ConcurrentPlanningGivesCorrectTransforms:TwAnalyzerPipelineTest.FeedRunsBesideReadOutAndReconfiguration'
 run envelopes/tw_envelopes_tests \
     'TwADSRTest.UpdateSwapsUnderTheLock:TwSignalGeneratorTest.ReadersNeverSeeAHalfWrittenTable'
-run xml/tw_xml_tests 'TwEnumNameTableTest.FirstLookupsFromSeveralThreadsBuildOnce'
+run xml/tw_xml_tests 'TwEnumNameTableTest.FirstLookupsFromSeveralThreadsBuildOnce:TwContentTest.ReferenceCountHoldsUnderCopiesFromTwoThreads'
 run windows/tw_windows_tests 'TwModuleInstanceTest.ConcurrentFirstInstantiationsMakeOneModule:TwWindowsTest*'
 run platform/offscreen/tw_platform_offscreen_tests 'TwWindowSystemOffscreenTest.WorkForAWindowDestroyedFirstIsDropped'
 run controls/tw_controls_tests 'TwControlInvalidator*'

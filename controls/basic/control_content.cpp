@@ -50,6 +50,8 @@ void TwControlContent::SetContentUnlocked(const TwContentRef& newContent) {
 
 void TwControlContent::GetContentSize(std::int32_t& x, std::int32_t& y) {
     x = y = 0;
+    // The root lock before the content lock, the order every content control keeps.
+    const TwRootLock rootLock(*this, TwRootLock::Shared);
     const std::lock_guard<TwLock> guard(contentLock);
     const TwDrawScope scope(*this);
     TwDrawer* drawer = scope.GetDrawer();

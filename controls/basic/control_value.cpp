@@ -163,8 +163,8 @@ void TwControlValue::SetNormalizedValue(double x, bool second) {
     bool changed = false;
     {
         const TwRootLock rootLock(*this, TwRootLock::Exclusive);
-        // NaN goes to 0 like any value below the range.
-        changed = chosen->SetPosition(x >= 0.0 ? std::min(x, 1.0) : 0.0);
+        // A NaN passes the limits and the value refuses it.
+        changed = chosen->SetPosition(std::clamp(x, 0.0, 1.0));
     }
     if (changed) {
         Changed();

@@ -284,6 +284,23 @@ TEST_F(TwContentDataTest, RichTextMeasuresAsItsTextAndCustomDrawMeasuresEmpty) {
     EXPECT_EQ(calls, 1);
 }
 
+TEST_F(TwContentDataTest, EmptyRectanglesDrawNothing) {
+    TwContentRef content = TwContentRef::FromTextWithIcon("Save", TwStdIconSave, 1);
+    content.MakeUnique().alignment = TwAlignmentCenter;
+    for (const TwRect& rect : {TwRect{0, 0, -1, -1}, TwRect{10, 10, 9, 30}, TwRect{5, 5, 5, 5}}) {
+        content->Draw(content, *drawer, rect);
+    }
+    for (std::int32_t y = 0; y < 50; ++y) {
+        for (std::int32_t x = 0; x < 100; ++x) {
+            if (x != 5 || y != 5) {
+                ASSERT_EQ(target.At(x, y), (TwColor{0, 0, 0, 255})) << x << ", " << y;
+            }
+        }
+    }
+    TwRect clip;
+    EXPECT_EQ(drawer->GetClipRect(clip), (TwRect{0, 0, 99, 49})) << "the clip is restored";
+}
+
 TEST(TwContentDataBareDrawerTest, ABareDrawerMeasuresAndDrawsWithoutThrowing) {
     TwBitmap target(TwSize{10, 10}, false);
     TwDrawerToTwBitmap drawer(&target);

@@ -3,6 +3,7 @@
 #include "controls/basic/control_content.h"
 
 #include "controls/core/drawer_using_style.h"
+#include "controls/core/identifier_table.h"
 #include "controls/tests/content_test_style.h"
 #include "foundation/core/exception.h"
 #include "windows/bitmap.h"
@@ -97,6 +98,30 @@ TEST_F(TwControlContentTest, InvertedDecorationFillsWithTheInvertedShapeColour) 
     EXPECT_EQ(target.At(0, 0).red, 225);
     EXPECT_EQ(target.At(7, 5).blue, 245);
     EXPECT_EQ(target.At(8, 6).alpha, 0) << "nothing beyond the control";
+}
+
+TEST_F(TwControlContentTest, ContentIsDrawnCentredInTheClientRectangle) {
+    TwBitmap image(TwSize{6, 4}, false);
+    image.Fill(TwColor{0, 255, 0, 255});
+    TwContentRef content = TwContentRef::FromBitmap(&image, 0);
+    content.MakeUnique().alignment = TwAlignmentCenter;
+    TwControlContent control(&window, TwString("picture"), content);
+    control.size = {20, 12};
+    control.clientRect = {2, 2, 17, 9};
+    TwBitmap target(TwSize{20, 12}, false);
+    target.Fill(TwColor{0, 0, 0, 255});
+    TwDrawerUsingStyle drawer(control, style);
+    drawer.SetTarget(&target);
+    drawer.SetClipRect({0, 0, 19, 11});
+    drawer.SetDrawState(TwDrawStateEnabled);
+    control.DrawContents(drawer);
+    // 6 by 4 centred in (2, 2, 17, 9): (7, 4) to (12, 7).
+    EXPECT_GE(target.At(7, 4).green, 254);
+    EXPECT_GE(target.At(12, 7).green, 254);
+    EXPECT_EQ(target.At(6, 4).green, 0);
+    EXPECT_EQ(target.At(13, 7).green, 0);
+    EXPECT_EQ(target.At(7, 3).green, 0);
+    EXPECT_EQ(target.At(7, 8).green, 0);
 }
 
 TEST_F(TwControlContentTest, ReadsTheContentAttributesOfItsElement) {

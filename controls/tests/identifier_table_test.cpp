@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -79,6 +82,26 @@ TEST(TwIdentifierTableTest, CollidingPrefixesStillResolve) {
     }
     EXPECT_EQ(table.Find(TwString("prefix-f")), -1);
     EXPECT_EQ(table.Parse(TwString("prefix-f")), 0);
+}
+
+TEST(TwIdentifierTableTest, FirstParsesFromSeveralThreadsBuildOneIndex) {
+    static constexpr const char* Names[] = {"one", "two", "three", "four", "five", "six"};
+    const TwIdentifierTable table(Names);
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&table, &wrong] {
+            for (int position = 0; position < table.GetCount(); ++position) {
+                if (table.Parse(TwString(Names[position])) != position) {
+                    ++wrong;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(TwIdentifierTableTest, HashFoldsAsciiCapitalsAndReadsThePrefixOnly) {
