@@ -482,6 +482,7 @@ public:
     void UpdateMinimalSize();
     // The size search of a plasticAdaptSize control: the box its plastic law gives whose aspect
     // is closest to the work area's times plasticAspect, at least the given width and height.
+    // plastic is set during the search and clear afterwards (the control keeps the box).
     void AdjustPlasticSize(std::int32_t& width, std::int32_t& height);
     // Places the control in a rectangle of its parent's coordinates, axis by axis: stretched
     // (ratio or plastic) less its border on both sides, else by the placement bits.

@@ -11,20 +11,18 @@
 
 namespace {
 
-// Restores the plastic flag that the plastic search sets for its duration, also when a plastic
-// law throws.
-class PlasticFlagScope {
+// Sets the plastic flag for the duration of the plastic search and clears it at its end, also
+// when it was set before and when a plastic law throws: the control keeps the box the search
+// chose instead of following the extent its parent's layout gives it.
+class PlasticSearchScope {
 public:
-    explicit PlasticFlagScope(TwControl& control) : control(control), previous(control.plastic) {
-        control.plastic = true;
-    }
-    ~PlasticFlagScope() { control.plastic = previous; }
-    PlasticFlagScope(const PlasticFlagScope&) = delete;
-    PlasticFlagScope& operator=(const PlasticFlagScope&) = delete;
+    explicit PlasticSearchScope(TwControl& control) : control(control) { control.plastic = true; }
+    ~PlasticSearchScope() { control.plastic = false; }
+    PlasticSearchScope(const PlasticSearchScope&) = delete;
+    PlasticSearchScope& operator=(const PlasticSearchScope&) = delete;
 
 private:
     TwControl& control;
-    bool previous;
 };
 
 } // namespace
@@ -193,7 +191,7 @@ void TwControl::QueryContentSize(std::int32_t& x, std::int32_t& y) {
 
 void TwControl::AdjustPlasticSize(std::int32_t& width, std::int32_t& height) {
     TwRootLock guard(*this, TwRootLock::Exclusive);
-    const PlasticFlagScope plasticScope(*this);
+    const PlasticSearchScope plasticScope(*this);
 
     std::int32_t lowerWidth = width;
     std::int32_t startHeight = 0;

@@ -111,6 +111,67 @@ TEST(TwLayoutPassTest, AdaptPassSizesAPanelToItsCurrentChildrenOnce) {
     EXPECT_TRUE(test.window.minimalSizeComputed);
 }
 
+struct MinimalFlagCase {
+    const char* name;
+    void (*set)(TwControl&);
+    TwPoint expectedMinimal;
+    TwPoint expectedSize;
+    TwPoint expectedRatio;
+};
+
+class TwMinimalSizeFlagTest : public ::testing::TestWithParam<MinimalFlagCase> {};
+
+// A child of 30 x 4 whose style minimum is 10 x 6, with a stored minimal size of 20 x 20.
+TEST_P(TwMinimalSizeFlagTest, StoresAndAppliesTheComputedSize) {
+    const MinimalFlagCase& c = GetParam();
+    LayoutTestWindow test;
+    test.style.minimalInner = {10, 6};
+    TwControl* child = test.AddChild("child", {30, 4}, {100, 100});
+    child->minimalSize = {20, 20};
+    c.set(*child);
+    child->UpdateMinimalSize();
+    EXPECT_EQ(child->minimalSize, c.expectedMinimal);
+    EXPECT_EQ(child->size, c.expectedSize);
+    EXPECT_EQ(child->layoutRatio, c.expectedRatio);
+}
+
+const MinimalFlagCase minimalFlagCases[] = {
+    {"Defaults", [](TwControl&) {}, {10, 6}, {30, 6}, {100, 100}},
+    {"SizeFitsMinimal",
+     [](TwControl& c) { c.sizeFitsMinimal = true; },
+     {10, 6},
+     {10, 6},
+     {100, 100}},
+    {"MinimalSizeFixed",
+     [](TwControl& c) { c.minimalSizeFixed = true; },
+     {20, 20},
+     {30, 20},
+     {100, 100}},
+    {"NotStoredWithoutAutoDetect",
+     [](TwControl& c) { c.autoDetectMinimalSize = false; },
+     {20, 20},
+     {30, 6},
+     {100, 100}},
+    {"RatioFromMinimalSize",
+     [](TwControl& c) { c.ratioFromMinimalSize = true; },
+     {10, 6},
+     {30, 6},
+     {10, 6}},
+    {"NotResizedWithoutSizeByStyle",
+     [](TwControl& c) { c.sizeByStyle = false; },
+     {10, 6},
+     {30, 4},
+     {100, 100}},
+    {"OverlayNotResized",
+     [](TwControl& c) { c.overlayControl = true; },
+     {10, 6},
+     {30, 4},
+     {100, 100}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TwMinimalSizeFlagTest, ::testing::ValuesIn(minimalFlagCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct PlasticClientCase {
     const char* name;
     TwPoint clientMinimal;
@@ -179,11 +240,10 @@ TEST_P(TwWorkAreaTest, PlasticSearchAimsAtTheWorkAreaAndTheWindowIsCentredOnce) 
     ASSERT_GT(work.bottom, work.top);
     LayoutTestWindow test;
     PlasticTestControl text(nullptr, "text", 120000);
-    text.plastic = false;
     std::int32_t width = 0;
     std::int32_t height = 0;
     text.AdjustPlasticSize(width, height);
-    EXPECT_FALSE(text.plastic) << "the flag is back to what it was";
+    EXPECT_FALSE(text.plastic) << "the control keeps the chosen box";
     // The box holds the text and is no wider than the work area.
     EXPECT_GE(static_cast<std::int64_t>(width) * height, 120000);
     EXPECT_GT(width, 0);
