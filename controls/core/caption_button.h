@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class TwXMLItem;
+
 // The record a control owns in its caption-button list; the style shows each as a button.
 // GUI thread.
 class TwCaptionButton : public TwEventTarget {
@@ -25,4 +27,14 @@ public:
 
     std::uint32_t flags = Visible | Enabled;
     TwString help;
+
+    // ---- stored state ----
+
+    // A switchable button stores its toggle with the window's state, under its name.
+    TwString name;
+    std::uint8_t* toggle = nullptr; // the toggle cell, not owned; null: nothing to store
+    std::uint8_t stateGiven = 0;    // set when LoadState gave the toggle its value
+    // Reads the attribute of the button's name into the toggle, as 0 or 1 (absent: the
+    // toggle's current value); nothing unless the button is switchable with a toggle.
+    void LoadState(TwXMLItem& element);
 };

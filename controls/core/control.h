@@ -508,6 +508,43 @@ public:
 
     // ---- top windows and window operations ----
 
+    // Bit of InitWindow's flags: an application window (with a task-bar entry); without it a
+    // tool window.
+    static constexpr std::uint32_t AppWindowFlag = 1;
+    // Makes this root a top window, once, right after construction: a new root lock, the
+    // owner's style when the owner's window has one, movable and resizable, the window type
+    // and a large caption unless set, the size scaled by the style (at least 1 x 1), and a
+    // hidden native window owned by the owner's top window. Throws TwException when the
+    // control is a window already or no native window can be made.
+    void InitWindow(TwControl* owner, const TwString& captionText, std::uint32_t flags,
+                    TwPoint windowPosition, TwSize windowSize, std::int32_t option);
+    // The native window with the caption; then the owner (its top window, or none).
+    void CreateNativeWindow(const TwString& captionText, std::uint32_t flags,
+                            TwPoint windowPosition, TwSize windowSize, TwControl* owner,
+                            std::int32_t option);
+    // Moves the window to the owner's top window (none: no owner) and takes its style.
+    void SetOwner(TwControl* owner);
+    // Show for the current owner, activated and painted before the call returns.
+    void ShowNonModal();
+    // Lays the window out (realizing it the first time), focuses the first tab stop when
+    // nothing has the focus, shows it and the owned windows that were shown with it.
+    void ShowWindow();
+    bool IsWindowVisible() const;
+    bool IsWindowMaximized() const;
+    // False when the window or a window up its owner chain is embedded in a host's window.
+    bool IsFreeWindow() const;
+    void SetWindowPosition(TwPoint point);
+    void SetWindowRect(const TwRect& rect);
+    // Lets the window system handle what is pending, then the posted events; the number of
+    // native events handled.
+    std::int32_t ProcessEvents();
+    // Puts the native window into the host's window (0: a free window again); `embedded`
+    // tells which.
+    void EmbedInHostWindow(TwNativeWindow::Handle host);
+    // Asks the user a yes/no question for a window (true: yes). Installed by the dialogs'
+    // library, which lies above this one; without one QueryClose cannot ask and agrees.
+    using CloseQuestion = bool (*)(TwControl& window, const TwString& question);
+    static CloseQuestion SetCloseQuestion(CloseQuestion question) noexcept;
     // Ends the window's run with the result (a window not opened as a window is closed).
     void EndModal(std::int32_t result);
     void Close();
@@ -516,6 +553,14 @@ public:
     void CloseWindowTree();
 
     // ---- stored state ----
+
+    // Writes the window's state ("ControlState") to its state file; true when that failed.
+    [[nodiscard]] bool SaveStateToFile();
+    // Reads the state file and loads it: 0; 1 when there is none or it cannot be read (the
+    // window then keeps its layout).
+    std::int32_t LoadStateFromFile();
+    // "<module's data folder>/<window name>.winstate"; empty without a module.
+    TwString GetStateFilePath() const;
 
     // ---- what the renderer reads ----
 

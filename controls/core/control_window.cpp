@@ -1,0 +1,357 @@
+// TwControl's top-window operations: making a root a top window with its native window, owner
+// links, showing modelessly or modally, ending, hiding, closing, queries, placement and
+// embedding into a host's window.
+#include "controls/core/control.h"
+
+#include "controls/core/top_window.h"
+#include "foundation/sync/erw_lock.h"
+#include "windows/windows.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// Longest wait of the modal loop between two looks at its end condition.
+constexpr int ModalWaitMs = 10;
+
+void RemoveWindowFrom(std::vector<TwControl*>& list, TwControl* window) {
+    auto found = std::find(list.begin(), list.end(), window);
+    if (found != list.end()) {
+        list.erase(found);
+    }
+}
+
+// Sleeps until the window system has input for the GUI thread or the time is up. Without
+// descriptors to watch (the off-screen system) it only yields for a moment.
+void WaitForWindowEvents(TwWindowSystem& windowSystem, int timeoutMs) {
+    const TwWindowSystem::EventDescriptors descriptors = windowSystem.GetEventDescriptors();
+    pollfd watched[2]{};
+    nfds_t count = 0;
+    for (int descriptor : {descriptors.connection, descriptors.wakeUp}) {
+        if (descriptor >= 0) {
+            watched[count].fd = descriptor;
+            watched[count].events = POLLIN;
+            ++count;
+        }
+    }
+    if (count == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return;
+    }
+    poll(watched, count, timeoutMs);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Becoming a top window
+
+void TwControl::InitWindow(TwControl* owner, const TwString& captionText, std::uint32_t flags,
+                           TwPoint windowPosition, TwSize windowSize, std::int32_t option) {
+    if (rootLock != nullptr) {
+        TwThrow("The control is a window already.");
+    }
+    rootLock = std::make_unique<TwERWLock>();
+    if (owner != nullptr && owner->root->style != nullptr) {
+        SetStyle(owner->root->style);
+    }
+    root = this;
+    movable = true;
+    resizableX = true;
+    resizableY = true;
+    if (controlType == TwControlTypeEmpty || controlType == TwControlTypeNoBackground ||
+        controlType == TwControlTypeControl) {
+        controlType = TwControlTypeWindow;
+    }
+    if (captionType == TwCaptionTypeNone) {
+        captionType = TwCaptionTypeLarge;
+    }
+    position = windowPosition;
+    size = TwPoint{std::max(ScaleX(windowSize.width), 1), std::max(ScaleY(windowSize.height), 1)};
+
+    TwRootLock guard(*this, TwRootLock::Exclusive);
+    tabStop = false;
+    openModal = false;
+    CreateNativeWindow(captionText, flags, position, TwSize{size.x, size.y},
+                       owner != nullptr ? owner->root : nullptr, option);
+    if (TwWindows* windows = GetWindows()) {
+        windows->AddTopWindow(this);
+    }
+    AddFallbackHandler();
+}
+
+void TwControl::CreateNativeWindow(const TwString& captionText, std::uint32_t flags,
+                                   TwPoint windowPosition, TwSize windowSize, TwControl* owner,
+                                   std::int32_t /*option*/) {
+    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwWindows* windows = GetWindows();
+    if (windows == nullptr) {
+        TwThrow("There is no window system to create a window with.");
+    }
+    caption = captionText;
+    auto record = std::make_unique<TwTopWindowRecord>(*this);
+    TwWindowCreation creation;
+    creation.client = &record->GetClient();
+    creation.caption = captionText;
+    creation.appWindow = (flags & AppWindowFlag) != 0;
+    creation.position = windowPosition;
+    creation.size = windowSize;
+    properties.SetObject(TwTopWindowRecord::Key, std::move(record));
+    SetNativeWindow(windows->GetWindowSystem().CreateNativeWindow(creation));
+    ownerWindow = nullptr;
+    SetOwner(owner);
+    hasNativeWindow = true;
+}
+
+void TwControl::SetOwner(TwControl* owner) {
+    TwRootLock guard(*this, TwRootLock::Exclusive);
+    if (owner != nullptr) {
+        owner = owner->root;
+    }
+    if (owner == this) {
+        owner = nullptr;
+    }
+    if (owner == ownerWindow) {
+        return;
+    }
+    if (ownerWindow != nullptr) {
+        RemoveWindowFrom(ownerWindow->ownedWindows, this);
+    }
+    ownerWindow = owner;
+    if (owner != nullptr) {
+        owner->ownedWindows.push_back(this);
+        InheritStyle(owner);
+    }
+    // The native windows carry no owner link here: the framework keeps its own owner chain
+    // for activation, modal blocking and closing.
+}
+
+// ---------------------------------------------------------------------------------------------
+// Showing and ending
+
+namespace {
+
+// Steps 1 to 3 of both show operations: the owner, the flags, the show and the activation.
+void OpenWindow(TwControl& window, TwControl* owner, bool modal) {
+    TwRootLock guard(window, TwRootLock::Exclusive);
+    if (owner != TwControl::KeepCurrentOwner()) {
+        window.SetOwner(owner != nullptr ? owner->root : nullptr);
+    }
+    window.openModal = true;
+    window.modeless = !modal;
+    const bool closeOnDeactivation = window.closeOnDeactivation;
+    window.closeOnDeactivation = false;
+    window.modalResult = 0;
+    if (TwTopWindowRecord* record = TwTopWindowRecord::Find(window)) {
+        record->endRequested = false;
+    }
+    window.ShowWindow();
+    window.ActivateWindow();
+    if (closeOnDeactivation) {
+        window.closeOnDeactivation = true;
+    }
+}
+
+} // namespace
+
+std::int32_t TwControl::ShowModal(TwControl* owner) {
+    OpenWindow(*this, owner, true);
+    TwWindows* windows = GetWindows();
+    TwTopWindowRecord* record = TwTopWindowRecord::Find(*this);
+    // The loop runs without the root lock, so that handlers inside it take it normally.
+    while (windows != nullptr && record != nullptr && modalResult == 0 && !record->endRequested) {
+        TwWindowSystem& windowSystem = windows->GetWindowSystem();
+        if (windowSystem.ProcessEvents() == 0) {
+            if (modalResult != 0 || record->endRequested) {
+                break;
+            }
+            WaitForWindowEvents(windowSystem, ModalWaitMs);
+        }
+    }
+    TwControl* ownerAfterRun = nullptr;
+    {
+        TwRootLock guard(*this, TwRootLock::Exclusive);
+        openModal = false;
+        shown = false;
+        HideWindow();
+        ownerAfterRun = ownerWindow;
+    }
+    if (ownerAfterRun != nullptr) {
+        ownerAfterRun->modalResult = 0;
+        ownerAfterRun->ActivateWindow();
+    }
+    return modalResult;
+}
+
+void TwControl::Show(TwControl* owner) {
+    OpenWindow(*this, owner, false);
+}
+
+void TwControl::ShowNonModal() {
+    TwRootLock guard(*this, TwRootLock::Exclusive);
+    Show(KeepCurrentOwner());
+    ActivateWindow();
+    UpdateWindow();
+}
+
+void TwControl::EndModal(std::int32_t result) {
+    TwControl& window = *root;
+    if (!window.openModal) {
+        window.Close();
+        return;
+    }
+    if (window.modeless) {
+        window.modalResult = result;
+        window.Close();
+        return;
+    }
+    // A modal run ends once: a stored result or a pending end leaves the call without effect.
+    TwTopWindowRecord* record = TwTopWindowRecord::Find(window);
+    if (window.modalResult != 0 || record == nullptr || record->endRequested) {
+        return;
+    }
+    window.modalResult = result;
+    record->endRequested = true;
+    if (TwWindows* windows = GetWindows()) {
+        windows->GetWindowSystem().PostEvent();
+    }
+}
+
+void TwControl::Close() {
+    TwControl& window = *root;
+    TwRootLock guard(window, TwRootLock::Exclusive);
+    const std::vector<TwControl*> owned = window.ownedWindows;
+    for (TwControl* ownedWindow : owned) {
+        ownedWindow->Close();
+    }
+    if (!window.visible) {
+        return;
+    }
+    window.HideWindow();
+    window.shown = false;
+    if (window.ownerWindow != nullptr) {
+        window.ownerWindow->ActivateWindow();
+    }
+    window.OnClosed();
+}
+
+void TwControl::CloseWindowTree() {
+    TwControl& window = *root;
+    TwRootLock guard(window, TwRootLock::Exclusive);
+    const std::vector<TwControl*> owned = window.ownedWindows;
+    for (TwControl* ownedWindow : owned) {
+        ownedWindow->CloseWindowTree();
+    }
+    if (window.openModal) {
+        window.EndModal(2);
+    } else {
+        window.Close();
+    }
+}
+
+void TwControl::ShowWindow() {
+    TwControl& window = *root;
+    TwRootLock guard(window, TwRootLock::Exclusive);
+    window.shown = true;
+    window.visible = true;
+    {
+        LayoutSuspendGuard suspended(window);
+        window.ReadWindowRect(true);
+    }
+    if (window.realized) {
+        window.UpdateLayout();
+    } else {
+        window.RealizeWindow();
+    }
+    if (window.focusedControl == nullptr) {
+        // The first tab stop: the one after the window's last.
+        if (TwControl* first = window.FindNextTabStop()) {
+            first->SetFocus();
+        }
+    }
+    if (TwNativeWindow* native = window.GetNativeWindow()) {
+        native->Show();
+    }
+    const std::vector<TwControl*> owned = window.ownedWindows;
+    for (TwControl* ownedWindow : owned) {
+        if (ownedWindow->shown) {
+            ownedWindow->ShowWindow();
+        }
+    }
+}
+
+void TwControl::HideWindow() {
+    TwControl& window = *root;
+    TwRootLock guard(window, TwRootLock::Exclusive);
+    window.openModal = false;
+    if (window.autoSaveState &&
+        (!window.saveStateOnlyIfAccepted || window.modalResult == 0 || window.modalResult == 1)) {
+        (void)window.SaveStateToFile();
+    }
+    const std::vector<TwControl*> owned = window.ownedWindows;
+    for (TwControl* ownedWindow : owned) {
+        ownedWindow->HideWindow();
+    }
+    window.ReleaseMouse();
+    if (TwNativeWindow* native = window.GetNativeWindow()) {
+        native->Hide();
+    }
+    window.visible = false;
+    window.NotifyHidden();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queries, placement, embedding
+
+bool TwControl::IsWindowVisible() const {
+    TwRootLock guard(*this, TwRootLock::Shared);
+    TwNativeWindow* native = GetNativeWindow();
+    return native != nullptr && native->IsVisible();
+}
+
+bool TwControl::IsWindowMaximized() const {
+    TwRootLock guard(*this, TwRootLock::Shared);
+    return root->IsMaximized();
+}
+
+bool TwControl::IsFreeWindow() const {
+    TwRootLock guard(*this, TwRootLock::Shared);
+    for (const TwControl* window = root; window != nullptr; window = window->ownerWindow) {
+        if (window->embedded) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void TwControl::SetWindowPosition(TwPoint point) {
+    TwRootLock guard(*this, TwRootLock::Exclusive);
+    if (TwNativeWindow* native = GetNativeWindow()) {
+        native->SetPosition(point);
+    }
+}
+
+void TwControl::SetWindowRect(const TwRect& rect) {
+    TwRootLock guard(*this, TwRootLock::Exclusive);
+    if (TwNativeWindow* native = GetNativeWindow()) {
+        native->SetRect(rect);
+    }
+}
+
+std::int32_t TwControl::ProcessEvents() {
+    TwWindows* windows = GetWindows();
+    return windows != nullptr ? windows->GetWindowSystem().ProcessEvents() : 0;
+}
+
+void TwControl::EmbedInHostWindow(TwNativeWindow::Handle host) {
+    TwControl& window = *root;
+    TwRootLock guard(window, TwRootLock::Exclusive);
+    if (TwNativeWindow* native = window.GetNativeWindow()) {
+        native->EmbedWindow(host);
+    }
+    window.embedded = host != 0;
+}

@@ -1,0 +1,123 @@
+// TwControl::LoadFromXml: the attributes every control description understands, then the
+// creation of the children through the XML control loader (CreateXmlChildren).
+#include "controls/core/control.h"
+
+#include "controls/core/identifier_table.h"
+#include "foundation/string/conversion.h"
+#include "xml/xml_item.h"
+
+#include <array>
+
+namespace {
+
+// Identifier texts; the position is the value.
+constexpr std::array<const char*, TwControlTypeCount> ControlTypeNames{
+    "empty",       "nobackground",  "window",   "panel",    "control",     "static",
+    "button",      "captionbutton", "checkbox", "tracker",  "rotator",     "knob",
+    "hscrollbar",  "vscrollbar",    "edit",     "switcher", "progressbar", "listbox",
+    "treecontrol", "tabset",        "menu",     "menubar"};
+constexpr std::array<const char*, 4> CaptionTypeNames{"none", "small", "normal", "large"};
+constexpr std::array<const char*, 8> FontNames{"normal", "bold",   "italic", "small",
+                                               "large1", "large2", "large3", "large4"};
+
+const TwIdentifierTable& ControlTypeIdentifiers() {
+    static const TwIdentifierTable table{ControlTypeNames};
+    return table;
+}
+const TwIdentifierTable& CaptionTypeIdentifiers() {
+    static const TwIdentifierTable table{CaptionTypeNames};
+    return table;
+}
+const TwIdentifierTable& FontIdentifiers() {
+    static const TwIdentifierTable table{FontNames};
+    return table;
+}
+
+// Readers of one attribute: each calls `apply` with the value only when the attribute exists.
+// Integers are the leading decimal digits of the text (none: 0); yes/no is an integer not 0.
+class AttributeReader {
+public:
+    explicit AttributeReader(const TwXMLItem& element) : element(element) {}
+
+    template <typename Apply>
+    void Text(const char* name, Apply&& apply) const {
+        if (const TwAttribute* attribute = element.FindAttribute(name)) {
+            apply(attribute->value);
+        }
+    }
+    template <typename Apply>
+    void Integer(const char* name, Apply&& apply) const {
+        Text(name, [&](const TwString& text) { apply(ReadInteger(text)); });
+    }
+    template <typename Apply>
+    void YesNo(const char* name, Apply&& apply) const {
+        Text(name, [&](const TwString& text) { apply(ReadInteger(text) != 0); });
+    }
+    // Two integers into a pair; an absent one keeps its coordinate.
+    void Pair(const char* nameX, const char* nameY, TwPoint& pair) const {
+        Integer(nameX, [&](std::int32_t value) { pair.x = value; });
+        Integer(nameY, [&](std::int32_t value) { pair.y = value; });
+    }
+    // A yes/no value with a default for the absent attribute.
+    bool YesNoOr(const char* name, bool defaultValue) const {
+        const TwAttribute* attribute = element.FindAttribute(name);
+        return attribute != nullptr ? ReadInteger(attribute->value) != 0 : defaultValue;
+    }
+
+private:
+    static std::int32_t ReadInteger(const TwString& text) {
+        return static_cast<std::int32_t>(ParseInteger(text, 10));
+    }
+
+    const TwXMLItem& element;
+};
+
+} // namespace
+
+void TwControl::LoadFromXml(TwXMLItem& element) {
+    const AttributeReader read(element);
+    // In this order: a later attribute may override the effect of an earlier one.
+    read.Text("id", [&](const TwString& text) { name = text; });
+    read.YesNo("visible", [&](bool value) { SetVisible(value); });
+    read.Text("controltype",
+              [&](const TwString& text) { SetControlType(ControlTypeIdentifiers().Parse(text)); });
+    read.YesNo("enabled", [&](bool value) { SetEnabled(value); });
+    read.YesNo("tabstop", [&](bool value) { tabStop = value; });
+    read.Text("font", [&](const TwString& text) { SetFont(FontIdentifiers().Parse(text)); });
+    read.Pair("posx", "posy", position);
+    read.Pair("sizex", "sizey", size);
+    read.Pair("minclientsizex", "minclientsizey", minClientSize);
+    read.YesNo("autodetectminimalsize", [&](bool value) { autoDetectMinimalSize = value; });
+    read.YesNo("overlaycontrol", [&](bool value) { overlayControl = value; });
+    read.YesNo("adaptsize", [&](bool value) { adaptSize = value; });
+    read.YesNo("plastic", [&](bool value) { plastic = value; });
+    read.YesNo("plasticadaptsize", [&](bool value) { plasticAdaptSize = value; });
+    read.YesNo("collapsable", [&](bool value) { collapsable = value; });
+    read.YesNo("collapsed", [&](bool value) { SetCollapsed(value); });
+    read.Pair("layoutratiox", "layoutratioy", layoutRatio);
+    read.Pair("layoutborderx", "layoutbordery", layoutBorder);
+    if (read.YesNoOr("clientlayout", false) && parent != nullptr) {
+        parent->SetClientControl(this);
+    }
+    read.Text("layoutplacement",
+              [&](const TwString& text) { layoutPlacement = TwParseAlignment(text); });
+    read.YesNo("layoutsaveratio", [&](bool value) { layoutSaveRatio = value; });
+    read.Text("caption", [&](const TwString& text) { SetCaption(text, TwCaptionTypeNormal); });
+    read.Text("captiontype",
+              [&](const TwString& text) { SetCaptionType(CaptionTypeIdentifiers().Parse(text)); });
+    // Only a true value acts: "showhelp"="0" leaves the help bit as it is.
+    constexpr std::uint8_t HelpButtonBit = 8;
+    if (read.YesNoOr("showhelp", true)) {
+        SetShowHelp(static_cast<std::uint8_t>(captionButtonMask | HelpButtonBit));
+    }
+    read.Text("help", [&](const TwString& text) { SetHelp(text); });
+    read.YesNo("useparenthelp", [&](bool value) { useParentHelp = value; });
+    read.YesNo("closeonescape", [&](bool value) { closeOnEscape = value; });
+    read.YesNo("movetoscreencenter", [&](bool value) { moveToScreenCenter = value; });
+    read.YesNo("autosavestate", [&](bool value) { autoSaveState = value; });
+    read.YesNo("savewindowpossize", [&](bool value) { saveWindowPosSize = value; });
+    read.YesNo("enablesavestate", [&](bool value) { enableSaveState = value; });
+    read.YesNo("savesubcontrolstate", [&](bool value) { saveSubControlState = value; });
+
+    CreateXmlChildren(element);
+}

@@ -1,0 +1,89 @@
+// TwWindow and the native-window record of a top window.
+#include "controls/core/top_window.h"
+
+#include "foundation/core/report.h"
+
+#include <atomic>
+
+TwWindow::TwWindow(TwControl* owner, const TwString& name, const TwString& caption,
+                   std::uint32_t flags)
+    : TwControl(nullptr, name) {
+    InitWindow(owner, caption, flags, TwPoint{0, 0}, TwSize{1, 1}, 0);
+}
+
+TwTopWindowRecord* TwTopWindowRecord::Find(const TwControl& control) noexcept {
+    const TwControl* window = control.root != nullptr ? control.root : &control;
+    return dynamic_cast<TwTopWindowRecord*>(window->properties.GetObject(Key));
+}
+
+bool TwTopWindowRecord::Client::OnSystemEvent(const TwSystemEvent& event) {
+    return TwGuardEntry(
+        "TwWindowProc (messages)",
+        [&] {
+            const bool mouse = event.type <= TwSystemEvent::Wheel;
+            // A modal window above this one takes the mouse for itself.
+            if (mouse && !window.IsNotBlockedByModal()) {
+                return false;
+            }
+            if (window.DispatchEvent(event) != 0) {
+                return true;
+            }
+            // A double click nobody used counts as a second press.
+            if (event.type >= TwSystemEvent::LeftDoubleClick &&
+                event.type <= TwSystemEvent::MiddleDoubleClick) {
+                TwSystemEvent press = event;
+                press.type =
+                    event.type - TwSystemEvent::LeftDoubleClick + TwSystemEvent::LeftButtonDown;
+                return window.DispatchEvent(press) != 0;
+            }
+            return false;
+        },
+        false);
+}
+
+void TwTopWindowRecord::Client::OnPaint(TwDrawer&, const TwRect& area) {
+    TwGuardEntry("TwWindowSystem::PaintWindow", [&] {
+        TwRootLock guard(window, TwRootLock::Shared);
+        window.PreparePaint(&area);
+        window.PaintTree();
+    });
+}
+
+void TwTopWindowRecord::Client::OnResize(TwSize) {
+    // The window system resized the window (the user, the host, a maximize): the tree takes
+    // the native window's size. Resizes the framework asked for come back here too; with the
+    // size unchanged they cost nothing.
+    TwGuardEntry("TwWindowSystem::OnResize", [&] {
+        TwRootLock guard(window, TwRootLock::Exclusive);
+        window.ReadWindowRect(true);
+    });
+}
+
+void TwTopWindowRecord::Client::OnTimer() {
+    // One native timer serves every control of the tree that runs a timer.
+    TwGuardEntry("TwWindowSystem::OnTimer", [&] { window.DispatchTimerTick(); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The question before a window closes
+
+namespace {
+
+std::atomic<TwControl::CloseQuestion> closeQuestion{nullptr};
+
+} // namespace
+
+TwControl::CloseQuestion TwControl::SetCloseQuestion(CloseQuestion question) noexcept {
+    return closeQuestion.exchange(question);
+}
+
+bool TwControl::QueryClose() {
+    if (!confirmClose) {
+        return true;
+    }
+    const CloseQuestion ask = closeQuestion.load();
+    if (ask == nullptr) {
+        return true;
+    }
+    return ask(*this, TranslateText("Are you sure you want to close the application?", ""));
+}

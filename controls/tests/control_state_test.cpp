@@ -1,0 +1,221 @@
+// The stored state of a window: a ".winstate" file written and read back restores the rectangle,
+// the collapsed panels and the caption-button toggles; a damaged file loads clamped or not at
+// all.
+#include "controls/core/caption_button.h"
+#include "controls/core/control_state.h"
+#include "controls/core/top_window.h"
+#include "controls/tests/top_window_fixture.h"
+#include "xml/xml_item.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+// A window with a collapsable panel, a child that stores nothing and a switchable caption
+// button whose toggle lives in `toggle`.
+struct StatefulWindow {
+    explicit StatefulWindow(std::uint8_t& toggle) : window(nullptr, "Stateful", "Stateful") {
+        panel = new TwControl(&window, "Panel");
+        panel->collapsable = true;
+        new TwControl(&window, "Plain");
+        button = new TwCaptionButton();
+        button->flags |= TwCaptionButton::Switchable;
+        button->name = "Pin";
+        button->toggle = &toggle;
+        window.captionButtons.push_back(button);
+    }
+
+    TwWindow window;
+    TwControl* panel = nullptr;
+    TwCaptionButton* button = nullptr;
+};
+
+class TwControlStateTest : public TopWindowFixture {
+protected:
+    void WriteStateFile(const std::string& text) {
+        std::ofstream(StateFile("Stateful"), std::ios::binary) << text;
+    }
+};
+
+TEST_F(TwControlStateTest, WrittenAndReadBackRestoresTheRectangleAndStates) {
+    std::uint8_t toggle = 1;
+    {
+        StatefulWindow saved(toggle);
+        saved.window.position = TwPoint{200, 150};
+        saved.window.size = TwPoint{400, 300};
+        saved.panel->collapsed = true;
+        EXPECT_FALSE(saved.window.SaveStateToFile());
+    }
+
+    TwXMLItem file;
+    file.LoadFromFile(TwString::FromChars(StateFile("Stateful").c_str()));
+    EXPECT_EQ(file.name, TwString("ControlState"));
+    EXPECT_EQ(file.GetAttribute("windowposx"), TwString("200"));
+    EXPECT_EQ(file.GetAttribute("windowsizey"), TwString("300"));
+    EXPECT_EQ(file.GetAttribute("Pin"), TwString("1"));
+    ASSERT_NE(file.FindSubItem("Panel"), nullptr);
+    EXPECT_EQ(file.FindSubItem("Panel")->GetAttribute("collapsed"), TwString("1"));
+    EXPECT_EQ(file.FindSubItem("Plain"), nullptr) << "a child that stores nothing leaves none";
+
+    toggle = 0;
+    StatefulWindow loaded(toggle);
+    EXPECT_EQ(loaded.window.LoadStateFromFile(), 0);
+    EXPECT_EQ(loaded.window.position, (TwPoint{200, 150}));
+    EXPECT_EQ(loaded.window.size, (TwPoint{400, 300}));
+    EXPECT_EQ(loaded.window.GetNativeWindow()->GetRect(), (TwRect{200, 150, 599, 449}));
+    EXPECT_TRUE(loaded.window.windowRectRestored);
+    EXPECT_TRUE(loaded.panel->collapsed);
+    EXPECT_EQ(toggle, 1);
+    EXPECT_EQ(loaded.button->stateGiven, 1);
+}
+
+TEST_F(TwControlStateTest, TogglesAreWrittenAlwaysButReadOnlyWithSubControlState) {
+    std::uint8_t toggle = 1;
+    {
+        StatefulWindow saved(toggle);
+        saved.window.saveSubControlState = false;
+        EXPECT_FALSE(saved.window.SaveStateToFile());
+    }
+    toggle = 0;
+    StatefulWindow loaded(toggle);
+    loaded.window.saveSubControlState = false;
+    EXPECT_EQ(loaded.window.LoadStateFromFile(), 0);
+    EXPECT_EQ(toggle, 0);
+    EXPECT_EQ(loaded.button->stateGiven, 0);
+}
+
+TEST_F(TwControlStateTest, MissingFileOrNoModuleLeavesTheWindowAsLaidOut) {
+    std::uint8_t toggle = 0;
+    StatefulWindow window(toggle);
+    window.window.position = TwPoint{5, 6};
+    EXPECT_EQ(window.window.LoadStateFromFile(), 1);
+    EXPECT_EQ(window.window.position, (TwPoint{5, 6}));
+
+    TwControl plain(nullptr, "NoWindows");
+    TwSetWindows(nullptr);
+    EXPECT_EQ(plain.GetStateFilePath().IsEmpty(), TwGetModule() == nullptr);
+    TwSetWindows(windows.get());
+}
+
+struct DamagedCase {
+    const char* what;
+    const char* text;
+    std::int32_t loadResult;
+    bool restored;
+};
+
+class TwDamagedStateTest : public TwControlStateTest,
+                           public testing::WithParamInterface<DamagedCase> {};
+
+// Whatever the file holds, the window ends up with states and a rectangle it can show.
+TEST_P(TwDamagedStateTest, LoadsClampedOrNotAtAll) {
+    const DamagedCase& tested = GetParam();
+    WriteStateFile(tested.text);
+    std::uint8_t toggle = 0;
+    StatefulWindow loaded(toggle);
+    loaded.window.position = TwPoint{11, 12};
+    loaded.window.size = TwPoint{100, 80};
+
+    EXPECT_EQ(loaded.window.LoadStateFromFile(), tested.loadResult) << tested.what;
+    EXPECT_EQ(loaded.window.windowRectRestored, tested.restored) << tested.what;
+    EXPECT_LE(toggle, 1) << tested.what;
+    const TwPoint position = loaded.window.position;
+    const TwPoint size = loaded.window.size;
+    EXPECT_GE(size.x, 1) << tested.what;
+    EXPECT_GE(size.y, 1) << tested.what;
+    if (tested.restored) {
+        const TwRect area = TwDefaultWorkArea;
+        EXPECT_GE(position.x, area.left) << tested.what;
+        EXPECT_GE(position.y, area.top) << tested.what;
+        EXPECT_LE(position.x + size.x - 1, area.right) << tested.what;
+        EXPECT_LE(position.y + size.y - 1, area.bottom) << tested.what;
+    } else {
+        EXPECT_EQ(position, (TwPoint{11, 12})) << tested.what;
+        EXPECT_EQ(size, (TwPoint{100, 80})) << tested.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, TwDamagedStateTest,
+    testing::Values(
+        DamagedCase{"not XML", "<ControlState windowposx=", 1, false},
+        DamagedCase{"empty file", "", 1, false},
+        DamagedCase{"toggle and collapsed out of range",
+                    "<ControlState Pin=\"255\"><Panel collapsed=\"-7\"/></ControlState>", 0, false},
+        DamagedCase{"zero and negative sizes",
+                    "<ControlState windowposx=\"10\" windowposy=\"10\" windowsizex=\"-40\" "
+                    "windowsizey=\"0\"/>",
+                    0, true},
+        DamagedCase{"numbers beyond 32 bits",
+                    "<ControlState windowposx=\"99999999999999\" windowposy=\"-99999999999\" "
+                    "windowsizex=\"99999999999\" windowsizey=\"12\"/>",
+                    0, false},
+        DamagedCase{"wider than the screen",
+                    "<ControlState windowposx=\"100\" windowposy=\"0\" windowsizex=\"3000\" "
+                    "windowsizey=\"50\"/>",
+                    0, true},
+        DamagedCase{"text instead of numbers",
+                    "<ControlState windowposx=\"left\" windowposy=\"top\" windowsizex=\"wide\" "
+                    "windowsizey=\"12px\"/>",
+                    0, true},
+        DamagedCase{"no windowposx restores nothing",
+                    "<ControlState windowposy=\"5\" windowsizex=\"10\" windowsizey=\"10\"/>", 0,
+                    false}));
+
+TEST_F(TwControlStateTest, DamagedCountsAreClampedToOneOrZero) {
+    WriteStateFile("<ControlState Pin=\"255\"><Panel collapsed=\"-7\"/></ControlState>");
+    std::uint8_t toggle = 0;
+    StatefulWindow loaded(toggle);
+    EXPECT_EQ(loaded.window.LoadStateFromFile(), 0);
+    EXPECT_EQ(toggle, 1);
+    EXPECT_TRUE(loaded.panel->collapsed);
+}
+
+TEST_F(TwControlStateTest, MaximizedStateFillsTheWorkAreaOnlyForAResizableWindow) {
+    struct Case {
+        bool resizable;
+        TwPoint position;
+    };
+    for (const Case tested : {Case{true, TwPoint{0, 0}}, Case{false, TwPoint{11, 12}}}) {
+        WriteStateFile("<ControlState maximized=\"1\" windowposx=\"300\"/>");
+        std::uint8_t toggle = 0;
+        StatefulWindow loaded(toggle);
+        loaded.window.resizableX = tested.resizable;
+        loaded.window.resizableY = tested.resizable;
+        loaded.window.position = TwPoint{11, 12};
+        EXPECT_EQ(loaded.window.LoadStateFromFile(), 0);
+        EXPECT_TRUE(loaded.window.windowRectRestored);
+        EXPECT_EQ(loaded.window.position, tested.position) << "resizable " << tested.resizable;
+    }
+}
+
+TEST_F(TwControlStateTest, AButtonThatIsNotSwitchableIsNeitherWrittenNorRead) {
+    std::uint8_t toggle = 0;
+    std::uint8_t quietToggle = 1;
+    {
+        StatefulWindow saved(toggle);
+        auto* quiet = new TwCaptionButton();
+        quiet->name = "Quiet";
+        quiet->toggle = &quietToggle;
+        saved.window.captionButtons.push_back(quiet);
+        EXPECT_FALSE(saved.window.SaveStateToFile());
+    }
+    TwXMLItem file;
+    file.LoadFromFile(TwString::FromChars(StateFile("Stateful").c_str()));
+    EXPECT_EQ(file.FindAttribute("Quiet"), nullptr);
+
+    WriteStateFile("<ControlState Quiet=\"0\"/>");
+    StatefulWindow loaded(toggle);
+    auto* quiet = new TwCaptionButton();
+    quiet->name = "Quiet";
+    quiet->toggle = &quietToggle;
+    loaded.window.captionButtons.push_back(quiet);
+    EXPECT_EQ(loaded.window.LoadStateFromFile(), 0);
+    EXPECT_EQ(quietToggle, 1);
+    EXPECT_EQ(quiet->stateGiven, 0);
+}
+
+} // namespace

@@ -1,0 +1,219 @@
+// TwControl::LoadFromXml: the attributes every control description understands, their order,
+// their odd texts, and the hand-over of the sub-elements to the XML control loader.
+#include "controls/core/control.h"
+
+#include "testing/string_text.h"
+#include "xml/xml_item.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Attributes = std::vector<std::pair<const char*, const char*>>;
+
+TwXMLItem& Fill(TwXMLItem& element, const Attributes& attributes) {
+    for (const auto& [name, value] : attributes) {
+        element.SetAttribute(name, value);
+    }
+    return element;
+}
+
+struct AttributeCase {
+    const char* what;
+    Attributes attributes;
+    std::function<bool(const TwControl&)> holds;
+};
+
+class TwControlXmlAttributeTest : public testing::TestWithParam<AttributeCase> {};
+
+TEST_P(TwControlXmlAttributeTest, SetsTheControl) {
+    const AttributeCase& tested = GetParam();
+    TwControl parent(nullptr, "Parent");
+    auto* control = new TwControl(&parent, "Loaded");
+    TwXMLItem element("control");
+    control->LoadFromXml(Fill(element, tested.attributes));
+    EXPECT_TRUE(tested.holds(*control)) << tested.what;
+}
+
+const AttributeCase AttributeCases[] = {
+    {"id names the control", {{"id", "Gain"}}, [](auto& c) { return c.name == TwString("Gain"); }},
+    {"visible 0 hides", {{"visible", "0"}}, [](auto& c) { return !c.visible; }},
+    {"visible yes reads as 0 and hides", {{"visible", "yes"}}, [](auto& c) { return !c.visible; }},
+    {"enabled 0 disables", {{"enabled", "0"}}, [](auto& c) { return !c.enabled; }},
+    {"control type by identifier",
+     {{"controltype", "button"}},
+     [](auto& c) { return c.controlType == TwControlTypeButton; }},
+    {"control type matches letter case exactly",
+     {{"controltype", "Button"}},
+     [](auto& c) { return c.controlType == TwControlTypeEmpty; }},
+    {"font by identifier", {{"font", "large2"}}, [](auto& c) { return c.font == 5; }},
+    {"unknown font is normal", {{"font", "huge"}}, [](auto& c) { return c.font == 0; }},
+    {"positions read their leading digits",
+     {{"posx", "12px"}, {"posy", "-3"}},
+     [](auto& c) {
+         return c.position == TwPoint{12, -3};
+     }},
+    {"sizes are stored as read",
+     {{"sizex", "120"}, {"sizey", "abc"}},
+     [](auto& c) {
+         return c.size == TwPoint{120, 0};
+     }},
+    {"minimal client size",
+     {{"minclientsizex", "40"}, {"minclientsizey", "20"}},
+     [](auto& c) {
+         return c.minClientSize == TwPoint{40, 20};
+     }},
+    {"layout ratio and border",
+     {{"layoutratiox", "0"}, {"layoutbordery", "4"}},
+     [](auto& c) {
+         return c.layoutRatio == TwPoint{0, 100} && c.layoutBorder == TwPoint{0, 4};
+     }},
+    {"layout placement by identifier",
+     {{"layoutplacement", "right,bottom"}},
+     [](auto& c) { return c.layoutPlacement == 10; }},
+    {"empty layout placement is center,center",
+     {{"layoutplacement", ""}},
+     [](auto& c) { return c.layoutPlacement == 0; }},
+    {"caption alone is of type normal",
+     {{"caption", "Gain"}},
+     [](auto& c) { return c.caption == TwString("Gain") && c.captionType == TwCaptionTypeNormal; }},
+    {"caption type is read after the caption",
+     {{"caption", "Gain"}, {"captiontype", "large"}},
+     [](auto& c) { return c.captionType == TwCaptionTypeLarge; }},
+    {"help text",
+     {{"help", "Turns it up"}},
+     [](auto& c) { return c.help == TwString("Turns it up"); }},
+    {"collapsed after collapsable",
+     {{"collapsable", "1"}, {"collapsed", "1"}},
+     [](auto& c) { return c.collapsable && c.collapsed; }},
+    {"client layout makes the control its parent's client",
+     {{"clientlayout", "1"}},
+     [](auto& c) { return c.parent->clientControl == &c; }},
+};
+INSTANTIATE_TEST_SUITE_P(Attributes, TwControlXmlAttributeTest, testing::ValuesIn(AttributeCases));
+
+// Every plain yes/no attribute, read both ways against the constructor's default.
+struct FlagCase {
+    const char* attribute;
+    bool (*get)(const TwControl&);
+};
+
+const FlagCase FlagCases[] = {
+    {"tabstop", [](const TwControl& c) -> bool { return c.tabStop; }},
+    {"autodetectminimalsize", [](const TwControl& c) -> bool { return c.autoDetectMinimalSize; }},
+    {"overlaycontrol", [](const TwControl& c) -> bool { return c.overlayControl; }},
+    {"adaptsize", [](const TwControl& c) -> bool { return c.adaptSize; }},
+    {"plastic", [](const TwControl& c) -> bool { return c.plastic; }},
+    {"plasticadaptsize", [](const TwControl& c) -> bool { return c.plasticAdaptSize; }},
+    {"collapsable", [](const TwControl& c) -> bool { return c.collapsable; }},
+    {"layoutsaveratio", [](const TwControl& c) -> bool { return c.layoutSaveRatio; }},
+    {"useparenthelp", [](const TwControl& c) -> bool { return c.useParentHelp; }},
+    {"closeonescape", [](const TwControl& c) -> bool { return c.closeOnEscape; }},
+    {"movetoscreencenter", [](const TwControl& c) -> bool { return c.moveToScreenCenter; }},
+    {"autosavestate", [](const TwControl& c) -> bool { return c.autoSaveState; }},
+    {"savewindowpossize", [](const TwControl& c) -> bool { return c.saveWindowPosSize; }},
+    {"enablesavestate", [](const TwControl& c) -> bool { return c.enableSaveState; }},
+    {"savesubcontrolstate", [](const TwControl& c) -> bool { return c.saveSubControlState; }},
+};
+
+TEST(TwControlXmlTest, YesNoAttributesSetTheirFlagsBothWays) {
+    for (const FlagCase& tested : FlagCases) {
+        for (const char* value : {"0", "1", "7"}) {
+            TwControl control(nullptr, "Flags");
+            TwXMLItem element("control");
+            control.LoadFromXml(Fill(element, {{tested.attribute, value}}));
+            EXPECT_EQ(tested.get(control), value[0] != '0') << tested.attribute << "=" << value;
+        }
+    }
+}
+
+TEST(TwControlXmlTest, AnElementWithoutAttributesLeavesTheControlAsConstructed) {
+    TwControl loaded(nullptr, "Same");
+    TwControl fresh(nullptr, "Same");
+    TwXMLItem element("control");
+    loaded.LoadFromXml(element);
+    EXPECT_EQ(loaded.name, fresh.name);
+    EXPECT_EQ(loaded.visible, fresh.visible);
+    EXPECT_EQ(loaded.controlType, fresh.controlType);
+    EXPECT_EQ(loaded.captionType, fresh.captionType);
+    EXPECT_EQ(loaded.captionButtonMask, fresh.captionButtonMask);
+    EXPECT_EQ(loaded.layoutPlacement, fresh.layoutPlacement);
+    EXPECT_EQ(loaded.position, fresh.position);
+    EXPECT_EQ(loaded.layoutRatio, fresh.layoutRatio);
+}
+
+TEST(TwControlXmlTest, ShowHelpOnlyEverSetsTheHelpBit) {
+    constexpr std::uint8_t HelpBit = 8;
+    struct Case {
+        const char* value; // null: absent
+        std::uint8_t maskBefore;
+        std::uint8_t maskAfter;
+    };
+    for (const Case tested :
+         {Case{"0", 15, 15}, Case{"0", 7, 7}, Case{nullptr, 7, 15}, Case{"1", 0, HelpBit}}) {
+        TwControl control(nullptr, "Help");
+        control.captionButtonMask = tested.maskBefore;
+        TwXMLItem element("control");
+        if (tested.value != nullptr) {
+            element.SetAttribute("showhelp", tested.value);
+        }
+        control.LoadFromXml(element);
+        EXPECT_EQ(control.captionButtonMask, tested.maskAfter)
+            << (tested.value != nullptr ? tested.value : "absent") << " on "
+            << int{tested.maskBefore};
+    }
+}
+
+TEST(TwControlXmlTest, ClientLayoutWithoutParentDoesNothing) {
+    TwControl root(nullptr, "Root");
+    TwXMLItem element("control");
+    root.LoadFromXml(Fill(element, {{"clientlayout", "1"}}));
+    EXPECT_EQ(root.clientControl, nullptr);
+}
+
+TEST(TwControlXmlTest, UnknownPlacementThrowsAndStopsReading) {
+    TwControl control(nullptr, "Placed");
+    TwXMLItem element("control");
+    element.AddSubItem("child");
+    Fill(element, {{"layoutplacement", "middle"}, {"help", "never read"}, {"id", "Renamed"}});
+    static int creatorCalls = 0;
+    creatorCalls = 0;
+    TwControl::SetXmlChildrenCreator([](TwControl*, TwXMLItem&, bool) { ++creatorCalls; });
+    try {
+        control.LoadFromXml(element);
+        ADD_FAILURE() << "no exception";
+    } catch (const TwException& exception) {
+        EXPECT_EQ(Utf8(exception.GetMessage()),
+                  "Invalid TwAlignment identifier to parse (middle).");
+    }
+    TwControl::SetXmlChildrenCreator(nullptr);
+    EXPECT_EQ(control.name, TwString("Renamed")) << "attributes before it were read";
+    EXPECT_TRUE(control.help.IsEmpty());
+    EXPECT_EQ(creatorCalls, 0) << "no children are made";
+}
+
+TEST(TwControlXmlTest, ChildrenAreMadeAfterTheAttributes) {
+    static TwString nameSeen;
+    static int calls = 0;
+    nameSeen = TwString();
+    calls = 0;
+    TwControl::SetXmlChildrenCreator([](TwControl* parent, TwXMLItem& item, bool addToLayout) {
+        ++calls;
+        nameSeen = parent->name;
+        EXPECT_FALSE(addToLayout);
+        EXPECT_EQ(item.GetSubItemCount(), 1);
+    });
+    TwControl control(nullptr, "Before");
+    TwXMLItem element("panel");
+    element.AddSubItem("button");
+    control.LoadFromXml(Fill(element, {{"id", "After"}}));
+    TwControl::SetXmlChildrenCreator(nullptr);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(nameSeen, TwString("After"));
+}
+
+} // namespace

@@ -1,0 +1,81 @@
+// A small style for the end-to-end tests: the base style's tables with flat decorations, one
+// colour per control type, and the renderer that paints through them.
+#pragma once
+
+#include "controls/core/control.h"
+#include "controls/core/renderer.h"
+#include "styles/base/base_style.h"
+#include "windows/color_op.h"
+#include "windows/drawer.h"
+
+#include <memory>
+
+class FlatTestStyle : public TwBaseStyle {
+public:
+    static constexpr TwColor WindowColor = TwColor::FromValue(0xFF203040);
+    static constexpr TwColor StaticColor = TwColor::FromValue(0xFF40A060);
+    static constexpr TwColor ButtonColor = TwColor::FromValue(0xFFD09020);
+    static constexpr TwSize StaticSize{70, 24};
+    static constexpr TwSize ButtonSize{70, 30};
+
+    FlatTestStyle() {
+        SetTypeMinimalSize(TwControlTypeStatic, StaticSize);
+        SetTypeDefaultSize(TwControlTypeStatic, StaticSize);
+        SetTypeMinimalSize(TwControlTypeButton, ButtonSize);
+        SetTypeDefaultSize(TwControlTypeButton, ButtonSize);
+        SetTypeMinimalSize(TwControlTypeWindow, TwSize{40, 40});
+        SetTypeDefaultSize(TwControlTypeWindow, TwSize{40, 40});
+    }
+
+    void Initialize(TwWindows* windows) override {
+        TwBaseStyle::Initialize(windows);
+        auto renderer = std::make_unique<TwRenderer>(*this);
+        renderer->SetOwner(windows);
+        SetRenderer(std::move(renderer));
+    }
+
+    static TwColor ColorOf(std::int32_t type) {
+        switch (type) {
+        case TwControlTypeStatic:
+            return StaticColor;
+        case TwControlTypeButton:
+            return ButtonColor;
+        default:
+            return WindowColor;
+        }
+    }
+
+    TwStyleDescription& GetDescription(TwStyleDescription& description) override {
+        return description;
+    }
+    std::int32_t GetCaptionHeight(TwControlType, TwCaptionType, bool) override { return 0; }
+    void GetBorderSizes(TwControlType, bool, std::int32_t& borderX,
+                        std::int32_t& borderY) override {
+        borderX = 0;
+        borderY = 0;
+    }
+    void DrawDecoration(TwControl& control, TwDrawer& drawer) override {
+        const TwPoint size = control.GetEffectiveSize();
+        drawer.FillRectangle(0, 0, size.x - 1, size.y - 1, ColorOf(control.controlType),
+                             TwColorOp::Copy);
+    }
+    void AdjustContentRect(TwControl&, TwRect&) override {}
+    double TrackerPositionToValue(TwControl&, std::int32_t) override { return 0.0; }
+    TwRect& GetValueButtonRect(TwRect& rect, TwControl&) override { return rect; }
+    std::int32_t ScrollBarMouse(TwControl&, const TwSystemEvent&) override { return 0; }
+    TwStdCursor ScrollBarCursor(TwControl&, std::int32_t, std::int32_t) override {
+        return TwStdCursorArrow;
+    }
+    void DrawCheckMark(TwControl&, TwDrawer&, TwCheckBoxState, const TwRect&) override {}
+    void DrawListItem(TwControl&, TwDrawer&, const TwRect&, std::int32_t, bool) override {}
+    void DrawTreeExpander(TwControl&, TwDrawer&, const TwRect&, std::int32_t, std::int32_t,
+                          bool) override {}
+    void DrawTreeLine(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t,
+                      std::int32_t) override {}
+    void DrawTab(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                 bool) override {}
+    void DrawMenuBarItem(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t,
+                         std::int32_t, bool, bool) override {}
+    void DrawSplitter(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                      std::int32_t, bool) override {}
+};

@@ -1,0 +1,324 @@
+// Top windows on the off-screen window system: becoming a window, showing modelessly and
+// modally, ending, closing with owned windows, owners, embedding, and the state saved on hide.
+#include "controls/core/top_window.h"
+
+#include "controls/tests/flat_test_style.h"
+#include "controls/tests/top_window_fixture.h"
+#include "foundation/sync/erw_lock.h"
+#include "testing/string_text.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// Ends a window's run from a posted event, as a button's click handler does.
+class Ender : public TwEventTarget {
+public:
+    Ender(TwControl& window, std::int32_t result) : window(window), result(result) {
+        click.AddHandler(this, &Ender::OnClick);
+    }
+    void Post(TwEventProcessor* processor) { click.Post(processor, TwOnClickParams{}); }
+    void OnClick(const TwOnClickParams&) {
+        ++calls;
+        window.EndModal(result);
+    }
+
+    TwControl& window;
+    std::int32_t result;
+    int calls = 0;
+    TwOnClick click;
+};
+
+// Counts the closed callbacks of a window.
+class ClosedCounter : public TwEventTarget {
+public:
+    void OnClosed(const TwOnNotifyParams&) { ++count; }
+    int count = 0;
+};
+
+bool Contains(const std::vector<TwControl*>& list, const TwControl* control) {
+    return std::find(list.begin(), list.end(), control) != list.end();
+}
+
+class TwTopWindowTest : public TopWindowFixture {};
+
+struct TypeCase {
+    std::int32_t before;
+    std::int32_t after;
+};
+
+class TwInitWindowTypeTest : public TopWindowFixture,
+                             public testing::WithParamInterface<TypeCase> {};
+
+TEST_P(TwInitWindowTypeTest, PlainTypesBecomeWindowsOthersStay) {
+    TwControl window(nullptr, "Typed");
+    window.controlType = GetParam().before;
+    window.InitWindow(nullptr, "Caption", 0, TwPoint{0, 0}, TwSize{10, 10}, 0);
+    EXPECT_EQ(window.controlType, GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, TwInitWindowTypeTest,
+                         testing::Values(TypeCase{TwControlTypeEmpty, TwControlTypeWindow},
+                                         TypeCase{TwControlTypeNoBackground, TwControlTypeWindow},
+                                         TypeCase{TwControlTypeControl, TwControlTypeWindow},
+                                         TypeCase{TwControlTypePanel, TwControlTypePanel},
+                                         TypeCase{TwControlTypeStatic, TwControlTypeStatic}));
+
+TEST_F(TwTopWindowTest, InitWindowMakesAHiddenNativeWindowWithItsOwnLock) {
+    TwControl window(nullptr, "Main");
+    window.tabStop = true;
+    window.InitWindow(nullptr, "Main window", 0, TwPoint{30, 40}, TwSize{0, 0}, 0);
+
+    EXPECT_NE(window.rootLock, nullptr);
+    EXPECT_TRUE(window.hasNativeWindow);
+    ASSERT_NE(window.GetNativeWindow(), nullptr);
+    EXPECT_FALSE(window.GetNativeWindow()->IsVisible());
+    EXPECT_EQ(offscreen->GetWindowCount(), 1);
+    EXPECT_EQ(window.caption, TwString("Main window"));
+    EXPECT_EQ(window.captionType, TwCaptionTypeLarge);
+    EXPECT_EQ(window.position, (TwPoint{30, 40}));
+    EXPECT_EQ(window.size, (TwPoint{1, 1})) << "a window is at least 1 x 1";
+    EXPECT_FALSE(window.tabStop);
+    EXPECT_TRUE(Contains(windows->GetTopWindows(), &window));
+    EXPECT_TRUE(Contains(window.fallbackHandlers, &window));
+    EXPECT_THROW(window.InitWindow(nullptr, "Again", 0, TwPoint{}, TwSize{1, 1}, 0), TwException)
+        << "a second InitWindow would lose the lock";
+}
+
+TEST_F(TwTopWindowTest, DestroyingAWindowRemovesItsNativeWindow) {
+    {
+        TwWindow window(nullptr, "Short", "Short-lived");
+        EXPECT_EQ(offscreen->GetWindowCount(), 1);
+    }
+    EXPECT_EQ(offscreen->GetWindowCount(), 0);
+    EXPECT_TRUE(windows->GetTopWindows().empty());
+}
+
+TEST_F(TwTopWindowTest, ModelessShowEndsWithTheResultAndCloses) {
+    TwWindow window(nullptr, "Modeless", "Modeless");
+    window.autoSaveState = false;
+    ClosedCounter closed;
+    window.closedCallback.AddHandler(&closed, &ClosedCounter::OnClosed);
+
+    window.Show(nullptr);
+    EXPECT_TRUE(window.openModal);
+    EXPECT_TRUE(window.modeless);
+    EXPECT_TRUE(window.visible);
+    EXPECT_TRUE(window.IsWindowVisible());
+
+    window.EndModal(1);
+    EXPECT_EQ(window.modalResult, 1);
+    EXPECT_FALSE(window.IsWindowVisible());
+    EXPECT_FALSE(window.visible);
+    EXPECT_FALSE(window.shown);
+    EXPECT_EQ(closed.count, 1);
+}
+
+TEST_F(TwTopWindowTest, EndModalOnAWindowNeverOpenedOnlyClosesIt) {
+    TwWindow window(nullptr, "Plain", "Plain");
+    window.autoSaveState = false;
+    window.modalResult = 5;
+    window.ShowWindow();
+    ASSERT_TRUE(window.IsWindowVisible());
+
+    window.EndModal(1);
+    EXPECT_FALSE(window.IsWindowVisible());
+    EXPECT_EQ(window.modalResult, 5);
+}
+
+TEST_F(TwTopWindowTest, ModalRunEndsWithTheValueAndHidesTheWindow) {
+    TwWindow owner(nullptr, "Owner", "Owner");
+    TwWindow dialog(nullptr, "Dialog", "Dialog");
+    owner.autoSaveState = false;
+    dialog.autoSaveState = false;
+    owner.ShowWindow();
+    owner.modalResult = 9;
+
+    Ender ender(dialog, 7);
+    ender.Post(windows.get());
+    EXPECT_EQ(dialog.ShowModal(&owner), 7);
+
+    EXPECT_EQ(ender.calls, 1);
+    EXPECT_EQ(dialog.ownerWindow, &owner);
+    EXPECT_FALSE(dialog.openModal);
+    EXPECT_FALSE(dialog.shown);
+    EXPECT_FALSE(dialog.IsWindowVisible());
+    EXPECT_EQ(owner.modalResult, 0) << "the owner's result is reset after its dialog ran";
+}
+
+TEST_F(TwTopWindowTest, ModalRunEndsOnceEvenWithTheResultZero) {
+    TwWindow dialog(nullptr, "Dialog", "Dialog");
+    dialog.autoSaveState = false;
+    Ender first(dialog, 0);
+    Ender second(dialog, 4);
+    first.Post(windows.get());
+    second.Post(windows.get());
+    // The second end arrives while the first is pending: the run ends with the first.
+    EXPECT_EQ(dialog.ShowModal(nullptr), 0);
+    EXPECT_EQ(second.calls, 1);
+    EXPECT_EQ(dialog.modalResult, 0);
+}
+
+TEST_F(TwTopWindowTest, ShowOwnerArgumentKeepsMovesOrDetaches) {
+    TwWindow first(nullptr, "First", "First");
+    TwWindow second(nullptr, "Second", "Second");
+    TwWindow dialog(&first, "Dialog", "Dialog");
+    for (TwControl* window : {static_cast<TwControl*>(&first), static_cast<TwControl*>(&second),
+                              static_cast<TwControl*>(&dialog)}) {
+        window->autoSaveState = false;
+    }
+    ASSERT_EQ(dialog.ownerWindow, &first);
+
+    dialog.Show(TwControl::KeepCurrentOwner());
+    EXPECT_EQ(dialog.ownerWindow, &first);
+    dialog.EndModal(1);
+
+    auto* child = new TwControl(&second, "Child");
+    dialog.Show(child);
+    EXPECT_EQ(dialog.ownerWindow, &second) << "a control means its top window";
+    EXPECT_FALSE(Contains(first.ownedWindows, &dialog));
+    EXPECT_TRUE(Contains(second.ownedWindows, &dialog));
+    dialog.EndModal(1);
+
+    dialog.Show(nullptr);
+    EXPECT_EQ(dialog.ownerWindow, nullptr);
+    EXPECT_FALSE(Contains(second.ownedWindows, &dialog));
+    dialog.EndModal(1);
+}
+
+TEST_F(TwTopWindowTest, OwnedWindowsFollowTheirOwner) {
+    TwWindow owner(nullptr, "Owner", "Owner");
+    TwWindow tool(&owner, "Tool", "Tool");
+    owner.autoSaveState = false;
+    tool.autoSaveState = false;
+    owner.ShowWindow();
+    tool.ShowWindow();
+
+    owner.HideWindow();
+    EXPECT_FALSE(tool.IsWindowVisible()) << "owned windows hide with their owner";
+    owner.ShowWindow();
+    EXPECT_TRUE(tool.IsWindowVisible()) << "a window that was shown comes back with its owner";
+
+    ClosedCounter closed;
+    tool.closedCallback.AddHandler(&closed, &ClosedCounter::OnClosed);
+    owner.Close();
+    EXPECT_FALSE(owner.IsWindowVisible());
+    EXPECT_FALSE(tool.IsWindowVisible());
+    EXPECT_FALSE(tool.shown);
+    EXPECT_EQ(closed.count, 1);
+}
+
+TEST_F(TwTopWindowTest, EmbeddingMarksTheWindowAndItsOwnedWindowsNotFree) {
+    TwWindow editor(nullptr, "Editor", "Editor");
+    TwWindow tool(&editor, "Tool", "Tool");
+    constexpr TwNativeWindow::Handle HostWindow = 0x400001;
+
+    editor.EmbedInHostWindow(HostWindow);
+    EXPECT_TRUE(editor.embedded);
+    EXPECT_EQ(editor.GetNativeWindow()->GetHostWindow(), HostWindow);
+    EXPECT_FALSE(editor.IsFreeWindow());
+    EXPECT_FALSE(tool.IsFreeWindow()) << "an owner up the chain is embedded";
+
+    editor.EmbedInHostWindow(0);
+    EXPECT_FALSE(editor.embedded);
+    EXPECT_EQ(editor.GetNativeWindow()->GetHostWindow(), 0u);
+    EXPECT_TRUE(tool.IsFreeWindow());
+}
+
+TEST_F(TwTopWindowTest, ACancelledWindowStoresNoStateWhenOnlyAcceptedCounts) {
+    struct Case {
+        std::int32_t result;
+        bool saved;
+    };
+    for (const Case tested : {Case{2, false}, Case{1, true}}) {
+        std::filesystem::remove(StateFile("Accepting"));
+        TwWindow window(nullptr, "Accepting", "Accepting");
+        window.saveStateOnlyIfAccepted = true;
+        Ender ender(window, tested.result);
+        ender.Post(windows.get());
+        EXPECT_EQ(window.ShowModal(nullptr), tested.result);
+        EXPECT_EQ(std::filesystem::exists(StateFile("Accepting")), tested.saved)
+            << "result " << tested.result;
+    }
+}
+
+TEST_F(TwTopWindowTest, TheModalLoopRunsWithoutTheRootLock) {
+    TwWindow dialog(nullptr, "Dialog", "Dialog");
+    dialog.autoSaveState = false;
+    struct Probe : TwEventTarget {
+        void OnClick(const TwOnClickParams&) {
+            exclusiveHolds = window->rootLock->GetExclusiveCount();
+            sharedHolds = window->rootLock->GetSharedCount();
+            window->EndModal(1);
+        }
+        TwControl* window = nullptr;
+        int exclusiveHolds = -1;
+        int sharedHolds = -1;
+    } probe;
+    probe.window = &dialog;
+    TwOnClick click;
+    click.AddHandler(&probe, &Probe::OnClick);
+    click.Post(windows.get(), TwOnClickParams{});
+    EXPECT_EQ(dialog.ShowModal(nullptr), 1);
+    EXPECT_EQ(probe.exclusiveHolds, 0);
+    EXPECT_EQ(probe.sharedHolds, 0);
+}
+
+TEST_F(TwTopWindowTest, AWindowTakesTheExplicitStyleOfItsOwner) {
+    FlatTestStyle explicitStyle;
+    TwWindow styled(nullptr, "Styled", "Styled");
+    TwWindow plain(nullptr, "Plain", "Plain");
+    styled.autoSaveState = false;
+    plain.autoSaveState = false;
+    styled.SetStyle(&explicitStyle);
+
+    TwWindow fromStyled(&styled, "FromStyled", "From styled");
+    TwWindow fromPlain(&plain, "FromPlain", "From plain");
+    EXPECT_EQ(fromStyled.style, &explicitStyle);
+    EXPECT_EQ(fromPlain.style, nullptr) << "an owner on the default style passes none on";
+}
+
+TEST_F(TwTopWindowTest, QueryCloseAsksOnlyWhenConfirmationIsWanted) {
+    static int questions = 0;
+    static std::string asked;
+    questions = 0;
+    const auto previous = TwControl::SetCloseQuestion([](TwControl&, const TwString& text) {
+        ++questions;
+        asked = Utf8(text);
+        return false;
+    });
+    TwWindow window(nullptr, "Closing", "Closing");
+    EXPECT_TRUE(window.QueryClose());
+    EXPECT_EQ(questions, 0);
+    window.confirmClose = true;
+    EXPECT_FALSE(window.QueryClose()) << "the user said no";
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(asked, "Are you sure you want to close the application?");
+    TwControl::SetCloseQuestion(previous);
+}
+
+TEST_F(TwTopWindowTest, TheNativeTimerTicksTheControlsThatRunATimer) {
+    struct Ticking : TwControl {
+        using TwControl::TwControl;
+        void OnTimer() override { ++ticks; }
+        int ticks = 0;
+    };
+    TwWindow window(nullptr, "Timed", "Timed");
+    window.autoSaveState = false;
+    auto* child = new Ticking(&window, "Child");
+    auto* idle = new Ticking(&window, "Idle");
+    child->SetTimer(1);
+    for (int round = 0; round < 1000 && child->ticks < 2; ++round) {
+        offscreen->ProcessEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_GE(child->ticks, 2);
+    EXPECT_EQ(idle->ticks, 0);
+    child->KillTimer();
+}
+
+} // namespace

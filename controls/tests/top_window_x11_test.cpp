@@ -1,0 +1,354 @@
+// A top window on a real X display (a private Xvfb when DISPLAY is unset): a grid of small
+// statics and buttons laid out by a grid layout and drawn through the base style, opened
+// modelessly and modally (a click on a button ends the modal run with its value), embedded into
+// a stand-in host window, and its screenshot written as a PNG and checked for its layout.
+#include "controls/core/top_window.h"
+
+#include "controls/tests/flat_test_style.h"
+#include "layout/grid_layout.h"
+#include "platform/x11/window_system_x11.h"
+#include "streams/std_file_stream.h"
+#include "testing/string_text.h"
+#include "testing/temporary_folder.h"
+#include "testing/test_display.h"
+#include "windows/bitmap.h"
+#include "windows/module.h"
+#include "windows/windows.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+// Xlib last: its macros (None, Bool, Status) clash with names in other headers.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int Columns = 3;
+// How long a wait for another X client may take on a loaded machine.
+constexpr auto DisplayTimeout = 10s;
+
+// A button as far as the window needs one: a left click ends the window's run with its value.
+class TestButton : public TwControl {
+public:
+    TestButton(TwControl* parent, const TwString& name, std::int32_t modalValue)
+        : TwControl(parent, name), modalValue(modalValue) {
+        controlType = TwControlTypeButton;
+    }
+    std::int32_t OnEvent(const TwSystemEvent& event) override {
+        if (event.type == TwSystemEvent::LeftButtonUp) {
+            ++clicks;
+            EndModal(modalValue);
+            return 1;
+        }
+        return event.type == TwSystemEvent::LeftButtonDown ? 1 : TwControl::OnEvent(event);
+    }
+
+    std::int32_t modalValue;
+    std::atomic<int> clicks{0};
+};
+
+// Ends a run from a posted event when the test's click never arrives, so that a fault fails the
+// test instead of hanging it.
+class Rescuer : public TwEventTarget {
+public:
+    explicit Rescuer(TwControl& window) : window(window) { event.AddHandler(this, &Rescuer::Run); }
+    void Run(const TwOnClickParams&) { window.EndModal(-1); }
+    TwControl& window;
+    TwOnClick event;
+};
+
+// A second X client of its own: the stand-in host and the reader of the screen. One thread
+// each.
+class XClient {
+public:
+    XClient() : display(XOpenDisplay(nullptr)) {}
+    ~XClient() {
+        if (display != nullptr) {
+            XCloseDisplay(display);
+        }
+    }
+    XClient(const XClient&) = delete;
+    XClient& operator=(const XClient&) = delete;
+
+    bool Viewable(Window window) {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(display, window, &attributes) != 0 &&
+               attributes.map_state == IsViewable;
+    }
+    // The window's pixels as the server holds them; the bitmap stays empty when they cannot be
+    // read.
+    void Capture(Window window, int width, int height, TwBitmap& bitmap) {
+        XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width),
+                                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            return;
+        }
+        bitmap.Create(TwSize{width, height}, false);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                bitmap.At(x, y) =
+                    TwColor::FromValue(0xFF000000u | (XGetPixel(image, x, y) & 0xFFFFFFu));
+            }
+        }
+        XDestroyImage(image);
+    }
+    bool PixelIs(Window window, TwPoint point, TwColor colour) {
+        XImage* image = XGetImage(display, window, point.x, point.y, 1, 1, AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            return false;
+        }
+        const bool same = (XGetPixel(image, 0, 0) & 0xFFFFFFu) == (colour.ToValue() & 0xFFFFFFu);
+        XDestroyImage(image);
+        return same;
+    }
+    void Click(Window target, TwPoint point) {
+        for (int type : {ButtonPress, ButtonRelease}) {
+            XEvent event{};
+            event.xbutton.type = type;
+            event.xbutton.display = display;
+            event.xbutton.window = target;
+            event.xbutton.button = Button1;
+            event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+            event.xbutton.x = point.x;
+            event.xbutton.y = point.y;
+            event.xbutton.same_screen = True;
+            XSendEvent(display, target, False,
+                       type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+        }
+        XSync(display, False);
+    }
+    Window CreateHostWindow(int width, int height) {
+        const Window made = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0,
+                                                static_cast<unsigned>(width),
+                                                static_cast<unsigned>(height), 0, 0, 0);
+        XMapWindow(display, made);
+        XSync(display, False);
+        return made;
+    }
+    bool IsChildOf(Window window, Window parent) {
+        Window rootReturn = 0;
+        Window parentReturn = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        bool found = false;
+        if (XQueryTree(display, parent, &rootReturn, &parentReturn, &children, &count) != 0) {
+            for (unsigned int i = 0; i < count; ++i) {
+                found = found || children[i] == window;
+            }
+            XFree(children);
+        }
+        return found;
+    }
+
+    Display* display;
+};
+
+// Polls until the condition holds or the display timeout passed, pumping the window system
+// when one is given.
+template <typename Condition>
+bool WaitUntil(Condition done, TwControl* pumped = nullptr) {
+    const auto deadline = std::chrono::steady_clock::now() + DisplayTimeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (pumped != nullptr) {
+            pumped->ProcessEvents();
+        }
+        if (done()) {
+            return true;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return false;
+}
+
+class TwTopWindowX11Test : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string failure;
+        ASSERT_TRUE(TwTestDisplay::Ensure(failure)) << failure;
+        module.SetName("TwTopWindowX11Test");
+        windows = std::make_unique<TwWindows>(&module, std::make_unique<TwWindowSystemX11>());
+        TwSetWindows(windows.get());
+        auto style = std::make_unique<FlatTestStyle>();
+        style->Initialize(windows.get());
+        windows->SetDefaultStyle(std::move(style));
+        client = std::make_unique<XClient>();
+        ASSERT_NE(client->display, nullptr);
+
+        window = std::make_unique<TwWindow>(nullptr, "GridForm", "Grid form");
+        window->autoSaveState = false;
+        window->moveToScreenCenter = false;
+        auto* grid = new TwLayoutGrid(window.get(), Columns, 0);
+        for (int column = 0; column < Columns; ++column) {
+            auto* label = new TwControl(
+                window.get(), TwString::FromChars(("Static" + std::to_string(column)).c_str()));
+            label->controlType = TwControlTypeStatic;
+            grid->AddControl(label);
+            cells.push_back(label);
+        }
+        for (int column = 0; column < Columns; ++column) {
+            auto* button = new TestButton(
+                window.get(), TwString::FromChars(("Button" + std::to_string(column)).c_str()),
+                column + 3);
+            grid->AddControl(button);
+            cells.push_back(button);
+            buttons.push_back(button);
+        }
+    }
+    void TearDown() override {
+        window.reset();
+        client.reset();
+        TwSetWindows(nullptr);
+        windows.reset();
+    }
+
+    Window Native() const {
+        return static_cast<Window>(window->GetNativeWindow()->GetNativeHandle());
+    }
+    // The centre of a control in window coordinates.
+    static TwPoint CentreOf(const TwControl& control) {
+        return TwPoint{control.windowOrigin.x + control.size.x / 2,
+                       control.windowOrigin.y + control.size.y / 2};
+    }
+    // True once every cell shows its colour on the screen.
+    bool CellsShown() {
+        for (const TwControl* cell : cells) {
+            if (!client->PixelIs(Native(), CentreOf(*cell),
+                                 FlatTestStyle::ColorOf(cell->controlType))) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    TwModule module;
+    std::unique_ptr<TwWindows> windows;
+    std::unique_ptr<XClient> client;
+    std::unique_ptr<TwWindow> window;
+    std::vector<TwControl*> cells;
+    std::vector<TestButton*> buttons;
+};
+
+TEST_F(TwTopWindowX11Test, ModelessWindowIsLaidOutAsAGridAndItsScreenshotShowsIt) {
+    window->Show(nullptr);
+    ASSERT_TRUE(
+        WaitUntil([&] { return client->Viewable(Native()) && CellsShown(); }, window.get()));
+
+    // Layout: two rows of three, left to right, no overlap, all inside the window.
+    for (int index = 0; index < static_cast<int>(cells.size()); ++index) {
+        const TwControl& cell = *cells[index];
+        const int row = index / Columns;
+        const int column = index % Columns;
+        EXPECT_GE(cell.windowOrigin.x, 0);
+        EXPECT_LE(cell.windowOrigin.x + cell.size.x, window->size.x);
+        EXPECT_LE(cell.windowOrigin.y + cell.size.y, window->size.y);
+        if (column > 0) {
+            const TwControl& left = *cells[index - 1];
+            EXPECT_EQ(cell.windowOrigin.y, left.windowOrigin.y) << Utf8(cell.name);
+            EXPECT_GE(cell.windowOrigin.x, left.windowOrigin.x + left.size.x) << Utf8(cell.name);
+        }
+        if (row > 0) {
+            const TwControl& above = *cells[index - Columns];
+            EXPECT_EQ(cell.windowOrigin.x, above.windowOrigin.x) << Utf8(cell.name);
+            EXPECT_GE(cell.windowOrigin.y, above.windowOrigin.y + above.size.y) << Utf8(cell.name);
+        }
+    }
+
+    // The screenshot as the server shows it, written as a PNG and read back.
+    TemporaryFolder folder("tw_screenshot");
+    const std::filesystem::path file = folder.GetPath() / "GridForm.png";
+    {
+        TwBitmap shot;
+        client->Capture(Native(), window->size.x, window->size.y, shot);
+        ASSERT_EQ(shot.GetWidth(), window->size.x);
+        TwStdFileStream stream(TwString::FromChars(file.c_str()),
+                               TwStdFileStream::Mode::Write | TwStdFileStream::Mode::Create);
+        shot.SavePNG(stream);
+    }
+    TwBitmap read;
+    read.LoadPNGFile(TwString::FromChars(file.c_str()));
+    ASSERT_EQ(read.GetWidth(), window->size.x);
+    ASSERT_EQ(read.GetHeight(), window->size.y);
+    for (const TwControl* cell : cells) {
+        const TwColor expected = FlatTestStyle::ColorOf(cell->controlType);
+        for (const TwPoint point : {CentreOf(*cell), cell->windowOrigin,
+                                    TwPoint{cell->windowOrigin.x + cell->size.x - 1,
+                                            cell->windowOrigin.y + cell->size.y - 1}}) {
+            EXPECT_EQ(read.At(point.x, point.y).ToValue() & 0xFFFFFFu,
+                      expected.ToValue() & 0xFFFFFFu)
+                << Utf8(cell->name) << " at " << point.x << ", " << point.y;
+        }
+    }
+
+    window->EndModal(1);
+    EXPECT_EQ(window->modalResult, 1);
+    EXPECT_TRUE(WaitUntil([&] { return !client->Viewable(Native()); }, window.get()));
+}
+
+TEST_F(TwTopWindowX11Test, ModalRunEndsWithTheValueOfTheClickedButton) {
+    const Window native = Native();
+    const TestButton& target = *buttons[1];
+    // Laid out once here, so that the user's thread only reads where the button is.
+    window->ShowWindow();
+    ASSERT_TRUE(WaitUntil([&] { return CellsShown(); }, window.get()));
+    window->HideWindow();
+    const TwPoint buttonCentre = CentreOf(target);
+    std::atomic<bool> clicked{false};
+    Rescuer rescuer(*window);
+    // The user: a client of its own that waits for the button on the screen, then clicks it.
+    std::thread user([&] {
+        XClient person;
+        const bool seen = WaitUntil([&] {
+            return person.Viewable(native) &&
+                   person.PixelIs(native, buttonCentre, FlatTestStyle::ButtonColor);
+        });
+        // Clicks right after a window was hidden are swallowed for a moment; the user clicks
+        // again until the button took one.
+        const bool taken = seen && WaitUntil([&] {
+                               person.Click(native, buttonCentre);
+                               clicked = true;
+                               std::this_thread::sleep_for(100ms);
+                               return target.clicks.load() > 0;
+                           });
+        // A click that never ends the run fails the test instead of hanging it.
+        if (!taken) {
+            rescuer.event.Post(windows.get(), TwOnClickParams{});
+        }
+    });
+    const std::int32_t result = window->ShowModal(nullptr);
+    user.join();
+
+    EXPECT_TRUE(clicked.load());
+    EXPECT_EQ(result, target.modalValue);
+    EXPECT_FALSE(window->openModal);
+    EXPECT_TRUE(WaitUntil([&] { return !client->Viewable(native); }, window.get()));
+}
+
+TEST_F(TwTopWindowX11Test, EmbedsIntoAHostWindowAndLeavesItAgain) {
+    const Window host = client->CreateHostWindow(400, 300);
+    window->EmbedInHostWindow(host);
+    window->ShowWindow();
+    EXPECT_TRUE(window->embedded);
+    EXPECT_FALSE(window->IsFreeWindow());
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return client->IsChildOf(Native(), host) && client->Viewable(Native()) && CellsShown();
+        },
+        window.get()));
+
+    window->HideWindow();
+    window->EmbedInHostWindow(0);
+    EXPECT_FALSE(window->embedded);
+    EXPECT_TRUE(WaitUntil([&] { return !client->IsChildOf(Native(), host); }, window.get()));
+    XDestroyWindow(client->display, host);
+    XSync(client->display, False);
+}
+
+} // namespace
