@@ -5,6 +5,7 @@
 #include "foundation/datetime/millisecond_clock.h"
 #include "windows/window_system.h"
 
+#include <algorithm>
 #include <chrono>
 
 TwWindows::TwWindows(TwModule* module, std::unique_ptr<TwWindowSystem> system)
@@ -25,8 +26,24 @@ TwWindows::~TwWindows() {
     if (forceExecuteThread.joinable()) {
         forceExecuteThread.join();
     }
-    // The windows' events are dropped with the queue; the system goes last.
+    // The default style outlives every control; the windows' events are dropped with the
+    // queue; the system goes last.
+    defaultStyle = nullptr;
+    defaultStyleOwner.reset();
     windowSystem.reset();
+}
+
+void TwWindows::AddTopWindow(TwControl* window) {
+    if (std::find(topWindows.begin(), topWindows.end(), window) == topWindows.end()) {
+        topWindows.push_back(window);
+    }
+}
+
+void TwWindows::RemoveTopWindow(TwControl* window) noexcept {
+    auto found = std::find(topWindows.begin(), topWindows.end(), window);
+    if (found != topWindows.end()) {
+        topWindows.erase(found);
+    }
 }
 
 void TwWindows::ForceExecuteThread() {

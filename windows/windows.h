@@ -2,6 +2,7 @@
 // of posted events and the force-execute thread that wakes the GUI thread for them.
 #pragma once
 
+#include "foundation/core/object.h"
 #include "foundation/event/event_processor.h"
 
 #include <atomic>
@@ -10,8 +11,11 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
+class TwControl;
 class TwModule;
+class TwStyle;
 class TwWindowSystem;
 
 // Created by the first editor (or the installer's run) on the thread that becomes the GUI thread.
@@ -48,6 +52,22 @@ public:
     void BlockMouseInputAt(std::uint32_t now) noexcept;
     bool IsMouseInputAllowedAt(std::uint32_t now) noexcept;
 
+    // ---- default style and top windows ----
+
+    // The style of every control whose top window has none; null until one is given.
+    TwStyle* GetDefaultStyle() const noexcept { return defaultStyle; }
+    // Takes the style as the default (the previous one is deleted). The caller initializes it
+    // with this object (TwStyle::Initialize). Style is a class derived from TwStyle.
+    template <typename Style>
+    void SetDefaultStyle(std::unique_ptr<Style> style) {
+        defaultStyle = style.get();
+        defaultStyleOwner = std::move(style);
+    }
+    // The top windows that have a native window, in the order they got one.
+    const std::vector<TwControl*>& GetTopWindows() const noexcept { return topWindows; }
+    void AddTopWindow(TwControl* window);
+    void RemoveTopWindow(TwControl* window) noexcept;
+
     // A cursor forced on every window; -1 lets each window choose.
     int GetCursorId() const noexcept { return cursorId; }
     void SetCursorId(int id) noexcept { cursorId = id; }
@@ -58,6 +78,10 @@ private:
 
     TwModule* module = nullptr;
     std::unique_ptr<TwWindowSystem> windowSystem;
+    // Owns the default style through its TwObject base (this folder sees no style class).
+    std::unique_ptr<TwObject> defaultStyleOwner;
+    TwStyle* defaultStyle = nullptr;
+    std::vector<TwControl*> topWindows; // not owned
     int cursorId = -1;
     // GUI thread: block deadline active and its start.
     bool mouseBlocked = false;

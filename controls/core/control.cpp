@@ -1,0 +1,541 @@
+// The control object and its tree: construction, destruction, names, tab ring, style attachment
+// and the tree walks of realization and painting.
+#include "controls/core/control.h"
+
+#include "controls/core/caption_button.h"
+#include "controls/core/layout.h"
+#include "controls/core/renderer.h"
+#include "foundation/core/exception.h"
+#include "foundation/sync/erw_lock.h"
+#include "windows/module.h"
+#include "windows/window_system.h"
+#include "windows/windows.h"
+#include "xml/xml_item.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cassert>
+#include <thread>
+
+namespace {
+
+// The name of the next unnamed control, across all trees of the process.
+std::atomic<int> unnamedControlCounter{0};
+// Set by the plug-in module's initialisation; copied into each new control.
+std::atomic<bool> closeOnDeactivationDefault{false};
+// The thread that owns the trees: the GUI thread. Recorded by the first root lock taken.
+std::atomic<std::thread::id> guiThread{};
+
+void RemoveFrom(std::vector<TwControl*>& list, TwControl* control) noexcept {
+    auto found = std::find(list.begin(), list.end(), control);
+    if (found != list.end()) {
+        list.erase(found);
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Root lock
+
+TwRootLock::TwRootLock(const TwControl& control, Mode mode) : mode(mode) {
+    lock = control.root != nullptr ? control.root->rootLock.get() : nullptr;
+    if (lock == nullptr) {
+        return;
+    }
+#ifndef NDEBUG
+    std::thread::id expected{};
+    const std::thread::id self = std::this_thread::get_id();
+    guiThread.compare_exchange_strong(expected, self);
+    assert((expected == std::thread::id{} || expected == self) &&
+           "a root lock is taken only on the GUI thread");
+#endif
+    lock->Acquire(mode == Exclusive ? TwERWLock::Exclusive : TwERWLock::Shared, -1);
+}
+
+TwRootLock::~TwRootLock() {
+    if (lock != nullptr) {
+        lock->Release(mode == Exclusive ? TwERWLock::Exclusive : TwERWLock::Shared);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Construction and destruction
+
+TwControl::TwControl(TwControl* parent, const TwString& name) : parent(parent) {
+    closeOnDeactivation = closeOnDeactivationDefault.load(std::memory_order_relaxed);
+    if (!name.IsEmpty()) {
+        this->name = name;
+    } else {
+        this->name = TwString::FromChars(
+            std::to_string(unnamedControlCounter.fetch_add(1, std::memory_order_relaxed)).c_str());
+    }
+    root = parent != nullptr ? parent->root : this;
+    if (parent != nullptr) {
+        parent->children.push_back(this);
+    }
+}
+
+TwControl::~TwControl() {
+    {
+        TwRootLock guard(*this, TwRootLock::Exclusive);
+        const bool topWindow = IsTopWindow();
+        if (topWindow) {
+            // Owned windows close before anything of this window goes.
+            const std::vector<TwControl*> owned = ownedWindows;
+            for (TwControl* window : owned) {
+                window->ownerWindow = nullptr;
+                window->CloseWindowTree();
+            }
+        }
+        captionContent.reset();
+        if (timerRunning) {
+            KillTimer();
+        }
+        if (topWindow && hasNativeWindow) {
+            TwNativeWindow* native = GetNativeWindow();
+            if (native != nullptr && native->IsVisible()) {
+                HideWindow();
+            }
+        }
+        if (ownerLayout != nullptr) {
+            ownerLayout->Remove(this);
+        }
+        ClearLayouts();
+        styleRegistered = false;
+        if (TwStyle* current = GetStyle()) {
+            if (TwRenderer* renderer = current->GetRenderer(this)) {
+                renderer->DropControl(*this);
+            }
+            current->ReleaseControl(*this);
+        }
+        for (TwCaptionButton* button : captionButtons) {
+            delete button;
+        }
+        captionButtons.clear();
+        while (!children.empty()) {
+            delete children.front();
+        }
+        if (parent != nullptr) {
+            RemoveFrom(parent->children, this);
+            // The parent forgets every link to this control.
+            if (parent->clientControl == this) {
+                parent->clientControl = nullptr;
+            }
+            if (parent->hoverChild == this) {
+                parent->hoverChild = nullptr;
+            }
+            if (parent->captureChild == this) {
+                parent->captureChild = nullptr;
+            }
+            if (parent->focusChild == this) {
+                parent->focusChild = nullptr;
+            }
+            if (root->focusedControl == this) {
+                root->focusedControl = nullptr;
+            }
+            RemoveFrom(root->fallbackHandlers, this);
+            // Keep the tab ring closed around the gap.
+            if (nextTabStop != nullptr && previousTabStop != nullptr) {
+                previousTabStop->nextTabStop = nextTabStop != this ? nextTabStop : nullptr;
+                nextTabStop->previousTabStop = previousTabStop != this ? previousTabStop : nullptr;
+            }
+        }
+        if (topWindow) {
+            if (hasNativeWindow) {
+                if (TwWindows* windows = GetWindows()) {
+                    windows->RemoveTopWindow(this);
+                }
+            }
+            if (ownerWindow != nullptr) {
+                RemoveFrom(ownerWindow->ownedWindows, this);
+                ownerWindow = nullptr;
+            }
+            for (TwControl* window : ownedWindows) {
+                window->ownerWindow = nullptr;
+            }
+            if (hasNativeWindow) {
+                properties.Remove(NativeWindowKey);
+                hasNativeWindow = false;
+            }
+        }
+        auxiliary.reset();
+    }
+    rootLock.reset();
+    ownedWindows.clear();
+    ownedWindows.shrink_to_fit();
+}
+
+TwSpacer::TwSpacer(TwControl* parent, const TwString& name, std::int32_t width, std::int32_t height)
+    : TwControl(parent, name) {
+    controlType = TwControlTypeEmpty;
+    minClientSize = {width, height};
+    layoutRatio = {0, 0};
+}
+
+void TwControl::SetCloseOnDeactivationDefault(bool value) noexcept {
+    closeOnDeactivationDefault.store(value, std::memory_order_relaxed);
+}
+
+TwControl* TwControl::KeepCurrentOwner() noexcept {
+    return reinterpret_cast<TwControl*>(static_cast<std::intptr_t>(-1));
+}
+
+TwWindows* TwControl::GetWindows() noexcept {
+    return TwGetWindows();
+}
+
+TwNativeWindow* TwControl::GetNativeWindow() const noexcept {
+    if (root == nullptr) {
+        return nullptr;
+    }
+    return static_cast<TwNativeWindow*>(
+        reinterpret_cast<void*>(root->properties.GetValue(NativeWindowKey, 0)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Names and look-up
+
+TwString TwControl::GetFullName(std::int32_t cutLength) const {
+    TwString result;
+    for (const TwControl* control = this; control != nullptr; control = control->parent) {
+        if (control->name.IsEmpty()) {
+            continue;
+        }
+        TwString piece = control->name;
+        if (cutLength >= 0 && piece.GetLength() > cutLength) {
+            piece = piece.Substring(0, cutLength);
+        }
+        if (!result.IsEmpty()) {
+            piece.AppendLiteral("_");
+            piece.Append(result);
+        }
+        result = piece;
+    }
+    return result;
+}
+
+TwControl* TwControl::FindChildAt(std::int32_t x, std::int32_t y) {
+    TwRootLock guard(*this, TwRootLock::Shared);
+    for (TwControl* child : children) {
+        if (child->visible && child->HitTestContent(x, y)) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+TwControl* TwControl::FindDeepestChildAt(std::int32_t x, std::int32_t y) {
+    TwRootLock guard(*this, TwRootLock::Shared);
+    TwControl* found = this;
+    while (TwControl* child = found->FindChildAt(x, y)) {
+        found = child;
+    }
+    return found;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tree maintenance
+
+bool TwControl::DeleteChildren(std::int32_t first) {
+    TwRootLock guard(*this, TwRootLock::Exclusive);
+    if (clientControl != nullptr) {
+        clientControl->layoutPlaced = true;
+        clientControl = nullptr;
+    }
+    ClearLayouts();
+    nextTabStop = nullptr;
+    previousTabStop = nullptr;
+    if (first <= 0) {
+        styleRegistered = false;
+        if (TwStyle* current = GetStyle()) {
+            if (TwRenderer* renderer = current->GetRenderer(this)) {
+                renderer->DropControl(*this);
+            }
+            current->ReleaseControl(*this);
+        }
+    }
+    bool focusDeleted = false;
+    const auto deleteChild = [&](TwControl* child) {
+        child->DeleteChildren(0);
+        const TwControl* focused = root->focusedControl;
+        if (focused == child) {
+            focusDeleted = true;
+        }
+        if (captureChild == child && child->captureChild == nullptr) {
+            child->ReleaseMouse();
+        }
+        delete child;
+    };
+    if (first <= 0) {
+        while (!children.empty()) {
+            deleteChild(children.front());
+        }
+    } else {
+        std::size_t index = static_cast<std::size_t>(first);
+        while (index < children.size()) {
+            TwControl* child = children[index];
+            if (child->keepOnRebuild) {
+                ++index;
+            } else {
+                deleteChild(child);
+            }
+        }
+    }
+    if (focusDeleted) {
+        root->focusedControl = nullptr;
+    }
+    layoutOffset = {0, 0};
+    hoverChild = nullptr;
+    captureChild = nullptr;
+    focusedControl = nullptr;
+    focusChild = nullptr;
+    fallbackHandlers.clear();
+    return focusDeleted;
+}
+
+void TwControl::ClearLayouts() {
+    TwRootLock guard(*this, TwRootLock::Exclusive);
+    while (!layouts.empty()) {
+        TwLayout* layout = layouts.back();
+        layouts.pop_back();
+        delete layout;
+    }
+}
+
+void TwControl::BuildTabOrder() {
+    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwControl* previous = nullptr;
+    const auto link = [&](auto&& self, TwControl* control) -> void {
+        if (previous != nullptr) {
+            previous->nextTabStop = control;
+            control->previousTabStop = previous;
+        }
+        previous = control;
+        for (TwControl* child : control->children) {
+            self(self, child);
+        }
+    };
+    link(link, this);
+    previous->nextTabStop = this;
+    previousTabStop = previous;
+}
+
+void TwControl::SetHelp(const TwString& text) {
+    TwRootLock guard(*this, TwRootLock::Exclusive);
+    help = text;
+}
+
+std::uint8_t TwControl::GetStretchFlags() {
+    std::uint8_t flags = 0;
+    if (clientControl != nullptr && clientControl->visible) {
+        flags = clientControl->GetStretchFlags();
+        if (flags == 3) {
+            return flags;
+        }
+    }
+    for (TwLayout* layout : layouts) {
+        flags |= layout->GetAdaptFlags();
+    }
+    return flags;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Style attachment
+
+TwStyle* TwControl::GetStyle() const noexcept {
+    if (root != nullptr && root->style != nullptr) {
+        return root->style;
+    }
+    TwWindows* windows = GetWindows();
+    return windows != nullptr ? windows->GetDefaultStyle() : nullptr;
+}
+
+void TwControl::SetStyle(TwStyle* newStyle) {
+    TwRootLock guard(*this, TwRootLock::Exclusive);
+    if (newStyle == GetStyle()) {
+        return;
+    }
+    DetachStyle();
+    style = newStyle;
+    if (GetStyle() != nullptr) {
+        InvalidateMinimalSize();
+    }
+}
+
+void TwControl::InheritStyle(TwControl* other) {
+    TwRootLock guard(*this, TwRootLock::Exclusive);
+    if (other == nullptr || other->root->style == root->style) {
+        return;
+    }
+    SetStyle(other->root->style);
+}
+
+void TwControl::DetachStyle() {
+    TwRootLock guard(*this, TwRootLock::Exclusive);
+    if (!styleRegistered) {
+        return;
+    }
+    styleRegistered = false;
+    if (TwStyle* current = GetStyle()) {
+        if (TwRenderer* renderer = current->GetRenderer(this)) {
+            renderer->DropControl(*this);
+        }
+        current->ReleaseControl(*this);
+    }
+    for (TwControl* child : children) {
+        child->DetachStyle();
+    }
+}
+
+void TwControl::InvalidateMinimalSize() {
+    minimalSizeComputed = false;
+    UpdateLayout();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tree walks
+
+void TwControl::UpdateClipRects() {
+    TwRootLock guard(*this, TwRootLock::Exclusive);
+    if (!root->realized) {
+        return;
+    }
+    UpdateClipRect();
+    clipRectsComputed = true;
+    for (TwControl* child : children) {
+        if (child->visible) {
+            child->UpdateClipRects();
+        }
+    }
+}
+
+void TwControl::ApplyStyleDefaultSizes() {
+    TwRootLock guard(*this, TwRootLock::Exclusive);
+    if (layoutPlaced && sizeByStyle) {
+        if (TwStyle* current = GetStyle()) {
+            current->GetDefaultSize(*this, size.x, size.y);
+        }
+    }
+    for (TwControl* child : children) {
+        child->ApplyStyleDefaultSizes();
+    }
+}
+
+void TwControl::RunAdaptPass() {
+    for (TwControl* child : children) {
+        child->RunAdaptPass();
+    }
+    if (adaptSize) {
+        AdaptSize();
+    }
+}
+
+void TwControl::UpdateHelpButton() {
+    constexpr std::uint8_t helpBit = 8;
+    if (!help.IsEmpty() || HasBuiltInHelp()) {
+        return;
+    }
+    if (documented) {
+        captionButtonMask &= static_cast<std::uint8_t>(~helpBit);
+        return;
+    }
+    for (const TwCaptionButton* button : captionButtons) {
+        if (button->IsVisible() && !button->GetHelp().IsEmpty()) {
+            return;
+        }
+    }
+    for (const TwControl* child : children) {
+        if (child->visible && (child->documented || !child->help.IsEmpty())) {
+            return;
+        }
+    }
+    captionButtonMask &= static_cast<std::uint8_t>(~helpBit);
+}
+
+void TwControl::EndModalOk(const TwOnClickParams&) {
+    EndModal(1);
+}
+
+void TwControl::SetItemsCheckable(bool checkable) {
+    if (checkable) {
+        classFlags |= ItemsCheckableFlag;
+    } else {
+        classFlags &= static_cast<std::uint8_t>(~ItemsCheckableFlag);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Base bodies of small virtual operations
+
+std::int32_t TwControl::ComputePlasticSize(std::int32_t, std::int32_t) {
+    throw TwException("", "Service \"compute plastic control size\" is not implemented.");
+}
+
+void TwControl::AdjustLayoutAreas() {}
+
+void TwControl::OnWindowResized() {}
+
+void TwControl::WriteHelpInfo(TwXMLItem& element) {
+    if (!help.IsEmpty()) {
+        element.SetAttribute("info", help);
+    }
+}
+
+bool TwControl::HasBuiltInHelp() {
+    return false;
+}
+
+void TwControl::ShowHelp(std::int32_t helpSource, TwControl* control) {
+    if (!IsTopWindow()) {
+        root->ShowHelp(helpSource, control);
+    }
+    // The top window hands the request to the help display of the GUI object.
+}
+
+void TwControl::PostNotify() {
+    TwOnNotifyParams params;
+    params.sender = this;
+    notifyEvent.Post(GetWindows(), params);
+}
+
+void TwControl::Notify() {
+    TwOnNotifyParams params;
+    params.sender = this;
+    notifyEvent.Fire(params);
+}
+
+void TwControl::OnCollapsedChanged() {}
+
+void TwControl::OnClosed() {
+    TwOnNotifyParams params;
+    params.sender = this;
+    closedCallback.Call(params);
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the renderer reads
+
+std::int32_t TwControl::GetOwnBufferMode() const {
+    if (controlType == TwControlTypeEmpty) {
+        return 0;
+    }
+    return controlType == TwControlTypeWindow ? 2 : 1;
+}
+
+TwRenderedControl* TwControl::GetRenderParent() const {
+    return parent;
+}
+
+TwObject* TwControl::GetAttachment(std::int32_t tag) const {
+    return properties.GetObject(tag);
+}
+
+void TwControl::SetAttachment(std::int32_t tag, std::unique_ptr<TwObject> object) {
+    properties.SetObject(tag, std::move(object));
+}
+
+TwDrawer* TwControl::GetWindowDrawer() {
+    TwNativeWindow* native = GetNativeWindow();
+    return native != nullptr ? &native->GetWindowDrawer() : nullptr;
+}

@@ -1,0 +1,526 @@
+// TwControl: the base of every control and window: a tree of controls under a top window, with
+// geometry, input routing, drawing, captions, help and stored state.
+#pragma once
+
+#include "controls/core/control_rect.h"
+#include "controls/core/property_table.h"
+#include "controls/core/style.h"
+#include "foundation/event/callback.h"
+#include "foundation/event/event.h"
+#include "foundation/string/string.h"
+#include "raster/bitmap_renderer.h"
+#include "windows/color.h"
+#include "windows/geometry.h"
+#include "windows/window_system.h"
+
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TwBitmap;
+class TwCaptionButton;
+class TwContentRef;
+class TwCursor;
+class TwDrawer;
+class TwERWLock;
+class TwLayout;
+class TwNativeWindow;
+class TwWindows;
+class TwXMLItem;
+
+// Releases an owned content handle; whoever stores one supplies the release function.
+struct TwContentRefDeleter {
+    void (*release)(TwContentRef* handle) noexcept = nullptr;
+    void operator()(TwContentRef* handle) const noexcept {
+        if (release != nullptr) {
+            release(handle);
+        }
+    }
+};
+
+// Takes the root lock of a control's tree for one scope; nothing for a tree without a lock (a
+// root that is not a window yet). Re-entrant: a thread may take it again in either mode. Only
+// the GUI thread takes a root lock (asserted in debug builds).
+class TwRootLock {
+public:
+    enum Mode { Shared = 0, Exclusive = 1 };
+    TwRootLock(const TwControl& control, Mode mode);
+    ~TwRootLock();
+    TwRootLock(const TwRootLock&) = delete;
+    TwRootLock& operator=(const TwRootLock&) = delete;
+
+private:
+    TwERWLock* lock = nullptr;
+    Mode mode;
+};
+
+// A control lives in one tree and never changes parent. A parent owns its children (creation
+// order) and deletes them; a child deleted directly removes itself from its parent. The root of
+// a tree becomes a top window through InitWindow. Controls find their style through the root at
+// each query (GetStyle). GUI thread only; other threads reach controls through the invalidator
+// and posted events.
+//
+// Coordinates: a control works in its own coordinates ((0, 0) its top-left corner); events carry
+// top-window coordinates. Rectangles are inclusive; TwEmptyRect is (0, 0, -1, -1).
+class TwControl : public TwEventTarget, public TwRenderedControl {
+public:
+    // ---- flags (one bit each, with their defaults) ----
+    bool collapsed : 1 = false;
+    bool collapsable : 1 = false;      // XML "collapsable"
+    bool layoutPlaced : 1 = false;     // origin leaves out the parent's layout-area origin
+    bool barePosition : 1 = false;     // with layoutPlaced: the origin is the bare position
+    bool realized : 1 = false;         // top window: layout and painting are active
+    bool layoutSaveRatio : 1 = false;  // XML "layoutsaveratio"; stored only
+    bool hitTestsToParent : 1 = false; // hit tests go to the parent
+    bool highlightOnHover : 1 = false; // draw state "highlighted" while the mouse is inside
+    bool styleFlag : 1 = false;        // colour inversion set by TwStyle::PrepareControl
+    bool visible : 1 = true;           // XML "visible"
+    bool helpKey : 1 = true;           // top window: F1 shows help
+    bool useParentHelp : 1 = false;    // XML "useparenthelp"
+    bool leftDown : 1 = false;         // mouse buttons held over the control
+    bool middleDown : 1 = false;
+    bool rightDown : 1 = false;
+    bool enabled : 1 = true; // XML "enabled"
+    bool tabStop : 1 = true; // XML "tabstop"
+    bool mouseInside : 1 = false;
+    bool windowDragCapture : 1 = false; // the mouse is captured for a window move or resize
+    bool openModal : 1 = false;         // top window opened by ShowModal or Show
+    bool shown : 1 = false;             // top window: on screen
+    bool closeOnEscape : 1 = true;      // XML "closeonescape"
+    bool resizableX : 1 = true;
+    bool resizableY : 1 = true;
+    bool movable : 1 = true;
+    bool embedded : 1 = false;             // top window embedded in a host's window
+    bool clicksConsumed : 1 = true;        // top window: a press moves it only from drag areas
+    bool moving : 1 = false;               // a window move is in progress
+    bool active : 1 = false;               // top window has the keyboard focus
+    bool autoDetectMinimalSize : 1 = true; // XML "autodetectminimalsize"
+    bool sizeByStyle : 1 = true;           // layoutPlaced: take the style's default size
+    bool hasNativeWindow : 1 = false;
+    bool ignoresParentEnabling : 1 = false;
+    bool overlayControl : 1 = false;    // XML "overlaycontrol": origin is the bare position
+    bool keepOnRebuild : 1 = false;     // DeleteChildren from an index skips this child
+    bool plastic : 1 = false;           // XML "plastic": trades width for height
+    bool adaptSize : 1 = true;          // XML "adaptsize"
+    bool adaptDone : 1 = true;          // the adapt pass has run
+    bool plasticAdaptSize : 1 = false;  // XML "plasticadaptsize"
+    bool moveToScreenCenter : 1 = true; // XML "movetoscreencenter"
+    bool autoSaveState : 1 = true;      // XML "autosavestate"
+    bool stateLoaded : 1 = false;
+    bool saveWindowPosSize : 1 = true; // XML "savewindowpossize"
+    bool enableSaveState : 1 = true;   // XML "enablesavestate"
+    bool minimalSizeComputed : 1 = false;
+    bool mouseWhileInactive : 1 = false;
+    bool windowRectRestored : 1 = false;
+    bool menuOpen : 1 = false;
+    bool ownedWindowFlag : 1 = false;    // passed to the window system with the native window
+    bool styleRegistered : 1 = false;    // the style has seen the control
+    bool saveSubControlState : 1 = true; // XML "savesubcontrolstate"
+    bool paintingSuspended : 1 = false;  // top window: painting is suspended
+    bool childrenAbsolute : 1 = true;    // children placed absolutely extend the minimal size
+    bool pressedDrawState : 1 = true;    // a pressed left button adds the "pressed" bit
+    bool saveStateOnlyIfAccepted : 1 = false;
+    bool documented : 1 = false; // documented through its parts
+    bool gathersChildHelp : 1 = true;
+    bool keepSizeInStretch : 1 = false; // top window
+    bool layoutsInMinimalSize : 1 = true;
+    bool thinBorder : 1 = false;          // the style's thin border sizes
+    bool closeOnDeactivation : 1 = false; // copied at construction from the process-wide flag
+    bool link : 1 = false;                // link cursor; left presses post the left-press event
+    bool confirmClose : 1 = false;
+    bool clipRectsComputed : 1 = false;
+    bool enablesChildren : 1 = true;
+    bool minimalSizeFixed : 1 = false;
+    bool acceptsDroppedFiles : 1 = false;
+    bool sizeFitsMinimal : 1 = false;
+    bool takesMouseInput : 1 = true;
+    bool invertColors : 1 = false; // exclusive or with styleFlag
+    bool inParentHelp : 1 = true;
+    bool noCaptureOnPress : 1 = false;
+    bool textShadow : 1 = true;
+    bool ratioFromMinimalSize : 1 = false;
+    bool timerRunning : 1 = false;
+    bool modeless : 1 = false; // opened by Show
+    // Bits that belong to the control classes; DefaultControlFlag is defaultControl.
+    std::uint8_t classFlags = 0;
+    static constexpr std::uint8_t ItemsCheckableFlag = 2;
+    static constexpr std::uint8_t DefaultControlFlag = 8;
+
+    // ---- members ----
+    TwPropertyTable properties;
+    TwString name;                    // XML "id"
+    TwStyle* style = nullptr;         // root: the tree's style, not owned; null: the default
+    std::vector<TwControl*> children; // owned, in creation order
+    TwControl* root = nullptr;        // the top window of the tree
+    std::vector<TwControl*> fallbackHandlers; // root: not owned
+    TwControl* parent = nullptr;              // null for a root
+    TwControl* nextTabStop = nullptr;
+    TwControl* previousTabStop = nullptr;
+    std::unique_ptr<TwObject> auxiliary;
+    TwPoint position; // XML "posx", "posy"; relative to the parent's layout area
+    TwPoint size;     // XML "sizex", "sizey"
+    TwPoint minimalSize;
+    TwPoint maximalSize{INT_MAX, INT_MAX};
+    TwPoint minClientSize; // XML "minclientsizex", "minclientsizey" (unscaled)
+    TwPoint collapsedSize; // 0: the normal size in that direction
+    TwPoint layoutOffset;  // set by the parent's layouts
+    TwPoint windowOrigin;  // the control's (0, 0) in its top window
+    TwRect clientRect = TwEmptyRect;
+    TwRect layoutArea = TwEmptyRect;        // children's positions start at its origin
+    TwRect clientControlArea = TwEmptyRect; // where the client control is placed
+    TwRect visibleRect = TwEmptyRect;       // the control clipped by all ancestors
+    float plasticAspect = 1.0f;
+    TwControl* collapseGroupNext = nullptr; // ring of controls collapsed together
+    std::int32_t valueColumn = 0;
+    TwPoint layoutRatio{100, 100};      // XML "layoutratiox", "layoutratioy"
+    TwPoint layoutBorder;               // XML "layoutborderx", "layoutbordery"
+    TwControl* clientControl = nullptr; // a child; not owned through this link
+    std::vector<TwLayout*> layouts;     // owned, the layout stack in creation order
+    TwLayout* ownerLayout = nullptr;    // the layout this control is registered in
+    std::uint8_t layoutPlacement = 1;   // a TwAlignment, XML "layoutplacement"
+    TwRect dirtyRect = TwEmptyRect;
+    TwRect paintRect = TwEmptyRect;
+    std::uint8_t dirty = 0;
+    std::uint8_t painting = 0;
+    TwString caption;
+    std::unique_ptr<TwContentRef, TwContentRefDeleter> captionContent;
+    std::int32_t captionType = TwCaptionTypeNone;
+    std::int32_t controlType = TwControlTypeControl;
+    std::int32_t font = TwStdFontNormal;          // XML "font"
+    std::uint8_t captionButtonMask = 15;          // bit 3 (value 8): the help button
+    std::vector<TwCaptionButton*> captionButtons; // owned
+    TwString help;                                // XML "help"
+    // Posted with (control, x, y in window coordinates).
+    TwOnClick leftClickEvent;
+    TwOnClick rightClickEvent;
+    TwOnClick middleClickEvent;
+    TwOnClick leftPressEvent;
+    TwOnClick leftDoubleClickEvent;
+    TwOnClick rightDoubleClickEvent;
+    TwOnClick middleDoubleClickEvent;
+    TwOnNotify notifyEvent;                      // fired by Notify, posted by PostNotify
+    TwCallback<TwOnNotifyParams> closedCallback; // called by OnClosed
+    TwOnKeyboardShortcut shortcuts;              // the window's keyboard shortcuts
+    TwControl* focusedControl = nullptr;         // root: the control with the keyboard focus
+    TwControl* focusChild = nullptr; // next control on the path from the root to the focus
+    TwControl* label = nullptr;      // follows this control's visibility and enabling
+    TwControl* hoverChild = nullptr;
+    TwControl* captureChild = nullptr;
+    std::int32_t modalResult = 0;
+    TwControl* ownerWindow = nullptr;     // top window: the owning window
+    std::vector<TwControl*> ownedWindows; // top window: not owned
+    TwBitmap* backgroundBitmap = nullptr; // top window: not owned
+    std::uint8_t resizeBorder = 6;        // pixels of the border that resizes a window
+    std::uint8_t dragEdges = 0;           // edges being dragged (1 left, 2 right, 4 top, 8 bottom)
+    TwRect dragRect{0, 0, 0, 0};          // left, top, width, height; the anchor of a move
+    std::unique_ptr<TwERWLock> rootLock;  // top window: the lock of the whole tree
+
+    // ---- construction ----
+
+    // A null parent makes a root. An empty name takes the next value of the process-wide
+    // counter of unnamed controls ("0", "1", ...). Takes no lock.
+    TwControl(TwControl* parent, const TwString& name);
+    TwControl(const TwControl&) = delete;
+    TwControl& operator=(const TwControl&) = delete;
+
+    // ---- virtual operations, in slot order ----
+
+    ~TwControl() override;
+    virtual void LoadFromXml(TwXMLItem& element);
+    // The natural size of the control's own content; 0, 0 here.
+    virtual void GetContentSize(std::int32_t& x, std::int32_t& y);
+    // Zeroes the outputs, then asks GetContentSize.
+    virtual void QueryContentSize(std::int32_t& x, std::int32_t& y);
+    // Bit 1: may grow in x, bit 2: in y.
+    virtual std::uint8_t GetStretchFlags();
+    virtual void AdaptSize();
+    // Direction 0: the height for a width; 1: the width for a height. Throws here.
+    virtual std::int32_t ComputePlasticSize(std::int32_t direction, std::int32_t extent);
+    // Runs after the style computed clientRect and layoutArea; may adjust both. Empty here.
+    virtual void AdjustLayoutAreas();
+    virtual void UpdateClipRect();
+    // After the native window of a top window was resized. Empty here.
+    virtual void OnWindowResized();
+    virtual TwColor& GetColor(TwColor& colour, TwStdColor index);
+    virtual std::uint8_t GetDrawState();
+    void DrawDecoration(TwDrawer& drawer) override;
+    void DrawContents(TwDrawer& drawer) override;
+    // Invalidates the whole control.
+    virtual void Refresh();
+    // Sets the attribute "info" to the help text when that is not empty.
+    virtual void WriteHelpInfo(TwXMLItem& element);
+    virtual bool HasBuiltInHelp();
+    // A control passes the request to its top window; the top window to the help display.
+    virtual void ShowHelp(std::int32_t helpSource, TwControl* control);
+    // Posts (fires) notifyEvent with the control as sender.
+    virtual void PostNotify();
+    virtual void Notify();
+    // Sees an event first, with the child it would go to (may be null).
+    virtual std::int32_t PreviewEvent(TwControl* child, const TwSystemEvent& event);
+    // Events no control handled, on the fallback handlers of the top window.
+    virtual std::int32_t OnUnhandledEvent(const TwSystemEvent& event);
+    // The control's own handler; non-zero when it consumed the event.
+    virtual std::int32_t OnEvent(const TwSystemEvent& event);
+    virtual bool QueryClose();
+    virtual void OnCollapsedChanged();
+    virtual void ResetHover();
+    virtual void OnMouseEnter();
+    virtual void OnMouseLeave();
+    // The TwStdCursor the point (control coordinates) shows; a non-null override replaces it.
+    virtual std::int32_t HitTest(std::int32_t x, std::int32_t y, TwCursor*& cursorOverride);
+    // Calls the closed callback with the control.
+    virtual void OnClosed();
+    // Owner KeepCurrentOwner() keeps the current owner; another control means its top window;
+    // null means no owner. Returns the modal result.
+    virtual std::int32_t ShowModal(TwControl* owner);
+    virtual void Show(TwControl* owner);
+    virtual void BeginWindowResize(std::int32_t x, std::int32_t y, std::uint8_t edges);
+    virtual void BeginWindowMove(std::int32_t x, std::int32_t y);
+    virtual void Resize(std::int32_t width, std::int32_t height);
+    // Edges (1 left, 2 right, 4 top, 8 bottom) at the point (window coordinates).
+    virtual std::uint8_t GetResizeEdges(std::uint8_t& edges, std::int32_t x, std::int32_t y);
+    // The base hands the names to the parent; false without a parent.
+    virtual bool OnDropFiles(const std::vector<TwString>& names);
+    // A tick of the control's timer; the base repaints now.
+    virtual void OnTimer();
+    // Writes the state into the element; true when anything was stored.
+    virtual bool SaveState(TwXMLItem& element);
+    virtual void LoadState(TwXMLItem& element);
+
+    // ---- tree, names, properties, tab ring ----
+
+    const TwString& GetName() const noexcept { return name; }
+    // The names from the top window down joined with "_", empty names skipped; a cut length
+    // of 0 or more shortens each name to at most that many characters (-1 keeps them whole).
+    TwString GetFullName(std::int32_t cutLength = -1) const;
+    TwControl* GetParent() const noexcept { return parent; }
+    TwControl* GetRoot() const noexcept { return root; }
+    bool IsTopWindow() const noexcept { return root == this; }
+    const std::vector<TwControl*>& GetChildren() const noexcept { return children; }
+    // The first visible child (creation order) that takes the window point; null when none.
+    TwControl* FindChildAt(std::int32_t x, std::int32_t y);
+    // FindChildAt from here downward; this control when no child takes the point.
+    TwControl* FindDeepestChildAt(std::int32_t x, std::int32_t y);
+    // Deletes the children from index first on (all when 0; from an index, keepOnRebuild
+    // children stay). True when the window's focused control was among them.
+    bool DeleteChildren(std::int32_t first = 0);
+    // Deletes every layout of the layout stack.
+    void ClearLayouts();
+    // Links the control and its descendants in pre-order into a closed ring.
+    void BuildTabOrder();
+    void SetHelp(const TwString& text);
+    // The window system's default style when the top window has none; null without one.
+    TwStyle* GetStyle() const noexcept;
+    // Gives a top window (and its tree) a style; the style in effect again does nothing.
+    void SetStyle(TwStyle* newStyle);
+    // Gives the control the style of other's root.
+    void InheritStyle(TwControl* other);
+    // Tells the style that the control and its registered descendants leave it.
+    void DetachStyle();
+    void InvalidateMinimalSize();
+    void UpdateClipRects();
+    void ApplyStyleDefaultSizes();
+    void RunAdaptPass();
+    void UpdateHelpButton();
+    void EndModalOk(const TwOnClickParams& params);
+    void SetItemsCheckable(bool checkable);
+    // The process-wide flag closeOnDeactivation copies at construction.
+    static void SetCloseOnDeactivationDefault(bool value) noexcept;
+    // The owner argument of ShowModal and Show that keeps the current owner.
+    static TwControl* KeepCurrentOwner() noexcept;
+    // The native window of a top window (held in the property table); null when none.
+    TwNativeWindow* GetNativeWindow() const noexcept;
+    // The key of the native window in a top window's property table ("TwNW").
+    static constexpr std::int32_t NativeWindowKey = 0x54774E57;
+    // The GUI object of the process; null when there is none.
+    static TwWindows* GetWindows() noexcept;
+
+    // ---- geometry and areas ----
+
+    // The origin in the parent's coordinates.
+    std::int32_t GetOffsetX() const override;
+    std::int32_t GetOffsetY() const override;
+    // The effective size: the collapsed dimension while collapsed and not 0, else the normal.
+    TwPoint GetEffectiveSize() const noexcept;
+    // In the parent's coordinates, of the effective size.
+    TwRect GetWindowRect() const;
+    // The control and every ancestor visible, both effective dimensions above 0.
+    bool IsShown() const;
+    TwRect& GetContentRect(TwRect& rect);
+    std::int32_t ScaleX(std::int32_t value) const;
+    std::int32_t ScaleY(std::int32_t value) const;
+    void SetSize(const TwPoint& newSize);
+    void SetDefaultSize();
+    void SetOrientation(std::int32_t orientation);
+    void ReadWindowRect(bool takeSize);
+    void UpdateLayout();
+    void UpdateLayoutAreas();
+    void SetCollapsed(bool value);
+    void SetVisible(bool value);
+    void SetEnabled(bool value);
+    void SetCaption(const TwString& text, std::int32_t type);
+    // Replaces the caption content (shares the new one) without relayout.
+    void SetCaptionContent(std::unique_ptr<TwContentRef, TwContentRefDeleter> content);
+    void SetCaptionType(std::int32_t type);
+    void SetShowHelp(std::uint8_t mask);
+    void SetClientControl(TwControl* child);
+    void SetFont(std::int32_t fontId);
+    void SetControlType(std::int32_t type);
+    void SetButtonBackground(bool value);
+    void MakeDefault();
+    // Takes ownership of the button.
+    void AddCaptionButton(std::unique_ptr<TwCaptionButton> button);
+    void InsertCaptionButton(std::int32_t index, std::unique_ptr<TwCaptionButton> button);
+    // The work area of the monitor that holds the centre of the control's window rectangle, or
+    // a sane default when the window system reports an empty one.
+    static TwRect GetWorkArea(const TwControl* control);
+
+    // ---- input ----
+
+    // Routes one event (top-window coordinates) through this control; non-zero when handled.
+    std::int32_t DispatchEvent(const TwSystemEvent& event);
+    void BeforeEvent(const TwSystemEvent& event);
+    std::int32_t AfterEvent(const TwSystemEvent& event, std::int32_t result);
+    std::int32_t RouteEventTo(TwControl* target, const TwSystemEvent& event);
+    // The point in window coordinates, through TwStyle::IsPointInside.
+    bool HitTestContent(std::int32_t x, std::int32_t y);
+    // The point in control coordinates lies in the caption band (TwStyle::IsInCaption).
+    bool IsOverDragArea(std::int32_t x, std::int32_t y);
+    void SetFocus();
+    void FocusNext();
+    void FocusPrevious();
+    bool HasFocus() const;
+    bool IsOnFocusPath() const;
+    bool CanTakeFocus() const;
+    TwControl* FindNextTabStop() const;
+    TwControl* FindPreviousTabStop() const;
+    void CaptureMouse();
+    void ReleaseMouse();
+    void SetCaptureChild(TwControl* child);
+    void ClearCaptureChain();
+    bool HoldsCapture() const;
+    void SetHoverChild(TwControl* child);
+    void UpdateHoverChild(std::int32_t x, std::int32_t y, TwControl* child);
+    void UpdateCursor(std::int32_t x, std::int32_t y);
+    void RefreshCursor();
+    TwPoint GetCursorPos();
+    TwPoint GetCursorScreenPos();
+    bool SetCursorPos(std::int32_t x, std::int32_t y);
+    bool DispatchDroppedFiles(const std::vector<TwString>& names);
+    bool IsEnabledInTree() const;
+    bool IsNotBlockedByModal() const;
+    TwControl* FindModalBlocker() const;
+    void ActivateWindow();
+    void SetTimer(std::int32_t intervalMs);
+    void KillTimer();
+    // Appends the control to its root's fallback handlers.
+    void AddFallbackHandler();
+    bool TrackWindowDrag(std::int32_t x, std::int32_t y);
+    bool EndWindowDrag(std::int32_t x, std::int32_t y);
+    void UpdateDragRect(std::int32_t x, std::int32_t y);
+    void ShowFocusRect();
+    void HideFocusRect();
+    bool CanDragMove() const;
+    void Maximize();
+    bool IsMaximized() const;
+
+    // ---- drawing and invalidation ----
+
+    // Marks the visible rectangle dirty and invalidates that window area.
+    void Invalidate();
+    // The same for a rectangle in control coordinates; runs under the caller's lock.
+    void InvalidateRect(const TwRect& rect);
+    void RepaintNow();
+    void UpdateWindow();
+    // True when the window area must be invalidated.
+    bool MarkDirty(const TwRect& rect);
+    bool MarkAllDirty();
+    // Distributes the dirty areas down the tree into paint rectangles (null: none given).
+    void PreparePaint(const TwRect* rect);
+    // Draws every shown control of the tree within its paint rectangle (the window system's
+    // paint, after PreparePaint).
+    void PaintTree();
+    void NotifyHidden();
+    // The nearest ancestor (or this control) whose type is not empty; null when none.
+    TwControl* GetDrawingControl();
+
+    // ---- minimal size and layout pass ----
+
+    // The layout pass of a top window.
+    void RealizeWindow();
+
+    // ---- text measuring and content ----
+
+    // ---- XML loading ----
+
+    // ---- top windows and window operations ----
+
+    // Ends the window's run with the result (a window not opened as a window is closed).
+    void EndModal(std::int32_t result);
+    void Close();
+    void HideWindow();
+    // Owned windows first (recursively), then the window itself.
+    void CloseWindowTree();
+
+    // ---- stored state ----
+
+    // ---- what the renderer reads ----
+
+    std::int32_t GetOwnBufferMode() const override;
+    TwRenderedControl* GetRenderParent() const override;
+    TwPoint GetWindowPosition() const override { return windowOrigin; }
+    TwSize GetSize() const override { return {size.x, size.y}; }
+    TwSize GetCollapsedSize() const override { return {collapsedSize.x, collapsedSize.y}; }
+    bool IsCollapsed() const override { return collapsed; }
+    TwObject* GetAttachment(std::int32_t tag) const override;
+    void SetAttachment(std::int32_t tag, std::unique_ptr<TwObject> object) override;
+    TwDrawer* GetWindowDrawer() override;
+};
+
+// An empty control holding space in layouts: type empty, minClientSize the given size, layout
+// ratio 0, 0.
+class TwSpacer : public TwControl {
+public:
+    TwSpacer(TwControl* parent, const TwString& name, std::int32_t width, std::int32_t height);
+};
+
+// Lets a control measure or draw outside the paint cycle: a drawer from the control's style's
+// renderer, bound to the control, handed back on destruction.
+class TwDrawScope {
+public:
+    explicit TwDrawScope(TwControl& control);
+    ~TwDrawScope();
+    TwDrawScope(const TwDrawScope&) = delete;
+    TwDrawScope& operator=(const TwDrawScope&) = delete;
+
+    // Null when the control has no style or the style no renderer.
+    TwDrawer* GetDrawer() const noexcept { return drawer.get(); }
+
+private:
+    TwRenderer* renderer = nullptr;
+    std::unique_ptr<TwDrawer> drawer;
+};
+
+// Clears the top window's realized flag for a batch of changes; Restore (or the destructor)
+// puts the recorded value back.
+class LayoutSuspendGuard {
+public:
+    explicit LayoutSuspendGuard(TwControl& control);
+    ~LayoutSuspendGuard() { Restore(); }
+    LayoutSuspendGuard(const LayoutSuspendGuard&) = delete;
+    LayoutSuspendGuard& operator=(const LayoutSuspendGuard&) = delete;
+    void Restore() noexcept;
+
+private:
+    TwControl* window = nullptr;
+    bool wasRealized = false;
+};
+
+// A plain list of borrowed controls.
+class TwControlList : public std::vector<TwControl*> {
+public:
+    void RefreshAll();
+    void SetEnabled(bool value);
+    void ShowOnly(TwControl* control, bool relayout);
+};
