@@ -1,0 +1,10 @@
+// Resampling of a style's images to the style's scale.
+#pragma once
+
+#include "windows/bitmap.h"
+
+// Resamples the bitmap to the size with bilinear sampling, the whole image onto the whole target,
+// opaque (the samples replace the pixels, alpha included). An indexed image becomes 32-bit. An
+// equal size leaves the pixels untouched; a target of width or height 0 or less, or an empty
+// bitmap, leaves the bitmap unchanged.
+void TwResizeStyleBitmap(TwBitmap& bitmap, TwSize size);
