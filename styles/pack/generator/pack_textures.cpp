@@ -65,11 +65,15 @@ void Radio(TwPackCanvas& c, bool on, bool grayed, bool high) {
     c.Ring(8, 8, high ? 6.25f : 6.5f, high ? 1.5f : 1.0f, high ? Accent : TwPackColor(0x7D8693));
 }
 
-// A horizontal groove of the canvas's width, four pixels high around the middle row.
-void DrawGroove(TwPackCanvas& c, TwColor colour) {
+// The tracker's bar: a rounded band three pixels inside the top and bottom edges, so that it
+// keeps its proportions when the tracker grows taller.
+void DrawTrackerBand(TwPackCanvas& c, TwColor fill, TwColor border) {
     const float w = static_cast<float>(c.GetWidth());
-    const float middle = static_cast<float>(c.GetHeight()) / 2;
-    c.FillRound(1, middle - 2, w - 1, middle + 2, 2, colour);
+    const float h = static_cast<float>(c.GetHeight());
+    c.FillRound(0, 3, w, h - 3, 4, fill);
+    if (border.alpha != 0) {
+        c.FrameRound(0, 3, w, h - 3, 4, 1, border);
+    }
 }
 
 // A knob's 270-degree track from the lower left over the top to the lower right.
@@ -78,14 +82,15 @@ void KnobTrack(TwPackCanvas& c, float radius, float line, TwColor colour) {
     c.Arc(centre, centre, radius, 0.75f * Pi, 2.25f * Pi, line, colour);
 }
 
+// A small solid triangle pointing along (dx, dy): it stays a triangle when the bar's ends are
+// stretched across a thicker bar.
 void ScrollArrow(TwPackCanvas& c, float cx, float cy, float dx, float dy) {
-    // A chevron pointing along (dx, dy).
     const float px = -dy;
     const float py = dx;
-    c.Stroke({{cx - 2 * dx + 3 * px, cy - 2 * dy + 3 * py},
-              {cx + 1.5f * dx, cy + 1.5f * dy},
-              {cx - 2 * dx - 3 * px, cy - 2 * dy - 3 * py}},
-             1.6f, Ink);
+    c.FillPolygon({{cx + 2.5f * dx, cy + 2.5f * dy},
+                   {cx - 2 * dx + 3.5f * px, cy - 2 * dy + 3.5f * py},
+                   {cx - 2 * dx - 3.5f * px, cy - 2 * dy - 3.5f * py}},
+                  Ink);
 }
 
 // A splitter bar: the surface with one line along its length.
@@ -157,8 +162,9 @@ const TwPackImage textures[] = {
     {"radioon", 16, 16, [](TwPackCanvas& c) { Radio(c, true, false, false); }},
     {"radioonhl", 16, 16, [](TwPackCanvas& c) { Radio(c, true, false, true); }},
     {"radiograyed", 16, 16, [](TwPackCanvas& c) { Radio(c, false, true, false); }},
-    {"trackerbar", 24, 20, [](TwPackCanvas& c) { DrawGroove(c, Groove); }},
-    {"trackerselector", 24, 20, [](TwPackCanvas& c) { DrawGroove(c, Accent); }},
+    {"trackerbar", 24, 20,
+     [](TwPackCanvas& c) { DrawTrackerBand(c, TwPackColor(0xE4E8EE), TwPackColor(0xB3BAC5)); }},
+    {"trackerselector", 24, 20, [](TwPackCanvas& c) { DrawTrackerBand(c, Accent, AccentDark); }},
     {"trackervaluebutton", 40, 20,
      [](TwPackCanvas& c) {
          c.FillRound(2, 1, 40, 19, 3, Field);
@@ -177,7 +183,7 @@ const TwPackImage textures[] = {
          c.FillCircle(16, 16, 14, ButtonBottom);
          c.FillCircle(16, 15.5f, 12.5f, ButtonTop);
      }},
-    {"rotatorpointer", 6, 6, [](TwPackCanvas& c) { c.FillCircle(3, 3, 2.5f, Accent); }},
+    {"rotatorpointer", 8, 8, [](TwPackCanvas& c) { c.FillCircle(4, 4, 3.2f, Accent); }},
     {"knobface", 40, 40,
      [](TwPackCanvas& c) {
          c.FillCircle(20, 20.6f, 13.5f, TwPackColor(0x1E232B, 40));
@@ -186,11 +192,7 @@ const TwPackImage textures[] = {
          c.FillCircle(20, 19.5f, 10.5f, ButtonTop);
      }},
     {"knobring", 40, 40, [](TwPackCanvas& c) { KnobTrack(c, 17.5f, 2.0f, Groove); }},
-    {"knobpointer", 6, 6,
-     [](TwPackCanvas& c) {
-         c.FillCircle(3, 3, 2.6f, Accent);
-         c.FillCircle(3, 3, 1.0f, AccentLight);
-     }},
+    {"knobpointer", 8, 8, [](TwPackCanvas& c) { c.FillCircle(4, 4, 3.2f, Accent); }},
     {"hscrollbar", 48, 14,
      [](TwPackCanvas& c) {
          c.FillRect(0, 0, 48, 14, Surface);

@@ -115,10 +115,27 @@ protected:
         }
     }
 
+    // A part parameter as the style reads it: the texture's own value, else its state image's,
+    // else its state image set's.
+    static std::string Inherited(const TwXMLItem* texture, const std::string& name,
+                                 const std::string& fallback) {
+        const TwString key = TwString::FromChars(name.c_str());
+        const TwXMLItem* item = texture;
+        for (int level = 0; level < 3 && item != nullptr; ++level, item = item->GetParent()) {
+            if (item->FindAttribute(key) != nullptr) {
+                return ToStd(item->GetAttribute(key));
+            }
+        }
+        return fallback;
+    }
+
     // The texture's centre pixel after the filters and tints the style applies to it.
     TwColor FilteredCentre(const std::string& id) {
         const TwXMLItem* texture = FindTexture(*root, id);
-        EXPECT_NE(texture, nullptr) << id;
+        if (texture == nullptr) {
+            ADD_FAILURE() << "no texture " << id;
+            return TwColor{};
+        }
         TwBitmap bitmap;
         bitmap.LoadTGAResource(library.GetResource(TwString::FromChars(id.c_str())), false);
         TwMainColorTints tints;
@@ -127,17 +144,11 @@ protected:
             const std::string index = std::to_string(i);
             mains[i] = ParseColour(ToStd(root->GetAttribute(
                 TwString::FromChars(("maincolor" + index).c_str()), "FFFFFFFF")));
-            if (texture != nullptr) {
-                tints.amounts[i] = static_cast<std::uint8_t>(std::atoi(
-                    ToStd(texture->GetAttribute(
-                              TwString::FromChars(("changecolortomain" + index).c_str()), "0"))
-                        .c_str()));
-            }
+            tints.amounts[i] = static_cast<std::uint8_t>(
+                std::atoi(Inherited(texture, "changecolortomain" + index, "0").c_str()));
         }
-        if (texture != nullptr) {
-            tints.withSaturation = static_cast<std::uint8_t>(
-                std::atoi(ToStd(texture->GetAttribute("colorizewithsaturation", "1")).c_str()));
-        }
+        tints.withSaturation = static_cast<std::uint8_t>(
+            std::atoi(Inherited(texture, "colorizewithsaturation", "1").c_str()));
         (void)TwFilterTexture(bitmap, {}, tints, mains, nullptr);
         return bitmap.At(bitmap.GetWidth() / 2, bitmap.GetHeight() / 2);
     }
