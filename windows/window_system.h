@@ -28,10 +28,19 @@ struct TwSystemEvent {
     static constexpr int MiddleDoubleClick = 8;
     static constexpr int MouseMove = 9;
     static constexpr int Wheel = 10;
+    // Made by the controls themselves while they route events.
+    static constexpr int MouseEnter = 11;
+    static constexpr int MouseLeave = 12;
     static constexpr int KeyDown = 13;
     static constexpr int KeyUp = 14;
     static constexpr int Character = 15;
+    static constexpr int FocusGained = 16;
+    static constexpr int FocusLost = 17;
+    // The window gained (gained true) or lost activation.
     static constexpr int FocusChange = 18;
+    static constexpr int CollapseChanged = 19;
+    static constexpr int Hidden = 20;
+    static constexpr int MenuClosed = 21;
     // Bits of `modifiers` (the input-state byte).
     static constexpr std::uint8_t LeftButton = 0x01;
     static constexpr std::uint8_t MiddleButton = 0x02;

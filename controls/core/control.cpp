@@ -185,12 +185,35 @@ TwWindows* TwControl::GetWindows() noexcept {
     return TwGetWindows();
 }
 
+namespace {
+
+// Owns a top window's native window inside its property table.
+class TwNativeWindowRecord final : public TwObject {
+public:
+    explicit TwNativeWindowRecord(std::unique_ptr<TwNativeWindow> window)
+        : window(std::move(window)) {}
+    std::unique_ptr<TwNativeWindow> window;
+};
+
+} // namespace
+
 TwNativeWindow* TwControl::GetNativeWindow() const noexcept {
     if (root == nullptr) {
         return nullptr;
     }
-    return static_cast<TwNativeWindow*>(
-        reinterpret_cast<void*>(root->properties.GetValue(NativeWindowKey, 0)));
+    auto* record = static_cast<TwNativeWindowRecord*>(root->properties.GetObject(NativeWindowKey));
+    return record != nullptr ? record->window.get() : nullptr;
+}
+
+void TwControl::SetNativeWindow(std::unique_ptr<TwNativeWindow> window) {
+    if (!window) {
+        properties.Remove(NativeWindowKey);
+        hasNativeWindow = false;
+        return;
+    }
+    properties.SetObject(NativeWindowKey,
+                         std::make_unique<TwNativeWindowRecord>(std::move(window)));
+    hasNativeWindow = true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -257,11 +280,13 @@ bool TwControl::DeleteChildren(std::int32_t first) {
     }
     bool focusDeleted = false;
     const auto deleteChild = [&](TwControl* child) {
-        child->DeleteChildren(0);
-        const TwControl* focused = root->focusedControl;
-        if (focused == child) {
-            focusDeleted = true;
+        for (const TwControl* at = root->focusedControl; at != nullptr; at = at->parent) {
+            if (at == child) {
+                focusDeleted = true;
+                break;
+            }
         }
+        child->DeleteChildren(0);
         if (captureChild == child && child->captureChild == nullptr) {
             child->ReleaseMouse();
         }
@@ -353,7 +378,12 @@ TwStyle* TwControl::GetStyle() const noexcept {
 
 void TwControl::SetStyle(TwStyle* newStyle) {
     TwRootLock guard(*this, TwRootLock::Exclusive);
-    if (newStyle == GetStyle()) {
+    // Null stands for the default style: setting it while that is in effect changes nothing.
+    TwWindows* windows = GetWindows();
+    TwStyle* effective = newStyle != nullptr
+                             ? newStyle
+                             : (windows != nullptr ? windows->GetDefaultStyle() : nullptr);
+    if (effective == GetStyle()) {
         return;
     }
     DetachStyle();

@@ -329,8 +329,12 @@ public:
     static void SetCloseOnDeactivationDefault(bool value) noexcept;
     // The owner argument of ShowModal and Show that keeps the current owner.
     static TwControl* KeepCurrentOwner() noexcept;
-    // The native window of a top window (held in the property table); null when none.
+    // The native window of the control's top window (held in its property table); null when
+    // none.
     TwNativeWindow* GetNativeWindow() const noexcept;
+    // Gives a top window its native window (owned through the property table); null removes
+    // and destroys it. Sets or clears hasNativeWindow.
+    void SetNativeWindow(std::unique_ptr<TwNativeWindow> window);
     // The key of the native window in a top window's property table ("TwNW").
     static constexpr std::int32_t NativeWindowKey = 0x54774E57;
     // The GUI object of the process; null when there is none.
@@ -412,8 +416,15 @@ public:
     bool IsNotBlockedByModal() const;
     TwControl* FindModalBlocker() const;
     void ActivateWindow();
+    // Starts (or restarts) the control's timer; each tick calls OnTimer on the GUI thread. The
+    // controls of one window share its native timer.
     void SetTimer(std::int32_t intervalMs);
     void KillTimer();
+    // The native window's timer ticked: every control of the tree whose interval passed gets
+    // OnTimer. Called on the top window by its native window's client.
+    void DispatchTimerTick();
+    // The key of a top window's timer list in its property table ("TwTM").
+    static constexpr std::int32_t TimerListKey = 0x5477544D;
     // Appends the control to its root's fallback handlers.
     void AddFallbackHandler();
     bool TrackWindowDrag(std::int32_t x, std::int32_t y);
@@ -438,9 +449,11 @@ public:
     bool MarkAllDirty();
     // Distributes the dirty areas down the tree into paint rectangles (null: none given).
     void PreparePaint(const TwRect* rect);
-    // Draws every shown control of the tree within its paint rectangle (the window system's
-    // paint, after PreparePaint).
+    // Draws every shown control of the tree within its paint rectangle, parents before
+    // children (the whole visible rectangle while the window's painting is suspended).
     void PaintTree();
+    // The paint of a top window's native window: PreparePaint, then PaintTree. GUI thread.
+    void PaintWindow();
     void NotifyHidden();
     // The nearest ancestor (or this control) whose type is not empty; null when none.
     TwControl* GetDrawingControl();

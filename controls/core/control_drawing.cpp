@@ -1,12 +1,214 @@
-// Control drawing: draw state, colours, decoration, dirty areas and paint distribution.
+// Control drawing: draw state, colours, decoration, dirty areas and the paint distribution.
 #include "controls/core/control.h"
 
-TwColor& TwControl::GetColor(TwColor& colour, TwStdColor) {
+#include "controls/core/renderer.h"
+#include "windows/bitmap.h"
+#include "windows/drawer.h"
+#include "windows/window_system.h"
+
+// ---------------------------------------------------------------------------------------------
+// Drawing hooks
+
+TwColor& TwControl::GetColor(TwColor& colour, TwStdColor index) {
+    if (TwStyle* current = GetStyle()) {
+        current->GetColor(colour, index, this, GetDrawState());
+    }
     return colour;
 }
+
 std::uint8_t TwControl::GetDrawState() {
-    return 0;
+    TwRootLock guard(*this, TwRootLock::Shared);
+    std::uint8_t state = 0;
+    if (IsEnabledInTree()) {
+        state |= TwDrawStateEnabled;
+    }
+    if (root->focusedControl == this) {
+        state |= TwDrawStateFocused;
+    }
+    if (mouseInside && highlightOnHover) {
+        state |= TwDrawStateHighlighted;
+    }
+    if (pressedDrawState && leftDown) {
+        state |= TwDrawStatePressed;
+    }
+    return state;
 }
-void TwControl::DrawDecoration(TwDrawer&) {}
+
+void TwControl::DrawDecoration(TwDrawer& drawer) {
+    if (IsTopWindow() && backgroundBitmap != nullptr) {
+        drawer.BitBlt({0, 0, backgroundBitmap->GetWidth() - 1, backgroundBitmap->GetHeight() - 1},
+                      *backgroundBitmap, 0, 0, 255, TwColorOp::Copy);
+        return;
+    }
+    if (TwStyle* current = GetStyle()) {
+        current->DrawDecoration(*this, drawer);
+    }
+}
+
 void TwControl::DrawContents(TwDrawer&) {}
-void TwControl::Refresh() {}
+
+void TwControl::Refresh() {
+    Invalidate();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Invalidation
+
+void TwControl::Invalidate() {
+    TwRootLock guard(*this, TwRootLock::Shared);
+    InvalidateRect(visibleRect);
+}
+
+void TwControl::InvalidateRect(const TwRect& rect) {
+    if (!root->realized || root->paintingSuspended || !IsShown()) {
+        return;
+    }
+    const TwRect clipped = TwIntersectRect(rect, visibleRect);
+    if (!MarkDirty(clipped)) {
+        return;
+    }
+    if (TwNativeWindow* native = GetNativeWindow()) {
+        native->Invalidate(TwOffsetRect(clipped, windowOrigin.x, windowOrigin.y), true);
+    }
+}
+
+void TwControl::RepaintNow() {
+    TwRootLock guard(*this, TwRootLock::Shared);
+    if (!root->realized) {
+        return;
+    }
+    Invalidate();
+    UpdateWindow();
+}
+
+void TwControl::UpdateWindow() {
+    TwRootLock guard(*this, TwRootLock::Shared);
+    if (!root->realized) {
+        return;
+    }
+    if (TwNativeWindow* native = GetNativeWindow()) {
+        native->Update();
+    }
+}
+
+bool TwControl::MarkDirty(const TwRect& rect) {
+    if (TwIsEmptyRect(rect) || root->paintingSuspended) {
+        return false;
+    }
+    TwStyle* current = GetStyle();
+    TwRenderer* renderer = current != nullptr ? current->GetRenderer(this) : nullptr;
+    return renderer != nullptr && renderer->RecordDirtyRect(*this, rect);
+}
+
+bool TwControl::MarkAllDirty() {
+    const TwPoint effective = GetEffectiveSize();
+    return MarkDirty({0, 0, effective.x - 1, effective.y - 1});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Paint
+
+void TwControl::PreparePaint(const TwRect* rect) {
+    TwRootLock guard(*this, TwRootLock::Shared);
+    if (root->paintingSuspended) {
+        return;
+    }
+    paintRect = dirtyRect;
+    painting = dirty;
+    if (rect != nullptr) {
+        painting = 1;
+        if (TwIsEmptyRect(dirtyRect)) {
+            paintRect = *rect;
+        } else if (!TwIsEmptyRect(*rect)) {
+            paintRect = TwUnionRect(dirtyRect, *rect);
+        }
+    }
+    for (TwControl* child : children) {
+        if (!child->IsShown()) {
+            child->dirtyRect = TwEmptyRect;
+            child->paintRect = TwEmptyRect;
+            child->dirty = 0;
+            child->painting = 0;
+            continue;
+        }
+        const TwRect inChild = TwIntersectRect(child->GetWindowRect(), paintRect);
+        if (TwIsEmptyRect(inChild)) {
+            child->PreparePaint(nullptr);
+        } else {
+            const TwRect local = TwOffsetRect(inChild, -child->GetOffsetX(), -child->GetOffsetY());
+            child->PreparePaint(&local);
+        }
+    }
+    dirtyRect = TwEmptyRect;
+    dirty = 0;
+}
+
+void TwControl::PaintTree() {
+    TwRootLock guard(*this, TwRootLock::Shared);
+    if (!IsShown()) {
+        return;
+    }
+    TwStyle* current = GetStyle();
+    TwRenderer* renderer = current != nullptr ? current->GetRenderer(this) : nullptr;
+    if (renderer == nullptr) {
+        return;
+    }
+    const TwRect area = root->paintingSuspended ? visibleRect
+                        : painting != 0         ? TwIntersectRect(paintRect, visibleRect)
+                                                : TwEmptyRect;
+    if (!TwIsEmptyRect(area)) {
+        renderer->DrawControl(*this, area);
+    }
+    for (TwControl* child : children) {
+        child->PaintTree();
+    }
+}
+
+void TwControl::PaintWindow() {
+    TwRootLock guard(*this, TwRootLock::Shared);
+    PreparePaint(nullptr);
+    PaintTree();
+}
+
+void TwControl::NotifyHidden() {
+    TwRootLock guard(*this, TwRootLock::Exclusive);
+    if (TwStyle* current = GetStyle()) {
+        if (TwRenderer* renderer = current->GetRenderer(this)) {
+            renderer->DropBackBuffer(*this);
+        }
+    }
+    TwSystemEvent hidden;
+    hidden.type = TwSystemEvent::Hidden;
+    DispatchEvent(hidden);
+    for (TwControl* child : children) {
+        if (child->visible) {
+            child->NotifyHidden();
+        }
+    }
+}
+
+TwControl* TwControl::GetDrawingControl() {
+    TwControl* control = this;
+    while (control != nullptr && control->controlType == TwControlTypeEmpty) {
+        control = control->parent;
+    }
+    return control;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scoped drawer
+
+TwDrawScope::TwDrawScope(TwControl& control) {
+    if (TwStyle* style = control.GetStyle()) {
+        renderer = style->GetRenderer(&control);
+    }
+    if (renderer != nullptr) {
+        drawer = renderer->MakeDrawer(control);
+    }
+}
+
+TwDrawScope::~TwDrawScope() {
+    if (renderer != nullptr && drawer) {
+        renderer->DeleteDrawer(std::move(drawer));
+    }
+}

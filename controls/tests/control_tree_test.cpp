@@ -1,16 +1,256 @@
-// The control tree: names, full names, the tab ring, deleting children.
+// The control tree: names, full names, the tab ring, deleting children, the root lock.
 #include "controls/core/control.h"
+
+#include "controls/core/layout.h"
+#include "controls/tests/control_test_fixture.h"
+#include "foundation/sync/erw_lock.h"
+#include "testing/string_text.h"
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
-TEST(TwControlTreeTest, FullNameJoinsNamesFromTheTopWindow) {
+using TwControlTreeTest = TwControlTest;
+
+TEST_F(TwControlTreeTest, UnnamedControlsTakeConsecutiveCounterValues) {
+    TwControl window(nullptr, "W");
+    auto* first = new TwControl(&window, "");
+    auto* named = new TwControl(&window, "Named");
+    auto* second = new TwControl(&window, "");
+    auto* third = new TwControl(&window, "");
+    const int base = std::stoi(Utf8(first->GetName()));
+    EXPECT_EQ(second->GetName(), TwString::FromChars(std::to_string(base + 1).c_str()));
+    EXPECT_EQ(third->GetName(), TwString::FromChars(std::to_string(base + 2).c_str()));
+    EXPECT_EQ(named->GetName(), TwString("Named"));
+}
+
+struct FullNameCase {
+    const char* description;
+    int cutLength;
+    const char* expected;
+};
+
+class TwFullNameTest : public TwControlTest, public ::testing::WithParamInterface<FullNameCase> {};
+
+TEST_P(TwFullNameTest, JoinsNamesFromTheTopWindowDown) {
     TwControl window(nullptr, "Editor");
     auto* band = new TwControl(&window, "Band1");
     auto* gain = new TwControl(band, "Gain");
-    EXPECT_EQ(gain->GetFullName(), TwString("Editor_Band1_Gain"));
-    EXPECT_EQ(gain->GetFullName(3), TwString("Edi_Ban_Gai"));
+    EXPECT_EQ(gain->GetFullName(GetParam().cutLength), TwString(GetParam().expected));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cuts, TwFullNameTest,
+                         ::testing::Values(FullNameCase{"whole", -1, "Editor_Band1_Gain"},
+                                           FullNameCase{"cut to three", 3, "Edi_Ban_Gai"},
+                                           FullNameCase{"cut to one", 1, "E_B_G"},
+                                           FullNameCase{"cut to nothing", 0, ""}));
+
+TEST_F(TwControlTreeTest, EmptyNamesAreSkippedInTheFullName) {
+    TwControl window(nullptr, "W");
+    auto* panel = new TwControl(&window, "P");
+    auto* control = new TwControl(panel, "C");
+    auto* child = new TwControl(control, "");
+    child->name.Clear();
+    EXPECT_EQ(control->GetFullName(1), TwString("W_P_C"));
+    EXPECT_EQ(child->GetFullName(), TwString("W_P_C"));
+}
+
+TEST_F(TwControlTreeTest, TabRingLinksTheSubtreeInPreOrderAndCloses) {
+    TwControl window(nullptr, "W");
+    auto* a = new TwControl(&window, "A");
+    auto* a1 = new TwControl(a, "A1");
+    auto* b = new TwControl(&window, "B");
+    window.BuildTabOrder();
+    const std::vector<TwControl*> forward{a, a1, b, &window};
+    TwControl* at = &window;
+    for (TwControl* expected : forward) {
+        EXPECT_EQ(at->nextTabStop, expected) << "after " << Utf8(at->GetName());
+        EXPECT_EQ(expected->previousTabStop, at);
+        at = expected;
+    }
+}
+
+TEST_F(TwControlTreeTest, DeleteChildrenFromAnIndexKeepsMarkedChildren) {
+    TwControl window(nullptr, "W");
+    std::vector<TwControl*> made;
+    for (const char* name : {"0", "1", "2", "3", "4"}) {
+        made.push_back(new TwControl(&window, name));
+    }
+    made[3]->keepOnRebuild = true;
+    EXPECT_FALSE(window.DeleteChildren(2));
+    EXPECT_EQ(window.children, (std::vector<TwControl*>{made[0], made[1], made[3]}));
+}
+
+TEST_F(TwControlTreeTest, DeletingTheFocusedControlClearsTheWindowFocus) {
+    TwControl window(nullptr, "W");
+    window.size = {100, 100};
+    auto* panel = new TwTestControl(&window, "P", {0, 0, 49, 49});
+    auto* edit = new TwTestControl(panel, "E", {0, 0, 9, 9});
+    MakeWindow(window);
+    edit->SetFocus();
+    ASSERT_EQ(window.focusedControl, edit);
+    EXPECT_TRUE(window.DeleteChildren(0));
+    EXPECT_EQ(window.focusedControl, nullptr);
+    EXPECT_TRUE(window.children.empty());
+}
+
+TEST_F(TwControlTreeTest, AChildDeletedDirectlyLeavesItsParentAndItsLinks) {
+    TwControl window(nullptr, "W");
+    window.size = {100, 100};
+    auto* a = new TwTestControl(&window, "A", {0, 0, 9, 9});
+    auto* b = new TwTestControl(&window, "B", {20, 0, 29, 9});
+    MakeWindow(window);
+    window.BuildTabOrder();
+    a->SetFocus();
+    window.SetClientControl(a);
+    delete a;
+    EXPECT_EQ(window.children, std::vector<TwControl*>{b});
+    EXPECT_EQ(window.focusedControl, nullptr);
+    EXPECT_EQ(window.focusChild, nullptr);
+    EXPECT_EQ(window.clientControl, nullptr);
+    EXPECT_EQ(window.nextTabStop, b);
+    EXPECT_EQ(b->nextTabStop, &window);
+}
+
+TEST_F(TwControlTreeTest, DestroyingATopWindowUnlinksItsOwnedWindows) {
+    auto window = std::make_unique<TwControl>(nullptr, "W");
+    TwControl first(nullptr, "Owned1");
+    TwControl second(nullptr, "Owned2");
+    for (TwControl* owned : {&first, &second}) {
+        owned->ownerWindow = window.get();
+        window->ownedWindows.push_back(owned);
+    }
+    window.reset();
+    EXPECT_EQ(first.ownerWindow, nullptr);
+    EXPECT_EQ(second.ownerWindow, nullptr);
+}
+
+TEST_F(TwControlTreeTest, DestroyingAnOwnedWindowLeavesItsOwnersList) {
+    TwControl window(nullptr, "W");
+    {
+        TwControl owned(nullptr, "Owned");
+        owned.ownerWindow = &window;
+        window.ownedWindows.push_back(&owned);
+    }
+    EXPECT_TRUE(window.ownedWindows.empty());
+}
+
+// A layout that lets its owner grow in the given directions.
+class TwAdaptingLayout : public TwLayout {
+public:
+    TwAdaptingLayout(TwControl* owner, std::uint8_t flags) : TwLayout(owner), flags(flags) {}
+    std::uint8_t GetAdaptFlags() override { return flags; }
+
+private:
+    std::uint8_t flags;
+};
+
+TEST_F(TwControlTreeTest, StretchFlagsJoinTheClientControlAndTheLayouts) {
+    TwControl window(nullptr, "W");
+    auto* client = new TwControl(&window, "Client");
+    window.SetClientControl(client);
+    new TwAdaptingLayout(client, TwLayout::AdaptY);
+    new TwAdaptingLayout(&window, TwLayout::AdaptX);
+    EXPECT_EQ(window.GetStretchFlags(), TwLayout::AdaptX | TwLayout::AdaptY);
+    client->visible = false;
+    EXPECT_EQ(window.GetStretchFlags(), TwLayout::AdaptX);
+}
+
+TEST_F(TwControlTreeTest, AClientStretchingBothWaysAnswersWhateverTheLayouts) {
+    TwControl window(nullptr, "W");
+    auto* client = new TwControl(&window, "Client");
+    window.SetClientControl(client);
+    new TwAdaptingLayout(client, TwLayout::AdaptX | TwLayout::AdaptY);
+    new TwAdaptingLayout(&window, 0);
+    EXPECT_EQ(window.GetStretchFlags(), 3);
+}
+
+TEST_F(TwControlTreeTest, ALayoutsControlsLeaveItWhenDestroyed) {
+    TwControl window(nullptr, "W");
+    auto* layout = new TwLayout(&window);
+    auto* child = new TwControl(&window, "C");
+    layout->AddControl(child);
+    EXPECT_TRUE(child->layoutPlaced);
+    EXPECT_EQ(child->ownerLayout, layout);
+    delete child;
+    EXPECT_TRUE(layout->GetControls().empty());
+    window.ClearLayouts();
+    EXPECT_TRUE(window.layouts.empty());
+}
+
+TEST_F(TwControlTreeTest, HelpButtonStaysOnlyWithHelpSomewhere) {
+    TwControl window(nullptr, "W");
+    auto* child = new TwControl(&window, "C");
+    const auto helpBitAfter = [&](auto prepare) {
+        window.captionButtonMask = 15;
+        window.help.Clear();
+        window.documented = false;
+        child->help.Clear();
+        child->visible = true;
+        prepare();
+        window.UpdateHelpButton();
+        return (window.captionButtonMask & 8) != 0;
+    };
+    EXPECT_FALSE(helpBitAfter([] {}));
+    EXPECT_TRUE(helpBitAfter([&] { window.help = "about"; }));
+    EXPECT_TRUE(helpBitAfter([&] { child->help = "child"; }));
+    EXPECT_FALSE(helpBitAfter([&] {
+        child->help = "child";
+        child->visible = false;
+    }));
+    EXPECT_FALSE(helpBitAfter([&] {
+        child->help = "child";
+        window.documented = true;
+    }));
+}
+
+TEST_F(TwControlTreeTest, PlasticSizeOfTheBaseThrows) {
+    TwControl control(nullptr, "C");
+    EXPECT_THROW(control.ComputePlasticSize(0, 100), TwException);
+}
+
+TEST_F(TwControlTreeTest, CallsWorkUnderASharedThenExclusiveRootLock) {
+    TwControl window(nullptr, "W");
+    window.size = {100, 100};
+    auto* a = new TwTestControl(&window, "A", {0, 0, 9, 9});
+    auto* b = new TwTestControl(&window, "B", {20, 0, 29, 9});
+    TwFakeNativeWindow& native = MakeWindow(window);
+    {
+        TwRootLock shared(window, TwRootLock::Shared);
+        TwRootLock exclusive(window, TwRootLock::Exclusive);
+        TwRootLock sharedAgain(window, TwRootLock::Shared);
+        window.BuildTabOrder();
+        a->SetFocus();
+        a->FocusNext();
+        b->SetCaption("caption", TwCaptionTypeSmall);
+        b->SetSize({12, 12});
+        a->SetVisible(false);
+        EXPECT_EQ(window.DispatchEvent(TwControlTest::Mouse(TwSystemEvent::LeftButtonDown, 21, 1)),
+                  1);
+        window.PaintWindow();
+        delete a;
+    }
+    EXPECT_EQ(window.focusedControl, b);
+    EXPECT_FALSE(native.invalidated.empty());
+    EXPECT_EQ(window.rootLock->GetExclusiveCount(), 0);
+    EXPECT_EQ(window.rootLock->GetSharedCount(), 0);
+}
+
+#ifndef NDEBUG
+TEST_F(TwControlTreeTest, OnlyTheGuiThreadTakesTheRootLock) {
+    TwControl window(nullptr, "W");
+    window.size = {10, 10};
+    MakeWindow(window);
+    window.Invalidate(); // this thread takes the lock first: it is the GUI thread
+    EXPECT_DEATH(
+        {
+            std::thread other([&] { TwRootLock lock(window, TwRootLock::Shared); });
+            other.join();
+        },
+        "GUI thread");
+}
+#endif
 
 } // namespace

@@ -1,0 +1,249 @@
+// Control geometry: origins, visible rectangles clipped by ancestors, client and layout areas,
+// collapse, and the setters that do nothing for the current value.
+#include "controls/core/control.h"
+
+#include "controls/tests/control_test_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using TwControlGeometryTest = TwControlTest;
+
+struct OffsetCase {
+    const char* description;
+    bool overlay;
+    bool layoutPlaced;
+    bool barePosition;
+    TwPoint expected;
+};
+
+class TwControlOffsetTest : public TwControlTest,
+                            public ::testing::WithParamInterface<OffsetCase> {};
+
+TEST_P(TwControlOffsetTest, OriginInTheParent) {
+    TwControl parent(nullptr, "P");
+    parent.layoutArea = {5, 7, 99, 99};
+    auto* child = new TwControl(&parent, "C");
+    child->position = {10, 20};
+    child->layoutOffset = {3, 4};
+    child->overlayControl = GetParam().overlay;
+    child->layoutPlaced = GetParam().layoutPlaced;
+    child->barePosition = GetParam().barePosition;
+    EXPECT_EQ((TwPoint{child->GetOffsetX(), child->GetOffsetY()}), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Placements, TwControlOffsetTest,
+    ::testing::Values(OffsetCase{"placed absolutely", false, false, false, {18, 31}},
+                      OffsetCase{"placed by a layout", false, true, false, {13, 24}},
+                      OffsetCase{"bare position", false, true, true, {10, 20}},
+                      OffsetCase{"overlay", true, false, false, {10, 20}}));
+
+// A window (frame 2) holding a panel (frame 2) at (10, 10) whose child reaches past the
+// panel's layout area.
+class TwVisibleRectTest : public TwControlTest {
+protected:
+    TwVisibleRectTest() {
+        window.size = {100, 80};
+        window.controlType = TwControlTypeWindow;
+        panel->controlType = TwControlTypePanel;
+        MakeWindow(window);
+    }
+
+    TwControl window{nullptr, "W"};
+    TwTestControl* panel = new TwTestControl(&window, "P", {10, 10, 59, 59});
+    TwTestControl* inner = new TwTestControl(panel, "I", {40, 40, 59, 59});
+    TwTestControl* outside = new TwTestControl(panel, "O", {60, 0, 69, 9});
+};
+
+TEST_F(TwVisibleRectTest, AncestorsClipTheVisibleRectangle) {
+    EXPECT_EQ(window.visibleRect, (TwRect{0, 0, 99, 79}));
+    EXPECT_EQ(panel->visibleRect, (TwRect{0, 0, 49, 49}));
+    EXPECT_EQ(panel->windowOrigin, (TwPoint{12, 12}));
+    EXPECT_EQ(panel->layoutArea, (TwRect{2, 2, 47, 47}));
+    EXPECT_EQ(inner->windowOrigin, (TwPoint{54, 54}));
+    EXPECT_EQ(inner->visibleRect, (TwRect{0, 0, 5, 5}));
+}
+
+TEST_F(TwVisibleRectTest, AChildOutsideItsParentsLayoutAreaIsNeitherVisibleNorHit) {
+    EXPECT_TRUE(TwIsEmptyRect(outside->visibleRect));
+    const TwPoint at{outside->windowOrigin.x + 1, outside->windowOrigin.y + 1};
+    EXPECT_NE(panel->FindChildAt(at.x, at.y), outside);
+    EXPECT_EQ(window.FindDeepestChildAt(inner->windowOrigin.x + 1, inner->windowOrigin.y + 1),
+              inner);
+    // Inside the panel, and inside the inner control's own rectangle, but clipped away from it.
+    EXPECT_EQ(window.FindDeepestChildAt(inner->windowOrigin.x + 6, inner->windowOrigin.y + 6),
+              panel);
+}
+
+TEST_F(TwControlGeometryTest, CaptionAndClientControlShapeTheAreas) {
+    TwControl window(nullptr, "W");
+    window.size = {100, 80};
+    window.controlType = TwControlTypeWindow;
+    window.captionType = TwCaptionTypeSmall;
+    auto* client = new TwTestControl(&window, "Client", {0, 0, 9, 9});
+    window.SetClientControl(client);
+    auto* side = new TwTestControl(&window, "Side", {0, 0, 9, 9});
+    side->layoutRatio = {0, 0};
+    side->layoutPlacement = 2 | 8; // right, bottom
+    MakeWindow(window);
+    EXPECT_EQ(window.clientRect, (TwRect{2, 10, 97, 77}));
+    EXPECT_EQ(window.clientControlArea, window.layoutArea);
+    EXPECT_EQ(client->position, (TwPoint{2, 10}));
+    EXPECT_EQ(client->size, (TwPoint{96, 68}));
+    EXPECT_EQ(client->windowOrigin, (TwPoint{2, 10}));
+    EXPECT_EQ(client->visibleRect, (TwRect{0, 0, 95, 67}));
+
+    window.SetClientControl(side);
+    EXPECT_TRUE(client->layoutPlaced);
+    window.UpdateClipRects();
+    EXPECT_EQ(side->position, (TwPoint{88, 68}));
+    EXPECT_EQ(side->size, (TwPoint{10, 10}));
+}
+
+TEST_F(TwControlGeometryTest, ACollapsedControlKeepsItsWidthAndTakesTheCaptionHeight) {
+    TwControl window(nullptr, "W");
+    window.size = {100, 100};
+    auto* panel = new TwTestControl(&window, "P", {0, 0, 49, 59});
+    panel->captionType = TwCaptionTypeNormal;
+    TwFakeNativeWindow& native = MakeWindow(window);
+    native.invalidated.clear();
+    panel->SetCollapsed(true);
+    EXPECT_EQ(panel->collapsedSize, (TwPoint{0, TwFakeStyle::CaptionHeight}));
+    EXPECT_EQ(panel->GetWindowRect(), (TwRect{0, 0, 49, TwFakeStyle::CaptionHeight - 1}));
+    EXPECT_EQ(panel->Types(), std::vector<int>{TwSystemEvent::CollapseChanged});
+    EXPECT_FALSE(native.invalidated.empty());
+
+    panel->Resize(80, 80); // collapsed: the size stays
+    EXPECT_EQ(panel->size, (TwPoint{50, 60}));
+    panel->SetCollapsed(false);
+    panel->minimalSize = {60, 70};
+    panel->Resize(10, 10);
+    EXPECT_EQ(panel->size, (TwPoint{60, 70}));
+}
+
+TEST_F(TwControlGeometryTest, CollapsingOneMemberOfAGroupCollapsesTheRing) {
+    TwControl window(nullptr, "W");
+    auto* a = new TwControl(&window, "A");
+    auto* b = new TwControl(&window, "B");
+    auto* c = new TwControl(&window, "C");
+    a->collapseGroupNext = b;
+    b->collapseGroupNext = c;
+    c->collapseGroupNext = a;
+    b->SetCollapsed(true);
+    EXPECT_TRUE(a->collapsed && b->collapsed && c->collapsed);
+}
+
+struct ShownCase {
+    const char* description;
+    bool parentVisible;
+    bool visible;
+    TwPoint size;
+    bool shown;
+};
+
+class TwControlShownTest : public TwControlTest, public ::testing::WithParamInterface<ShownCase> {};
+
+TEST_P(TwControlShownTest, ShownNeedsVisibleAncestorsAndArea) {
+    TwControl window(nullptr, "W");
+    window.size = {10, 10};
+    auto* panel = new TwControl(&window, "P");
+    panel->size = {10, 10};
+    panel->visible = GetParam().parentVisible;
+    auto* control = new TwControl(panel, "C");
+    control->visible = GetParam().visible;
+    control->size = GetParam().size;
+    EXPECT_EQ(control->IsShown(), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TwControlShownTest,
+                         ::testing::Values(ShownCase{"all visible", true, true, {5, 5}, true},
+                                           ShownCase{"hidden", true, false, {5, 5}, false},
+                                           ShownCase{"hidden parent", false, true, {5, 5}, false},
+                                           ShownCase{"no width", true, true, {0, 5}, false},
+                                           ShownCase{"no height", true, true, {5, 0}, false}));
+
+TEST_F(TwControlGeometryTest, SettersWithTheCurrentValueDoNothing) {
+    TwControl window(nullptr, "W");
+    window.size = {100, 100};
+    auto* control = new TwTestControl(&window, "C", {0, 0, 19, 19});
+    TwFakeNativeWindow& native = MakeWindow(window);
+    native.invalidated.clear();
+    const int preparedBefore = style->prepared[control];
+    control->SetSize({20, 20});
+    control->SetVisible(true);
+    control->SetEnabled(true);
+    control->SetCollapsed(false);
+    control->SetFont(control->font);
+    control->SetControlType(control->controlType);
+    control->SetCaptionType(TwCaptionTypeNone);
+    control->SetCaption("", TwCaptionTypeNone);
+    EXPECT_TRUE(native.invalidated.empty());
+    EXPECT_EQ(style->prepared[control], preparedBefore);
+    EXPECT_TRUE(control->seen.empty());
+}
+
+TEST_F(TwControlGeometryTest, ChangesOfAnAbsolutelyPlacedChildOnlyRepaintIt) {
+    TwControl window(nullptr, "W");
+    window.size = {100, 100};
+    auto* control = new TwTestControl(&window, "C", {10, 10, 29, 29});
+    auto* other = new TwTestControl(&window, "O", {50, 50, 59, 59});
+    TwFakeNativeWindow& native = MakeWindow(window);
+    native.invalidated.clear();
+    const int preparedOther = style->prepared[other];
+    control->SetSize({30, 30});
+    EXPECT_EQ(native.invalidated, (std::vector<TwRect>{{10, 10, 29, 29}}));
+    EXPECT_EQ(style->prepared[other], preparedOther);
+
+    native.invalidated.clear();
+    control->SetVisible(false);
+    EXPECT_EQ(native.invalidated, (std::vector<TwRect>{{10, 10, 39, 39}}));
+    EXPECT_EQ(control->Types(), std::vector<int>{TwSystemEvent::Hidden});
+}
+
+TEST_F(TwControlGeometryTest, HidingTheFocusedControlMovesTheFocusOn) {
+    TwControl window(nullptr, "W");
+    window.size = {100, 100};
+    auto* a = new TwTestControl(&window, "A", {0, 0, 9, 9});
+    auto* b = new TwTestControl(&window, "B", {20, 0, 29, 9});
+    MakeWindow(window);
+    window.BuildTabOrder();
+    a->SetFocus();
+    a->SetVisible(false);
+    EXPECT_EQ(window.focusedControl, b);
+    b->SetEnabled(false);
+    EXPECT_NE(window.focusedControl, b);
+}
+
+TEST_F(TwControlGeometryTest, ScalingTruncatesTowardZero) {
+    TwControl control(nullptr, "C");
+    style->resizeX = 1.25;
+    EXPECT_EQ(control.ScaleX(10), 12);
+    EXPECT_EQ(control.ScaleX(-10), -12);
+    EXPECT_EQ(control.ScaleY(10), 10);
+}
+
+TEST_F(TwControlGeometryTest, AnEmptyWorkAreaGivesADefault) {
+    fakeSystem->workArea = {0, 0, 1279, 799};
+    EXPECT_EQ(TwControl::GetWorkArea(nullptr), (TwRect{0, 0, 1279, 799}));
+    fakeSystem->workArea = {0, 0, -1, 99};
+    const TwRect area = TwControl::GetWorkArea(nullptr);
+    EXPECT_GT(area.right - area.left, 0);
+    EXPECT_GT(area.bottom - area.top, 0);
+}
+
+TEST_F(TwControlGeometryTest, DefaultSizeAndOrientationComeFromTheStyle) {
+    TwControl control(nullptr, "C");
+    control.minimalSize = {5, 5};
+    control.SetOrientation(1);
+    EXPECT_EQ(control.controlType, TwControlTypeHScrollBar);
+    EXPECT_EQ(control.layoutRatio, (TwPoint{100, 0}));
+    EXPECT_EQ(control.size, (TwPoint{40, 20}));
+    EXPECT_EQ(control.minimalSize, (TwPoint{0, 0}));
+    control.controlType = TwControlTypeCount;
+    control.SetDefaultSize();
+    EXPECT_EQ(control.size, (TwPoint{0, 0}));
+}
+
+} // namespace
