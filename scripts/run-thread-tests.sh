@@ -24,6 +24,7 @@ run envelopes/tw_envelopes_tests \
 run xml/tw_xml_tests 'TwEnumNameTableTest.FirstLookupsFromSeveralThreadsBuildOnce'
 run windows/tw_windows_tests 'TwModuleInstanceTest.ConcurrentFirstInstantiationsMakeOneModule:TwWindowsTest*'
 run platform/offscreen/tw_platform_offscreen_tests 'TwWindowSystemOffscreenTest.WorkForAWindowDestroyedFirstIsDropped'
+run controls/tw_controls_tests 'TwControlInvalidator*'
 run plugin/tw_plugin_tests \
     'TwAutomationUpdate*:TwEditorHosting*:TwSpecialParameterTest.AudioThreadAndDeferredWorkMeet:TwPluginTest.DeleteWaitsForThePluginLock:TwProcessingTest.ChangesFromAnotherThreadWhileBlocksRun:TwVst3AdapterThreadTest*:TwVst3PluginFactoryThreadTest*:TwVst2AdapterTest.ModuleSurvivesTheLastInstanceClosingDuringAnEntry:TwVst2AdapterThreadTest*'
 run plugins/equalizer/tw_equalizer_tests \

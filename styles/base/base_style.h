@@ -3,8 +3,8 @@
 #pragma once
 
 #include "controls/core/style.h"
-#include "styles/base/cursor.h"
 #include "windows/bitmap.h"
+#include "windows/cursor.h"
 #include "windows/font.h"
 #include "xml/resource_library.h"
 

@@ -1,0 +1,161 @@
+// Time per frame of a full repaint of a 600 x 400 window with 60 controls drawn through the
+// base style's tables (colours with draw state and inversion, borders, captions, client areas).
+#include "controls/core/control.h"
+#include "controls/core/renderer.h"
+#include "foundation/sync/erw_lock.h"
+#include "platform/offscreen/window_system_offscreen.h"
+#include "styles/base/base_style.h"
+#include "windows/drawer.h"
+#include "windows/module.h"
+#include "windows/windows.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr std::int32_t Width = 600;
+constexpr std::int32_t Height = 400;
+constexpr int Columns = 10;
+constexpr int Rows = 6; // 60 controls
+constexpr std::int32_t Border = 2;
+constexpr std::int32_t CaptionHeight = 16;
+
+// The base style with a flat decoration: background, frame and caption band in the table's
+// colours for the control's draw state.
+class FlatBaseStyle final : public TwBaseStyle {
+public:
+    FlatBaseStyle() {
+        SetRenderer(std::make_unique<TwRenderer>(*this));
+        const std::uint32_t colours[TwStdColorCount] = {0xFF101010, 0xFF606870, 0xFF3070C0,
+                                                        0xFFE0E4E8, 0xFF202428, 0xFFC03030,
+                                                        0xFF30C030, 0xFF3030C0};
+        for (int id = 0; id < TwStdColorCount; ++id) {
+            SetColor(static_cast<TwStdColor>(id), TwColor::FromValue(colours[id]));
+        }
+        SetStateAlphaFactors({0.5f, 1.0f, 0.9f, 0.8f});
+        for (int type = 0; type < TwControlTypeCount; ++type) {
+            SetContentRendering(
+                type, {static_cast<std::int8_t>(type == TwControlTypeEdit ? 1 : -1), 100});
+        }
+    }
+
+    TwStyleDescription& GetDescription(TwStyleDescription& description) override {
+        return description;
+    }
+    std::int32_t GetCaptionHeight(TwControlType, TwCaptionType captionType, bool) override {
+        return captionType != TwCaptionTypeNone ? CaptionHeight : 0;
+    }
+    void GetBorderSizes(TwControlType, bool inner, std::int32_t& borderX,
+                        std::int32_t& borderY) override {
+        borderX = borderY = inner ? Border + 1 : Border;
+    }
+    void DrawDecoration(TwControl& control, TwDrawer& drawer) override {
+        const std::uint8_t state = control.GetDrawState();
+        TwColor colour;
+        TwRect client;
+        TwRect area;
+        ComputeClientRects(control, client, area);
+        const TwPoint size = control.GetEffectiveSize();
+        GetColor(colour, TwStdColorLight, &control, state);
+        drawer.FillRectangle(0, 0, size.x - 1, size.y - 1, colour, TwColorOp::Copy);
+        GetColor(colour, TwStdColorShape, &control, state);
+        drawer.Rectangle(0, 0, size.x - 1, size.y - 1, colour, TwColorOp::Alphablend);
+        if (control.captionType != TwCaptionTypeNone) {
+            GetColor(colour, TwStdColorHighlight, &control, state);
+            drawer.FillRectangle(Border, Border, size.x - 1 - Border, client.top - 1, colour,
+                                 TwColorOp::Alphablend);
+        }
+        GetColor(colour, TwStdColorText, &control, state);
+        drawer.FillRectangle(client.left + 2, client.top + 2, client.right - 2, client.top + 4,
+                             colour, TwColorOp::Alphablend);
+    }
+    void AdjustContentRect(TwControl&, TwRect&) override {}
+    double TrackerPositionToValue(TwControl&, std::int32_t) override { return 0.0; }
+    TwRect& GetValueButtonRect(TwRect& rect, TwControl&) override { return rect; }
+    std::int32_t ScrollBarMouse(TwControl&, const TwSystemEvent&) override { return 0; }
+    TwStdCursor ScrollBarCursor(TwControl&, std::int32_t, std::int32_t) override {
+        return TwStdCursorArrow;
+    }
+    void DrawCheckMark(TwControl&, TwDrawer&, TwCheckBoxState, const TwRect&) override {}
+    void DrawListItem(TwControl&, TwDrawer&, const TwRect&, std::int32_t, bool) override {}
+    void DrawTreeExpander(TwControl&, TwDrawer&, const TwRect&, std::int32_t, std::int32_t,
+                          bool) override {}
+    void DrawTreeLine(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t,
+                      std::int32_t) override {}
+    void DrawTab(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                 bool) override {}
+    void DrawMenuBarItem(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t,
+                         std::int32_t, bool, bool) override {}
+    void DrawSplitter(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                      std::int32_t, bool) override {}
+};
+
+// A realized top window of 600 x 400 with a caption and a grid of 60 controls of mixed types.
+class BenchWindow {
+public:
+    BenchWindow() : windows(nullptr, std::make_unique<TwWindowSystemOffscreen>()) {
+        TwSetWindows(&windows);
+        style.Initialize(&windows);
+        window.style = &style;
+        window.controlType = TwControlTypeWindow;
+        window.captionType = TwCaptionTypeNormal;
+        window.size = {Width, Height};
+        const std::int32_t cellWidth = (Width - 2 * Border) / Columns;
+        const std::int32_t cellHeight = (Height - CaptionHeight - Border) / Rows;
+        const std::int32_t types[] = {TwControlTypeButton, TwControlTypeStatic,
+                                      TwControlTypeEdit,   TwControlTypeCheckBox,
+                                      TwControlTypeKnob,   TwControlTypePanel};
+        for (int index = 0; index < Columns * Rows; ++index) {
+            auto* control = new TwControl(&window, TwString());
+            control->controlType = types[index % 6];
+            control->captionType = index % 6 == 5 ? TwCaptionTypeSmall : TwCaptionTypeNone;
+            control->enabled = index % 7 != 0;
+            control->position = {(index % Columns) * cellWidth + 2,
+                                 (index / Columns) * cellHeight + 2};
+            control->size = {cellWidth - 4, cellHeight - 4};
+        }
+        window.rootLock = std::make_unique<TwERWLock>();
+        TwWindowCreation creation;
+        creation.size = {Width, Height};
+        window.SetNativeWindow(windows.GetWindowSystem().CreateNativeWindow(creation));
+        window.shown = true;
+        window.realized = true;
+        window.UpdateClipRects();
+    }
+    ~BenchWindow() { TwSetWindows(nullptr); }
+
+    void PaintFrame() {
+        window.MarkAllDirty();
+        window.PaintWindow();
+    }
+
+    // The window's back buffer at the point (window coordinates).
+    TwColor PixelAt(TwPoint point) {
+        return window.GetNativeWindow()->GetWindowDrawer().GetPixel(point);
+    }
+
+private:
+    TwWindows windows;
+    FlatBaseStyle style;
+    TwControl window{nullptr, TwString("bench")};
+};
+
+void BM_FullRepaint600x400With60Controls(benchmark::State& state) {
+    BenchWindow window;
+    window.PaintFrame(); // back buffers made once, as after the window's first paint
+    // The first control's background (enabled state clear: index 0 is disabled) shows the frame
+    // reached the window.
+    if (window.PixelAt(TwPoint{20, 20}) == TwColor{}) {
+        state.SkipWithError("the repaint drew nothing");
+        return;
+    }
+    for (auto _ : state) {
+        window.PaintFrame();
+    }
+    state.SetLabel("time per frame; target under 2 ms");
+}
+BENCHMARK(BM_FullRepaint600x400With60Controls)->Unit(benchmark::kMicrosecond);
+
+} // namespace
