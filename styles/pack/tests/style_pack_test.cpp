@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <set>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -227,13 +226,9 @@ TEST_F(TwStylePackTest, FontsAreEmbeddedUncompressedTrueType) {
 }
 
 TEST_F(TwStylePackTest, TextColoursReachFourAndAHalfToOne) {
+    // The style's text colour over every surface that shows text, after the texture's tints.
     const TwColor text =
         ParseColour(ToStd(root->GetRequiredSubItem("colors")->GetRequiredAttribute("text")));
-    struct Pair {
-        TwColor text;
-        const char* background;
-    };
-    std::vector<Pair> pairs;
     for (const char* background :
          {"windowimage",        "panelimage",        "controlimage",  "editimage",
           "editimagefocused",   "editimagedisabled", "menuimage",     "buttonnormal",
@@ -241,28 +236,22 @@ TEST_F(TwStylePackTest, TextColoursReachFourAndAHalfToOne) {
           "trackervaluebutton", "tabitem",           "tabitemhl",     "tabselected",
           "listselected",       "menuselector",      "menuselected",  "menubaritemopen",
           "progressbar"}) {
-        pairs.push_back({text, background});
+        const TwColor surface = FilteredCentre(background);
+        EXPECT_EQ(surface.alpha, 255) << background;
+        EXPECT_GE(ContrastRatio(text, surface), 4.5) << background;
     }
-    // Caption texts over their bands.
+    // Each caption's own text colour over its band.
     for (const char* element : {"window", "panel", "control", "edit", "menu"}) {
         const TwXMLItem* block = root->GetRequiredSubItem(element);
         for (const char* caption : {"smallcaption", "normalcaption", "largecaption"}) {
             const TwXMLItem* record = block->GetRequiredSubItem(caption);
-            const TwXMLItem* normal = record->GetRequiredSubItem("normal");
-            const TwXMLItem* texture = normal->GetRequiredSubItem("image");
-            pairs.push_back(
-                {ParseColour(ToStd(record->GetRequiredAttribute("captiontextcolor"))), nullptr});
-            pairs.back().background = nullptr;
-            const std::string id = ToStd(texture->GetRequiredAttribute("id"));
-            const TwColor band = FilteredCentre(id);
-            EXPECT_EQ(band.alpha, 255) << id;
-            EXPECT_GE(ContrastRatio(pairs.back().text, band), 4.5) << element << " " << caption;
-            pairs.pop_back();
+            const TwXMLItem* texture =
+                record->GetRequiredSubItem("normal")->GetRequiredSubItem("image");
+            const TwColor band = FilteredCentre(ToStd(texture->GetRequiredAttribute("id")));
+            const TwColor captionText =
+                ParseColour(ToStd(record->GetRequiredAttribute("captiontextcolor")));
+            EXPECT_EQ(band.alpha, 255) << element << " " << caption;
+            EXPECT_GE(ContrastRatio(captionText, band), 4.5) << element << " " << caption;
         }
-    }
-    for (const Pair& pair : pairs) {
-        const TwColor background = FilteredCentre(pair.background);
-        EXPECT_EQ(background.alpha, 255) << pair.background;
-        EXPECT_GE(ContrastRatio(pair.text, background), 4.5) << pair.background;
     }
 }
