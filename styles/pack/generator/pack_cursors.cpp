@@ -102,14 +102,7 @@ const TwPackCursor cursors[] = {
     {{"cursorselection", 32, 32,
       [](TwPackCanvas& c) {
           Pointer(c, White);
-          for (float x = 14; x < 30; x += 4) {
-              c.FillRect(x, 16, x + 2, 17.5f, White);
-              c.FillRect(x, 28.5f, x + 2, 30, White);
-          }
-          for (float y = 20; y < 28; y += 4) {
-              c.FillRect(14, y, 15.5f, y + 2, White);
-              c.FillRect(28.5f, y, 30, y + 2, White);
-          }
+          c.FrameRound(14, 16, 30, 30, 0, 1.5f, White);
       }},
      1,
      1},
