@@ -1,7 +1,10 @@
 // The XML control loader: its registry, lookups and the creation protocols.
 #include "layout/xml_control_loader.h"
 
+#include "controls/containers/scroll_bar.h"
 #include "controls/core/layout.h"
+#include "controls/value/knob.h"
+#include "controls/value/tracker.h"
 #include "layout/client_layout.h"
 #include "layout/corner_layout.h"
 #include "layout/grid_layout.h"
@@ -122,6 +125,10 @@ void TwControl::TwXmlLoader::RegisterAll() {
     AddCreator<Layout<TwLayoutOccupyBorder, 0, 0, 0, 0>>("occupyborder");
     // The creators of the other control classes come with their classes.
     AddCreator<Control<TwControl>>("control");
+    AddCreator<Control<TwTracker>>("tracker");
+    AddCreator<Control<TwRotator>>("rotator");
+    AddCreator<Control<TwKnob>>("knob");
+    AddCreator<Control<TwScrollBar>>("scrollbar");
 
     AddValueCreator<Value<TwValueNumber<int, int, 1, 0>>>(
         "int", &MakeNumber<TwValueNumber<int, int, 1, 0>>);
