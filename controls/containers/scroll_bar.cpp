@@ -196,7 +196,7 @@ std::int32_t TwScrollBar::HitTest(std::int32_t x, std::int32_t y, TwCursor*& cur
     if (TwStyle* current = GetStyle()) {
         return current->ScrollBarCursor(*this, x, y);
     }
-    return dragging ? TwStdCursorMove : TwStdCursorArrow;
+    return dragging ? TwStdCursor::Move : TwStdCursor::Arrow;
 }
 
 bool TwScrollBar::SaveState(TwXMLItem& element) {
@@ -301,18 +301,18 @@ std::int32_t TwScrollBar::TrackMouse(const TwSystemEvent& event, std::int32_t ar
     return 1;
 }
 
-TwStdCursor TwScrollBar::TrackCursor(std::int32_t x, std::int32_t y, std::int32_t arrowLength,
-                                     std::int32_t minimalThumb) {
+TwStdCursor::Value TwScrollBar::TrackCursor(std::int32_t x, std::int32_t y,
+                                            std::int32_t arrowLength, std::int32_t minimalThumb) {
     if (dragging) {
-        return TwStdCursorMove;
+        return TwStdCursor::Move;
     }
     ComputeThumb(arrowLength, minimalThumb);
     const std::int32_t point = AlongBar(x, y);
     if (point < arrowLength || point >= GetBarLength() - arrowLength) {
-        return TwStdCursorLink;
+        return TwStdCursor::Link;
     }
     if (point >= thumbStart && point <= thumbEnd) {
-        return TwStdCursorMove;
+        return TwStdCursor::Move;
     }
-    return TwStdCursorArrow;
+    return TwStdCursor::Arrow;
 }

@@ -45,7 +45,7 @@ public:
     // The control state, then the four numbers (the current ones where absent) through SetRange.
     void LoadState(TwXMLItem& element) override;
 
-    bool IsHorizontal() const noexcept { return controlType == TwControlTypeHScrollBar; }
+    bool IsHorizontal() const noexcept { return controlType == TwControlType::HScrollBar; }
 
     // The checked setter: the page limited to the range's count (at least 0), the position to
     // the range; the bar is enabled exactly when there is something to scroll. Notifies even
@@ -76,8 +76,8 @@ public:
                             std::int32_t minimalThumb);
     // The cursor at the point (control coordinates): "move" while dragging or on the thumb,
     // "link" on an arrow zone, "arrow" elsewhere on the track.
-    TwStdCursor TrackCursor(std::int32_t x, std::int32_t y, std::int32_t arrowLength,
-                            std::int32_t minimalThumb);
+    TwStdCursor::Value TrackCursor(std::int32_t x, std::int32_t y, std::int32_t arrowLength,
+                                   std::int32_t minimalThumb);
 
 private:
     // SetPosition in 64 bits, so that steps near the ends of the integer range cannot wrap.

@@ -203,14 +203,14 @@ TEST_F(TwScrollBarTest, OneClickStepsOnce) {
 TEST_F(TwScrollBarTest, DraggingTheThumbFollowsThePointer) {
     CountingBar& bar = MakeBar(TwScrollBar::Vertical, 0, 99, 40, 20);
     TwCursor* cursor = nullptr;
-    EXPECT_EQ(bar.HitTest(5, 3, cursor), TwStdCursorLink);
-    EXPECT_EQ(bar.HitTest(5, 50, cursor), TwStdCursorMove);
-    EXPECT_EQ(bar.HitTest(5, 20, cursor), TwStdCursorArrow);
+    EXPECT_EQ(bar.HitTest(5, 3, cursor), TwStdCursor::Link);
+    EXPECT_EQ(bar.HitTest(5, 50, cursor), TwStdCursor::Move);
+    EXPECT_EQ(bar.HitTest(5, 20, cursor), TwStdCursor::Arrow);
 
     Click(bar, Event::LeftButtonDown, 50, Event::LeftButton);
     EXPECT_TRUE(bar.dragging);
     EXPECT_EQ(bar.dragOffset, 8);
-    EXPECT_EQ(bar.HitTest(5, 20, cursor), TwStdCursorMove);
+    EXPECT_EQ(bar.HitTest(5, 20, cursor), TwStdCursor::Move);
     // The thumb start follows the pointer less the grab offset: (70 - 8 - 10) / 80 of 100.
     Click(bar, Event::MouseMove, 70, Event::LeftButton);
     EXPECT_EQ(bar.position, 65);
@@ -226,7 +226,7 @@ TEST_F(TwScrollBarTest, DraggingTheThumbFollowsThePointer) {
 
 TEST_F(TwScrollBarTest, XmlAndStateRoundTrip) {
     auto* bar = new TwScrollBar(&window, TwString());
-    EXPECT_EQ(bar->controlType, TwControlTypeVScrollBar);
+    EXPECT_EQ(bar->controlType, TwControlType::VScrollBar);
     EXPECT_FALSE(bar->tabStop);
     EXPECT_EQ(bar->pageSize, 10);
     TwXMLItem element(TwString("scrollbar"));

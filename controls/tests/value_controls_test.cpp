@@ -153,7 +153,7 @@ TEST_F(TwValueControlsTest, TrackerDirectDragFollowsThePointerAndEscapeRestores)
     EXPECT_EQ(value->GetValue(), 750);
     {
         TwCursor* cursor = nullptr;
-        EXPECT_EQ(tracker->HitTest(60, 5, cursor), TwStdCursorArrow);
+        EXPECT_EQ(tracker->HitTest(60, 5, cursor), TwStdCursor::Arrow);
     }
     // Escape puts back the value of the press and the drag goes on.
     EXPECT_EQ(Press(KeyEscape), 1);
@@ -194,7 +194,7 @@ TEST_F(TwValueControlsTest, TrackerFineDragStepsPerPixelWithThePointerHeld) {
         Send(c.press, 30, 10, c.modifiers);
         EXPECT_TRUE(tracker->IsFineDragging()) << c.name;
         TwCursor* cursor = nullptr;
-        EXPECT_EQ(tracker->HitTest(30, 10, cursor), TwStdCursorHollow) << c.name;
+        EXPECT_EQ(tracker->HitTest(30, 10, cursor), TwStdCursor::Hollow) << c.name;
         Send(Event::MouseMove, 35, 4, c.modifiers);
         EXPECT_EQ(value->GetValue(), 506) << c.name;
         // The pointer went back to the anchor, so the next move counts from there.
@@ -241,7 +241,7 @@ TEST_F(TwValueControlsTest, TrackerValueEntryOpensOnTheRelease) {
             EXPECT_FALSE(prompts[0].second) << c.name;
         }
         TwCursor* cursor = nullptr;
-        EXPECT_EQ(tracker->HitTest(90, 5, cursor) == TwStdCursorLink, c.valueEntry) << c.name;
+        EXPECT_EQ(tracker->HitTest(90, 5, cursor) == TwStdCursor::Link, c.valueEntry) << c.name;
         delete tracker;
     }
     // The accepted text sets the value and notifies.
@@ -334,7 +334,7 @@ TEST_F(TwValueControlsTest, RotaryDragMovesFourStepsPerPixelOrOneWhenFine) {
         EXPECT_EQ(value->GetValue(), c.expected) << c.name;
         EXPECT_EQ(Pointer().y, 20) << c.name;
         TwCursor* cursor = nullptr;
-        EXPECT_EQ(rotator->HitTest(20, 20, cursor), TwStdCursorHollow) << c.name;
+        EXPECT_EQ(rotator->HitTest(20, 20, cursor), TwStdCursor::Hollow) << c.name;
 
         // Backspace restores the value of the press and the drag goes on.
         EXPECT_EQ(Press(KeyBackspace), 1) << c.name;
@@ -342,7 +342,7 @@ TEST_F(TwValueControlsTest, RotaryDragMovesFourStepsPerPixelOrOneWhenFine) {
         EXPECT_TRUE(rotator->IsDragging()) << c.name;
         Send(Event::LeftButtonUp, 20, 20);
         EXPECT_FALSE(rotator->IsDragging()) << c.name;
-        EXPECT_EQ(rotator->HitTest(20, 20, cursor), TwStdCursorArrowUD) << c.name;
+        EXPECT_EQ(rotator->HitTest(20, 20, cursor), TwStdCursor::ArrowUpDown) << c.name;
         window.closeOnEscape = false;
         EXPECT_EQ(rotator->OnEvent(Key(Event::KeyDown, KeyEscape)), 0) << c.name;
         window.closeOnEscape = true;
@@ -356,10 +356,10 @@ TEST_F(TwValueControlsTest, KnobValueTextOpensThePromptAndTheGraphicDrags) {
     auto* knob = new TwKnob(&window, TwString("knob"), value, true);
     Place(*knob, {120, 30});
     TwCursor* cursor = nullptr;
-    EXPECT_EQ(knob->HitTest(60, 10, cursor), TwStdCursorLink);
-    EXPECT_EQ(knob->HitTest(20, 10, cursor), TwStdCursorArrowUD);
+    EXPECT_EQ(knob->HitTest(60, 10, cursor), TwStdCursor::Link);
+    EXPECT_EQ(knob->HitTest(20, 10, cursor), TwStdCursor::ArrowUpDown);
     // A release below the knob, right of the graphic, still counts as the value text.
-    EXPECT_EQ(knob->HitTest(60, 45, cursor), TwStdCursorLink);
+    EXPECT_EQ(knob->HitTest(60, 45, cursor), TwStdCursor::Link);
 
     Send(Event::LeftButtonDown, 60, 10, Event::LeftButton);
     EXPECT_FALSE(knob->IsDragging());
@@ -402,9 +402,9 @@ TEST_F(TwValueControlsTest, ConstructionSettings) {
     TwTracker tracker(&window, TwString("tracker"));
     TwRotator rotator(&window, TwString("rotator"));
     TwKnob knob(&window, TwString("knob"));
-    EXPECT_EQ(tracker.controlType, TwControlTypeTracker);
-    EXPECT_EQ(rotator.controlType, TwControlTypeRotator);
-    EXPECT_EQ(knob.controlType, TwControlTypeKnob);
+    EXPECT_EQ(tracker.controlType, TwControlType::Tracker);
+    EXPECT_EQ(rotator.controlType, TwControlType::Rotator);
+    EXPECT_EQ(knob.controlType, TwControlType::Knob);
     EXPECT_TRUE(tracker.highlightOnHover);
     EXPECT_EQ(tracker.layoutRatio.x, 100);
     EXPECT_EQ(tracker.layoutRatio.y, 0);

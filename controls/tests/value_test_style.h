@@ -22,7 +22,8 @@ public:
     std::int32_t ScrollBarMouse(TwControl& control, const TwSystemEvent& event) override {
         return static_cast<TwScrollBar&>(control).TrackMouse(event, ArrowLength, MinimalThumb);
     }
-    TwStdCursor ScrollBarCursor(TwControl& control, std::int32_t x, std::int32_t y) override {
+    TwStdCursor::Value ScrollBarCursor(TwControl& control, std::int32_t x,
+                                       std::int32_t y) override {
         return static_cast<TwScrollBar&>(control).TrackCursor(x, y, ArrowLength, MinimalThumb);
     }
 };

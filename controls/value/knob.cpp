@@ -17,7 +17,7 @@ constexpr int LabelLayout = 25;
 TwKnob::TwKnob(TwControl* parent, const TwString& name, TwValue* value, bool ownsValue)
     : TwRotator(parent, name, value, ownsValue),
       label(TwContentRef::FromText(TwString(), LabelLayout)) {
-    controlType = TwControlTypeKnob;
+    controlType = TwControlType::Knob;
     layoutRatio = {100, 0};
     SetDefaultSize();
 }
@@ -79,8 +79,8 @@ void TwKnob::DrawContents(TwDrawer& drawer) {
     const TwRect lower{rect.left, middle, rect.right, rect.bottom};
 
     const std::int32_t savedFont = font;
-    if (font == TwStdFontNormal) {
-        font = TwStdFontBold;
+    if (font == TwStdFont::Normal) {
+        font = TwStdFont::Bold;
     }
     label->Draw(label, drawer, upper);
     font = savedFont;

@@ -8,7 +8,7 @@
 
 TwRotator::TwRotator(TwControl* parent, const TwString& name, TwValue* value, bool ownsValue)
     : TwControlValue(parent, name, value, ownsValue) {
-    controlType = TwControlTypeRotator;
+    controlType = TwControlType::Rotator;
     layoutRatio = {0, 0};
     classFlags |= ValueEntryFlag;
     SetDefaultSize();
@@ -128,7 +128,7 @@ std::int32_t TwRotator::HitTest(std::int32_t x, std::int32_t y, TwCursor*& curso
     const bool shift = windows != nullptr &&
                        (windows->GetWindowSystem().GetInputState() & TwSystemEvent::Shift) != 0;
     if (IsEntryClick(x, y, shift)) {
-        return TwStdCursorLink;
+        return TwStdCursor::Link;
     }
-    return IsDragging() ? TwStdCursorHollow : TwStdCursorArrowUD;
+    return IsDragging() ? TwStdCursor::Hollow : TwStdCursor::ArrowUpDown;
 }

@@ -19,7 +19,7 @@ bool ShiftHeldNow() {
 TwTracker::TwTracker(TwControl* parent, const TwString& name, TwValue* value, bool ownsValue,
                      TwValue* second, bool ownsSecond)
     : TwControlValue(parent, name, value, ownsValue, second, ownsSecond) {
-    controlType = TwControlTypeTracker;
+    controlType = TwControlType::Tracker;
     highlightOnHover = true;
     layoutRatio.y = 0;
     classFlags |= ValueEntryFlag | ValueButtonFlag;
@@ -202,13 +202,13 @@ std::int32_t TwTracker::OnEvent(const TwSystemEvent& event) {
 std::int32_t TwTracker::HitTest(std::int32_t x, std::int32_t y, TwCursor*& cursorOverride) {
     cursorOverride = nullptr;
     if (HasValueEntry() && (ShiftHeldNow() || InValueButton(x, y))) {
-        return TwStdCursorLink;
+        return TwStdCursor::Link;
     }
     if (IsFineDragging()) {
-        return TwStdCursorHollow;
+        return TwStdCursor::Hollow;
     }
     if (IsDirectDragging()) {
-        return TwStdCursorArrow;
+        return TwStdCursor::Arrow;
     }
     return TwControl::HitTest(x, y, cursorOverride);
 }
