@@ -1,6 +1,7 @@
 // The XML control loader: its registry, lookups and the creation protocols.
 #include "layout/xml_control_loader.h"
 
+#include "controls/basic/control_value.h"
 #include "controls/containers/scroll_bar.h"
 #include "controls/core/layout.h"
 #include "controls/value/knob.h"
@@ -31,6 +32,11 @@ namespace {
 // How TwControl::LoadFromXml reaches the loader.
 void CreateChildrenThroughLoader(TwControl* parent, TwXMLItem& element, bool addToLayout) {
     TwControl::TwXmlLoader::Instance().CreateChildren(parent, element, addToLayout);
+}
+
+// How TwControlValue::LoadFromXml makes the values of its value elements.
+std::unique_ptr<TwValue> MakeValueThroughLoader(TwXMLItem& element) {
+    return TwControl::TwXmlLoader::Instance().CreateValue(element);
 }
 
 // Numbers held inside the value: initial value 0 over 0 to 100.
@@ -101,9 +107,11 @@ TwControl::TwXmlLoader& TwControl::TwXmlLoader::Instance() {
 
 TwControl::TwXmlLoader::TwXmlLoader() {
     TwControl::SetXmlChildrenCreator(&CreateChildrenThroughLoader);
+    TwControlValue::SetValueMaker(&MakeValueThroughLoader);
 }
 
 TwControl::TwXmlLoader::~TwXmlLoader() {
+    TwControlValue::SetValueMaker(nullptr);
     TwControl::SetXmlChildrenCreator(nullptr);
 }
 
