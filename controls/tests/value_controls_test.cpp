@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -418,6 +419,36 @@ TEST_F(TwValueControlsTest, ConstructionSettings) {
     // Without a value every operation is a no-op but the events are still consumed.
     EXPECT_EQ(tracker.OnEvent(Key(Event::KeyDown, KeyEnd)), 1);
     EXPECT_EQ(rotator.OnEvent(Mouse(Event::RightButtonDown, 0, 0)), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The knob reports the larger width and height of its label and value text, not their sum.
+TEST(TwKnobContentTest, ContentSizeIsTheLargerOfLabelAndValueText) {
+    TwContentTestStyle style;
+    style.UseRenderer();
+    TwControl window(nullptr, TwString("window"));
+    window.style = &style;
+    const std::int32_t line = style.font.GetLineHeight();
+    struct Case {
+        const char* label;
+        double value;
+    };
+    const Case cases[] = {{"Frequency", 4.0}, {"Q", 123456.0}};
+    for (const Case& c : cases) {
+        auto* value = new Number(TwValueStorage<double>(c.value), 0.0, 1.0e6);
+        TwKnob knob(&window, TwString("knob"), value, true);
+        knob.SetLabel(TwContentRef::FromText(TwString(c.label), 0));
+        const std::int32_t labelWidth = style.font.GetTextWidth(TwString(c.label));
+        const std::int32_t valueWidth = style.font.GetTextWidth(value->GetDisplayText());
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+        knob.GetContentSize(x, y);
+        EXPECT_EQ(x, std::max(labelWidth, valueWidth)) << c.label;
+        EXPECT_EQ(y, line) << c.label;
+    }
 }
 
 } // namespace
