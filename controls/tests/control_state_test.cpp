@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -216,6 +217,42 @@ TEST_F(TwControlStateTest, AButtonThatIsNotSwitchableIsNeitherWrittenNorRead) {
     EXPECT_EQ(loaded.window.LoadStateFromFile(), 0);
     EXPECT_EQ(quietToggle, 1);
     EXPECT_EQ(quiet->stateGiven, 0);
+}
+
+TEST_F(TwControlStateTest, TheFirstLayoutPassLoadsTheStateOnceAndCentresOnlyWithoutARectangle) {
+    struct Case {
+        const char* what;
+        const char* file; // null: no state file
+        TwPoint position;
+    };
+    // The off-screen work area is 1920 x 1080; a 400 x 300 window is centred at (759, 389).
+    for (const Case tested :
+         {Case{"restored",
+               "<ControlState windowposx=\"40\" windowposy=\"30\" windowsizex=\"400\" "
+               "windowsizey=\"300\"/>",
+               TwPoint{40, 30}},
+          Case{"no file", nullptr, TwPoint{759, 389}},
+          Case{"no rectangle stored", "<ControlState/>", TwPoint{759, 389}}}) {
+        std::filesystem::remove(StateFile("Stateful"));
+        if (tested.file != nullptr) {
+            WriteStateFile(tested.file);
+        }
+        std::uint8_t toggle = 0;
+        StatefulWindow window(toggle);
+        window.window.autoDetectMinimalSize = false;
+        window.window.size = TwPoint{400, 300};
+        window.window.position = TwPoint{1, 2};
+        window.window.RealizeWindow();
+        EXPECT_TRUE(window.window.stateLoaded) << tested.what;
+        EXPECT_EQ(window.window.position, tested.position) << tested.what;
+        EXPECT_FALSE(window.window.moveToScreenCenter) << tested.what;
+
+        // A later pass neither loads again nor centres.
+        WriteStateFile("<ControlState windowposx=\"90\" windowposy=\"80\"/>");
+        window.window.position = TwPoint{5, 6};
+        window.window.RealizeWindow();
+        EXPECT_EQ(window.window.position, (TwPoint{5, 6})) << tested.what;
+    }
 }
 
 } // namespace
