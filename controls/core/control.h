@@ -473,8 +473,9 @@ public:
     // the XML control loader installs itself on its first use. Null removes it.
     using XmlChildrenCreator = void (*)(TwControl* parent, TwXMLItem& element, bool addToLayout);
     static void SetXmlChildrenCreator(XmlChildrenCreator creator) noexcept;
-    // The children of the element through the installed loader, not added to a layout; without
-    // a loader the child elements are passed over. LoadFromXml calls it after its attributes.
+    // The children of the element through the installed loader, not added to a layout. Without
+    // a loader an element with child elements throws TwException (nothing is skipped silently);
+    // one without children loads. LoadFromXml calls it after its attributes.
     void CreateXmlChildren(TwXMLItem& element);
 
     // The layout pass of a top window: the saved state once, the adapt pass once, the minimal
