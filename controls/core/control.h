@@ -377,9 +377,12 @@ public:
     // Takes ownership of the button.
     void AddCaptionButton(std::unique_ptr<TwCaptionButton> button);
     void InsertCaptionButton(std::int32_t index, std::unique_ptr<TwCaptionButton> button);
-    // The work area of the monitor that holds the centre of the control's window rectangle, or
-    // a sane default when the window system reports an empty one.
+    // The work area of the monitor that holds the centre of the control's top window (of the
+    // primary monitor for none), or a sane default when the window system reports an empty one.
     static TwRect GetWorkArea(const TwControl* control);
+    // The work area of the monitor that holds the screen point, else of the nearest monitor;
+    // a sane default as above.
+    static TwRect GetWorkAreaAt(TwPoint screenPoint);
 
     // ---- input ----
 

@@ -255,4 +255,41 @@ TEST_F(TwControlStateTest, TheFirstLayoutPassLoadsTheStateOnceAndCentresOnlyWith
     }
 }
 
+TEST_F(TwControlStateTest, AStoredRectangleIsPlacedOnTheMonitorItFallsOn) {
+    // The primary 1920 x 1080 and a second monitor to its right, 1280 x 1024, its top 40 pixels
+    // taken by a panel.
+    const TwRect primary{0, 0, 1919, 1079};
+    offscreen->SetMonitors(
+        {TwMonitor{primary, primary, true},
+         TwMonitor{TwRect{1920, 0, 3199, 1023}, TwRect{1920, 40, 3199, 1023}, false}});
+    struct Case {
+        const char* what;
+        TwPoint stored;
+        TwPoint position;
+    };
+    for (const Case tested : {
+             Case{"inside the primary", TwPoint{100, 50}, TwPoint{100, 50}},
+             Case{"across the second's right edge", TwPoint{3000, 100}, TwPoint{2800, 100}},
+             Case{"under the second's panel", TwPoint{2000, 10}, TwPoint{2000, 40}},
+             Case{"right of both, nearest the second", TwPoint{3300, 500}, TwPoint{2800, 500}},
+         }) {
+        WriteStateFile("<ControlState windowposx=\"" + std::to_string(tested.stored.x) +
+                       "\" windowposy=\"" + std::to_string(tested.stored.y) +
+                       "\" windowsizex=\"400\" windowsizey=\"300\"/>");
+        std::uint8_t toggle = 0;
+        StatefulWindow loaded(toggle);
+        EXPECT_EQ(loaded.window.LoadStateFromFile(), 0) << tested.what;
+        EXPECT_EQ(loaded.window.position, tested.position) << tested.what;
+        EXPECT_EQ(loaded.window.size, (TwPoint{400, 300})) << tested.what;
+    }
+    // A window's own work area is its monitor's; without a window, the primary's.
+    std::uint8_t toggle = 0;
+    StatefulWindow placed(toggle);
+    placed.window.position = TwPoint{2500, 100};
+    placed.window.size = TwPoint{400, 300};
+    EXPECT_EQ(TwControl::GetWorkArea(&placed.window), (TwRect{1920, 40, 3199, 1023}));
+    EXPECT_EQ(TwControl::GetWorkArea(nullptr), primary);
+    offscreen->SetMonitors({});
+}
+
 } // namespace
