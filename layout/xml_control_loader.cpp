@@ -6,12 +6,14 @@
 #include "controls/core/layout.h"
 #include "controls/value/knob.h"
 #include "controls/value/tracker.h"
+#include "envelopes/signal_generator_value.h"
 #include "layout/client_layout.h"
 #include "layout/corner_layout.h"
 #include "layout/grid_layout.h"
 #include "layout/occupy_border_layout.h"
 #include "layout/side_layout.h"
 #include "layout/switch_layout.h"
+#include "xml/values/name_table_gui.h"
 #include "xml/values/name_table_locale.h"
 #include "xml/values/name_table_runtime.h"
 #include "xml/values/value_enum.h"
@@ -34,8 +36,8 @@ void CreateChildrenThroughLoader(TwControl* parent, TwXMLItem& element, bool add
     TwControl::TwXmlLoader::Instance().CreateChildren(parent, element, addToLayout);
 }
 
-// How TwControlValue::LoadFromXml makes the values of its value elements.
-std::unique_ptr<TwValue> MakeValueThroughLoader(TwXMLItem& element) {
+// How value controls make the values of their "value" and "maxvalue" elements.
+std::unique_ptr<TwValue> CreateValueThroughLoader(TwXMLItem& element) {
     return TwControl::TwXmlLoader::Instance().CreateValue(element);
 }
 
@@ -58,8 +60,9 @@ std::unique_ptr<TwValueEnum<Names>> MakeEnum() {
     return std::make_unique<TwValueEnum<Names>>(TwValueStorage<int>(0));
 }
 
-std::unique_ptr<TwValueStepDouble> MakeStepDouble() {
-    return std::make_unique<TwValueStepDouble>();
+template <typename T>
+std::unique_ptr<T> MakeWithOwnValue() {
+    return std::make_unique<T>();
 }
 
 // The decimal logarithms of 20 Hz and 20 kHz; 2 is 100 Hz.
@@ -107,7 +110,7 @@ TwControl::TwXmlLoader& TwControl::TwXmlLoader::Instance() {
 
 TwControl::TwXmlLoader::TwXmlLoader() {
     TwControl::SetXmlChildrenCreator(&CreateChildrenThroughLoader);
-    TwControlValue::SetValueMaker(&MakeValueThroughLoader);
+    TwControlValue::SetValueMaker(&CreateValueThroughLoader);
 }
 
 TwControl::TwXmlLoader::~TwXmlLoader() {
@@ -150,9 +153,11 @@ void TwControl::TwXmlLoader::RegisterAll() {
         "float", &MakeNumber<TwValueNumber<float, double, 0, 0>>);
     AddValueCreator<Value<TwValueNumber<double, double, 0, 0>>>(
         "double", &MakeNumber<TwValueNumber<double, double, 0, 0>>);
-    AddValueCreator<Value<TwValueStepDouble>>("stepdouble", &MakeStepDouble);
+    AddValueCreator<Value<TwValueStepDouble>>("stepdouble", &MakeWithOwnValue<TwValueStepDouble>);
     AddValueCreator<Value<TwValuePercents>>("percents",
                                             &MakeDouble<TwValuePercents, 0.0, 0.0, 1.0>);
+    AddValueCreator<Value<TwValueSignalGeneratorShape>>(
+        "signalgeneratorshape", &MakeWithOwnValue<TwValueSignalGeneratorShape>);
     AddValueCreator<Value<TwValueFrequency>>("frequency",
                                              &MakeDouble<TwValueFrequency, 1000.0, 20.0, 20000.0>);
     AddValueCreator<Value<TwValueFrequencyLog>>(
@@ -164,14 +169,25 @@ void TwControl::TwXmlLoader::RegisterAll() {
     AddValueCreator<Value<TwValuePan>>("panorama", &MakeDouble<TwValuePan, 0.0, -1.0, 1.0>);
     AddValueCreator<Value<TwValuePitch>>("pitch", &MakeDouble<TwValuePitch, 1.0, 0.25, 4.0>);
     AddValueCreator<Value<TwValueTimeMS>>("timems", &MakeDouble<TwValueTimeMS, 1.0, 0.0, 1.0>);
+    AddValueCreator<Value<TwValueEnum<TwStdIcon>>>("stdicon", &MakeEnum<TwStdIcon>);
+    AddValueCreator<Value<TwValueEnum<TwStdBitmap>>>("stdbitmap", &MakeEnum<TwStdBitmap>);
+    AddValueCreator<Value<TwValueEnum<TwStdCursor>>>("stdcursor", &MakeEnum<TwStdCursor>);
+    AddValueCreator<Value<TwValueEnum<TwStdFont>>>("stdfont", &MakeEnum<TwStdFont>);
+    AddValueCreator<Value<TwValueEnum<TwStdColor>>>("stdcolor", &MakeEnum<TwStdColor>);
+    AddValueCreator<Value<TwValueEnum<TwHorizontalObjectLayout>>>(
+        "horizontalobjectlayout", &MakeEnum<TwHorizontalObjectLayout>);
+    AddValueCreator<Value<TwValueEnum<TwVerticalObjectLayout>>>("verticalobjectlayout",
+                                                                &MakeEnum<TwVerticalObjectLayout>);
     AddValueCreator<Value<TwValueEnum<TwLocale::Language>>>("language",
                                                             &MakeEnum<TwLocale::Language>);
     AddValueCreator<Value<TwValueEnum<TwLocale::Country>>>("country", &MakeEnum<TwLocale::Country>);
     AddValueCreator<Value<TwValueEnum<TwThreadPriorityNames>>>("threadpriority",
                                                                &MakeEnum<TwThreadPriorityNames>);
-    // The enumerations of the controls' vocabulary (icons, bitmaps, cursors, fonts, colours,
-    // object layouts, control and caption types, modal values, check-box states) and the
-    // signal-generator shape come with the classes that name them.
+    AddValueCreator<Value<TwValueEnum<TwControlType>>>("controltype", &MakeEnum<TwControlType>);
+    AddValueCreator<Value<TwValueEnum<TwCaptionType>>>("captiontype", &MakeEnum<TwCaptionType>);
+    AddValueCreator<Value<TwValueEnum<TwModalValue>>>("modalvalue", &MakeEnum<TwModalValue>);
+    AddValueCreator<Value<TwValueEnum<TwCheckBoxState>>>("checkboxstate",
+                                                         &MakeEnum<TwCheckBoxState>);
 }
 
 TwControl::TwXmlLoader::Creator* TwControl::TwXmlLoader::FindCreator(const TwXMLItem& element) {

@@ -94,10 +94,12 @@ public:
     };
 
     // The deliverable's loader. Its first use also lets TwControl::LoadFromXml create children
-    // through it (TwControl::SetXmlChildrenCreator).
+    // through it (TwControl::SetXmlChildrenCreator) and value controls make their values
+    // (TwControlValue::SetValueMaker); a description with child elements loaded before that
+    // throws.
     static TwXmlLoader& Instance();
 
-    // Unhooks TwControl::LoadFromXml from the loader (the module is being unloaded).
+    // Unhooks TwControl::LoadFromXml and the value controls (the module is being unloaded).
     ~TwXmlLoader();
     TwXmlLoader(const TwXmlLoader&) = delete;
     TwXmlLoader& operator=(const TwXmlLoader&) = delete;

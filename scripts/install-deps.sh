@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config git
     libx11-dev libxext-dev libxcursor-dev   # the X11 window system (shapes, ARGB cursors)
+    libxrandr-dev                     # the monitors of an X11 screen
     xvfb xauth                        # a private display for the window tests
     clang libclang-rt-14-dev          # fuzz targets (libFuzzer runtime)
     clang-format

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TwAlphaMask;
 class TwBitmap;
@@ -151,6 +152,18 @@ public:
     static constexpr std::uint8_t ShapeThreshold = 100;
 };
 
+// One monitor of the screen, in screen coordinates, rectangles inclusive.
+struct TwMonitor {
+    TwRect area;     // the monitor's pixels
+    TwRect workArea; // what windows may cover (panels and docks left out)
+    bool primary = false;
+};
+
+// The work area of the monitor that holds the point, else of the one nearest to it (the first
+// of equally near ones); `fallback` when the list is empty.
+TwRect TwWorkAreaOfMonitorAt(const std::vector<TwMonitor>& monitors, TwPoint point,
+                             const TwRect& fallback);
+
 // The native window system of one TwWindows. The thread that calls RegisterWindowClass is the GUI
 // thread; every operation belongs to it except PostEvent.
 class TwWindowSystem {
@@ -177,6 +190,13 @@ public:
     virtual void RegisterWindowClass(TwWindows* owner) = 0;
     // The work area of the screen, inclusive.
     virtual TwRect GetWorkArea() = 0;
+    // The monitors, the primary one first. The base answers one monitor whose area and work
+    // area are GetWorkArea().
+    virtual std::vector<TwMonitor> GetMonitors();
+    // The work area of the monitor that holds the point (else the nearest monitor).
+    TwRect GetWorkAreaAt(TwPoint point);
+    // The work area of the primary monitor.
+    TwRect GetPrimaryWorkArea();
     virtual void EnableInput(bool mouse, bool keyboard) = 0;
     virtual bool IsMouseInputEnabled() = 0;
     virtual bool IsKeyboardInputEnabled() = 0;

@@ -377,9 +377,12 @@ public:
     // Takes ownership of the button.
     void AddCaptionButton(std::unique_ptr<TwCaptionButton> button);
     void InsertCaptionButton(std::int32_t index, std::unique_ptr<TwCaptionButton> button);
-    // The work area of the monitor that holds the centre of the control's window rectangle, or
-    // a sane default when the window system reports an empty one.
+    // The work area of the monitor that holds the centre of the control's top window (of the
+    // primary monitor for none), or a sane default when the window system reports an empty one.
     static TwRect GetWorkArea(const TwControl* control);
+    // The work area of the monitor that holds the screen point, else of the nearest monitor;
+    // a sane default as above.
+    static TwRect GetWorkAreaAt(TwPoint screenPoint);
 
     // ---- input ----
 
@@ -473,8 +476,9 @@ public:
     // the XML control loader installs itself on its first use. Null removes it.
     using XmlChildrenCreator = void (*)(TwControl* parent, TwXMLItem& element, bool addToLayout);
     static void SetXmlChildrenCreator(XmlChildrenCreator creator) noexcept;
-    // The children of the element through the installed loader, not added to a layout; without
-    // a loader the child elements are passed over. LoadFromXml calls it after its attributes.
+    // The children of the element through the installed loader, not added to a layout. Without
+    // a loader an element with child elements throws TwException (nothing is skipped silently);
+    // one without children loads. LoadFromXml calls it after its attributes.
     void CreateXmlChildren(TwXMLItem& element);
 
     // The layout pass of a top window: the saved state once, the adapt pass once, the minimal

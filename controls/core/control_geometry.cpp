@@ -114,15 +114,39 @@ std::int32_t TwControl::ScaleY(std::int32_t value) const {
     return current != nullptr ? current->ScaleY(value) : value;
 }
 
-TwRect TwControl::GetWorkArea(const TwControl*) {
-    TwRect area = DefaultWorkArea;
-    if (TwWindows* windows = GetWindows()) {
-        area = windows->GetWindowSystem().GetWorkArea();
-    }
+namespace {
+
+TwRect SaneOrDefault(const TwRect& area) {
     if (area.right - area.left + 1 <= 0 || area.bottom - area.top + 1 <= 0) {
-        area = DefaultWorkArea;
+        return DefaultWorkArea;
     }
     return area;
+}
+
+} // namespace
+
+TwRect TwControl::GetWorkArea(const TwControl* control) {
+    TwWindows* windows = GetWindows();
+    if (windows == nullptr) {
+        return DefaultWorkArea;
+    }
+    TwWindowSystem& system = windows->GetWindowSystem();
+    const TwControl* window = control != nullptr ? control->root : nullptr;
+    if (window == nullptr) {
+        return SaneOrDefault(system.GetPrimaryWorkArea());
+    }
+    // A top window's position is on the screen.
+    const TwPoint extent = window->GetEffectiveSize();
+    return SaneOrDefault(system.GetWorkAreaAt(
+        TwPoint{window->position.x + extent.x / 2, window->position.y + extent.y / 2}));
+}
+
+TwRect TwControl::GetWorkAreaAt(TwPoint screenPoint) {
+    TwWindows* windows = GetWindows();
+    if (windows == nullptr) {
+        return DefaultWorkArea;
+    }
+    return SaneOrDefault(windows->GetWindowSystem().GetWorkAreaAt(screenPoint));
 }
 
 // ---------------------------------------------------------------------------------------------

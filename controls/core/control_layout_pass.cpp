@@ -244,8 +244,9 @@ void TwControl::RealizeWindow() {
 
     bool stateLoadedNow = false;
     if (autoSaveState && !stateLoaded) {
-        // The saved window state is loaded here once the stored-state operations exist; until
-        // then a window keeps the rectangle it was given.
+        // Once per window, whatever the result: a missing or unreadable file leaves the window
+        // as it is laid out.
+        LoadStateFromFile();
         stateLoaded = true;
         stateLoadedNow = true;
     }

@@ -45,7 +45,10 @@ std::optional<TwRect> TwPlaceStoredWindowRect(const TwStoredWindowRect& stored,
     const std::int64_t height = std::max<std::int64_t>({stored.height, minimum.height, 1});
     std::int64_t right = x + width - 1;
     std::int64_t bottom = y + height - 1;
-    if (x < -areaWidth || y < -areaHeight || right >= 2 * areaWidth || bottom >= 2 * areaHeight) {
+    // The limits are taken from the area's own corner, so that a window on a monitor away from
+    // the screen's origin is judged against that monitor as one at the origin would be.
+    if (x < area.left - areaWidth || y < area.top - areaHeight ||
+        right >= area.left + 2 * areaWidth || bottom >= area.top + 2 * areaHeight) {
         return std::nullopt;
     }
     // Moved, not resized: first against the right and bottom edges, then the left and top.
@@ -120,9 +123,9 @@ void LoadWindowRectState(TwControl& window, TwXMLItem& element) {
     stored.y = TwReadStateInt(element, "windowposy", position.y, INT_MIN, INT_MAX);
     stored.width = TwReadStateInt(element, "windowsizex", size.x, INT_MIN, INT_MAX);
     stored.height = TwReadStateInt(element, "windowsizey", size.y, INT_MIN, INT_MAX);
-    // The window system answers the work area of the screen (an empty one is replaced by a
-    // sane default in the placement).
-    const TwRect workArea = TwControl::GetWorkArea(nullptr);
+    // The work area of the monitor the stored position falls on, or the nearest one (an empty
+    // one is replaced by a sane default in the placement).
+    const TwRect workArea = TwControl::GetWorkAreaAt(TwPoint{stored.x, stored.y});
     const std::optional<TwRect> placed = TwPlaceStoredWindowRect(
         stored, workArea,
         TwSize{std::max(window.minimalSize.x, 1), std::max(window.minimalSize.y, 1)});

@@ -26,10 +26,10 @@ struct TwStoredWindowRect {
 };
 
 // Where a stored window goes on the work area (inclusive rectangle, made sane first): none when
-// it lies far outside (x < -W, y < -H, right >= 2 W or bottom >= 2 H, W and H the work area's
-// width and height); otherwise the rectangle moved, not resized, into the area, then cut to the
-// area's width and height. Sizes below `minimum` (at least 1 x 1) are raised to it first. The
-// arithmetic is done in 64 bits, so any stored number is safe.
+// it lies far outside (x < L - W, y < T - H, right >= L + 2 W or bottom >= T + 2 H, L and T the
+// work area's left and top, W and H its width and height); otherwise the rectangle moved, not
+// resized, into the area, then cut to the area's width and height. Sizes below `minimum` (at least
+// 1 x 1) are raised to it first. The arithmetic is done in 64 bits, so any stored number is safe.
 std::optional<TwRect> TwPlaceStoredWindowRect(const TwStoredWindowRect& stored,
                                               const TwRect& workArea, TwSize minimum = {1, 1});
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -216,6 +217,79 @@ TEST_F(TwControlStateTest, AButtonThatIsNotSwitchableIsNeitherWrittenNorRead) {
     EXPECT_EQ(loaded.window.LoadStateFromFile(), 0);
     EXPECT_EQ(quietToggle, 1);
     EXPECT_EQ(quiet->stateGiven, 0);
+}
+
+TEST_F(TwControlStateTest, TheFirstLayoutPassLoadsTheStateOnceAndCentresOnlyWithoutARectangle) {
+    struct Case {
+        const char* what;
+        const char* file; // null: no state file
+        TwPoint position;
+    };
+    // The off-screen work area is 1920 x 1080; a 400 x 300 window is centred at (759, 389).
+    for (const Case tested :
+         {Case{"restored",
+               "<ControlState windowposx=\"40\" windowposy=\"30\" windowsizex=\"400\" "
+               "windowsizey=\"300\"/>",
+               TwPoint{40, 30}},
+          Case{"no file", nullptr, TwPoint{759, 389}},
+          Case{"no rectangle stored", "<ControlState/>", TwPoint{759, 389}}}) {
+        std::filesystem::remove(StateFile("Stateful"));
+        if (tested.file != nullptr) {
+            WriteStateFile(tested.file);
+        }
+        std::uint8_t toggle = 0;
+        StatefulWindow window(toggle);
+        window.window.autoDetectMinimalSize = false;
+        window.window.size = TwPoint{400, 300};
+        window.window.position = TwPoint{1, 2};
+        window.window.RealizeWindow();
+        EXPECT_TRUE(window.window.stateLoaded) << tested.what;
+        EXPECT_EQ(window.window.position, tested.position) << tested.what;
+        EXPECT_FALSE(window.window.moveToScreenCenter) << tested.what;
+
+        // A later pass neither loads again nor centres.
+        WriteStateFile("<ControlState windowposx=\"90\" windowposy=\"80\"/>");
+        window.window.position = TwPoint{5, 6};
+        window.window.RealizeWindow();
+        EXPECT_EQ(window.window.position, (TwPoint{5, 6})) << tested.what;
+    }
+}
+
+TEST_F(TwControlStateTest, AStoredRectangleIsPlacedOnTheMonitorItFallsOn) {
+    // The primary 1920 x 1080 and a second monitor to its right, 1280 x 1024, its top 40 pixels
+    // taken by a panel.
+    const TwRect primary{0, 0, 1919, 1079};
+    offscreen->SetMonitors(
+        {TwMonitor{primary, primary, true},
+         TwMonitor{TwRect{1920, 0, 3199, 1023}, TwRect{1920, 40, 3199, 1023}, false}});
+    struct Case {
+        const char* what;
+        TwPoint stored;
+        TwPoint position;
+    };
+    for (const Case tested : {
+             Case{"inside the primary", TwPoint{100, 50}, TwPoint{100, 50}},
+             Case{"across the second's right edge", TwPoint{3000, 100}, TwPoint{2800, 100}},
+             Case{"under the second's panel", TwPoint{2000, 10}, TwPoint{2000, 40}},
+             Case{"right of both, nearest the second", TwPoint{3300, 500}, TwPoint{2800, 500}},
+         }) {
+        WriteStateFile("<ControlState windowposx=\"" + std::to_string(tested.stored.x) +
+                       "\" windowposy=\"" + std::to_string(tested.stored.y) +
+                       "\" windowsizex=\"400\" windowsizey=\"300\"/>");
+        std::uint8_t toggle = 0;
+        StatefulWindow loaded(toggle);
+        EXPECT_EQ(loaded.window.LoadStateFromFile(), 0) << tested.what;
+        EXPECT_EQ(loaded.window.position, tested.position) << tested.what;
+        EXPECT_EQ(loaded.window.size, (TwPoint{400, 300})) << tested.what;
+    }
+    // A window's own work area is its monitor's; without a window, the primary's.
+    std::uint8_t toggle = 0;
+    StatefulWindow placed(toggle);
+    placed.window.position = TwPoint{2500, 100};
+    placed.window.size = TwPoint{400, 300};
+    EXPECT_EQ(TwControl::GetWorkArea(&placed.window), (TwRect{1920, 40, 3199, 1023}));
+    EXPECT_EQ(TwControl::GetWorkArea(nullptr), primary);
+    offscreen->SetMonitors({});
 }
 
 } // namespace

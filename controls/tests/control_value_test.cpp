@@ -160,7 +160,10 @@ TEST_F(TwControlValueTest, ValueElementsMakeOwnedValues) {
     TwControlValue control(&window, TwString("loaded"), &bound, false);
     TwXMLItem element(TwString("knob"));
     element.AddSubItem(TwString("value"))->SetAttribute(TwString("value"), TwString("64"));
+    // Child elements need a loader; this one creates no controls.
+    TwControl::SetXmlChildrenCreator([](TwControl*, TwXMLItem&, bool) {});
     control.LoadFromXml(element);
+    TwControl::SetXmlChildrenCreator(nullptr);
     ASSERT_NE(control.GetValue(), nullptr);
     EXPECT_NE(control.GetValue(), &bound);
     EXPECT_EQ(control.GetSecondValue(), nullptr);

@@ -218,4 +218,23 @@ TEST(TwControlXmlTest, ChildrenAreMadeAfterTheAttributes) {
     EXPECT_EQ(nameSeen, TwString("After"));
 }
 
+TEST(TwControlXmlTest, ChildElementsWithoutALoaderThrowInsteadOfBeingSkipped) {
+    TwControl::SetXmlChildrenCreator(nullptr);
+    TwControl control(nullptr, "Form");
+    TwXMLItem element("panel");
+    control.LoadFromXml(Fill(element, {{"id", "Bare"}}));
+    EXPECT_EQ(control.name, TwString("Bare")) << "an element without children needs no loader";
+
+    element.AddSubItem("button");
+    try {
+        control.LoadFromXml(element);
+        ADD_FAILURE() << "no exception";
+    } catch (const TwException& exception) {
+        EXPECT_EQ(Utf8(exception.GetMessage()),
+                  "The XML element (panel) has child elements, but no XML control loader is "
+                  "installed (TwControl::TwXmlLoader::Instance).");
+    }
+    EXPECT_TRUE(control.children.empty());
+}
+
 } // namespace

@@ -6,12 +6,17 @@
 #include "layout/side_layout.h"
 #include "layout/tests/fake_layout_style.h"
 
+#include "controls/basic/control_value.h"
+#include "envelopes/signal_generator_value.h"
 #include "foundation/core/exception.h"
 #include "foundation/string/conversion.h"
 #include "streams/memory_stream.h"
+#include "xml/values/name_table_gui.h"
 #include "xml/values/name_table_locale.h"
+#include "xml/values/name_table_runtime.h"
 #include "xml/values/value_enum.h"
 #include "xml/values/value_number.h"
+#include "xml/values/value_percent.h"
 #include "xml/xml_item.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +189,66 @@ TEST(TwXmlControlLoaderTest, ValueTypesMatchIgnoringCase) {
     EXPECT_EQ(loader.CreateValue(unknown), nullptr);
     TwXMLItem untyped("value");
     EXPECT_THROW(loader.CreateValue(untyped), TwException);
+}
+
+// Whether a made value is of class T.
+template <typename T>
+bool Is(const TwValue* value) {
+    return dynamic_cast<const T*>(value) != nullptr;
+}
+
+TEST(TwXmlControlLoaderTest, EveryValueTypeMakesItsClassAndReadsItsValue) {
+    struct Case {
+        const char* type;
+        bool (*isClass)(const TwValue*);
+        const char* value; // the "value" attribute; null: none
+        const char* text;  // the text the value then shows; null: not checked
+    };
+    const Case cases[] = {
+        {"stepdouble", &Is<TwValueStepDouble>, nullptr, nullptr},
+        {"signalgeneratorshape", &Is<TwValueSignalGeneratorShape>, nullptr, nullptr},
+        {"stdicon", &Is<TwValueEnum<TwStdIcon>>, "close", "close"},
+        {"stdbitmap", &Is<TwValueEnum<TwStdBitmap>>, nullptr, nullptr},
+        {"stdcursor", &Is<TwValueEnum<TwStdCursor>>, nullptr, nullptr},
+        {"stdfont", &Is<TwValueEnum<TwStdFont>>, "bold", "bold"},
+        {"stdcolor", &Is<TwValueEnum<TwStdColor>>, nullptr, nullptr},
+        {"horizontalobjectlayout", &Is<TwValueEnum<TwHorizontalObjectLayout>>, nullptr, nullptr},
+        {"verticalobjectlayout", &Is<TwValueEnum<TwVerticalObjectLayout>>, nullptr, nullptr},
+        {"threadpriority", &Is<TwValueEnum<TwThreadPriorityNames>>, nullptr, nullptr},
+        {"controltype", &Is<TwValueEnum<TwControlType>>, "button", "button"},
+        {"CaptionType", &Is<TwValueEnum<TwCaptionType>>, "large", "large"},
+        {"modalvalue", &Is<TwValueEnum<TwModalValue>>, "cancel", "cancel"},
+        {"checkboxstate", &Is<TwValueEnum<TwCheckBoxState>>, "on", "on"},
+    };
+    TwControl::TwXmlLoader& loader = LoaderWithFormControls();
+    for (const Case& tested : cases) {
+        TwXMLItem element("value");
+        element.SetAttribute("type", tested.type);
+        if (tested.value != nullptr) {
+            element.SetAttribute("value", tested.value);
+        }
+        const std::unique_ptr<TwValue> made = loader.CreateValue(element);
+        ASSERT_TRUE(tested.isClass(made.get())) << tested.type;
+        if (tested.text != nullptr) {
+            EXPECT_EQ(made->GetText(), TwString(tested.text)) << tested.type;
+        }
+    }
+    EXPECT_EQ(loader.GetValueCreatorCount(), 30);
+}
+
+TEST(TwXmlControlLoaderTest, ValueControlsMakeTheirValuesThroughTheLoader) {
+    LoaderWithFormControls();
+    TwControlValue control(nullptr, "Range", nullptr, false);
+    const auto element = Parse(R"(<knob>
+      <value type="int" value="20"/>
+      <maxvalue type="int" value="64"/>
+    </knob>)");
+    control.LoadFromXml(*element);
+    ASSERT_NE(control.GetValue(), nullptr);
+    ASSERT_NE(control.GetSecondValue(), nullptr);
+    EXPECT_EQ(control.GetValue()->GetText(), TwString("20"));
+    EXPECT_EQ(control.GetSecondValue()->GetText(), TwString("64"));
+    EXPECT_TRUE(control.children.empty()) << "value elements make no controls";
 }
 
 } // namespace

@@ -218,6 +218,10 @@ TwRect TwWindowSystemOffscreen::GetWorkArea() {
     return TwRect{0, 0, ScreenSize.width - 1, ScreenSize.height - 1};
 }
 
+std::vector<TwMonitor> TwWindowSystemOffscreen::GetMonitors() {
+    return monitors.empty() ? TwWindowSystem::GetMonitors() : monitors;
+}
+
 void TwWindowSystemOffscreen::EnableInput(bool mouse, bool keyboard) {
     mouseInput = mouse;
     keyboardInput = keyboard;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 class TwNativeWindowOffscreen;
@@ -28,6 +29,8 @@ public:
     TwString GetDescription() override { return TwString("Off-screen window-system"); }
     void RegisterWindowClass(TwWindows* owner) override;
     TwRect GetWorkArea() override;
+    // The monitors SetMonitors gave, else one monitor of the screen.
+    std::vector<TwMonitor> GetMonitors() override;
     void EnableInput(bool mouse, bool keyboard) override;
     bool IsMouseInputEnabled() override { return mouseInput; }
     bool IsKeyboardInputEnabled() override { return keyboardInput; }
@@ -49,6 +52,9 @@ public:
         cursor = screenPosition;
         inputState = state;
     }
+    // Stands for a multi-monitor screen (primary first); an empty list restores the single
+    // screen.
+    void SetMonitors(std::vector<TwMonitor> list) { monitors = std::move(list); }
     int GetWindowCount() const noexcept { return static_cast<int>(windows.size()); }
     int GetWakeUpCount() const noexcept;
 
@@ -80,6 +86,7 @@ private:
     TwNativeWindow::Handle nextHandle = 1;
     std::map<TwNativeWindow::Handle, TwNativeWindowOffscreen*> windows;
     std::map<std::string, std::string> clipboard;
+    std::vector<TwMonitor> monitors;
     mutable std::mutex workMutex;
     std::vector<Work> work; // guarded by workMutex
     int wakeUps = 0;        // guarded by workMutex

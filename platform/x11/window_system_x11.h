@@ -25,6 +25,9 @@ public:
     TwString GetDescription() override;
     void RegisterWindowClass(TwWindows* owner) override;
     TwRect GetWorkArea() override;
+    // The RandR monitors, each with its share of the desktop's work area; the screen as one
+    // monitor when the server lists none.
+    std::vector<TwMonitor> GetMonitors() override;
     void EnableInput(bool mouse, bool keyboard) override;
     bool IsMouseInputEnabled() override;
     bool IsKeyboardInputEnabled() override;

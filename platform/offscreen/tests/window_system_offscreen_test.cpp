@@ -112,3 +112,22 @@ TEST_F(TwWindowSystemOffscreenTest, ClipboardKeepsTextAndOneNamedFormat) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TwWindowSystemOffscreenMonitorsTest, StandsForTheMonitorsItIsGiven) {
+    TwWindowSystemOffscreen system;
+    const TwRect screen{0, 0, TwWindowSystemOffscreen::ScreenSize.width - 1,
+                        TwWindowSystemOffscreen::ScreenSize.height - 1};
+    ASSERT_EQ(system.GetMonitors().size(), 1u);
+    EXPECT_EQ(system.GetWorkAreaAt(TwPoint{5000, 5000}), screen);
+
+    const TwRect right{1920, 0, 3199, 1023};
+    system.SetMonitors({TwMonitor{screen, screen, true}, TwMonitor{right, right, false}});
+    EXPECT_EQ(system.GetWorkAreaAt(TwPoint{2000, 10}), right);
+    EXPECT_EQ(system.GetPrimaryWorkArea(), screen);
+    system.SetMonitors({});
+    EXPECT_EQ(system.GetMonitors().size(), 1u);
+}
+
+} // namespace

@@ -28,6 +28,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 
@@ -261,6 +262,51 @@ int OwnSegments() {
         count += creator == static_cast<long>(getpid()) ? 1 : 0;
     }
     return count;
+}
+
+TEST_F(TwWindowSystemX11Test, MonitorsComeFromTheServersList) {
+    const std::vector<TwMonitor> before = System().GetMonitors();
+    ASSERT_FALSE(before.empty());
+    EXPECT_TRUE(before.front().primary);
+    for (const TwMonitor& monitor : before) {
+        EXPECT_GE(monitor.workArea.left, monitor.area.left);
+        EXPECT_LE(monitor.workArea.right, monitor.area.right);
+        EXPECT_GE(monitor.workArea.top, monitor.area.top);
+        EXPECT_LE(monitor.workArea.bottom, monitor.area.bottom);
+    }
+
+    // Two monitors of the left and right halves of the screen, added as another client would.
+    Display* display = host->display;
+    const Window root = DefaultRootWindow(display);
+    const int halfWidth = DisplayWidth(display, DefaultScreen(display)) / 2;
+    const int height = DisplayHeight(display, DefaultScreen(display));
+    const Atom names[2] = {XInternAtom(display, "TW-LEFT", False),
+                           XInternAtom(display, "TW-RIGHT", False)};
+    for (int index = 0; index < 2; ++index) {
+        XRRMonitorInfo* monitor = XRRAllocateMonitor(display, 0);
+        monitor->name = names[index];
+        monitor->x = index * halfWidth;
+        monitor->width = halfWidth;
+        monitor->height = height;
+        monitor->mwidth = 100;
+        monitor->mheight = 100;
+        XRRSetMonitor(display, root, monitor);
+        XRRFreeMonitors(monitor);
+    }
+    XSync(display, False);
+    const std::vector<TwMonitor> after = System().GetMonitors();
+    for (const Atom name : names) {
+        XRRDeleteMonitor(display, root, name);
+    }
+    XSync(display, False);
+
+    auto listed = [&](const TwRect& area) {
+        return std::any_of(after.begin(), after.end(),
+                           [&](const TwMonitor& monitor) { return monitor.area == area; });
+    };
+    EXPECT_TRUE(listed(TwRect{0, 0, halfWidth - 1, height - 1}));
+    EXPECT_TRUE(listed(TwRect{halfWidth, 0, 2 * halfWidth - 1, height - 1}));
+    EXPECT_EQ(System().GetMonitors().size(), before.size()) << "the added monitors are gone";
 }
 
 TEST_F(TwWindowSystemX11Test, SharedImageSegmentsGoWithResizeAndDestroy) {
