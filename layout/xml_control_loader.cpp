@@ -49,9 +49,9 @@ std::unique_ptr<Number> MakeNumber() {
 }
 
 // A double-valued class made with (own value, minimum, maximum).
-template <typename T, double Initial, double Minimum, double Maximum>
-std::unique_ptr<T> MakeDouble() {
-    return std::make_unique<T>(TwValueStorage<double>(Initial), Minimum, Maximum);
+template <typename T>
+std::unique_ptr<T> MakeDouble(double initial, double minimum, double maximum) {
+    return std::make_unique<T>(TwValueStorage<double>(initial), minimum, maximum);
 }
 
 // An enumeration held inside the value, starting at its first constant.
@@ -154,21 +154,27 @@ void TwControl::TwXmlLoader::RegisterAll() {
     AddValueCreator<Value<TwValueNumber<double, double, 0, 0>>>(
         "double", &MakeNumber<TwValueNumber<double, double, 0, 0>>);
     AddValueCreator<Value<TwValueStepDouble>>("stepdouble", &MakeWithOwnValue<TwValueStepDouble>);
-    AddValueCreator<Value<TwValuePercents>>("percents",
-                                            &MakeDouble<TwValuePercents, 0.0, 0.0, 1.0>);
+    AddValueCreator<Value<TwValuePercents>>(
+        "percents", +[] { return MakeDouble<TwValuePercents>(0.0, 0.0, 1.0); });
     AddValueCreator<Value<TwValueSignalGeneratorShape>>(
         "signalgeneratorshape", &MakeWithOwnValue<TwValueSignalGeneratorShape>);
-    AddValueCreator<Value<TwValueFrequency>>("frequency",
-                                             &MakeDouble<TwValueFrequency, 1000.0, 20.0, 20000.0>);
+    AddValueCreator<Value<TwValueFrequency>>(
+        "frequency", +[] { return MakeDouble<TwValueFrequency>(1000.0, 20.0, 20000.0); });
     AddValueCreator<Value<TwValueFrequencyLog>>(
-        "frequencylog",
-        &MakeDouble<TwValueFrequencyLog, 2.0, LogFrequencyMinimum, LogFrequencyMaximum>);
+        "frequencylog", +[] {
+            return MakeDouble<TwValueFrequencyLog>(2.0, LogFrequencyMinimum, LogFrequencyMaximum);
+        });
     AddValueCreator<Value<TwValueFrequencyLinear>>(
-        "frequencylinear", &MakeDouble<TwValueFrequencyLinear, 1000.0, 20.0, 20000.0>);
-    AddValueCreator<Value<TwValueVolume>>("volume", &MakeDouble<TwValueVolume, 1.0, 0.0, 1.0>);
-    AddValueCreator<Value<TwValuePan>>("panorama", &MakeDouble<TwValuePan, 0.0, -1.0, 1.0>);
-    AddValueCreator<Value<TwValuePitch>>("pitch", &MakeDouble<TwValuePitch, 1.0, 0.25, 4.0>);
-    AddValueCreator<Value<TwValueTimeMS>>("timems", &MakeDouble<TwValueTimeMS, 1.0, 0.0, 1.0>);
+        "frequencylinear",
+        +[] { return MakeDouble<TwValueFrequencyLinear>(1000.0, 20.0, 20000.0); });
+    AddValueCreator<Value<TwValueVolume>>(
+        "volume", +[] { return MakeDouble<TwValueVolume>(1.0, 0.0, 1.0); });
+    AddValueCreator<Value<TwValuePan>>(
+        "panorama", +[] { return MakeDouble<TwValuePan>(0.0, -1.0, 1.0); });
+    AddValueCreator<Value<TwValuePitch>>(
+        "pitch", +[] { return MakeDouble<TwValuePitch>(1.0, 0.25, 4.0); });
+    AddValueCreator<Value<TwValueTimeMS>>(
+        "timems", +[] { return MakeDouble<TwValueTimeMS>(1.0, 0.0, 1.0); });
     AddValueCreator<Value<TwValueEnum<TwStdIcon>>>("stdicon", &MakeEnum<TwStdIcon>);
     AddValueCreator<Value<TwValueEnum<TwStdBitmap>>>("stdbitmap", &MakeEnum<TwStdBitmap>);
     AddValueCreator<Value<TwValueEnum<TwStdCursor>>>("stdcursor", &MakeEnum<TwStdCursor>);
