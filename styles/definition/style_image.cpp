@@ -6,8 +6,8 @@
 #include "foundation/core/report.h"
 #include "foundation/format/format.h"
 #include "styles/base/base_style.h"
-#include "styles/definition/definition_names.h"
 #include "styles/definition/definition_values.h"
+#include "xml/values/name_table_gui.h"
 #include "xml/xml_item.h"
 
 namespace {
@@ -301,7 +301,7 @@ void TwCaptionRecord::Read(const TwXMLItem& item, TwBaseStyle& style) {
     bar.Read(item, style);
     textColor = TwReadDefinitionColor(item, "captiontextcolor", TwColor{255, 255, 255, 255});
     textOp = ParseColorOp(item.GetAttribute(TwString("captiontextop")));
-    font = TwParseStdFontName(item.GetAttribute(TwString("captionfont")));
+    font = TwStdFont::ParseName(item.GetAttribute(TwString("captionfont")));
     const double factorY = style.GetResizeFactorY();
     const TwString heightText = item.GetRequiredAttribute(TwString("captionheight"));
     captionHeight =
