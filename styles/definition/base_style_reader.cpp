@@ -284,6 +284,18 @@ void ReadContentRendering(TwBaseStyle& style, TwXMLItem& root) {
 
 } // namespace
 
+void TwBaseStyle::Initialize(TwWindows* owner) {
+    TwStyle::Initialize(owner);
+    if (!HasResources()) {
+        LoadDefaultResources();
+    }
+    TwReadBaseStyleDefinition(*this);
+}
+
+void TwBaseStyle::LoadDefaultResources() {
+    TwThrow("Style resources have not been loaded.");
+}
+
 void TwReadBaseStyleDefinition(TwBaseStyle& style) {
     TwXMLItem& root = style.GetResources().GetDirectory();
     ReadMainColors(style, root);

@@ -5,7 +5,8 @@
 
 class TwBaseStyle;
 
-// Reads the definition of the style's pack. The style must have a pack (else "Style resources
+// Reads the definition of the style's pack (the body of TwBaseStyle::Initialize, defined in this
+// folder's base_style_reader.cpp). The style must have a pack (else "Style resources
 // have not been loaded."). Fonts read from the pack's memory, so the pack must outlive them.
 //
 // Failures throw TwException and leave the tables read so far with their new values: a missing

@@ -60,9 +60,14 @@ protected:
     NullDrawingStyle style;
 };
 
-TEST_F(TwBaseStyleReaderTest, NeedsAPack) {
+TEST_F(TwBaseStyleReaderTest, InitializeNeedsAPackAndReadsIt) {
     EXPECT_EQ(MessageOf([&] { TwReadBaseStyleDefinition(style); }),
               "Style resources have not been loaded.");
+    EXPECT_EQ(MessageOf([&] { style.Initialize(nullptr); }),
+              "Style resources have not been loaded.");
+    LoadPack(style, Definition{}.Pack());
+    style.Initialize(nullptr);
+    EXPECT_EQ(style.GetIconColor(), (TwColor{0x30, 0x20, 0x10, 0xFF}));
 }
 
 // ---- control sizes ----
