@@ -3,6 +3,7 @@
 #include "styles/definition/base_style_reader.h"
 
 #include "styles/tests/definition_test_pack.h"
+#include "xml/resource_library.h"
 #include "xml/values/name_table_gui.h"
 #include "xml/xml_item.h"
 
@@ -15,6 +16,18 @@ namespace {
 using namespace definition_test;
 
 constexpr TwColor White{255, 255, 255, 255};
+
+// The bytes of the font the project's pack embeds.
+const std::string& PackFont() {
+    static const std::string bytes = [] {
+        TwResourceLibrary pack;
+        pack.LoadFromFile(TwString(TW_STYLE_PACK_FILE));
+        TwResourceLibrary::Resource& font = pack.GetResource(TwString("fontsans"));
+        const auto* data = reinterpret_cast<const char*>(font.stream.GetData());
+        return std::string(data, static_cast<std::size_t>(font.stream.GetSize()));
+    }();
+    return bytes;
+}
 
 // The parts of a definition; each test replaces what it is about.
 struct Definition {
@@ -33,7 +46,7 @@ struct Definition {
     bool withCursors = true;
 
     std::string Pack() const {
-        std::vector<Resource> resources{{"font", ReadFile(TW_TEST_FONT_FILE), ""},
+        std::vector<Resource> resources{{"font", PackFont(), ""},
                                         {"iconclose", TgaImage(8, 8, White), ""}};
         if (withCursors) {
             for (int cursor = 0; cursor < TwStdCursor::Count; ++cursor) {
