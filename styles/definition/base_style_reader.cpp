@@ -177,10 +177,16 @@ bool OpenFace(TwFont& font, const TwXMLItem& element, double factor, const TwBas
         } catch (const TwException&) {
             continue;
         }
-        height = static_cast<float>(TwReadDefinitionReal(*face, "height", height * factor) *
-                                    factor * style.GetResizeFactorY());
-        width = static_cast<float>(TwReadDefinitionReal(*face, "width", width * factor) * factor *
-                                   style.GetResizeFactorX());
+        // A face's own size is scaled like the font child's; without one the child's size,
+        // already scaled, stands.
+        if (face->FindAttribute(TwString("height")) != nullptr) {
+            height = static_cast<float>(TwReadDefinitionReal(*face, "height", 0.0) * factor *
+                                        style.GetResizeFactorY());
+        }
+        if (face->FindAttribute(TwString("width")) != nullptr) {
+            width = static_cast<float>(TwReadDefinitionReal(*face, "width", 0.0) * factor *
+                                       style.GetResizeFactorX());
+        }
         return true;
     }
     return false;

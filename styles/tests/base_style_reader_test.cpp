@@ -226,6 +226,22 @@ TEST_F(TwBaseStyleReaderTest, FontsTakeTheirSizesAndLarge4DefaultsToThreeTimesLa
               style.GetFontSlot(TwStdFont::Normal).font.GetTransform());
 }
 
+TEST_F(TwBaseStyleReaderTest, InstalledFacesComeFirstAndAreScaledOnce) {
+    Definition definition;
+    definition.root += R"( ResizeY="2")";
+    definition.fonts.replace(definition.fonts.find("<normal id=\"font\" height=\"13\"/>"), 31,
+                             R"(<normal id="font" height="13"><face name=""/>
+                                <face name="DejaVu Sans"/></normal>)");
+    definition.fonts.replace(definition.fonts.find("<small id=\"font\" height=\"10\"/>"), 30,
+                             R"(<small id="font" height="10"><face name="DejaVu Sans" height="7"/>
+                                </small>)");
+    Read(definition);
+    // Without its own height a face keeps the child's scaled height: 13 * 2, not 13 * 2 * 2.
+    EXPECT_FLOAT_EQ(-style.GetFontSlot(TwStdFont::Normal).font.GetRequestedHeight(), 26.0);
+    EXPECT_FLOAT_EQ(-style.GetFontSlot(TwStdFont::Small).font.GetRequestedHeight(), 14.0);
+    EXPECT_TRUE(style.GetFontSlot(TwStdFont::Small).font.IsOpen());
+}
+
 TEST_F(TwBaseStyleReaderTest, RefusedFontSizesShrinkAndGiveUpWithAClearError) {
     Definition definition;
     // The font engine refuses heights above 100000 pixels: 200000 is accepted after 7 tries.
