@@ -20,7 +20,7 @@ std::int64_t RoundHalfUp(double value) {
 
 TwProgressBar::TwProgressBar(TwControl* parent, const TwString& name, double minimum,
                              double maximum)
-    : TwControl(parent, name), minimum(minimum), maximum(maximum), position(minimum) {
+    : TwControl(parent, name), minimum(minimum), maximum(maximum), barPosition(minimum) {
     tabStop = false;
     hitTestsToParent = true;
     controlType = TwControlTypeProgressBar;
@@ -43,7 +43,7 @@ double TwProgressBar::ToFraction(double x) const {
 
 double TwProgressBar::GetFraction() const {
     const TwRootLock guard(*this, TwRootLock::Shared);
-    return ToFraction(position);
+    return ToFraction(barPosition);
 }
 
 std::int32_t TwProgressBar::GetPercentage() const {
@@ -53,12 +53,12 @@ std::int32_t TwProgressBar::GetPercentage() const {
 
 void TwProgressBar::SetPosition(double x) {
     const TwRootLock guard(*this, TwRootLock::Exclusive);
-    if (x == position) {
+    if (x == barPosition) {
         return;
     }
-    const double before = ToFraction(position);
+    const double before = ToFraction(barPosition);
     const double after = ToFraction(x);
-    position = x;
+    barPosition = x;
     if (RoundHalfUp(100.0 * before) == RoundHalfUp(100.0 * after)) {
         const TwPoint extent = GetEffectiveSize();
         const auto column = [&](double fraction) {
@@ -82,8 +82,8 @@ void TwProgressBar::SetRange(double newMinimum, double newMaximum, double newPos
 
 double TwProgressBar::Advance(double step) {
     const TwRootLock guard(*this, TwRootLock::Exclusive);
-    SetPosition(position + step);
-    return position;
+    SetPosition(barPosition + step);
+    return barPosition;
 }
 
 void TwProgressBar::DrawContents(TwDrawer& drawer) {
@@ -113,6 +113,6 @@ void TwProgressBar::LoadFromXml(TwXMLItem& element) {
         maximum = StringToDouble(attribute->value);
     }
     if (const TwAttribute* attribute = element.FindAttribute("value")) {
-        position = StringToDouble(attribute->value);
+        barPosition = StringToDouble(attribute->value);
     }
 }

@@ -34,10 +34,10 @@ public:
 
     double GetMinimum() const noexcept { return minimum; }
     double GetMaximum() const noexcept { return maximum; }
-    double GetPosition() const noexcept { return position; }
+    double GetPosition() const noexcept { return barPosition; }
 
 private:
     double minimum;
     double maximum;
-    double position;
+    double barPosition; // the progress position (position is the control's place)
 };
