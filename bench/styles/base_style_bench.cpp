@@ -28,26 +28,27 @@ class FlatBaseStyle final : public TwBaseStyle {
 public:
     FlatBaseStyle() {
         SetRenderer(std::make_unique<TwRenderer>(*this));
-        const std::uint32_t colours[TwStdColorCount] = {0xFF101010, 0xFF606870, 0xFF3070C0,
-                                                        0xFFE0E4E8, 0xFF202428, 0xFFC03030,
-                                                        0xFF30C030, 0xFF3030C0};
-        for (int id = 0; id < TwStdColorCount; ++id) {
-            SetColor(static_cast<TwStdColor>(id), TwColor::FromValue(colours[id]));
+        const std::uint32_t colours[TwStdColor::Count] = {0xFF101010, 0xFF606870, 0xFF3070C0,
+                                                          0xFFE0E4E8, 0xFF202428, 0xFFC03030,
+                                                          0xFF30C030, 0xFF3030C0};
+        for (int id = 0; id < TwStdColor::Count; ++id) {
+            SetColor(static_cast<TwStdColor::Value>(id), TwColor::FromValue(colours[id]));
         }
         SetStateAlphaFactors({0.5f, 1.0f, 0.9f, 0.8f});
-        for (int type = 0; type < TwControlTypeCount; ++type) {
+        for (int type = 0; type < TwControlType::Count; ++type) {
             SetContentRendering(
-                type, {static_cast<std::int8_t>(type == TwControlTypeEdit ? 1 : -1), 100});
+                type, {static_cast<std::int8_t>(type == TwControlType::Edit ? 1 : -1), 100});
         }
     }
 
     TwStyleDescription& GetDescription(TwStyleDescription& description) override {
         return description;
     }
-    std::int32_t GetCaptionHeight(TwControlType, TwCaptionType captionType, bool) override {
-        return captionType != TwCaptionTypeNone ? CaptionHeight : 0;
+    std::int32_t GetCaptionHeight(TwControlType::Value, TwCaptionType::Value captionType,
+                                  bool) override {
+        return captionType != TwCaptionType::NoCaption ? CaptionHeight : 0;
     }
-    void GetBorderSizes(TwControlType, bool inner, std::int32_t& borderX,
+    void GetBorderSizes(TwControlType::Value, bool inner, std::int32_t& borderX,
                         std::int32_t& borderY) override {
         borderX = borderY = inner ? Border + 1 : Border;
     }
@@ -58,16 +59,16 @@ public:
         TwRect area;
         ComputeClientRects(control, client, area);
         const TwPoint size = control.GetEffectiveSize();
-        GetColor(colour, TwStdColorLight, &control, state);
+        GetColor(colour, TwStdColor::Light, &control, state);
         drawer.FillRectangle(0, 0, size.x - 1, size.y - 1, colour, TwColorOp::Copy);
-        GetColor(colour, TwStdColorShape, &control, state);
+        GetColor(colour, TwStdColor::Shape, &control, state);
         drawer.Rectangle(0, 0, size.x - 1, size.y - 1, colour, TwColorOp::Alphablend);
-        if (control.captionType != TwCaptionTypeNone) {
-            GetColor(colour, TwStdColorHighlight, &control, state);
+        if (control.captionType != TwCaptionType::NoCaption) {
+            GetColor(colour, TwStdColor::Highlight, &control, state);
             drawer.FillRectangle(Border, Border, size.x - 1 - Border, client.top - 1, colour,
                                  TwColorOp::Alphablend);
         }
-        GetColor(colour, TwStdColorText, &control, state);
+        GetColor(colour, TwStdColor::Text, &control, state);
         drawer.FillRectangle(client.left + 2, client.top + 2, client.right - 2, client.top + 4,
                              colour, TwColorOp::Alphablend);
     }
@@ -75,10 +76,10 @@ public:
     double TrackerPositionToValue(TwControl&, std::int32_t) override { return 0.0; }
     TwRect& GetValueButtonRect(TwRect& rect, TwControl&) override { return rect; }
     std::int32_t ScrollBarMouse(TwControl&, const TwSystemEvent&) override { return 0; }
-    TwStdCursor ScrollBarCursor(TwControl&, std::int32_t, std::int32_t) override {
-        return TwStdCursorArrow;
+    TwStdCursor::Value ScrollBarCursor(TwControl&, std::int32_t, std::int32_t) override {
+        return TwStdCursor::Arrow;
     }
-    void DrawCheckMark(TwControl&, TwDrawer&, TwCheckBoxState, const TwRect&) override {}
+    void DrawCheckMark(TwControl&, TwDrawer&, TwCheckBoxState::Value, const TwRect&) override {}
     void DrawListItem(TwControl&, TwDrawer&, const TwRect&, std::int32_t, bool) override {}
     void DrawTreeExpander(TwControl&, TwDrawer&, const TwRect&, std::int32_t, std::int32_t,
                           bool) override {}
@@ -99,18 +100,18 @@ public:
         TwSetWindows(&windows);
         style.Initialize(&windows);
         window.style = &style;
-        window.controlType = TwControlTypeWindow;
-        window.captionType = TwCaptionTypeNormal;
+        window.controlType = TwControlType::Window;
+        window.captionType = TwCaptionType::Normal;
         window.size = {Width, Height};
         const std::int32_t cellWidth = (Width - 2 * Border) / Columns;
         const std::int32_t cellHeight = (Height - CaptionHeight - Border) / Rows;
-        const std::int32_t types[] = {TwControlTypeButton, TwControlTypeStatic,
-                                      TwControlTypeEdit,   TwControlTypeCheckBox,
-                                      TwControlTypeKnob,   TwControlTypePanel};
+        const std::int32_t types[] = {TwControlType::Button, TwControlType::Static,
+                                      TwControlType::Edit,   TwControlType::CheckBox,
+                                      TwControlType::Knob,   TwControlType::Panel};
         for (int index = 0; index < Columns * Rows; ++index) {
             auto* control = new TwControl(&window, TwString());
             control->controlType = types[index % 6];
-            control->captionType = index % 6 == 5 ? TwCaptionTypeSmall : TwCaptionTypeNone;
+            control->captionType = index % 6 == 5 ? TwCaptionType::Small : TwCaptionType::NoCaption;
             control->enabled = index % 7 != 0;
             control->position = {(index % Columns) * cellWidth + 2,
                                  (index / Columns) * cellHeight + 2};

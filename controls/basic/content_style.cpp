@@ -18,10 +18,10 @@ TwFont* TwContentStyle::GetFont(std::int32_t fontId) const {
 }
 
 TwColor TwContentStyle::GetColor(std::int32_t colorId) const {
-    if (bound == nullptr || colorId < 0 || colorId >= TwStdColorCount) {
+    if (bound == nullptr || colorId < 0 || colorId >= TwStdColor::Count) {
         return NeutralText;
     }
-    return bound->GetColor(static_cast<TwStdColor>(colorId));
+    return bound->GetColor(static_cast<TwStdColor::Value>(colorId));
 }
 
 std::int32_t TwContentStyle::GetSize(TwStyleSize id) const {
@@ -33,15 +33,15 @@ std::int32_t TwContentStyle::GetStateAlpha() const {
 }
 
 TwBitmap* TwContentStyle::GetIcon(std::int32_t icon) const {
-    if (bound == nullptr || icon < 0 || icon >= TwStdIconCount) {
+    if (bound == nullptr || icon < 0 || icon >= TwStdIcon::Count) {
         return nullptr;
     }
-    return bound->GetIcon(static_cast<TwStdIcon>(icon));
+    return bound->GetIcon(static_cast<TwStdIcon::Value>(icon));
 }
 
 TwBitmap* TwContentStyle::GetStdBitmap(std::int32_t bitmap) const {
-    if (bound == nullptr || bitmap < 0 || bitmap >= TwStdBitmapCount) {
+    if (bound == nullptr || bitmap < 0 || bitmap >= TwStdBitmap::Count) {
         return nullptr;
     }
-    return bound->GetStdBitmap(static_cast<TwStdBitmap>(bitmap));
+    return bound->GetStdBitmap(static_cast<TwStdBitmap::Value>(bitmap));
 }

@@ -88,7 +88,7 @@ void TwControlContent::DrawDecoration(TwDrawer& drawer) {
         return;
     }
     const TwContentStyle style(drawer);
-    TwColor shape = style.GetColor(TwStdColorShape);
+    TwColor shape = style.GetColor(TwStdColor::Shape);
     shape.red = static_cast<std::uint8_t>(255 - shape.red);
     shape.green = static_cast<std::uint8_t>(255 - shape.green);
     shape.blue = static_cast<std::uint8_t>(255 - shape.blue);

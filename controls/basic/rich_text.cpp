@@ -67,7 +67,7 @@ void TwSTML::Draw(TwDrawer& drawer, const TwRect& rect, std::int32_t fontId, TwC
     if (font == nullptr || source.IsEmpty()) {
         return;
     }
-    const TwColor drawn = colour.ToValue() != 0 ? colour : style.GetColor(TwStdColorText);
+    const TwColor drawn = colour.ToValue() != 0 ? colour : style.GetColor(TwStdColor::Text);
     drawer.AlignedTextOut(font, rect.left, rect.top, rect.right, rect.bottom, source, LayoutFlags(),
                           drawn, TwColorOp::Alphablend);
 }

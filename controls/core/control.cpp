@@ -175,7 +175,7 @@ TwControl::~TwControl() {
 
 TwSpacer::TwSpacer(TwControl* parent, const TwString& name, std::int32_t width, std::int32_t height)
     : TwControl(parent, name) {
-    controlType = TwControlTypeEmpty;
+    controlType = TwControlType::Empty;
     minClientSize = {width, height};
     layoutRatio = {0, 0};
 }
@@ -554,10 +554,10 @@ void TwControl::OnClosed() {
 // What the renderer reads
 
 std::int32_t TwControl::GetOwnBufferMode() const {
-    if (controlType == TwControlTypeEmpty) {
+    if (controlType == TwControlType::Empty) {
         return 0;
     }
-    return controlType == TwControlTypeWindow ? 2 : 1;
+    return controlType == TwControlType::Window ? 2 : 1;
 }
 
 TwRenderedControl* TwControl::GetRenderParent() const {

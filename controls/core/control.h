@@ -185,9 +185,9 @@ public:
     std::uint8_t painting = 0;
     TwString caption;
     std::unique_ptr<TwContentRef, TwContentRefDeleter> captionContent;
-    std::int32_t captionType = TwCaptionTypeNone;
-    std::int32_t controlType = TwControlTypeControl;
-    std::int32_t font = TwStdFontNormal;          // XML "font"
+    std::int32_t captionType = TwCaptionType::NoCaption;
+    std::int32_t controlType = TwControlType::Control;
+    std::int32_t font = TwStdFont::Normal;        // XML "font"
     std::uint8_t captionButtonMask = 15;          // bit 3 (value 8): the help button
     std::vector<TwCaptionButton*> captionButtons; // owned
     TwString help;                                // XML "help"
@@ -242,7 +242,7 @@ public:
     virtual void UpdateClipRect();
     // After the native window of a top window was resized. Empty here.
     virtual void OnWindowResized();
-    virtual TwColor& GetColor(TwColor& colour, TwStdColor index);
+    virtual TwColor& GetColor(TwColor& colour, TwStdColor::Value index);
     virtual std::uint8_t GetDrawState();
     void DrawDecoration(TwDrawer& drawer) override;
     void DrawContents(TwDrawer& drawer) override;
@@ -267,7 +267,8 @@ public:
     virtual void ResetHover();
     virtual void OnMouseEnter();
     virtual void OnMouseLeave();
-    // The TwStdCursor the point (control coordinates) shows; a non-null override replaces it.
+    // The TwStdCursor the point (control coordinates) shows; a non-null override replaces
+    // it.
     virtual std::int32_t HitTest(std::int32_t x, std::int32_t y, TwCursor*& cursorOverride);
     // Calls the closed callback with the control.
     virtual void OnClosed();

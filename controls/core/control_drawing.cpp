@@ -9,7 +9,7 @@
 // ---------------------------------------------------------------------------------------------
 // Drawing hooks
 
-TwColor& TwControl::GetColor(TwColor& colour, TwStdColor index) {
+TwColor& TwControl::GetColor(TwColor& colour, TwStdColor::Value index) {
     if (TwStyle* current = GetStyle()) {
         current->GetColor(colour, index, this, GetDrawState());
     }
@@ -189,7 +189,7 @@ void TwControl::NotifyHidden() {
 
 TwControl* TwControl::GetDrawingControl() {
     TwControl* control = this;
-    while (control != nullptr && control->controlType == TwControlTypeEmpty) {
+    while (control != nullptr && control->controlType == TwControlType::Empty) {
         control = control->parent;
     }
     return control;

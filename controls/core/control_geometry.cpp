@@ -181,10 +181,10 @@ void TwControl::SetDefaultSize() {
 void TwControl::SetOrientation(std::int32_t orientation) {
     TwRootLock guard(*this, TwRootLock::Exclusive);
     if (orientation == 1) {
-        controlType = TwControlTypeHScrollBar;
+        controlType = TwControlType::HScrollBar;
         layoutRatio = {100, 0};
     } else {
-        controlType = TwControlTypeVScrollBar;
+        controlType = TwControlType::VScrollBar;
         layoutRatio = {0, 100};
     }
     SetDefaultSize();
@@ -280,7 +280,8 @@ void TwControl::UpdateLayoutAreas() {
 void TwControl::UpdateClipRect() {
     TwRootLock guard(*this, TwRootLock::Exclusive);
     constexpr std::uint8_t helpBit = 8;
-    if (captionType != TwCaptionTypeNone && (captionButtonMask & helpBit) != 0 && !useParentHelp) {
+    if (captionType != TwCaptionType::NoCaption && (captionButtonMask & helpBit) != 0 &&
+        !useParentHelp) {
         UpdateHelpButton();
     }
     if (TwStyle* current = GetStyle()) {
@@ -463,13 +464,13 @@ void TwControl::SetControlType(std::int32_t type) {
 }
 
 void TwControl::SetButtonBackground(bool value) {
-    SetControlType(value ? TwControlTypeButton : TwControlTypeNoBackground);
+    SetControlType(value ? TwControlType::Button : TwControlType::NoBackground);
 }
 
 void TwControl::MakeDefault() {
     TwRootLock guard(*this, TwRootLock::Exclusive);
     classFlags |= DefaultControlFlag;
-    SetFont(TwStdFontBold);
+    SetFont(TwStdFont::Bold);
     AddFallbackHandler();
 }
 

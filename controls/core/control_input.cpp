@@ -52,19 +52,19 @@ bool IsNavigationKey(int key) noexcept {
 // The standard cursor of the window system that shows a style cursor code.
 int StandardCursorFor(std::int32_t code) noexcept {
     switch (code) {
-    case TwStdCursorWait:
+    case TwStdCursor::Wait:
         return TwWindowSystem::WaitCursor;
-    case TwStdCursorCross:
-    case TwStdCursorSize:
-    case TwStdCursorMove:
+    case TwStdCursor::Cross:
+    case TwStdCursor::Size:
+    case TwStdCursor::Move:
         return TwWindowSystem::CrossCursor;
-    case TwStdCursorIBeam:
+    case TwStdCursor::IBeam:
         return TwWindowSystem::TextCursor;
-    case TwStdCursorLink:
+    case TwStdCursor::Link:
         return TwWindowSystem::HandCursor;
-    case TwStdCursorArrowUD:
+    case TwStdCursor::ArrowUpDown:
         return TwWindowSystem::SizeVerticalCursor;
-    case TwStdCursorArrowLR:
+    case TwStdCursor::ArrowLeftRight:
         return TwWindowSystem::SizeHorizontalCursor;
     default:
         return TwWindowSystem::ArrowCursor;
@@ -434,24 +434,24 @@ std::int32_t TwControl::HitTest(std::int32_t x, std::int32_t y, TwCursor*& curso
         const bool horizontal = (edges & (EdgeLeft | EdgeRight)) != 0;
         const bool vertical = (edges & (EdgeTop | EdgeBottom)) != 0;
         if (horizontal && vertical) {
-            return TwStdCursorSize;
+            return TwStdCursor::Size;
         }
         if (horizontal) {
-            return TwStdCursorArrowLR;
+            return TwStdCursor::ArrowLeftRight;
         }
         if (vertical) {
-            return TwStdCursorArrowUD;
+            return TwStdCursor::ArrowUpDown;
         }
-        return TwStdCursorArrow;
+        return TwStdCursor::Arrow;
     }
     if (link) {
-        return TwStdCursorLink;
+        return TwStdCursor::Link;
     }
     if (hitTestsToParent && parent != nullptr) {
         return parent->HitTest(x + windowOrigin.x - parent->windowOrigin.x,
                                y + windowOrigin.y - parent->windowOrigin.y, cursorOverride);
     }
-    return TwStdCursorArrow;
+    return TwStdCursor::Arrow;
 }
 
 bool TwControl::HitTestContent(std::int32_t x, std::int32_t y) {
@@ -737,7 +737,7 @@ void TwControl::UpdateCursor(std::int32_t x, std::int32_t y) {
         return;
     }
     TwWindows* windows = GetWindows();
-    std::int32_t code = TwStdCursorArrow;
+    std::int32_t code = TwStdCursor::Arrow;
     TwCursor* cursor = nullptr;
     if (windows != nullptr && windows->GetCursorId() != -1) {
         code = windows->GetCursorId();
@@ -745,7 +745,7 @@ void TwControl::UpdateCursor(std::int32_t x, std::int32_t y) {
         code = HitTest(x, y, cursor);
     }
     if (cursor == nullptr && current != nullptr) {
-        cursor = current->GetCursor(static_cast<TwStdCursor>(code), this, GetDrawState());
+        cursor = current->GetCursor(static_cast<TwStdCursor::Value>(code), this, GetDrawState());
     }
     if (cursor != nullptr && cursor->GetBitmap() != nullptr) {
         native->SetCursor(*cursor);

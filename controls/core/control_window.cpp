@@ -63,12 +63,12 @@ void TwControl::InitWindow(TwControl* owner, const TwString& captionText, std::u
     movable = true;
     resizableX = true;
     resizableY = true;
-    if (controlType == TwControlTypeEmpty || controlType == TwControlTypeNoBackground ||
-        controlType == TwControlTypeControl) {
-        controlType = TwControlTypeWindow;
+    if (controlType == TwControlType::Empty || controlType == TwControlType::NoBackground ||
+        controlType == TwControlType::Control) {
+        controlType = TwControlType::Window;
     }
-    if (captionType == TwCaptionTypeNone) {
-        captionType = TwCaptionTypeLarge;
+    if (captionType == TwCaptionType::NoCaption) {
+        captionType = TwCaptionType::Large;
     }
     position = windowPosition;
     size = TwPoint{std::max(ScaleX(windowSize.width), 1), std::max(ScaleY(windowSize.height), 1)};

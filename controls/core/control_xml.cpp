@@ -11,7 +11,7 @@
 namespace {
 
 // Identifier texts; the position is the value.
-constexpr std::array<const char*, TwControlTypeCount> ControlTypeNames{
+constexpr std::array<const char*, TwControlType::Count> ControlTypeNames{
     "empty",       "nobackground",  "window",   "panel",    "control",     "static",
     "button",      "captionbutton", "checkbox", "tracker",  "rotator",     "knob",
     "hscrollbar",  "vscrollbar",    "edit",     "switcher", "progressbar", "listbox",
@@ -102,7 +102,7 @@ void TwControl::LoadFromXml(TwXMLItem& element) {
     read.Text("layoutplacement",
               [&](const TwString& text) { layoutPlacement = TwParseAlignment(text); });
     read.YesNo("layoutsaveratio", [&](bool value) { layoutSaveRatio = value; });
-    read.Text("caption", [&](const TwString& text) { SetCaption(text, TwCaptionTypeNormal); });
+    read.Text("caption", [&](const TwString& text) { SetCaption(text, TwCaptionType::Normal); });
     read.Text("captiontype",
               [&](const TwString& text) { SetCaptionType(CaptionTypeIdentifiers().Parse(text)); });
     // Only a true value acts: "showhelp"="0" leaves the help bit as it is.

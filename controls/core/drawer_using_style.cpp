@@ -8,11 +8,11 @@ TwDrawerUsingStyle::TwDrawerUsingStyle(TwControl& control, TwStyle& style)
     SetTextShadowAlpha(control.textShadow ? style.GetTextShadowAlpha(&control) : 0);
 }
 
-TwBitmap* TwDrawerUsingStyle::GetIcon(TwStdIcon icon) {
+TwBitmap* TwDrawerUsingStyle::GetIcon(TwStdIcon::Value icon) {
     return style.GetIcon(icon, &control, drawState);
 }
 
-TwBitmap* TwDrawerUsingStyle::GetStdBitmap(TwStdBitmap bitmap) {
+TwBitmap* TwDrawerUsingStyle::GetStdBitmap(TwStdBitmap::Value bitmap) {
     return style.GetStdBitmap(bitmap, &control, drawState);
 }
 
@@ -20,7 +20,7 @@ TwFont* TwDrawerUsingStyle::GetFont(std::int32_t fontId) {
     return style.GetFont(fontId == -1 ? control.font : fontId, &control, drawState);
 }
 
-TwColor TwDrawerUsingStyle::GetColor(TwStdColor id) {
+TwColor TwDrawerUsingStyle::GetColor(TwStdColor::Value id) {
     TwColor colour{};
     return style.GetColor(colour, id, &control, drawState);
 }

@@ -19,11 +19,11 @@ public:
     std::uint8_t GetDrawState() const noexcept { return drawState; }
     void SetDrawState(std::uint8_t state) noexcept { drawState = state; }
 
-    TwBitmap* GetIcon(TwStdIcon icon);
-    TwBitmap* GetStdBitmap(TwStdBitmap bitmap);
+    TwBitmap* GetIcon(TwStdIcon::Value icon);
+    TwBitmap* GetStdBitmap(TwStdBitmap::Value bitmap);
     // Font -1: the control's own font.
     TwFont* GetFont(std::int32_t fontId);
-    TwColor GetColor(TwStdColor id);
+    TwColor GetColor(TwStdColor::Value id);
     std::int32_t GetStyleSize(TwStyleSize id);
     // alphaenabled with the enabled bit of the draw state, else alphadisabled.
     std::int32_t GetStateAlpha();

@@ -16,15 +16,15 @@ bool TwRenderer::RecordDirtyRect(TwControl& control, const TwRect& rect) {
     }
     control.dirtyRect = TwUnionRect(control.dirtyRect, rect);
     control.dirty = 1;
-    if (control.controlType == TwControlTypeEmpty) {
+    if (control.controlType == TwControlType::Empty) {
         // No pixels of its own: the area belongs to the nearest drawing ancestor.
         TwRect moved = rect;
         TwControl* ancestor = &control;
-        while (ancestor->parent != nullptr && ancestor->controlType == TwControlTypeEmpty) {
+        while (ancestor->parent != nullptr && ancestor->controlType == TwControlType::Empty) {
             moved = TwOffsetRect(moved, ancestor->GetOffsetX(), ancestor->GetOffsetY());
             ancestor = ancestor->parent;
         }
-        if (ancestor != &control && ancestor->controlType != TwControlTypeEmpty) {
+        if (ancestor != &control && ancestor->controlType != TwControlType::Empty) {
             moved = TwIntersectRect(moved, ancestor->visibleRect);
             if (!TwIsEmptyRect(moved)) {
                 ancestor->dirtyRect = TwUnionRect(ancestor->dirtyRect, moved);
@@ -36,7 +36,7 @@ bool TwRenderer::RecordDirtyRect(TwControl& control, const TwRect& rect) {
 }
 
 void TwRenderer::DrawControl(TwControl& control, const TwRect& rect) {
-    if (control.controlType == TwControlTypeEmpty || TwIsEmptyRect(rect)) {
+    if (control.controlType == TwControlType::Empty || TwIsEmptyRect(rect)) {
         return;
     }
     PaintControl(control, rect);

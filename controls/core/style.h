@@ -5,6 +5,7 @@
 #include "foundation/string/string.h"
 #include "windows/color.h"
 #include "windows/geometry.h"
+#include "xml/values/name_table_gui.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,40 +22,8 @@ class TwWindows;
 class TwXMLItem;
 struct TwSystemEvent;
 
-// The look a control asks for (TwControl::controlType). Every per-type table of a style has
-// TwControlTypeCount entries; a type at or above it gets zero sizes.
-enum TwControlType : std::int32_t {
-    TwControlTypeEmpty = 0,
-    TwControlTypeNoBackground = 1,
-    TwControlTypeWindow = 2,
-    TwControlTypePanel = 3,
-    TwControlTypeControl = 4,
-    TwControlTypeStatic = 5,
-    TwControlTypeButton = 6,
-    TwControlTypeCaptionButton = 7,
-    TwControlTypeCheckBox = 8,
-    TwControlTypeTracker = 9,
-    TwControlTypeRotator = 10,
-    TwControlTypeKnob = 11,
-    TwControlTypeHScrollBar = 12,
-    TwControlTypeVScrollBar = 13,
-    TwControlTypeEdit = 14,
-    TwControlTypeSwitcher = 15,
-    TwControlTypeProgressBar = 16,
-    TwControlTypeListBox = 17,
-    TwControlTypeTreeControl = 18,
-    TwControlTypeTabSet = 19,
-    TwControlTypeMenu = 20,
-    TwControlTypeMenuBar = 21,
-};
-inline constexpr int TwControlTypeCount = 22;
-
-enum TwCaptionType : std::int32_t {
-    TwCaptionTypeNone = 0,
-    TwCaptionTypeSmall = 1,
-    TwCaptionTypeNormal = 2,
-    TwCaptionTypeLarge = 3,
-};
+// The control looks, caption types, standard icons, bitmaps, fonts, cursors and colours and the
+// check-box states are the named enumerations of xml/values/name_table_gui.h.
 
 // Bits of the draw-state byte (TwControl::GetDrawState).
 enum TwDrawState : std::uint8_t {
@@ -62,121 +31,6 @@ enum TwDrawState : std::uint8_t {
     TwDrawStateFocused = 2,
     TwDrawStateHighlighted = 4,
     TwDrawStatePressed = 8,
-};
-
-enum TwStdIcon : std::int32_t {
-    TwStdIconLeft,
-    TwStdIconRight,
-    TwStdIconUp,
-    TwStdIconDown,
-    TwStdIconAdd,
-    TwStdIconDelete,
-    TwStdIconMoveUp,
-    TwStdIconMoveDown,
-    TwStdIconDuplicate,
-    TwStdIconReport,
-    TwStdIconList,
-    TwStdIconEye,
-    TwStdIconPlus,
-    TwStdIconMinus,
-    TwStdIconMul,
-    TwStdIconDiv,
-    TwStdIconClose,
-    TwStdIconMaximize,
-    TwStdIconUnmaximize,
-    TwStdIconMinimize,
-    TwStdIconHelp,
-    TwStdIconCollapse,
-    TwStdIconLoad,
-    TwStdIconSave,
-    TwStdIconSaveAs,
-    TwStdIconDeleteFile,
-    TwStdIconDirectory,
-    TwStdIconDirectoryUp,
-    TwStdIconCancel,
-    TwStdIconOk,
-    TwStdIconDefault,
-    TwStdIconEnable,
-    TwStdIconPencil,
-    TwStdIconSelector,
-    TwStdIconEraser,
-    TwStdIconArrow,
-    TwStdIconClipboardCopy,
-    TwStdIconClipboardPaste,
-    TwStdIconProcess,
-    TwStdIconPlay,
-    TwStdIconPause,
-    TwStdIconZoomIn,
-    TwStdIconZoomOut,
-    TwStdIconZoomDefault,
-    TwStdIconBullet1,
-    TwStdIconBullet2,
-    TwStdIconBullet3,
-    TwStdIconCheckBoxOff,
-    TwStdIconCheckBoxOn,
-    TwStdIconCheckBoxGrayed,
-    TwStdIconWww,
-    TwStdIconMail,
-    TwStdIconPhone,
-};
-inline constexpr int TwStdIconCount = 53;
-
-enum TwStdBitmap : std::int32_t {
-    TwStdBitmapYes,
-    TwStdBitmapNo,
-    TwStdBitmapNotice,
-    TwStdBitmapQuestion,
-    TwStdBitmapExclamation,
-};
-inline constexpr int TwStdBitmapCount = 5;
-
-enum TwStdFont : std::int32_t {
-    TwStdFontNormal,
-    TwStdFontBold,
-    TwStdFontItalic,
-    TwStdFontSmall,
-    TwStdFontLarge1,
-    TwStdFontLarge2,
-    TwStdFontLarge3,
-    TwStdFontLarge4,
-};
-inline constexpr int TwStdFontCount = 8;
-
-enum TwStdCursor : std::int32_t {
-    TwStdCursorArrow,
-    TwStdCursorWait,
-    TwStdCursorCross,
-    TwStdCursorIBeam,
-    TwStdCursorLink,
-    TwStdCursorNo,
-    TwStdCursorPen,
-    TwStdCursorEraser,
-    TwStdCursorSelection,
-    TwStdCursorMove,
-    TwStdCursorSize,
-    TwStdCursorArrowUD,
-    TwStdCursorArrowLR,
-    TwStdCursorHollow,
-};
-inline constexpr int TwStdCursorCount = 14;
-
-// Colours up to TwStdColorDark follow a control's colour inversion; red, green, blue never do.
-enum TwStdColor : std::int32_t {
-    TwStdColorText,
-    TwStdColorShape,
-    TwStdColorHighlight,
-    TwStdColorLight,
-    TwStdColorDark,
-    TwStdColorRed,
-    TwStdColorGreen,
-    TwStdColorBlue,
-};
-inline constexpr int TwStdColorCount = 8;
-
-enum TwCheckBoxState : std::int32_t {
-    TwCheckBoxOff = 0,
-    TwCheckBoxOn = 1,
-    TwCheckBoxGrayed = 2,
 };
 
 // Integer metrics of a style; the names in comments are the definition keys.
@@ -249,14 +103,16 @@ public:
     virtual void Initialize(TwWindows* owner);
     // Shows the configuration window modally; true when the look changed. False here.
     virtual bool ShowConfiguration(TwControl* owner);
-    virtual TwBitmap* GetIcon(TwStdIcon icon, TwControl* control, std::uint8_t drawState) = 0;
-    virtual TwBitmap* GetStdBitmap(TwStdBitmap bitmap, TwControl* control,
+    virtual TwBitmap* GetIcon(TwStdIcon::Value icon, TwControl* control,
+                              std::uint8_t drawState) = 0;
+    virtual TwBitmap* GetStdBitmap(TwStdBitmap::Value bitmap, TwControl* control,
                                    std::uint8_t drawState) = 0;
     // Font -1 stands for the control's own font (0 without a control); the drawer resolves it.
     virtual TwFont* GetFont(std::int32_t font, TwControl* control, std::uint8_t drawState) = 0;
-    virtual TwCursor* GetCursor(TwStdCursor cursor, TwControl* control, std::uint8_t drawState) = 0;
+    virtual TwCursor* GetCursor(TwStdCursor::Value cursor, TwControl* control,
+                                std::uint8_t drawState) = 0;
     // The colour, adjusted for the control and its draw state when a control is given.
-    virtual TwColor& GetColor(TwColor& colour, TwStdColor id, TwControl* control,
+    virtual TwColor& GetColor(TwColor& colour, TwStdColor::Value id, TwControl* control,
                               std::uint8_t drawState) = 0;
     virtual std::int32_t GetSize(TwStyleSize id) = 0;
     // Opacity of the shadow under text of the control's type; 255 here.
@@ -273,7 +129,7 @@ public:
     virtual bool IsInCaption(TwControl& control, std::int32_t x, std::int32_t y) = 0;
     virtual void GetMinimalInnerSize(TwControl& control, std::int32_t& width,
                                      std::int32_t& height) = 0;
-    // Never below the type's minimal size; 0, 0 for a type of TwControlTypeCount or more.
+    // Never below the type's minimal size; 0, 0 for a type of TwControlType::Count or more.
     virtual void GetDefaultSize(TwControl& control, std::int32_t& width, std::int32_t& height) = 0;
     // The width is always 0 (a collapsed width of 0 keeps the normal width).
     virtual void GetCollapsedSize(TwControl& control, std::int32_t& width,
@@ -302,8 +158,9 @@ public:
     virtual double TrackerPositionToValue(TwControl& control, std::int32_t x) = 0;
     virtual TwRect& GetValueButtonRect(TwRect& rect, TwControl& control) = 0;
     virtual std::int32_t ScrollBarMouse(TwControl& control, const TwSystemEvent& event) = 0;
-    virtual TwStdCursor ScrollBarCursor(TwControl& control, std::int32_t x, std::int32_t y) = 0;
-    virtual void DrawCheckMark(TwControl& control, TwDrawer& drawer, TwCheckBoxState state,
+    virtual TwStdCursor::Value ScrollBarCursor(TwControl& control, std::int32_t x,
+                                               std::int32_t y) = 0;
+    virtual void DrawCheckMark(TwControl& control, TwDrawer& drawer, TwCheckBoxState::Value state,
                                const TwRect& rect) = 0;
     virtual void DrawListItem(TwControl& control, TwDrawer& drawer, const TwRect& rect,
                               std::int32_t itemFlags, bool current) = 0;
@@ -321,10 +178,10 @@ public:
                               std::int32_t orientation, bool pressed) = 0;
 
     // Table-driven styles answer these two.
-    virtual std::int32_t GetCaptionHeight(TwControlType type, TwCaptionType captionType,
-                                          bool thinBorder) = 0;
+    virtual std::int32_t GetCaptionHeight(TwControlType::Value type,
+                                          TwCaptionType::Value captionType, bool thinBorder) = 0;
     // Inner (true) or outer (false) border of a control type.
-    virtual void GetBorderSizes(TwControlType type, bool inner, std::int32_t& borderX,
+    virtual void GetBorderSizes(TwControlType::Value type, bool inner, std::int32_t& borderX,
                                 std::int32_t& borderY) = 0;
 
     TwWindows* GetOwner() const noexcept { return owner; }

@@ -96,7 +96,7 @@ TEST_F(TwContentDataTest, NaturalSizeByImagePositionWithSpacingAndBorders) {
         {TwContentImageAbove, 9, {std::max(iw, tw) + 4, ih + 9 + th + 2}},
     };
     for (const Case& c : cases) {
-        TwContentRef content = TwContentRef::FromTextWithIcon("Save", TwStdIconSave, c.position);
+        TwContentRef content = TwContentRef::FromTextWithIcon("Save", TwStdIcon::Save, c.position);
         content.MakeUnique().minimalSpacing = c.minimalSpacing;
         EXPECT_EQ(Measure(content), c.expected) << "position " << c.position;
         // At its natural width the content needs its natural height.
@@ -135,7 +135,7 @@ TEST_F(TwContentDataTest, WrappingTextTradesWidthForHeight) {
         EXPECT_EQ(single->WidthForHeight(single, *drawer, height), natural.width);
     }
     EXPECT_EQ(single->MinimalWidth(single, *drawer), natural.width);
-    const TwContentRef image = TwContentRef::FromIcon(TwStdIconSave, 0);
+    const TwContentRef image = TwContentRef::FromIcon(TwStdIcon::Save, 0);
     EXPECT_FALSE(image->IsWrappable(image));
 }
 
@@ -182,7 +182,7 @@ TEST_F(TwContentDataTest, CentredImageIsDrawnAtItsPlaceMinusTheBorders) {
 TEST_F(TwContentDataTest, LeftTopFillsTheRectangleAndTheLayoutFlagsPlaceTheText) {
     style.sizes[TwStyleSizeXBorderInTwContent] = 3;
     style.sizes[TwStyleSizeYBorderInTwContent] = 2;
-    style.colours[TwStdColorText] = TwColor{255, 255, 255, 255};
+    style.colours[TwStdColor::Text] = TwColor{255, 255, 255, 255};
     const TwContentRef content = TwContentRef::FromText("Hi", 25);
     content->Draw(content, *drawer, {10, 5, 89, 44});
     ASSERT_EQ(drawer->texts.size(), 1u);
@@ -223,7 +223,7 @@ TEST_F(TwContentDataTest, TextAndImageBandsByPosition) {
         drawer->texts.clear();
         drawer->images.clear();
         const TwContentRef content =
-            TwContentRef::FromTextWithIcon("Save", TwStdIconSave, c.position);
+            TwContentRef::FromTextWithIcon("Save", TwStdIcon::Save, c.position);
         content->Draw(content, *drawer, r);
         ASSERT_EQ(drawer->texts.size(), 1u);
         ASSERT_EQ(drawer->images.size(), 1u);
@@ -233,7 +233,7 @@ TEST_F(TwContentDataTest, TextAndImageBandsByPosition) {
 }
 
 TEST_F(TwContentDataTest, AlphaOfCustomColourAndOfDisabledIcon) {
-    TwContentRef content = TwContentRef::FromTextWithIcon("Save", TwStdIconSave, 1);
+    TwContentRef content = TwContentRef::FromTextWithIcon("Save", TwStdIcon::Save, 1);
     TwContentData& data = content.MakeUnique();
     data.colorId = -1;
     data.customColor = 0x80FF0000; // red at alpha 128
@@ -252,7 +252,7 @@ TEST_F(TwContentDataTest, AlphaOfCustomColourAndOfDisabledIcon) {
 }
 
 TEST_F(TwContentDataTest, MaskImageIsDrawnInTheMaskColour) {
-    style.colours[TwStdColorShape] = TwColor{0, 200, 0, 255};
+    style.colours[TwStdColor::Shape] = TwColor{0, 200, 0, 255};
     TwBitmap shape(TwSize{4, 4}, false);
     shape.Fill(TwColor{9, 9, 9, 255});
     TwContentRef content = TwContentRef::FromBitmap(&shape, 0);
@@ -285,7 +285,7 @@ TEST_F(TwContentDataTest, RichTextMeasuresAsItsTextAndCustomDrawMeasuresEmpty) {
 }
 
 TEST_F(TwContentDataTest, EmptyRectanglesDrawNothing) {
-    TwContentRef content = TwContentRef::FromTextWithIcon("Save", TwStdIconSave, 1);
+    TwContentRef content = TwContentRef::FromTextWithIcon("Save", TwStdIcon::Save, 1);
     content.MakeUnique().alignment = TwAlignmentCenter;
     for (const TwRect& rect : {TwRect{0, 0, -1, -1}, TwRect{10, 10, 9, 30}, TwRect{5, 5, 5, 5}}) {
         content->Draw(content, *drawer, rect);
@@ -304,7 +304,7 @@ TEST_F(TwContentDataTest, EmptyRectanglesDrawNothing) {
 TEST(TwContentDataBareDrawerTest, ABareDrawerMeasuresAndDrawsWithoutThrowing) {
     TwBitmap target(TwSize{10, 10}, false);
     TwDrawerToTwBitmap drawer(&target);
-    const TwContentRef content = TwContentRef::FromTextWithIcon("Save", TwStdIconSave, 1);
+    const TwContentRef content = TwContentRef::FromTextWithIcon("Save", TwStdIcon::Save, 1);
     std::int32_t width = -1;
     std::int32_t height = -1;
     content->Measure(content, drawer, width, height);

@@ -34,11 +34,11 @@ public:
     }
     void LoadResources(TwStream&) override {}
     void SaveResources(TwStream&) override {}
-    TwBitmap* GetIcon(TwStdIcon, TwControl*, std::uint8_t) override { return &icon; }
-    TwBitmap* GetStdBitmap(TwStdBitmap, TwControl*, std::uint8_t) override { return &icon; }
+    TwBitmap* GetIcon(TwStdIcon::Value, TwControl*, std::uint8_t) override { return &icon; }
+    TwBitmap* GetStdBitmap(TwStdBitmap::Value, TwControl*, std::uint8_t) override { return &icon; }
     TwFont* GetFont(std::int32_t, TwControl*, std::uint8_t) override { return &font; }
-    TwCursor* GetCursor(TwStdCursor, TwControl*, std::uint8_t) override { return nullptr; }
-    TwColor& GetColor(TwColor& colour, TwStdColor id, TwControl*, std::uint8_t) override {
+    TwCursor* GetCursor(TwStdCursor::Value, TwControl*, std::uint8_t) override { return nullptr; }
+    TwColor& GetColor(TwColor& colour, TwStdColor::Value id, TwControl*, std::uint8_t) override {
         colour = colours[static_cast<std::size_t>(id)];
         return colour;
     }
@@ -71,10 +71,10 @@ public:
     double TrackerPositionToValue(TwControl&, std::int32_t) override { return 0.0; }
     TwRect& GetValueButtonRect(TwRect& rect, TwControl&) override { return rect; }
     std::int32_t ScrollBarMouse(TwControl&, const TwSystemEvent&) override { return 0; }
-    TwStdCursor ScrollBarCursor(TwControl&, std::int32_t, std::int32_t) override {
-        return TwStdCursorArrow;
+    TwStdCursor::Value ScrollBarCursor(TwControl&, std::int32_t, std::int32_t) override {
+        return TwStdCursor::Arrow;
     }
-    void DrawCheckMark(TwControl&, TwDrawer&, TwCheckBoxState, const TwRect&) override {}
+    void DrawCheckMark(TwControl&, TwDrawer&, TwCheckBoxState::Value, const TwRect&) override {}
     void DrawListItem(TwControl&, TwDrawer&, const TwRect&, std::int32_t, bool) override {}
     void DrawTreeExpander(TwControl&, TwDrawer&, const TwRect&, std::int32_t, std::int32_t,
                           bool) override {}
@@ -86,8 +86,10 @@ public:
                          std::int32_t, bool, bool) override {}
     void DrawSplitter(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                       std::int32_t, bool) override {}
-    std::int32_t GetCaptionHeight(TwControlType, TwCaptionType, bool) override { return 0; }
-    void GetBorderSizes(TwControlType, bool, std::int32_t& borderX,
+    std::int32_t GetCaptionHeight(TwControlType::Value, TwCaptionType::Value, bool) override {
+        return 0;
+    }
+    void GetBorderSizes(TwControlType::Value, bool, std::int32_t& borderX,
                         std::int32_t& borderY) override {
         borderX = borderY = 0;
     }
@@ -95,6 +97,6 @@ public:
     TwFont font;
     TwBitmap icon;
     std::array<std::int32_t, TwStyleSizeCount> sizes{};
-    std::array<TwColor, TwStdColorCount> colours{};
+    std::array<TwColor, TwStdColor::Count> colours{};
     int decorations = 0;
 };

@@ -85,7 +85,7 @@ TEST_F(TwControlContentTest, ContentSizeAndPlasticSizes) {
 }
 
 TEST_F(TwControlContentTest, InvertedDecorationFillsWithTheInvertedShapeColour) {
-    style.colours[TwStdColorShape] = TwColor{10, 20, 30, 255};
+    style.colours[TwStdColor::Shape] = TwColor{10, 20, 30, 255};
     TwControlContent control(&window, TwString("pressed"));
     control.size = {8, 6};
     control.invertColors = true;
@@ -138,8 +138,8 @@ TEST_F(TwControlContentTest, ReadsTheContentAttributesOfItsElement) {
     EXPECT_EQ(content.GetText().ToUTF8(true).GetChars(), std::string("Gain"));
     EXPECT_EQ(content->kindFlags, TwContentHasText | TwContentHasImage | TwContentOwnBorders);
     EXPECT_EQ(content->imageKind, TwContentImageStdIcon);
-    EXPECT_EQ(content->imageNumber, static_cast<std::int32_t>(TwStdIconSave));
-    EXPECT_EQ(content->fontId, static_cast<std::int32_t>(TwStdFontBold));
+    EXPECT_EQ(content->imageNumber, static_cast<std::int32_t>(TwStdIcon::Save));
+    EXPECT_EQ(content->fontId, static_cast<std::int32_t>(TwStdFont::Bold));
     EXPECT_EQ(content->alignment, 10);
     EXPECT_EQ(content->borderX, 3);
     EXPECT_EQ(content->minimalSpacing, 5);

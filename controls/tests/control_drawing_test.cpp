@@ -52,8 +52,8 @@ class TwInvalidationTest : public TwControlTest {
 protected:
     TwInvalidationTest() {
         window.size = {100, 80};
-        panel->controlType = TwControlTypePanel;
-        empty->controlType = TwControlTypeEmpty;
+        panel->controlType = TwControlType::Panel;
+        empty->controlType = TwControlType::Empty;
         native = &MakeWindow(window);
         window.PreparePaint(nullptr); // nothing pending from the set-up
         native->invalidated.clear();
@@ -146,8 +146,8 @@ TwColor PixelAt(TwFakeNativeWindow& native, int x, int y) {
 TEST_F(TwInvalidationTest, OnePaintDrawsDecorationsAndContentsIntoTheBackBuffer) {
     window.Invalidate();
     window.PaintWindow();
-    const TwColor windowColour = TwFakeStyle::TypeColour(TwControlTypeControl);
-    const TwColor panelColour = TwFakeStyle::TypeColour(TwControlTypePanel);
+    const TwColor windowColour = TwFakeStyle::TypeColour(TwControlType::Control);
+    const TwColor panelColour = TwFakeStyle::TypeColour(TwControlType::Panel);
     EXPECT_EQ(PixelAt(*native, 1, 1), windowColour);
     EXPECT_EQ(PixelAt(*native, 5, 5), panelColour);                // the panel's frame
     EXPECT_EQ(PixelAt(*native, 8, 8), TwFakeStyle::ContentColour); // its client area
@@ -165,14 +165,14 @@ TEST_F(TwInvalidationTest, OnePaintDrawsDecorationsAndContentsIntoTheBackBuffer)
 }
 
 TEST_F(TwInvalidationTest, ACollapsedControlDrawsItsDecorationButNotItsContents) {
-    panel->captionType = TwCaptionTypeNormal;
+    panel->captionType = TwCaptionType::Normal;
     panel->SetCollapsed(true);
     window.Invalidate();
     window.PaintWindow();
     EXPECT_EQ(panel->contentDraws, 0);
     EXPECT_NE(std::find(style->decorated.begin(), style->decorated.end(), panel),
               style->decorated.end());
-    EXPECT_EQ(PixelAt(*native, 6, 6), TwFakeStyle::TypeColour(TwControlTypePanel));
+    EXPECT_EQ(PixelAt(*native, 6, 6), TwFakeStyle::TypeColour(TwControlType::Panel));
 }
 
 TEST_F(TwInvalidationTest, ADrawScopeLendsADrawerBoundToTheControl) {

@@ -46,8 +46,8 @@ class TwVisibleRectTest : public TwControlTest {
 protected:
     TwVisibleRectTest() {
         window.size = {100, 80};
-        window.controlType = TwControlTypeWindow;
-        panel->controlType = TwControlTypePanel;
+        window.controlType = TwControlType::Window;
+        panel->controlType = TwControlType::Panel;
         MakeWindow(window);
     }
 
@@ -80,8 +80,8 @@ TEST_F(TwVisibleRectTest, AChildOutsideItsParentsLayoutAreaIsNeitherVisibleNorHi
 TEST_F(TwControlGeometryTest, CaptionAndClientControlShapeTheAreas) {
     TwControl window(nullptr, "W");
     window.size = {100, 80};
-    window.controlType = TwControlTypeWindow;
-    window.captionType = TwCaptionTypeSmall;
+    window.controlType = TwControlType::Window;
+    window.captionType = TwCaptionType::Small;
     auto* client = new TwTestControl(&window, "Client", {0, 0, 9, 9});
     window.SetClientControl(client);
     auto* side = new TwTestControl(&window, "Side", {0, 0, 9, 9});
@@ -106,7 +106,7 @@ TEST_F(TwControlGeometryTest, ACollapsedControlKeepsItsWidthAndTakesTheCaptionHe
     TwControl window(nullptr, "W");
     window.size = {100, 100};
     auto* panel = new TwTestControl(&window, "P", {0, 0, 49, 59});
-    panel->captionType = TwCaptionTypeNormal;
+    panel->captionType = TwCaptionType::Normal;
     TwFakeNativeWindow& native = MakeWindow(window);
     native.invalidated.clear();
     panel->SetCollapsed(true);
@@ -177,8 +177,8 @@ TEST_F(TwControlGeometryTest, SettersWithTheCurrentValueDoNothing) {
     control->SetCollapsed(false);
     control->SetFont(control->font);
     control->SetControlType(control->controlType);
-    control->SetCaptionType(TwCaptionTypeNone);
-    control->SetCaption("", TwCaptionTypeNone);
+    control->SetCaptionType(TwCaptionType::NoCaption);
+    control->SetCaption("", TwCaptionType::NoCaption);
     EXPECT_TRUE(native.invalidated.empty());
     EXPECT_EQ(style->prepared[control], preparedBefore);
     EXPECT_TRUE(control->seen.empty());
@@ -237,11 +237,11 @@ TEST_F(TwControlGeometryTest, DefaultSizeAndOrientationComeFromTheStyle) {
     TwControl control(nullptr, "C");
     control.minimalSize = {5, 5};
     control.SetOrientation(1);
-    EXPECT_EQ(control.controlType, TwControlTypeHScrollBar);
+    EXPECT_EQ(control.controlType, TwControlType::HScrollBar);
     EXPECT_EQ(control.layoutRatio, (TwPoint{100, 0}));
     EXPECT_EQ(control.size, (TwPoint{40, 20}));
     EXPECT_EQ(control.minimalSize, (TwPoint{0, 0}));
-    control.controlType = TwControlTypeCount;
+    control.controlType = TwControlType::Count;
     control.SetDefaultSize();
     EXPECT_EQ(control.size, (TwPoint{0, 0}));
 }
@@ -272,7 +272,7 @@ TEST_F(TwControlGeometryTest, ShowOnlyShowsOneMemberAndRelaysOutOnce) {
 TEST_F(TwControlGeometryTest, ASpacerHoldsSpaceWithoutDrawing) {
     TwControl window(nullptr, "W");
     TwSpacer spacer(&window, "Gap", 8, 4);
-    EXPECT_EQ(spacer.controlType, TwControlTypeEmpty);
+    EXPECT_EQ(spacer.controlType, TwControlType::Empty);
     EXPECT_EQ(spacer.minClientSize, (TwPoint{8, 4}));
     EXPECT_EQ(spacer.layoutRatio, (TwPoint{0, 0}));
     EXPECT_EQ(spacer.GetOwnBufferMode(), 0);

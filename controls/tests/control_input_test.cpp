@@ -328,19 +328,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TwInputTest, HitCodesOfTheWindowBorderAndOfLinks) {
     TwCursor* override = nullptr;
-    EXPECT_EQ(window.HitTest(199, 99, override), TwStdCursorSize);
-    EXPECT_EQ(window.HitTest(197, 50, override), TwStdCursorArrowLR);
-    EXPECT_EQ(window.HitTest(100, 98, override), TwStdCursorArrowUD);
-    EXPECT_EQ(window.HitTest(100, 50, override), TwStdCursorArrow);
+    EXPECT_EQ(window.HitTest(199, 99, override), TwStdCursor::Size);
+    EXPECT_EQ(window.HitTest(197, 50, override), TwStdCursor::ArrowLeftRight);
+    EXPECT_EQ(window.HitTest(100, 98, override), TwStdCursor::ArrowUpDown);
+    EXPECT_EQ(window.HitTest(100, 50, override), TwStdCursor::Arrow);
     a->link = true;
-    EXPECT_EQ(a->HitTest(1, 1, override), TwStdCursorLink);
+    EXPECT_EQ(a->HitTest(1, 1, override), TwStdCursor::Link);
     a1->hitTestsToParent = true;
-    EXPECT_EQ(a1->HitTest(1, 1, override), TwStdCursorLink);
+    EXPECT_EQ(a1->HitTest(1, 1, override), TwStdCursor::Link);
     EXPECT_EQ(override, nullptr);
 }
 
 TEST_F(TwInputTest, DraggingTheCaptionMovesTheWindow) {
-    window.captionType = TwCaptionTypeSmall;
+    window.captionType = TwCaptionType::Small;
     window.UpdateClipRects();
     native->rect = {300, 200, 499, 299};
     window.DispatchEvent(At(E::LeftButtonDown, 80, 8)); // in the caption, below the border

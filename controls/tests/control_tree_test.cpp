@@ -224,7 +224,7 @@ TEST_F(TwControlTreeTest, CallsWorkUnderASharedThenExclusiveRootLock) {
         window.BuildTabOrder();
         a->SetFocus();
         a->FocusNext();
-        b->SetCaption("caption", TwCaptionTypeSmall);
+        b->SetCaption("caption", TwCaptionType::Small);
         b->SetSize({12, 12});
         a->SetVisible(false);
         EXPECT_EQ(window.DispatchEvent(TwControlTest::Mouse(TwSystemEvent::LeftButtonDown, 21, 1)),

@@ -28,8 +28,8 @@ public:
     static constexpr TwColor ContentColour{200, 200, 200, 255};
 
     static int BorderOf(const TwControl& control) {
-        return control.controlType == TwControlTypePanel ||
-                       control.controlType == TwControlTypeWindow
+        return control.controlType == TwControlType::Panel ||
+                       control.controlType == TwControlType::Window
                    ? Border
                    : 0;
     }
@@ -39,20 +39,23 @@ public:
     }
     void LoadResources(TwStream&) override {}
     void SaveResources(TwStream&) override {}
-    TwBitmap* GetIcon(TwStdIcon, TwControl*, std::uint8_t) override { return nullptr; }
-    TwBitmap* GetStdBitmap(TwStdBitmap, TwControl*, std::uint8_t) override { return nullptr; }
+    TwBitmap* GetIcon(TwStdIcon::Value, TwControl*, std::uint8_t) override { return nullptr; }
+    TwBitmap* GetStdBitmap(TwStdBitmap::Value, TwControl*, std::uint8_t) override {
+        return nullptr;
+    }
     TwFont* GetFont(std::int32_t, TwControl*, std::uint8_t) override { return nullptr; }
-    TwCursor* GetCursor(TwStdCursor cursor, TwControl*, std::uint8_t) override {
+    TwCursor* GetCursor(TwStdCursor::Value cursor, TwControl*, std::uint8_t) override {
         requestedCursors.push_back(cursor);
         return &cursors[static_cast<std::size_t>(cursor) % cursors.size()];
     }
-    TwColor& GetColor(TwColor& colour, TwStdColor id, TwControl*, std::uint8_t state) override {
+    TwColor& GetColor(TwColor& colour, TwStdColor::Value id, TwControl*,
+                      std::uint8_t state) override {
         colour = TwColor{static_cast<std::uint8_t>(id), state, 0, 255};
         return colour;
     }
     std::int32_t GetSize(TwStyleSize id) override { return id; }
     void AdjustForCaption(TwControl& control, TwRect& rect) override {
-        if (control.captionType != TwCaptionTypeNone) {
+        if (control.captionType != TwCaptionType::NoCaption) {
             rect.top = CaptionHeight;
         }
     }
@@ -74,20 +77,21 @@ public:
         return x >= 0 && y >= 0 && x < size.x && y < size.y;
     }
     bool IsInCaption(TwControl& control, std::int32_t, std::int32_t y) override {
-        return control.captionType != TwCaptionTypeNone && y >= 0 && y < CaptionHeight;
+        return control.captionType != TwCaptionType::NoCaption && y >= 0 && y < CaptionHeight;
     }
     void GetMinimalInnerSize(TwControl&, std::int32_t& width, std::int32_t& height) override {
         width = 0;
         height = 0;
     }
     void GetDefaultSize(TwControl& control, std::int32_t& width, std::int32_t& height) override {
-        const bool known = control.controlType < TwControlTypeCount;
+        const bool known = control.controlType < TwControlType::Count;
         width = known ? 40 : 0;
         height = known ? 20 : 0;
     }
     void GetCollapsedSize(TwControl& control, std::int32_t& width, std::int32_t& height) override {
         width = 0;
-        height = control.captionType != TwCaptionTypeNone ? CaptionHeight : 2 * BorderOf(control);
+        height =
+            control.captionType != TwCaptionType::NoCaption ? CaptionHeight : 2 * BorderOf(control);
     }
     std::int32_t ScaleX(std::int32_t value) override {
         return static_cast<std::int32_t>(value * resizeX);
@@ -113,10 +117,10 @@ public:
     double TrackerPositionToValue(TwControl&, std::int32_t) override { return 0.0; }
     TwRect& GetValueButtonRect(TwRect& rect, TwControl&) override { return rect; }
     std::int32_t ScrollBarMouse(TwControl&, const TwSystemEvent&) override { return 0; }
-    TwStdCursor ScrollBarCursor(TwControl&, std::int32_t, std::int32_t) override {
-        return TwStdCursorArrow;
+    TwStdCursor::Value ScrollBarCursor(TwControl&, std::int32_t, std::int32_t) override {
+        return TwStdCursor::Arrow;
     }
-    void DrawCheckMark(TwControl&, TwDrawer&, TwCheckBoxState, const TwRect&) override {}
+    void DrawCheckMark(TwControl&, TwDrawer&, TwCheckBoxState::Value, const TwRect&) override {}
     void DrawListItem(TwControl&, TwDrawer&, const TwRect&, std::int32_t, bool) override {}
     void DrawTreeExpander(TwControl&, TwDrawer&, const TwRect&, std::int32_t, std::int32_t,
                           bool) override {}
@@ -128,12 +132,14 @@ public:
                          std::int32_t, bool, bool) override {}
     void DrawSplitter(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                       std::int32_t, bool) override {}
-    std::int32_t GetCaptionHeight(TwControlType, TwCaptionType captionType, bool) override {
-        return captionType != TwCaptionTypeNone ? CaptionHeight : 0;
+    std::int32_t GetCaptionHeight(TwControlType::Value, TwCaptionType::Value captionType,
+                                  bool) override {
+        return captionType != TwCaptionType::NoCaption ? CaptionHeight : 0;
     }
-    void GetBorderSizes(TwControlType type, bool, std::int32_t& borderX,
+    void GetBorderSizes(TwControlType::Value type, bool, std::int32_t& borderX,
                         std::int32_t& borderY) override {
-        borderX = borderY = type == TwControlTypePanel || type == TwControlTypeWindow ? Border : 0;
+        borderX = borderY =
+            type == TwControlType::Panel || type == TwControlType::Window ? Border : 0;
     }
 
     double resizeX = 1.0;
@@ -141,6 +147,6 @@ public:
     std::map<const TwControl*, int> prepared;
     std::vector<const TwControl*> released;
     std::vector<const TwControl*> decorated;
-    std::vector<TwStdCursor> requestedCursors;
-    std::array<TwCursor, TwStdCursorCount> cursors;
+    std::vector<TwStdCursor::Value> requestedCursors;
+    std::array<TwCursor, TwStdCursor::Count> cursors;
 };

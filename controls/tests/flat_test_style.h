@@ -19,12 +19,12 @@ public:
     static constexpr TwSize ButtonSize{70, 30};
 
     FlatTestStyle() {
-        SetTypeMinimalSize(TwControlTypeStatic, StaticSize);
-        SetTypeDefaultSize(TwControlTypeStatic, StaticSize);
-        SetTypeMinimalSize(TwControlTypeButton, ButtonSize);
-        SetTypeDefaultSize(TwControlTypeButton, ButtonSize);
-        SetTypeMinimalSize(TwControlTypeWindow, TwSize{40, 40});
-        SetTypeDefaultSize(TwControlTypeWindow, TwSize{40, 40});
+        SetTypeMinimalSize(TwControlType::Static, StaticSize);
+        SetTypeDefaultSize(TwControlType::Static, StaticSize);
+        SetTypeMinimalSize(TwControlType::Button, ButtonSize);
+        SetTypeDefaultSize(TwControlType::Button, ButtonSize);
+        SetTypeMinimalSize(TwControlType::Window, TwSize{40, 40});
+        SetTypeDefaultSize(TwControlType::Window, TwSize{40, 40});
     }
 
     void Initialize(TwWindows* windows) override {
@@ -36,9 +36,9 @@ public:
 
     static TwColor ColorOf(std::int32_t type) {
         switch (type) {
-        case TwControlTypeStatic:
+        case TwControlType::Static:
             return StaticColor;
-        case TwControlTypeButton:
+        case TwControlType::Button:
             return ButtonColor;
         default:
             return WindowColor;
@@ -48,8 +48,10 @@ public:
     TwStyleDescription& GetDescription(TwStyleDescription& description) override {
         return description;
     }
-    std::int32_t GetCaptionHeight(TwControlType, TwCaptionType, bool) override { return 0; }
-    void GetBorderSizes(TwControlType, bool, std::int32_t& borderX,
+    std::int32_t GetCaptionHeight(TwControlType::Value, TwCaptionType::Value, bool) override {
+        return 0;
+    }
+    void GetBorderSizes(TwControlType::Value, bool, std::int32_t& borderX,
                         std::int32_t& borderY) override {
         borderX = 0;
         borderY = 0;
@@ -63,10 +65,10 @@ public:
     double TrackerPositionToValue(TwControl&, std::int32_t) override { return 0.0; }
     TwRect& GetValueButtonRect(TwRect& rect, TwControl&) override { return rect; }
     std::int32_t ScrollBarMouse(TwControl&, const TwSystemEvent&) override { return 0; }
-    TwStdCursor ScrollBarCursor(TwControl&, std::int32_t, std::int32_t) override {
-        return TwStdCursorArrow;
+    TwStdCursor::Value ScrollBarCursor(TwControl&, std::int32_t, std::int32_t) override {
+        return TwStdCursor::Arrow;
     }
-    void DrawCheckMark(TwControl&, TwDrawer&, TwCheckBoxState, const TwRect&) override {}
+    void DrawCheckMark(TwControl&, TwDrawer&, TwCheckBoxState::Value, const TwRect&) override {}
     void DrawListItem(TwControl&, TwDrawer&, const TwRect&, std::int32_t, bool) override {}
     void DrawTreeExpander(TwControl&, TwDrawer&, const TwRect&, std::int32_t, std::int32_t,
                           bool) override {}

@@ -62,11 +62,12 @@ TEST_P(TwInitWindowTypeTest, PlainTypesBecomeWindowsOthersStay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, TwInitWindowTypeTest,
-                         testing::Values(TypeCase{TwControlTypeEmpty, TwControlTypeWindow},
-                                         TypeCase{TwControlTypeNoBackground, TwControlTypeWindow},
-                                         TypeCase{TwControlTypeControl, TwControlTypeWindow},
-                                         TypeCase{TwControlTypePanel, TwControlTypePanel},
-                                         TypeCase{TwControlTypeStatic, TwControlTypeStatic}));
+                         testing::Values(TypeCase{TwControlType::Empty, TwControlType::Window},
+                                         TypeCase{TwControlType::NoBackground,
+                                                  TwControlType::Window},
+                                         TypeCase{TwControlType::Control, TwControlType::Window},
+                                         TypeCase{TwControlType::Panel, TwControlType::Panel},
+                                         TypeCase{TwControlType::Static, TwControlType::Static}));
 
 TEST_F(TwTopWindowTest, InitWindowMakesAHiddenNativeWindowWithItsOwnLock) {
     TwControl window(nullptr, "Main");
@@ -79,7 +80,7 @@ TEST_F(TwTopWindowTest, InitWindowMakesAHiddenNativeWindowWithItsOwnLock) {
     EXPECT_FALSE(window.GetNativeWindow()->IsVisible());
     EXPECT_EQ(offscreen->GetWindowCount(), 1);
     EXPECT_EQ(window.caption, TwString("Main window"));
-    EXPECT_EQ(window.captionType, TwCaptionTypeLarge);
+    EXPECT_EQ(window.captionType, TwCaptionType::Large);
     EXPECT_EQ(window.position, (TwPoint{30, 40}));
     EXPECT_EQ(window.size, (TwPoint{1, 1})) << "a window is at least 1 x 1";
     EXPECT_FALSE(window.tabStop);

@@ -40,7 +40,7 @@ class TestButton : public TwControl {
 public:
     TestButton(TwControl* parent, const TwString& name, std::int32_t modalValue)
         : TwControl(parent, name), modalValue(modalValue) {
-        controlType = TwControlTypeButton;
+        controlType = TwControlType::Button;
     }
     std::int32_t OnEvent(const TwSystemEvent& event) override {
         if (event.type == TwSystemEvent::LeftButtonUp) {
@@ -189,7 +189,7 @@ protected:
         for (int column = 0; column < Columns; ++column) {
             auto* label = new TwControl(
                 window.get(), TwString::FromChars(("Static" + std::to_string(column)).c_str()));
-            label->controlType = TwControlTypeStatic;
+            label->controlType = TwControlType::Static;
             grid->AddControl(label);
             cells.push_back(label);
         }

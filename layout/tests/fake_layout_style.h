@@ -19,11 +19,13 @@ public:
     }
     void LoadResources(TwStream&) override {}
     void SaveResources(TwStream&) override {}
-    TwBitmap* GetIcon(TwStdIcon, TwControl*, std::uint8_t) override { return nullptr; }
-    TwBitmap* GetStdBitmap(TwStdBitmap, TwControl*, std::uint8_t) override { return nullptr; }
+    TwBitmap* GetIcon(TwStdIcon::Value, TwControl*, std::uint8_t) override { return nullptr; }
+    TwBitmap* GetStdBitmap(TwStdBitmap::Value, TwControl*, std::uint8_t) override {
+        return nullptr;
+    }
     TwFont* GetFont(std::int32_t, TwControl*, std::uint8_t) override { return nullptr; }
-    TwCursor* GetCursor(TwStdCursor, TwControl*, std::uint8_t) override { return nullptr; }
-    TwColor& GetColor(TwColor& colour, TwStdColor, TwControl*, std::uint8_t) override {
+    TwCursor* GetCursor(TwStdCursor::Value, TwControl*, std::uint8_t) override { return nullptr; }
+    TwColor& GetColor(TwColor& colour, TwStdColor::Value, TwControl*, std::uint8_t) override {
         return colour;
     }
     std::int32_t GetSize(TwStyleSize id) override {
@@ -68,10 +70,10 @@ public:
     double TrackerPositionToValue(TwControl&, std::int32_t) override { return 0.0; }
     TwRect& GetValueButtonRect(TwRect& rect, TwControl&) override { return rect; }
     std::int32_t ScrollBarMouse(TwControl&, const TwSystemEvent&) override { return 0; }
-    TwStdCursor ScrollBarCursor(TwControl&, std::int32_t, std::int32_t) override {
-        return TwStdCursor{};
+    TwStdCursor::Value ScrollBarCursor(TwControl&, std::int32_t, std::int32_t) override {
+        return TwStdCursor::Value{};
     }
-    void DrawCheckMark(TwControl&, TwDrawer&, TwCheckBoxState, const TwRect&) override {}
+    void DrawCheckMark(TwControl&, TwDrawer&, TwCheckBoxState::Value, const TwRect&) override {}
     void DrawListItem(TwControl&, TwDrawer&, const TwRect&, std::int32_t, bool) override {}
     void DrawTreeExpander(TwControl&, TwDrawer&, const TwRect&, std::int32_t, std::int32_t,
                           bool) override {}
@@ -83,8 +85,10 @@ public:
                          std::int32_t, bool, bool) override {}
     void DrawSplitter(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                       std::int32_t, bool) override {}
-    std::int32_t GetCaptionHeight(TwControlType, TwCaptionType, bool) override { return 0; }
-    void GetBorderSizes(TwControlType, bool, std::int32_t& x, std::int32_t& y) override {
+    std::int32_t GetCaptionHeight(TwControlType::Value, TwCaptionType::Value, bool) override {
+        return 0;
+    }
+    void GetBorderSizes(TwControlType::Value, bool, std::int32_t& x, std::int32_t& y) override {
         x = borderX;
         y = borderY;
     }

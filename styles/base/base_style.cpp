@@ -15,12 +15,12 @@ namespace {
 // What the style reads of a control; one place, so the arithmetic below reads as the rules do.
 struct ControlView {
     std::int32_t type;
-    TwCaptionType captionType;
+    TwCaptionType::Value captionType;
     bool thinBorder;
 };
 
 ControlView View(const TwControl& control) {
-    return ControlView{control.controlType, static_cast<TwCaptionType>(control.captionType),
+    return ControlView{control.controlType, static_cast<TwCaptionType::Value>(control.captionType),
                        control.thinBorder};
 }
 
@@ -35,7 +35,7 @@ TwPoint EffectiveSize(const TwControl& control) {
 }
 
 bool IsKnownType(std::int32_t type) noexcept {
-    return type >= 0 && type < TwControlTypeCount;
+    return type >= 0 && type < TwControlType::Count;
 }
 
 template <std::size_t Count>
@@ -164,36 +164,36 @@ void TwBaseStyle::StoreSettings(TwXMLItem& item) {
 
 // ---- owned objects ----
 
-TwBitmap* TwBaseStyle::GetIcon(TwStdIcon icon, TwControl*, std::uint8_t) {
-    CheckIndex<TwStdIconCount>(icon);
+TwBitmap* TwBaseStyle::GetIcon(TwStdIcon::Value icon, TwControl*, std::uint8_t) {
+    CheckIndex<TwStdIcon::Count>(icon);
     return &icons[icon];
 }
 
-TwBitmap* TwBaseStyle::GetStdBitmap(TwStdBitmap bitmap, TwControl*, std::uint8_t) {
-    CheckIndex<TwStdBitmapCount>(bitmap);
+TwBitmap* TwBaseStyle::GetStdBitmap(TwStdBitmap::Value bitmap, TwControl*, std::uint8_t) {
+    CheckIndex<TwStdBitmap::Count>(bitmap);
     return &stdBitmaps[bitmap];
 }
 
 TwFont* TwBaseStyle::GetFont(std::int32_t font, TwControl*, std::uint8_t) {
-    CheckIndex<TwStdFontCount>(font);
+    CheckIndex<TwStdFont::Count>(font);
     return &fonts[font].font;
 }
 
-TwCursor* TwBaseStyle::GetCursor(TwStdCursor cursor, TwControl*, std::uint8_t) {
-    CheckIndex<TwStdCursorCount>(cursor);
+TwCursor* TwBaseStyle::GetCursor(TwStdCursor::Value cursor, TwControl*, std::uint8_t) {
+    CheckIndex<TwStdCursor::Count>(cursor);
     return &cursors[cursor];
 }
 
-TwBaseStyle::FontSlot& TwBaseStyle::GetFontSlot(TwStdFont font) {
-    CheckIndex<TwStdFontCount>(font);
+TwBaseStyle::FontSlot& TwBaseStyle::GetFontSlot(TwStdFont::Value font) {
+    CheckIndex<TwStdFont::Count>(font);
     return fonts[font];
 }
 
 // ---- colours ----
 
-TwColor& TwBaseStyle::GetColor(TwColor& colour, TwStdColor id, TwControl* control,
+TwColor& TwBaseStyle::GetColor(TwColor& colour, TwStdColor::Value id, TwControl* control,
                                std::uint8_t drawState) {
-    CheckIndex<TwStdColorCount>(id);
+    CheckIndex<TwStdColor::Count>(id);
     colour = colors[id];
     if (control == nullptr) {
         return colour;
@@ -211,7 +211,7 @@ TwColor& TwBaseStyle::GetColor(TwColor& colour, TwStdColor id, TwControl* contro
     const float alpha = std::clamp(factor * static_cast<float>(colour.alpha), 0.0f, 255.0f);
     colour.alpha = static_cast<std::uint8_t>(alpha);
     // Text to dark follow the inversion: the prepared flag and the control's own wish cancel.
-    if (id <= TwStdColorDark && control->styleFlag != control->invertColors) {
+    if (id <= TwStdColor::Dark && control->styleFlag != control->invertColors) {
         std::uint8_t hue = 0;
         std::uint8_t saturation = 0;
         std::uint8_t value = 0;
@@ -221,8 +221,8 @@ TwColor& TwBaseStyle::GetColor(TwColor& colour, TwStdColor id, TwControl* contro
     return colour;
 }
 
-void TwBaseStyle::SetColor(TwStdColor id, TwColor colour) {
-    CheckIndex<TwStdColorCount>(id);
+void TwBaseStyle::SetColor(TwStdColor::Value id, TwColor colour) {
+    CheckIndex<TwStdColor::Count>(id);
     colors[id] = colour;
 }
 
@@ -264,7 +264,7 @@ TwSize TwBaseStyle::GetTypeDefaultSize(std::int32_t type) const noexcept {
 }
 
 void TwBaseStyle::SetTypeDefaultSize(std::int32_t type, TwSize size) {
-    CheckIndex<TwControlTypeCount>(type);
+    CheckIndex<TwControlType::Count>(type);
     defaultSizes[type] = size;
 }
 
@@ -273,7 +273,7 @@ TwSize TwBaseStyle::GetTypeMinimalSize(std::int32_t type) const noexcept {
 }
 
 void TwBaseStyle::SetTypeMinimalSize(std::int32_t type, TwSize size) {
-    CheckIndex<TwControlTypeCount>(type);
+    CheckIndex<TwControlType::Count>(type);
     minimalSizes[type] = size;
 }
 
@@ -283,7 +283,7 @@ TwBaseStyle::ContentRendering TwBaseStyle::GetContentRendering(std::int32_t type
 }
 
 void TwBaseStyle::SetContentRendering(std::int32_t type, ContentRendering rendering) {
-    CheckIndex<TwControlTypeCount>(type);
+    CheckIndex<TwControlType::Count>(type);
     contentRendering[type] = rendering;
 }
 
@@ -305,13 +305,13 @@ void TwBaseStyle::GetControlBorder(TwControl& control, bool inner, std::int32_t&
         borderY = sizes[TwStyleSizeWindowBorderSizeY];
         return;
     }
-    GetBorderSizes(static_cast<TwControlType>(view.type), inner, borderX, borderY);
+    GetBorderSizes(static_cast<TwControlType::Value>(view.type), inner, borderX, borderY);
 }
 
 void TwBaseStyle::AdjustForCaption(TwControl& control, TwRect& rect) {
     const ControlView view = View(control);
-    if (view.captionType != TwCaptionTypeNone) {
-        rect.top = GetCaptionHeight(static_cast<TwControlType>(view.type), view.captionType,
+    if (view.captionType != TwCaptionType::NoCaption) {
+        rect.top = GetCaptionHeight(static_cast<TwControlType::Value>(view.type), view.captionType,
                                     view.thinBorder);
     }
 }
@@ -349,8 +349,8 @@ bool TwBaseStyle::IsPointInside(TwControl& control, std::int32_t x, std::int32_t
 
 bool TwBaseStyle::IsInCaption(TwControl& control, std::int32_t, std::int32_t y) {
     const ControlView view = View(control);
-    const auto type = static_cast<TwControlType>(view.type);
-    if (view.captionType != TwCaptionTypeNone) {
+    const auto type = static_cast<TwControlType::Value>(view.type);
+    if (view.captionType != TwCaptionType::NoCaption) {
         return y < GetCaptionHeight(type, view.captionType, false);
     }
     std::int32_t borderX = 0;
@@ -387,9 +387,9 @@ void TwBaseStyle::GetDefaultSize(TwControl& control, std::int32_t& width, std::i
 
 void TwBaseStyle::GetCollapsedSize(TwControl& control, std::int32_t& width, std::int32_t& height) {
     const ControlView view = View(control);
-    const auto type = static_cast<TwControlType>(view.type);
+    const auto type = static_cast<TwControlType::Value>(view.type);
     width = 0;
-    if (view.captionType != TwCaptionTypeNone) {
+    if (view.captionType != TwCaptionType::NoCaption) {
         height = GetCaptionHeight(type, view.captionType, view.thinBorder);
         return;
     }
@@ -407,9 +407,9 @@ void TwBaseStyle::GetOuterSize(TwControl& control, std::int32_t innerWidth,
     std::int32_t borderY = 0;
     GetControlBorder(control, innerBorder, borderX, borderY);
     width = innerWidth + 2 * borderX;
-    if (view.captionType != TwCaptionTypeNone) {
+    if (view.captionType != TwCaptionType::NoCaption) {
         height = innerHeight +
-                 GetCaptionHeight(static_cast<TwControlType>(view.type), view.captionType,
+                 GetCaptionHeight(static_cast<TwControlType::Value>(view.type), view.captionType,
                                   view.thinBorder) +
                  borderY;
     } else {

@@ -22,7 +22,7 @@ class TwMemoryStream;
 // derived style. GUI thread only; no locks.
 //
 // Indices outside their enumeration (icons, bitmaps, fonts, cursors, colours) throw TwException
-// "Index out of range."; an unknown metric id reads 0, a control type of TwControlTypeCount or
+// "Index out of range."; an unknown metric id reads 0, a control type of TwControlType::Count or
 // more has zero sizes, no text shadow and leaves the inversion to its ancestors.
 class TwBaseStyle : public TwStyle {
 public:
@@ -67,14 +67,16 @@ public:
     // the item. Throws as GetResources without a pack.
     void StoreSettings(TwXMLItem& item) override;
     // Control and state are not used by these four.
-    TwBitmap* GetIcon(TwStdIcon icon, TwControl* control, std::uint8_t drawState) override;
-    TwBitmap* GetStdBitmap(TwStdBitmap bitmap, TwControl* control, std::uint8_t drawState) override;
+    TwBitmap* GetIcon(TwStdIcon::Value icon, TwControl* control, std::uint8_t drawState) override;
+    TwBitmap* GetStdBitmap(TwStdBitmap::Value bitmap, TwControl* control,
+                           std::uint8_t drawState) override;
     TwFont* GetFont(std::int32_t font, TwControl* control, std::uint8_t drawState) override;
-    TwCursor* GetCursor(TwStdCursor cursor, TwControl* control, std::uint8_t drawState) override;
+    TwCursor* GetCursor(TwStdCursor::Value cursor, TwControl* control,
+                        std::uint8_t drawState) override;
     // The table colour; with a control, its alpha scaled by the state factors (clamped, then
     // truncated) and colours text .. dark inverted in value when the control's styleFlag and
     // invertColors differ.
-    TwColor& GetColor(TwColor& colour, TwStdColor id, TwControl* control,
+    TwColor& GetColor(TwColor& colour, TwStdColor::Value id, TwControl* control,
                       std::uint8_t drawState) override;
     std::int32_t GetSize(TwStyleSize id) override;
     std::uint8_t GetTextShadowAlpha(TwControl* control) override;
@@ -112,8 +114,8 @@ public:
 
     // ---- the tables, written by the definition reader ----
 
-    FontSlot& GetFontSlot(TwStdFont font);
-    void SetColor(TwStdColor id, TwColor colour);
+    FontSlot& GetFontSlot(TwStdFont::Value font);
+    void SetColor(TwStdColor::Value id, TwColor colour);
     void SetSize(TwStyleSize id, std::int32_t value);
     const StateAlphaFactors& GetStateAlphaFactors() const noexcept { return stateAlpha; }
     void SetStateAlphaFactors(const StateAlphaFactors& factors) noexcept { stateAlpha = factors; }
@@ -124,7 +126,7 @@ public:
     double GetResizeFactorX() const noexcept { return resizeX; }
     double GetResizeFactorY() const noexcept { return resizeY; }
     void SetResizeFactors(double horizontal, double vertical) noexcept;
-    // Per control type (TwControlTypeCount entries); other types read zero and are not stored.
+    // Per control type (TwControlType::Count entries); other types read zero and are not stored.
     TwSize GetTypeDefaultSize(std::int32_t type) const noexcept;
     void SetTypeDefaultSize(std::int32_t type, TwSize size);
     TwSize GetTypeMinimalSize(std::int32_t type) const noexcept;
@@ -139,11 +141,11 @@ protected:
                           std::int32_t& borderY);
 
 private:
-    std::array<TwCursor, TwStdCursorCount> cursors;
-    std::array<FontSlot, TwStdFontCount> fonts;
-    std::array<TwBitmap, TwStdIconCount> icons;
-    std::array<TwBitmap, TwStdBitmapCount> stdBitmaps;
-    std::array<TwColor, TwStdColorCount> colors{};
+    std::array<TwCursor, TwStdCursor::Count> cursors;
+    std::array<FontSlot, TwStdFont::Count> fonts;
+    std::array<TwBitmap, TwStdIcon::Count> icons;
+    std::array<TwBitmap, TwStdBitmap::Count> stdBitmaps;
+    std::array<TwColor, TwStdColor::Count> colors{};
     std::array<std::int32_t, TwStyleSizeCount> sizes{};
     StateAlphaFactors stateAlpha;
     std::unique_ptr<TwResourceLibrary> resources;
@@ -151,7 +153,7 @@ private:
     TwColor iconColor;
     double resizeX = 1.0;
     double resizeY = 1.0;
-    std::array<TwSize, TwControlTypeCount> defaultSizes{};
-    std::array<TwSize, TwControlTypeCount> minimalSizes{};
-    std::array<ContentRendering, TwControlTypeCount> contentRendering{};
+    std::array<TwSize, TwControlType::Count> defaultSizes{};
+    std::array<TwSize, TwControlType::Count> minimalSizes{};
+    std::array<ContentRendering, TwControlType::Count> contentRendering{};
 };

@@ -30,10 +30,11 @@ public:
     TwStyleDescription& GetDescription(TwStyleDescription& description) override {
         return description;
     }
-    std::int32_t GetCaptionHeight(TwControlType, TwCaptionType, bool thinBorder) override {
+    std::int32_t GetCaptionHeight(TwControlType::Value, TwCaptionType::Value,
+                                  bool thinBorder) override {
         return thinBorder ? ThinCaptionHeight : CaptionHeight;
     }
-    void GetBorderSizes(TwControlType, bool inner, std::int32_t& borderX,
+    void GetBorderSizes(TwControlType::Value, bool inner, std::int32_t& borderX,
                         std::int32_t& borderY) override {
         borderX = inner ? InnerX : OuterX;
         borderY = inner ? InnerY : OuterY;
@@ -43,10 +44,10 @@ public:
     double TrackerPositionToValue(TwControl&, std::int32_t) override { return 0.0; }
     TwRect& GetValueButtonRect(TwRect& rect, TwControl&) override { return rect; }
     std::int32_t ScrollBarMouse(TwControl&, const TwSystemEvent&) override { return 0; }
-    TwStdCursor ScrollBarCursor(TwControl&, std::int32_t, std::int32_t) override {
-        return TwStdCursorArrow;
+    TwStdCursor::Value ScrollBarCursor(TwControl&, std::int32_t, std::int32_t) override {
+        return TwStdCursor::Arrow;
     }
-    void DrawCheckMark(TwControl&, TwDrawer&, TwCheckBoxState, const TwRect&) override {}
+    void DrawCheckMark(TwControl&, TwDrawer&, TwCheckBoxState::Value, const TwRect&) override {}
     void DrawListItem(TwControl&, TwDrawer&, const TwRect&, std::int32_t, bool) override {}
     void DrawTreeExpander(TwControl&, TwDrawer&, const TwRect&, std::int32_t, std::int32_t,
                           bool) override {}
@@ -129,14 +130,14 @@ class TwBaseStyleTypeSizeTest : public TwBaseStyleTest,
 
 TEST_P(TwBaseStyleTypeSizeTest, DefaultNeverBelowMinimalAndUnknownTypesAreZero) {
     const TypeSizeCase& entry = GetParam();
-    if (entry.type >= 0 && entry.type < TwControlTypeCount) {
+    if (entry.type >= 0 && entry.type < TwControlType::Count) {
         style.SetTypeDefaultSize(entry.type, entry.defaultSize);
         style.SetTypeMinimalSize(entry.type, entry.minimalSize);
     } else {
         EXPECT_EQ(MessageOf([&] { style.SetTypeDefaultSize(entry.type, entry.defaultSize); }),
                   "Index out of range.");
         // Every known type holds sizes, so an unknown one cannot borrow a neighbour's.
-        for (std::int32_t type = 0; type < TwControlTypeCount; ++type) {
+        for (std::int32_t type = 0; type < TwControlType::Count; ++type) {
             style.SetTypeDefaultSize(type, TwSize{50, 50});
             style.SetTypeMinimalSize(type, TwSize{50, 50});
         }
@@ -152,18 +153,18 @@ TEST_P(TwBaseStyleTypeSizeTest, DefaultNeverBelowMinimalAndUnknownTypesAreZero) 
 
 INSTANTIATE_TEST_SUITE_P(
     Types, TwBaseStyleTypeSizeTest,
-    ::testing::Values(TypeSizeCase{TwControlTypeButton, {0, 0}, {64, 12}, {64, 12}, {58, 8}},
-                      TypeSizeCase{TwControlTypeEdit, {100, 10}, {40, 16}, {100, 16}, {34, 12}},
-                      TypeSizeCase{TwControlTypeMenuBar, {7, 30}, {7, 30}, {7, 30}, {1, 26}},
-                      TypeSizeCase{TwControlTypeCount, {9, 9}, {9, 9}, {0, 0}, {0, 0}},
+    ::testing::Values(TypeSizeCase{TwControlType::Button, {0, 0}, {64, 12}, {64, 12}, {58, 8}},
+                      TypeSizeCase{TwControlType::Edit, {100, 10}, {40, 16}, {100, 16}, {34, 12}},
+                      TypeSizeCase{TwControlType::MenuBar, {7, 30}, {7, 30}, {7, 30}, {1, 26}},
+                      TypeSizeCase{TwControlType::Count, {9, 9}, {9, 9}, {0, 0}, {0, 0}},
                       TypeSizeCase{40, {9, 9}, {9, 9}, {0, 0}, {0, 0}},
                       TypeSizeCase{-1, {9, 9}, {9, 9}, {0, 0}, {0, 0}}));
 
 TEST_F(TwBaseStyleTest, UnknownTypesHaveNoShadowAndLeaveInversionToAncestors) {
-    style.SetContentRendering(TwControlTypeWindow, {1, 100});
+    style.SetContentRendering(TwControlType::Window, {1, 100});
     TwControl child(&control, TwString("child"));
-    control.controlType = TwControlTypeWindow;
-    child.controlType = TwControlTypeCount + 3;
+    control.controlType = TwControlType::Window;
+    child.controlType = TwControlType::Count + 3;
     style.PrepareControl(child);
     EXPECT_TRUE(child.styleFlag);
     EXPECT_EQ(style.GetTextShadowAlpha(&child), 0);
@@ -218,11 +219,11 @@ TEST(TwBaseStyleFreshTest, StartsWithUnitFactorsAndNoPack) {
 
 TEST_F(TwBaseStyleTest, ColourWithoutControlIsTheTableColourWhateverTheState) {
     const TwColor text = TwColor::FromValue(0x80102030);
-    style.SetColor(TwStdColorText, text);
+    style.SetColor(TwStdColor::Text, text);
     style.SetStateAlphaFactors({0.1f, 0.1f, 0.1f, 0.1f});
     TwColor colour;
     for (std::uint8_t state : {0, 1, 2, 15}) {
-        EXPECT_EQ(style.GetColor(colour, TwStdColorText, nullptr, state), text);
+        EXPECT_EQ(style.GetColor(colour, TwStdColor::Text, nullptr, state), text);
     }
 }
 
@@ -237,11 +238,11 @@ class TwBaseStyleAlphaTest : public TwBaseStyleTest,
 
 TEST_P(TwBaseStyleAlphaTest, StateFactorsScaleAlphaClampedAndTruncated) {
     const AlphaCase& entry = GetParam();
-    style.SetColor(TwStdColorRed, TwColor{0, 0, 255, entry.alpha});
+    style.SetColor(TwStdColor::Red, TwColor{0, 0, 255, entry.alpha});
     // disabled, focused, highlighted, pressed
     style.SetStateAlphaFactors({0.2581f, 1.5f, 0.5f, 3.0f});
     TwColor colour;
-    style.GetColor(colour, TwStdColorRed, &control, entry.state);
+    style.GetColor(colour, TwStdColor::Red, &control, entry.state);
     EXPECT_EQ(colour.alpha, entry.expected);
     EXPECT_EQ(colour.red, 255);
 }
@@ -269,16 +270,16 @@ TEST_P(TwBaseStyleInversionTest, TextToDarkInvertByExclusiveOrAndPrimariesNever)
     const InversionCase& entry = GetParam();
     const TwColor black = TwColor::FromValue(0xFF000000);
     const TwColor white = TwColor::FromValue(0xFFFFFFFF);
-    for (std::int32_t id = 0; id < TwStdColorCount; ++id) {
-        style.SetColor(static_cast<TwStdColor>(id), black);
+    for (std::int32_t id = 0; id < TwStdColor::Count; ++id) {
+        style.SetColor(static_cast<TwStdColor::Value>(id), black);
     }
     style.SetStateAlphaFactors({1.0f, 1.0f, 1.0f, 1.0f});
     control.styleFlag = entry.styleFlag;
     control.invertColors = entry.invertColors;
-    for (std::int32_t id = 0; id < TwStdColorCount; ++id) {
+    for (std::int32_t id = 0; id < TwStdColor::Count; ++id) {
         TwColor colour;
-        style.GetColor(colour, static_cast<TwStdColor>(id), &control, TwDrawStateEnabled);
-        const bool follows = id <= TwStdColorDark;
+        style.GetColor(colour, static_cast<TwStdColor::Value>(id), &control, TwDrawStateEnabled);
+        const bool follows = id <= TwStdColor::Dark;
         EXPECT_EQ(colour, follows && entry.inverted ? white : black) << "colour " << id;
     }
 }
@@ -295,11 +296,11 @@ TEST_F(TwBaseStyleTest, InversionKeepsHueSaturationAndAlpha) {
     std::uint8_t saturation = 0;
     std::uint8_t value = 0;
     original.ToHSV(hue, saturation, value);
-    style.SetColor(TwStdColorHighlight, original);
+    style.SetColor(TwStdColor::Highlight, original);
     style.SetStateAlphaFactors({1.0f, 1.0f, 1.0f, 1.0f});
     control.invertColors = true;
     TwColor colour;
-    style.GetColor(colour, TwStdColorHighlight, &control, TwDrawStateEnabled);
+    style.GetColor(colour, TwStdColor::Highlight, &control, TwDrawStateEnabled);
     TwColor expected = original;
     expected.FromHSV(hue, saturation, static_cast<std::uint8_t>(255 - value));
     EXPECT_EQ(colour, expected);
@@ -322,12 +323,12 @@ TEST_P(TwBaseStylePrepareTest, NearestDecidingTypeWins) {
     const PrepareCase& entry = GetParam();
     TwControl parent(&control, TwString("parent"));
     TwControl child(&parent, TwString("child"));
-    control.controlType = TwControlTypeWindow;
-    parent.controlType = TwControlTypePanel;
-    child.controlType = TwControlTypeButton;
-    style.SetContentRendering(TwControlTypeWindow, {entry.rootMode, 100});
-    style.SetContentRendering(TwControlTypePanel, {entry.parentMode, 100});
-    style.SetContentRendering(TwControlTypeButton, {entry.childMode, 100});
+    control.controlType = TwControlType::Window;
+    parent.controlType = TwControlType::Panel;
+    child.controlType = TwControlType::Button;
+    style.SetContentRendering(TwControlType::Window, {entry.rootMode, 100});
+    style.SetContentRendering(TwControlType::Panel, {entry.parentMode, 100});
+    style.SetContentRendering(TwControlType::Button, {entry.childMode, 100});
     child.styleFlag = !entry.expected;
     style.PrepareControl(child);
     EXPECT_EQ(child.styleFlag, entry.expected);
@@ -378,13 +379,13 @@ TEST_P(TwBaseStyleOuterSizeTest, AddsBordersAndCaption) {
 
 INSTANTIATE_TEST_SUITE_P(
     Borders, TwBaseStyleOuterSizeTest,
-    ::testing::Values(OuterSizeCase{TwCaptionTypeNone, false, false, {106, 44}},
-                      OuterSizeCase{TwCaptionTypeNone, false, true, {110, 48}},
-                      OuterSizeCase{TwCaptionTypeNone, true, true, {102, 42}},
+    ::testing::Values(OuterSizeCase{TwCaptionType::NoCaption, false, false, {106, 44}},
+                      OuterSizeCase{TwCaptionType::NoCaption, false, true, {110, 48}},
+                      OuterSizeCase{TwCaptionType::NoCaption, true, true, {102, 42}},
                       // caption height plus one bottom border
-                      OuterSizeCase{TwCaptionTypeNormal, false, false, {106, 62}},
-                      OuterSizeCase{TwCaptionTypeSmall, false, true, {110, 64}},
-                      OuterSizeCase{TwCaptionTypeLarge, true, false, {102, 59}}));
+                      OuterSizeCase{TwCaptionType::Normal, false, false, {106, 62}},
+                      OuterSizeCase{TwCaptionType::Small, false, true, {110, 64}},
+                      OuterSizeCase{TwCaptionType::Large, true, false, {102, 59}}));
 
 TEST_F(TwBaseStyleTest, ClientRectAndLayoutAreaFollowBordersCaptionAndCollapse) {
     control.size = TwPoint{200, 100};
@@ -394,7 +395,7 @@ TEST_F(TwBaseStyleTest, ClientRectAndLayoutAreaFollowBordersCaptionAndCollapse) 
     EXPECT_EQ(client, (TwRect{3, 2, 196, 97}));
     EXPECT_EQ(area, (TwRect{5, 4, 194, 95}));
 
-    control.captionType = TwCaptionTypeNormal;
+    control.captionType = TwCaptionType::Normal;
     style.ComputeClientRects(control, client, area);
     EXPECT_EQ(client, (TwRect{3, 20, 196, 97}));
     EXPECT_EQ(area, (TwRect{5, 20, 194, 95}));
@@ -421,7 +422,7 @@ TEST_F(TwBaseStyleTest, CollapsedSizeAndCaptionBand) {
     EXPECT_TRUE(style.IsInCaption(control, 500, 3));
     EXPECT_FALSE(style.IsInCaption(control, 0, 4));
 
-    control.captionType = TwCaptionTypeSmall;
+    control.captionType = TwCaptionType::Small;
     control.thinBorder = true;
     style.GetCollapsedSize(control, width, height);
     EXPECT_EQ((TwSize{width, height}), (TwSize{0, TableStyle::ThinCaptionHeight}));
@@ -432,7 +433,7 @@ TEST_F(TwBaseStyleTest, CollapsedSizeAndCaptionBand) {
     TwRect rect{0, 0, 10, 10};
     style.AdjustForCaption(control, rect);
     EXPECT_EQ(rect, (TwRect{0, TableStyle::ThinCaptionHeight, 10, 10}));
-    control.captionType = TwCaptionTypeNone;
+    control.captionType = TwCaptionType::NoCaption;
     rect = TwRect{0, 0, 10, 10};
     style.AdjustForCaption(control, rect);
     EXPECT_EQ(rect, (TwRect{0, 0, 10, 10}));
@@ -449,18 +450,22 @@ TEST_F(TwBaseStyleTest, PointInsideTheVisibleRectangleWithInclusiveBounds) {
 // ---- owned objects ----
 
 TEST_F(TwBaseStyleTest, ObjectsAreStableAndIndicesChecked) {
-    TwBitmap* icon = style.GetIcon(TwStdIconPhone, nullptr, 0);
-    EXPECT_EQ(style.GetIcon(TwStdIconPhone, &control, 15), icon);
-    EXPECT_NE(style.GetIcon(TwStdIconLeft, nullptr, 0), icon);
-    EXPECT_EQ(style.GetFont(TwStdFontLarge4, nullptr, 0), &style.GetFontSlot(TwStdFontLarge4).font);
-    EXPECT_NE(style.GetCursor(TwStdCursorHollow, nullptr, 0), nullptr);
-    EXPECT_NE(style.GetStdBitmap(TwStdBitmapExclamation, nullptr, 0), nullptr);
-    EXPECT_EQ(MessageOf([&] { style.GetIcon(static_cast<TwStdIcon>(TwStdIconCount), nullptr, 0); }),
+    TwBitmap* icon = style.GetIcon(TwStdIcon::Phone, nullptr, 0);
+    EXPECT_EQ(style.GetIcon(TwStdIcon::Phone, &control, 15), icon);
+    EXPECT_NE(style.GetIcon(TwStdIcon::Left, nullptr, 0), icon);
+    EXPECT_EQ(style.GetFont(TwStdFont::Large4, nullptr, 0),
+              &style.GetFontSlot(TwStdFont::Large4).font);
+    EXPECT_NE(style.GetCursor(TwStdCursor::Hollow, nullptr, 0), nullptr);
+    EXPECT_NE(style.GetStdBitmap(TwStdBitmap::Exclamation, nullptr, 0), nullptr);
+    EXPECT_EQ(MessageOf([&] {
+                  style.GetIcon(static_cast<TwStdIcon::Value>(TwStdIcon::Count), nullptr, 0);
+              }),
               "Index out of range.");
     EXPECT_EQ(MessageOf([&] { style.GetFont(-1, nullptr, 0); }), "Index out of range.");
     TwColor colour;
     EXPECT_EQ(MessageOf([&] {
-                  style.GetColor(colour, static_cast<TwStdColor>(TwStdColorCount), nullptr, 0);
+                  style.GetColor(colour, static_cast<TwStdColor::Value>(TwStdColor::Count), nullptr,
+                                 0);
               }),
               "Index out of range.");
 }
