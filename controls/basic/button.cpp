@@ -1,13 +1,13 @@
 // Push, toggle, group and repeating buttons: input, switching, drawing, XML and stored state.
 #include "controls/basic/button.h"
 
-#include "controls/basic/button_names.h"
 #include "controls/basic/content_style.h"
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
 #include "foundation/string/conversion.h"
 #include "windows/drawer.h"
 #include "windows/windows.h"
+#include "xml/values/name_table_gui.h"
 #include "xml/xml_item.h"
 
 #include <algorithm>
@@ -27,13 +27,6 @@ std::int32_t ReadInteger(const TwString& text) {
     return static_cast<std::int32_t>(ParseInteger(text, 10));
 }
 
-// TwModalValue values.
-constexpr std::int32_t ModalNone = 0;
-constexpr std::int32_t ModalOk = 1;
-constexpr std::int32_t ModalCancel = 2;
-constexpr std::int32_t ModalYes = 3;
-constexpr std::int32_t ModalNo = 4;
-
 struct StandardButton {
     const char* text;
     std::int32_t icon;
@@ -41,19 +34,19 @@ struct StandardButton {
 };
 
 constexpr StandardButton StandardButtons[] = {
-    {"Ok", TwStdIconOk, ModalOk},
-    {"Cancel", TwStdIconCancel, ModalCancel},
-    {"Close", TwStdIconCancel, ModalCancel},
-    {"Yes", TwStdIconOk, ModalYes},
-    {"No", TwStdIconCancel, ModalNo},
-    {"Process", TwStdIconProcess, ModalNone},
+    {"Ok", TwStdIcon::Ok, TwModalValue::Ok},
+    {"Cancel", TwStdIcon::Cancel, TwModalValue::Cancel},
+    {"Close", TwStdIcon::Cancel, TwModalValue::Cancel},
+    {"Yes", TwStdIcon::Ok, TwModalValue::Yes},
+    {"No", TwStdIcon::Cancel, TwModalValue::No},
+    {"Process", TwStdIcon::Process, TwModalValue::NoResult},
 };
 
 } // namespace
 
 TwButton::TwButton(TwControl* parent, const TwString& name, const TwContentRef& content)
     : TwControlContent(parent, name, content), switchedContent(TwContentRef::FromText("", 8)) {
-    controlType = TwControlTypeButton;
+    controlType = TwControlType::Button;
     highlightOnHover = true;
     ContentChanged(&this->content);
 }
@@ -222,7 +215,7 @@ void TwButton::Click(std::int32_t x, std::int32_t y) {
         PostNotify();
     }
     clickEvent.Post(GetWindows(), {nullptr, reinterpret_cast<std::intptr_t>(this), x, y});
-    if (modalValue != ModalNone && root != nullptr) {
+    if (modalValue != TwModalValue::NoResult && root != nullptr) {
         root->EndModal(modalValue);
     }
 }
@@ -306,7 +299,7 @@ std::int32_t TwButton::OnUnhandledEvent(const TwSystemEvent& event) {
 }
 
 std::int32_t TwButton::HitTest(std::int32_t, std::int32_t, TwCursor*&) {
-    return TwStdCursorLink;
+    return TwStdCursor::Link;
 }
 
 // ---- drawing ----
@@ -322,7 +315,7 @@ std::uint8_t TwButton::GetDrawState() {
 }
 
 void TwButton::DrawDecoration(TwDrawer& drawer) {
-    if (controlType != TwControlTypeNoBackground) {
+    if (controlType != TwControlType::NoBackground) {
         TwControlContent::DrawDecoration(drawer);
         return;
     }
@@ -369,7 +362,8 @@ void TwButton::LoadFromXml(TwXMLItem& element) {
     present("switchedvalue", [&](const TwString& text) { SetSwitchedValue(ReadInteger(text)); });
     present("unswitchedvalue",
             [&](const TwString& text) { SetUnswitchedValue(ReadInteger(text)); });
-    present("modalvalue", [&](const TwString& text) { modalValue = TwParseModalValueName(text); });
+    present("modalvalue",
+            [&](const TwString& text) { modalValue = TwModalValue::ParseName(text); });
     present("showbackground",
             [&](const TwString& text) { SetButtonBackground(ReadInteger(text) != 0); });
     // Makes the button its window's default button (Enter anywhere clicks it).
@@ -464,7 +458,7 @@ TwButtonWithInfo::TwButtonWithInfo(TwControl* parent, const TwString& name, cons
     TwString image;
     if (icon >= 0) {
         image = "<img icon=";
-        image += TwGetStdIconName(icon);
+        image += TwStdIcon::GetName(icon);
         image += " align=center valign=center>";
     }
     TwString markup = "<tr padding=0 cellspaces=0 height=100%><td valign=center "

@@ -29,7 +29,7 @@ TwCheckBox::TwCheckBox(TwControl* parent, const TwString& name, const TwContentR
     *stateCell = std::clamp(*stateCell, Off, Grayed);
     stateChanged = 1;
     defaultState = *stateCell;
-    controlType = TwControlTypeCheckBox;
+    controlType = TwControlType::CheckBox;
     highlightOnHover = true;
     layoutRatio.y = 0;
     SetDefaultSize();
@@ -161,7 +161,7 @@ std::int32_t TwCheckBox::OnEvent(const TwSystemEvent& event) {
 }
 
 std::int32_t TwCheckBox::HitTest(std::int32_t, std::int32_t, TwCursor*&) {
-    return TwStdCursorLink;
+    return TwStdCursor::Link;
 }
 
 void TwCheckBox::LoadFromXml(TwXMLItem& element) {

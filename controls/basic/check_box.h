@@ -4,6 +4,7 @@
 
 #include "controls/basic/control_content.h"
 #include "controls/basic/state_ref.h"
+#include "xml/values/name_table_gui.h"
 
 #include <cstdint>
 #include <vector>
@@ -15,9 +16,9 @@ class TwCheckBoxGroup;
 class TwCheckBox : public TwControlContent {
 public:
     static constexpr std::uint8_t ThreeStateFlag = 1; // in classFlags; XML "threestate"
-    static constexpr std::int32_t Off = 0;
-    static constexpr std::int32_t On = 1;
-    static constexpr std::int32_t Grayed = 2;
+    static constexpr std::int32_t Off = TwCheckBoxState::Off;
+    static constexpr std::int32_t On = TwCheckBoxState::On;
+    static constexpr std::int32_t Grayed = TwCheckBoxState::Grayed;
 
     // The state found in the cell after binding is limited to 0..2 and becomes the default.
     TwCheckBox(TwControl* parent, const TwString& name,

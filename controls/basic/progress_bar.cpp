@@ -23,7 +23,7 @@ TwProgressBar::TwProgressBar(TwControl* parent, const TwString& name, double min
     : TwControl(parent, name), minimum(minimum), maximum(maximum), barPosition(minimum) {
     tabStop = false;
     hitTestsToParent = true;
-    controlType = TwControlTypeProgressBar;
+    controlType = TwControlType::ProgressBar;
     SetDefaultSize();
     minimalSize = {0, 0};
     layoutRatio.y = 0;

@@ -40,7 +40,7 @@ void MakePassive(TwControl& control, std::int32_t type) {
 TwStatic::TwStatic(TwControl* parent, const TwString& name, const TwContentRef& content,
                    bool keepLayoutRatio)
     : TwControlContent(parent, name, content) {
-    MakePassive(*this, TwControlTypeStatic);
+    MakePassive(*this, TwControlType::Static);
     if (!keepLayoutRatio) {
         layoutRatio.x = 0;
     }
@@ -56,13 +56,13 @@ TwStaticMultiLine::TwStaticMultiLine(TwControl* parent, const TwString& name, co
 
 TwPanel::TwPanel(TwControl* parent, const TwString& name, bool panelLook)
     : TwControl(parent, name) {
-    MakePassive(*this, panelLook ? TwControlTypePanel : TwControlTypeEmpty);
+    MakePassive(*this, panelLook ? TwControlType::Panel : TwControlType::Empty);
 }
 
 TwPanelGradient::TwPanelGradient(TwControl* parent, const TwString& name,
                                  const TwContentRef& content)
     : TwStatic(parent, name, content) {
-    SetControlType(TwControlTypeNoBackground);
+    SetControlType(TwControlType::NoBackground);
     layoutRatio = {100, 100};
 }
 
@@ -116,7 +116,7 @@ std::int32_t TwPanelGradient::HitTest(std::int32_t x, std::int32_t y, TwCursor*&
     if (hitTestsToParent) {
         return TwControl::HitTest(x, y, cursorOverride);
     }
-    return TwStdCursorLink;
+    return TwStdCursor::Link;
 }
 
 void TwPanelGradient::OnClick() {
@@ -139,7 +139,7 @@ TwPanelGradientBlack::TwPanelGradientBlack(TwControl* parent, const TwString& na
 }
 
 TwColorBox::TwColorBox(TwControl* parent, const TwString& name) : TwControl(parent, name) {
-    MakePassive(*this, TwControlTypeNoBackground);
+    MakePassive(*this, TwControlType::NoBackground);
 }
 
 void TwColorBox::GetContentSize(std::int32_t& x, std::int32_t& y) {

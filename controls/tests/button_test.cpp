@@ -161,12 +161,12 @@ TEST_F(TwButtonTest, StandardButtonsCarryTextIconAndModalValue) {
         std::int32_t icon;
         std::int32_t modal;
     };
-    const Row rows[] = {{TwButton::OkKind, "Ok", TwStdIconOk, 1},
-                        {TwButton::CancelKind, "Cancel", TwStdIconCancel, 2},
-                        {TwButton::CloseKind, "Close", TwStdIconCancel, 2},
-                        {TwButton::YesKind, "Yes", TwStdIconOk, 3},
-                        {TwButton::NoKind, "No", TwStdIconCancel, 4},
-                        {TwButton::ProcessKind, "Process", TwStdIconProcess, 0}};
+    const Row rows[] = {{TwButton::OkKind, "Ok", TwStdIcon::Ok, 1},
+                        {TwButton::CancelKind, "Cancel", TwStdIcon::Cancel, 2},
+                        {TwButton::CloseKind, "Close", TwStdIcon::Cancel, 2},
+                        {TwButton::YesKind, "Yes", TwStdIcon::Ok, 3},
+                        {TwButton::NoKind, "No", TwStdIcon::Cancel, 4},
+                        {TwButton::ProcessKind, "Process", TwStdIcon::Process, 0}};
     for (const Row& row : rows) {
         TwButton button(&window, "standard", row.kind);
         const TwContentRef content = button.GetContent();
@@ -275,7 +275,7 @@ TEST_F(TwButtonTest, XmlAttributesSetTheButtonUp) {
     EXPECT_NE(button.classFlags & TwButton::SwitchableFlag, 0);
     EXPECT_TRUE(button.IsSwitched());
     EXPECT_EQ(button.modalValue, 2);
-    EXPECT_EQ(button.controlType, TwControlTypeNoBackground);
+    EXPECT_EQ(button.controlType, TwControlType::NoBackground);
     EXPECT_NE(button.classFlags & TwControl::DefaultControlFlag, 0);
 }
 

@@ -115,10 +115,10 @@ TEST_F(TwPassiveDrawingTest, GradientRunsFromTopToBottomColourInsideItsEdges) {
     EXPECT_GE(At(plain, area.left + 2, area.bottom).blue, 250);
     EXPECT_LE(At(plain, area.left + 2, area.bottom).green, 10);
 
-    panel->leftEdgeColorId = TwStdColorRed;
+    panel->leftEdgeColorId = TwStdColor::Red;
     const auto edged = Draw(*panel);
     TwColor line;
-    style->GetColor(line, TwStdColorRed, panel, panel->GetDrawState());
+    style->GetColor(line, TwStdColor::Red, panel, panel->GetDrawState());
     EXPECT_EQ(At(edged, area.left, area.top + 5).ToValue(), line.ToValue())
         << "the first column is the edge line";
     EXPECT_GE(At(edged, area.left + 1, area.top).green, 250) << "the gradient starts beside it";
@@ -133,7 +133,7 @@ TEST_F(TwPassiveDrawingTest, BlackGradientHasWhiteTextAndOptionalBorders) {
     EXPECT_EQ(content->borderY, 8);
     EXPECT_EQ(bordered.topCustomColor, 0xff404040u);
     EXPECT_EQ(bordered.bottomCustomColor, 0xff000000u);
-    EXPECT_EQ(bordered.controlType, TwControlTypeNoBackground);
+    EXPECT_EQ(bordered.controlType, TwControlType::NoBackground);
 }
 
 TEST_F(TwPassiveDrawingTest, ColourBoxFillsItsInsetRectangle) {
@@ -162,8 +162,8 @@ TEST_F(TwPassiveDrawingTest, StaticsKeepTheirWidthUnlessAsked) {
     EXPECT_TRUE(fixed.hitTestsToParent);
     TwPanel bare(&window, "bare", false);
     TwPanel panel(&window, "panel");
-    EXPECT_EQ(bare.controlType, TwControlTypeEmpty);
-    EXPECT_EQ(panel.controlType, TwControlTypePanel);
+    EXPECT_EQ(bare.controlType, TwControlType::Empty);
+    EXPECT_EQ(panel.controlType, TwControlType::Panel);
 }
 
 } // namespace
