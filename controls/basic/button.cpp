@@ -115,7 +115,7 @@ bool TwButton::IsSwitched() {
     if (groupCell != nullptr) {
         return *groupCell == switchedValue;
     }
-    return *stateCell;
+    return *stateCell != 0;
 }
 
 void TwButton::SetSwitched(bool on) {
@@ -136,14 +136,14 @@ void TwButton::SetSwitched(bool on) {
         }
         return;
     }
-    if (on != *stateCell) {
-        *stateCell = on;
+    if (on != (*stateCell != 0)) {
+        *stateCell = on ? 1 : 0;
         stateChanged = 1;
         Invalidate();
     }
 }
 
-void TwButton::SetSwitchedRef(const TwStateRef<bool>& state) {
+void TwButton::SetSwitchedRef(const TwStateRef<std::uint8_t>& state) {
     const TwRootLock guard(*this, TwRootLock::Exclusive);
     if (state.cell != nullptr) {
         stateChanged = 1;
@@ -201,7 +201,7 @@ void TwButton::ContentChanged(TwContentRef* handle) {
 TwContentRef TwButton::GetContent() {
     const TwRootLock guard(*this, TwRootLock::Shared);
     const std::lock_guard<TwLock> contentGuard(contentLock);
-    if (HasFlag(HasSwitchedContentFlag) && *stateCell) {
+    if (HasFlag(HasSwitchedContentFlag) && *stateCell != 0) {
         return switchedContent;
     }
     return content;

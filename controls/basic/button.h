@@ -68,7 +68,8 @@ public:
     // In a group selects this button (or deselects it when selected and unswitchable); `on` is
     // used outside a group only.
     void SetSwitched(bool on);
-    void SetSwitchedRef(const TwStateRef<bool>& state);
+    // The cell holds 0 (off) or not 0 (on); a caption button's toggle can be bound directly.
+    void SetSwitchedRef(const TwStateRef<std::uint8_t>& state);
     void SetSwitchedValue(std::int32_t value);
     void SetUnswitchedValue(std::int32_t value);
     void SetSwitchedContent(const TwContentRef& newContent);
@@ -92,8 +93,8 @@ private:
     void LeaveGroup() noexcept;
 
     TwContentRef switchedContent;
-    bool ownState = false;
-    bool* stateCell = &ownState;
+    std::uint8_t ownState = 0;
+    std::uint8_t* stateCell = &ownState;
     std::uint8_t stateChanged = 1;
     std::int32_t* groupCell = nullptr;
     std::int32_t switchedValue = 0;

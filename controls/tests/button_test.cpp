@@ -2,6 +2,7 @@
 // the default button, the repeater's timing and the overlay of a button without background.
 #include "controls/basic/button.h"
 
+#include "controls/core/caption_button.h"
 #include "controls/core/drawer_using_style.h"
 #include "controls/tests/control_test_fixture.h"
 #include "testing/string_text.h"
@@ -261,6 +262,27 @@ TEST_F(TwButtonTest, ButtonWithoutBackgroundDrawsAnOverlayOnlyWhenHoveredOrPress
     EXPECT_TRUE(button.invertColors) << "a pressed button draws its content inverted";
     button.classFlags |= TwButton::NoOverlayFlag;
     EXPECT_EQ(overlaidRed(), 128);
+}
+
+TEST_F(TwButtonTest, ButtonBoundToACaptionButtonTogglesItsState) {
+    std::uint8_t pinned = 0;
+    TwCaptionButton pin("pin", TwContentRef::FromIcon(TwStdIcon::Ok, 0), true, &pinned);
+    EXPECT_TRUE(pin.HasFlag(TwCaptionButton::Switchable));
+    EXPECT_TRUE(pin.HasFlag(TwCaptionButton::CanSwitchOff));
+    TwCaptionButton own("own", TwContentRef(), false, nullptr, 1);
+    EXPECT_TRUE(own.IsSwitched()) << "without a cell the record keeps its own state";
+
+    TwButton& button = *buttons[0];
+    button.classFlags |= TwButton::SwitchableFlag;
+    button.SetSwitchedRef(TwStateRef<std::uint8_t>::Cell(pin.toggle));
+    button.PerformClick(20, 20);
+    EXPECT_EQ(pinned, 1);
+    EXPECT_TRUE(pin.IsSwitched());
+    button.SetSwitchedRef(TwStateRef<std::uint8_t>::Own());
+    button.PerformClick(20, 20);
+    EXPECT_EQ(pinned, 1) << "bound back to its own state, the cell is left alone";
+    EXPECT_TRUE(button.IsSwitched());
+    RunPostedEvents();
 }
 
 TEST_F(TwButtonTest, XmlAttributesSetTheButtonUp) {
