@@ -54,6 +54,27 @@ TwStaticMultiLine::TwStaticMultiLine(TwControl* parent, const TwString& name, co
     layoutRatio = {100, 100};
 }
 
+TwStaticHeader::TwStaticHeader(TwControl* parent, const TwString& name, const TwString& text)
+    : TwStaticMultiLine(parent, name, TwString(), 8) {
+    SetHeaderText(text);
+    plastic = true;
+}
+
+void TwStaticHeader::SetHeaderText(const TwString& text) {
+    constexpr int WrappingLeft = 8;
+    TwContentRef made = TwContentRef::FromText(TwString(), WrappingLeft);
+    if (!text.IsEmpty()) {
+        TwString markup = "<left><l1><cred>";
+        markup += text;
+        markup += "</left><p>";
+        made.MakeUnique().SetSTMLText(markup);
+    }
+    constexpr int SingleLineBit = 16;
+    TwContentData& data = made.MakeUnique();
+    data.textLayoutFlags = static_cast<std::uint8_t>(data.textLayoutFlags & ~SingleLineBit);
+    SetContent(made);
+}
+
 TwPanel::TwPanel(TwControl* parent, const TwString& name, bool panelLook)
     : TwControl(parent, name) {
     MakePassive(*this, panelLook ? TwControlType::Panel : TwControlType::Empty);

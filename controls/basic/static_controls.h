@@ -20,6 +20,14 @@ public:
                       int textLayoutFlags);
 };
 
+// The header text of an installer page: wrapping rich text, plastic (trades width for height).
+class TwStaticHeader : public TwStaticMultiLine {
+public:
+    TwStaticHeader(TwControl* parent, const TwString& name, const TwString& text);
+    // A non-empty text becomes a large red header line; an empty one an empty content.
+    void SetHeaderText(const TwString& text);
+};
+
 // An empty area, with the panel look or (panelLook false) without pixels of its own.
 class TwPanel : public TwControl {
 public:

@@ -160,6 +160,10 @@ TEST_F(TwPassiveDrawingTest, StaticsKeepTheirWidthUnlessAsked) {
     EXPECT_EQ(wrapping.GetContent()->textLayoutFlags, 8) << "the text wraps";
     EXPECT_FALSE(fixed.tabStop);
     EXPECT_TRUE(fixed.hitTestsToParent);
+    TwStaticHeader header(&window, "header", "Welcome");
+    EXPECT_TRUE(header.plastic);
+    EXPECT_NE(header.GetContent()->richText, nullptr) << "the header is rich text";
+    EXPECT_EQ(header.GetContent()->textLayoutFlags & 16, 0);
     TwPanel bare(&window, "bare", false);
     TwPanel panel(&window, "panel");
     EXPECT_EQ(bare.controlType, TwControlType::Empty);
