@@ -1,7 +1,11 @@
 // The XML control loader: its registry, lookups and the creation protocols.
 #include "layout/xml_control_loader.h"
 
+#include "controls/basic/control_value.h"
+#include "controls/containers/scroll_bar.h"
 #include "controls/core/layout.h"
+#include "controls/value/knob.h"
+#include "controls/value/tracker.h"
 #include "layout/basic_control_creators.h"
 #include "layout/client_layout.h"
 #include "layout/corner_layout.h"
@@ -29,6 +33,11 @@ namespace {
 // How TwControl::LoadFromXml reaches the loader.
 void CreateChildrenThroughLoader(TwControl* parent, TwXMLItem& element, bool addToLayout) {
     TwControl::TwXmlLoader::Instance().CreateChildren(parent, element, addToLayout);
+}
+
+// How TwControlValue::LoadFromXml makes the values of its value elements.
+std::unique_ptr<TwValue> MakeValueThroughLoader(TwXMLItem& element) {
+    return TwControl::TwXmlLoader::Instance().CreateValue(element);
 }
 
 // Numbers held inside the value: initial value 0 over 0 to 100.
@@ -99,9 +108,11 @@ TwControl::TwXmlLoader& TwControl::TwXmlLoader::Instance() {
 
 TwControl::TwXmlLoader::TwXmlLoader() {
     TwControl::SetXmlChildrenCreator(&CreateChildrenThroughLoader);
+    TwControlValue::SetValueMaker(&MakeValueThroughLoader);
 }
 
 TwControl::TwXmlLoader::~TwXmlLoader() {
+    TwControlValue::SetValueMaker(nullptr);
     TwControl::SetXmlChildrenCreator(nullptr);
 }
 
@@ -123,6 +134,10 @@ void TwControl::TwXmlLoader::RegisterAll() {
     AddCreator<Layout<TwLayoutOccupyBorder, 0, 0, 0, 0>>("occupyborder");
     // The creators of the other control classes come with their classes.
     AddCreator<Control<TwControl>>("control");
+    AddCreator<Control<TwTracker>>("tracker");
+    AddCreator<Control<TwRotator>>("rotator");
+    AddCreator<Control<TwKnob>>("knob");
+    AddCreator<Control<TwScrollBar>>("scrollbar");
     TwRegisterBasicControlCreators(*this);
 
     AddValueCreator<Value<TwValueNumber<int, int, 1, 0>>>(

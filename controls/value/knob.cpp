@@ -1,0 +1,90 @@
+// The knob: its label, the value-text area, its content size and the drawing of label and
+// value text.
+#include "controls/value/knob.h"
+
+#include "windows/drawer.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+// One line, centred horizontally and vertically.
+constexpr int LabelLayout = 25;
+
+} // namespace
+
+TwKnob::TwKnob(TwControl* parent, const TwString& name, TwValue* value, bool ownsValue)
+    : TwRotator(parent, name, value, ownsValue),
+      label(TwContentRef::FromText(TwString(), LabelLayout)) {
+    controlType = TwControlType::Knob;
+    layoutRatio = {100, 0};
+    SetDefaultSize();
+}
+
+TwKnob::~TwKnob() {
+    const std::lock_guard<TwLock> guard(contentLock);
+    label = TwContentRef();
+}
+
+std::uint8_t TwKnob::GetStretchFlags() {
+    return 1;
+}
+
+void TwKnob::SetLabel(const TwContentRef& newLabel) {
+    {
+        const TwRootLock rootLock(*this, TwRootLock::Exclusive);
+        const std::lock_guard<TwLock> guard(contentLock);
+        label = newLabel;
+        ContentChanged(&label);
+        label.MakeUnique().textLayoutFlags = LabelLayout;
+    }
+    Invalidate();
+}
+
+TwContentRef TwKnob::GetLabel() {
+    const TwRootLock rootLock(*this, TwRootLock::Shared);
+    const std::lock_guard<TwLock> guard(contentLock);
+    return label;
+}
+
+bool TwKnob::InValueTextArea(std::int32_t x, std::int32_t y) {
+    const std::int32_t height = collapsed && collapsedSize.y != 0 ? collapsedSize.y : size.y;
+    return y >= 0 && x > height;
+}
+
+void TwKnob::GetContentSize(std::int32_t& x, std::int32_t& y) {
+    x = y = 0;
+    Refresh();
+    const TwRootLock rootLock(*this, TwRootLock::Shared);
+    const std::lock_guard<TwLock> guard(contentLock);
+    TwControlValue::GetContentSize(x, y);
+    const TwDrawScope scope(*this);
+    if (TwDrawer* drawer = scope.GetDrawer()) {
+        std::int32_t labelWidth = 0;
+        std::int32_t labelHeight = 0;
+        label->Measure(label, *drawer, labelWidth, labelHeight);
+        x = std::max(x, labelWidth);
+        y = std::max(y, labelHeight);
+    }
+}
+
+void TwKnob::DrawContents(TwDrawer& drawer) {
+    const TwRootLock rootLock(*this, TwRootLock::Shared);
+    const std::lock_guard<TwLock> guard(contentLock);
+    TwRect rect;
+    GetContentRect(rect);
+    const std::int32_t middle = (rect.top + rect.bottom) / 2;
+    const TwRect upper{rect.left, rect.top, rect.right, middle};
+    const TwRect lower{rect.left, middle, rect.right, rect.bottom};
+
+    const std::int32_t savedFont = font;
+    if (font == TwStdFont::Normal) {
+        font = TwStdFont::Bold;
+    }
+    label->Draw(label, drawer, upper);
+    font = savedFont;
+
+    const TwContentRef shown = GetContent();
+    shown->Draw(shown, drawer, lower);
+}

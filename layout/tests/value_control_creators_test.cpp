@@ -1,0 +1,80 @@
+// The XML creators of the trackers, rotators, knobs and scroll bars: a form with each of them,
+// their values read from value elements.
+#include "layout/xml_control_loader.h"
+
+#include "controls/containers/scroll_bar.h"
+#include "controls/value/knob.h"
+#include "controls/value/tracker.h"
+#include "layout/tests/fake_layout_style.h"
+#include "streams/memory_stream.h"
+#include "xml/values/value_number.h"
+#include "xml/xml_item.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::unique_ptr<TwXMLItem> Parse(const std::string& text) {
+    auto item = std::make_unique<TwXMLItem>();
+    TwMemoryStream stream;
+    stream.Write(text.data(), static_cast<std::int32_t>(text.size()));
+    stream.Seek(0, TwStream::FromStart);
+    EXPECT_TRUE(item->Load(stream));
+    return item;
+}
+
+template <typename T>
+T* Child(const TwControl& parent, const char* name) {
+    for (TwControl* child : parent.children) {
+        if (child->name == TwString(name)) {
+            return dynamic_cast<T*>(child);
+        }
+    }
+    return nullptr;
+}
+
+TEST(TwValueControlCreatorsTest, FormMakesEachControlWithItsValues) {
+    TwControl::TwXmlLoader::Instance().RegisterAll();
+    FakeLayoutStyle style;
+    TwControl window(nullptr, "Editor");
+    window.style = &style;
+    window.size = {200, 100};
+    const auto element = Parse(R"(<form>
+      <top>
+        <tracker id="range">
+          <value type="int" min="0" max="10" value="3"/>
+          <maxvalue type="int" min="0" max="10" value="7"/>
+        </tracker>
+        <rotator id="pan"><value type="int" min="-5" max="5" value="1"/></rotator>
+        <knob id="gain"><value type="int" min="0" max="100" value="42"/></knob>
+        <scrollbar id="bar" vertical="0" mmin="1" mmax="20" pagesize="5" position="4"/>
+      </top>
+    </form>)");
+    window.LoadFromXml(*element);
+
+    auto* tracker = Child<TwTracker>(window, "range");
+    auto* rotator = Child<TwRotator>(window, "pan");
+    auto* knob = Child<TwKnob>(window, "gain");
+    auto* bar = Child<TwScrollBar>(window, "bar");
+    ASSERT_NE(tracker, nullptr);
+    ASSERT_NE(rotator, nullptr);
+    ASSERT_NE(knob, nullptr);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(tracker->GetSecondValue(), nullptr);
+    EXPECT_EQ(tracker->GetContent().GetText(), TwString("3 .. 7"));
+    EXPECT_EQ(rotator->GetContent().GetText(), TwString("1"));
+    EXPECT_EQ(knob->GetContent().GetText(), TwString("42"));
+    EXPECT_EQ(knob->controlType, TwControlType::Knob);
+    EXPECT_TRUE(bar->IsHorizontal());
+    EXPECT_EQ(bar->minimum, 1);
+    EXPECT_EQ(bar->maximum, 20);
+    EXPECT_EQ(bar->pageSize, 5);
+    EXPECT_EQ(bar->position, 4);
+    for (TwControl* control : window.children) {
+        EXPECT_NE(control->ownerLayout, nullptr) << control->name.ToUTF8(true).GetChars();
+    }
+}
+
+} // namespace
