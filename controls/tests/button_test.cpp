@@ -285,6 +285,14 @@ TEST_F(TwButtonTest, ButtonBoundToACaptionButtonTogglesItsState) {
     RunPostedEvents();
 }
 
+TEST_F(TwButtonTest, ButtonWithInfoShowsLeftAlignedRichText) {
+    TwButtonWithInfo info(&window, "info", "Title", "Explanation", TwStdIcon::Ok);
+    const TwContentRef content = info.GetContent();
+    EXPECT_NE(content->richText, nullptr);
+    EXPECT_EQ(content->alignment, 1) << "left,center";
+    EXPECT_EQ(info.controlType, TwControlType::Button);
+}
+
 TEST_F(TwButtonTest, XmlAttributesSetTheButtonUp) {
     TwXMLItem element("button");
     element.SetAttribute("switchable", "1");
