@@ -7,6 +7,7 @@
 #include "controls/value/knob.h"
 #include "controls/value/tracker.h"
 #include "envelopes/signal_generator_value.h"
+#include "layout/basic_control_creators.h"
 #include "layout/client_layout.h"
 #include "layout/corner_layout.h"
 #include "layout/grid_layout.h"
@@ -140,6 +141,7 @@ void TwControl::TwXmlLoader::RegisterAll() {
     AddCreator<Control<TwRotator>>("rotator");
     AddCreator<Control<TwKnob>>("knob");
     AddCreator<Control<TwScrollBar>>("scrollbar");
+    TwRegisterBasicControlCreators(*this);
 
     AddValueCreator<Value<TwValueNumber<int, int, 1, 0>>>(
         "int", &MakeNumber<TwValueNumber<int, int, 1, 0>>);

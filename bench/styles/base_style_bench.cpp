@@ -41,6 +41,9 @@ public:
         }
     }
 
+    // The tables are set by hand: no definition to read, only the owner to store.
+    void Initialize(TwWindows* owner) override { TwStyle::Initialize(owner); }
+
     TwStyleDescription& GetDescription(TwStyleDescription& description) override {
         return description;
     }

@@ -240,6 +240,9 @@ TEST_F(TwControlTreeTest, CallsWorkUnderASharedThenExclusiveRootLock) {
 
 #ifndef NDEBUG
 TEST_F(TwControlTreeTest, OnlyTheGuiThreadTakesTheRootLock) {
+    // The fixture runs threads (the GUI object's): the death test re-runs the program instead
+    // of forking it, which could deadlock on a lock another thread held at the fork.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     TwControl window(nullptr, "W");
     window.size = {10, 10};
     MakeWindow(window);

@@ -28,7 +28,8 @@ public:
     }
 
     void Initialize(TwWindows* windows) override {
-        TwBaseStyle::Initialize(windows);
+        // The tables are set by hand: no definition to read, only the owner to store.
+        TwStyle::Initialize(windows);
         auto renderer = std::make_unique<TwRenderer>(*this);
         renderer->SetOwner(windows);
         SetRenderer(std::move(renderer));
