@@ -1,0 +1,116 @@
+// TwTexturedStyle: the style every window uses unless it is given another one; it paints the
+// controls from the images of a style pack found by name in its style folder or built in.
+#pragma once
+
+#include "styles/base/base_style.h"
+
+#include <array>
+#include <cstdint>
+
+class TwStream;
+class TwXMLItem;
+
+// GUI thread only; no locks.
+//
+// The pack is chosen by LoadSettings (from the style folder) or, when the style has none at
+// Initialize, by LoadDefaultResources (the built-in pack, else "twstyle.twrf" beside the module
+// or in the working folder). Initialize checks the whole definition before it changes anything of
+// its own, so a definition lacking a required element leaves the records of the previous build.
+class TwTexturedStyle : public TwBaseStyle {
+public:
+    // One entry of the border table: what GetBorderSizes (border) and ComputeClientRects
+    // (content offset) answer for a control type.
+    struct BorderEntry {
+        std::int32_t borderX = 0;
+        std::int32_t borderY = 0;
+        std::int32_t contentOffsetX = 0;
+        std::int32_t contentOffsetY = 0;
+    };
+    using BorderTable = std::array<BorderEntry, TwControlTypeCount>;
+
+    // Extension of a pack file and the folder below the application-data folders.
+    static constexpr const char* PackExtension = "twrf";
+    static constexpr const char* StyleFolderName = "TwTexturedStyles";
+    // Name of the built-in pack resource and of the pack file beside the module.
+    static constexpr const char* BuiltInPackName = "twstyle";
+    static constexpr const char* BuiltInPackFileName = "twstyle.twrf";
+
+    // No pack, empty records, an empty current name, the default name "Default".
+    TwTexturedStyle();
+    ~TwTexturedStyle() override;
+    TwTexturedStyle(const TwTexturedStyle&) = delete;
+    TwTexturedStyle& operator=(const TwTexturedStyle&) = delete;
+
+    // ---- the style interface ----
+
+    // Version 0, class "TwTexturedStyle", "Universal textured style using XML definition".
+    TwStyleDescription& GetDescription(TwStyleDescription& description) override;
+    // The folder override when set, else "TwTexturedStyles" in the user's application-data
+    // folder when that exists, else the same below the shared application-data folder.
+    TwString& GetStyleFolder(TwString& folder) override;
+    // Picks the pack named by "Style" (a plain file name: a name with a path separator or ".."
+    // counts as missing), else "Default", else the first pack of the folder by name; loads it,
+    // then lets the base style read its own settings. An empty or missing folder throws "No
+    // styles are available. Please reinstall the software." (translated) and keeps the previous
+    // pack and name; so does a pack that cannot be read.
+    void LoadSettings(TwXMLItem& settings) override;
+    // The base style's settings, then "Style" with the current style name.
+    void StoreSettings(TwXMLItem& settings) override;
+    // Base initialisation (loading the default pack when there is none), the renderer on the
+    // first run, then the element records and the border table. A missing required element or
+    // child throws "Could not find required subitem ({0})." before any record changed.
+    void Initialize(TwWindows* owner) override;
+
+    std::int32_t GetCaptionHeight(TwControlType type, TwCaptionType captionType,
+                                  bool thinBorder) override;
+    void GetBorderSizes(TwControlType type, bool inner, std::int32_t& borderX,
+                        std::int32_t& borderY) override;
+    void DrawDecoration(TwControl& control, TwDrawer& drawer) override;
+    void AdjustContentRect(TwControl& control, TwRect& rect) override;
+    double TrackerPositionToValue(TwControl& control, std::int32_t x) override;
+    TwRect& GetValueButtonRect(TwRect& rect, TwControl& control) override;
+    std::int32_t ScrollBarMouse(TwControl& control, const TwSystemEvent& event) override;
+    TwStdCursor ScrollBarCursor(TwControl& control, std::int32_t x, std::int32_t y) override;
+    void DrawCheckMark(TwControl& control, TwDrawer& drawer, TwCheckBoxState state,
+                       const TwRect& rect) override;
+    void DrawListItem(TwControl& control, TwDrawer& drawer, const TwRect& rect,
+                      std::int32_t itemFlags, bool current) override;
+    void DrawTreeExpander(TwControl& control, TwDrawer& drawer, const TwRect& rect, std::int32_t x,
+                          std::int32_t y, bool expanded) override;
+    void DrawTreeLine(TwControl& control, TwDrawer& drawer, std::int32_t x1, std::int32_t y1,
+                      std::int32_t x2, std::int32_t y2) override;
+    void DrawTab(TwControl& control, TwDrawer& drawer, std::int32_t x1, std::int32_t y1,
+                 std::int32_t x2, std::int32_t y2, bool selected) override;
+    void DrawMenuBarItem(TwControl& control, TwDrawer& drawer, std::int32_t x1, std::int32_t y1,
+                         std::int32_t x2, std::int32_t y2, bool open, bool enabled) override;
+    void DrawSplitter(TwControl& control, TwDrawer& drawer, std::int32_t x1, std::int32_t y1,
+                      std::int32_t x2, std::int32_t y2, std::int32_t orientation,
+                      bool pressed) override;
+
+    // ---- the pack ----
+
+    // Loads the built-in pack: the resource "twstyle" of the owner's module, else the pack linked
+    // into this library; failing those, "twstyle.twrf" beside the module file, else in the
+    // working folder. None of them: TwException "No style definition has been found.".
+    void LoadDefaultResources();
+
+    const TwString& GetCurrentStyleName() const noexcept { return currentStyleName; }
+    const TwString& GetDefaultStyleName() const noexcept { return defaultStyleName; }
+    const BorderTable& GetBorderTable() const noexcept { return borderTable; }
+
+private:
+    BorderTable borderTable{};
+    TwString currentStyleName;
+    TwString defaultStyleName;
+};
+
+// name + "." + extension.
+[[nodiscard]] TwString AppendExtension(const TwString& name, const TwString& extension);
+
+// Whether a style name from settings is a plain file name: not empty, no "/" or "\", not "."
+// and no "..". Anything else could make the pack path leave the style folder.
+[[nodiscard]] bool TwIsPlainStyleName(const TwString& name);
+
+// The file the plug-ins of the family share their configuration in: "TwPluginConfiguration.xml"
+// in the user's application-data folder.
+[[nodiscard]] TwString GetPluginConfigurationPath();
