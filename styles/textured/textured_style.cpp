@@ -203,11 +203,11 @@ void TwTexturedStyle::Initialize(TwWindows* owner) {
     borderTable = BorderTable{};
 }
 
-std::int32_t TwTexturedStyle::GetCaptionHeight(TwControlType, TwCaptionType, bool) {
+std::int32_t TwTexturedStyle::GetCaptionHeight(TwControlType::Value, TwCaptionType::Value, bool) {
     return 0;
 }
 
-void TwTexturedStyle::GetBorderSizes(TwControlType type, bool, std::int32_t& borderX,
+void TwTexturedStyle::GetBorderSizes(TwControlType::Value type, bool, std::int32_t& borderX,
                                      std::int32_t& borderY) {
     const auto index = static_cast<std::size_t>(type);
     if (index >= borderTable.size()) {
@@ -236,11 +236,11 @@ std::int32_t TwTexturedStyle::ScrollBarMouse(TwControl&, const TwSystemEvent&) {
     return 0;
 }
 
-TwStdCursor TwTexturedStyle::ScrollBarCursor(TwControl&, std::int32_t, std::int32_t) {
-    return TwStdCursorArrow;
+TwStdCursor::Value TwTexturedStyle::ScrollBarCursor(TwControl&, std::int32_t, std::int32_t) {
+    return TwStdCursor::Arrow;
 }
 
-void TwTexturedStyle::DrawCheckMark(TwControl&, TwDrawer&, TwCheckBoxState, const TwRect&) {}
+void TwTexturedStyle::DrawCheckMark(TwControl&, TwDrawer&, TwCheckBoxState::Value, const TwRect&) {}
 
 void TwTexturedStyle::DrawListItem(TwControl&, TwDrawer&, const TwRect&, std::int32_t, bool) {}
 

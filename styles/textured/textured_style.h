@@ -26,7 +26,7 @@ public:
         std::int32_t contentOffsetX = 0;
         std::int32_t contentOffsetY = 0;
     };
-    using BorderTable = std::array<BorderEntry, TwControlTypeCount>;
+    using BorderTable = std::array<BorderEntry, TwControlType::Count>;
 
     // Extension of a pack file and the folder below the application-data folders.
     static constexpr const char* PackExtension = "twrf";
@@ -61,17 +61,17 @@ public:
     // child throws "Could not find required subitem ({0})." before any record changed.
     void Initialize(TwWindows* owner) override;
 
-    std::int32_t GetCaptionHeight(TwControlType type, TwCaptionType captionType,
+    std::int32_t GetCaptionHeight(TwControlType::Value type, TwCaptionType::Value captionType,
                                   bool thinBorder) override;
-    void GetBorderSizes(TwControlType type, bool inner, std::int32_t& borderX,
+    void GetBorderSizes(TwControlType::Value type, bool inner, std::int32_t& borderX,
                         std::int32_t& borderY) override;
     void DrawDecoration(TwControl& control, TwDrawer& drawer) override;
     void AdjustContentRect(TwControl& control, TwRect& rect) override;
     double TrackerPositionToValue(TwControl& control, std::int32_t x) override;
     TwRect& GetValueButtonRect(TwRect& rect, TwControl& control) override;
     std::int32_t ScrollBarMouse(TwControl& control, const TwSystemEvent& event) override;
-    TwStdCursor ScrollBarCursor(TwControl& control, std::int32_t x, std::int32_t y) override;
-    void DrawCheckMark(TwControl& control, TwDrawer& drawer, TwCheckBoxState state,
+    TwStdCursor::Value ScrollBarCursor(TwControl& control, std::int32_t x, std::int32_t y) override;
+    void DrawCheckMark(TwControl& control, TwDrawer& drawer, TwCheckBoxState::Value state,
                        const TwRect& rect) override;
     void DrawListItem(TwControl& control, TwDrawer& drawer, const TwRect& rect,
                       std::int32_t itemFlags, bool current) override;
