@@ -1,6 +1,7 @@
 // The textured style: choosing and loading its pack, checking the definition and the border table.
 #include "styles/textured/textured_style.h"
 
+#include "controls/core/control.h"
 #include "controls/core/renderer.h"
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
@@ -15,6 +16,7 @@
 #include "windows/windows.h"
 #include "xml/xml_item.h"
 
+#include <algorithm>
 #include <memory>
 #include <span>
 
@@ -198,13 +200,191 @@ void TwTexturedStyle::Initialize(TwWindows* owner) {
         made->SetOwner(owner);
         SetRenderer(std::move(made));
     }
-    // The whole definition is checked before anything of this style changes.
-    CheckDefinition(GetResources().GetDirectory());
-    borderTable = BorderTable{};
+    // The whole definition is checked and read into fresh records before any of this style's
+    // records change.
+    const TwXMLItem& root = GetResources().GetDirectory();
+    CheckDefinition(root);
+    std::unique_ptr<Elements> fresh = ReadElements(root);
+    borderTable = BuildBorderTable(*fresh);
+    elements = std::move(fresh);
+
+    const Elements& e = *elements;
+    RegisterPartSize(e.panel.background, TwControlType::Panel);
+    RegisterPartSize(e.control.background, TwControlType::Control);
+    RegisterPartSize(e.edit.background, TwControlType::Edit);
+    RegisterPartSize(e.menu.background, TwControlType::Menu);
+    RegisterPartSize(e.button.image, TwControlType::Button);
+    RegisterPartSize(e.captionButton.image, TwControlType::CaptionButton);
+    RegisterPartSize(e.tracker.image, TwControlType::Tracker);
+    RegisterPartSize(e.progressBar.image, TwControlType::ProgressBar);
+    RegisterPartSize(e.horizontalScrollBar.image, TwControlType::HScrollBar);
+    RegisterPartSize(e.verticalScrollBar.image, TwControlType::VScrollBar);
+    RegisterPartSize(e.tabSet.image, TwControlType::TabSet);
+    RegisterPartSize(e.tabSet.item, TwControlType::TabSet);
+    RegisterPartSize(e.menuBar.image, TwControlType::MenuBar);
+    RegisterPartSize(e.menuBar.item, TwControlType::MenuBar);
+    if (knobRead) {
+        TwSize knobSize = e.knob.valueButton.GetFirstTextureSize();
+        knobSize.height = static_cast<std::int32_t>(knobSize.height * GetResizeFactorY());
+        SetTypeDefaultSize(TwControlType::Knob, knobSize);
+        SetTypeMinimalSize(TwControlType::Knob, knobSize);
+    }
 }
 
-std::int32_t TwTexturedStyle::GetCaptionHeight(TwControlType::Value, TwCaptionType::Value, bool) {
-    return 0;
+std::unique_ptr<TwTexturedStyle::Elements> TwTexturedStyle::ReadElements(const TwXMLItem& root) {
+    auto read = std::make_unique<Elements>();
+    read->window.Read(*root.GetRequiredSubItem("window"), *this);
+    read->panel.Read(*root.GetRequiredSubItem("panel"), *this);
+    read->control.Read(*root.GetRequiredSubItem("control"), *this);
+    read->edit.Read(*root.GetRequiredSubItem("edit"), *this);
+    read->menu.Read(*root.GetRequiredSubItem("menu"), *this);
+    read->button.Read(*root.GetRequiredSubItem("button"), *this);
+    read->captionButton.Read(*root.GetRequiredSubItem("captionbutton"), *this);
+    read->checkBox.Read(*root.GetRequiredSubItem("checkbox"), *this);
+    if (const TwXMLItem* radio = root.FindSubItem("radiobutton")) {
+        read->radioButton.Read(*radio, *this);
+    } else {
+        read->radioButton = read->checkBox;
+    }
+    read->tracker.Read(*root.GetRequiredSubItem("tracker"), *this);
+    read->progressBar.Read(*root.GetRequiredSubItem("progressbar"), *this);
+    // A broken rotator or knob block ends only that element; it keeps its previous look.
+    knobRead = false;
+    const auto readRotary = [&](TwRotaryElement& target, const TwRotaryElement* previous,
+                                const char* name, const char* context) {
+        if (previous != nullptr) {
+            target = *previous;
+        }
+        try {
+            target.Read(*root.GetRequiredSubItem(name), *this);
+            return true;
+        } catch (const TwException&) {
+        } catch (...) {
+            ReportSystemException(context);
+        }
+        if (previous != nullptr) {
+            target = *previous;
+        } else {
+            target = TwRotaryElement();
+        }
+        return false;
+    };
+    readRotary(read->rotator, elements ? &elements->rotator : nullptr, "rotator", "Load rotator");
+    knobRead = readRotary(read->knob, elements ? &elements->knob : nullptr, "knob", "Load knob");
+    read->horizontalScrollBar.Read(*root.GetRequiredSubItem("hscrollbar"), *this);
+    read->verticalScrollBar.Read(*root.GetRequiredSubItem("vscrollbar"), *this);
+    read->tabSet.Read(*root.GetRequiredSubItem("tabset"), *this);
+    read->menuBar.Read(*root.GetRequiredSubItem("menubar"), *this);
+    read->controlCheckBox.Read(*root.GetRequiredSubItem("controlcheckbox"), *this);
+    read->list.Read(*root.GetRequiredSubItem("listcontrol"), *this);
+    read->menuSelection.Read(*root.GetRequiredSubItem("menu"), *this);
+    read->tree.Read(*root.GetRequiredSubItem("treecontrol"));
+    read->splitter.Read(*root.GetRequiredSubItem("splitter"), *this);
+    return read;
+}
+
+TwTexturedStyle::BorderTable TwTexturedStyle::BuildBorderTable(const Elements& read) const {
+    BorderTable table{};
+    const auto from = [](const TwStateImageSet& set) {
+        return BorderEntry{set.borderX, set.borderY, set.contentOffsetX, set.contentOffsetY};
+    };
+    const auto put = [&](std::int32_t type, const TwStateImageSet& set) {
+        table[static_cast<std::size_t>(type)] = from(set);
+    };
+    put(TwControlType::Window, read.window.background);
+    put(TwControlType::Panel, read.panel.background);
+    put(TwControlType::Menu, read.menu.background);
+    put(TwControlType::Control, read.control.background);
+    put(TwControlType::ListBox, read.control.background);
+    put(TwControlType::TreeControl, read.control.background);
+    put(TwControlType::Edit, read.edit.background);
+    put(TwControlType::Switcher, read.edit.background);
+    put(TwControlType::Button, read.button.image);
+    put(TwControlType::CaptionButton, read.captionButton.image);
+    // Check boxes and radio buttons share one entry; the check-box image gives it.
+    put(TwControlType::CheckBox, read.checkBox.image);
+    put(TwControlType::Tracker, read.tracker.image);
+    put(TwControlType::ProgressBar, read.progressBar.image);
+    put(TwControlType::Rotator, read.rotator.image);
+    put(TwControlType::Knob, read.knob.image);
+    put(TwControlType::HScrollBar, read.horizontalScrollBar.image);
+    put(TwControlType::VScrollBar, read.verticalScrollBar.image);
+    put(TwControlType::TabSet, read.tabSet.image);
+    put(TwControlType::MenuBar, read.menuBar.image);
+    return table;
+}
+
+TwSize TwTexturedStyle::GetMinimalSetSize(const TwStateImageSet& set) noexcept {
+    const TwStateImage& normal = set.images[TwStateImageSet::Normal];
+    if (normal.textures.empty()) {
+        return {normal.params.width, normal.params.height};
+    }
+    if (normal.params.minimalSizeByCorners != 0) {
+        TwSize largest;
+        for (const auto& texture : normal.textures) {
+            largest.width = std::max(largest.width, texture->params.minWidth);
+            largest.height = std::max(largest.height, texture->params.minHeight);
+        }
+        return largest;
+    }
+    const TwBitmap& last = normal.textures.back()->bitmap;
+    return {last.GetWidth(), last.GetHeight()};
+}
+
+void TwTexturedStyle::RegisterPartSize(const TwStateImageSet& set, std::int32_t type) {
+    const TwSize minimal = GetMinimalSetSize(set);
+    TwSize size = GetTypeDefaultSize(type);
+    SetTypeDefaultSize(
+        type, {std::max(size.width, minimal.width), std::max(size.height, minimal.height)});
+    size = GetTypeMinimalSize(type);
+    SetTypeMinimalSize(
+        type, {std::max(size.width, minimal.width), std::max(size.height, minimal.height)});
+}
+
+const TwCaptionedElement*
+TwTexturedStyle::GetCaptionedElement(std::int32_t type, bool forCaptionRecord) const noexcept {
+    if (!elements) {
+        return nullptr;
+    }
+    switch (type) {
+    case TwControlType::Window:
+        return &elements->window;
+    case TwControlType::Panel:
+        return &elements->panel;
+    case TwControlType::Control:
+    case TwControlType::ListBox:
+    case TwControlType::TreeControl:
+        return &elements->control;
+    case TwControlType::Edit:
+        return &elements->edit;
+    case TwControlType::Switcher:
+        return forCaptionRecord ? &elements->edit : nullptr;
+    case TwControlType::Menu:
+        return &elements->menu;
+    default:
+        return nullptr;
+    }
+}
+
+const TwCaptionRecord* TwTexturedStyle::GetCaptionRecord(const TwControl& control) const noexcept {
+    const TwCaptionedElement* element = GetCaptionedElement(control.controlType, true);
+    return element != nullptr ? element->GetCaption(control.captionType) : nullptr;
+}
+
+std::int32_t TwTexturedStyle::GetCaptionHeight(TwControlType::Value type,
+                                               TwCaptionType::Value captionType, bool thinBorder) {
+    const TwCaptionedElement* element = GetCaptionedElement(type, false);
+    return element != nullptr ? element->GetCaptionHeight(captionType, thinBorder) : 0;
+}
+
+void TwTexturedStyle::GetCollapsedSize(TwControl& control, std::int32_t& width,
+                                       std::int32_t& height) {
+    std::int32_t borderX = 0;
+    std::int32_t borderY = 0;
+    GetBorderSizes(static_cast<TwControlType::Value>(control.controlType), false, borderX, borderY);
+    width = 0;
+    const TwCaptionRecord* caption = GetCaptionRecord(control);
+    height = caption != nullptr ? caption->captionHeight + borderY : 2 * borderY;
 }
 
 void TwTexturedStyle::GetBorderSizes(TwControlType::Value type, bool, std::int32_t& borderX,
@@ -218,10 +398,6 @@ void TwTexturedStyle::GetBorderSizes(TwControlType::Value type, bool, std::int32
     borderX = borderTable[index].borderX;
     borderY = borderTable[index].borderY;
 }
-
-void TwTexturedStyle::DrawDecoration(TwControl&, TwDrawer&) {}
-
-void TwTexturedStyle::AdjustContentRect(TwControl&, TwRect&) {}
 
 double TwTexturedStyle::TrackerPositionToValue(TwControl&, std::int32_t) {
     return 0.0;

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "styles/base/base_style.h"
+#include "styles/definition/style_elements.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class TwStream;
 class TwXMLItem;
@@ -27,6 +29,32 @@ public:
         std::int32_t contentOffsetY = 0;
     };
     using BorderTable = std::array<BorderEntry, TwControlType::Count>;
+
+    // Every element record of the style, read from one definition.
+    struct Elements {
+        TwCaptionedElement window;
+        TwCaptionedElement panel;
+        TwCaptionedElement control;
+        TwCaptionedElement menu;
+        TwCaptionedElement edit;
+        TwButtonElement button;
+        TwButtonElement captionButton;
+        TwCheckBoxElement checkBox;
+        TwCheckBoxElement radioButton;
+        TwTrackerElement tracker;
+        TwTrackerElement progressBar;
+        TwRotaryElement rotator;
+        TwRotaryElement knob;
+        TwScrollBarElement horizontalScrollBar;
+        TwScrollBarElement verticalScrollBar;
+        TwTabSetElement tabSet;
+        TwTabSetElement menuBar;
+        TwControlCheckBoxElement controlCheckBox;
+        TwSelectionElement list;
+        TwSelectionElement menuSelection;
+        TwTreeControlElement tree;
+        TwSplitterElement splitter;
+    };
 
     // Extension of a pack file and the folder below the application-data folders.
     static constexpr const char* PackExtension = "twrf";
@@ -61,6 +89,7 @@ public:
     // child throws "Could not find required subitem ({0})." before any record changed.
     void Initialize(TwWindows* owner) override;
 
+    void GetCollapsedSize(TwControl& control, std::int32_t& width, std::int32_t& height) override;
     std::int32_t GetCaptionHeight(TwControlType::Value type, TwCaptionType::Value captionType,
                                   bool thinBorder) override;
     void GetBorderSizes(TwControlType::Value type, bool inner, std::int32_t& borderX,
@@ -97,8 +126,43 @@ public:
     const TwString& GetCurrentStyleName() const noexcept { return currentStyleName; }
     const TwString& GetDefaultStyleName() const noexcept { return defaultStyleName; }
     const BorderTable& GetBorderTable() const noexcept { return borderTable; }
+    const Elements& GetElements() const noexcept { return *elements; }
+
+    // Width and height of a set's normal image: its own values without textures, the largest
+    // minimal sizes with minimal-size-by-corners, else its last texture's bitmap size.
+    static TwSize GetMinimalSetSize(const TwStateImageSet& set) noexcept;
+    // The bottom colour of an image's gradient from its top colour: the brightest channel M
+    // moves by the gradient (down from 128 and above, up below, kept in 8 bits); the other
+    // channels keep their ratio to it.
+    static TwColor GetGradientEnd(TwColor top, std::int32_t gradient) noexcept;
+    // Raises the default and the minimal size of the type to the set's minimal size.
+    void RegisterPartSize(const TwStateImageSet& set, std::int32_t type);
+    // The captioned element of a control type (window, panel, control, listbox, treecontrol,
+    // edit, menu; with switchers too when forCaptionRecord), else null.
+    const TwCaptionedElement* GetCaptionedElement(std::int32_t type,
+                                                  bool forCaptionRecord) const noexcept;
+    // The caption record of the control's type and caption type, null without one.
+    const TwCaptionRecord* GetCaptionRecord(const TwControl& control) const noexcept;
+
+    // Drawing one state image set into a rectangle for a draw state: the texture that fits, as
+    // a nine-part frame, then the image's colour fill and outline.
+    void DrawStateImageSet(const TwStateImageSet& set, TwDrawer& drawer, const TwRect& rect,
+                           std::uint8_t drawState);
 
 private:
+    // Reads every element record from the definition into a fresh record set; rotator and knob
+    // start from the current ones and keep them when their blocks are broken.
+    std::unique_ptr<Elements> ReadElements(const TwXMLItem& root);
+    BorderTable BuildBorderTable(const Elements& read) const;
+    void DrawCaptionedElement(const TwCaptionedElement& element, TwControl& control,
+                              TwDrawer& drawer, std::int32_t width, std::int32_t height,
+                              std::uint8_t drawState);
+    void DrawTrackerBar(const TwTrackerElement& element, TwControl& control, TwDrawer& drawer,
+                        std::int32_t width, std::int32_t height, std::uint8_t drawState);
+
+    std::unique_ptr<Elements> elements = std::make_unique<Elements>();
+    // Whether the last ReadElements read the knob without an error.
+    bool knobRead = false;
     BorderTable borderTable{};
     TwString currentStyleName;
     TwString defaultStyleName;
