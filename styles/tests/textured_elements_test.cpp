@@ -2,6 +2,7 @@
 // the border table, caption heights and the drawing of a state image set.
 #include "styles/textured/textured_style.h"
 
+#include "controls/core/control.h"
 #include "raster/drawer_to_bitmap.h"
 #include "streams/memory_stream.h"
 #include "styles/textured/built_in_pack.h"
@@ -183,6 +184,42 @@ TEST(TwTexturedDrawingTest, ColourFillAndOutlineInsideTheRectangleBorder) {
     EXPECT_EQ(at(9, 6), (TwColor{200, 100, 50, 255}.ToValue())); // opposite corner
     EXPECT_EQ(at(5, 3), (TwColor{10, 20, 30, 255}.ToValue()));   // fill
     EXPECT_EQ(at(10, 3), 0u);
+}
+
+} // namespace
+
+namespace {
+
+class TwTexturedPartsTest : public ::testing::Test {
+protected:
+    TwTexturedPartsTest() : target(TwSize{16, 16}, false), drawer(&target) {
+        style.Initialize(nullptr);
+        for (int i = 0; i < 16 * 16; ++i) {
+            target.GetPixels()[i] = TwColor{0, 0, 0, 0};
+        }
+    }
+    std::uint32_t At(int x, int y) { return target.GetPixels()[y * 16 + x].ToValue(); }
+
+    TwTexturedStyle style;
+    TwBitmap target;
+    TwDrawerToTwBitmap drawer;
+};
+
+TEST_F(TwTexturedPartsTest, ExpanderShowsPlusWhenCollapsedAndMinusWhenExpanded) {
+    TwControl tree(nullptr, "Tree");
+    const TwRect box{0, 0, 15, 15};
+    style.DrawTreeExpander(tree, drawer, box, 0, 0, false);
+    const std::uint32_t fillOnly = At(7, 12);
+    const std::uint32_t verticalBar = At(7, 5);
+    EXPECT_NE(At(4, 7), fillOnly); // the horizontal bar
+    EXPECT_NE(verticalBar, fillOnly);
+
+    for (int i = 0; i < 16 * 16; ++i) {
+        target.GetPixels()[i] = TwColor{0, 0, 0, 0};
+    }
+    style.DrawTreeExpander(tree, drawer, box, 0, 0, true);
+    EXPECT_NE(At(4, 7), At(7, 12));
+    EXPECT_EQ(At(7, 5), At(7, 12)); // no vertical bar: a minus
 }
 
 } // namespace

@@ -399,42 +399,6 @@ void TwTexturedStyle::GetBorderSizes(TwControlType::Value type, bool, std::int32
     borderY = borderTable[index].borderY;
 }
 
-double TwTexturedStyle::TrackerPositionToValue(TwControl&, std::int32_t) {
-    return 0.0;
-}
-
-TwRect& TwTexturedStyle::GetValueButtonRect(TwRect& rect, TwControl&) {
-    rect = TwRect{0, 0, -1, -1};
-    return rect;
-}
-
-std::int32_t TwTexturedStyle::ScrollBarMouse(TwControl&, const TwSystemEvent&) {
-    return 0;
-}
-
-TwStdCursor::Value TwTexturedStyle::ScrollBarCursor(TwControl&, std::int32_t, std::int32_t) {
-    return TwStdCursor::Arrow;
-}
-
-void TwTexturedStyle::DrawCheckMark(TwControl&, TwDrawer&, TwCheckBoxState::Value, const TwRect&) {}
-
-void TwTexturedStyle::DrawListItem(TwControl&, TwDrawer&, const TwRect&, std::int32_t, bool) {}
-
-void TwTexturedStyle::DrawTreeExpander(TwControl&, TwDrawer&, const TwRect&, std::int32_t,
-                                       std::int32_t, bool) {}
-
-void TwTexturedStyle::DrawTreeLine(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t,
-                                   std::int32_t) {}
-
-void TwTexturedStyle::DrawTab(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t,
-                              std::int32_t, bool) {}
-
-void TwTexturedStyle::DrawMenuBarItem(TwControl&, TwDrawer&, std::int32_t, std::int32_t,
-                                      std::int32_t, std::int32_t, bool, bool) {}
-
-void TwTexturedStyle::DrawSplitter(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t,
-                                   std::int32_t, std::int32_t, bool) {}
-
 TwString AppendExtension(const TwString& name, const TwString& extension) {
     TwString result = name;
     result.AppendLiteral(".");

@@ -89,6 +89,9 @@ public:
     // child throws "Could not find required subitem ({0})." before any record changed.
     void Initialize(TwWindows* owner) override;
 
+    // The base rectangles (a rotator's are its whole area), both moved by the type's content
+    // offset.
+    void ComputeClientRects(TwControl& control, TwRect& clientRect, TwRect& layoutArea) override;
     void GetCollapsedSize(TwControl& control, std::int32_t& width, std::int32_t& height) override;
     std::int32_t GetCaptionHeight(TwControlType::Value type, TwCaptionType::Value captionType,
                                   bool thinBorder) override;
@@ -143,6 +146,10 @@ public:
                                                   bool forCaptionRecord) const noexcept;
     // The caption record of the control's type and caption type, null without one.
     const TwCaptionRecord* GetCaptionRecord(const TwControl& control) const noexcept;
+
+    // 1.0 times the base style's state alpha factors for the bits of the draw state (the
+    // disabled one when the enabled bit is clear).
+    float GetStateFactor(std::uint8_t drawState) const noexcept;
 
     // Drawing one state image set into a rectangle for a draw state: the texture that fits, as
     // a nine-part frame, then the image's colour fill and outline.
