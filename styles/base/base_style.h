@@ -57,6 +57,13 @@ public:
     // Reads a new pack from the stream and puts it in place of the old one, which is deleted.
     // When reading throws, the old pack stays and the exception passes on.
     void LoadResources(TwStream& stream) override;
+    // Stores the owner, puts the default pack in place when there is none (LoadDefaultResources)
+    // and reads the pack's definition into the tables (TwReadBaseStyleDefinition, in
+    // styles/definition/). Failures throw; the tables read before them keep their new values.
+    void Initialize(TwWindows* owner) override;
+    // Puts the style's default pack in place. The base style has none: throws "Style resources
+    // have not been loaded.".
+    virtual void LoadDefaultResources();
     // Writes the pack in the resource-pack format. Throws as GetResources without a pack.
     void SaveResources(TwStream& stream) override;
     // Copies "maincolor0" .. "maincolor3" (where the item has them) and "ResizeX", "ResizeY"

@@ -2,6 +2,7 @@
 #include "styles/textured/default_style.h"
 
 #include "platform/offscreen/window_system_offscreen.h"
+#include "streams/memory_stream.h"
 #include "streams/std_file_stream.h"
 #include "styles/textured/built_in_pack.h"
 #include "styles/textured/textured_style.h"
@@ -30,13 +31,14 @@ protected:
                    static_cast<std::streamsize>(pack.size()));
     }
 
-    // A readable pack whose definition has main colours but no elements.
+    // The built-in pack without its "window" element.
     void WriteIncompletePackAs(const char* fileName) {
+        const auto bytes = TwGetBuiltInStylePack();
+        TwMemoryStream source;
+        source.AttachBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()));
         TwResourceLibrary pack;
-        pack.GetDirectory().name = "twstyle";
-        for (const char* mainColor : {"maincolor0", "maincolor1", "maincolor2", "maincolor3"}) {
-            pack.GetDirectory().SetAttribute(mainColor, "336699FF");
-        }
+        pack.LoadFromMemory(source);
+        pack.GetDirectory().RemoveSubItems("window");
         TwStdFileStream file((folder.GetPath() / fileName).c_str(),
                              TwStdFileStream::Mode::Write | TwStdFileStream::Mode::Create);
         pack.SaveToStream(file);

@@ -168,8 +168,12 @@ TEST(TwTexturedStyleTest, BuiltInPackHoldsEveryRequiredElement) {
 }
 
 TEST(TwTexturedStyleTest, DefinitionLackingAnElementFailsInitialize) {
+    const auto bytes = TwGetBuiltInStylePack();
+    TwMemoryStream source;
+    source.AttachBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()));
     TwResourceLibrary pack;
-    pack.GetDirectory().name = "twstyle";
+    pack.LoadFromMemory(source);
+    pack.GetDirectory().RemoveSubItems("window");
     TwMemoryStream stream;
     pack.SaveToStream(stream);
     stream.Seek(0, TwStream::FromStart);

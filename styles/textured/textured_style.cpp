@@ -191,10 +191,8 @@ void TwTexturedStyle::LoadDefaultResources() {
 }
 
 void TwTexturedStyle::Initialize(TwWindows* owner) {
+    // Loads the default pack when there is none and reads the base tables.
     TwBaseStyle::Initialize(owner);
-    if (!HasResources()) {
-        LoadDefaultResources();
-    }
     if (GetRenderer(nullptr) == nullptr) {
         auto made = std::make_unique<TwRenderer>(*this);
         made->SetOwner(owner);

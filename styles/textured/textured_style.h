@@ -124,7 +124,7 @@ public:
     // Loads the built-in pack: the resource "twstyle" of the owner's module, else the pack linked
     // into this library; failing those, "twstyle.twrf" beside the module file, else in the
     // working folder. None of them: TwException "No style definition has been found.".
-    void LoadDefaultResources();
+    void LoadDefaultResources() override;
 
     const TwString& GetCurrentStyleName() const noexcept { return currentStyleName; }
     const TwString& GetDefaultStyleName() const noexcept { return defaultStyleName; }

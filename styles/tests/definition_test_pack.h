@@ -1,0 +1,124 @@
+// Test helpers of the definition reader: a concrete base style that draws nothing, and style
+// packs assembled in memory from a definition text and named resources.
+#pragma once
+
+#include "foundation/core/exception.h"
+#include "streams/memory_stream.h"
+#include "styles/base/base_style.h"
+#include "testing/string_text.h"
+#include "windows/color.h"
+
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace definition_test {
+
+// A base style whose drawing and control-kind operations do nothing.
+class NullDrawingStyle : public TwBaseStyle {
+public:
+    TwStyleDescription& GetDescription(TwStyleDescription& description) override {
+        return description;
+    }
+    std::int32_t GetCaptionHeight(TwControlType::Value, TwCaptionType::Value, bool) override {
+        return 0;
+    }
+    void GetBorderSizes(TwControlType::Value, bool, std::int32_t& borderX,
+                        std::int32_t& borderY) override {
+        borderX = 0;
+        borderY = 0;
+    }
+    void DrawDecoration(TwControl&, TwDrawer&) override {}
+    void AdjustContentRect(TwControl&, TwRect&) override {}
+    double TrackerPositionToValue(TwControl&, std::int32_t) override { return 0.0; }
+    TwRect& GetValueButtonRect(TwRect& rect, TwControl&) override { return rect; }
+    std::int32_t ScrollBarMouse(TwControl&, const TwSystemEvent&) override { return 0; }
+    TwStdCursor::Value ScrollBarCursor(TwControl&, std::int32_t, std::int32_t) override {
+        return TwStdCursor::Arrow;
+    }
+    void DrawCheckMark(TwControl&, TwDrawer&, TwCheckBoxState::Value, const TwRect&) override {}
+    void DrawListItem(TwControl&, TwDrawer&, const TwRect&, std::int32_t, bool) override {}
+    void DrawTreeExpander(TwControl&, TwDrawer&, const TwRect&, std::int32_t, std::int32_t,
+                          bool) override {}
+    void DrawTreeLine(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t,
+                      std::int32_t) override {}
+    void DrawTab(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                 bool) override {}
+    void DrawMenuBarItem(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t,
+                         std::int32_t, bool, bool) override {}
+    void DrawSplitter(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                      std::int32_t, bool) override {}
+};
+
+// One resource of a pack; `entryAttributes` go onto its directory entry ("hotx=\"3\"").
+struct Resource {
+    std::string id;
+    std::string bytes;
+    std::string entryAttributes;
+};
+
+inline std::string LittleEndian(std::uint64_t value, int bytes) {
+    std::string text;
+    for (int i = 0; i < bytes; ++i) {
+        text.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
+    }
+    return text;
+}
+
+// An uncompressed 32-bit TGA of one colour, rows from the top.
+inline std::string TgaImage(int width, int height, TwColor colour) {
+    std::string bytes = std::string("\0\0\x02", 3) + std::string(5, '\0') + LittleEndian(0, 4);
+    bytes += LittleEndian(static_cast<std::uint64_t>(width), 2);
+    bytes += LittleEndian(static_cast<std::uint64_t>(height), 2);
+    bytes += std::string("\x20\x28", 2);
+    for (int pixel = 0; pixel < width * height; ++pixel) {
+        bytes += std::string{static_cast<char>(colour.blue), static_cast<char>(colour.green),
+                             static_cast<char>(colour.red), static_cast<char>(colour.alpha)};
+    }
+    return bytes;
+}
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A pack whose definition root "twstyle" has the attributes and the body, followed by the
+// "resources" directory of the resources.
+inline std::string PackBytes(const std::string& rootAttributes, const std::string& body,
+                             const std::vector<Resource>& resources) {
+    std::string entries;
+    std::string data;
+    for (const Resource& resource : resources) {
+        entries += "<resource id=\"" + resource.id + "\" offset=\"" + std::to_string(data.size()) +
+                   "\" size=\"" + std::to_string(resource.bytes.size()) + "\" " +
+                   resource.entryAttributes + "/>";
+        data += resource.bytes;
+    }
+    const std::string directory = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<twstyle " +
+                                  rootAttributes + ">" + body + "<resources>" + entries +
+                                  "</resources></twstyle>";
+    return LittleEndian(0, 4) + LittleEndian(directory.size(), 4) + LittleEndian(data.size(), 4) +
+           directory + data;
+}
+
+inline void LoadPack(TwBaseStyle& style, const std::string& bytes) {
+    TwMemoryStream stream;
+    stream.Write(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    stream.Seek(0, TwStream::FromStart);
+    style.LoadResources(stream);
+}
+
+inline std::string MessageOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const TwException& exception) {
+        return Utf8(exception.GetMessage());
+    }
+    return "no exception";
+}
+
+} // namespace definition_test
