@@ -2,6 +2,7 @@
 #include "layout/xml_control_loader.h"
 
 #include "controls/core/layout.h"
+#include "layout/basic_control_creators.h"
 #include "layout/client_layout.h"
 #include "layout/corner_layout.h"
 #include "layout/grid_layout.h"
@@ -122,6 +123,7 @@ void TwControl::TwXmlLoader::RegisterAll() {
     AddCreator<Layout<TwLayoutOccupyBorder, 0, 0, 0, 0>>("occupyborder");
     // The creators of the other control classes come with their classes.
     AddCreator<Control<TwControl>>("control");
+    TwRegisterBasicControlCreators(*this);
 
     AddValueCreator<Value<TwValueNumber<int, int, 1, 0>>>(
         "int", &MakeNumber<TwValueNumber<int, int, 1, 0>>);

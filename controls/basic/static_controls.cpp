@@ -1,0 +1,169 @@
+// Statics, panels, gradient panels and colour boxes: construction defaults and drawing.
+#include "controls/basic/static_controls.h"
+
+#include "controls/basic/content_style.h"
+#include "windows/drawer.h"
+
+#include <mutex>
+
+namespace {
+
+// Alpha a combined with b as a * (b + 1) / 256.
+std::uint8_t CombineAlpha(std::int32_t a, std::int32_t b) {
+    return static_cast<std::uint8_t>(a * (b + 1) / 256);
+}
+
+// Red, green and blue times the factor; products of 255 or more give 255, others truncate.
+TwColor Scaled(TwColor colour, float factor) {
+    const auto scale = [factor](std::uint8_t channel) {
+        const float product = static_cast<float>(channel) * factor;
+        return product >= 255.0f ? std::uint8_t{255}
+                                 : static_cast<std::uint8_t>(product > 0.0f ? product : 0.0f);
+    };
+    colour.red = scale(colour.red);
+    colour.green = scale(colour.green);
+    colour.blue = scale(colour.blue);
+    return colour;
+}
+
+// The settings every passive control starts with.
+void MakePassive(TwControl& control, std::int32_t type) {
+    control.tabStop = false;
+    control.hitTestsToParent = true;
+    control.controlType = type;
+    control.SetDefaultSize();
+    control.minimalSize = {0, 0};
+}
+
+} // namespace
+
+TwStatic::TwStatic(TwControl* parent, const TwString& name, const TwContentRef& content,
+                   bool keepLayoutRatio)
+    : TwControlContent(parent, name, content) {
+    MakePassive(*this, TwControlType::Static);
+    if (!keepLayoutRatio) {
+        layoutRatio.x = 0;
+    }
+}
+
+TwStaticMultiLine::TwStaticMultiLine(TwControl* parent, const TwString& name, const TwString& text,
+                                     int textLayoutFlags)
+    : TwStatic(parent, name) {
+    constexpr int SingleLineBit = 16;
+    SetContentUnlocked(TwContentRef::FromText(text, textLayoutFlags & ~SingleLineBit));
+    layoutRatio = {100, 100};
+}
+
+TwPanel::TwPanel(TwControl* parent, const TwString& name, bool panelLook)
+    : TwControl(parent, name) {
+    MakePassive(*this, panelLook ? TwControlType::Panel : TwControlType::Empty);
+}
+
+TwPanelGradient::TwPanelGradient(TwControl* parent, const TwString& name,
+                                 const TwContentRef& content)
+    : TwStatic(parent, name, content) {
+    SetControlType(TwControlType::NoBackground);
+    layoutRatio = {100, 100};
+}
+
+void TwPanelGradient::DrawContents(TwDrawer& drawer) {
+    const TwContentStyle style(drawer);
+    TwRect rect = clientControlArea;
+    const auto edge = [&](std::int32_t colorId, float factor, TwPoint from, TwPoint to) {
+        if (colorId == -1) {
+            return false;
+        }
+        drawer.MoveTo(from);
+        drawer.LineTo(to, Scaled(style.GetColor(colorId), factor), TwColorOp::Copy);
+        return true;
+    };
+    if (edge(leftEdgeColorId, leftEdgeFactor, {rect.left, rect.top}, {rect.left, rect.bottom})) {
+        ++rect.left;
+    }
+    if (edge(topEdgeColorId, topEdgeFactor, {rect.left, rect.top}, {rect.right, rect.top})) {
+        ++rect.top;
+    }
+    if (edge(rightEdgeColorId, rightEdgeFactor, {rect.right, rect.top},
+             {rect.right, rect.bottom})) {
+        --rect.right;
+    }
+    if (edge(bottomEdgeColorId, bottomEdgeFactor, {rect.left, rect.bottom},
+             {rect.right, rect.bottom})) {
+        --rect.bottom;
+    }
+    const auto pick = [&](std::uint32_t custom, std::int32_t colorId, float factor) {
+        TwColor colour = (custom >> 24) != 0 ? TwColor::FromValue(custom)
+                                             : Scaled(style.GetColor(colorId), factor);
+        colour.alpha = 255;
+        return colour;
+    };
+    const TwColor top = pick(topCustomColor, topColorId, topFactor);
+    const TwColor bottom = pick(bottomCustomColor, bottomColorId, bottomFactor);
+    constexpr std::int32_t TopToBottom = 0;
+    drawer.FillRectangleGradient(rect, top, bottom, TopToBottom, TwColorOp::Copy);
+    TwControlContent::DrawContents(drawer);
+}
+
+std::int32_t TwPanelGradient::OnEvent(const TwSystemEvent& event) {
+    if (event.type == TwSystemEvent::LeftButtonDown) {
+        OnClick();
+        return 1;
+    }
+    return TwControl::OnEvent(event);
+}
+
+std::int32_t TwPanelGradient::HitTest(std::int32_t x, std::int32_t y, TwCursor*& cursorOverride) {
+    if (hitTestsToParent) {
+        return TwControl::HitTest(x, y, cursorOverride);
+    }
+    return TwStdCursor::Link;
+}
+
+void TwPanelGradient::OnClick() {
+    PostNotify();
+}
+
+TwPanelGradientBlack::TwPanelGradientBlack(TwControl* parent, const TwString& name,
+                                           const TwContentRef& content, bool bordered)
+    : TwPanelGradient(parent, name, content) {
+    topCustomColor = 0xff404040;
+    bottomCustomColor = 0xff000000;
+    const std::lock_guard<TwLock> guard(contentLock);
+    TwContentData& data = this->content.MakeUnique();
+    data.colorId = -1;
+    data.customColor = 0xffffffff;
+    if (bordered) {
+        constexpr std::int16_t Border = 8;
+        data.SetBorder(Border, Border);
+    }
+}
+
+TwColorBox::TwColorBox(TwControl* parent, const TwString& name) : TwControl(parent, name) {
+    MakePassive(*this, TwControlType::NoBackground);
+}
+
+void TwColorBox::GetContentSize(std::int32_t& x, std::int32_t& y) {
+    x = 1;
+    y = 1;
+}
+
+void TwColorBox::DrawContents(TwDrawer& drawer) {
+    styleFlag = false; // the style must not invert this control's colour
+    const TwRect rect{clientRect.left + inset, clientRect.top + inset, clientRect.right - inset,
+                      clientRect.bottom - inset};
+    const TwContentStyle style(drawer);
+    TwColor colour;
+    if (colorAlpha != 0) {
+        colour = style.GetColor(colorId);
+        colour.alpha = CombineAlpha(colorAlpha, colour.alpha);
+    } else {
+        colour = TwColor::FromValue(customColor);
+    }
+    colour.alpha = CombineAlpha(style.GetStateAlpha(), colour.alpha);
+    if (cornerSize != 0) {
+        drawer.FillRoundRectangle(rect, cornerSize, colour, TwColorOp::Alphablend);
+    } else {
+        drawer.FillRectangle(rect.left, rect.top, rect.right, rect.bottom, colour,
+                             TwColorOp::Alphablend);
+    }
+}

@@ -1,0 +1,8 @@
+// The XML tags of the buttons, check boxes, statics, panels, colour boxes and progress bars.
+#pragma once
+
+#include "layout/xml_control_loader.h"
+
+// Registers "button", "repeaterbutton", "checkbox", "static", "panel", "panelgradient",
+// "colorbox" and "progressbar" with the loader.
+void TwRegisterBasicControlCreators(TwControl::TwXmlLoader& loader);

@@ -1,0 +1,48 @@
+// The standard parts of dialogs: the OK/Cancel button row and labelled controls.
+#include "controls/basic/button.h"
+#include "controls/basic/static_controls.h"
+#include "controls/core/control.h"
+#include "layout/grid_layout.h"
+#include "layout/side_layout.h"
+#include "xml/values/name_table_gui.h"
+
+#include <algorithm>
+
+void TwControl::AddOkCancelButtons(bool noDefault) {
+    const TwRootLock guard(*this, TwRootLock::Exclusive);
+    auto* row = new TwLayoutBottom(this); // owned by the layout stack it pushed itself onto
+    // Laid out first: the row takes the bottom before the layouts made earlier.
+    std::rotate(layouts.begin(), layouts.end() - 1, layouts.end());
+    const auto addButton = [&](const char* buttonName, std::int32_t icon, std::int32_t modal) {
+        auto* button = new TwButton(this, buttonName, TwContentRef::FromIcon(icon, 0));
+        button->modalValue = modal;
+        if (!noDefault) {
+            button->MakeDefault();
+        }
+        row->AddControl(button);
+    };
+    addButton("buttonok", TwStdIcon::Ok, TwModalValue::Ok);
+    addButton("buttoncancel", TwStdIcon::Cancel, TwModalValue::Cancel);
+}
+
+TwControl* TwControl::AddWithLabel(const TwContentRef& content, TwControl* control) {
+    const TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwLayout* current = nullptr;
+    if (layouts.empty()) {
+        constexpr int LabelAndControl = 2;
+        current = new TwLayoutGrid(this, LabelAndControl, 0); // pushes itself
+    } else {
+        current = layouts.back();
+    }
+    TwString labelName = control != nullptr ? control->GetName() : TwString();
+    labelName += "Label";
+    auto* labelControl = new TwStatic(this, labelName, content);
+    labelControl->layoutRatio = {0, 0};
+    current->AddControl(labelControl);
+    if (control != nullptr) {
+        control->layoutRatio.x = 100;
+        control->label = labelControl;
+        current->AddControl(control);
+    }
+    return labelControl;
+}

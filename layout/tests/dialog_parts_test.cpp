@@ -1,0 +1,104 @@
+// The standard dialog parts and the XML tags of the basic controls.
+#include "controls/basic/button.h"
+#include "controls/basic/check_box.h"
+#include "controls/basic/progress_bar.h"
+#include "controls/basic/static_controls.h"
+#include "layout/grid_layout.h"
+#include "layout/side_layout.h"
+#include "layout/tests/fake_layout_style.h"
+#include "layout/xml_control_loader.h"
+#include "streams/memory_stream.h"
+#include "xml/xml_item.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+TEST(TwDialogPartsTest, OkCancelRowGoesInFrontOfAnExistingGrid) {
+    LayoutTestWindow test;
+    auto* grid = new TwLayoutGrid(&test.window, 2, 0);
+    test.window.AddOkCancelButtons(false);
+    ASSERT_EQ(test.window.layouts.size(), 2u);
+    auto* row = dynamic_cast<TwLayoutBottom*>(test.window.layouts[0]);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(test.window.layouts[1], grid);
+    ASSERT_EQ(row->GetControls().size(), 2u);
+    auto* ok = dynamic_cast<TwButton*>(row->GetControls()[0]);
+    auto* cancel = dynamic_cast<TwButton*>(row->GetControls()[1]);
+    ASSERT_NE(ok, nullptr);
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(ok->GetName(), TwString("buttonok"));
+    EXPECT_EQ(cancel->GetName(), TwString("buttoncancel"));
+    EXPECT_EQ(ok->modalValue, 1);
+    EXPECT_EQ(cancel->modalValue, 2);
+    EXPECT_NE(ok->classFlags & TwControl::DefaultControlFlag, 0);
+
+    LayoutTestWindow plain;
+    plain.window.AddOkCancelButtons(true);
+    auto* plainOk = plain.window.layouts[0]->GetControls()[0];
+    EXPECT_EQ(plainOk->classFlags & TwControl::DefaultControlFlag, 0) << "no-default switch";
+}
+
+TEST(TwDialogPartsTest, LabelledControlsFillOneTwoColumnGrid) {
+    LayoutTestWindow test;
+    TwControl* gain = test.AddChild("Gain", {20, 10});
+    TwControl* pan = test.AddChild("Pan", {20, 10});
+    TwControl* gainLabel = test.window.AddWithLabel(TwContentRef::FromText("Gain", 8), gain);
+    TwControl* panLabel = test.window.AddWithLabel(TwContentRef::FromText("Pan", 8), pan);
+    ASSERT_EQ(test.window.layouts.size(), 1u);
+    auto* grid = dynamic_cast<TwLayoutGrid*>(test.window.layouts[0]);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->GetColumnCount(), 2);
+    EXPECT_EQ(grid->GetControls(), (std::vector<TwControl*>{gainLabel, gain, panLabel, pan}));
+    EXPECT_EQ(gainLabel->GetName(), TwString("GainLabel"));
+    EXPECT_EQ(gain->label, gainLabel);
+    EXPECT_EQ(gain->layoutRatio.x, 100);
+    EXPECT_EQ(gainLabel->layoutRatio, (TwPoint{0, 0}));
+    EXPECT_NE(dynamic_cast<TwStatic*>(gainLabel), nullptr);
+}
+
+std::unique_ptr<TwXMLItem> Parse(const std::string& text) {
+    auto item = std::make_unique<TwXMLItem>();
+    TwMemoryStream stream;
+    stream.Write(text.data(), static_cast<std::int32_t>(text.size()));
+    stream.Seek(0, TwStream::FromStart);
+    EXPECT_TRUE(item->Load(stream));
+    return item;
+}
+
+TEST(TwDialogPartsTest, FormTagsMakeTheBasicControls) {
+    TwControl::TwXmlLoader::Instance(); // hooks the loader into LoadFromXml
+    LayoutTestWindow test;
+    const auto element = Parse(R"(<form>
+  <button id="apply" text="Apply" modalvalue="ok"/>
+  <repeaterbutton id="more" text="+"/>
+  <checkbox id="bypass" text="Bypass" check="1"/>
+  <static id="title" text="Title"/>
+  <panel id="group"/>
+  <panelgradient id="banner"/>
+  <colorbox id="swatch"/>
+  <progressbar id="busy" mmin="0" mmax="10" value="5"/>
+</form>)");
+    test.window.LoadFromXml(*element);
+    ASSERT_EQ(test.window.children.size(), 8u);
+    const auto at = [&](int index) { return test.window.children[index]; };
+    auto* apply = dynamic_cast<TwButton*>(at(0));
+    ASSERT_NE(apply, nullptr);
+    EXPECT_EQ(apply->modalValue, 1);
+    EXPECT_NE(dynamic_cast<TwRepeaterButton*>(at(1)), nullptr);
+    auto* bypass = dynamic_cast<TwCheckBox*>(at(2));
+    ASSERT_NE(bypass, nullptr);
+    EXPECT_EQ(bypass->GetCheckState(), TwCheckBox::On);
+    EXPECT_NE(dynamic_cast<TwStatic*>(at(3)), nullptr);
+    EXPECT_NE(dynamic_cast<TwPanel*>(at(4)), nullptr);
+    EXPECT_NE(dynamic_cast<TwPanelGradient*>(at(5)), nullptr);
+    EXPECT_NE(dynamic_cast<TwColorBox*>(at(6)), nullptr);
+    auto* busy = dynamic_cast<TwProgressBar*>(at(7));
+    ASSERT_NE(busy, nullptr);
+    EXPECT_EQ(busy->GetPercentage(), 50);
+}
+
+} // namespace
