@@ -223,3 +223,68 @@ TEST_F(TwTexturedPartsTest, ExpanderShowsPlusWhenCollapsedAndMinusWhenExpanded) 
 }
 
 } // namespace
+
+namespace {
+
+struct DecorationCase {
+    std::int32_t type;
+    std::int32_t captionType;
+};
+
+class TwTexturedDecorationTest : public ::testing::TestWithParam<DecorationCase> {};
+
+// Every control kind with a look of its own paints its middle from the project's pack.
+TEST_P(TwTexturedDecorationTest, PaintsTheControlFromThePack) {
+    TwTexturedStyle style;
+    style.Initialize(nullptr);
+    TwControl control(nullptr, "Drawn");
+    control.controlType = GetParam().type;
+    control.captionType = GetParam().captionType;
+    control.size = TwPoint{64, 40};
+
+    TwBitmap target(TwSize{64, 40}, false);
+    for (int i = 0; i < 64 * 40; ++i) {
+        target.GetPixels()[i] = TwColor{0, 0, 0, 0};
+    }
+    TwDrawerToTwBitmap drawer(&target);
+    style.DrawDecoration(control, drawer);
+    int painted = 0;
+    for (int i = 0; i < 64 * 40; ++i) {
+        // Blending keeps the target's alpha: count the colour that arrived.
+        painted += (target.GetPixels()[i].ToValue() & 0xFFFFFF) != 0 ? 1 : 0;
+    }
+    EXPECT_GT(painted, 64 * 40 / 2) << "type " << GetParam().type;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, TwTexturedDecorationTest,
+    ::testing::Values(DecorationCase{TwControlType::Window, TwCaptionType::Normal},
+                      DecorationCase{TwControlType::Panel, TwCaptionType::NoCaption},
+                      DecorationCase{TwControlType::Panel, TwCaptionType::Small},
+                      DecorationCase{TwControlType::Edit, TwCaptionType::NoCaption},
+                      DecorationCase{TwControlType::Button, TwCaptionType::NoCaption},
+                      DecorationCase{TwControlType::Tracker, TwCaptionType::NoCaption},
+                      DecorationCase{TwControlType::ProgressBar, TwCaptionType::NoCaption},
+                      DecorationCase{TwControlType::HScrollBar, TwCaptionType::NoCaption}));
+
+TEST(TwTexturedDecorationTest, StaticsAndEmptyControlsPaintNothing) {
+    TwTexturedStyle style;
+    style.Initialize(nullptr);
+    for (std::int32_t type :
+         {TwControlType::Empty, TwControlType::NoBackground, TwControlType::Static}) {
+        TwControl control(nullptr, "Drawn");
+        control.controlType = type;
+        control.size = TwPoint{16, 16};
+        TwBitmap target(TwSize{16, 16}, false);
+        for (int i = 0; i < 16 * 16; ++i) {
+            target.GetPixels()[i] = TwColor{0, 0, 0, 0};
+        }
+        TwDrawerToTwBitmap drawer(&target);
+        style.DrawDecoration(control, drawer);
+        for (int i = 0; i < 16 * 16; ++i) {
+            ASSERT_EQ(target.GetPixels()[i].ToValue(), 0u) << type;
+        }
+    }
+}
+
+} // namespace
