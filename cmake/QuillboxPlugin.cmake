@@ -104,6 +104,11 @@ function(quillbox_add_plugin name)
                 LIBRARY DESTINATION .vst3/${name}.vst3/Contents/${QUILLBOX_BUNDLE_ARCHITECTURE})
         # The same library again (installed as a target so that --strip applies to it too).
         install(TARGETS ${name} LIBRARY DESTINATION .vst)
+        # The default style pack beside each library: editors fall back to it when the pack
+        # built into the library cannot be read, and users add their own packs beside it.
+        install(FILES ${CMAKE_BINARY_DIR}/styles/pack/twstyle.twrf
+                DESTINATION .vst3/${name}.vst3/Contents/${QUILLBOX_BUNDLE_ARCHITECTURE})
+        install(FILES ${CMAKE_BINARY_DIR}/styles/pack/twstyle.twrf DESTINATION .vst)
     endif()
 endfunction()
 

@@ -1,0 +1,185 @@
+// The textured style's operations for the parts only a control knows: tracker positions and
+// value buttons, scroll-bar cursors, list and menu items, check marks, tree expanders and lines,
+// tabs, menu-bar items and splitter bars.
+#include "styles/textured/textured_style.h"
+
+#include "controls/core/control.h"
+#include "controls/core/drawer_using_style.h"
+#include "windows/drawer.h"
+
+#include <algorithm>
+
+namespace {
+
+// Draw-state bits.
+constexpr std::uint8_t Enabled = 1;
+constexpr std::uint8_t Focused = 2;
+constexpr std::uint8_t Highlighted = 4;
+constexpr std::uint8_t Pressed = 8;
+
+// Item flags of list and menu items.
+constexpr std::int32_t ItemEnabled = 4;
+constexpr std::int32_t ItemSelected = 8;
+
+// The state the drawer carries for its control; a drawer without a control draws enabled.
+std::uint8_t DrawerState(TwDrawer& drawer) noexcept {
+    if (auto* styled = dynamic_cast<TwDrawerUsingStyle*>(&drawer)) {
+        return styled->GetDrawState();
+    }
+    return Enabled;
+}
+
+} // namespace
+
+float TwTexturedStyle::GetStateFactor(std::uint8_t drawState) const noexcept {
+    const StateAlphaFactors& factors = GetStateAlphaFactors();
+    float factor = 1.0f;
+    if ((drawState & Enabled) == 0) {
+        factor *= factors.disabled;
+    }
+    if ((drawState & Focused) != 0) {
+        factor *= factors.focused;
+    }
+    if ((drawState & Highlighted) != 0) {
+        factor *= factors.highlighted;
+    }
+    if ((drawState & Pressed) != 0) {
+        factor *= factors.pressed;
+    }
+    return factor;
+}
+
+void TwTexturedStyle::ComputeClientRects(TwControl& control, TwRect& clientRect,
+                                         TwRect& layoutArea) {
+    if (control.controlType == TwControlType::Rotator) {
+        const TwSize size = control.GetSize();
+        clientRect = TwRect{0, 0, size.width - 1, size.height - 1};
+        layoutArea = clientRect;
+    } else {
+        TwBaseStyle::ComputeClientRects(control, clientRect, layoutArea);
+    }
+    const auto index = static_cast<std::size_t>(control.controlType);
+    if (index >= borderTable.size()) {
+        return;
+    }
+    const BorderEntry& entry = borderTable[index];
+    for (TwRect* rect : {&clientRect, &layoutArea}) {
+        rect->left += entry.contentOffsetX;
+        rect->right += entry.contentOffsetX;
+        rect->top += entry.contentOffsetY;
+        rect->bottom += entry.contentOffsetY;
+    }
+}
+
+double TwTexturedStyle::TrackerPositionToValue(TwControl& control, std::int32_t x) {
+    const std::int32_t b = elements->tracker.borderSize;
+    const std::int32_t width = control.GetSize().width;
+    const std::int32_t span = width - 2 * b;
+    if (span == 0) {
+        return 0.0;
+    }
+    return static_cast<double>(x - b) / static_cast<double>(span);
+}
+
+TwRect& TwTexturedStyle::GetValueButtonRect(TwRect& rect, TwControl&) {
+    // Trackers without a value button of their own reserve none.
+    rect = TwRect{0, 0, -1, -1};
+    return rect;
+}
+
+std::int32_t TwTexturedStyle::ScrollBarMouse(TwControl&, const TwSystemEvent&) {
+    return 0;
+}
+
+TwStdCursor::Value TwTexturedStyle::ScrollBarCursor(TwControl&, std::int32_t, std::int32_t) {
+    return TwStdCursor::Arrow;
+}
+
+void TwTexturedStyle::DrawCheckMark(TwControl&, TwDrawer& drawer, TwCheckBoxState::Value state,
+                                    const TwRect& rect) {
+    const TwControlCheckBoxElement& element = elements->controlCheckBox;
+    const TwBitmap& icon = element.GetIcon(state);
+    if (icon.GetWidth() < 1 || icon.GetHeight() < 1) {
+        return;
+    }
+    drawer.StretchBlt(rect, icon, TwRect{0, 0, icon.GetWidth() - 1, icon.GetHeight() - 1},
+                      element.GetScaledAlpha(GetStateFactor(DrawerState(drawer))),
+                      TwColorOp::Alphablend);
+}
+
+void TwTexturedStyle::DrawListItem(TwControl& control, TwDrawer& drawer, const TwRect& rect,
+                                   std::int32_t itemFlags, bool current) {
+    const TwSelectionElement& pair =
+        control.controlType == TwControlType::Menu ? elements->menuSelection : elements->list;
+    std::uint8_t state = DrawerState(drawer);
+    if ((itemFlags & ItemEnabled) == 0) {
+        state = static_cast<std::uint8_t>(state & ~Enabled);
+    }
+    if ((itemFlags & ItemSelected) != 0) {
+        DrawStateImageSet(pair.selectedItem, drawer, rect, state);
+    }
+    if (current) {
+        DrawStateImageSet(pair.selector, drawer, rect, state);
+    }
+}
+
+void TwTexturedStyle::DrawTreeExpander(TwControl&, TwDrawer& drawer, const TwRect& rect,
+                                       std::int32_t, std::int32_t, bool expanded) {
+    const float factor = GetStateFactor(DrawerState(drawer));
+    const auto scaled = [&](TwColor colour) {
+        colour.alpha = static_cast<std::uint8_t>(std::clamp(colour.alpha * factor, 0.0f, 255.0f));
+        return colour;
+    };
+    const TwColor line = scaled(elements->tree.lineColor);
+    const TwColor fill = scaled(elements->tree.fillColor);
+    const TwPoint centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    const std::int32_t radius = (rect.right - rect.left + 1) / 2 - 2;
+    const std::int32_t offset = elements->tree.parentCrossOffset;
+    drawer.FillCircle(centre, radius, fill, TwColorOp::Alphablend);
+    drawer.Circle(centre, radius, line, TwColorOp::Alphablend);
+    drawer.MoveTo(TwPoint{rect.left + offset, centre.y});
+    drawer.LineTo(TwPoint{rect.right - offset - 1, centre.y}, line, TwColorOp::Alphablend);
+    if (!expanded) {
+        drawer.MoveTo(TwPoint{centre.x, rect.top + offset});
+        drawer.LineTo(TwPoint{centre.x, rect.bottom - offset - 1}, line, TwColorOp::Alphablend);
+    }
+}
+
+void TwTexturedStyle::DrawTreeLine(TwControl&, TwDrawer& drawer, std::int32_t x1, std::int32_t y1,
+                                   std::int32_t x2, std::int32_t y2) {
+    TwColor line = elements->tree.lineColor;
+    line.alpha = static_cast<std::uint8_t>(
+        std::clamp(line.alpha * GetStateFactor(DrawerState(drawer)), 0.0f, 255.0f));
+    drawer.MoveTo(TwPoint{x1, y1});
+    drawer.LineTo(TwPoint{x2, y2}, line, TwColorOp::Alphablend);
+}
+
+void TwTexturedStyle::DrawTab(TwControl&, TwDrawer& drawer, std::int32_t x1, std::int32_t y1,
+                              std::int32_t x2, std::int32_t y2, bool selected) {
+    const TwTabSetElement& element = elements->tabSet;
+    DrawStateImageSet(selected ? element.selectedItem : element.item, drawer,
+                      TwRect{x1, y1, x2, y2}, DrawerState(drawer));
+}
+
+void TwTexturedStyle::DrawMenuBarItem(TwControl&, TwDrawer& drawer, std::int32_t x1,
+                                      std::int32_t y1, std::int32_t x2, std::int32_t y2, bool open,
+                                      bool enabled) {
+    std::uint8_t state = DrawerState(drawer);
+    if (!enabled) {
+        state = static_cast<std::uint8_t>(state & ~Enabled);
+    }
+    const TwTabSetElement& element = elements->menuBar;
+    DrawStateImageSet(open ? element.selectedItem : element.item, drawer, TwRect{x1, y1, x2, y2},
+                      state);
+}
+
+void TwTexturedStyle::DrawSplitter(TwControl&, TwDrawer& drawer, std::int32_t x1, std::int32_t y1,
+                                   std::int32_t x2, std::int32_t y2, std::int32_t orientation,
+                                   bool pressed) {
+    std::uint8_t state = DrawerState(drawer);
+    state = static_cast<std::uint8_t>(pressed ? state | Pressed : state & ~Pressed);
+    // Orientation 2: a vertical bar.
+    const TwStateImageSet& set =
+        orientation == 2 ? elements->splitter.verticalImage : elements->splitter.horizontalImage;
+    DrawStateImageSet(set, drawer, TwRect{x1, y1, x2, y2}, state);
+}
