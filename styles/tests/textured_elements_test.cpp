@@ -2,6 +2,7 @@
 // the border table, caption heights and the drawing of a state image set.
 #include "styles/textured/textured_style.h"
 
+#include "controls/containers/scroll_bar.h"
 #include "controls/core/control.h"
 #include "raster/drawer_to_bitmap.h"
 #include "streams/memory_stream.h"
@@ -285,6 +286,39 @@ TEST(TwTexturedDecorationTest, StaticsAndEmptyControlsPaintNothing) {
             ASSERT_EQ(target.GetPixels()[i].ToValue(), 0u) << type;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+class QuietScrollBar : public TwScrollBar {
+public:
+    using TwScrollBar::TwScrollBar;
+    void PostNotify() override {}
+};
+
+// The style hands a scroll bar's presses and cursor queries to the bar's track logic with the
+// arrow size and minimal locator length of the bar's element.
+TEST(TwTexturedElementsTest, ScrollBarInputGoesToTheBarWithItsElementSizes) {
+    TwTexturedStyle style;
+    style.Initialize(nullptr);
+    const TwScrollBarElement& element = style.GetElements().horizontalScrollBar;
+    ASSERT_GT(element.arrowSize, 0);
+    QuietScrollBar bar(nullptr, TwString("bar"), TwScrollBar::Horizontal, 0, 99, 40, 20, 2);
+    bar.size = {200, 16};
+    TwSystemEvent press{};
+    press.type = TwSystemEvent::LeftButtonDown;
+    press.x = element.arrowSize / 2;
+    press.y = 8;
+    EXPECT_EQ(style.ScrollBarMouse(bar, press), 1);
+    EXPECT_EQ(bar.position, 38) << "the first arrow steps back one line";
+    EXPECT_EQ(style.ScrollBarCursor(bar, element.arrowSize / 2, 8), TwStdCursor::Link);
+    EXPECT_EQ(style.ScrollBarCursor(bar, (bar.thumbStart + bar.thumbEnd) / 2, 8),
+              TwStdCursor::Move);
+
+    TwControl other(nullptr, TwString("other"));
+    EXPECT_EQ(style.ScrollBarMouse(other, press), 0) << "only scroll bars take part";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // tabs, menu-bar items and splitter bars.
 #include "styles/textured/textured_style.h"
 
+#include "controls/containers/scroll_bar.h"
 #include "controls/core/control.h"
 #include "controls/core/drawer_using_style.h"
 #include "windows/drawer.h"
@@ -87,12 +88,28 @@ TwRect& TwTexturedStyle::GetValueButtonRect(TwRect& rect, TwControl&) {
     return rect;
 }
 
-std::int32_t TwTexturedStyle::ScrollBarMouse(TwControl&, const TwSystemEvent&) {
-    return 0;
+const TwScrollBarElement& TwTexturedStyle::ScrollBarElementOf(const TwControl& control) const {
+    return control.controlType == TwControlType::HScrollBar ? elements->horizontalScrollBar
+                                                            : elements->verticalScrollBar;
 }
 
-TwStdCursor::Value TwTexturedStyle::ScrollBarCursor(TwControl&, std::int32_t, std::int32_t) {
-    return TwStdCursor::Arrow;
+std::int32_t TwTexturedStyle::ScrollBarMouse(TwControl& control, const TwSystemEvent& event) {
+    auto* bar = dynamic_cast<TwScrollBar*>(&control);
+    if (bar == nullptr) {
+        return 0;
+    }
+    const TwScrollBarElement& element = ScrollBarElementOf(control);
+    return bar->TrackMouse(event, element.arrowSize, element.locatorLength);
+}
+
+TwStdCursor::Value TwTexturedStyle::ScrollBarCursor(TwControl& control, std::int32_t x,
+                                                    std::int32_t y) {
+    auto* bar = dynamic_cast<TwScrollBar*>(&control);
+    if (bar == nullptr) {
+        return TwStdCursor::Arrow;
+    }
+    const TwScrollBarElement& element = ScrollBarElementOf(control);
+    return bar->TrackCursor(x, y, element.arrowSize, element.locatorLength);
 }
 
 void TwTexturedStyle::DrawCheckMark(TwControl&, TwDrawer& drawer, TwCheckBoxState::Value state,

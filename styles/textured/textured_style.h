@@ -166,6 +166,8 @@ private:
                               std::uint8_t drawState);
     void DrawTrackerBar(const TwTrackerElement& element, TwControl& control, TwDrawer& drawer,
                         std::int32_t width, std::int32_t height, std::uint8_t drawState);
+    // The scroll-bar element of the control's type (horizontal or vertical).
+    const TwScrollBarElement& ScrollBarElementOf(const TwControl& control) const;
 
     std::unique_ptr<Elements> elements = std::make_unique<Elements>();
     // Whether the last ReadElements read the knob without an error.
