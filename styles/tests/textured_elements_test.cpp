@@ -2,6 +2,7 @@
 // the border table, caption heights and the drawing of a state image set.
 #include "styles/textured/textured_style.h"
 
+#include "controls/basic/check_box.h"
 #include "controls/containers/scroll_bar.h"
 #include "controls/core/control.h"
 #include "raster/drawer_to_bitmap.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -319,6 +321,48 @@ TEST(TwTexturedElementsTest, ScrollBarInputGoesToTheBarWithItsElementSizes) {
 
     TwControl other(nullptr, TwString("other"));
     EXPECT_EQ(style.ScrollBarMouse(other, press), 0) << "only scroll bars take part";
+}
+
+} // namespace
+
+namespace {
+
+// The pixels of a check box of the given state drawn through the style's decoration.
+std::vector<std::uint32_t> DrawnCheckBox(TwTexturedStyle& style, std::int32_t state) {
+    TwCheckBox box(nullptr, TwString("box"), TwContentRef(),
+                   TwStateRef<std::int32_t>::Value(state));
+    box.size = TwPoint{60, 20};
+    TwBitmap target(TwSize{60, 20}, false);
+    for (int i = 0; i < 60 * 20; ++i) {
+        target.GetPixels()[i] = TwColor{0, 0, 0, 0};
+    }
+    TwDrawerToTwBitmap drawer(&target);
+    style.DrawDecoration(box, drawer);
+    std::vector<std::uint32_t> pixels;
+    for (int i = 0; i < 60 * 20; ++i) {
+        pixels.push_back(target.GetPixels()[i].ToValue());
+    }
+    return pixels;
+}
+
+// The frame is the same for every state; the mark in the square at the left tells them apart.
+TEST(TwTexturedDecorationTest, CheckBoxDrawsTheMarkOfItsState) {
+    TwTexturedStyle style;
+    style.Initialize(nullptr);
+    const std::int32_t square = style.GetSize(TwStyleSizeCheckBoxIconSize);
+    ASSERT_GT(square, 0);
+    const auto off = DrawnCheckBox(style, TwCheckBoxState::Off);
+    const auto on = DrawnCheckBox(style, TwCheckBoxState::On);
+    int markDifferences = 0;
+    int otherDifferences = 0;
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 60; ++x) {
+            const bool differs = off[y * 60 + x] != on[y * 60 + x];
+            (x <= square ? markDifferences : otherDifferences) += differs ? 1 : 0;
+        }
+    }
+    EXPECT_GT(markDifferences, 0);
+    EXPECT_EQ(otherDifferences, 0);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // tracker bars and the resize grip.
 #include "styles/textured/textured_style.h"
 
+#include "controls/basic/check_box.h"
 #include "controls/basic/nine_part_frame.h"
 #include "controls/core/control.h"
 #include "windows/drawer.h"
@@ -146,6 +147,30 @@ void TwTexturedStyle::DrawCaptionedElement(const TwCaptionedElement& element, Tw
     }
 }
 
+void TwTexturedStyle::DrawCheckBox(TwControl& control, TwDrawer& drawer, const TwRect& whole,
+                                   std::uint8_t drawState) {
+    auto* box = dynamic_cast<TwCheckBox*>(&control);
+    const TwCheckBoxElement& element =
+        box != nullptr && box->GetGroup() != nullptr ? elements->radioButton : elements->checkBox;
+    DrawStateImageSet(element.image, drawer, whole, drawState);
+    if (box == nullptr) {
+        return;
+    }
+    // The mark in the square at the left: the box's own image for its state, else the element's.
+    const TwRect mark{0, 0, GetSize(TwStyleSizeCheckBoxIconSize), whole.bottom};
+    const std::int32_t checkState = box->GetDrawnCheckState();
+    std::uint8_t alpha = 255;
+    if (const TwBitmap* own = box->GetStateImage(checkState, alpha); own != nullptr) {
+        drawer.DrawBitmapFrame(mark, *own, TwRect{0, 0, own->GetWidth() - 1, own->GetHeight() - 1},
+                               0, alpha, TwColorOp::Alphablend);
+        return;
+    }
+    const TwStateImageSet& set = checkState == TwCheckBoxState::On       ? element.on
+                                 : checkState == TwCheckBoxState::Grayed ? element.grayed
+                                                                         : element.off;
+    DrawStateImageSet(set, drawer, mark, drawState);
+}
+
 void TwTexturedStyle::DrawTrackerBar(const TwTrackerElement& element, TwControl&, TwDrawer& drawer,
                                      std::int32_t width, std::int32_t height,
                                      std::uint8_t drawState) {
@@ -222,7 +247,7 @@ void TwTexturedStyle::DrawDecoration(TwControl& control, TwDrawer& drawer) {
         DrawStateImageSet(e.captionButton.image, drawer, whole, state);
         break;
     case TwControlType::CheckBox:
-        DrawStateImageSet(e.checkBox.image, drawer, whole, state);
+        DrawCheckBox(control, drawer, whole, state);
         break;
     case TwControlType::Tracker:
         DrawTrackerBar(e.tracker, control, drawer, w, h, state);

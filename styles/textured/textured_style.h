@@ -166,6 +166,9 @@ private:
                               std::uint8_t drawState);
     void DrawTrackerBar(const TwTrackerElement& element, TwControl& control, TwDrawer& drawer,
                         std::int32_t width, std::int32_t height, std::uint8_t drawState);
+    // A check box's frame (the radio-button images in a group) and the mark of its state.
+    void DrawCheckBox(TwControl& control, TwDrawer& drawer, const TwRect& whole,
+                      std::uint8_t drawState);
     // The scroll-bar element of the control's type (horizontal or vertical).
     const TwScrollBarElement& ScrollBarElementOf(const TwControl& control) const;
 
