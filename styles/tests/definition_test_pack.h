@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
-#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -83,7 +83,9 @@ inline std::string TgaImage(int width, int height, TwColor colour) {
 
 inline std::string ReadFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    return contents.str();
 }
 
 // A pack whose definition root "twstyle" has the attributes and the body, followed by the

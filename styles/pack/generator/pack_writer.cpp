@@ -8,8 +8,8 @@
 #include "xml/xml_item.h"
 
 #include <fstream>
-#include <iterator>
 #include <limits>
+#include <sstream>
 
 namespace {
 
@@ -92,8 +92,10 @@ void TwStylePackWriter::AddFile(const std::string& id, const std::string& path) 
     if (!file) {
         throw TwException("TwStylePackWriter", ToTwString("Cannot read " + path));
     }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                          std::istreambuf_iterator<char>());
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    const std::string read = contents.str();
+    const std::vector<std::uint8_t> bytes(read.begin(), read.end());
     AddBytes(id, bytes);
 }
 
