@@ -5,6 +5,7 @@
 #include "foundation/sync/erw_lock.h"
 #include "platform/offscreen/window_system_offscreen.h"
 #include "styles/base/base_style.h"
+#include "testing/blank_style_parts.h"
 #include "windows/drawer.h"
 #include "windows/module.h"
 #include "windows/windows.h"
@@ -24,7 +25,7 @@ constexpr std::int32_t CaptionHeight = 16;
 
 // The base style with a flat decoration: background, frame and caption band in the table's
 // colours for the control's draw state.
-class FlatBaseStyle final : public TwBaseStyle {
+class FlatBaseStyle final : public TwBlankStyleParts<TwBaseStyle> {
 public:
     FlatBaseStyle() {
         SetRenderer(std::make_unique<TwRenderer>(*this));
@@ -44,9 +45,6 @@ public:
     // The tables are set by hand: no definition to read, only the owner to store.
     void Initialize(TwWindows* owner) override { TwStyle::Initialize(owner); }
 
-    TwStyleDescription& GetDescription(TwStyleDescription& description) override {
-        return description;
-    }
     std::int32_t GetCaptionHeight(TwControlType::Value, TwCaptionType::Value captionType,
                                   bool) override {
         return captionType != TwCaptionType::NoCaption ? CaptionHeight : 0;
@@ -75,25 +73,6 @@ public:
         drawer.FillRectangle(client.left + 2, client.top + 2, client.right - 2, client.top + 4,
                              colour, TwColorOp::Alphablend);
     }
-    void AdjustContentRect(TwControl&, TwRect&) override {}
-    double TrackerPositionToValue(TwControl&, std::int32_t) override { return 0.0; }
-    TwRect& GetValueButtonRect(TwRect& rect, TwControl&) override { return rect; }
-    std::int32_t ScrollBarMouse(TwControl&, const TwSystemEvent&) override { return 0; }
-    TwStdCursor::Value ScrollBarCursor(TwControl&, std::int32_t, std::int32_t) override {
-        return TwStdCursor::Arrow;
-    }
-    void DrawCheckMark(TwControl&, TwDrawer&, TwCheckBoxState::Value, const TwRect&) override {}
-    void DrawListItem(TwControl&, TwDrawer&, const TwRect&, std::int32_t, bool) override {}
-    void DrawTreeExpander(TwControl&, TwDrawer&, const TwRect&, std::int32_t, std::int32_t,
-                          bool) override {}
-    void DrawTreeLine(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t,
-                      std::int32_t) override {}
-    void DrawTab(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                 bool) override {}
-    void DrawMenuBarItem(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t,
-                         std::int32_t, bool, bool) override {}
-    void DrawSplitter(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                      std::int32_t, bool) override {}
 };
 
 // A realized top window of 600 x 400 with a caption and a grid of 60 controls of mixed types.

@@ -4,6 +4,7 @@
 
 #include "controls/core/renderer.h"
 #include "controls/core/style.h"
+#include "testing/blank_style_parts.h"
 #include "windows/bitmap.h"
 #include "windows/font.h"
 
@@ -11,7 +12,7 @@
 #include <cstdint>
 #include <memory>
 
-class TwContentTestStyle : public TwStyle {
+class TwContentTestStyle : public TwBlankStyleParts<TwStyle> {
 public:
     TwContentTestStyle() {
         font.Open(TwString("DejaVu Sans"), false, false, false);
@@ -29,9 +30,6 @@ public:
     // Gives the style a renderer, so that draw scopes get drawers bound to their controls.
     void UseRenderer() { SetRenderer(std::make_unique<TwRenderer>(*this)); }
 
-    TwStyleDescription& GetDescription(TwStyleDescription& description) override {
-        return description;
-    }
     void LoadResources(TwStream&) override {}
     void SaveResources(TwStream&) override {}
     TwBitmap* GetIcon(TwStdIcon::Value, TwControl*, std::uint8_t) override { return &icon; }
@@ -67,25 +65,6 @@ public:
     std::int32_t PreviewEvent(TwControl&, const TwSystemEvent&) override { return 0; }
     void DrawDecoration(TwControl&, TwDrawer&) override { ++decorations; }
     void ReleaseControl(TwControl&) override {}
-    void AdjustContentRect(TwControl&, TwRect&) override {}
-    double TrackerPositionToValue(TwControl&, std::int32_t) override { return 0.0; }
-    TwRect& GetValueButtonRect(TwRect& rect, TwControl&) override { return rect; }
-    std::int32_t ScrollBarMouse(TwControl&, const TwSystemEvent&) override { return 0; }
-    TwStdCursor::Value ScrollBarCursor(TwControl&, std::int32_t, std::int32_t) override {
-        return TwStdCursor::Arrow;
-    }
-    void DrawCheckMark(TwControl&, TwDrawer&, TwCheckBoxState::Value, const TwRect&) override {}
-    void DrawListItem(TwControl&, TwDrawer&, const TwRect&, std::int32_t, bool) override {}
-    void DrawTreeExpander(TwControl&, TwDrawer&, const TwRect&, std::int32_t, std::int32_t,
-                          bool) override {}
-    void DrawTreeLine(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t,
-                      std::int32_t) override {}
-    void DrawTab(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                 bool) override {}
-    void DrawMenuBarItem(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t,
-                         std::int32_t, bool, bool) override {}
-    void DrawSplitter(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                      std::int32_t, bool) override {}
     std::int32_t GetCaptionHeight(TwControlType::Value, TwCaptionType::Value, bool) override {
         return 0;
     }

@@ -4,6 +4,7 @@
 
 #include "controls/core/control.h"
 #include "controls/core/renderer.h"
+#include "testing/blank_style_parts.h"
 #include "windows/cursor.h"
 #include "windows/drawer.h"
 
@@ -12,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-class TwFakeStyle final : public TwStyle {
+class TwFakeStyle final : public TwBlankStyleParts<TwStyle> {
 public:
     // Frame width of panels and windows, and the caption band of a control with a caption.
     static constexpr int Border = 2;
@@ -34,9 +35,6 @@ public:
                    : 0;
     }
 
-    TwStyleDescription& GetDescription(TwStyleDescription& description) override {
-        return description;
-    }
     void LoadResources(TwStream&) override {}
     void SaveResources(TwStream&) override {}
     TwBitmap* GetIcon(TwStdIcon::Value, TwControl*, std::uint8_t) override { return nullptr; }
@@ -113,25 +111,6 @@ public:
                              TwColorOp::Copy);
     }
     void ReleaseControl(TwControl& control) override { released.push_back(&control); }
-    void AdjustContentRect(TwControl&, TwRect&) override {}
-    double TrackerPositionToValue(TwControl&, std::int32_t) override { return 0.0; }
-    TwRect& GetValueButtonRect(TwRect& rect, TwControl&) override { return rect; }
-    std::int32_t ScrollBarMouse(TwControl&, const TwSystemEvent&) override { return 0; }
-    TwStdCursor::Value ScrollBarCursor(TwControl&, std::int32_t, std::int32_t) override {
-        return TwStdCursor::Arrow;
-    }
-    void DrawCheckMark(TwControl&, TwDrawer&, TwCheckBoxState::Value, const TwRect&) override {}
-    void DrawListItem(TwControl&, TwDrawer&, const TwRect&, std::int32_t, bool) override {}
-    void DrawTreeExpander(TwControl&, TwDrawer&, const TwRect&, std::int32_t, std::int32_t,
-                          bool) override {}
-    void DrawTreeLine(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t,
-                      std::int32_t) override {}
-    void DrawTab(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                 bool) override {}
-    void DrawMenuBarItem(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t,
-                         std::int32_t, bool, bool) override {}
-    void DrawSplitter(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                      std::int32_t, bool) override {}
     std::int32_t GetCaptionHeight(TwControlType::Value, TwCaptionType::Value captionType,
                                   bool) override {
         return captionType != TwCaptionType::NoCaption ? CaptionHeight : 0;

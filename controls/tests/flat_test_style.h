@@ -5,12 +5,13 @@
 #include "controls/core/control.h"
 #include "controls/core/renderer.h"
 #include "styles/base/base_style.h"
+#include "testing/blank_style_parts.h"
 #include "windows/color_op.h"
 #include "windows/drawer.h"
 
 #include <memory>
 
-class FlatTestStyle : public TwBaseStyle {
+class FlatTestStyle : public TwBlankStyleParts<TwBaseStyle> {
 public:
     static constexpr TwColor WindowColor = TwColor::FromValue(0xFF203040);
     static constexpr TwColor StaticColor = TwColor::FromValue(0xFF40A060);
@@ -46,9 +47,6 @@ public:
         }
     }
 
-    TwStyleDescription& GetDescription(TwStyleDescription& description) override {
-        return description;
-    }
     std::int32_t GetCaptionHeight(TwControlType::Value, TwCaptionType::Value, bool) override {
         return 0;
     }
@@ -62,23 +60,4 @@ public:
         drawer.FillRectangle(0, 0, size.x - 1, size.y - 1, ColorOf(control.controlType),
                              TwColorOp::Copy);
     }
-    void AdjustContentRect(TwControl&, TwRect&) override {}
-    double TrackerPositionToValue(TwControl&, std::int32_t) override { return 0.0; }
-    TwRect& GetValueButtonRect(TwRect& rect, TwControl&) override { return rect; }
-    std::int32_t ScrollBarMouse(TwControl&, const TwSystemEvent&) override { return 0; }
-    TwStdCursor::Value ScrollBarCursor(TwControl&, std::int32_t, std::int32_t) override {
-        return TwStdCursor::Arrow;
-    }
-    void DrawCheckMark(TwControl&, TwDrawer&, TwCheckBoxState::Value, const TwRect&) override {}
-    void DrawListItem(TwControl&, TwDrawer&, const TwRect&, std::int32_t, bool) override {}
-    void DrawTreeExpander(TwControl&, TwDrawer&, const TwRect&, std::int32_t, std::int32_t,
-                          bool) override {}
-    void DrawTreeLine(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t,
-                      std::int32_t) override {}
-    void DrawTab(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                 bool) override {}
-    void DrawMenuBarItem(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t,
-                         std::int32_t, bool, bool) override {}
-    void DrawSplitter(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                      std::int32_t, bool) override {}
 };

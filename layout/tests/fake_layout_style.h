@@ -4,8 +4,9 @@
 
 #include "controls/core/control.h"
 #include "controls/core/style.h"
+#include "testing/blank_style_parts.h"
 
-class FakeLayoutStyle : public TwStyle {
+class FakeLayoutStyle : public TwBlankStyleParts<TwStyle> {
 public:
     std::int32_t spacing = 0;
     std::int32_t borderX = 0;
@@ -14,9 +15,6 @@ public:
     TwPoint defaultSize{0, 0};
     std::int32_t collapsedHeight = 0;
 
-    TwStyleDescription& GetDescription(TwStyleDescription& description) override {
-        return description;
-    }
     void LoadResources(TwStream&) override {}
     void SaveResources(TwStream&) override {}
     TwBitmap* GetIcon(TwStdIcon::Value, TwControl*, std::uint8_t) override { return nullptr; }
@@ -66,25 +64,6 @@ public:
     std::int32_t PreviewEvent(TwControl&, const TwSystemEvent&) override { return 0; }
     void DrawDecoration(TwControl&, TwDrawer&) override {}
     void ReleaseControl(TwControl&) override {}
-    void AdjustContentRect(TwControl&, TwRect&) override {}
-    double TrackerPositionToValue(TwControl&, std::int32_t) override { return 0.0; }
-    TwRect& GetValueButtonRect(TwRect& rect, TwControl&) override { return rect; }
-    std::int32_t ScrollBarMouse(TwControl&, const TwSystemEvent&) override { return 0; }
-    TwStdCursor::Value ScrollBarCursor(TwControl&, std::int32_t, std::int32_t) override {
-        return TwStdCursor::Value{};
-    }
-    void DrawCheckMark(TwControl&, TwDrawer&, TwCheckBoxState::Value, const TwRect&) override {}
-    void DrawListItem(TwControl&, TwDrawer&, const TwRect&, std::int32_t, bool) override {}
-    void DrawTreeExpander(TwControl&, TwDrawer&, const TwRect&, std::int32_t, std::int32_t,
-                          bool) override {}
-    void DrawTreeLine(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t,
-                      std::int32_t) override {}
-    void DrawTab(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                 bool) override {}
-    void DrawMenuBarItem(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t,
-                         std::int32_t, bool, bool) override {}
-    void DrawSplitter(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                      std::int32_t, bool) override {}
     std::int32_t GetCaptionHeight(TwControlType::Value, TwCaptionType::Value, bool) override {
         return 0;
     }

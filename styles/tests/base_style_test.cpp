@@ -3,22 +3,27 @@
 #include "styles/base/base_style.h"
 
 #include "controls/core/control.h"
-#include "foundation/core/exception.h"
 #include "streams/memory_stream.h"
+#include "styles/tests/definition_test_pack.h"
 #include "testing/string_text.h"
 #include "xml/xml_item.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace {
 
+using definition_test::LoadPack;
+using definition_test::MessageOf;
+using definition_test::PackBytes;
+using definition_test::Resource;
+using definition_test::TgaImage;
+
 // A concrete base style with fixed metrics: outer border (3, 2), inner border (5, 4), caption
 // height 20 (18 with a thin border). Drawing and the control-kind operations do nothing.
-class TableStyle : public TwBaseStyle {
+class TableStyle : public definition_test::NullDrawingStyle {
 public:
     static constexpr std::int32_t OuterX = 3;
     static constexpr std::int32_t OuterY = 2;
@@ -27,9 +32,6 @@ public:
     static constexpr std::int32_t CaptionHeight = 20;
     static constexpr std::int32_t ThinCaptionHeight = 18;
 
-    TwStyleDescription& GetDescription(TwStyleDescription& description) override {
-        return description;
-    }
     std::int32_t GetCaptionHeight(TwControlType::Value, TwCaptionType::Value,
                                   bool thinBorder) override {
         return thinBorder ? ThinCaptionHeight : CaptionHeight;
@@ -39,75 +41,7 @@ public:
         borderX = inner ? InnerX : OuterX;
         borderY = inner ? InnerY : OuterY;
     }
-    void DrawDecoration(TwControl&, TwDrawer&) override {}
-    void AdjustContentRect(TwControl&, TwRect&) override {}
-    double TrackerPositionToValue(TwControl&, std::int32_t) override { return 0.0; }
-    TwRect& GetValueButtonRect(TwRect& rect, TwControl&) override { return rect; }
-    std::int32_t ScrollBarMouse(TwControl&, const TwSystemEvent&) override { return 0; }
-    TwStdCursor::Value ScrollBarCursor(TwControl&, std::int32_t, std::int32_t) override {
-        return TwStdCursor::Arrow;
-    }
-    void DrawCheckMark(TwControl&, TwDrawer&, TwCheckBoxState::Value, const TwRect&) override {}
-    void DrawListItem(TwControl&, TwDrawer&, const TwRect&, std::int32_t, bool) override {}
-    void DrawTreeExpander(TwControl&, TwDrawer&, const TwRect&, std::int32_t, std::int32_t,
-                          bool) override {}
-    void DrawTreeLine(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t,
-                      std::int32_t) override {}
-    void DrawTab(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                 bool) override {}
-    void DrawMenuBarItem(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t,
-                         std::int32_t, bool, bool) override {}
-    void DrawSplitter(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                      std::int32_t, bool) override {}
 };
-
-std::string LittleEndian(std::uint64_t value, int bytes) {
-    std::string text;
-    for (int i = 0; i < bytes; ++i) {
-        text.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
-    }
-    return text;
-}
-
-// An uncompressed 32-bit TGA of one colour, rows from the top.
-std::string TgaImage(int width, int height, TwColor colour) {
-    std::string bytes;
-    bytes += std::string("\0\0\x02", 3) + std::string(5, '\0') + LittleEndian(0, 4);
-    bytes += LittleEndian(static_cast<std::uint64_t>(width), 2);
-    bytes += LittleEndian(static_cast<std::uint64_t>(height), 2);
-    bytes += std::string("\x20\x28", 2);
-    for (int pixel = 0; pixel < width * height; ++pixel) {
-        bytes += std::string{static_cast<char>(colour.blue), static_cast<char>(colour.green),
-                             static_cast<char>(colour.red), static_cast<char>(colour.alpha)};
-    }
-    return bytes;
-}
-
-// A pack whose directory root "twstyle" carries the attributes and lists the resources.
-std::string PackBytes(const std::string& rootAttributes, const std::string& resources,
-                      const std::string& data) {
-    const std::string directory = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<twstyle " +
-                                  rootAttributes + "><resources>" + resources +
-                                  "</resources></twstyle>";
-    return LittleEndian(0, 4) + LittleEndian(directory.size(), 4) + LittleEndian(data.size(), 4) +
-           directory + data;
-}
-
-void LoadPack(TwBaseStyle& style, const std::string& bytes) {
-    TwMemoryStream stream;
-    stream.Write(bytes.data(), static_cast<std::int32_t>(bytes.size()));
-    stream.Seek(0, TwStream::FromStart);
-    style.LoadResources(stream);
-}
-
-std::string MessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const TwException& exception) {
-        return Utf8(exception.GetMessage());
-    }
-    return "no exception";
-}
 
 class TwBaseStyleTest : public ::testing::Test {
 protected:
@@ -484,10 +418,7 @@ class TwBaseStyleBitmapTest : public TwBaseStyleTest,
 TEST_P(TwBaseStyleBitmapTest, ImagesScaleOnlyOutsideTheUnscaledBand) {
     const BitmapScaleCase& entry = GetParam();
     const std::string image = TgaImage(10, 8, TwColor{10, 20, 30, 255});
-    LoadPack(style, PackBytes("",
-                              "<resource id=\"iconleft\" offset=\"0\" size=\"" +
-                                  std::to_string(image.size()) + "\"/>",
-                              image));
+    LoadPack(style, PackBytes("", "", {Resource{"iconleft", image, ""}}));
     style.SetResizeFactors(entry.factorX, entry.factorY);
     TwBitmap bitmap;
     style.LoadStyleBitmap(bitmap, TwString("ICONLEFT"), true);
@@ -509,7 +440,7 @@ INSTANTIATE_TEST_SUITE_P(Factors, TwBaseStyleBitmapTest,
                                            BitmapScaleCase{2.0, 2.5, {20, 20}}));
 
 TEST_F(TwBaseStyleTest, MissingImageIsATransparentPixelAtAnyScale) {
-    LoadPack(style, PackBytes("", "", ""));
+    LoadPack(style, PackBytes("", "", {}));
     style.SetResizeFactors(3.0, 3.0);
     TwBitmap bitmap(TwSize{4, 4}, true);
     bitmap.Fill(TwColor{1, 2, 3, 4});
@@ -519,17 +450,15 @@ TEST_F(TwBaseStyleTest, MissingImageIsATransparentPixelAtAnyScale) {
 }
 
 TEST_F(TwBaseStyleTest, PackReplacementKeepsTheOldPackWhenReadingFails) {
-    LoadPack(style, PackBytes("name=\"first\"", "", ""));
+    LoadPack(style, PackBytes("name=\"first\"", "", {}));
     EXPECT_NE(MessageOf([&] { LoadPack(style, "garbage"); }), "no exception");
     EXPECT_EQ(Utf8(style.GetResources().GetDirectory().GetAttribute(TwString("name"))), "first");
 }
 
 TEST_F(TwBaseStyleTest, SavedPackReadsBackAndCompressedEntriesCannotBeAttached) {
-    const std::string data = "abcdefgh";
-    LoadPack(style, PackBytes("name=\"saved\"",
-                              "<resource id=\"plain\" offset=\"0\" size=\"4\"/>"
-                              "<resource id=\"packed\" offset=\"4\" size=\"4\" compressed=\"1\"/>",
-                              data));
+    LoadPack(style, PackBytes("name=\"saved\"", "",
+                              {Resource{"plain", "abcd", ""},
+                               Resource{"packed", "efgh", "compressed=\"1\""}}));
     TwMemoryStream& plain = style.GetResourceMemoryStream(TwString("PLAIN"));
     char bytes[4] = {};
     plain.Seek(2, TwStream::FromStart);
@@ -556,7 +485,7 @@ TEST_F(TwBaseStyleTest, SavedPackReadsBackAndCompressedEntriesCannotBeAttached) 
 TEST_F(TwBaseStyleTest, SettingsGoToTheDefinitionAndComeBackFromTheFactorsInUse) {
     LoadPack(style, PackBytes("maincolor0=\"11111111\" maincolor1=\"22222222\" "
                               "maincolor2=\"33333333\" maincolor3=\"44444444\" ResizeX=\"2.0\"",
-                              "", ""));
+                              "", {}));
     TwXMLItem settings(TwString("Style"));
     settings.SetAttribute(TwString("maincolor1"), TwString("AABBCCDD"));
     settings.SetAttribute(TwString("ResizeY"), TwString("1.25"));
@@ -579,7 +508,7 @@ TEST_F(TwBaseStyleTest, SettingsGoToTheDefinitionAndComeBackFromTheFactorsInUse)
 }
 
 TEST_F(TwBaseStyleTest, SettingsRejectFactorsThatAreNoNumbers) {
-    LoadPack(style, PackBytes("", "", ""));
+    LoadPack(style, PackBytes("", "", {}));
     TwXMLItem settings(TwString("Style"));
     settings.SetAttribute(TwString("ResizeX"), TwString("nan"));
     settings.SetAttribute(TwString("ResizeY"), TwString("inf"));
@@ -590,7 +519,7 @@ TEST_F(TwBaseStyleTest, SettingsRejectFactorsThatAreNoNumbers) {
 }
 
 TEST_F(TwBaseStyleTest, StoringSettingsNeedsEveryMainColour) {
-    LoadPack(style, PackBytes("maincolor0=\"11111111\" maincolor1=\"22222222\"", "", ""));
+    LoadPack(style, PackBytes("maincolor0=\"11111111\" maincolor1=\"22222222\"", "", {}));
     TwXMLItem stored(TwString("Style"));
     EXPECT_EQ(MessageOf([&] { style.StoreSettings(stored); }),
               "Could not find required attribute (maincolor2).");

@@ -1,10 +1,11 @@
-// Test helpers of the definition reader: a concrete base style that draws nothing, and style
-// packs assembled in memory from a definition text and named resources.
+// Test helpers of the base style and its definition reader: a concrete base style that draws
+// nothing, and style packs assembled in memory from a definition text and named resources.
 #pragma once
 
 #include "foundation/core/exception.h"
 #include "streams/memory_stream.h"
 #include "styles/base/base_style.h"
+#include "testing/blank_style_parts.h"
 #include "testing/string_text.h"
 #include "windows/color.h"
 
@@ -18,11 +19,8 @@
 namespace definition_test {
 
 // A base style whose drawing and control-kind operations do nothing.
-class NullDrawingStyle : public TwBaseStyle {
+class NullDrawingStyle : public TwBlankStyleParts<TwBaseStyle> {
 public:
-    TwStyleDescription& GetDescription(TwStyleDescription& description) override {
-        return description;
-    }
     std::int32_t GetCaptionHeight(TwControlType::Value, TwCaptionType::Value, bool) override {
         return 0;
     }
@@ -32,25 +30,6 @@ public:
         borderY = 0;
     }
     void DrawDecoration(TwControl&, TwDrawer&) override {}
-    void AdjustContentRect(TwControl&, TwRect&) override {}
-    double TrackerPositionToValue(TwControl&, std::int32_t) override { return 0.0; }
-    TwRect& GetValueButtonRect(TwRect& rect, TwControl&) override { return rect; }
-    std::int32_t ScrollBarMouse(TwControl&, const TwSystemEvent&) override { return 0; }
-    TwStdCursor::Value ScrollBarCursor(TwControl&, std::int32_t, std::int32_t) override {
-        return TwStdCursor::Arrow;
-    }
-    void DrawCheckMark(TwControl&, TwDrawer&, TwCheckBoxState::Value, const TwRect&) override {}
-    void DrawListItem(TwControl&, TwDrawer&, const TwRect&, std::int32_t, bool) override {}
-    void DrawTreeExpander(TwControl&, TwDrawer&, const TwRect&, std::int32_t, std::int32_t,
-                          bool) override {}
-    void DrawTreeLine(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t,
-                      std::int32_t) override {}
-    void DrawTab(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                 bool) override {}
-    void DrawMenuBarItem(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t,
-                         std::int32_t, bool, bool) override {}
-    void DrawSplitter(TwControl&, TwDrawer&, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                      std::int32_t, bool) override {}
 };
 
 // One resource of a pack; `entryAttributes` go onto its directory entry ("hotx=\"3\"").
