@@ -29,6 +29,58 @@ int ShareOf(int free, int ratio, int remaining) {
     return static_cast<int>(static_cast<std::int64_t>(free) * ratio / remaining);
 }
 
+// The accumulators of one axis: x (widths, left and right gaps) or y (heights, top and bottom).
+struct ExtentsAxis {
+    int TwLayout::Extents::*used;
+    int TwLayout::Extents::*needed;
+    int TwLayout::Extents::*gapBefore; // left or top
+    int TwLayout::Extents::*gapAfter;  // right or bottom
+};
+
+constexpr ExtentsAxis ExtentsX{&TwLayout::Extents::usedWidth, &TwLayout::Extents::neededWidth,
+                               &TwLayout::Extents::gapLeft, &TwLayout::Extents::gapRight};
+constexpr ExtentsAxis ExtentsY{&TwLayout::Extents::usedHeight, &TwLayout::Extents::neededHeight,
+                               &TwLayout::Extents::gapTop, &TwLayout::Extents::gapBottom};
+
+// Adds a strip `strip` thick (its spacing included) across `across`, needing `length` along
+// `along`, on the low (left, top) or high side: the need across shrinks by the strip, the gap on
+// the strip's side is the part of the spacing the earlier need left uncovered, and the gaps
+// along close.
+void AddStrip(TwLayout::Extents& extents, const ExtentsAxis& across, const ExtentsAxis& along,
+              bool lowSide, int strip, int spacing, int length) {
+    extents.*across.used += strip;
+    const int over = strip - extents.*across.needed;
+    extents.*across.needed = std::max(extents.*across.needed - strip, 0);
+    extents.*(lowSide ? across.gapBefore : across.gapAfter) = std::max(0, std::min(over, spacing));
+    extents.*along.gapBefore = 0;
+    extents.*along.gapAfter = 0;
+    extents.*along.needed = std::max(extents.*along.needed, length);
+}
+
+// The edges of a rectangle along one axis.
+struct RectAxis {
+    std::int32_t TwRect::*low;
+    std::int32_t TwRect::*high;
+};
+
+constexpr RectAxis RectX{&TwRect::left, &TwRect::right};
+constexpr RectAxis RectY{&TwRect::top, &TwRect::bottom};
+
+// The strip `thickness` thick at the low or high edge of `rect` along the axis; `rest` loses
+// the strip and the spacing after it.
+TwRect CutStrip(const TwRect& rect, const RectAxis& axis, bool lowSide, int thickness, int spacing,
+                TwRect& rest) {
+    TwRect strip = rect;
+    if (lowSide) {
+        strip.*axis.high = rect.*axis.low + thickness - 1;
+        rest.*axis.low = rect.*axis.low + thickness + spacing;
+    } else {
+        strip.*axis.low = rect.*axis.high - thickness + 1;
+        rest.*axis.high = rect.*axis.high - thickness - spacing;
+    }
+    return strip;
+}
+
 } // namespace
 
 void TwLayoutSideBase::LoadControlAttributes(TwControl* control, const TwXMLItem& item) {
@@ -211,6 +263,19 @@ TwControl* TwLayoutSide::SinglePlasticChild() const {
     return child->plastic && child->visible ? child : nullptr;
 }
 
+bool TwLayoutSide::MeasureStrip(const SizeComputer& computer, int& thickness,
+                                StackMeasure& measure) const {
+    const bool vertical = IsVerticalStrip();
+    int visibleCount = 0;
+    thickness = vertical ? MaxSizeX(computer, visibleCount) : MaxSizeY(computer, visibleCount);
+    if (visibleCount == 0) {
+        return false;
+    }
+    // Measuring also sizes the plastic children, so it runs even for a strip of no thickness.
+    measure = vertical ? MeasureColumn(thickness, computer) : MeasureRow(thickness, computer);
+    return thickness > 0;
+}
+
 TwRect TwLayoutSide::Arrange(TwControl& owner, const TwRect& rect) {
     (void)owner;
     if (TwControl* child = SinglePlasticChild()) {
@@ -226,40 +291,20 @@ TwRect TwLayoutSide::Arrange(TwControl& owner, const TwRect& rect) {
     CheckSide();
     const CurrentSizeComputer computer;
     const int spacing = GetSpacing();
-    int visibleCount = 0;
+    const bool vertical = IsVerticalStrip();
+    int thickness = 0;
+    StackMeasure measure;
     TwRect rest = rect;
-    if (IsVerticalStrip()) {
-        const int width = MaxSizeX(computer, visibleCount);
-        const StackMeasure measure =
-            visibleCount > 0 ? MeasureColumn(width, computer) : StackMeasure{};
-        if (width > 0) {
-            const int total = measure.fixedTotal + measure.plasticWithoutRatio;
-            if (side == Left) {
-                StackColumn(TwRect{rect.left, rect.top, rect.left + width - 1, rect.bottom}, total,
-                            measure.ratioSum);
-                rest.left = rect.left + width + spacing;
-            } else {
-                StackColumn(TwRect{rect.right - width + 1, rect.top, rect.right, rect.bottom},
-                            total, measure.ratioSum);
-                rest.right = rect.right - width - spacing;
-            }
-        }
+    if (!MeasureStrip(computer, thickness, measure)) {
+        return rest;
+    }
+    const int total = measure.fixedTotal + measure.plasticWithoutRatio;
+    const TwRect strip = CutStrip(rect, vertical ? RectX : RectY, side == Left || side == Top,
+                                  thickness, spacing, rest);
+    if (vertical) {
+        StackColumn(strip, total, measure.ratioSum);
     } else {
-        const int height = MaxSizeY(computer, visibleCount);
-        const StackMeasure measure =
-            visibleCount > 0 ? MeasureRow(height, computer) : StackMeasure{};
-        if (height > 0) {
-            const int total = measure.fixedTotal + measure.plasticWithoutRatio;
-            if (side == Top) {
-                StackRow(TwRect{rect.left, rect.top, rect.right, rect.top + height - 1}, total,
-                         measure.ratioSum);
-                rest.top = rect.top + height + spacing;
-            } else {
-                StackRow(TwRect{rect.left, rect.bottom - height + 1, rect.right, rect.bottom},
-                         total, measure.ratioSum);
-                rest.bottom = rect.bottom - height - spacing;
-            }
-        }
+        StackRow(strip, total, measure.ratioSum);
     }
     return rest;
 }
@@ -271,48 +316,17 @@ void TwLayoutSide::ComputeSize(TwControl& owner, Extents& extents, const SizeCom
     }
     CheckSide();
     const int spacing = GetSpacing();
-    int visibleCount = 0;
-    if (IsVerticalStrip()) {
-        const int width = MaxSizeX(computer, visibleCount);
-        if (visibleCount == 0) {
-            return;
-        }
-        const StackMeasure measure = MeasureColumn(width, computer);
-        if (width <= 0) {
-            return;
-        }
-        const int needed = NeededHeight(measure.fixedTotal + measure.plasticWithoutRatio,
-                                        measure.ratioSum, computer);
-        const int strip = spacing + width;
-        extents.usedWidth += strip;
-        const int over = strip - extents.neededWidth;
-        extents.neededWidth -= strip;
-        (side == Left ? extents.gapLeft : extents.gapRight) = std::max(0, std::min(over, spacing));
-        extents.gapTop = 0;
-        extents.gapBottom = 0;
-        extents.neededWidth = std::max(extents.neededWidth, 0);
-        extents.neededHeight = std::max(extents.neededHeight, needed);
-    } else {
-        const int height = MaxSizeY(computer, visibleCount);
-        if (visibleCount == 0) {
-            return;
-        }
-        const StackMeasure measure = MeasureRow(height, computer);
-        if (height <= 0) {
-            return;
-        }
-        const int needed = NeededWidth(measure.fixedTotal + measure.plasticWithoutRatio,
-                                       measure.ratioSum, computer);
-        const int strip = spacing + height;
-        extents.usedHeight += strip;
-        const int over = strip - extents.neededHeight;
-        extents.neededHeight -= strip;
-        (side == Top ? extents.gapTop : extents.gapBottom) = std::max(0, std::min(over, spacing));
-        extents.gapLeft = 0;
-        extents.gapRight = 0;
-        extents.neededHeight = std::max(extents.neededHeight, 0);
-        extents.neededWidth = std::max(extents.neededWidth, needed);
+    const bool vertical = IsVerticalStrip();
+    int thickness = 0;
+    StackMeasure measure;
+    if (!MeasureStrip(computer, thickness, measure)) {
+        return;
     }
+    const int total = measure.fixedTotal + measure.plasticWithoutRatio;
+    const int length = vertical ? NeededHeight(total, measure.ratioSum, computer)
+                                : NeededWidth(total, measure.ratioSum, computer);
+    AddStrip(extents, vertical ? ExtentsX : ExtentsY, vertical ? ExtentsY : ExtentsX,
+             side == Left || side == Top, spacing + thickness, spacing, length);
 }
 
 void TwLayoutSide::ComputeMinimalSize(TwControl& owner, Extents& extents) {

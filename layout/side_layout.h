@@ -69,6 +69,9 @@ private:
     void CheckSide() const;
     // A single visible plastic child wraps to the extent along the strip.
     TwControl* SinglePlasticChild() const;
+    // The strip's thickness (its widest or highest visible child) and the measure along it;
+    // false when the strip takes no room: no visible child, or no thickness.
+    bool MeasureStrip(const SizeComputer& computer, int& thickness, StackMeasure& measure) const;
 
     std::int32_t side;
 };

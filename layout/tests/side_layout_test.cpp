@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 namespace {
@@ -175,6 +176,52 @@ const StackCase stackCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, TwSideLayoutStackTest, ::testing::ValuesIn(stackCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The eight accumulators in declaration order, to compare whole records.
+std::array<int, 8> Fields(const TwLayout::Extents& e) {
+    return {e.usedWidth, e.usedHeight, e.neededWidth, e.neededHeight,
+            e.gapLeft,   e.gapTop,     e.gapRight,    e.gapBottom};
+}
+
+struct StripExtentsCase {
+    const char* name;
+    Kind kind;
+    TwLayout::Extents start;
+    TwLayout::Extents expected;
+};
+
+// A strip of one fixed 30 x 20 child at spacing 4 added to what earlier layouts left: the strip's
+// gap is the part of the spacing the earlier need leaves uncovered, the gaps along the strip
+// close, the gap on the far side stays.
+class TwSideLayoutStripExtentsTest : public ::testing::TestWithParam<StripExtentsCase> {};
+
+TEST_P(TwSideLayoutStripExtentsTest, AddsTheStripToEarlierExtents) {
+    const StripExtentsCase& c = GetParam();
+    LayoutTestWindow test;
+    test.style.spacing = 4;
+    TwLayout* layout = MakeLayout(c.kind, &test.window);
+    layout->AddControl(test.AddChild("child", {30, 20}));
+    TwLayout::Extents extents = c.start;
+    layout->ComputeMinimalSize(test.window, extents);
+    EXPECT_EQ(Fields(extents), Fields(c.expected));
+}
+
+// Strip 34 wide (24 high) against a need of 32 (22): 2 of the spacing stay a gap.
+constexpr TwLayout::Extents NearlyCovered{5, 6, 32, 22, 9, 9, 9, 9};
+constexpr TwLayout::Extents WellCovered{0, 0, 100, 100, 9, 9, 9, 9};
+
+const StripExtentsCase stripExtentsCases[] = {
+    {"Left", Kind::Left, NearlyCovered, {39, 6, 0, 22, 2, 0, 9, 0}},
+    {"Right", Kind::Right, NearlyCovered, {39, 6, 0, 22, 9, 0, 2, 0}},
+    {"Top", Kind::Top, NearlyCovered, {5, 30, 32, 0, 0, 2, 0, 9}},
+    {"Bottom", Kind::Bottom, NearlyCovered, {5, 30, 32, 0, 0, 9, 0, 2}},
+    {"LeftWithinNeed", Kind::Left, WellCovered, {34, 0, 66, 100, 0, 0, 9, 0}},
+    {"BottomWithinNeed", Kind::Bottom, WellCovered, {0, 24, 100, 76, 0, 9, 0, 0}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TwSideLayoutStripExtentsTest,
+                         ::testing::ValuesIn(stripExtentsCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TwSideLayoutTest, SinglePlasticChildWrapsToTheStripWidth) {
