@@ -1,6 +1,8 @@
 // Tests of the resampling of a style's images.
 #include "styles/base/style_bitmap.h"
 
+#include "raster/bitmap_stretch.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -28,6 +30,56 @@ TEST(TwResizeStyleBitmapTest, EqualOrEmptyTargetsLeaveThePixels) {
         TwResizeStyleBitmap(bitmap, target);
         EXPECT_EQ((TwSize{bitmap.GetWidth(), bitmap.GetHeight()}), (TwSize{3, 3}));
         EXPECT_EQ(bitmap.GetRow(2)[2], (TwColor{1, 2, 3, 4}));
+    }
+}
+
+// A 32-bit image whose channels and alpha all change across it, and its indexed twin.
+void GradientImage(TwBitmap& bitmap, bool indexed) {
+    constexpr TwSize size{7, 5};
+    std::array<TwColor, 256> palette{};
+    for (int index = 0; index < 256; ++index) {
+        palette[static_cast<std::size_t>(index)] =
+            TwColor{static_cast<std::uint8_t>(index * 3), static_cast<std::uint8_t>(255 - index),
+                    static_cast<std::uint8_t>(index * 7), static_cast<std::uint8_t>(index)};
+    }
+    if (indexed) {
+        bitmap.CreateIndexed(size, palette);
+    } else {
+        bitmap.Create(size, false);
+    }
+    for (std::int32_t y = 0; y < size.height; ++y) {
+        for (std::int32_t x = 0; x < size.width; ++x) {
+            const auto index = static_cast<std::uint8_t>(x * 37 + y * 11);
+            if (indexed) {
+                bitmap.GetIndexRow(y)[x] = index;
+            } else {
+                bitmap.At(x, y) = palette[index];
+            }
+        }
+    }
+}
+
+// The style's resampling draws exactly what the bitmap's own resize draws, up, down and mixed.
+TEST(TwResizeStyleBitmapTest, PixelsEqualTheBitmapsOwnResize) {
+    TwInstallBitmapStretch();
+    for (const bool indexed : {false, true}) {
+        for (const TwSize size : {TwSize{14, 10}, TwSize{3, 2}, TwSize{10, 4}, TwSize{1, 1}}) {
+            TwBitmap styled;
+            TwBitmap resized;
+            GradientImage(styled, indexed);
+            GradientImage(resized, indexed);
+            TwResizeStyleBitmap(styled, size);
+            resized.Resize(size);
+            ASSERT_EQ((TwSize{styled.GetWidth(), styled.GetHeight()}),
+                      (TwSize{resized.GetWidth(), resized.GetHeight()}));
+            for (std::int32_t y = 0; y < size.height; ++y) {
+                for (std::int32_t x = 0; x < size.width; ++x) {
+                    ASSERT_EQ(styled.At(x, y).ToValue(), resized.At(x, y).ToValue())
+                        << (indexed ? "indexed " : "") << size.width << " x " << size.height
+                        << " at " << x << ", " << y;
+                }
+            }
+        }
     }
 }
 
