@@ -70,7 +70,7 @@ TwTexturedStyle::ControlCaptionInstance* FindCaptionRecord(const TwControl& cont
 
 TwTexturedStyle::ControlCaptionInstance::ControlCaptionInstance(TwControl& control,
                                                                 TwTexturedStyle&)
-    : control(control), captionPanel(new TwPanel(&control, "CaptionPanel", false)) {
+    : owner(control), captionPanel(new TwPanel(&control, "CaptionPanel", false)) {
     captionPanel->enableSaveState = false;
     captionPanel->ignoresParentEnabling = true;
     captionPanel->keepOnRebuild = true;
@@ -134,38 +134,36 @@ void TwTexturedStyle::ControlCaptionInstance::Update(TwTexturedStyle& style, TwC
 
     // The control's own caption buttons, from the last to the first.
     for (std::size_t index = control.captionButtons.size(); index-- > 0;) {
-        TwCaptionButton& record = *control.captionButtons[index];
-        auto* tag = dynamic_cast<SpecialCaptionButtonTag*>(
-            record.properties.GetObject(CaptionButtonTagKey));
+        TwCaptionButton& own = *control.captionButtons[index];
+        auto* tag =
+            dynamic_cast<SpecialCaptionButtonTag*>(own.properties.GetObject(CaptionButtonTagKey));
         if (tag == nullptr) {
             auto made = std::make_unique<SpecialCaptionButtonTag>();
             tag = made.get();
-            record.properties.SetObject(CaptionButtonTagKey, std::move(made));
+            own.properties.SetObject(CaptionButtonTagKey, std::move(made));
         }
-        const bool spacer = placedCount > 0 && record.HasFlag(TwCaptionButton::GapBefore);
+        const bool spacer = placedCount > 0 && own.HasFlag(TwCaptionButton::GapBefore);
         PlaceButton(tag->button, true, style,
-                    TwFormat::Format("Button{0}", static_cast<std::int64_t>(index)), record.content,
+                    TwFormat::Format("Button{0}", static_cast<std::int64_t>(index)), own.content,
                     &ControlCaptionInstance::OnCaptionButton,
-                    &ControlCaptionInstance::OnCaptionButton, spacer,
-                    {record.width, record.height});
+                    &ControlCaptionInstance::OnCaptionButton, spacer, {own.width, own.height});
         TwButton& button = *tag->button;
-        button.properties.SetValue(CaptionButtonKey, reinterpret_cast<std::intptr_t>(&record));
-        button.SetHelp(record.GetHelp());
-        button.SetVisible(record.HasFlag(TwCaptionButton::Visible));
-        button.SetEnabled(record.HasFlag(TwCaptionButton::Enabled));
-        const bool switchable = record.HasFlag(TwCaptionButton::Switchable);
+        button.properties.SetValue(CaptionButtonKey, reinterpret_cast<std::intptr_t>(&own));
+        button.SetHelp(own.GetHelp());
+        button.SetVisible(own.HasFlag(TwCaptionButton::Visible));
+        button.SetEnabled(own.HasFlag(TwCaptionButton::Enabled));
+        const bool switchable = own.HasFlag(TwCaptionButton::Switchable);
         SetClassFlag(button, TwButton::SwitchableFlag, switchable);
         if (switchable) {
             SetClassFlag(button, TwButton::UnswitchableFlag,
-                         record.HasFlag(TwCaptionButton::CanSwitchOff));
-            if (record.HasFlag(TwCaptionButton::HasSwitchedContent)) {
-                button.SetSwitchedContent(record.GetSwitchedContent());
+                         own.HasFlag(TwCaptionButton::CanSwitchOff));
+            if (own.HasFlag(TwCaptionButton::HasSwitchedContent)) {
+                button.SetSwitchedContent(own.GetSwitchedContent());
             } else {
                 button.ClearSwitchedContent();
             }
-            button.SetSwitchedRef(record.toggle != nullptr
-                                      ? TwStateRef<std::uint8_t>::Cell(record.toggle)
-                                      : TwStateRef<std::uint8_t>::Own());
+            button.SetSwitchedRef(own.toggle != nullptr ? TwStateRef<std::uint8_t>::Cell(own.toggle)
+                                                        : TwStateRef<std::uint8_t>::Own());
         }
     }
     captionPanel->SetVisible(true);
@@ -213,32 +211,32 @@ void TwTexturedStyle::ControlCaptionInstance::PlaceButton(
 
 void TwTexturedStyle::ControlCaptionInstance::OnClose(const TwOnClickParams&) {
     // Nothing of this record is used after Close: closing may delete the window.
-    if (control.QueryClose()) {
-        control.Close();
+    if (owner.QueryClose()) {
+        owner.Close();
     }
 }
 
 void TwTexturedStyle::ControlCaptionInstance::OnMaximize(const TwOnClickParams&) {
-    if (control.IsWindowMaximized()) {
-        control.Restore();
+    if (owner.IsWindowMaximized()) {
+        owner.Restore();
     } else {
-        control.Maximize();
+        owner.Maximize();
     }
 }
 
 void TwTexturedStyle::ControlCaptionInstance::OnMinimize(const TwOnClickParams&) {
-    control.Minimize();
+    owner.Minimize();
 }
 
 void TwTexturedStyle::ControlCaptionInstance::OnCollapse(const TwOnClickParams&) {
-    control.SetCollapsed(!control.collapsed);
+    owner.SetCollapsed(!owner.collapsed);
 }
 
 void TwTexturedStyle::ControlCaptionInstance::OnHelp(const TwOnClickParams&) {
     // With Ctrl, Alt and Shift held the click stands for the export of the help documentation,
     // which this build does not have.
     if (!HelpCombinationHeld()) {
-        control.ShowHelp(1, &control);
+        owner.ShowHelp(1, &owner);
     }
 }
 
@@ -262,9 +260,9 @@ void TwTexturedStyle::ControlCaptionInstance::OnCaptionButton(const TwOnClickPar
 }
 
 void TwTexturedStyle::ControlCaptionInstance::OnCaptionDoubleClick(const TwOnClickParams& params) {
-    if (control.collapsable) {
-        control.SetCollapsed(!control.collapsed);
-    } else if (control.IsTopWindow() && (control.captionButtonMask & MaximizeBit) != 0) {
+    if (owner.collapsable) {
+        owner.SetCollapsed(!owner.collapsed);
+    } else if (owner.IsTopWindow() && (owner.captionButtonMask & MaximizeBit) != 0) {
         OnMaximize(params);
     }
 }

@@ -61,7 +61,7 @@ private:
     void OnCaptionButton(const TwOnClickParams& params);
     void OnCaptionDoubleClick(const TwOnClickParams& params);
 
-    TwControl& control;              // owns this record
+    TwControl& owner;                // the control; owns this record
     TwPanel* captionPanel = nullptr; // a child of the control
     TwButton* closeButton = nullptr; // buttons are children of the panel; null until made
     TwButton* minimizeButton = nullptr;
