@@ -118,6 +118,9 @@ public:
     virtual void Show() = 0;
     // Hides the window and blocks clicks for a moment (TwWindows::BlockMouseInput).
     virtual void Hide() = 0;
+    // Minimizes (iconifies) a free window; it is no longer visible until it is shown again.
+    // GUI thread.
+    virtual void Minimize() = 0;
     virtual void Activate() = 0;
     // Marks `area` (inclusive, window coordinates) for painting. Immediate: painted at the next
     // pump; otherwise (any thread) the whole window is invalidated later on the GUI thread.

@@ -39,13 +39,17 @@ public:
     const TwString& GetHelp() const noexcept { return help; }
     // The toggle's value; false without a toggle.
     bool IsSwitched() const noexcept { return toggle != nullptr && *toggle != 0; }
+    // A new reference to the content shown while the toggle is on.
+    TwContentRef GetSwitchedContent() const { return switchedContent; }
 
     std::uint32_t flags = Visible | Enabled;
     TwString help;
     TwContentRef content;
     TwContentRef switchedContent; // shown while the toggle is on, with HasSwitchedContent
-    std::int32_t userValue1 = 0;  // free for the button's user
-    std::int32_t userValue2 = 0;
+    // Minimal client size of the button the style shows for this record, in design units;
+    // 0 leaves that direction to the button's content and the style.
+    std::int32_t width = 0;
+    std::int32_t height = 0;
     TwPropertyTable properties;
     // Fired with the caption button when it is clicked.
     TwOnItem<TwCaptionButton*> clickEvent;

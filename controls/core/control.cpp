@@ -95,7 +95,7 @@ TwControl::~TwControl() {
                 window->CloseWindowTree();
             }
         }
-        captionContent.reset();
+        captionContent.Release();
         if (timerRunning) {
             KillTimer();
         }

@@ -12,6 +12,7 @@
 #include "windows/color.h"
 #include "windows/geometry.h"
 #include "windows/window_system.h"
+#include "xml/values/content.h"
 
 #include <climits>
 #include <cstdint>
@@ -20,7 +21,6 @@
 
 class TwBitmap;
 class TwCaptionButton;
-class TwContentRef;
 class TwCursor;
 class TwDrawer;
 class TwERWLock;
@@ -28,16 +28,6 @@ class TwLayout;
 class TwNativeWindow;
 class TwWindows;
 class TwXMLItem;
-
-// Releases an owned content handle; whoever stores one supplies the release function.
-struct TwContentRefDeleter {
-    void (*release)(TwContentRef* handle) noexcept = nullptr;
-    void operator()(TwContentRef* handle) const noexcept {
-        if (release != nullptr) {
-            release(handle);
-        }
-    }
-};
 
 // Takes the root lock of a control's tree for one scope; nothing for a tree without a lock (a
 // root that is not a window yet). Re-entrant: a thread may take it again in either mode. Only
@@ -184,7 +174,7 @@ public:
     std::uint8_t dirty = 0;
     std::uint8_t painting = 0;
     TwString caption;
-    std::unique_ptr<TwContentRef, TwContentRefDeleter> captionContent;
+    TwContentRef captionContent; // a null handle: the caption shows the caption text
     std::int32_t captionType = TwCaptionType::NoCaption;
     std::int32_t controlType = TwControlType::Control;
     std::int32_t font = TwStdFont::Normal;        // XML "font"
@@ -365,8 +355,12 @@ public:
     void SetVisible(bool value);
     void SetEnabled(bool value);
     void SetCaption(const TwString& text, std::int32_t type);
-    // Replaces the caption content (shares the new one) without relayout.
-    void SetCaptionContent(std::unique_ptr<TwContentRef, TwContentRefDeleter> content);
+    // Replaces the caption content (shares the new one) without relayout; a null handle gives
+    // the caption text back.
+    void SetCaptionContent(const TwContentRef& content);
+    // Under the shared root lock: a new reference to the caption content when there is one,
+    // else a new content made from the caption text (left, vertically centred, one line).
+    TwContentRef GetCaptionContent() const;
     void SetCaptionType(std::int32_t type);
     void SetShowHelp(std::uint8_t mask);
     void SetClientControl(TwControl* child);
@@ -439,8 +433,17 @@ public:
     void ShowFocusRect();
     void HideFocusRect();
     bool CanDragMove() const;
+    // A top window resizable in some direction fills the work area of its monitor; the
+    // rectangle it had is kept for Restore (a second Maximize keeps the first one).
     void Maximize();
+    // A maximized top window resizable in some direction takes back the rectangle it had.
+    void Restore();
+    // A free window (IsFreeWindow) is minimized, and while it was opened as a window its owner
+    // too; embedded windows stay as they are.
+    void Minimize();
     bool IsMaximized() const;
+    // The key of a maximized top window's rectangle before it was maximized ("TwMX").
+    static constexpr std::int32_t RestoreRectKey = 0x54774D58;
 
     // ---- drawing and invalidation ----
 

@@ -418,7 +418,7 @@ void TwControl::SetEnabled(bool value) {
 
 void TwControl::SetCaption(const TwString& text, std::int32_t type) {
     TwRootLock guard(*this, TwRootLock::Exclusive);
-    captionContent.reset();
+    captionContent.Release();
     if (type == captionType && text == caption) {
         return;
     }
@@ -432,9 +432,18 @@ void TwControl::SetCaption(const TwString& text, std::int32_t type) {
     UpdateLayout();
 }
 
-void TwControl::SetCaptionContent(std::unique_ptr<TwContentRef, TwContentRefDeleter> content) {
+void TwControl::SetCaptionContent(const TwContentRef& content) {
     TwRootLock guard(*this, TwRootLock::Exclusive);
-    captionContent = std::move(content);
+    captionContent = content;
+}
+
+TwContentRef TwControl::GetCaptionContent() const {
+    TwRootLock guard(*this, TwRootLock::Shared);
+    if (!captionContent.IsNull()) {
+        return captionContent;
+    }
+    // Text layout 24: left, vertically centred, one line.
+    return TwContentRef::FromText(caption, 24);
 }
 
 void TwControl::SetCaptionType(std::int32_t type) {

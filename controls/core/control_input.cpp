@@ -10,6 +10,7 @@
 #include "windows/windows.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -1073,10 +1074,20 @@ bool TwControl::CanDragMove() const {
     return movable && !embedded;
 }
 
+namespace {
+
+// What a maximized top window keeps under TwControl::RestoreRectKey: its rectangle before.
+struct TwRestoreRect : TwObject {
+    explicit TwRestoreRect(const TwRect& rect) : rect(rect) {}
+    TwRect rect;
+};
+
+} // namespace
+
 bool TwControl::IsMaximized() const {
     // The window-system interface keeps no maximized state: a maximized window is a window
-    // whose rectangle was set to the work area.
-    return false;
+    // whose rectangle was set to the work area, with the rectangle before kept for Restore.
+    return root->properties.Contains(RestoreRectKey);
 }
 
 void TwControl::Maximize() {
@@ -1087,10 +1098,51 @@ void TwControl::Maximize() {
     TwNativeWindow* native = GetNativeWindow();
     if (native != nullptr) {
         native->SetCapture(false);
+        if (!IsMaximized()) {
+            root->properties.SetObject(
+                RestoreRectKey,
+                std::make_unique<TwRestoreRect>(TwRect{
+                    position.x, position.y, position.x + size.x - 1, position.y + size.y - 1}));
+        }
         const TwRect area = GetWorkArea(this);
         native->SetRect(area);
         position = {area.left, area.top};
         SetSize({area.right - area.left + 1, area.bottom - area.top + 1});
+    }
+    dragEdges = 0;
+    moving = false;
+}
+
+void TwControl::Restore() {
+    TwRootLock guard(*this, TwRootLock::Exclusive);
+    if (!resizableX && !resizableY) {
+        return;
+    }
+    std::unique_ptr<TwObject> kept = root->properties.TakeObject(RestoreRectKey);
+    TwNativeWindow* native = GetNativeWindow();
+    if (const auto* before = dynamic_cast<const TwRestoreRect*>(kept.get());
+        before != nullptr && native != nullptr) {
+        native->SetCapture(false);
+        const TwRect rect = before->rect;
+        native->SetRect(rect);
+        position = {rect.left, rect.top};
+        SetSize({rect.right - rect.left + 1, rect.bottom - rect.top + 1});
+    }
+    dragEdges = 0;
+    moving = false;
+}
+
+void TwControl::Minimize() {
+    TwRootLock guard(*this, TwRootLock::Exclusive);
+    if (!IsFreeWindow()) {
+        return;
+    }
+    // The window, and while it was opened as a window, its owners with it.
+    for (TwControl* window = root; window != nullptr;
+         window = window->openModal ? window->ownerWindow : nullptr) {
+        if (TwNativeWindow* native = window->GetNativeWindow()) {
+            native->Minimize();
+        }
     }
     dragEdges = 0;
     moving = false;

@@ -38,6 +38,7 @@ public:
     TwRect GetRect() override { return rect; }
     void Show() override { visible = true; }
     void Hide() override { visible = false; }
+    void Minimize() override { visible = false; }
     void Activate() override { ++activations; }
     void Invalidate(const TwRect& area, bool) override { invalidated.push_back(area); }
     void Update() override { ++updates; }

@@ -89,6 +89,8 @@ public:
             system.GetOwner()->BlockMouseInput();
         }
     }
+    // A minimized window is hidden until it is shown again.
+    void Minimize() override { visible = false; }
     void Activate() override {}
     void Invalidate(const TwRect&, bool immediate) override {
         if (immediate && system.IsGuiThread()) {

@@ -189,6 +189,12 @@ void TwNativeWindowX11::Hide() {
     }
 }
 
+void TwNativeWindowX11::Minimize() {
+    // The window manager iconifies the window; it maps it again on Show.
+    XIconifyWindow(system.display, window, system.screen);
+    XFlush(system.display);
+}
+
 void TwNativeWindowX11::Activate() {
     XUngrabPointer(system.display, CurrentTime);
     if (mapped) {

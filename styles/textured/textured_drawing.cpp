@@ -124,7 +124,8 @@ void TwTexturedStyle::DrawCaptionedElement(const TwCaptionedElement& element, Tw
         return;
     }
     const std::int32_t bandHeight = caption->captionImageHeight;
-    // The caption image at its own height inside the band.
+    // The caption image at its own height inside the band; that height is a design value
+    // (the texture's own), scaled like the band's height.
     const auto drawBand = [&] {
         TwRect clip;
         drawer.GetClipRect(clip);
@@ -133,7 +134,7 @@ void TwTexturedStyle::DrawCaptionedElement(const TwCaptionedElement& element, Tw
             drawer.SetClipRect(band);
             const TwStateImage& image = caption->bar.ChooseImage(drawState);
             DrawStateImageSet(caption->bar, drawer,
-                              TwRect{0, 0, width - 1, image.params.height - 1}, drawState);
+                              TwRect{0, 0, width - 1, ScaleY(image.params.height) - 1}, drawState);
             drawer.SetClipRect(clip);
         }
     };
@@ -145,6 +146,7 @@ void TwTexturedStyle::DrawCaptionedElement(const TwCaptionedElement& element, Tw
         DrawStateImageSet(element.background, drawer, whole, drawState);
         drawBand();
     }
+    DrawCaptionText(control, drawer);
 }
 
 void TwTexturedStyle::DrawCheckBox(TwControl& control, TwDrawer& drawer, const TwRect& whole,

@@ -156,6 +156,28 @@ public:
     void DrawStateImageSet(const TwStateImageSet& set, TwDrawer& drawer, const TwRect& rect,
                            std::uint8_t drawState);
 
+    // ---- caption panel and caption buttons (textured_caption.h) ----
+
+    // The per-control caption record and the record kept on a TwCaptionButton.
+    class ControlCaptionInstance;
+    class SpecialCaptionButtonTag;
+    // Property keys: the caption record on the control (owned), the tag on a caption button
+    // (owned), the caption button on the button made for it (plain value).
+    static constexpr std::int32_t CaptionRecordKey = 0x45444343;
+    static constexpr std::int32_t CaptionButtonTagKey = 0x43425343;
+    static constexpr std::int32_t CaptionButtonKey = 0x49424343;
+
+    // The base behaviour; then, for a control whose type and caption type have a caption
+    // record, its caption record (made the first time) lays out the caption panel and its
+    // buttons.
+    void PrepareControl(TwControl& control) override;
+    // Deletes the buttons of the control's caption buttons, its caption panel and its caption
+    // record; a control without a caption record is left alone.
+    void ReleaseControl(TwControl& control) override;
+    // The caption text (or caption content) in the caption band, beside the caption buttons;
+    // nothing before the control has a caption record.
+    void DrawCaptionText(TwControl& control, TwDrawer& drawer);
+
 private:
     // Reads every element record from the definition into a fresh record set; rotator and knob
     // start from the current ones and keep them when their blocks are broken.

@@ -168,6 +168,7 @@ public:
     TwRect GetRect() override;
     void Show() override;
     void Hide() override;
+    void Minimize() override;
     void Activate() override;
     void Invalidate(const TwRect& area, bool immediate) override;
     void Update() override;
