@@ -9,8 +9,9 @@
 #include "windows/windows.h"
 #include "xml/xml_item.h"
 
-TwStyleDemoGui::TwStyleDemoGui(std::unique_ptr<TwWindowSystem> system, int scalePercent)
-    : previous(TwGetWindows()), windows(std::make_unique<TwWindows>(nullptr, std::move(system))) {
+TwStyleDemoGui::TwStyleDemoGui(std::unique_ptr<TwWindowSystem> system, int scalePercent,
+                               TwModule* module)
+    : previous(TwGetWindows()), windows(std::make_unique<TwWindows>(module, std::move(system))) {
     if (scalePercent < 1) {
         TwThrow("The demo scale must be at least 1 %.");
     }

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class TwModule;
 class TwTexturedStyle;
 class TwWindowSystem;
 class TwWindows;
@@ -14,8 +15,10 @@ class TwStyleDemoGui {
 public:
     // The built-in pack through TwInstallDefaultStyle; a scale other than 100 (percent) sets
     // the style's resize factors in both directions and builds the style again. A scale below
-    // 1 % or a pack that cannot be read throws TwException.
-    TwStyleDemoGui(std::unique_ptr<TwWindowSystem> system, int scalePercent);
+    // 1 % or a pack that cannot be read throws TwException. The module (borrowed, may be null)
+    // is the GUI object's, whose resources and folder the style looks at first.
+    TwStyleDemoGui(std::unique_ptr<TwWindowSystem> system, int scalePercent,
+                   TwModule* module = nullptr);
     ~TwStyleDemoGui();
     TwStyleDemoGui(const TwStyleDemoGui&) = delete;
     TwStyleDemoGui& operator=(const TwStyleDemoGui&) = delete;
