@@ -60,7 +60,7 @@ TwStyleDemoForm::TwStyleDemoForm()
 
     auto* right = new TwLayoutRight(&form);
     scrollBar = new TwScrollBar(&form, TwString("scroll"), TwScrollBar::Vertical, 0, 100,
-                                ScrollPosition, 20);
+                                ScrollPosition, ScrollPage);
     right->AddControl(scrollBar);
 
     auto* column = new TwLayoutVertical(&form);
@@ -82,7 +82,7 @@ TwStyleDemoForm::TwStyleDemoForm()
     modePanel = AddPanel(form, *column, "mode", "Mode");
     auto* modeRow = new TwLayoutHorizontal(modePanel);
     const char* const modes[] = {"Low", "Mid", "High"};
-    for (int index = 0; index < 3; ++index) {
+    for (int index = 0; index < RadioCount; ++index) {
         radioBoxes[index] = new TwCheckBox(modePanel, TwString(modes[index]), Text(modes[index]));
         radioGroup.Add(radioBoxes[index]);
         modeRow->AddControl(radioBoxes[index]);

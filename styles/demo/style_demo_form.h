@@ -29,7 +29,8 @@ public:
     static constexpr int DriveValue = 30;
     static constexpr int MixValue = 80;
     static constexpr int PanValue = 20;
-    static constexpr int ScrollPosition = 30;
+    static constexpr int ScrollPosition = 30; // of 0 to 100
+    static constexpr int ScrollPage = 20;
     static constexpr int ProgressPercent = 60;
 
     TwStyleDemoForm();
@@ -47,12 +48,13 @@ public:
     TwPanel* modePanel = nullptr;
     TwPanel* valuePanel = nullptr;
     TwButton* applyButton = nullptr;
-    TwButton* bypassButton = nullptr;  // a switch, on
-    TwCheckBox* enabledBox = nullptr;  // on
-    TwCheckBox* muteBox = nullptr;     // off
-    TwCheckBox* radioBoxes[3] = {};    // "Low", "Mid" (selected), "High"
-    TwTracker* gainTracker = nullptr;  // labelled, 0 to 100
-    TwTracker* rangeTracker = nullptr; // an interval, 20 to 70
+    TwButton* bypassButton = nullptr; // a switch, on
+    TwCheckBox* enabledBox = nullptr; // on
+    TwCheckBox* muteBox = nullptr;    // off
+    static constexpr int RadioCount = 3;
+    TwCheckBox* radioBoxes[RadioCount] = {}; // "Low", "Mid" (selected), "High"
+    TwTracker* gainTracker = nullptr;        // labelled, 0 to 100
+    TwTracker* rangeTracker = nullptr;       // an interval, 20 to 70
     TwRotator* panRotator = nullptr;
     TwKnob* driveKnob = nullptr;
     TwKnob* mixKnob = nullptr;
