@@ -1,6 +1,6 @@
 // tw_style_demo <out-dir>: renders the style demo's form headless at 100 % and 200 % and writes
 // style_demo_<scale>.png and style_demo_<scale>.hash (the FNV-1a hash of its pixels, the golden
-// value the tests compare with) for each into the folder.
+// value the tests compare with) for each into the folder, made when missing.
 #include "foundation/core/exception.h"
 #include "streams/std_file_stream.h"
 #include "styles/demo/style_demo_render.h"
@@ -16,6 +16,8 @@ int main(int argc, char** argv) {
     }
     try {
         const std::filesystem::path folder(argv[1]);
+        std::error_code ignored; // a folder that cannot be made fails at the first file
+        std::filesystem::create_directories(folder, ignored);
         for (const int scale : TwStyleDemoScales) {
             const TwStyleDemoRender demo(scale);
             const TwBitmap& render = demo.GetBitmap();
