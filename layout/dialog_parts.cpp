@@ -1,10 +1,14 @@
-// The standard parts of dialogs: the OK/Cancel button row and labelled controls.
+// The standard parts of dialogs: the OK/Cancel button row, labelled controls and value controls.
 #include "controls/basic/button.h"
 #include "controls/basic/static_controls.h"
 #include "controls/core/control.h"
+#include "controls/value/knob.h"
+#include "controls/value/tracker.h"
+#include "foundation/core/exception.h"
 #include "layout/grid_layout.h"
 #include "layout/side_layout.h"
 #include "xml/values/name_table_gui.h"
+#include "xml/values/value.h"
 
 #include <algorithm>
 
@@ -45,4 +49,29 @@ TwControl* TwControl::AddWithLabel(const TwContentRef& content, TwControl* contr
         current->AddControl(control);
     }
     return labelControl;
+}
+
+TwControl* TwControl::AddValueControl(bool knob, const TwContentRef& label,
+                                      const TwString& controlName, TwValue* value, bool ownsValue) {
+    const TwRootLock guard(*this, TwRootLock::Exclusive);
+    if (!knob) {
+        auto* tracker = new TwTracker(this, controlName, value, ownsValue);
+        AddWithLabel(label, tracker);
+        return tracker;
+    }
+    auto* grid = layouts.empty() ? nullptr : dynamic_cast<TwLayoutGrid*>(layouts.back());
+    if (grid == nullptr) {
+        if (ownsValue) {
+            delete value; // handed over, and no control will own it
+        }
+        TwThrow("A knob needs a grid layout.");
+    }
+    auto* made = new TwKnob(this, controlName, value, ownsValue);
+    made->SetLabel(label);
+    grid->AddControl(made);
+    // The knob fills the two cells a label and a tracker would fill.
+    constexpr int LabelAndControl = 2;
+    TwLayoutGrid::SetSpans(*made, LabelAndControl, TwLayoutGrid::GetRowSpan(*made));
+    grid->AddCells(LabelAndControl - 1);
+    return made;
 }

@@ -26,6 +26,7 @@ class TwDrawer;
 class TwERWLock;
 class TwLayout;
 class TwNativeWindow;
+class TwValue;
 class TwWindows;
 class TwXMLItem;
 
@@ -562,6 +563,12 @@ public:
     // follows the control's visibility and enabling. Returns the label. Defined by the layout
     // library.
     TwControl* AddWithLabel(const TwContentRef& content, TwControl* control);
+    // A control for the value: with knob set, a TwKnob showing the label that fills two cells of
+    // the last layout, which must be a TwLayoutGrid (else TwException "A knob needs a grid
+    // layout." and an owned value is deleted); otherwise a TwTracker placed with AddWithLabel.
+    // Returns the new control. Defined by the layout library.
+    TwControl* AddValueControl(bool knob, const TwContentRef& label, const TwString& controlName,
+                               TwValue* value, bool ownsValue);
     // Ends the window's run with the result (a window not opened as a window is closed).
     void EndModal(std::int32_t result);
     void Close();

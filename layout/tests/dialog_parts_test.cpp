@@ -3,11 +3,15 @@
 #include "controls/basic/check_box.h"
 #include "controls/basic/progress_bar.h"
 #include "controls/basic/static_controls.h"
+#include "controls/value/knob.h"
+#include "controls/value/tracker.h"
 #include "layout/grid_layout.h"
 #include "layout/side_layout.h"
 #include "layout/tests/fake_layout_style.h"
 #include "layout/xml_control_loader.h"
 #include "streams/memory_stream.h"
+#include "testing/expect_failure.h"
+#include "xml/values/value_number.h"
 #include "xml/xml_item.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +62,52 @@ TEST(TwDialogPartsTest, LabelledControlsFillOneTwoColumnGrid) {
     EXPECT_EQ(gain->layoutRatio.x, 100);
     EXPECT_EQ(gainLabel->layoutRatio, (TwPoint{0, 0}));
     EXPECT_NE(dynamic_cast<TwStatic*>(gainLabel), nullptr);
+}
+
+TwValue* NewValue(int number) {
+    return new TwValueNumber<int, int, 1, 0>(TwValueStorage<int>(number), 0, 100);
+}
+
+// A knob fills the two cells of a label and a tracker, so the next control starts a new row;
+// a tracker gets its label in front of it.
+TEST(TwDialogPartsTest, ValueControlsAreAKnobOverTwoCellsOrALabelledTracker) {
+    LayoutTestWindow test;
+    auto* grid = new TwLayoutGrid(&test.window, 2, 0);
+    TwControl* gain = test.window.AddValueControl(true, TwContentRef::FromText("Gain", 8), "Gain",
+                                                  NewValue(42), true);
+    TwControl* pan = test.window.AddValueControl(false, TwContentRef::FromText("Pan", 8), "Pan",
+                                                 NewValue(7), true);
+
+    auto* knob = dynamic_cast<TwKnob*>(gain);
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->GetLabel().GetText(), TwString("Gain"));
+    EXPECT_EQ(knob->GetContent().GetText(), TwString("42"));
+    EXPECT_EQ(TwLayoutGrid::GetColumnSpan(*knob), 2);
+    auto* tracker = dynamic_cast<TwTracker*>(pan);
+    ASSERT_NE(tracker, nullptr);
+    EXPECT_EQ(tracker->GetSecondValue(), nullptr);
+    EXPECT_EQ(grid->GetCell(0, 0), knob);
+    ASSERT_NE(grid->GetCell(0, 1), nullptr) << "the tracker's label starts the next row";
+    EXPECT_EQ(grid->GetCell(0, 1)->GetName(), TwString("PanLabel"));
+    EXPECT_EQ(grid->GetCell(1, 1), tracker);
+    EXPECT_EQ(tracker->label, grid->GetCell(0, 1));
+}
+
+TEST(TwDialogPartsTest, KnobWithoutAGridFailsAndTheValueIsNotLeaked) {
+    for (const bool withOtherLayout : {false, true}) {
+        LayoutTestWindow test;
+        if (withOtherLayout) {
+            new TwLayoutTop(&test.window);
+        }
+        const std::size_t before = test.window.children.size();
+        ExpectFailure(
+            [&] {
+                test.window.AddValueControl(true, TwContentRef::FromText("Gain", 8), "Gain",
+                                            NewValue(1), true);
+            },
+            "A knob needs a grid layout.", 0);
+        EXPECT_EQ(test.window.children.size(), before);
+    }
 }
 
 std::unique_ptr<TwXMLItem> Parse(const std::string& text) {
