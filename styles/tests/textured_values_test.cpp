@@ -301,6 +301,15 @@ TEST(TwTexturedScaleTest, LookDoublesAtTwoHundredPercent) {
     EXPECT_EQ(knobDrawer->BoundsOf(doubled.GetElements().knob.selector), (TwRect{32, 14, 47, 29}))
         << "a 16-pixel pointer 18 pixels above the centre (40, 40)";
 
+    // The label and the value text lie right of the face.
+    TwRect client;
+    TwRect layout;
+    doubled.ComputeClientRects(dial, client, layout);
+    EXPECT_EQ(client, (TwRect{88, 0, 239, 79}));
+    dial.size = TwPoint{120, 40};
+    normal.ComputeClientRects(dial, client, layout);
+    EXPECT_EQ(client, (TwRect{44, 0, 119, 39}));
+
     std::int32_t x = 0;
     std::int32_t y = 0;
     normal.GetBorderSizes(TwControlType::Button, false, x, y);
