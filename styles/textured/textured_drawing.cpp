@@ -8,7 +8,6 @@
 #include "controls/basic/progress_bar.h"
 #include "controls/containers/scroll_bar.h"
 #include "controls/core/control.h"
-#include "styles/textured/detail/drawn_size.h"
 #include "windows/drawer.h"
 #include "xml/values/value.h"
 
@@ -324,9 +323,9 @@ void TwTexturedStyle::DrawScrollBar(TwControl& control, TwDrawer& drawer, const 
 
 void TwTexturedStyle::DrawDecoration(TwControl& control, TwDrawer& drawer) {
     const Elements& e = *elements;
-    const TwSize size = TwDrawnSize(control);
-    const std::int32_t w = size.width;
-    const std::int32_t h = size.height;
+    const TwPoint size = control.GetEffectiveSize();
+    const std::int32_t w = size.x;
+    const std::int32_t h = size.y;
     const std::uint8_t state = control.GetDrawState();
     const TwRect whole{0, 0, w - 1, h - 1};
     switch (control.controlType) {

@@ -7,7 +7,6 @@
 #include "controls/core/control.h"
 #include "controls/core/drawer_using_style.h"
 #include "controls/value/tracker.h"
-#include "styles/textured/detail/drawn_size.h"
 #include "windows/drawer.h"
 
 #include <algorithm>
@@ -56,8 +55,8 @@ void TwTexturedStyle::ComputeClientRects(TwControl& control, TwRect& clientRect,
                                          TwRect& layoutArea) {
     bool computed = false;
     if (control.controlType == TwControlType::Rotator) {
-        const TwSize size = TwDrawnSize(control);
-        clientRect = TwRect{0, 0, size.width - 1, size.height - 1};
+        const TwPoint size = control.GetEffectiveSize();
+        clientRect = TwRect{0, 0, size.x - 1, size.y - 1};
         layoutArea = clientRect;
         computed = true;
     } else if (control.controlType == TwControlType::Tracker &&
@@ -102,7 +101,7 @@ std::int32_t TwTexturedStyle::GetReservedValueButtonWidth(TwControl& control, st
 
 double TwTexturedStyle::TrackerPositionToValue(TwControl& control, std::int32_t x) {
     const std::int32_t b = ScaleX(elements->tracker.borderSize);
-    std::int32_t width = TwDrawnSize(control).width;
+    std::int32_t width = control.GetEffectiveSize().x;
     if (const std::int32_t button = GetReservedValueButtonWidth(control, width); button >= 0) {
         width -= button + 1;
     }
@@ -114,9 +113,9 @@ double TwTexturedStyle::TrackerPositionToValue(TwControl& control, std::int32_t 
 }
 
 TwRect& TwTexturedStyle::GetValueButtonRect(TwRect& rect, TwControl& control) {
-    const TwSize size = TwDrawnSize(control);
-    if (const std::int32_t button = GetReservedValueButtonWidth(control, size.width); button >= 0) {
-        rect = TwRect{std::max(0, size.width - button), 0, size.width - 1, size.height - 1};
+    const TwPoint size = control.GetEffectiveSize();
+    if (const std::int32_t button = GetReservedValueButtonWidth(control, size.x); button >= 0) {
+        rect = TwRect{std::max(0, size.x - button), 0, size.x - 1, size.y - 1};
     } else {
         rect = TwRect{0, 0, -1, -1};
     }
