@@ -12,7 +12,6 @@
 #include "xml/values/value.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -295,7 +294,7 @@ void TwTexturedStyle::DrawRotator(TwControl& control, TwDrawer& drawer, std::int
 void TwTexturedStyle::DrawKnob(TwControl& control, TwDrawer& drawer, std::int32_t width,
                                std::int32_t height, std::uint8_t drawState) {
     const TwRotaryElement& element = elements->knob;
-    // The face keeps its width in pixels at every scale, as the knob's height does.
+    // The face's width scales as the knob's height does, so the face keeps its shape.
     const std::int32_t faceWidth = GetScaledNaturalSize(element.image).width;
     DrawStateImageSet(element.image, drawer, TwRect{0, 0, faceWidth - 1, height - 1}, drawState);
     DrawStateImageSet(element.valueButton, drawer, TwRect{0, 0, width - 1, height - 1}, drawState);

@@ -59,15 +59,11 @@ void TwTexturedStyle::ComputeClientRects(TwControl& control, TwRect& clientRect,
         clientRect = TwRect{0, 0, size.x - 1, size.y - 1};
         layoutArea = clientRect;
         computed = true;
-    } else if (control.controlType == TwControlType::Tracker &&
-               elements->tracker.enableValueButton != 0) {
-        // The value text sits in the value button.
-        auto* tracker = dynamic_cast<TwTracker*>(&control);
-        if (tracker != nullptr && tracker->HasValueButton()) {
-            GetValueButtonRect(clientRect, control);
-            layoutArea = clientRect;
-            computed = clientRect.left <= clientRect.right && clientRect.top <= clientRect.bottom;
-        }
+    } else if (control.controlType == TwControlType::Tracker) {
+        // The value text sits in the value button when the bar reserves one.
+        GetValueButtonRect(clientRect, control);
+        layoutArea = clientRect;
+        computed = !clientRect.IsEmpty();
     }
     if (!computed) {
         TwBaseStyle::ComputeClientRects(control, clientRect, layoutArea);
