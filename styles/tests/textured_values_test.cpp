@@ -265,6 +265,21 @@ TEST_F(TwTexturedValuesTest, PointerFollowsTheNormalisedValue) {
     }
 }
 
+// A pack without rotator and knob blocks leaves both looks empty: nothing is drawn.
+TEST(TwTexturedValuesEmptyTest, RotaryControlsWithoutTheirElementsDrawNothing) {
+    TwTexturedStyle style;
+    style.LoadDefaultResources();
+    style.GetResources().GetDirectory().RemoveSubItems("rotator");
+    style.GetResources().GetDirectory().RemoveSubItems("knob");
+    style.Initialize(nullptr);
+    TwRotator rotator(nullptr, TwString("rotator"), MakeValue(0.5), true);
+    rotator.size = TwPoint{32, 32};
+    EXPECT_TRUE(Draw(style, rotator)->blits.empty());
+    TwKnob knob(nullptr, TwString("knob"), MakeValue(0.5), true);
+    knob.size = TwPoint{80, 40};
+    EXPECT_TRUE(Draw(style, knob)->blits.empty());
+}
+
 TEST_F(TwTexturedValuesTest, LocatorCoversTheThumbSpan) {
     // 0 .. 99 with page 20 at 40 over 200 pixels with 14-pixel arrows: L = 172, the thumb from
     // 14 + round(0.4 L) to 14 + round(0.6 L).

@@ -39,8 +39,6 @@ constexpr RequiredElement RequiredElements[] = {
     {"checkbox", {"image", "on", "off", "grayed"}},
     {"tracker", {}},
     {"progressbar", {}},
-    {"rotator", {}},
-    {"knob", {}},
     {"hscrollbar", {}},
     {"vscrollbar", {}},
     {"tabset", {}},
