@@ -89,8 +89,8 @@ public:
     // child throws "Could not find required subitem ({0})." before any record changed.
     void Initialize(TwWindows* owner) override;
 
-    // The base rectangles (a rotator's are its whole area), both moved by the type's content
-    // offset.
+    // The base rectangles (a rotator's are its whole area, a tracker's its value button when
+    // the bar reserves one), both moved by the type's content offset.
     void ComputeClientRects(TwControl& control, TwRect& clientRect, TwRect& layoutArea) override;
     void GetCollapsedSize(TwControl& control, std::int32_t& width, std::int32_t& height) override;
     std::int32_t GetCaptionHeight(TwControlType::Value type, TwCaptionType::Value captionType,
