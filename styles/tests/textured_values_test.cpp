@@ -194,6 +194,40 @@ TEST_F(TwTexturedValuesTest, SelectorCoversTheValueSpan) {
     }
 }
 
+// Without the selector overlay the track is drawn only outside the span: at progress 0 the
+// selector takes the single column at the start, the track the rest.
+TEST(TwTexturedValuesOverlayTest, TrackStaysOutsideTheSpanWithoutOverlay) {
+    TwTexturedStyle style;
+    style.LoadDefaultResources();
+    style.GetResources()
+        .GetDirectory()
+        .GetRequiredSubItem("progressbar")
+        ->SetAttribute("selectoroverlay", "0");
+    style.Initialize(nullptr);
+    const TwTrackerElement& element = style.GetElements().progressBar;
+    using Columns = std::set<std::pair<std::int32_t, std::int32_t>>;
+    // The clip columns each set was drawn under; half of 200 ends at trunc(199 / 2) = 99.
+    const struct {
+        double position;
+        Columns track;
+        Columns selector;
+    } cases[] = {{0.0, {{1, 199}}, {{0, 0}}}, {100.0, {{100, 199}}, {{0, 99}}}};
+    const auto clipsOf = [](const std::vector<Blit>& blits) {
+        Columns columns;
+        for (const Blit& blit : blits) {
+            columns.insert({blit.clip.left, blit.clip.right});
+        }
+        return columns;
+    };
+    for (const auto& c : cases) {
+        auto bar = Progress(c.position);
+        bar->size = TwPoint{200, 20};
+        const auto drawer = Draw(style, *bar);
+        EXPECT_EQ(clipsOf(drawer->From(element.image)), c.track) << c.position;
+        EXPECT_EQ(clipsOf(drawer->From(element.selector)), c.selector) << c.position;
+    }
+}
+
 TEST_F(TwTexturedValuesTest, ValueButtonIsReservedAtTheRightEnd) {
     const TwTrackerElement& element = Elements().tracker;
     const std::int32_t button = TwTexturedStyle::GetMinimalSetSize(element.valueButton).width;
