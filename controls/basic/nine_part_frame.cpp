@@ -53,31 +53,42 @@ void TwDrawNinePartFrame(TwDrawer& drawer, const TwRect& destination, const TwBi
     const std::int32_t sb = source.bottom;
     const std::int32_t bx = frame.borderX;
     const std::int32_t by = frame.borderY;
+    // Destination corner sizes.
+    const std::int32_t dx = frame.targetBorderX < 0 ? bx : frame.targetBorderX;
+    const std::int32_t dy = frame.targetBorderY < 0 ? by : frame.targetBorderY;
+    const bool unscaled = dx == bx && dy == by;
 
-    if (r - l == sr - sl && b - t == sb - st) {
+    if (unscaled && r - l == sr - sl && b - t == sb - st) {
         drawer.BitBlt(destination, bitmap, sl, st, alpha, op);
         return;
     }
+    // A corner: copied when unscaled, else stretched from the source corner.
+    const auto corner = [&](const TwRect& target, std::int32_t x, std::int32_t y) {
+        if (unscaled) {
+            drawer.BitBlt(target, bitmap, x, y, alpha, op);
+        } else {
+            drawer.StretchBlt(target, bitmap, TwRect{x, y, x + bx - 1, y + by - 1}, alpha, op);
+        }
+    };
     if (by > 0) {
-        TwDrawBitmapPart(drawer, TwRect{l + bx, t, r - bx, t + by - 1}, bitmap,
+        TwDrawBitmapPart(drawer, TwRect{l + dx, t, r - dx, t + dy - 1}, bitmap,
                          TwRect{sl + bx, st, sr - bx, st + by - 1}, frame.topBottomMode, alpha, op);
-        TwDrawBitmapPart(drawer, TwRect{l + bx, b - by + 1, r - bx, b}, bitmap,
+        TwDrawBitmapPart(drawer, TwRect{l + dx, b - dy + 1, r - dx, b}, bitmap,
                          TwRect{sl + bx, sb - by + 1, sr - bx, sb}, frame.topBottomMode, alpha, op);
         if (bx >= 1) {
-            drawer.BitBlt(TwRect{l, t, l + bx - 1, t + by - 1}, bitmap, sl, st, alpha, op);
-            drawer.BitBlt(TwRect{l, b - by + 1, l + bx - 1, b}, bitmap, sl, sb - by + 1, alpha, op);
-            drawer.BitBlt(TwRect{r - bx + 1, t, r, t + by - 1}, bitmap, sr - bx + 1, st, alpha, op);
-            drawer.BitBlt(TwRect{r - bx + 1, b - by + 1, r, b}, bitmap, sr - bx + 1, sb - by + 1,
-                          alpha, op);
+            corner(TwRect{l, t, l + dx - 1, t + dy - 1}, sl, st);
+            corner(TwRect{l, b - dy + 1, l + dx - 1, b}, sl, sb - by + 1);
+            corner(TwRect{r - dx + 1, t, r, t + dy - 1}, sr - bx + 1, st);
+            corner(TwRect{r - dx + 1, b - dy + 1, r, b}, sr - bx + 1, sb - by + 1);
         }
     }
     if (bx > 0) {
-        TwDrawBitmapPart(drawer, TwRect{l, t + by, l + bx - 1, b - by}, bitmap,
+        TwDrawBitmapPart(drawer, TwRect{l, t + dy, l + dx - 1, b - dy}, bitmap,
                          TwRect{sl, st + by, sl + bx - 1, sb - by}, frame.leftRightMode, alpha, op);
-        TwDrawBitmapPart(drawer, TwRect{r - bx + 1, t + by, r, b - by}, bitmap,
+        TwDrawBitmapPart(drawer, TwRect{r - dx + 1, t + dy, r, b - dy}, bitmap,
                          TwRect{sr - bx + 1, st + by, sr, sb - by}, frame.leftRightMode, alpha, op);
     }
-    TwDrawBitmapPart(drawer, TwRect{l + bx, t + by, r - bx, b - by}, bitmap,
+    TwDrawBitmapPart(drawer, TwRect{l + dx, t + dy, r - dx, b - dy}, bitmap,
                      TwRect{sl + bx, st + by, sr - bx, sb - by}, frame.centreMode, alpha, op);
 }
 

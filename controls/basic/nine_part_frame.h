@@ -21,14 +21,19 @@ enum TwBitmapLayoutMode : std::uint8_t {
     TwBitmapLayoutRepeat = 3,
 };
 
-// The border sizes and fill modes of a nine-part frame. The corners are bx x by and drawn
-// unscaled; the top and bottom edges use edgeMode, the left and right ones sideMode.
+// The border sizes and fill modes of a nine-part frame. The corners are borderX x borderY in
+// the source; they are drawn unscaled unless target borders are given (a scaled look), then
+// stretched to targetBorderX x targetBorderY. The top and bottom edges use topBottomMode, the left
+// and right ones leftRightMode.
 struct TwNinePartFrame {
     std::int32_t borderX = 0;
     std::int32_t borderY = 0;
     std::uint8_t centreMode = TwBitmapLayoutStretch;
     std::uint8_t topBottomMode = TwBitmapLayoutStretch;
     std::uint8_t leftRightMode = TwBitmapLayoutStretch;
+    // Corner sizes in the destination; -1: the source's.
+    std::int32_t targetBorderX = -1;
+    std::int32_t targetBorderY = -1;
 };
 
 // Fills the destination from the bitmap's source rectangle by the mode; alpha and operation pass

@@ -3,9 +3,13 @@
 #include "styles/textured/textured_style.h"
 
 #include "controls/basic/check_box.h"
+#include "controls/basic/control_value.h"
 #include "controls/basic/nine_part_frame.h"
+#include "controls/basic/progress_bar.h"
+#include "controls/containers/scroll_bar.h"
 #include "controls/core/control.h"
 #include "windows/drawer.h"
+#include "xml/values/value.h"
 
 #include <algorithm>
 
@@ -21,21 +25,6 @@ TwColor WithAlpha(TwColor colour, std::uint8_t alpha) noexcept {
     return colour;
 }
 
-// The control's size, with each non-zero dimension of the collapsed size while collapsed.
-TwSize DrawnSize(const TwControl& control) noexcept {
-    TwSize size = control.GetSize();
-    if (control.IsCollapsed()) {
-        const TwSize collapsed = control.GetCollapsedSize();
-        if (collapsed.width != 0) {
-            size.width = collapsed.width;
-        }
-        if (collapsed.height != 0) {
-            size.height = collapsed.height;
-        }
-    }
-    return size;
-}
-
 bool IsEmptyRect(const TwRect& rect) noexcept {
     return rect.right < rect.left || rect.bottom < rect.top;
 }
@@ -43,6 +32,41 @@ bool IsEmptyRect(const TwRect& rect) noexcept {
 TwRect Intersect(const TwRect& a, const TwRect& b) noexcept {
     return TwRect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
                   std::min(a.bottom, b.bottom)};
+}
+
+// x limited to [0, 1]; NaN counts as 0.
+double Clamp01(double x) noexcept {
+    return x > 0.0 ? std::min(x, 1.0) : 0.0;
+}
+
+// The normalised main value of a value control; 0 without one.
+double NormalisedValue(TwControl& control) noexcept {
+    auto* valued = dynamic_cast<TwControlValue*>(&control);
+    const TwValue* value = valued != nullptr ? valued->GetValue() : nullptr;
+    return value != nullptr ? Clamp01(value->GetPosition()) : 0.0;
+}
+
+// The span [p0, p1] a tracker or progress bar shows: a progress bar from 0 to its fraction; an
+// interval tracker from its main to its second value; a tracker with one value from 0 to it;
+// [0, 0] without a value. Limited to [0, 1].
+void GetBarSpan(TwControl& control, double& p0, double& p1) {
+    p0 = 0.0;
+    p1 = 0.0;
+    if (auto* progress = dynamic_cast<TwProgressBar*>(&control)) {
+        p1 = Clamp01(progress->GetFraction());
+        return;
+    }
+    auto* valued = dynamic_cast<TwControlValue*>(&control);
+    if (valued == nullptr || valued->GetValue() == nullptr) {
+        return;
+    }
+    const double main = Clamp01(valued->GetValue()->GetPosition());
+    if (const TwValue* second = valued->GetSecondValue()) {
+        p0 = main;
+        p1 = Clamp01(second->GetPosition());
+    } else {
+        p1 = main;
+    }
 }
 
 } // namespace
@@ -77,6 +101,10 @@ void TwTexturedStyle::DrawStateImageSet(const TwStateImageSet& set, TwDrawer& dr
         TwNinePartFrame frame;
         frame.borderX = texture->params.horizontalCorner;
         frame.borderY = texture->params.verticalCorner;
+        // Corners follow the resize factors like every other length of the look, but never
+        // beyond half the rectangle (nor below their own size).
+        frame.targetBorderX = std::min(ScaleX(frame.borderX), std::max(frame.borderX, width / 2));
+        frame.targetBorderY = std::min(ScaleY(frame.borderY), std::max(frame.borderY, height / 2));
         frame.centreMode = static_cast<std::uint8_t>(texture->params.fill);
         frame.topBottomMode = static_cast<std::uint8_t>(texture->params.horizontalFill);
         frame.leftRightMode = static_cast<std::uint8_t>(texture->params.verticalFill);
@@ -173,16 +201,24 @@ void TwTexturedStyle::DrawCheckBox(TwControl& control, TwDrawer& drawer, const T
     DrawStateImageSet(set, drawer, mark, drawState);
 }
 
-void TwTexturedStyle::DrawTrackerBar(const TwTrackerElement& element, TwControl&, TwDrawer& drawer,
-                                     std::int32_t width, std::int32_t height,
+void TwTexturedStyle::DrawTrackerBar(const TwTrackerElement& element, TwControl& control,
+                                     TwDrawer& drawer, std::int32_t width, std::int32_t height,
                                      std::uint8_t drawState) {
-    // The value span [p0, p1] of the bar: empty until the value controls give theirs.
-    const double p0 = 0.0;
-    const double p1 = 0.0;
+    double p0 = 0.0;
+    double p1 = 0.0;
+    GetBarSpan(control, p0, p1);
     TwRect clip;
     drawer.GetClipRect(clip);
-    const TwRect bar{0, 0, width - 1, height - 1};
-    const std::int32_t b = element.borderSize;
+    TwRect bar{0, 0, width - 1, height - 1};
+    if (control.controlType == TwControlType::Tracker) {
+        if (const std::int32_t button = GetReservedValueButtonWidth(control, width); button >= 0) {
+            DrawStateImageSet(element.valueButton, drawer,
+                              TwRect{bar.right - button, bar.top, bar.right, bar.bottom},
+                              drawState);
+            bar.right -= button + 1;
+        }
+    }
+    const std::int32_t b = ScaleX(element.borderSize);
     const std::int32_t length = bar.right - 2 * b - bar.left;
     const std::int32_t start = static_cast<std::int32_t>(length * p0) + b;
     const std::int32_t end = static_cast<std::int32_t>(length * p1) + b;
@@ -209,11 +245,88 @@ void TwTexturedStyle::DrawTrackerBar(const TwTrackerElement& element, TwControl&
     drawer.SetClipRect(clip);
 }
 
+TwSize TwTexturedStyle::GetScaledNaturalSize(const TwStateImageSet& set) {
+    const TwSize natural = set.GetFirstTextureSize();
+    return {ScaleX(natural.width), ScaleY(natural.height)};
+}
+
+void TwTexturedStyle::DrawRotarySelector(const TwRotaryElement& element, TwControl& control,
+                                         TwDrawer& drawer, TwPoint centre, std::int32_t halfWidth,
+                                         std::int32_t halfHeight, std::uint8_t drawState) {
+    double dx = 0.0;
+    double dy = 0.0;
+    element.GetDirection(NormalisedValue(control), dx, dy);
+    const auto offset = [&](std::int32_t half, double direction) {
+        return static_cast<std::int32_t>(
+            static_cast<double>(static_cast<std::int32_t>(half * direction)) *
+            element.selectorRatio);
+    };
+    const TwSize selector = GetScaledNaturalSize(element.selector);
+    const std::int32_t left = centre.x + offset(halfWidth, dx) - selector.width / 2;
+    const std::int32_t top = centre.y + offset(halfHeight, dy) - selector.height / 2;
+    DrawStateImageSet(element.selector, drawer,
+                      TwRect{left, top, left + selector.width - 1, top + selector.height - 1},
+                      drawState);
+}
+
+void TwTexturedStyle::DrawRotator(TwControl& control, TwDrawer& drawer, std::int32_t width,
+                                  std::int32_t height, std::uint8_t drawState) {
+    const TwRotaryElement& element = elements->rotator;
+    // Room for the value button's height stays free below the face.
+    const std::int32_t buttonHeight =
+        ScaleY(element.valueButton.images[TwStateImageSet::Normal].params.height);
+    const TwPoint centre{width / 2, (height - buttonHeight) / 2};
+    const TwSize natural = element.image.GetFirstTextureSize();
+    TwSize face = natural;
+    if (natural.width > 0 && natural.height > 0 && width > 0 && height > 0) {
+        const double scale = 1.0 / std::max(static_cast<double>(natural.height) / height,
+                                            static_cast<double>(natural.width) / width);
+        face = {static_cast<std::int32_t>(natural.width * scale),
+                static_cast<std::int32_t>(natural.height * scale)};
+    }
+    // Exactly the fitted size, so that a face of its own size is copied pixel for pixel.
+    const TwRect drawn{centre.x - face.width / 2, centre.y - face.height / 2,
+                       centre.x - face.width / 2 + face.width - 1,
+                       centre.y - face.height / 2 + face.height - 1};
+    DrawStateImageSet(element.image, drawer, drawn, drawState);
+    DrawRotarySelector(element, control, drawer, centre, (drawn.right - drawn.left + 1) / 2,
+                       (drawn.bottom - drawn.top + 1) / 2, drawState);
+}
+
+void TwTexturedStyle::DrawKnob(TwControl& control, TwDrawer& drawer, std::int32_t width,
+                               std::int32_t height, std::uint8_t drawState) {
+    const TwRotaryElement& element = elements->knob;
+    // The face's width scales as the knob's height does, so the face keeps its shape.
+    const std::int32_t faceWidth = GetScaledNaturalSize(element.image).width;
+    DrawStateImageSet(element.image, drawer, TwRect{0, 0, faceWidth - 1, height - 1}, drawState);
+    DrawStateImageSet(element.valueButton, drawer, TwRect{0, 0, width - 1, height - 1}, drawState);
+    DrawRotarySelector(element, control, drawer, TwPoint{faceWidth / 2, height / 2}, faceWidth / 2,
+                       height / 2, drawState);
+}
+
+void TwTexturedStyle::DrawScrollBar(TwControl& control, TwDrawer& drawer, const TwRect& whole,
+                                    std::uint8_t drawState) {
+    const TwScrollBarElement& element = ScrollBarElementOf(control);
+    DrawStateImageSet(element.image, drawer, whole, drawState);
+    auto* bar = dynamic_cast<TwScrollBar*>(&control);
+    if (bar == nullptr) {
+        return;
+    }
+    std::int32_t arrowLength = 0;
+    std::int32_t minimalThumb = 0;
+    GetScrollBarLengths(control, arrowLength, minimalThumb);
+    bar->ComputeThumb(arrowLength, minimalThumb);
+    const TwRect locator = bar->IsHorizontal()
+                               ? TwRect{bar->thumbStart, whole.top, bar->thumbEnd, whole.bottom}
+                               : TwRect{whole.left, bar->thumbStart, whole.right, bar->thumbEnd};
+    DrawStateImageSet(element.locator, drawer, locator, drawState);
+}
+
 void TwTexturedStyle::DrawDecoration(TwControl& control, TwDrawer& drawer) {
     const Elements& e = *elements;
-    const TwSize size = DrawnSize(control);
-    const std::int32_t w = size.width;
-    const std::int32_t h = size.height;
+    const TwPoint size = control.GetEffectiveSize();
+    const std::int32_t w = size.x;
+    const std::int32_t h = size.y;
     const std::uint8_t state = control.GetDrawState();
     const TwRect whole{0, 0, w - 1, h - 1};
     switch (control.controlType) {
@@ -258,16 +371,14 @@ void TwTexturedStyle::DrawDecoration(TwControl& control, TwDrawer& drawer) {
         DrawTrackerBar(e.progressBar, control, drawer, w, h, state);
         break;
     case TwControlType::Rotator:
-        DrawStateImageSet(e.rotator.image, drawer, whole, state);
+        DrawRotator(control, drawer, w, h, state);
         break;
     case TwControlType::Knob:
-        DrawStateImageSet(e.knob.image, drawer, whole, state);
+        DrawKnob(control, drawer, w, h, state);
         break;
     case TwControlType::HScrollBar:
-        DrawStateImageSet(e.horizontalScrollBar.image, drawer, whole, state);
-        break;
     case TwControlType::VScrollBar:
-        DrawStateImageSet(e.verticalScrollBar.image, drawer, whole, state);
+        DrawScrollBar(control, drawer, whole, state);
         break;
     case TwControlType::TabSet:
         DrawStateImageSet(e.tabSet.image, drawer, whole, state);

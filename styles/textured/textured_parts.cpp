@@ -6,6 +6,7 @@
 #include "controls/containers/scroll_bar.h"
 #include "controls/core/control.h"
 #include "controls/core/drawer_using_style.h"
+#include "controls/value/tracker.h"
 #include "windows/drawer.h"
 
 #include <algorithm>
@@ -52,11 +53,19 @@ float TwTexturedStyle::GetStateFactor(std::uint8_t drawState) const noexcept {
 
 void TwTexturedStyle::ComputeClientRects(TwControl& control, TwRect& clientRect,
                                          TwRect& layoutArea) {
+    bool computed = false;
     if (control.controlType == TwControlType::Rotator) {
-        const TwSize size = control.GetSize();
-        clientRect = TwRect{0, 0, size.width - 1, size.height - 1};
+        const TwPoint size = control.GetEffectiveSize();
+        clientRect = TwRect{0, 0, size.x - 1, size.y - 1};
         layoutArea = clientRect;
-    } else {
+        computed = true;
+    } else if (control.controlType == TwControlType::Tracker) {
+        // The value text sits in the value button when the bar reserves one.
+        GetValueButtonRect(clientRect, control);
+        layoutArea = clientRect;
+        computed = !clientRect.IsEmpty();
+    }
+    if (!computed) {
         TwBaseStyle::ComputeClientRects(control, clientRect, layoutArea);
     }
     const auto index = static_cast<std::size_t>(control.controlType);
@@ -72,9 +81,26 @@ void TwTexturedStyle::ComputeClientRects(TwControl& control, TwRect& clientRect,
     }
 }
 
+std::int32_t TwTexturedStyle::GetReservedValueButtonWidth(TwControl& control, std::int32_t width) {
+    if (elements->tracker.enableValueButton == 0) {
+        return -1;
+    }
+    auto* tracker = dynamic_cast<TwTracker*>(&control);
+    if (tracker == nullptr || !tracker->HasValueButton()) {
+        return -1;
+    }
+    // Narrower than 1.3 button widths, the bar keeps its whole width.
+    constexpr double MinimalBarToButton = 1.3;
+    const std::int32_t button = GetMinimalSetSize(elements->tracker.valueButton).width;
+    return width >= MinimalBarToButton * button ? button : -1;
+}
+
 double TwTexturedStyle::TrackerPositionToValue(TwControl& control, std::int32_t x) {
-    const std::int32_t b = elements->tracker.borderSize;
-    const std::int32_t width = control.GetSize().width;
+    const std::int32_t b = ScaleX(elements->tracker.borderSize);
+    std::int32_t width = control.GetEffectiveSize().x;
+    if (const std::int32_t button = GetReservedValueButtonWidth(control, width); button >= 0) {
+        width -= button + 1;
+    }
     const std::int32_t span = width - 2 * b;
     if (span == 0) {
         return 0.0;
@@ -82,9 +108,13 @@ double TwTexturedStyle::TrackerPositionToValue(TwControl& control, std::int32_t 
     return static_cast<double>(x - b) / static_cast<double>(span);
 }
 
-TwRect& TwTexturedStyle::GetValueButtonRect(TwRect& rect, TwControl&) {
-    // Trackers without a value button of their own reserve none.
-    rect = TwRect{0, 0, -1, -1};
+TwRect& TwTexturedStyle::GetValueButtonRect(TwRect& rect, TwControl& control) {
+    const TwPoint size = control.GetEffectiveSize();
+    if (const std::int32_t button = GetReservedValueButtonWidth(control, size.x); button >= 0) {
+        rect = TwRect{std::max(0, size.x - button), 0, size.x - 1, size.y - 1};
+    } else {
+        rect = TwRect{0, 0, -1, -1};
+    }
     return rect;
 }
 
@@ -93,13 +123,28 @@ const TwScrollBarElement& TwTexturedStyle::ScrollBarElementOf(const TwControl& c
                                                             : elements->verticalScrollBar;
 }
 
+void TwTexturedStyle::GetScrollBarLengths(const TwControl& control, std::int32_t& arrowLength,
+                                          std::int32_t& minimalThumb) {
+    // Both are lengths along the bar: scaled by the factor of its axis.
+    const TwScrollBarElement& element = ScrollBarElementOf(control);
+    if (control.controlType == TwControlType::HScrollBar) {
+        arrowLength = ScaleX(element.arrowSize);
+        minimalThumb = ScaleX(element.locatorLength);
+    } else {
+        arrowLength = ScaleY(element.arrowSize);
+        minimalThumb = ScaleY(element.locatorLength);
+    }
+}
+
 std::int32_t TwTexturedStyle::ScrollBarMouse(TwControl& control, const TwSystemEvent& event) {
     auto* bar = dynamic_cast<TwScrollBar*>(&control);
     if (bar == nullptr) {
         return 0;
     }
-    const TwScrollBarElement& element = ScrollBarElementOf(control);
-    return bar->TrackMouse(event, element.arrowSize, element.locatorLength);
+    std::int32_t arrowLength = 0;
+    std::int32_t minimalThumb = 0;
+    GetScrollBarLengths(control, arrowLength, minimalThumb);
+    return bar->TrackMouse(event, arrowLength, minimalThumb);
 }
 
 TwStdCursor::Value TwTexturedStyle::ScrollBarCursor(TwControl& control, std::int32_t x,
@@ -108,8 +153,10 @@ TwStdCursor::Value TwTexturedStyle::ScrollBarCursor(TwControl& control, std::int
     if (bar == nullptr) {
         return TwStdCursor::Arrow;
     }
-    const TwScrollBarElement& element = ScrollBarElementOf(control);
-    return bar->TrackCursor(x, y, element.arrowSize, element.locatorLength);
+    std::int32_t arrowLength = 0;
+    std::int32_t minimalThumb = 0;
+    GetScrollBarLengths(control, arrowLength, minimalThumb);
+    return bar->TrackCursor(x, y, arrowLength, minimalThumb);
 }
 
 void TwTexturedStyle::DrawCheckMark(TwControl&, TwDrawer& drawer, TwCheckBoxState::Value state,

@@ -39,8 +39,6 @@ constexpr RequiredElement RequiredElements[] = {
     {"checkbox", {"image", "on", "off", "grayed"}},
     {"tracker", {}},
     {"progressbar", {}},
-    {"rotator", {}},
-    {"knob", {}},
     {"hscrollbar", {}},
     {"vscrollbar", {}},
     {"tabset", {}},
@@ -222,8 +220,8 @@ void TwTexturedStyle::Initialize(TwWindows* owner) {
     RegisterPartSize(e.menuBar.image, TwControlType::MenuBar);
     RegisterPartSize(e.menuBar.item, TwControlType::MenuBar);
     if (knobRead) {
-        TwSize knobSize = e.knob.valueButton.GetFirstTextureSize();
-        knobSize.height = static_cast<std::int32_t>(knobSize.height * GetResizeFactorY());
+        // Both sides scaled, so that the knob keeps its shape at every scale.
+        const TwSize knobSize = GetScaledNaturalSize(e.knob.valueButton);
         SetTypeDefaultSize(TwControlType::Knob, knobSize);
         SetTypeMinimalSize(TwControlType::Knob, knobSize);
     }
@@ -281,10 +279,11 @@ std::unique_ptr<TwTexturedStyle::Elements> TwTexturedStyle::ReadElements(const T
     return read;
 }
 
-TwTexturedStyle::BorderTable TwTexturedStyle::BuildBorderTable(const Elements& read) const {
+TwTexturedStyle::BorderTable TwTexturedStyle::BuildBorderTable(const Elements& read) {
     BorderTable table{};
-    const auto from = [](const TwStateImageSet& set) {
-        return BorderEntry{set.borderX, set.borderY, set.contentOffsetX, set.contentOffsetY};
+    const auto from = [this](const TwStateImageSet& set) {
+        return BorderEntry{ScaleX(set.borderX), ScaleY(set.borderY), ScaleX(set.contentOffsetX),
+                           ScaleY(set.contentOffsetY)};
     };
     const auto put = [&](std::int32_t type, const TwStateImageSet& set) {
         table[static_cast<std::size_t>(type)] = from(set);

@@ -89,8 +89,8 @@ public:
     // child throws "Could not find required subitem ({0})." before any record changed.
     void Initialize(TwWindows* owner) override;
 
-    // The base rectangles (a rotator's are its whole area), both moved by the type's content
-    // offset.
+    // The base rectangles (a rotator's are its whole area, a tracker's its value button when
+    // the bar reserves one), both moved by the type's content offset.
     void ComputeClientRects(TwControl& control, TwRect& clientRect, TwRect& layoutArea) override;
     void GetCollapsedSize(TwControl& control, std::int32_t& width, std::int32_t& height) override;
     std::int32_t GetCaptionHeight(TwControlType::Value type, TwCaptionType::Value captionType,
@@ -182,12 +182,41 @@ private:
     // Reads every element record from the definition into a fresh record set; rotator and knob
     // start from the current ones and keep them when their blocks are broken.
     std::unique_ptr<Elements> ReadElements(const TwXMLItem& root);
-    BorderTable BuildBorderTable(const Elements& read) const;
+    // Borders and content offsets in pixels: scaled by the resize factors.
+    BorderTable BuildBorderTable(const Elements& read);
     void DrawCaptionedElement(const TwCaptionedElement& element, TwControl& control,
                               TwDrawer& drawer, std::int32_t width, std::int32_t height,
                               std::uint8_t drawState);
+
+    // ---- value-dependent drawing (tracker and progress bars, rotators, knobs, scroll bars) ----
+
+    // The bar over the control: the background outside the value span, the selector over it,
+    // and a tracker's value button at the right end when the bar reserves one.
     void DrawTrackerBar(const TwTrackerElement& element, TwControl& control, TwDrawer& drawer,
                         std::int32_t width, std::int32_t height, std::uint8_t drawState);
+    // The face fitted into the control (aspect kept), the selector on it at the value's angle.
+    void DrawRotator(TwControl& control, TwDrawer& drawer, std::int32_t width, std::int32_t height,
+                     std::uint8_t drawState);
+    // The face at the left edge, the value button over the whole knob, the selector on the face.
+    void DrawKnob(TwControl& control, TwDrawer& drawer, std::int32_t width, std::int32_t height,
+                  std::uint8_t drawState);
+    // The selector set centred at centre + (halfWidth dx, halfHeight dy) times the selector
+    // ratio, (dx, dy) the direction of the control's normalised value.
+    void DrawRotarySelector(const TwRotaryElement& element, TwControl& control, TwDrawer& drawer,
+                            TwPoint centre, std::int32_t halfWidth, std::int32_t halfHeight,
+                            std::uint8_t drawState);
+    // The track, then the locator over the thumb span the bar computes.
+    void DrawScrollBar(TwControl& control, TwDrawer& drawer, const TwRect& whole,
+                       std::uint8_t drawState);
+    // The width of a tracker's value button when the bar of the given width reserves one: the
+    // element enables it, the tracker's flag is set and the bar is at least 1.3 times as wide
+    // as the button's minimal width. -1 otherwise.
+    std::int32_t GetReservedValueButtonWidth(TwControl& control, std::int32_t width);
+    // A scroll bar's arrow zone and minimal thumb length in pixels along its axis.
+    void GetScrollBarLengths(const TwControl& control, std::int32_t& arrowLength,
+                             std::int32_t& minimalThumb);
+    // A set's natural size in pixels: its first texture's bitmap scaled by the resize factors.
+    TwSize GetScaledNaturalSize(const TwStateImageSet& set);
     // A check box's frame (the radio-button images in a group) and the mark of its state.
     void DrawCheckBox(TwControl& control, TwDrawer& drawer, const TwRect& whole,
                       std::uint8_t drawState);

@@ -186,12 +186,15 @@ const TwPackImage textures[] = {
     {"rotatorpointer", 8, 8, [](TwPackCanvas& c) { c.FillCircle(4, 4, 3.2f, Accent); }},
     {"knobface", 40, 40,
      [](TwPackCanvas& c) {
+         KnobTrack(c, 17.5f, 2.0f, Groove);
          c.FillCircle(20, 20.6f, 13.5f, TwPackColor(0x1E232B, 40));
          c.FillCircle(20, 20, 13, ButtonBorder);
          c.FillCircle(20, 20, 12, ButtonBottom);
          c.FillCircle(20, 19.5f, 10.5f, ButtonTop);
      }},
-    {"knobring", 40, 40, [](TwPackCanvas& c) { KnobTrack(c, 17.5f, 2.0f, Groove); }},
+    // Drawn over the whole knob, label and value text included: left clear, the track is part
+    // of the face.
+    {"knobring", 40, 40, [](TwPackCanvas&) {}},
     {"knobpointer", 8, 8, [](TwPackCanvas& c) { c.FillCircle(4, 4, 3.2f, Accent); }},
     {"hscrollbar", 48, 14,
      [](TwPackCanvas& c) {
