@@ -56,7 +56,7 @@ constexpr std::array<StyleSizeKey, TwStyleSizeCount> StyleSizeKeys = {{
     {"menubarleftsize", Scaling::None},
     {"menubarrightsize", Scaling::None},
     {"menubaroverlapsize", Scaling::None},
-    {"checkboxiconsize", Scaling::None},
+    {"checkboxiconsize", Scaling::Horizontal},
     {"maxstdiconsizex", Scaling::Horizontal},
     {"maxstdiconsizey", Scaling::Vertical},
     {"maxstdbitmapsizex", Scaling::Horizontal},
@@ -115,8 +115,9 @@ void ReadStyleSizes(TwBaseStyle& style, const TwXMLItem& root) {
     for (std::size_t index = 0; index < sizes.size(); ++index) {
         sizes[index] = TwReadDefinitionInt(root, StyleSizeKeys[index].name, 0);
     }
-    // A check box is at least as wide as its icon (an unscaled size).
-    const std::int32_t iconSize = sizes[TwStyleSizeCheckBoxIconSize];
+    // A check box is at least as wide as its icon, scaled as the box's width is.
+    const std::int32_t iconSize =
+        TwScaleDefinitionValue(sizes[TwStyleSizeCheckBoxIconSize], style.GetResizeFactorX());
     for (bool minimal : {false, true}) {
         TwSize size = minimal ? style.GetTypeMinimalSize(TwControlType::CheckBox)
                               : style.GetTypeDefaultSize(TwControlType::CheckBox);

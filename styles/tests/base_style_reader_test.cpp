@@ -160,13 +160,13 @@ INSTANTIATE_TEST_SUITE_P(
                                TwControlType::Button,
                                {80, 36},
                                {24, 20}},
-                      SizeCase{"check box at least its icon",
+                      SizeCase{"check box at least its icon, scaled like the box",
                                R"(<defaultcontrolsizes checkboxx="0"/>)",
                                R"(<minimalcontrolsizes checkboxx="3"/>)",
                                R"(checkboxiconsize="20" ResizeX="2")",
                                TwControlType::CheckBox,
-                               {20, 12},
-                               {20, 12}}));
+                               {40, 12},
+                               {40, 12}}));
 
 // ---- style sizes ----
 

@@ -231,38 +231,38 @@ TEST(TwTexturedValuesOverlayTest, TrackStaysOutsideTheSpanWithoutOverlay) {
 TEST_F(TwTexturedValuesTest, ValueButtonIsReservedAtTheRightEnd) {
     const TwTrackerElement& element = Elements().tracker;
     const std::int32_t button = TwTexturedStyle::GetMinimalSetSize(element.valueButton).width;
-    ASSERT_EQ(button, 40);
+    ASSERT_EQ(button, 56);
     TwTracker tracker(nullptr, TwString("tracker"), MakeValue(1.0), true);
     tracker.size = TwPoint{200, 20};
 
     TwRect rect;
-    EXPECT_EQ(style.GetValueButtonRect(rect, tracker), (TwRect{160, 0, 199, 19}));
+    EXPECT_EQ(style.GetValueButtonRect(rect, tracker), (TwRect{144, 0, 199, 19}));
     TwRect client;
     TwRect layout;
     style.ComputeClientRects(tracker, client, layout);
-    EXPECT_EQ(client, (TwRect{160, 0, 199, 19})) << "the value text sits in the button";
-    // Positions map over the 159 columns left of the button.
+    EXPECT_EQ(client, (TwRect{144, 0, 199, 19})) << "the value text sits in the button";
+    // Positions map over the 143 columns left of the button.
     EXPECT_DOUBLE_EQ(style.TrackerPositionToValue(tracker, 0), 0.0);
-    EXPECT_DOUBLE_EQ(style.TrackerPositionToValue(tracker, 159), 1.0);
+    EXPECT_DOUBLE_EQ(style.TrackerPositionToValue(tracker, 143), 1.0);
 
     const auto drawer = Draw(style, tracker);
-    EXPECT_EQ(drawer->BoundsOf(element.valueButton), (TwRect{159, 0, 199, 19}));
-    EXPECT_EQ(drawer->BoundsOf(element.image), (TwRect{0, 0, 158, 19}));
+    EXPECT_EQ(drawer->BoundsOf(element.valueButton), (TwRect{143, 0, 199, 19}));
+    EXPECT_EQ(drawer->BoundsOf(element.image), (TwRect{0, 0, 142, 19}));
     for (const Blit& blit : drawer->From(element.selector)) {
-        EXPECT_EQ(blit.clip.right, 158);
+        EXPECT_EQ(blit.clip.right, 142);
     }
 
-    // Switched off, or narrower than 1.3 buttons (52 columns): the bar keeps its whole width.
+    // Switched off, or narrower than 1.3 buttons (73 columns): the bar keeps its whole width.
     tracker.SetValueButton(false);
     EXPECT_EQ(style.GetValueButtonRect(rect, tracker), (TwRect{0, 0, -1, -1}));
     EXPECT_DOUBLE_EQ(style.TrackerPositionToValue(tracker, 100), 0.5);
     tracker.SetValueButton(true);
-    tracker.size = TwPoint{51, 20};
+    tracker.size = TwPoint{72, 20};
     EXPECT_EQ(style.GetValueButtonRect(rect, tracker), (TwRect{0, 0, -1, -1}));
-    EXPECT_DOUBLE_EQ(style.TrackerPositionToValue(tracker, 51), 1.0);
+    EXPECT_DOUBLE_EQ(style.TrackerPositionToValue(tracker, 72), 1.0);
     EXPECT_TRUE(Draw(style, tracker)->From(element.valueButton).empty());
-    tracker.size = TwPoint{52, 20};
-    EXPECT_EQ(style.GetValueButtonRect(rect, tracker), (TwRect{12, 0, 51, 19}));
+    tracker.size = TwPoint{73, 20};
+    EXPECT_EQ(style.GetValueButtonRect(rect, tracker), (TwRect{17, 0, 72, 19}));
 }
 
 // The centre of the selector's drawn rectangle.
