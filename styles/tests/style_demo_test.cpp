@@ -80,8 +80,8 @@ TEST_P(TwStyleDemoTest, CaptionBandIsDrawnAcrossTheTop) {
     // distance from the band).
     const std::int32_t x = render.bitmap.GetWidth() / 3;
     const std::uint32_t body = PixelAt(x, render.buttonPanel.top - 1);
-    // The band's upper half at the unscaled caption height; the band itself reaches further.
-    for (std::int32_t y = 1; y < render.captionHeight * 100 / GetParam() / 2; ++y) {
+    // Every row of the band, at either scale.
+    for (std::int32_t y = 1; y < render.captionHeight - 1; ++y) {
         EXPECT_NE(PixelAt(x, y), body) << "row " << y;
     }
 }
@@ -109,6 +109,11 @@ TEST_P(TwStyleDemoTest, TrackerBarIsDrawnAlongTheTracker) {
         drawn += PixelAt(x, middle) != panel ? 1 : 0;
     }
     EXPECT_GT(drawn, (gain.right - gain.left + 1) * 9 / 10);
+    // The value (65 %) splits the bar: selected at 30 % of the tracker, track at 75 % (left of
+    // the value button).
+    const std::int32_t width = gain.right - gain.left + 1;
+    EXPECT_NE(PixelAt(gain.left + width * 30 / 100, middle),
+              PixelAt(gain.left + width * 75 / 100, middle));
 }
 
 std::string ReadGoldenHash(int scale) {

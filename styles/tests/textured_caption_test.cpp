@@ -558,19 +558,17 @@ TEST_F(TwTexturedCaptionTest, CaptionBandHasTheScaledHeightAt200Percent) {
     // The bar's image has its own (design) height inside the band: scaled like the band.
     const std::int32_t bar =
         style.ScaleY(caption.bar.images[TwStateImageSet::Normal].params.height);
-    ASSERT_GT(bar, caption.captionImageHeight / 2);
-    ASSERT_LT(bar, caption.captionImageHeight) << "the pack leaves a gap below the bar";
+    ASSERT_EQ(bar, caption.captionImageHeight) << "the pack's caption texture fills its band";
     TwBitmap shown;
     ASSERT_TRUE(window->GetNativeWindow()->CopyWindowBitmap(shown));
 
-    // A column between the (empty) text and the buttons: the bar covers its scaled height,
-    // the window's own background shows in the rest of the band.
+    // A column between the (empty) text and the buttons: the bar covers the band's scaled
+    // height; the window's own background shows below it.
     const std::int32_t x = shown.GetWidth() / 3;
-    const TwColor background = shown.At(x, caption.captionImageHeight - 1);
+    const TwColor background = shown.At(x, caption.captionImageHeight + 2);
     const auto isBar = [&](std::int32_t y) { return shown.At(x, y) != background; };
     EXPECT_TRUE(isBar(bar / 2 + 2)) << "below the unscaled height of the bar";
     EXPECT_TRUE(isBar(bar - 1));
-    EXPECT_FALSE(isBar(bar));
 }
 
 } // namespace

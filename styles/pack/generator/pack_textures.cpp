@@ -106,29 +106,36 @@ void SplitterBar(TwPackCanvas& c, bool vertical, bool high) {
     }
 }
 
+void WindowCaption(TwPackCanvas& c, float h) {
+    c.FillRoundGradient(0, 0, 16, h, 0, CaptionTop, CaptionBottom);
+    c.FillRect(0, h - 1, 16, h, CaptionLine);
+    // The window's own border continues along the caption band.
+    c.FillRect(0, 0, 16, 1, WindowBorder);
+    c.FillRect(0, 0, 1, h, WindowBorder);
+    c.FillRect(15, 0, 16, h, WindowBorder);
+}
+
+void PanelCaption(TwPackCanvas& c, float h) {
+    // Rounded at the top only: the shapes run past the bottom edge.
+    c.FillRound(0, 0, 16, h + 8, 4, PanelBorder);
+    c.FillRound(1, 1, 15, h + 8, 3, TwPackColor(0xE6EAF0));
+    c.FillRect(0, h - 1, 16, h, PanelBorder);
+}
+
 const TwPackImage textures[] = {
     {"windowimage", 16, 16,
      [](TwPackCanvas& c) {
          c.FillRect(0, 0, 16, 16, Surface);
          c.FrameRound(0, 0, 16, 16, 0, 1, WindowBorder);
      }},
-    {"windowcaption", 16, 24,
-     [](TwPackCanvas& c) {
-         c.FillRoundGradient(0, 0, 16, 24, 0, CaptionTop, CaptionBottom);
-         c.FillRect(0, 23, 16, 24, CaptionLine);
-         // The window's own border continues along the caption band.
-         c.FillRect(0, 0, 16, 1, WindowBorder);
-         c.FillRect(0, 0, 1, 24, WindowBorder);
-         c.FillRect(15, 0, 16, 24, WindowBorder);
-     }},
+    // One caption texture per caption size: a band image is drawn at its own height.
+    {"windowcaptionsmall", 16, 20, [](TwPackCanvas& c) { WindowCaption(c, 20); }},
+    {"windowcaption", 16, 24, [](TwPackCanvas& c) { WindowCaption(c, 24); }},
+    {"windowcaptionlarge", 16, 28, [](TwPackCanvas& c) { WindowCaption(c, 28); }},
     {"panelimage", 16, 16, [](TwPackCanvas& c) { DrawField(c, PanelFill, PanelBorder, 4); }},
-    {"panelcaption", 16, 20,
-     [](TwPackCanvas& c) {
-         // Rounded at the top only: the shapes run past the bottom edge.
-         c.FillRound(0, 0, 16, 28, 4, PanelBorder);
-         c.FillRound(1, 1, 15, 28, 3, TwPackColor(0xE6EAF0));
-         c.FillRect(0, 19, 16, 20, PanelBorder);
-     }},
+    {"panelcaptionsmall", 16, 18, [](TwPackCanvas& c) { PanelCaption(c, 18); }},
+    {"panelcaption", 16, 20, [](TwPackCanvas& c) { PanelCaption(c, 20); }},
+    {"panelcaptionlarge", 16, 22, [](TwPackCanvas& c) { PanelCaption(c, 22); }},
     {"controlimage", 16, 16,
      [](TwPackCanvas& c) { DrawField(c, Field, TwPackColor(0xB3BAC5), 2); }},
     {"editimage", 16, 16, [](TwPackCanvas& c) { DrawField(c, Field, FieldBorder, 3); }},
