@@ -123,39 +123,7 @@ void TwSpectralAnalyzerT<Sample, DisplayBins>::BlockProcessorAverageInfinite::Re
 }
 
 template <typename Sample, int DisplayBins>
-void TwSpectralAnalyzerT<Sample, DisplayBins>::BlockProcessorMaximum::Configure(
-    int, int fftSize, const double* framesPerSecond) {
-    const int bins = fftSize / 2;
-    if (bins != this->binCount) {
-        this->binCount = bins;
-        held.assign(bins, HoldStart);
-    }
-    // One neper per second of frames.
-    decay = framesPerSecond && *framesPerSecond > 0.0 ? static_cast<float>(-1.0 / *framesPerSecond)
-                                                      : 0.0f;
-}
-
-template <typename Sample, int DisplayBins>
-void TwSpectralAnalyzerT<Sample, DisplayBins>::BlockProcessorMaximum::Reset() noexcept {
-    std::fill(held.begin(), held.end(), HoldStart);
-}
-
-template <typename Sample, int DisplayBins>
-void TwSpectralAnalyzerT<Sample, DisplayBins>::BlockProcessorMaximum::Process(
-    const float* frame) noexcept {
-    for (int i = 0; i < this->binCount; ++i)
-        held[i] = std::max(held[i] + decay, frame[i]);
-}
-
-template <typename Sample, int DisplayBins>
-void TwSpectralAnalyzerT<Sample, DisplayBins>::BlockProcessorMaximum::Read(
-    float* out) const noexcept {
-    VectorCopy(out, held.data(), this->binCount);
-}
-
-template <typename Sample, int DisplayBins>
-void TwSpectralAnalyzerT<Sample, DisplayBins>::BlockProcessorMaximumInfinite::Configure(
-    int, int fftSize, const double*) {
+void TwSpectralAnalyzerT<Sample, DisplayBins>::BlockProcessorHold::ConfigureHeld(int fftSize) {
     const int bins = fftSize / 2;
     if (bins == this->binCount)
         return;
@@ -164,21 +132,44 @@ void TwSpectralAnalyzerT<Sample, DisplayBins>::BlockProcessorMaximumInfinite::Co
 }
 
 template <typename Sample, int DisplayBins>
-void TwSpectralAnalyzerT<Sample, DisplayBins>::BlockProcessorMaximumInfinite::Reset() noexcept {
+void TwSpectralAnalyzerT<Sample, DisplayBins>::BlockProcessorHold::Reset() noexcept {
     std::fill(held.begin(), held.end(), HoldStart);
+}
+
+template <typename Sample, int DisplayBins>
+void TwSpectralAnalyzerT<Sample, DisplayBins>::BlockProcessorHold::Read(float* out) const noexcept {
+    VectorCopy(out, held.data(), this->binCount);
+}
+
+template <typename Sample, int DisplayBins>
+void TwSpectralAnalyzerT<Sample, DisplayBins>::BlockProcessorMaximum::Configure(
+    int, int fftSize, const double* framesPerSecond) {
+    this->ConfigureHeld(fftSize);
+    // One neper per second of frames.
+    decay = framesPerSecond && *framesPerSecond > 0.0 ? static_cast<float>(-1.0 / *framesPerSecond)
+                                                      : 0.0f;
+}
+
+template <typename Sample, int DisplayBins>
+void TwSpectralAnalyzerT<Sample, DisplayBins>::BlockProcessorMaximum::Process(
+    const float* frame) noexcept {
+    float* values = this->held.data();
+    for (int i = 0; i < this->binCount; ++i)
+        values[i] = std::max(values[i] + decay, frame[i]);
+}
+
+template <typename Sample, int DisplayBins>
+void TwSpectralAnalyzerT<Sample, DisplayBins>::BlockProcessorMaximumInfinite::Configure(
+    int, int fftSize, const double*) {
+    this->ConfigureHeld(fftSize);
 }
 
 template <typename Sample, int DisplayBins>
 void TwSpectralAnalyzerT<Sample, DisplayBins>::BlockProcessorMaximumInfinite::Process(
     const float* frame) noexcept {
+    float* values = this->held.data();
     for (int i = 0; i < this->binCount; ++i)
-        held[i] = std::max(held[i], frame[i]);
-}
-
-template <typename Sample, int DisplayBins>
-void TwSpectralAnalyzerT<Sample, DisplayBins>::BlockProcessorMaximumInfinite::Read(
-    float* out) const noexcept {
-    VectorCopy(out, held.data(), this->binCount);
+        values[i] = std::max(values[i], frame[i]);
 }
 
 template <typename Sample, int DisplayBins>
