@@ -4,7 +4,6 @@
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
 #include "foundation/datetime/millisecond_clock.h"
-#include "foundation/encoding/encoding.h"
 #include "platform/x11/detail/x11_state.h"
 #include "raster/bitmap_stretch.h"
 #include "windows/windows.h"
@@ -13,7 +12,6 @@
 #include <X11/Xutil.h>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -27,15 +25,6 @@ constexpr int MaximumEventsPerPump = 1024;
 // expected; Xlib's default handler would end the process.
 int IgnoreXError(Display*, XErrorEvent*) {
     return 0;
-}
-
-TwString TextFromUTF8(const std::string& bytes) {
-    TwCharBuffer buffer;
-    buffer.Resize(static_cast<int>(bytes.size()));
-    if (!bytes.empty()) {
-        std::memcpy(buffer.GetWritableData(), bytes.data(), bytes.size());
-    }
-    return TwEncoding::GetUTF8Codec().Decode(buffer);
 }
 
 std::string UTF8FromText(const TwString& text) {
@@ -415,18 +404,6 @@ bool TwWindowSystemX11::UsesSharedMemoryImages() const noexcept {
 }
 
 // ---- clipboard ----
-
-bool TwWindowSystemX11::SetClipboardText(const TwString& text) {
-    return SetClipboardData(TwString("UTF8_STRING"), UTF8FromText(text));
-}
-
-TwString TwWindowSystemX11::GetClipboardText() {
-    std::string bytes;
-    if (!GetClipboardData(TwString("UTF8_STRING"), bytes)) {
-        return TwString();
-    }
-    return TextFromUTF8(bytes);
-}
 
 bool TwWindowSystemX11::SetClipboardData(const TwString& format, const std::string& bytes) {
     const std::string name = UTF8FromText(format);
