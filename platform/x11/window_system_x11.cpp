@@ -5,6 +5,7 @@
 #include "foundation/core/report.h"
 #include "foundation/datetime/millisecond_clock.h"
 #include "platform/x11/detail/x11_state.h"
+#include "platform/x11/x11_keys.h"
 #include "raster/bitmap_stretch.h"
 #include "windows/windows.h"
 
@@ -25,6 +26,24 @@ constexpr int MaximumEventsPerPump = 1024;
 // expected; Xlib's default handler would end the process.
 int IgnoreXError(Display*, XErrorEvent*) {
     return 0;
+}
+
+// Where the pointer is on the screen and the button and modifier mask it reports.
+struct PointerState {
+    TwPoint position;
+    unsigned int mask = 0;
+};
+
+PointerState QueryPointer(Display* display, ::Window root) {
+    ::Window rootReturn = 0;
+    ::Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int mask = 0;
+    XQueryPointer(display, root, &rootReturn, &child, &rootX, &rootY, &x, &y, &mask);
+    return PointerState{TwPoint{rootX, rootY}, mask};
 }
 
 std::string UTF8FromText(const TwString& text) {
@@ -357,34 +376,11 @@ void TwWindowSystemX11::PostEvent() {
 }
 
 TwPoint TwWindowSystemX11::GetCursorPos() {
-    ::Window rootReturn = 0;
-    ::Window child = 0;
-    int rootX = 0;
-    int rootY = 0;
-    int x = 0;
-    int y = 0;
-    unsigned int mask = 0;
-    XQueryPointer(impl->display, impl->root, &rootReturn, &child, &rootX, &rootY, &x, &y, &mask);
-    return TwPoint{rootX, rootY};
+    return QueryPointer(impl->display, impl->root).position;
 }
 
 std::uint8_t TwWindowSystemX11::GetInputState() {
-    ::Window rootReturn = 0;
-    ::Window child = 0;
-    int rootX = 0;
-    int rootY = 0;
-    int x = 0;
-    int y = 0;
-    unsigned int mask = 0;
-    XQueryPointer(impl->display, impl->root, &rootReturn, &child, &rootX, &rootY, &x, &y, &mask);
-    std::uint8_t state = 0;
-    state |= (mask & Button1Mask) ? TwSystemEvent::LeftButton : 0;
-    state |= (mask & Button2Mask) ? TwSystemEvent::MiddleButton : 0;
-    state |= (mask & Button3Mask) ? TwSystemEvent::RightButton : 0;
-    state |= (mask & ControlMask) ? TwSystemEvent::Control : 0;
-    state |= (mask & Mod1Mask) ? TwSystemEvent::Alt : 0;
-    state |= (mask & ShiftMask) ? TwSystemEvent::Shift : 0;
-    return state;
+    return TwModifiersFromX11State(QueryPointer(impl->display, impl->root).mask);
 }
 
 TwWindowSystem::EventDescriptors TwWindowSystemX11::GetEventDescriptors() {
