@@ -226,15 +226,7 @@ void TwNativeWindowX11::SetCapture(bool on) {
 }
 
 TwPoint TwNativeWindowX11::GetClientCursorPos() {
-    ::Window rootReturn = 0;
-    ::Window child = 0;
-    int rootX = 0;
-    int rootY = 0;
-    int x = 0;
-    int y = 0;
-    unsigned int mask = 0;
-    XQueryPointer(system.display, window, &rootReturn, &child, &rootX, &rootY, &x, &y, &mask);
-    return TwPoint{x, y};
+    return system.QueryPointer(window).inWindow;
 }
 
 bool TwNativeWindowX11::SetCursorPos(TwPoint point) {

@@ -28,24 +28,6 @@ int IgnoreXError(Display*, XErrorEvent*) {
     return 0;
 }
 
-// Where the pointer is on the screen and the button and modifier mask it reports.
-struct PointerState {
-    TwPoint position;
-    unsigned int mask = 0;
-};
-
-PointerState QueryPointer(Display* display, ::Window root) {
-    ::Window rootReturn = 0;
-    ::Window child = 0;
-    int rootX = 0;
-    int rootY = 0;
-    int x = 0;
-    int y = 0;
-    unsigned int mask = 0;
-    XQueryPointer(display, root, &rootReturn, &child, &rootX, &rootY, &x, &y, &mask);
-    return PointerState{TwPoint{rootX, rootY}, mask};
-}
-
 std::string UTF8FromText(const TwString& text) {
     const TwCharBuffer buffer = text.ToUTF8(false);
     return buffer.GetSize() > 0 ? std::string(buffer.GetChars(), buffer.GetSize()) : std::string();
@@ -112,6 +94,18 @@ TwWindowSystemX11::Impl::~Impl() {
 
 Atom TwWindowSystemX11::Impl::GetAtom(const char* name) const {
     return XInternAtom(display, name, False);
+}
+
+TwX11Pointer TwWindowSystemX11::Impl::QueryPointer(::Window window) const {
+    ::Window rootReturn = 0;
+    ::Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int mask = 0;
+    XQueryPointer(display, window, &rootReturn, &child, &rootX, &rootY, &x, &y, &mask);
+    return TwX11Pointer{TwPoint{rootX, rootY}, TwPoint{x, y}, mask};
 }
 
 TwNativeWindowX11* TwWindowSystemX11::Impl::Find(::Window window) const {
@@ -376,11 +370,11 @@ void TwWindowSystemX11::PostEvent() {
 }
 
 TwPoint TwWindowSystemX11::GetCursorPos() {
-    return QueryPointer(impl->display, impl->root).position;
+    return impl->QueryPointer(impl->root).screen;
 }
 
 std::uint8_t TwWindowSystemX11::GetInputState() {
-    return TwModifiersFromX11State(QueryPointer(impl->display, impl->root).mask);
+    return TwModifiersFromX11State(impl->QueryPointer(impl->root).mask);
 }
 
 TwWindowSystem::EventDescriptors TwWindowSystemX11::GetEventDescriptors() {
