@@ -26,16 +26,35 @@ bool TryLockBriefly(TwLock& lock) noexcept {
     return false;
 }
 
-// Releases a lock taken by TryLockBriefly at scope end.
-class TwHeldLock {
+// The engine lock and then a pipeline's lock, each taken by TryLockBriefly, for one feed; both
+// are released at scope end. Held is false when either stayed busy, and then neither is held.
+class TwFeedLocks {
 public:
-    explicit TwHeldLock(TwLock& heldLock) noexcept : lock(heldLock) {}
-    ~TwHeldLock() { lock.Unlock(); }
-    TwHeldLock(const TwHeldLock&) = delete;
-    TwHeldLock& operator=(const TwHeldLock&) = delete;
+    TwFeedLocks(TwLock& engineLock, TwLock& pipelineLock) noexcept
+        : engine(engineLock), pipeline(pipelineLock) {
+        if (!TryLockBriefly(engine))
+            return;
+        if (!TryLockBriefly(pipeline)) {
+            engine.Unlock();
+            return;
+        }
+        held = true;
+    }
+    ~TwFeedLocks() {
+        if (held) {
+            pipeline.Unlock();
+            engine.Unlock();
+        }
+    }
+    TwFeedLocks(const TwFeedLocks&) = delete;
+    TwFeedLocks& operator=(const TwFeedLocks&) = delete;
+
+    bool Held() const noexcept { return held; }
 
 private:
-    TwLock& lock;
+    TwLock& engine;
+    TwLock& pipeline;
+    bool held = false;
 };
 
 } // namespace
@@ -201,26 +220,20 @@ void TwSpectralAnalyzerT<Sample, DisplayBins>::ApplyPrefilter(float*) {}
 template <typename Sample, int DisplayBins>
 void TwSpectralAnalyzerT<Sample, DisplayBins>::Feed(ChannelPipeline& pipeline, const float* samples,
                                                     int n) noexcept {
-    if (n <= 0 || !TryLockBriefly(engineLock))
+    if (n <= 0)
         return;
-    TwHeldLock heldEngine(engineLock);
-    if (!TryLockBriefly(pipeline.lock))
-        return;
-    TwHeldLock heldPipeline(pipeline.lock);
-    if (pipeline.IsReady())
+    const TwFeedLocks locks(engineLock, pipeline.lock);
+    if (locks.Held() && pipeline.IsReady())
         FeedLocked(pipeline, samples, n);
 }
 
 template <typename Sample, int DisplayBins>
 void TwSpectralAnalyzerT<Sample, DisplayBins>::FeedSilence(ChannelPipeline& pipeline,
                                                            int n) noexcept {
-    if (n <= 0 || !TryLockBriefly(engineLock))
+    if (n <= 0)
         return;
-    TwHeldLock heldEngine(engineLock);
-    if (!TryLockBriefly(pipeline.lock))
-        return;
-    TwHeldLock heldPipeline(pipeline.lock);
-    if (!pipeline.IsReady())
+    const TwFeedLocks locks(engineLock, pipeline.lock);
+    if (!locks.Held() || !pipeline.IsReady())
         return;
     // Silence runs through the same decimation as a signal, so n input samples stay n / D
     // analysis samples and the anti-alias filter rings out.
