@@ -3,9 +3,8 @@
 // (the line's own Write wraps its position by division, and its reads are out of line).
 #pragma once
 
+#include "dsp/detail/cubic_read.h"
 #include "dsp/vibrato.h"
-
-#include <cmath>
 
 namespace TwAudioFilters {
 
@@ -47,17 +46,6 @@ public:
     }
 
 protected:
-    // The sample `distance` entries from `entry` (in [0, length)), wrapping at both ends once.
-    double Tap(int entry, int distance) const noexcept {
-        int at = entry + distance;
-        if (at < 0) {
-            at += length;
-        } else if (at >= length) {
-            at -= length;
-        }
-        return static_cast<double>(items[at]);
-    }
-
     Delay<Sample>& line;
     Sample* items;
     const int length;
@@ -77,52 +65,18 @@ public:
     // on the line's geometry, not on its contents or position, so it may run ahead of the
     // writes.
     [[gnu::always_inline]] void Locate(double offset, int& index, double& fraction) const noexcept {
-        const int length = this->length;
-        if (length <= 1) {
+        if (this->length <= 1) {
             index = 0;
             fraction = 0.0;
             return;
         }
-        double position = centre + offset;
-        if (!(position >= 0.0 && position < length)) {
-            position -= std::floor(position / length) * length;
-            if (!(position >= 0.0 && position < length)) {
-                position = 0.0; // not a number, or rounded up to the length itself
-            }
-        }
-        index = static_cast<int>(position);
-        fraction = position - index;
+        detail::SplitReadPosition(centre + offset, this->length, index, fraction);
     }
 
     // The cubic read at a place Locate gave: Vibrato::ReadCubic's bits. Always inlined: the
     // compiler's own choice leaves a call in the sample loop, which spills every register.
     [[gnu::always_inline]] Sample ReadCubicAt(int index, double f) const noexcept {
-        const int length = this->length;
-        if (length <= 1) {
-            return length == 0 ? Sample(0) : this->items[0];
-        }
-        int entry = index + this->rotation;
-        if (entry >= length) {
-            entry -= length;
-        }
-        double previous, current, next, afterNext;
-        if (entry >= 1 && entry + 2 < length) {
-            const Sample* taps = this->items + entry;
-            previous = static_cast<double>(taps[-1]);
-            current = static_cast<double>(taps[0]);
-            next = static_cast<double>(taps[1]);
-            afterNext = static_cast<double>(taps[2]);
-        } else {
-            previous = this->Tap(entry, -1);
-            current = this->Tap(entry, 0);
-            next = this->Tap(entry, 1);
-            afterNext = this->Tap(entry, 2);
-        }
-        const auto c1 = static_cast<Sample>(0.5 * (next - previous));
-        const auto c2 =
-            static_cast<Sample>(previous + 2.0 * next - 0.5 * (5.0 * current + afterNext));
-        const auto c3 = static_cast<Sample>(0.5 * (afterNext + 3.0 * (current - next) - previous));
-        return static_cast<Sample>(current + f * (c1 + f * (c2 + f * static_cast<double>(c3))));
+        return detail::ReadCubic<Sample>(this->items, this->length, this->rotation, index, f);
     }
 
     // Vibrato::ReadCubic at this offset, inline.

@@ -26,16 +26,35 @@ bool TryLockBriefly(TwLock& lock) noexcept {
     return false;
 }
 
-// Releases a lock taken by TryLockBriefly at scope end.
-class TwHeldLock {
+// The engine lock and then a pipeline's lock, each taken by TryLockBriefly, for one feed; both
+// are released at scope end. Held is false when either stayed busy, and then neither is held.
+class TwFeedLocks {
 public:
-    explicit TwHeldLock(TwLock& heldLock) noexcept : lock(heldLock) {}
-    ~TwHeldLock() { lock.Unlock(); }
-    TwHeldLock(const TwHeldLock&) = delete;
-    TwHeldLock& operator=(const TwHeldLock&) = delete;
+    TwFeedLocks(TwLock& engineLock, TwLock& pipelineLock) noexcept
+        : engine(engineLock), pipeline(pipelineLock) {
+        if (!TryLockBriefly(engine))
+            return;
+        if (!TryLockBriefly(pipeline)) {
+            engine.Unlock();
+            return;
+        }
+        held = true;
+    }
+    ~TwFeedLocks() {
+        if (held) {
+            pipeline.Unlock();
+            engine.Unlock();
+        }
+    }
+    TwFeedLocks(const TwFeedLocks&) = delete;
+    TwFeedLocks& operator=(const TwFeedLocks&) = delete;
+
+    bool Held() const noexcept { return held; }
 
 private:
-    TwLock& lock;
+    TwLock& engine;
+    TwLock& pipeline;
+    bool held = false;
 };
 
 } // namespace
@@ -123,39 +142,7 @@ void TwSpectralAnalyzerT<Sample, DisplayBins>::BlockProcessorAverageInfinite::Re
 }
 
 template <typename Sample, int DisplayBins>
-void TwSpectralAnalyzerT<Sample, DisplayBins>::BlockProcessorMaximum::Configure(
-    int, int fftSize, const double* framesPerSecond) {
-    const int bins = fftSize / 2;
-    if (bins != this->binCount) {
-        this->binCount = bins;
-        held.assign(bins, HoldStart);
-    }
-    // One neper per second of frames.
-    decay = framesPerSecond && *framesPerSecond > 0.0 ? static_cast<float>(-1.0 / *framesPerSecond)
-                                                      : 0.0f;
-}
-
-template <typename Sample, int DisplayBins>
-void TwSpectralAnalyzerT<Sample, DisplayBins>::BlockProcessorMaximum::Reset() noexcept {
-    std::fill(held.begin(), held.end(), HoldStart);
-}
-
-template <typename Sample, int DisplayBins>
-void TwSpectralAnalyzerT<Sample, DisplayBins>::BlockProcessorMaximum::Process(
-    const float* frame) noexcept {
-    for (int i = 0; i < this->binCount; ++i)
-        held[i] = std::max(held[i] + decay, frame[i]);
-}
-
-template <typename Sample, int DisplayBins>
-void TwSpectralAnalyzerT<Sample, DisplayBins>::BlockProcessorMaximum::Read(
-    float* out) const noexcept {
-    VectorCopy(out, held.data(), this->binCount);
-}
-
-template <typename Sample, int DisplayBins>
-void TwSpectralAnalyzerT<Sample, DisplayBins>::BlockProcessorMaximumInfinite::Configure(
-    int, int fftSize, const double*) {
+void TwSpectralAnalyzerT<Sample, DisplayBins>::BlockProcessorHold::ConfigureHeld(int fftSize) {
     const int bins = fftSize / 2;
     if (bins == this->binCount)
         return;
@@ -164,21 +151,44 @@ void TwSpectralAnalyzerT<Sample, DisplayBins>::BlockProcessorMaximumInfinite::Co
 }
 
 template <typename Sample, int DisplayBins>
-void TwSpectralAnalyzerT<Sample, DisplayBins>::BlockProcessorMaximumInfinite::Reset() noexcept {
+void TwSpectralAnalyzerT<Sample, DisplayBins>::BlockProcessorHold::Reset() noexcept {
     std::fill(held.begin(), held.end(), HoldStart);
+}
+
+template <typename Sample, int DisplayBins>
+void TwSpectralAnalyzerT<Sample, DisplayBins>::BlockProcessorHold::Read(float* out) const noexcept {
+    VectorCopy(out, held.data(), this->binCount);
+}
+
+template <typename Sample, int DisplayBins>
+void TwSpectralAnalyzerT<Sample, DisplayBins>::BlockProcessorMaximum::Configure(
+    int, int fftSize, const double* framesPerSecond) {
+    this->ConfigureHeld(fftSize);
+    // One neper per second of frames.
+    decay = framesPerSecond && *framesPerSecond > 0.0 ? static_cast<float>(-1.0 / *framesPerSecond)
+                                                      : 0.0f;
+}
+
+template <typename Sample, int DisplayBins>
+void TwSpectralAnalyzerT<Sample, DisplayBins>::BlockProcessorMaximum::Process(
+    const float* frame) noexcept {
+    float* values = this->held.data();
+    for (int i = 0; i < this->binCount; ++i)
+        values[i] = std::max(values[i] + decay, frame[i]);
+}
+
+template <typename Sample, int DisplayBins>
+void TwSpectralAnalyzerT<Sample, DisplayBins>::BlockProcessorMaximumInfinite::Configure(
+    int, int fftSize, const double*) {
+    this->ConfigureHeld(fftSize);
 }
 
 template <typename Sample, int DisplayBins>
 void TwSpectralAnalyzerT<Sample, DisplayBins>::BlockProcessorMaximumInfinite::Process(
     const float* frame) noexcept {
+    float* values = this->held.data();
     for (int i = 0; i < this->binCount; ++i)
-        held[i] = std::max(held[i], frame[i]);
-}
-
-template <typename Sample, int DisplayBins>
-void TwSpectralAnalyzerT<Sample, DisplayBins>::BlockProcessorMaximumInfinite::Read(
-    float* out) const noexcept {
-    VectorCopy(out, held.data(), this->binCount);
+        values[i] = std::max(values[i], frame[i]);
 }
 
 template <typename Sample, int DisplayBins>
@@ -210,26 +220,20 @@ void TwSpectralAnalyzerT<Sample, DisplayBins>::ApplyPrefilter(float*) {}
 template <typename Sample, int DisplayBins>
 void TwSpectralAnalyzerT<Sample, DisplayBins>::Feed(ChannelPipeline& pipeline, const float* samples,
                                                     int n) noexcept {
-    if (n <= 0 || !TryLockBriefly(engineLock))
+    if (n <= 0)
         return;
-    TwHeldLock heldEngine(engineLock);
-    if (!TryLockBriefly(pipeline.lock))
-        return;
-    TwHeldLock heldPipeline(pipeline.lock);
-    if (pipeline.IsReady())
+    const TwFeedLocks locks(engineLock, pipeline.lock);
+    if (locks.Held() && pipeline.IsReady())
         FeedLocked(pipeline, samples, n);
 }
 
 template <typename Sample, int DisplayBins>
 void TwSpectralAnalyzerT<Sample, DisplayBins>::FeedSilence(ChannelPipeline& pipeline,
                                                            int n) noexcept {
-    if (n <= 0 || !TryLockBriefly(engineLock))
+    if (n <= 0)
         return;
-    TwHeldLock heldEngine(engineLock);
-    if (!TryLockBriefly(pipeline.lock))
-        return;
-    TwHeldLock heldPipeline(pipeline.lock);
-    if (!pipeline.IsReady())
+    const TwFeedLocks locks(engineLock, pipeline.lock);
+    if (!locks.Held() || !pipeline.IsReady())
         return;
     // Silence runs through the same decimation as a signal, so n input samples stay n / D
     // analysis samples and the anti-alias filter rings out.

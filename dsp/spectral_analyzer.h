@@ -111,29 +111,35 @@ public:
         int count = 0;
     };
 
-    // Peak hold falling by one neper (8.686 dB) per second of analysed frames.
-    class BlockProcessorMaximum final : public BlockProcessor {
+    // What both peak holds share: the held values, which start and reset far below every log
+    // magnitude, and their read-out (a copy of them).
+    class BlockProcessorHold : public BlockProcessor {
     public:
-        void Configure(int averagingFrames, int fftSize, const double* framesPerSecond) override;
         void Reset() noexcept override;
-        void Process(const float* frame) noexcept override;
         void Read(float* out) const noexcept override;
 
-    private:
+    protected:
+        // H = N / 2; the held values start again when H changed. Allocates.
+        void ConfigureHeld(int fftSize);
+
         std::vector<float> held;
+    };
+
+    // Peak hold falling by one neper (8.686 dB) per second of analysed frames.
+    class BlockProcessorMaximum final : public BlockProcessorHold {
+    public:
+        void Configure(int averagingFrames, int fftSize, const double* framesPerSecond) override;
+        void Process(const float* frame) noexcept override;
+
+    private:
         float decay = 0.0f;
     };
 
     // Peak hold without decay.
-    class BlockProcessorMaximumInfinite final : public BlockProcessor {
+    class BlockProcessorMaximumInfinite final : public BlockProcessorHold {
     public:
         void Configure(int averagingFrames, int fftSize, const double* framesPerSecond) override;
-        void Reset() noexcept override;
         void Process(const float* frame) noexcept override;
-        void Read(float* out) const noexcept override;
-
-    private:
-        std::vector<float> held;
     };
 
     // Kinds 1, 2, 3 as named; 0 and every other value give the moving average.

@@ -2,6 +2,7 @@
 #include "dsp/vibrato.h"
 
 #include "dsp/delay_sinc_kernel.h"
+#include "dsp/detail/cubic_read.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,52 +50,18 @@ void Vibrato<Sample>::SetDelay(double newDepth, bool newLongKernel) {
 template <typename Sample>
 void Vibrato<Sample>::GetReadPosition(double offset, int length, int& index,
                                       double& fraction) const noexcept {
-    double position = (margin / 2) + 2.0 * depth + offset;
-    if (!(position >= 0.0 && position < length)) {
-        position -= std::floor(position / length) * length;
-        if (!(position >= 0.0 && position < length)) {
-            position = 0.0; // not a number, or rounded up to the length itself
-        }
-    }
-    index = static_cast<int>(position);
-    fraction = position - index;
+    detail::SplitReadPosition((margin / 2) + 2.0 * depth + offset, length, index, fraction);
 }
 
 template <typename Sample>
 Sample Vibrato<Sample>::ReadCubic(double offset) const noexcept {
     const int length = this->GetLength();
-    if (length == 0) {
-        return Sample(0);
-    }
-    const Sample* items = this->GetStorage().Items();
-    if (length == 1) {
-        return items[0];
-    }
     int index = 0;
     double f = 0;
-    GetReadPosition(offset, length, index, f);
-    int entry = index + this->GetRotation();
-    if (entry >= length) {
-        entry -= length;
+    if (length > 1) {
+        GetReadPosition(offset, length, index, f);
     }
-    // entry is in [0, length), so one correction brings entry - 1 .. entry + 2 into the line.
-    const auto tap = [items, entry, length](int distance) {
-        int at = entry + distance;
-        if (at < 0) {
-            at += length;
-        } else if (at >= length) {
-            at -= length;
-        }
-        return static_cast<double>(items[at]);
-    };
-    const double previous = tap(-1);
-    const double current = tap(0);
-    const double next = tap(1);
-    const double afterNext = tap(2);
-    const auto c1 = static_cast<Sample>(0.5 * (next - previous));
-    const auto c2 = static_cast<Sample>(previous + 2.0 * next - 0.5 * (5.0 * current + afterNext));
-    const auto c3 = static_cast<Sample>(0.5 * (afterNext + 3.0 * (current - next) - previous));
-    return static_cast<Sample>(current + f * (c1 + f * (c2 + f * static_cast<double>(c3))));
+    return detail::ReadCubic(this->GetStorage().Items(), length, this->GetRotation(), index, f);
 }
 
 template <typename Sample>

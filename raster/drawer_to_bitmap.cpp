@@ -92,6 +92,20 @@ bool TwDrawerToTwBitmap::RouteShape(const TwSystemShapeRequest& request) {
     return systemRoute != nullptr && systemRoute->DrawShape(*target, request);
 }
 
+bool TwDrawerToTwBitmap::RouteRoundRectangle(bool filled, const TwRect& rect, std::int32_t radius,
+                                             TwColor colour, TwColorOp op) {
+    if (!systemDrawing || !IsOpaqueShape(colour, op) || !target->HasSystemBitmap()) {
+        return false;
+    }
+    const TwBitmapOps::TwRoundRectangleCorners corners(rect, radius);
+    if (!corners.valid) {
+        return true;
+    }
+    const auto kind = filled ? TwSystemShapeRequest::Kind::FilledRoundRectangle
+                             : TwSystemShapeRequest::Kind::RoundRectangle;
+    return RouteShape({kind, rect, static_cast<std::int32_t>(corners.r), colour, {}});
+}
+
 bool TwDrawerToTwBitmap::RouteTransfer(const TwSystemTransferRequest& request) {
     return systemRoute != nullptr && systemRoute->Transfer(*target, request);
 }
@@ -367,18 +381,8 @@ void TwDrawerToTwBitmap::RoundRectangle(const TwRect& rect, std::int32_t radius,
         if (target == nullptr) {
             return;
         }
-        if (systemDrawing && IsOpaqueShape(colour, op) && target->HasSystemBitmap()) {
-            const TwBitmapOps::TwRoundRectangleCorners corners(rect, radius);
-            if (!corners.valid) {
-                return;
-            }
-            if (RouteShape({TwSystemShapeRequest::Kind::RoundRectangle,
-                            rect,
-                            static_cast<std::int32_t>(corners.r),
-                            colour,
-                            {}})) {
-                return;
-            }
+        if (RouteRoundRectangle(false, rect, radius, colour, op)) {
+            return;
         }
         TwWithSolidStep(op, colour, [&](const auto& step) {
             TwBitmapOps::DrawRoundRectangle(*target, rect, radius, step);
@@ -392,18 +396,8 @@ void TwDrawerToTwBitmap::FillRoundRectangle(const TwRect& rect, std::int32_t rad
         if (target == nullptr) {
             return;
         }
-        if (systemDrawing && IsOpaqueShape(colour, op) && target->HasSystemBitmap()) {
-            const TwBitmapOps::TwRoundRectangleCorners corners(rect, radius);
-            if (!corners.valid) {
-                return;
-            }
-            if (RouteShape({TwSystemShapeRequest::Kind::FilledRoundRectangle,
-                            rect,
-                            static_cast<std::int32_t>(corners.r),
-                            colour,
-                            {}})) {
-                return;
-            }
+        if (RouteRoundRectangle(true, rect, radius, colour, op)) {
+            return;
         }
         TwWithSolidStep(op, colour, [&](const auto& step) {
             TwBitmapOps::FillRoundRectangle(*target, rect, radius, step);

@@ -78,6 +78,11 @@ private:
     static bool IsOpaqueShape(TwColor colour, TwColorOp op) noexcept;
     bool RouteShape(const struct TwSystemShapeRequest& request);
     bool RouteTransfer(const struct TwSystemTransferRequest& request);
+    // The system route of an opaque round rectangle, its outline or filled: true when the shape
+    // is done, drawn by the system or nothing to draw (corners the software path draws nothing
+    // for); false leaves it to the software path.
+    bool RouteRoundRectangle(bool filled, const TwRect& rect, std::int32_t radius, TwColor colour,
+                             TwColorOp op);
 
     TwBitmap* target = nullptr;
     bool systemDrawing = false;

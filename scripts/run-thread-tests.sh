@@ -18,7 +18,7 @@ run() {
 run foundation/tw_foundation_tests \
     'TwLock*:TwMutex*:TwSemaphore*:TwERWLock*:TwGlobalLock*:TwThread*:TwEvent*:TwCallback*:TwPosted*:TwString*:TwCharBuffer*'
 run dsp/tw_dsp_tests \
-    'TwFFTTest.ConcurrentPlanningGivesCorrectTransforms:TwAnalyzerPipelineTest.FeedRunsBesideReadOutAndReconfiguration'
+    'TwFFTTest.ConcurrentPlanningGivesCorrectTransforms:TwAnalyzerPipelineTest.FeedRunsBesideReadOutAndReconfiguration:TwAnalyzerPipelineTest.BusyLocksDropTheBlockAndStayFree'
 run envelopes/tw_envelopes_tests \
     'TwADSRTest.UpdateSwapsUnderTheLock:TwSignalGeneratorTest.ReadersNeverSeeAHalfWrittenTable'
 run xml/tw_xml_tests 'TwEnumNameTableTest.FirstLookupsFromSeveralThreadsBuildOnce:TwContentTest.ReferenceCountHoldsUnderCopiesFromTwoThreads'

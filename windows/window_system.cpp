@@ -1,8 +1,12 @@
-// The monitor queries of TwWindowSystem that every backend shares.
+// The monitor queries and the clipboard text of TwWindowSystem that every backend shares.
 #include "windows/window_system.h"
+
+#include "foundation/encoding/encoding.h"
+#include "foundation/string/char_buffer.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -51,4 +55,24 @@ TwRect TwWindowSystem::GetPrimaryWorkArea() {
         }
     }
     return monitors.empty() ? GetWorkArea() : monitors.front().workArea;
+}
+
+bool TwWindowSystem::SetClipboardText(const TwString& text) {
+    const TwCharBuffer bytes = text.ToUTF8(false);
+    return SetClipboardData(TwString("UTF8_STRING"),
+                            bytes.GetSize() > 0 ? std::string(bytes.GetChars(), bytes.GetSize())
+                                                : std::string());
+}
+
+TwString TwWindowSystem::GetClipboardText() {
+    std::string bytes;
+    if (!GetClipboardData(TwString("UTF8_STRING"), bytes)) {
+        return TwString();
+    }
+    TwCharBuffer buffer;
+    buffer.Resize(static_cast<int>(bytes.size()));
+    if (!bytes.empty()) {
+        std::memcpy(buffer.GetWritableData(), bytes.data(), bytes.size());
+    }
+    return TwEncoding::GetUTF8Codec().Decode(buffer);
 }

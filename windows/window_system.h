@@ -218,10 +218,12 @@ public:
 
     // ---- clipboard ----
 
-    // Puts text on the clipboard (this system becomes its owner).
-    virtual bool SetClipboardText(const TwString& text) = 0;
-    // The clipboard's text; empty when there is none or its owner does not answer in time.
-    virtual TwString GetClipboardText() = 0;
+    // Puts text on the clipboard (this system becomes its owner). By default its UTF-8 bytes go
+    // to SetClipboardData under "UTF8_STRING".
+    virtual bool SetClipboardText(const TwString& text);
+    // The clipboard's text; empty when there is none or its owner does not answer in time. By
+    // default the "UTF8_STRING" bytes of GetClipboardData, decoded.
+    virtual TwString GetClipboardText();
     // Named formats: the clipboard then holds these bytes under the name.
     virtual bool SetClipboardData(const TwString& format, const std::string& bytes) = 0;
     virtual bool GetClipboardData(const TwString& format, std::string& bytes) = 0;

@@ -396,6 +396,35 @@ TEST(TwAnalyzerPipelineTest, FeedAndReadOutAllocateNothing) {
     }
 }
 
+// A feed that finds the engine or the pipeline busy drops its block and leaves neither lock held:
+// a feed from another thread afterwards goes in.
+TEST(TwAnalyzerPipelineTest, BusyLocksDropTheBlockAndStayFree) {
+    const auto tone = Sine(1000.0, 44100.0, 256);
+    for (bool engineBusy : {true, false}) {
+        SCOPED_TRACE(engineBusy);
+        Analyzer analyzer(44100.0, 4096, Settings(4));
+        TwLock& busy = engineBusy ? analyzer.engine->GetEngineLock() : analyzer.left->GetLock();
+        std::atomic<int> stage{0};
+        std::thread holder([&] {
+            TwLocker locker(busy);
+            stage.store(1);
+            while (stage.load() != 2)
+                std::this_thread::yield();
+        });
+        while (stage.load() != 1)
+            std::this_thread::yield();
+        analyzer.engine->Feed(*analyzer.left, tone.data(), 256);
+        analyzer.engine->FeedSilence(*analyzer.left, 256);
+        EXPECT_EQ(analyzer.left->GetLevelFill(0), 0);
+        stage.store(2);
+        holder.join();
+
+        std::thread other([&] { analyzer.engine->Feed(*analyzer.left, tone.data(), 256); });
+        other.join();
+        EXPECT_EQ(analyzer.left->GetLevelFill(0), 256);
+    }
+}
+
 // The audio thread feeds while the GUI thread reads out and reconfigures: the feed never waits
 // long, and every read-out sees whole frames.
 TEST(TwAnalyzerPipelineTest, FeedRunsBesideReadOutAndReconfiguration) {

@@ -10,13 +10,26 @@ namespace {
 
 using Build = TwEffectAdapterBuild;
 
+// What a deliverable carries beyond its build's defaults, combined with |.
+enum Extra : unsigned {
+    None = 0,
+    Generator = 1u << 0,
+    RandomButton = 1u << 1,
+    StoresSinc = 1u << 2,
+    OlderSyncNames = 1u << 3,
+    NoRestartMessage = 1u << 4,
+    // At least two channels, and two meters.
+    StereoMinimum = 1u << 5,
+};
+
 // The name, VST 2 unique ID and bus slot count come from the deliverable's host identity row, so
 // the two tables cannot disagree.
 consteval TwDeliverableInfo Make(TwDeliverable deliverable, const char* name,
                                  const char* interfaceFunction, int width, int height, Build build,
-                                 bool upsampling, bool programSlots) {
+                                 bool upsampling, bool programSlots, unsigned extras = None) {
     const TwHostAdapterIdentity identity = TwDeliverableIdentity(name);
     const std::uint32_t id = identity.uniqueId;
+    const bool stereo = (extras & StereoMinimum) != 0;
     TwDeliverableInfo info{deliverable,
                            identity.name,
                            interfaceFunction,
@@ -29,39 +42,13 @@ consteval TwDeliverableInfo Make(TwDeliverable deliverable, const char* name,
                            build,
                            upsampling,
                            programSlots,
-                           false,
-                           1,
-                           8,
-                           false,
-                           false,
-                           true,
-                           false};
-    return info;
-}
-
-consteval TwDeliverableInfo WithGenerator(TwDeliverableInfo info) {
-    info.generator = true;
-    return info;
-}
-consteval TwDeliverableInfo WithRandom(TwDeliverableInfo info) {
-    info.randomButton = true;
-    return info;
-}
-consteval TwDeliverableInfo WithSinc(TwDeliverableInfo info) {
-    info.storesSinc = true;
-    return info;
-}
-consteval TwDeliverableInfo WithOlderSyncNames(TwDeliverableInfo info) {
-    info.olderSyncLengthNames = true;
-    return info;
-}
-consteval TwDeliverableInfo WithoutRestartMessage(TwDeliverableInfo info) {
-    info.surroundRestartMessage = false;
-    return info;
-}
-consteval TwDeliverableInfo WithStereoMinimum(TwDeliverableInfo info) {
-    info.minimumChannelCount = 2;
-    info.meterChannelCount = 2;
+                           (extras & Generator) != 0,
+                           stereo ? 2 : 1,
+                           stereo ? 2 : 8,
+                           (extras & StoresSinc) != 0,
+                           (extras & RandomButton) != 0,
+                           (extras & NoRestartMessage) == 0,
+                           (extras & OlderSyncNames) != 0};
     return info;
 }
 
@@ -70,47 +57,40 @@ consteval TwDeliverableInfo WithStereoMinimum(TwDeliverableInfo info) {
 const TwDeliverableInfo TwDeliverables[TwDeliverableCount] = {
     Make(TwDeliverable::Equalizer, "TwEqualizer", "TwEqualizerAudioEffectPluginInterface", 500, 480,
          Build::Full, true, true),
-    WithoutRestartMessage(Make(TwDeliverable::Analyzer, "TwAnalyzer",
-                               "TwAnalyzerAudioEffectPluginInterface", 700, 560,
-                               Build::WithoutMultiParameters, false, true)),
-    WithRandom(WithGenerator(Make(TwDeliverable::Oscillator, "TwOscillator",
-                                  "TwOscillatorAudioEffectPluginInterface", 500, 100, Build::Full,
-                                  true, true))),
-    WithGenerator(Make(TwDeliverable::NoiseGenerator, "TwNoiseGenerator",
-                       "TwNoiseGeneratorAudioEffectPluginInterface", 500, 100, Build::Full, true,
-                       true)),
-    WithOlderSyncNames(WithSinc(
-        WithRandom(Make(TwDeliverable::Flanger, "TwFlanger", "TwFlangerAudioEffectPluginInterface",
-                        500, 100, Build::Full, true, true)))),
+    Make(TwDeliverable::Analyzer, "TwAnalyzer", "TwAnalyzerAudioEffectPluginInterface", 700, 560,
+         Build::WithoutMultiParameters, false, true, NoRestartMessage),
+    Make(TwDeliverable::Oscillator, "TwOscillator", "TwOscillatorAudioEffectPluginInterface", 500,
+         100, Build::Full, true, true, Generator | RandomButton),
+    Make(TwDeliverable::NoiseGenerator, "TwNoiseGenerator",
+         "TwNoiseGeneratorAudioEffectPluginInterface", 500, 100, Build::Full, true, true,
+         Generator),
+    Make(TwDeliverable::Flanger, "TwFlanger", "TwFlangerAudioEffectPluginInterface", 500, 100,
+         Build::Full, true, true, RandomButton | StoresSinc | OlderSyncNames),
     Make(TwDeliverable::Compressor, "TwCompressor", "TwCompressorAudioEffectPluginInterface", 500,
          500, Build::Full, true, true),
-    WithOlderSyncNames(WithSinc(
-        WithRandom(Make(TwDeliverable::Vibrato, "TwVibrato", "TwVibratoAudioEffectPluginInterface",
-                        500, 100, Build::Full, true, true)))),
-    WithOlderSyncNames(
-        WithRandom(Make(TwDeliverable::Phaser, "TwPhaser", "TwPhaserAudioEffectPluginInterface",
-                        500, 100, Build::Full, true, true))),
-    WithRandom(Make(TwDeliverable::FreqShifter, "TwFreqShifter",
-                    "TwFrequencyShifterAudioEffectPluginInterface", 500, 100, Build::Full, false,
-                    true)),
-    WithRandom(Make(TwDeliverable::RingModulator, "TwRingModulator",
-                    "TwRingModulatorAudioEffectPluginInterface", 550, 100, Build::Full, true,
-                    true)),
-    WithOlderSyncNames(
-        WithRandom(Make(TwDeliverable::Tremolo, "TwTremolo", "TwTremoloAudioEffectPluginInterface",
-                        500, 100, Build::Full, false, true))),
-    WithOlderSyncNames(
-        WithRandom(Make(TwDeliverable::Autopan, "TwAutopan", "TwAutopanAudioEffectPluginInterface",
-                        500, 100, Build::Full, false, true))),
-    WithStereoMinimum(WithoutRestartMessage(WithRandom(
-        Make(TwDeliverable::StereoExpander, "TwStereoExpander",
-             "TwStereoExpanderAudioEffectPluginInterface", 550, 100, Build::Full, true, true)))),
+    Make(TwDeliverable::Vibrato, "TwVibrato", "TwVibratoAudioEffectPluginInterface", 500, 100,
+         Build::Full, true, true, RandomButton | StoresSinc | OlderSyncNames),
+    Make(TwDeliverable::Phaser, "TwPhaser", "TwPhaserAudioEffectPluginInterface", 500, 100,
+         Build::Full, true, true, RandomButton | OlderSyncNames),
+    Make(TwDeliverable::FreqShifter, "TwFreqShifter",
+         "TwFrequencyShifterAudioEffectPluginInterface", 500, 100, Build::Full, false, true,
+         RandomButton),
+    Make(TwDeliverable::RingModulator, "TwRingModulator",
+         "TwRingModulatorAudioEffectPluginInterface", 550, 100, Build::Full, true, true,
+         RandomButton),
+    Make(TwDeliverable::Tremolo, "TwTremolo", "TwTremoloAudioEffectPluginInterface", 500, 100,
+         Build::Full, false, true, RandomButton | OlderSyncNames),
+    Make(TwDeliverable::Autopan, "TwAutopan", "TwAutopanAudioEffectPluginInterface", 500, 100,
+         Build::Full, false, true, RandomButton | OlderSyncNames),
+    Make(TwDeliverable::StereoExpander, "TwStereoExpander",
+         "TwStereoExpanderAudioEffectPluginInterface", 550, 100, Build::Full, true, true,
+         RandomButton | NoRestartMessage | StereoMinimum),
     Make(TwDeliverable::AutoPitch, "TwAutoPitch", "TwAutoPitchAudioEffectPluginInterface", 410, 100,
          Build::WithoutMultiParameters, false, true),
     Make(TwDeliverable::Utility, "TwUtility", "TwUtilityAudioEffectPluginInterface", 520, 100,
          Build::WithoutMultiParameters, false, true),
-    WithRandom(Make(TwDeliverable::Limiter, "TwLimiter", "TwLimiterAudioEffectPluginInterface", 500,
-                    0, Build::WithoutMultiParameters, true, true)),
+    Make(TwDeliverable::Limiter, "TwLimiter", "TwLimiterAudioEffectPluginInterface", 500, 0,
+         Build::WithoutMultiParameters, true, true, RandomButton),
     Make(TwDeliverable::WaveShaper, "TwWaveShaper", "TwWaveShaperAudioEffectPluginInterface", 480,
          420, Build::WithoutMultiParameters, true, true),
     Make(TwDeliverable::Tuner, "TwTuner", "TwTunerAudioEffectPluginInterface", 410, 100,

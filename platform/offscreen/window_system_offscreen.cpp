@@ -3,24 +3,13 @@
 
 #include "foundation/core/report.h"
 #include "foundation/datetime/millisecond_clock.h"
-#include "foundation/encoding/encoding.h"
 #include "raster/drawer_to_bitmap.h"
 #include "windows/bitmap.h"
 #include "windows/windows.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
-
-TwString TextFromUTF8(const std::string& bytes) {
-    TwCharBuffer buffer;
-    buffer.Resize(static_cast<int>(bytes.size()));
-    if (!bytes.empty()) {
-        std::memcpy(buffer.GetWritableData(), bytes.data(), bytes.size());
-    }
-    return TwEncoding::GetUTF8Codec().Decode(buffer);
-}
 
 std::string FormatKey(const TwString& format) {
     const TwCharBuffer bytes = format.ToUTF8(false);
@@ -299,18 +288,6 @@ void TwWindowSystemOffscreen::PostEvent() {
 int TwWindowSystemOffscreen::GetWakeUpCount() const noexcept {
     std::lock_guard<std::mutex> lock(workMutex);
     return wakeUps;
-}
-
-bool TwWindowSystemOffscreen::SetClipboardText(const TwString& text) {
-    return SetClipboardData(TwString("UTF8_STRING"), FormatKey(text));
-}
-
-TwString TwWindowSystemOffscreen::GetClipboardText() {
-    std::string bytes;
-    if (!GetClipboardData(TwString("UTF8_STRING"), bytes)) {
-        return TwString();
-    }
-    return TextFromUTF8(bytes);
 }
 
 bool TwWindowSystemOffscreen::SetClipboardData(const TwString& format, const std::string& bytes) {

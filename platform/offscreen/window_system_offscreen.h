@@ -40,8 +40,6 @@ public:
     TwPoint GetCursorPos() override { return cursor; }
     std::uint8_t GetInputState() override { return inputState; }
     EventDescriptors GetEventDescriptors() override { return EventDescriptors{}; }
-    bool SetClipboardText(const TwString& text) override;
-    TwString GetClipboardText() override;
     bool SetClipboardData(const TwString& format, const std::string& bytes) override;
     bool GetClipboardData(const TwString& format, std::string& bytes) override;
 

@@ -31,17 +31,6 @@ constexpr Time DoubleClickMs = 500;
 constexpr long XEmbedVersion = 0;
 constexpr long XEmbedMapped = 1;
 
-std::uint8_t ModifiersFromState(unsigned int state) noexcept {
-    std::uint8_t modifiers = 0;
-    modifiers |= (state & Button1Mask) ? TwSystemEvent::LeftButton : 0;
-    modifiers |= (state & Button2Mask) ? TwSystemEvent::MiddleButton : 0;
-    modifiers |= (state & Button3Mask) ? TwSystemEvent::RightButton : 0;
-    modifiers |= (state & ControlMask) ? TwSystemEvent::Control : 0;
-    modifiers |= (state & Mod1Mask) ? TwSystemEvent::Alt : 0;
-    modifiers |= (state & ShiftMask) ? TwSystemEvent::Shift : 0;
-    return modifiers;
-}
-
 // The modifier bit of buttons 1 to 3 (left, middle, right); 0 for the others.
 std::uint8_t ButtonBit(unsigned int button) noexcept {
     switch (button) {
@@ -243,15 +232,7 @@ void TwNativeWindowX11::SetCapture(bool on) {
 }
 
 TwPoint TwNativeWindowX11::GetClientCursorPos() {
-    ::Window rootReturn = 0;
-    ::Window child = 0;
-    int rootX = 0;
-    int rootY = 0;
-    int x = 0;
-    int y = 0;
-    unsigned int mask = 0;
-    XQueryPointer(system.display, window, &rootReturn, &child, &rootX, &rootY, &x, &y, &mask);
-    return TwPoint{x, y};
+    return system.QueryPointer(window).inWindow;
 }
 
 bool TwNativeWindowX11::SetCursorPos(TwPoint point) {
@@ -469,11 +450,11 @@ bool TwNativeWindowX11::OnMouse(const XEvent& event) {
     }
     if (event.type == MotionNotify) {
         return DispatchMouse(TwSystemEvent::MouseMove, event.xmotion.x, event.xmotion.y,
-                             ModifiersFromState(event.xmotion.state), 0);
+                             TwModifiersFromX11State(event.xmotion.state), 0);
     }
     const XButtonEvent& button = event.xbutton;
     // The state is that before the event: the pressed button joins it, the released one leaves.
-    std::uint8_t modifiers = ModifiersFromState(button.state);
+    std::uint8_t modifiers = TwModifiersFromX11State(button.state);
     constexpr unsigned int WheelUp = Button4;
     constexpr unsigned int WheelDown = Button5;
     if (button.button == WheelUp || button.button == WheelDown) {
@@ -522,7 +503,7 @@ void TwNativeWindowX11::OnKey(const XKeyEvent& event, bool press) {
     key.type = press ? TwSystemEvent::KeyDown : TwSystemEvent::KeyUp;
     key.x = event.x;
     key.y = event.y;
-    key.modifiers = ModifiersFromState(event.state);
+    key.modifiers = TwModifiersFromX11State(event.state);
     key.key = TwVirtualKeyFromKeySym(keySym);
     TwGuardEntry(
         press ? "Processing keyboard event TwSystemEvent::KeyDown"

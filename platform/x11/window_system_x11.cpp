@@ -4,8 +4,8 @@
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
 #include "foundation/datetime/millisecond_clock.h"
-#include "foundation/encoding/encoding.h"
 #include "platform/x11/detail/x11_state.h"
+#include "platform/x11/x11_keys.h"
 #include "raster/bitmap_stretch.h"
 #include "windows/windows.h"
 
@@ -13,7 +13,6 @@
 #include <X11/Xutil.h>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -27,15 +26,6 @@ constexpr int MaximumEventsPerPump = 1024;
 // expected; Xlib's default handler would end the process.
 int IgnoreXError(Display*, XErrorEvent*) {
     return 0;
-}
-
-TwString TextFromUTF8(const std::string& bytes) {
-    TwCharBuffer buffer;
-    buffer.Resize(static_cast<int>(bytes.size()));
-    if (!bytes.empty()) {
-        std::memcpy(buffer.GetWritableData(), bytes.data(), bytes.size());
-    }
-    return TwEncoding::GetUTF8Codec().Decode(buffer);
 }
 
 std::string UTF8FromText(const TwString& text) {
@@ -104,6 +94,18 @@ TwWindowSystemX11::Impl::~Impl() {
 
 Atom TwWindowSystemX11::Impl::GetAtom(const char* name) const {
     return XInternAtom(display, name, False);
+}
+
+TwX11Pointer TwWindowSystemX11::Impl::QueryPointer(::Window window) const {
+    ::Window rootReturn = 0;
+    ::Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int mask = 0;
+    XQueryPointer(display, window, &rootReturn, &child, &rootX, &rootY, &x, &y, &mask);
+    return TwX11Pointer{TwPoint{rootX, rootY}, TwPoint{x, y}, mask};
 }
 
 TwNativeWindowX11* TwWindowSystemX11::Impl::Find(::Window window) const {
@@ -368,34 +370,11 @@ void TwWindowSystemX11::PostEvent() {
 }
 
 TwPoint TwWindowSystemX11::GetCursorPos() {
-    ::Window rootReturn = 0;
-    ::Window child = 0;
-    int rootX = 0;
-    int rootY = 0;
-    int x = 0;
-    int y = 0;
-    unsigned int mask = 0;
-    XQueryPointer(impl->display, impl->root, &rootReturn, &child, &rootX, &rootY, &x, &y, &mask);
-    return TwPoint{rootX, rootY};
+    return impl->QueryPointer(impl->root).screen;
 }
 
 std::uint8_t TwWindowSystemX11::GetInputState() {
-    ::Window rootReturn = 0;
-    ::Window child = 0;
-    int rootX = 0;
-    int rootY = 0;
-    int x = 0;
-    int y = 0;
-    unsigned int mask = 0;
-    XQueryPointer(impl->display, impl->root, &rootReturn, &child, &rootX, &rootY, &x, &y, &mask);
-    std::uint8_t state = 0;
-    state |= (mask & Button1Mask) ? TwSystemEvent::LeftButton : 0;
-    state |= (mask & Button2Mask) ? TwSystemEvent::MiddleButton : 0;
-    state |= (mask & Button3Mask) ? TwSystemEvent::RightButton : 0;
-    state |= (mask & ControlMask) ? TwSystemEvent::Control : 0;
-    state |= (mask & Mod1Mask) ? TwSystemEvent::Alt : 0;
-    state |= (mask & ShiftMask) ? TwSystemEvent::Shift : 0;
-    return state;
+    return TwModifiersFromX11State(impl->QueryPointer(impl->root).mask);
 }
 
 TwWindowSystem::EventDescriptors TwWindowSystemX11::GetEventDescriptors() {
@@ -415,18 +394,6 @@ bool TwWindowSystemX11::UsesSharedMemoryImages() const noexcept {
 }
 
 // ---- clipboard ----
-
-bool TwWindowSystemX11::SetClipboardText(const TwString& text) {
-    return SetClipboardData(TwString("UTF8_STRING"), UTF8FromText(text));
-}
-
-TwString TwWindowSystemX11::GetClipboardText() {
-    std::string bytes;
-    if (!GetClipboardData(TwString("UTF8_STRING"), bytes)) {
-        return TwString();
-    }
-    return TextFromUTF8(bytes);
-}
 
 bool TwWindowSystemX11::SetClipboardData(const TwString& format, const std::string& bytes) {
     const std::string name = UTF8FromText(format);

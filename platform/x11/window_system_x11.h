@@ -38,8 +38,6 @@ public:
     std::uint8_t GetInputState() override;
     EventDescriptors GetEventDescriptors() override;
 
-    bool SetClipboardText(const TwString& text) override;
-    TwString GetClipboardText() override;
     bool SetClipboardData(const TwString& format, const std::string& bytes) override;
     bool GetClipboardData(const TwString& format, std::string& bytes) override;
 

@@ -1,6 +1,9 @@
-// Key symbols to virtual-key numbers and characters.
+// Key symbols to virtual-key numbers and characters, state masks to modifier bits.
 #include "platform/x11/x11_keys.h"
 
+#include "windows/window_system.h"
+
+#include <X11/X.h>
 #include <X11/keysym.h>
 
 namespace {
@@ -78,4 +81,15 @@ char16_t TwCharacterFromKeySym(unsigned long keySym) noexcept {
     default:
         return 0;
     }
+}
+
+std::uint8_t TwModifiersFromX11State(unsigned int state) noexcept {
+    std::uint8_t modifiers = 0;
+    modifiers |= (state & Button1Mask) ? TwSystemEvent::LeftButton : 0;
+    modifiers |= (state & Button2Mask) ? TwSystemEvent::MiddleButton : 0;
+    modifiers |= (state & Button3Mask) ? TwSystemEvent::RightButton : 0;
+    modifiers |= (state & ControlMask) ? TwSystemEvent::Control : 0;
+    modifiers |= (state & Mod1Mask) ? TwSystemEvent::Alt : 0;
+    modifiers |= (state & ShiftMask) ? TwSystemEvent::Shift : 0;
+    return modifiers;
 }

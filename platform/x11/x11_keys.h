@@ -1,4 +1,5 @@
-// Translation of X11 key symbols into the framework's virtual-key numbers and characters.
+// Translation of X11 key symbols into the framework's virtual-key numbers and characters, and of
+// X11 button and modifier masks into its modifier bits.
 #pragma once
 
 #include <cstdint>
@@ -9,3 +10,6 @@ int TwVirtualKeyFromKeySym(unsigned long keySym) noexcept;
 // The UTF-16 unit a key symbol types (Latin-1 and Unicode symbols of the basic plane, and the
 // control keys Return, Tab, BackSpace and Escape); 0 when it types none.
 char16_t TwCharacterFromKeySym(unsigned long keySym) noexcept;
+// TwSystemEvent's modifier bits of an X11 state mask: buttons 1 to 3 (left, middle, right),
+// Control, Mod1 (Alt) and Shift; other bits are dropped.
+std::uint8_t TwModifiersFromX11State(unsigned int state) noexcept;

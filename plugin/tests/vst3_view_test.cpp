@@ -209,6 +209,8 @@ TEST_F(TwVst3ViewNoWindowsTest, WithoutAnEditorEverythingAnswersFalse) {
     EXPECT_EQ(view->onFocus(1), Vst::kResultFalse);
     EXPECT_EQ(view->setFrame(nullptr), Vst::kResultTrue);
     EXPECT_EQ(view->getSize(nullptr), Vst::kInvalidArgument);
+    EXPECT_EQ(view->onSize(nullptr), Vst::kInvalidArgument);
+    EXPECT_EQ(view->checkSizeConstraint(nullptr), Vst::kInvalidArgument);
     EXPECT_EQ(plugin->GetEditor(), nullptr);
     EXPECT_FALSE(plugin->editorVisible);
 }

@@ -59,6 +59,26 @@ private:
     bool previous;
 };
 
+// The frame of the three size entries: a null rectangle is an invalid argument; otherwise the
+// body runs on the editor root that findRoot gives, kResultFalse without one or when anything
+// fails (reported under the size entries' text).
+template <typename FindRoot, typename Body>
+Vst::tresult GuardSizeEntry(Vst::ViewRect* rect, FindRoot findRoot, Body body) {
+    if (rect == nullptr) {
+        return Vst::kInvalidArgument;
+    }
+    return TwGuardEntry(
+        SizeEntry,
+        [&] {
+            TwAudioPlugin::TwEditor* root = findRoot();
+            if (root == nullptr) {
+                return Vst::kResultFalse;
+            }
+            return body(*root, *rect);
+        },
+        Vst::kResultFalse);
+}
+
 } // namespace
 
 TwAudioPluginVST3Adapter::TwEditor::TwEditor(TwAudioPluginVST3Adapter* adapter) noexcept
@@ -220,46 +240,30 @@ Vst::tresult TwAudioPluginVST3Adapter::TwEditor::ForwardKey(bool down, Vst::char
 }
 
 Vst::tresult TwAudioPluginVST3Adapter::TwEditor::getSize(Vst::ViewRect* size) {
-    if (size == nullptr) {
-        return Vst::kInvalidArgument;
-    }
-    return TwGuardEntry(
-        SizeEntry,
-        [&] {
-            TwAudioPlugin::TwEditor* root = PrepareEditor();
-            if (root == nullptr) {
-                return Vst::kResultFalse;
-            }
-            TwSyncObjectLocker locker(root->GetRootLock(), TwERWLock::Exclusive);
-            const TwEditorSize measured = MeasureRoot(*root);
-            size->left = 0;
-            size->top = 0;
-            size->right = ReportedDimension(measured.width);
-            size->bottom = ReportedDimension(measured.height);
+    return GuardSizeEntry(
+        size, [this] { return PrepareEditor(); },
+        [](TwAudioPlugin::TwEditor& root, Vst::ViewRect& bounds) {
+            TwSyncObjectLocker locker(root.GetRootLock(), TwERWLock::Exclusive);
+            const TwEditorSize measured = MeasureRoot(root);
+            bounds.left = 0;
+            bounds.top = 0;
+            bounds.right = ReportedDimension(measured.width);
+            bounds.bottom = ReportedDimension(measured.height);
             return Vst::kResultOk;
-        },
-        Vst::kResultFalse);
+        });
 }
 
 Vst::tresult TwAudioPluginVST3Adapter::TwEditor::onSize(Vst::ViewRect* newSize) {
-    if (newSize == nullptr) {
-        return Vst::kInvalidArgument;
-    }
-    return TwGuardEntry(
-        SizeEntry,
-        [&] {
-            TwAudioPlugin::TwEditor* root = GetEditorRoot();
-            if (root == nullptr) {
-                return Vst::kResultFalse;
-            }
+    return GuardSizeEntry(
+        newSize, [this] { return GetEditorRoot(); },
+        [this](TwAudioPlugin::TwEditor& root, Vst::ViewRect& bounds) {
             // The host has resized its window already: while the control follows, its size
             // change is not passed back to the host as a new request.
             ResizingGuard guard(adapter->resizing);
-            root->SetSize(TwEditorSize{newSize->getWidth(), newSize->getHeight()});
-            root->Invalidate();
+            root.SetSize(TwEditorSize{bounds.getWidth(), bounds.getHeight()});
+            root.Invalidate();
             return Vst::kResultTrue;
-        },
-        Vst::kResultFalse);
+        });
 }
 
 Vst::tresult TwAudioPluginVST3Adapter::TwEditor::onFocus(Vst::TBool) {
@@ -289,22 +293,14 @@ Vst::tresult TwAudioPluginVST3Adapter::TwEditor::canResize() {
 }
 
 Vst::tresult TwAudioPluginVST3Adapter::TwEditor::checkSizeConstraint(Vst::ViewRect* rect) {
-    if (rect == nullptr) {
-        return Vst::kInvalidArgument;
-    }
-    return TwGuardEntry(
-        SizeEntry,
-        [&] {
-            TwAudioPlugin::TwEditor* root = GetEditorRoot();
-            if (root == nullptr) {
-                return Vst::kResultFalse;
-            }
-            const TwEditorSize minimal = root->GetMinimalSize();
-            rect->right = std::max(rect->right, rect->left + minimal.width);
-            rect->bottom = std::max(rect->bottom, rect->top + minimal.height);
+    return GuardSizeEntry(
+        rect, [this] { return GetEditorRoot(); },
+        [](TwAudioPlugin::TwEditor& root, Vst::ViewRect& bounds) {
+            const TwEditorSize minimal = root.GetMinimalSize();
+            bounds.right = std::max(bounds.right, bounds.left + minimal.width);
+            bounds.bottom = std::max(bounds.bottom, bounds.top + minimal.height);
             return Vst::kResultOk;
-        },
-        Vst::kResultFalse);
+        });
 }
 
 TwAudioPlugin* TwAudioPluginVST3Adapter::TwEditor::GetPlugin() const noexcept {

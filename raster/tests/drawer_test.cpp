@@ -109,7 +109,15 @@ TEST(TwDrawerToTwBitmapTest, ShapesRouteOnlyWhenOpaqueAndAllowed) {
         f.drawer.FillRoundRectangle(TwRect{0, 0, 10, 10}, 3, colour, c.op);
         f.drawer.PolyLine(points, colour, c.op);
         f.drawer.FillPolygon(points, colour, c.op);
-        EXPECT_EQ(f.system.shapes.size(), c.routed ? 6u : 0u) << c.name;
+        ASSERT_EQ(f.system.shapes.size(), c.routed ? 6u : 0u) << c.name;
+        // Each primitive asks for its own kind: outlines and fills are not swapped.
+        using Kind = TwSystemShapeRequest::Kind;
+        const Kind kinds[] = {Kind::Ellipse,        Kind::FilledEllipse,
+                              Kind::RoundRectangle, Kind::FilledRoundRectangle,
+                              Kind::PolyLine,       Kind::Polygon};
+        for (std::size_t i = 0; i < f.system.shapes.size(); ++i) {
+            EXPECT_EQ(f.system.shapes[i].kind, kinds[i]) << c.name << " " << i;
+        }
         // Rectangle ignores the system-drawing flag.
         f.drawer.Rectangle(0, 0, 5, 5, colour, c.op);
         const bool rectangleRouted =

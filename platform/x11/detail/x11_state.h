@@ -51,12 +51,22 @@ struct TwX11OutgoingTransfer {
     std::uint32_t lastActivity = 0;
 };
 
+// Where the pointer is, on the screen and in one window's coordinates, and the button and
+// modifier mask it reports.
+struct TwX11Pointer {
+    TwPoint screen;
+    TwPoint inWindow;
+    unsigned int mask = 0;
+};
+
 struct TwWindowSystemX11::Impl {
     Impl();
     ~Impl();
 
     // Registers the atom of a name (cached by Xlib's own table).
     Atom GetAtom(const char* name) const;
+    // The pointer relative to a window (the root for screen positions alone).
+    TwX11Pointer QueryPointer(::Window window) const;
     // GUI thread: the window object of an X window id, or null.
     TwNativeWindowX11* Find(::Window window) const;
     void Dispatch(XEvent& event);

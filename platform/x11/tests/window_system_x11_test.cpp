@@ -1,7 +1,7 @@
 // Tests of the X11 window system on a real display (a private Xvfb when DISPLAY is unset): an
 // editor window embedded into a stand-in host window, painted and read back, input events with
-// their modifiers, work dropped with its window, the clipboard between two clients, and no
-// windows left after many open/close cycles.
+// their modifiers, the pointer position, work dropped with its window, the clipboard between two
+// clients, and no windows left after many open/close cycles.
 #include "platform/x11/window_system_x11.h"
 
 #include "foundation/text/string_list.h"
@@ -362,6 +362,28 @@ TEST_F(TwWindowSystemX11Test, MouseAndKeysReachTheClientWithTheirModifiers) {
     EXPECT_EQ(client.events[2].modifiers, TwSystemEvent::Alt);
     EXPECT_EQ(client.events[3].type, TwSystemEvent::Character);
     EXPECT_EQ(client.events[3].character, u'b');
+    XDestroyWindow(host->display, parent);
+}
+
+TEST_F(TwWindowSystemX11Test, PointerPositionIsReadOnTheScreenAndInTheWindow) {
+    RecordingClient client;
+    const Window parent = host->CreateHostWindow(200, 150);
+    XMoveWindow(host->display, parent, 30, 20);
+    XSync(host->display, False);
+    auto window = CreateEmbedded(client, parent);
+    ASSERT_TRUE(PumpUntil([&] { return client.paints > 0; }));
+    ASSERT_TRUE(window->SetCursorPos(TwPoint{5, 7}));
+    int screenX = 0;
+    int screenY = 0;
+    Window child = 0;
+    XTranslateCoordinates(host->display, window->GetNativeHandle(),
+                          DefaultRootWindow(host->display), 5, 7, &screenX, &screenY, &child);
+    ASSERT_NE(screenX, 5) << "the window must sit away from the screen's origin";
+    EXPECT_EQ(window->GetClientCursorPos(), (TwPoint{5, 7}));
+    EXPECT_EQ(System().GetCursorPos(), (TwPoint{screenX, screenY}));
+    const std::uint8_t buttons =
+        TwSystemEvent::LeftButton | TwSystemEvent::MiddleButton | TwSystemEvent::RightButton;
+    EXPECT_EQ(System().GetInputState() & buttons, 0) << "no button is held";
     XDestroyWindow(host->display, parent);
 }
 

@@ -1,8 +1,11 @@
-// Tests of the key symbol translation.
+// Tests of the key symbol and state mask translation.
 #include "platform/x11/x11_keys.h"
+
+#include "windows/window_system.h"
 
 #include <gtest/gtest.h>
 
+#include <X11/X.h>
 #include <X11/keysym.h>
 
 namespace {
@@ -23,6 +26,26 @@ TEST(TwX11KeysTest, KeySymsGiveVirtualKeysAndCharacters) {
     for (const Case& c : cases) {
         EXPECT_EQ(TwVirtualKeyFromKeySym(c.keySym), c.virtualKey) << std::hex << c.keySym;
         EXPECT_EQ(TwCharacterFromKeySym(c.keySym), c.character) << std::hex << c.keySym;
+    }
+}
+
+TEST(TwX11KeysTest, StateMasksGiveModifierBits) {
+    using Event = TwSystemEvent;
+    struct Case {
+        unsigned int state;
+        std::uint8_t modifiers;
+    };
+    const Case cases[] = {
+        {0, 0},
+        {Button1Mask, Event::LeftButton},
+        {Button2Mask, Event::MiddleButton},
+        {Button3Mask, Event::RightButton},
+        {ControlMask | Mod1Mask | ShiftMask, Event::Control | Event::Alt | Event::Shift},
+        // Caps Lock, Mod4 and buttons 4 and 5 carry no modifier bit.
+        {LockMask | Mod4Mask | Button4Mask | Button5Mask, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TwModifiersFromX11State(c.state), c.modifiers) << std::hex << c.state;
     }
 }
 
