@@ -5,6 +5,7 @@
 #include "effect/tests/test_effect.h"
 #include "plugin/automation_adapter.h"
 #include "presets/configuration.h"
+#include "testing/recording_host_adapter.h"
 #include "xml/xml_item.h"
 
 #include <gtest/gtest.h>
@@ -36,21 +37,6 @@ std::string Text(const TwString& string) {
     }
     return text;
 }
-
-// A host adapter that records the automation it is sent.
-class RecordingHostAdapter final : public TwAudioPluginAdapter {
-public:
-    void SendAutomation(int index, double value) override { sent.push_back({index, value}); }
-    void GenerateMIDIEvent(int offset, const std::uint8_t* bytes) override {
-        (void)offset;
-        (void)bytes;
-    }
-    struct Sent {
-        int index;
-        double value;
-    };
-    std::vector<Sent> sent;
-};
 
 class TwAdapterConstructionTest : public ::testing::Test {
 protected:
@@ -287,12 +273,12 @@ TEST_F(TwAdapterConstructionTest, EditorVisibleReachesTheSharedBlock) {
 TEST_F(TwAdapterConstructionTest, SendAutomationReachesTheHostAdapter) {
     TwTestAdapter adapter;
     ASSERT_TRUE(adapter.Create());
-    RecordingHostAdapter host;
+    TwRecordingHostAdapter host;
     adapter.SetHostAdapter(&host);
     adapter.SendAutomation(2, 0.25);
-    ASSERT_EQ(host.sent.size(), 1u);
-    EXPECT_EQ(host.sent[0].index, 2);
-    EXPECT_EQ(host.sent[0].value, 0.25);
+    ASSERT_EQ(host.automations.size(), 1u);
+    EXPECT_EQ(host.automations[0].index, 2);
+    EXPECT_EQ(host.automations[0].value, 0.25);
     adapter.SetHostAdapter(nullptr);
 }
 
@@ -313,10 +299,10 @@ TEST_F(TwAdapterConstructionTest, PresetSaveNeedsAConfirmedNameAndLoadTellsTheHo
     EXPECT_TRUE(adapter.SavePresetSettings(preset, 0, nullptr, false));
     TwSetEnterPresetNameHook(nullptr);
 
-    RecordingHostAdapter host;
+    TwRecordingHostAdapter host;
     adapter.SetHostAdapter(&host);
     EXPECT_TRUE(adapter.LoadPresetSettings(preset));
-    EXPECT_EQ(static_cast<int>(host.sent.size()), adapter.GetParameterCount());
+    EXPECT_EQ(static_cast<int>(host.automations.size()), adapter.GetParameterCount());
     adapter.SetHostAdapter(nullptr);
 }
 

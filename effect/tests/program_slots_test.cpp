@@ -3,28 +3,13 @@
 #include "effect/adapter/program_slots.h"
 
 #include "effect/tests/test_effect.h"
-#include "plugin/audio_plugin_adapter.h"
+#include "testing/recording_host_adapter.h"
 #include "xml/store_context.h"
 #include "xml/xml_item.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// Counts what reaches the host.
-class CountingHostAdapter final : public TwAudioPluginAdapter {
-public:
-    void SendAutomation(int index, double value) override {
-        (void)index;
-        (void)value;
-        ++automations;
-    }
-    void GenerateMIDIEvent(int offset, const std::uint8_t* bytes) override {
-        (void)offset;
-        (void)bytes;
-    }
-    int automations = 0;
-};
 
 class TwProgramSlotsTest : public ::testing::Test {
 protected:
@@ -46,7 +31,7 @@ protected:
     TwTestDataFolder folder;
     TwTestAdapter plugin;
     TwTestEffect* effect = nullptr;
-    CountingHostAdapter host;
+    TwRecordingHostAdapter host;
 };
 
 TEST_F(TwProgramSlotsTest, SwitchingKeepsEachSlotsEdits) {
@@ -55,7 +40,7 @@ TEST_F(TwProgramSlotsTest, SwitchingKeepsEachSlotsEdits) {
     EXPECT_EQ(plugin.currentProgramSlot, 1);
     EXPECT_EQ(plugin.previousProgramSlot, 0);
     EXPECT_EQ(Gain(), 0.0); // B holds the initial state
-    EXPECT_GT(host.automations, 0);
+    EXPECT_FALSE(host.automations.empty());
 
     Gain() = 12.0;
     Steps() = 9;
@@ -78,7 +63,7 @@ TEST_F(TwProgramSlotsTest, SelectingTheCurrentOrAnInvalidSlotChangesNothing) {
         TwSelectProgramSlot(plugin, slot);
         EXPECT_EQ(plugin.currentProgramSlot, 0);
         EXPECT_EQ(Gain(), 5.0);
-        EXPECT_EQ(host.automations, 0);
+        EXPECT_TRUE(host.automations.empty());
         EXPECT_EQ(plugin.programSlots[0].GetAttribute("parametergain"), slotA);
     }
     // A requested index that went bad on its own (a stray control value) is refused too.
@@ -86,7 +71,7 @@ TEST_F(TwProgramSlotsTest, SelectingTheCurrentOrAnInvalidSlotChangesNothing) {
     plugin.OnChangePreset();
     EXPECT_EQ(plugin.currentProgramSlot, 0);
     EXPECT_EQ(plugin.requestedProgramSlot, 0);
-    EXPECT_EQ(host.automations, 0);
+    EXPECT_TRUE(host.automations.empty());
 }
 
 TEST_F(TwProgramSlotsTest, ABButtonTogglesWithThePreviousSlot) {

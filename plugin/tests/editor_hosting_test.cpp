@@ -9,6 +9,7 @@
 #include "testing/editor_root_double.h"
 
 #include "testing/open_audio_plugin.h"
+#include "testing/recording_host_adapter.h"
 
 #include <gtest/gtest.h>
 
@@ -64,19 +65,6 @@ public:
     int contentsFailure = 0; // 1: TwException, 2: another exception
     int updates = 0;
     TwEditorSize minimalSize;
-};
-
-// A host adapter that records size requests and agrees when told to.
-class SizeHost final : public TwAudioPluginAdapter {
-public:
-    void SendAutomation(int, double) override {}
-    void GenerateMIDIEvent(int, const std::uint8_t*) override {}
-    bool ChangeEditorSize(const TwEditorSize* size) override {
-        requests.push_back(*size);
-        return agree;
-    }
-    std::vector<TwEditorSize> requests;
-    bool agree = false;
 };
 
 int reports = 0;
@@ -225,23 +213,24 @@ TEST_F(TwEditorHostingTest, TimerRunsTheGuiUpdateOnlyWhileVisible) {
 
 TEST_F(TwEditorHostingTest, SizeChangesGoToTheHost) {
     EditorPlugin plugin;
-    SizeHost host;
+    TwRecordingHostAdapter host;
+    host.acceptSize = false;
     plugin.SetHostAdapter(&host);
     ASSERT_TRUE(plugin.CreateEditor());
     TwAudioPlugin::TwEditor& editor = *plugin.GetEditor();
 
     // The control's own size change asks the host.
     editor.SetSize(TwEditorSize{400, 300});
-    ASSERT_EQ(host.requests.size(), 1u);
-    EXPECT_EQ(host.requests[0].width, 400);
+    ASSERT_EQ(host.requestedSizes.size(), 1u);
+    EXPECT_EQ(host.requestedSizes[0].width, 400);
 
     // ResizeEditor resizes the control only when the host agrees, and asks it once.
-    host.requests.clear();
+    host.requestedSizes.clear();
     EXPECT_FALSE(plugin.ResizeEditor(TwEditorSize{500, 350}));
     EXPECT_EQ(editor.GetSize().width, 400);
-    host.agree = true;
+    host.acceptSize = true;
     EXPECT_TRUE(plugin.ResizeEditor(TwEditorSize{500, 350}));
-    EXPECT_EQ(host.requests.size(), 2u);
+    EXPECT_EQ(host.requestedSizes.size(), 2u);
     EXPECT_EQ(editor.GetSize().width, 500);
     EXPECT_EQ(editor.GetSize().height, 350);
 

@@ -3,6 +3,7 @@
 #include "plugin/tests/recording_plugin.h"
 
 #include "testing/open_audio_plugin.h"
+#include "testing/recording_host_adapter.h"
 
 #include <gtest/gtest.h>
 

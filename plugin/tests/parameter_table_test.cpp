@@ -11,12 +11,12 @@
 #include "plugin/tests/recording_plugin.h"
 
 #include "testing/open_audio_plugin.h"
+#include "testing/recording_host_adapter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -186,17 +186,6 @@ TEST(TwParameterTableTest, EditorUpdatesAreQueuedOnlyWhileAnEditorExists) {
     EXPECT_EQ(f.plugin.GetQueuedEditorUpdateCount(), 1);
 }
 
-// A host adapter that records what the plug-in sends to the host.
-class RecordingHostAdapter final : public TwAudioPluginAdapter {
-public:
-    void SendAutomation(int index, double value) override { sent.push_back({index, value}); }
-    void GenerateMIDIEvent(int offset, const std::uint8_t* bytes) override {
-        (void)offset;
-        (void)bytes;
-    }
-    std::vector<std::pair<int, double>> sent;
-};
-
 // An object editor offering its change event.
 class ObjectEditor : public TwObject, public TwParameterControlLink {
 public:
@@ -210,17 +199,17 @@ TEST(TwParameterTableTest, ObjectEditorChangesSendEveryValueOfTheSpecial) {
     TwObject* editorSlot = &editor;
     f.specials[2].editorSlot = &editorSlot;
     f.Build();
-    RecordingHostAdapter host;
+    TwRecordingHostAdapter host;
     f.plugin.SetHostAdapter(&host);
     TwAudioPlugin::AutomationAdapter* envelope = f.plugin.GetAutomationAdapter(6);
     envelope->ConnectEvents();
     f.adsr.sustain = 0.25; // changed in the editor
     editor.changed.Fire(TwOnNotifyParams{});
-    ASSERT_EQ(host.sent.size(), 11u);
-    EXPECT_EQ(host.sent[0].first, 9);
-    EXPECT_EQ(host.sent[5].first, 14);
-    EXPECT_DOUBLE_EQ(host.sent[5].second, 0.25);
-    EXPECT_EQ(host.sent[10].first, 19);
+    ASSERT_EQ(host.automations.size(), 11u);
+    EXPECT_EQ(host.automations[0].index, 9);
+    EXPECT_EQ(host.automations[5].index, 14);
+    EXPECT_DOUBLE_EQ(host.automations[5].value, 0.25);
+    EXPECT_EQ(host.automations[10].index, 19);
     f.plugin.SetHostAdapter(nullptr);
 }
 

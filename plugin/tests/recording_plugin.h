@@ -1,5 +1,5 @@
 // Test doubles for the plug-in object: a plug-in that records the sub-blocks it is given, a
-// smoothed test parameter, a host adapter that records its calls, and an allocation counter.
+// smoothed test parameter and an allocation counter.
 #pragma once
 
 #include "testing/allocation_counter.h"
@@ -124,32 +124,4 @@ public:
     int processCalls = 0;
     TwRecordedSubBlock records[MaxRecords];
     int recordCount = 0;
-};
-
-// A host adapter that records what the plug-in tells it.
-class TwRecordingHostAdapter final : public TwAudioPluginAdapter {
-public:
-    struct Automation {
-        int index;
-        double value;
-    };
-    void SendAutomation(int index, double value) override { automations.push_back({index, value}); }
-    void SendBypassAutomation(bool bypassed) override { bypassSent.push_back(bypassed); }
-    void GenerateMIDIEvent(int offset, const std::uint8_t* bytes) override {
-        midiOffsets.push_back(offset);
-        midiBytes.push_back({bytes[0], bytes[1], bytes[2], bytes[3]});
-    }
-    void UpdateLatency() override { ++latencyUpdates; }
-    bool ChangeEditorSize(const TwEditorSize* size) override {
-        requestedSizes.push_back(*size);
-        return acceptSize;
-    }
-
-    std::vector<Automation> automations;
-    std::vector<bool> bypassSent;
-    std::vector<int> midiOffsets;
-    std::vector<std::vector<std::uint8_t>> midiBytes;
-    int latencyUpdates = 0;
-    std::vector<TwEditorSize> requestedSizes;
-    bool acceptSize = true;
 };
