@@ -3,8 +3,8 @@
 #include "effect/adapter/deliverables.h"
 #include "effect/adapter/state_document.h"
 #include "effect/adapter/tarvelwork_audio_effect_plugin.h"
-#include "effect/tests/test_effect.h"
 #include "plugins/equalizer/equalizer_audio_effect_plugin.h"
+#include "testing/test_data_folder.h"
 
 #include <cmath>
 #include <cstddef>

@@ -3,6 +3,7 @@
 #include "effect/adapter/state_document.h"
 #include "effect/tests/test_effect.h"
 #include "streams/memory_stream.h"
+#include "testing/test_data_folder.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,6 +6,7 @@
 #include "plugin/automation_adapter.h"
 #include "presets/configuration.h"
 #include "testing/recording_host_adapter.h"
+#include "testing/test_data_folder.h"
 #include "xml/xml_item.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // Tests of the effect adapter's MIDI: note controllers, controller, pressure and pitch-bend
 // assignments with channel matching, the held-note count and the notifications to the GUI thread.
 #include "effect/tests/test_effect.h"
+#include "testing/test_data_folder.h"
 
 #include "effect/adapter/adapter_midi.h"
 #include "effect/adapter/midi_controller.h"

@@ -2,6 +2,7 @@
 // gain-reduction reset, host synchronisation, deferred effect updates, random settings, the
 // deferred program change and the absence of allocation on the audio path.
 #include "effect/tests/test_effect.h"
+#include "testing/test_data_folder.h"
 
 #include "effect/adapter/audio_effect_plugin_adapter.h"
 #include "effect/adapter/multi_parameter.h"

@@ -4,6 +4,7 @@
 
 #include "effect/tests/test_effect.h"
 #include "presets/configuration.h"
+#include "testing/test_data_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include "effect/tests/test_effect.h"
 #include "foundation/string/conversion.h"
 #include "plugin/automation_adapter.h"
+#include "testing/test_data_folder.h"
 #include "xml/store_context.h"
 #include "xml/xml_item.h"
 

@@ -4,6 +4,7 @@
 #include "effect/adapter/state_document.h"
 
 #include "effect/tests/test_effect.h"
+#include "testing/test_data_folder.h"
 #include "xml/store_context.h"
 #include "xml/xml_item.h"
 

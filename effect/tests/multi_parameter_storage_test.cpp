@@ -10,6 +10,7 @@
 #include "streams/clipboard.h"
 #include "testing/memory_clipboard.h"
 #include "testing/string_text.h"
+#include "testing/test_data_folder.h"
 #include "xml/store_context.h"
 #include "xml/xml_item.h"
 

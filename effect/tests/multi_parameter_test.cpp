@@ -4,6 +4,7 @@
 
 #include "effect/tests/test_effect.h"
 #include "plugin/automation_adapter_kinds.h"
+#include "testing/test_data_folder.h"
 #include "xml/values/physical.h"
 
 #include "testing/allocation_counter.h"

@@ -4,6 +4,7 @@
 
 #include "effect/tests/test_effect.h"
 #include "testing/recording_host_adapter.h"
+#include "testing/test_data_folder.h"
 #include "xml/store_context.h"
 #include "xml/xml_item.h"
 

@@ -5,6 +5,7 @@
 #include "effect/adapter/active_presets.h"
 #include "effect/tests/test_effect.h"
 #include "streams/memory_stream.h"
+#include "testing/test_data_folder.h"
 #include "xml/store_context.h"
 #include "xml/xml_item.h"
 
@@ -280,7 +281,7 @@ TEST_F(TwStateDocumentTest, LoadActivePresetTakesTheCurrentEntry) {
 }
 
 TEST_F(TwStateDocumentTest, ActivePresetsFileIsRead) {
-    const std::string path = folder.path + "/list.active";
+    const std::string path = folder.GetPath() + "/list.active";
     {
         std::ofstream file(path);
         file << "<ActivePresets><preset Name=\"Warm\">" << ToHex(ReadDataFile("state_current.xml"))
@@ -326,7 +327,7 @@ TEST_F(TwStateDocumentTest, LoadingWhileBlocksRunKeepsEveryBlockWhole) {
 
 TEST(TwActivePresetCreationTest, CreationLoadsTheFirstEntryWhenNoDefaultsExist) {
     TwTestDataFolder folder;
-    const std::string share = folder.path + "/.local/share";
+    const std::string share = folder.GetPath() + "/.local/share";
     std::filesystem::create_directories(share);
     {
         std::ofstream file(share + "/TwTestEffectpresets.active");

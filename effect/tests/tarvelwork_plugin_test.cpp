@@ -5,6 +5,7 @@
 #include "effect/tests/test_effect.h"
 #include "foundation/string/conversion.h"
 #include "streams/memory_stream.h"
+#include "testing/test_data_folder.h"
 #include "xml/store_context.h"
 
 #include <gtest/gtest.h>
@@ -208,7 +209,7 @@ std::string& StyleFolder() {
 class TwTarvelworkStyleTest : public TwTarvelworkPluginTest {
 protected:
     void SetUp() override {
-        StyleFolder() = folder.path;
+        StyleFolder() = folder.GetPath();
         TwAudioPluginModuleAccess access;
         access.getDataFolder = [] { return TwString(StyleFolder().c_str()); };
         TwSetAudioPluginModuleAccess(access);
@@ -216,7 +217,7 @@ protected:
     void TearDown() override { TwSetAudioPluginModuleAccess(TwAudioPluginModuleAccess()); }
 
     void WriteStyleFile(const std::string& contents) {
-        std::ofstream(folder.path + "/Style.cfg") << contents;
+        std::ofstream(folder.GetPath() + "/Style.cfg") << contents;
     }
     static void ExpectDefaults(const TwXMLItem& item) {
         EXPECT_EQ(item.name, TwString("Style"));

@@ -1,6 +1,6 @@
 // A small test effect for the effect adapter's tests: a gain effect with one float, one integer,
 // one enumeration and one switch parameter (plus a "Dry/wet" float), its interface function, and
-// a fresh temporary data folder for the plug-in's files.
+// an adapter around it.
 #pragma once
 
 #include "effect/adapter/audio_effect_plugin_adapter.h"
@@ -11,10 +11,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <unistd.h>
 
 // Gain (float -24..24 dB, default 0), Steps (integer 0..10, default 3), Shape (enumeration
 // "Soft", "Hard", "Fold", default "Hard"), Active (switch, default on), Dry/wet (float 0..100,
@@ -119,59 +115,6 @@ public:
 inline std::intptr_t TwTestEffectInterface(void* effect, int code, TwHostMessage* message) {
     return TwPluginInterface<TwTestEffect>(effect, code, message);
 }
-
-// Points HOME and the XDG variables at a fresh temporary folder for the scope, so that the plug-in
-// configuration, presets and defaults never touch the real home; removes the folder afterwards.
-class TwTestDataFolder {
-public:
-    TwTestDataFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tw_effect_test_XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) {
-            path = pattern;
-        }
-        Save("HOME", savedHome);
-        Save("XDG_DATA_HOME", savedData);
-        Save("XDG_CONFIG_HOME", savedConfig);
-        setenv("HOME", path.c_str(), 1);
-        setenv("XDG_DATA_HOME", (path + "/.local/share").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (path + "/.config").c_str(), 1);
-    }
-    ~TwTestDataFolder() {
-        Restore("HOME", savedHome);
-        Restore("XDG_DATA_HOME", savedData);
-        Restore("XDG_CONFIG_HOME", savedConfig);
-        std::error_code ignored;
-        if (!path.empty()) {
-            std::filesystem::remove_all(path, ignored);
-        }
-    }
-    TwTestDataFolder(const TwTestDataFolder&) = delete;
-    TwTestDataFolder& operator=(const TwTestDataFolder&) = delete;
-
-    std::string path;
-
-private:
-    struct Saved {
-        bool present = false;
-        std::string value;
-    };
-    static void Save(const char* variable, Saved& saved) {
-        const char* value = std::getenv(variable);
-        saved.present = value != nullptr;
-        saved.value = value != nullptr ? value : "";
-    }
-    static void Restore(const char* variable, const Saved& saved) {
-        if (saved.present) {
-            setenv(variable, saved.value.c_str(), 1);
-        } else {
-            unsetenv(variable);
-        }
-    }
-    Saved savedHome;
-    Saved savedData;
-    Saved savedConfig;
-};
 
 // An adapter of the given build created around the test effect (the creation step run), the
 // way the maker's subclass creates it.

@@ -5,10 +5,10 @@
 
 #include "effect/adapter/deliverables.h"
 #include "effect/adapter/tarvelwork_audio_effect_plugin.h"
-#include "effect/tests/test_effect.h"
 #include "presets/configuration.h"
 #include "testing/allocation_counter.h"
 #include "testing/string_text.h"
+#include "testing/test_data_folder.h"
 #include "xml/store_context.h"
 #include "xml/xml_item.h"
 
