@@ -6,6 +6,7 @@
 #include "plugin/automation_adapter.h"
 #include "presets/configuration.h"
 #include "testing/recording_host_adapter.h"
+#include "testing/string_text.h"
 #include "testing/test_data_folder.h"
 #include "xml/xml_item.h"
 
@@ -17,27 +18,6 @@
 namespace {
 
 using Adapter = TwTestAdapter;
-
-std::vector<std::string> Names(const TwStringList& list) {
-    std::vector<std::string> names;
-    for (int i = 0; i < list.Count(); ++i) {
-        std::string text;
-        const TwString& name = list[i];
-        for (int u = 0; u < name.GetLength(); ++u) {
-            text.push_back(static_cast<char>(name[u]));
-        }
-        names.push_back(text);
-    }
-    return names;
-}
-
-std::string Text(const TwString& string) {
-    std::string text;
-    for (int u = 0; u < string.GetLength(); ++u) {
-        text.push_back(static_cast<char>(string[u]));
-    }
-    return text;
-}
 
 class TwAdapterConstructionTest : public ::testing::Test {
 protected:
@@ -124,8 +104,8 @@ TEST_P(TwAdapterChannelNamingTest, NamesChannels) {
     StoreSurroundSetting(expected.surround);
     Adapter adapter;
     adapter.NameChannels(expected.busCount);
-    EXPECT_EQ(Names(adapter.inputChannelNames), expected.inputs);
-    EXPECT_EQ(Names(adapter.outputChannelNames), expected.outputs);
+    EXPECT_EQ(Utf8List(adapter.inputChannelNames), expected.inputs);
+    EXPECT_EQ(Utf8List(adapter.outputChannelNames), expected.outputs);
     EXPECT_EQ(adapter.channelsPerBus, expected.channelsPerBus);
 }
 
@@ -161,10 +141,10 @@ TEST(TwAdapterNamesTest, ValueEnumerationNames) {
     EXPECT_EQ(Adapter::ParseMultiParameterModeName(""), 0);
     EXPECT_EQ(Adapter::ParseMultiParameterModeName("Trigger"), 2);
     EXPECT_EQ(Adapter::ParseMultiParameterValueModeName("By first parameter"), 1);
-    EXPECT_EQ(Text(Adapter::GetRangeModeName(0)), "Up and down");
-    EXPECT_EQ(Text(Adapter::GetRangeModeName(3)), "Down only");
-    EXPECT_EQ(Text(Adapter::GetMultiParameterModeName(1)), "Switch");
-    EXPECT_EQ(Text(Adapter::GetMultiParameterValueModeName(0)), "Percents");
+    EXPECT_EQ(Utf8(Adapter::GetRangeModeName(0)), "Up and down");
+    EXPECT_EQ(Utf8(Adapter::GetRangeModeName(3)), "Down only");
+    EXPECT_EQ(Utf8(Adapter::GetMultiParameterModeName(1)), "Switch");
+    EXPECT_EQ(Utf8(Adapter::GetMultiParameterValueModeName(0)), "Percents");
     // Every name reads back as its own index.
     for (int i = 0; i < Adapter::RangeModeCount; ++i) {
         EXPECT_EQ(Adapter::ParseRangeModeName(Adapter::GetRangeModeName(i)), i);
@@ -184,11 +164,11 @@ TEST(TwAdapterNamesTest, OnlyStoredChannelModeNamesReadBack) {
 }
 
 TEST(TwAdapterNamesTest, ChannelModeHelpTextUsesTheMenuName) {
-    EXPECT_EQ(Text(Adapter::GetChannelModeHelpText(3)), "<p><b>Mid</b><p>Processes mono content.");
-    EXPECT_EQ(Text(Adapter::GetChannelModeHelpText(7)),
+    EXPECT_EQ(Utf8(Adapter::GetChannelModeHelpText(3)), "<p><b>Mid</b><p>Processes mono content.");
+    EXPECT_EQ(Utf8(Adapter::GetChannelModeHelpText(7)),
               "<p><b>Surround</b><p>Surround processing of up to 8 channels.");
     // An unknown mode reads as mode 0 instead of indexing past the table.
-    EXPECT_EQ(Text(Adapter::GetChannelModeHelpText(9)),
+    EXPECT_EQ(Utf8(Adapter::GetChannelModeHelpText(9)),
               "<p><b>Left + Right</b><p>Default setting for stereo (or mono) processing.");
 }
 
@@ -201,10 +181,10 @@ TEST_F(TwAdapterConstructionTest, CreationBuildsEffectChannelsAndParameters) {
         ASSERT_TRUE(adapter.Create());
         ASSERT_NE(adapter.GetTestEffect(), nullptr);
         EXPECT_EQ(TwTestEffect::LiveCount(), liveBefore + 1);
-        EXPECT_EQ(Text(adapter.name), "TwTestEffect");
-        EXPECT_EQ(Text(adapter.vendor), "Tarvelwork");
-        EXPECT_EQ(Text(adapter.GetProductName()), "Tarvelwork TwTestEffect");
-        EXPECT_EQ(Names(adapter.inputChannelNames), (std::vector<std::string>{"In L", "In R"}));
+        EXPECT_EQ(Utf8(adapter.name), "TwTestEffect");
+        EXPECT_EQ(Utf8(adapter.vendor), "Tarvelwork");
+        EXPECT_EQ(Utf8(adapter.GetProductName()), "Tarvelwork TwTestEffect");
+        EXPECT_EQ(Utf8List(adapter.inputChannelNames), (std::vector<std::string>{"In L", "In R"}));
         EXPECT_TRUE(adapter.effectReportsGainReduction);
         EXPECT_FALSE(adapter.hostSyncWanted);
         EXPECT_EQ(adapter.effectMaximumBlockLength, 64);
@@ -364,7 +344,7 @@ TEST_F(TwAdapterConstructionTest, ChannelModeCaptionFollowsTheModeOnlyWhenItDiff
     EXPECT_EQ(shell.relayouts, 0);
     adapter.SetChannelMode(TwChannelModeMidSide);
     adapter.UpdateChannelModeCaption();
-    EXPECT_EQ(Text(shell.caption), "M+S");
+    EXPECT_EQ(Utf8(shell.caption), "M+S");
     EXPECT_EQ(shell.relayouts, 1);
     // Without an editor control nothing is repainted.
     adapter.RefreshEditor();

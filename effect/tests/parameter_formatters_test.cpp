@@ -2,17 +2,14 @@
 // frequency, log-frequency, degree and decibel records, and the "Disabled" override.
 #include "effect/adapter/parameter_formatters.h"
 
+#include "testing/string_text.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
 namespace {
-
-std::string Utf8(const TwString& text) {
-    const TwCharBuffer bytes = text.ToUTF8(false);
-    return std::string(bytes.GetChars(), static_cast<std::size_t>(bytes.GetSize()));
-}
 
 TwParameterDescription Record(double min, double max, double value,
                               TwParameterDescription::Formatter formatter) {

@@ -8,6 +8,7 @@
 #include "xml/xml_item.h"
 
 #include "testing/open_audio_plugin.h"
+#include "testing/string_text.h"
 
 #include <gtest/gtest.h>
 
@@ -52,12 +53,6 @@ public:
     TwString loadedLevel;
 };
 
-std::string Text(const TwString& text) {
-    const TwCharBuffer buffer = text.ToUTF8(false);
-    return std::string(static_cast<const char*>(buffer.GetData()),
-                       static_cast<std::size_t>(buffer.GetSize()));
-}
-
 // Points the module's data folder at a fresh temporary folder for one test.
 class TwAudioPluginDefaultsTest : public ::testing::Test {
 protected:
@@ -88,7 +83,7 @@ protected:
 
 TEST(TwAudioPluginTest, ConstructionDefaults) {
     TwOpenAudioPlugin plugin;
-    EXPECT_EQ(Text(plugin.vendor), "Tarvelwork");
+    EXPECT_EQ(Utf8(plugin.vendor), "Tarvelwork");
     EXPECT_TRUE(plugin.name.IsEmpty());
     EXPECT_EQ(plugin.GetParameterCount(), 0);
     EXPECT_EQ(plugin.channelsPerBus, 2);
@@ -119,14 +114,14 @@ TEST(TwAudioPluginTest, FlatIndexesReachTheRightAdapterAndSubIndex) {
     EXPECT_DOUBLE_EQ(plugin.GetParameter(2), 0.3);
     EXPECT_EQ(plugin.GetParameterType(1), 2);
 
-    EXPECT_EQ(Text(plugin.GetParameterName(0)), "Gain");
-    EXPECT_EQ(Text(plugin.GetParameterName(2)), "Band 1 Q");
-    EXPECT_EQ(Text(plugin.GetParameterShortName(2)), "Band 1 Q");
-    EXPECT_EQ(Text(plugin.GetParameterNameWithoutSection(2)), "Q");
-    EXPECT_EQ(Text(plugin.GetParameterSection(1)), "Band 1");
-    EXPECT_EQ(Text(plugin.GetParameterID(1)), "Band 1 Frequency");
-    EXPECT_EQ(Text(plugin.GetParameterName(3)), "MultiParameter 1 Depth");
-    EXPECT_EQ(Text(plugin.GetParameterID(3)), "MultiParameter 1 Depth");
+    EXPECT_EQ(Utf8(plugin.GetParameterName(0)), "Gain");
+    EXPECT_EQ(Utf8(plugin.GetParameterName(2)), "Band 1 Q");
+    EXPECT_EQ(Utf8(plugin.GetParameterShortName(2)), "Band 1 Q");
+    EXPECT_EQ(Utf8(plugin.GetParameterNameWithoutSection(2)), "Q");
+    EXPECT_EQ(Utf8(plugin.GetParameterSection(1)), "Band 1");
+    EXPECT_EQ(Utf8(plugin.GetParameterID(1)), "Band 1 Frequency");
+    EXPECT_EQ(Utf8(plugin.GetParameterName(3)), "MultiParameter 1 Depth");
+    EXPECT_EQ(Utf8(plugin.GetParameterID(3)), "MultiParameter 1 Depth");
 }
 
 TEST(TwAudioPluginTest, HostValuesAreClampedAndNaNIgnored) {
@@ -170,7 +165,7 @@ TEST(TwAudioPluginTest, TemporaryAdaptersAreHiddenAndRemoved) {
     EXPECT_EQ(plugin.totalValueCount, 5);
     EXPECT_EQ(plugin.GetParameterCount(), 4);
     EXPECT_EQ(plugin.smoothedEntries.Count(), 1);
-    EXPECT_EQ(Text(plugin.GetParameterName(4)), "Extra");
+    EXPECT_EQ(Utf8(plugin.GetParameterName(4)), "Extra");
     plugin.DestroyTemporaryAutomationAdapters();
     EXPECT_EQ(plugin.GetAutomationAdapterCount(), 3);
     EXPECT_EQ(plugin.totalValueCount, 4);
@@ -189,8 +184,8 @@ TEST_F(TwAudioPluginDefaultsTest, DefaultEditorSizeRoundTripsAndReadsSemicolons)
 
     TwXMLItem configuration;
     configuration.LoadFromFile((folder / "GlobalConfiguration.xml").string().c_str());
-    EXPECT_EQ(Text(configuration.name), "Configuration");
-    EXPECT_EQ(Text(configuration.GetAttribute("DefaultSizeTwEqualizer")), "640.000000,480.000000");
+    EXPECT_EQ(Utf8(configuration.name), "Configuration");
+    EXPECT_EQ(Utf8(configuration.GetAttribute("DefaultSizeTwEqualizer")), "640.000000,480.000000");
 
     WriteConfiguration("<Configuration DefaultSizeTwEqualizer=\"700;350\"/>");
     EXPECT_EQ(plugin.GetDefaultEditorSize().width, 700);
@@ -223,7 +218,7 @@ TEST_F(TwAudioPluginDefaultsTest, DefaultSettingsAreStoredAndLoadedThroughStore)
     plugin.SetEditorMode(TwEditorModeKnobs); // other attributes stay beside the settings
     ParameterPlugin other;
     EXPECT_TRUE(other.LoadDefaultSettings());
-    EXPECT_EQ(Text(other.loadedLevel), "0.750000");
+    EXPECT_EQ(Utf8(other.loadedLevel), "0.750000");
     EXPECT_EQ(other.GetEditorMode(), 1);
 }
 
@@ -236,15 +231,15 @@ TEST_F(TwAudioPluginDefaultsTest, DefaultSettingsAreStoredAsCompressedHexadecima
     ASSERT_NE(defaults, nullptr);
     EXPECT_EQ(defaults->GetAttributeCount(), 0);
     EXPECT_EQ(defaults->GetSubItemCount(), 0);
-    const std::string text = Text(defaults->text);
+    const std::string text = Utf8(defaults->text);
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.find_first_not_of("0123456789ABCDEF"), std::string::npos) << text;
     TwMemoryStream bytes;
     defaults->ReadTextAsData(bytes, true); // deflated
     TwXMLItem settings;
     settings.Load(bytes);
-    EXPECT_EQ(Text(settings.name), "Settings");
-    EXPECT_EQ(Text(settings.GetAttribute("level")), "0.750000");
+    EXPECT_EQ(Utf8(settings.name), "Settings");
+    EXPECT_EQ(Utf8(settings.GetAttribute("level")), "0.750000");
 }
 
 // "DefaultSettings" as the configuration files keep it, as earlier versions wrote it, and broken.
@@ -253,7 +248,7 @@ TEST_F(TwAudioPluginDefaultsTest, DefaultSettingsReadInEachStoredForm) {
     settings.SetAttribute("level", TwString("0.5"));
     TwXMLItem configuration("Configuration");
     configuration.GetOrAddSubItem("DefaultSettings")->StoreItemAsText(settings, true);
-    const std::string hexadecimal = Text(configuration.FindSubItem("DefaultSettings")->text);
+    const std::string hexadecimal = Utf8(configuration.FindSubItem("DefaultSettings")->text);
     struct Case {
         const char* form;
         std::string file;
@@ -275,7 +270,7 @@ TEST_F(TwAudioPluginDefaultsTest, DefaultSettingsReadInEachStoredForm) {
         WriteConfiguration(row.file);
         ParameterPlugin plugin;
         EXPECT_EQ(plugin.LoadDefaultSettings(), row.loads);
-        EXPECT_EQ(Text(plugin.loadedLevel), row.level);
+        EXPECT_EQ(Utf8(plugin.loadedLevel), row.level);
     }
 }
 
@@ -307,13 +302,13 @@ TEST_F(TwAudioPluginDefaultsTest, PresetsFileReplacesThePresetList) {
     std::ofstream(path) << "<presets><preset name=\"A\"/><other/><preset name=\"B\"/></presets>";
     EXPECT_TRUE(plugin.LoadPresetsFile(path.c_str()));
     ASSERT_EQ(plugin.GetPresetList().Count(), 2);
-    EXPECT_EQ(Text(plugin.GetPresetList()[1]->GetAttribute("name")), "B");
+    EXPECT_EQ(Utf8(plugin.GetPresetList()[1]->GetAttribute("name")), "B");
     for (const char* damaged : {"<presets><preset", "<presets><preset name=\"C\"/>", ""}) {
         SCOPED_TRACE(damaged);
         std::ofstream(path) << damaged;
         EXPECT_FALSE(plugin.LoadPresetsFile(path.c_str())); // the list stays
         ASSERT_EQ(plugin.GetPresetList().Count(), 2);
-        EXPECT_EQ(Text(plugin.GetPresetList()[0]->GetAttribute("name")), "A");
+        EXPECT_EQ(Utf8(plugin.GetPresetList()[0]->GetAttribute("name")), "A");
     }
 }
 
@@ -388,7 +383,7 @@ TEST(TwAudioPluginTest, FactoryPresetsComeFromTheModuleResources) {
     {
         TwOpenAudioPlugin plugin;
         ASSERT_EQ(plugin.GetPresetList().Count(), 2);
-        EXPECT_EQ(Text(plugin.GetPresetList()[0]->GetAttribute("name")), "Warm");
+        EXPECT_EQ(Utf8(plugin.GetPresetList()[0]->GetAttribute("name")), "Warm");
     }
     LoadPresetsLibrary(library, "<presets><preset"); // damaged: no presets, no failure
     {

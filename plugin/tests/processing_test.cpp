@@ -5,6 +5,7 @@
 #include "dsp/resampler.h"
 #include "foundation/core/report.h"
 #include "foundation/cpu/cpu_features.h"
+#include "testing/string_text.h"
 
 #include <gtest/gtest.h>
 
@@ -615,8 +616,7 @@ namespace {
 
 std::vector<std::string> reports;
 void RecordReport(const TwString& text) {
-    const TwCharBuffer buffer = text.ToUTF8(false);
-    reports.emplace_back(buffer.GetChars(), static_cast<std::size_t>(buffer.GetSize()));
+    reports.push_back(Utf8(text));
 }
 
 } // namespace

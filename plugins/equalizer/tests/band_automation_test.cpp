@@ -48,10 +48,6 @@ struct BoundEqualizer {
     }
 };
 
-std::string Text(const TwString& text) {
-    return Utf8(text);
-}
-
 TEST(TwBandAutomationTest, NamesSectionsAndSmoothing) {
     TwEqualizerProcessorPlugin eq;
     TwEqualizerBandAutomation& bands = eq.GetAutomationAdapter();
@@ -59,16 +55,16 @@ TEST(TwBandAutomationTest, NamesSectionsAndSmoothing) {
     const char* names[] = {"Enable 1",    "Frequency 1",          "Gain 1", "Q 1", "Type 1",
                            "Harmonics 1", "Harmonics semitones 1"};
     for (int kind = 0; kind < 7; ++kind) {
-        EXPECT_EQ(Text(bands.GetName(kind)), names[kind]);
+        EXPECT_EQ(Utf8(bands.GetName(kind)), names[kind]);
         EXPECT_EQ(bands.IsSmoothed(kind + 35), kind != 0 && kind != 4) << kind;
     }
-    EXPECT_EQ(Text(bands.GetName(41)), "Harmonics semitones 6");
-    EXPECT_EQ(Text(bands.GetName(21)), "Enable 4");
-    EXPECT_EQ(Text(bands.GetSection(22)), "Equalizer band 4");
-    EXPECT_EQ(Text(bands.GetID(23)), "Gain 4");
+    EXPECT_EQ(Utf8(bands.GetName(41)), "Harmonics semitones 6");
+    EXPECT_EQ(Utf8(bands.GetName(21)), "Enable 4");
+    EXPECT_EQ(Utf8(bands.GetSection(22)), "Equalizer band 4");
+    EXPECT_EQ(Utf8(bands.GetID(23)), "Gain 4");
     bands.SetBaseSection("Bands");
-    EXPECT_EQ(Text(bands.GetSection(0)), "Bands - Equalizer band 1");
-    EXPECT_EQ(Text(bands.GetID(23)), "Bands Gain 4");
+    EXPECT_EQ(Utf8(bands.GetSection(0)), "Bands - Equalizer band 1");
+    EXPECT_EQ(Utf8(bands.GetID(23)), "Bands Gain 4");
 }
 
 // One kind: a normalised value, the field it sets and the text of that value.
@@ -127,11 +123,11 @@ TEST(TwBandAutomationTest, ValuesMapOntoTheBandFieldsAndBack) {
         const int sub = 2 * 7 + c.kind;
         bands.SetValue(sub, c.v, true);
         EXPECT_NEAR(ReadField(eq.GetBand(2), c.kind), c.field, 1e-12) << c.kind << " " << c.v;
-        EXPECT_EQ(Text(bands.GetValueName(sub)), c.text) << c.kind << " " << c.v;
+        EXPECT_EQ(Utf8(bands.GetValueName(sub)), c.text) << c.kind << " " << c.v;
         if (c.kind != 4) { // the stored type maps to type / 8, not to the value that chose it
             EXPECT_NEAR(bands.GetValue(sub), c.kind == 0 ? c.field : c.v, 1e-12) << c.kind;
         }
-        EXPECT_EQ(Text(bands.GetValueNameFrom01(sub, c.v)), c.text) << c.kind << " " << c.v;
+        EXPECT_EQ(Utf8(bands.GetValueNameFrom01(sub, c.v)), c.text) << c.kind << " " << c.v;
     }
 }
 
@@ -140,9 +136,9 @@ TEST(TwBandAutomationTest, TypeTextsShowTheCascadeSlope) {
     TwEqualizerBandAutomation& bands = eq.GetAutomationAdapter();
     eq.GetBand(0).type = 3;
     eq.GetBand(0).order = 1;
-    EXPECT_EQ(Text(bands.GetValueName(4)), "Low-pass (24 dB/oct)");
+    EXPECT_EQ(Utf8(bands.GetValueName(4)), "Low-pass (24 dB/oct)");
     // Without a band the factor is 1.
-    EXPECT_EQ(Text(bands.GetValueNameFrom01(4, 3.0 / 8)), "Low-pass (12 dB/oct)");
+    EXPECT_EQ(Utf8(bands.GetValueNameFrom01(4, 3.0 / 8)), "Low-pass (12 dB/oct)");
 }
 
 TEST(TwBandAutomationTest, ParsesTypedTexts) {
@@ -293,11 +289,11 @@ TEST(TwBandAutomationTest, HostValuesFromTwoThreadsBesideRunningBlocks) {
 TEST(TwBandAutomationTest, QValueShowsAndTakesTheRealQ) {
     BandPoint band;
     TwEqualizerBase::TwValueQ value(band);
-    EXPECT_EQ(Text(value.FormatText()), "0.71");
+    EXPECT_EQ(Utf8(value.FormatText()), "0.71");
     EXPECT_NEAR(value.defaultValue, band.q, 1e-15);
     EXPECT_TRUE(value.ParseText(TwString("2")));
     EXPECT_NEAR(band.GetRealQ(), 2.0, 1e-12);
-    EXPECT_EQ(Text(value.FormatText()), "2.00");
+    EXPECT_EQ(Utf8(value.FormatText()), "2.00");
     EXPECT_FALSE(value.ParseText(TwString("2"))); // unchanged
     EXPECT_TRUE(value.ParseText(TwString("35")));
     EXPECT_EQ(band.q, 0.0); // held at Q 20
@@ -305,7 +301,7 @@ TEST(TwBandAutomationTest, QValueShowsAndTakesTheRealQ) {
     EXPECT_EQ(band.q, 0.0);
 
     TwEqualizerBase::TwValueQ own;
-    EXPECT_EQ(Text(own.FormatText()), "0.71");
+    EXPECT_EQ(Utf8(own.FormatText()), "0.71");
 }
 
 } // namespace

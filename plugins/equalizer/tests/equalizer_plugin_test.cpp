@@ -31,10 +31,6 @@ constexpr double BandFourFrequency = 1035.9;
 constexpr int EffectParameterCount = TwEqualizerAudioEffectPlugin::ParameterCount;
 constexpr int BandParameterCount = TwEqualizerBandAutomation::ParameterCount;
 
-std::string Text(const TwString& text) {
-    return Utf8(text);
-}
-
 double GainToNormalized(double db) {
     return (db + 24.0) / 48.0;
 }
@@ -79,7 +75,7 @@ protected:
     // The host index of a parameter by its name without section; -1 when none has it.
     int FindParameter(const char* name) {
         for (int i = 0; i < plugin->GetParameterCount(); ++i) {
-            if (Text(plugin->GetParameterNameWithoutSection(i)) == name) {
+            if (Utf8(plugin->GetParameterNameWithoutSection(i)) == name) {
                 return i;
             }
         }
@@ -165,9 +161,9 @@ TEST_F(TwEqualizerPluginTest, ParameterTableHasTheThreeEffectParameters) {
         const TwParameterDescription& record = effect->GetParameter(i);
         SCOPED_TRACE(row.name);
         EXPECT_EQ(record.type, TwParameterTypeFloat);
-        EXPECT_EQ(Text(record.key), row.key);
-        EXPECT_EQ(Text(record.name), row.name);
-        EXPECT_EQ(Text(plugin->GetParameterName(i)), row.name);
+        EXPECT_EQ(Utf8(record.key), row.key);
+        EXPECT_EQ(Utf8(record.name), row.name);
+        EXPECT_EQ(Utf8(plugin->GetParameterName(i)), row.name);
         EXPECT_EQ(record.floating.min, row.minimum);
         EXPECT_EQ(record.floating.max, row.maximum);
         EXPECT_EQ(record.floating.defaultValue, row.defaultValue);
@@ -176,7 +172,7 @@ TEST_F(TwEqualizerPluginTest, ParameterTableHasTheThreeEffectParameters) {
         EXPECT_EQ(record.HasFlag(TwParameterNeedsUpdate), row.recomputes);
         EXPECT_EQ(record.HasFlag(TwParameterRandomizable), row.randomized);
         EXPECT_EQ(record.HasFlag(TwParameterEmphasised), row.emphasised);
-        EXPECT_EQ(Text(record.help).rfind(row.helpStart, 0), 0u) << Text(record.help);
+        EXPECT_EQ(Utf8(record.help).rfind(row.helpStart, 0), 0u) << Utf8(record.help);
     }
 }
 
@@ -191,7 +187,7 @@ TEST_F(TwEqualizerPluginTest, ParameterTextsAndParsing) {
         {1, 0.75, "+12.00 dB"}, {1, 0.0, "-24.00 dB"}, {1, 0.5, "0.00 dB"}, {2, 0.25, "25.0%"},
     };
     for (const Case& c : texts) {
-        EXPECT_EQ(Text(plugin->GetParameterValueNameFrom01(c.index, c.normalized)), c.text)
+        EXPECT_EQ(Utf8(plugin->GetParameterValueNameFrom01(c.index, c.normalized)), c.text)
             << c.index << " " << c.normalized;
     }
     struct Parse {
@@ -216,7 +212,7 @@ TEST_F(TwEqualizerPluginTest, BandsSpecialParameterAnnouncesFortyTwoBandParamete
     const TwSpecialParameterDescription* bands = description.GetSpecial(0);
     ASSERT_NE(bands, nullptr);
     EXPECT_EQ(bands->kind, TwSpecialCustom);
-    EXPECT_EQ(Text(bands->name), "Bands");
+    EXPECT_EQ(Utf8(bands->name), "Bands");
     EXPECT_EQ(bands->object, static_cast<TwAudioPlugin::AutomationAdapter*>(
                                  &effect->GetProcessor().GetAutomationAdapter()));
     EXPECT_NE(description.flags.load() & TwEqualizerAudioEffectPlugin::TableFlag, 0u);
@@ -228,8 +224,8 @@ TEST_F(TwEqualizerPluginTest, BandsSpecialParameterAnnouncesFortyTwoBandParamete
     for (int p = 0; p < BandParameterCount; ++p) {
         const int index = EffectParameterCount + p;
         const std::string band = std::to_string(p / 7 + 1);
-        EXPECT_EQ(Text(plugin->GetParameterNameWithoutSection(index)), kinds[p % 7] + band);
-        EXPECT_EQ(Text(plugin->GetParameterName(index)),
+        EXPECT_EQ(Utf8(plugin->GetParameterNameWithoutSection(index)), kinds[p % 7] + band);
+        EXPECT_EQ(Utf8(plugin->GetParameterName(index)),
                   "Equalizer band " + band + " " + kinds[p % 7] + band);
     }
     // The band adapter stays the effect's: the plug-in never deletes it.
