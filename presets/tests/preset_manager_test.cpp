@@ -6,6 +6,7 @@
 
 #include "presets/tests/presets_test_support.h"
 #include "streams/memory_stream.h"
+#include "testing/exception_message.h"
 
 #include <gtest/gtest.h>
 
@@ -72,15 +73,6 @@ std::string Deflate(const std::string& text) {
               reinterpret_cast<const Bytef*>(text.data()), static_cast<uLong>(text.size()), 9);
     out.resize(size);
     return out;
-}
-
-std::string MessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const TwException& exception) {
-        return Utf8(exception.GetMessage());
-    }
-    return "(no exception)";
 }
 
 class TwPresetManagerTest : public TwPresetsHomeTest {
@@ -245,7 +237,7 @@ TEST_F(TwPresetManagerTest, UndecodablePresetsAreRefusedAndTheObjectIsUnchanged)
         if (test.message != nullptr) {
             EXPECT_EQ(message, test.message) << test.text;
         } else {
-            EXPECT_NE(message, "(no exception)") << test.text;
+            EXPECT_NE(message, NoException) << test.text;
         }
     }
     EXPECT_TRUE(edited.loaded.empty());

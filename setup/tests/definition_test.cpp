@@ -22,7 +22,7 @@ TEST(TwDefinitionTest, EntryNames) {
     };
     for (const auto& c : cases) {
         const std::string message = MessageOf([&] { CheckEntryName(TwString(c.name)); });
-        EXPECT_EQ(message.empty(), c.safe) << c.name << ": " << message;
+        EXPECT_EQ(message == NoException, c.safe) << c.name << ": " << message;
     }
 }
 
@@ -45,12 +45,13 @@ TEST_F(TwFolderCheckTest, SymbolicLinksPointingOutAreRefused) {
     std::filesystem::create_directories(Native("/outside"));
     std::filesystem::create_directory_symlink(Native("/outside"), Native("/base/out"));
     std::filesystem::create_directory_symlink(Native("/base/inner"), Native("/base/in"));
-    EXPECT_EQ(MessageOf([&] { CheckInsideFolder(Path("/base"), Path("/base/in/new/file")); }), "");
-    EXPECT_EQ(MessageOf([&] { CheckInsideFolder(Path("/base"), Path("/base")); }), "");
+    EXPECT_EQ(MessageOf([&] { CheckInsideFolder(Path("/base"), Path("/base/in/new/file")); }),
+              NoException);
+    EXPECT_EQ(MessageOf([&] { CheckInsideFolder(Path("/base"), Path("/base")); }), NoException);
     EXPECT_EQ(MessageOf([&] { CheckInsideFolder(Path("/base"), Path("/base/out/file")); }),
               "The path \"" + folder + "/base/out/file\" leads outside of \"" + folder +
                   "/base\".");
-    EXPECT_NE(MessageOf([&] { CheckInsideFolder(Path("/base"), Path("/basement")); }), "");
+    EXPECT_NE(MessageOf([&] { CheckInsideFolder(Path("/base"), Path("/basement")); }), NoException);
 }
 
 } // namespace

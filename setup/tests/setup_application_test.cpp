@@ -59,8 +59,8 @@ TEST_F(TwSetupToolTest, SetupDatCheckIsNeverSkipped) {
         const char* digest; // null: no digest file
         const char* message;
     } cases[] = {
-        {"upper case", "900150983CD24FB0D6963F7D28E17F72\n", ""},
-        {"lower case with carriage return", "900150983cd24fb0d6963f7d28e17f72\r\n", ""},
+        {"upper case", "900150983CD24FB0D6963F7D28E17F72\n", NoException},
+        {"lower case with carriage return", "900150983cd24fb0d6963f7d28e17f72\r\n", NoException},
         {"mismatch", "900150983CD24FB0D6963F7D28E17F73\n", corrupt.c_str()},
         {"empty", "", corrupt.c_str()},
         {"missing", nullptr, corrupt.c_str()},

@@ -2,8 +2,8 @@
 // installer built from fixture files.
 #pragma once
 
-#include "foundation/core/exception.h"
 #include "foundation/string/string.h"
+#include "testing/exception_message.h"
 #include "testing/string_text.h"
 #include "testing/temporary_folder.h"
 
@@ -41,14 +41,3 @@ struct TwFixtureFile {
     std::string content;
 };
 const std::vector<TwFixtureFile>& GetFixtureFiles();
-
-// Catches the TwException the action throws; its message, or "" when none.
-template <typename Action>
-std::string MessageOf(Action&& action) {
-    try {
-        action();
-    } catch (const TwException& exception) {
-        return Utf8(exception.GetMessage());
-    }
-    return std::string();
-}

@@ -5,13 +5,13 @@
 #include "streams/memory_stream.h"
 #include "streams/path.h"
 #include "streams/std_file_stream.h"
+#include "testing/exception_message.h"
 #include "testing/temporary_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -28,15 +28,6 @@ std::string ReadFile(const std::string& path) {
     std::ostringstream bytes;
     bytes << stream.rdbuf();
     return bytes.str();
-}
-
-std::string MessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const TwException& exception) {
-        return ToNativePath(exception.GetMessage()).GetChars();
-    }
-    return "no exception";
 }
 
 class TwFileOperationsTest : public ::testing::Test {

@@ -16,7 +16,6 @@
 namespace {
 
 using definition_test::LoadPack;
-using definition_test::MessageOf;
 using definition_test::PackBytes;
 using definition_test::Resource;
 using definition_test::TgaImage;
@@ -451,7 +450,7 @@ TEST_F(TwBaseStyleTest, MissingImageIsATransparentPixelAtAnyScale) {
 
 TEST_F(TwBaseStyleTest, PackReplacementKeepsTheOldPackWhenReadingFails) {
     LoadPack(style, PackBytes("name=\"first\"", "", {}));
-    EXPECT_NE(MessageOf([&] { LoadPack(style, "garbage"); }), "no exception");
+    EXPECT_NE(MessageOf([&] { LoadPack(style, "garbage"); }), NoException);
     EXPECT_EQ(Utf8(style.GetResources().GetDirectory().GetAttribute(TwString("name"))), "first");
 }
 

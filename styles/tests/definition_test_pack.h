@@ -2,16 +2,15 @@
 // nothing, and style packs assembled in memory from a definition text and named resources.
 #pragma once
 
-#include "foundation/core/exception.h"
 #include "streams/memory_stream.h"
 #include "styles/base/base_style.h"
 #include "testing/blank_style_parts.h"
+#include "testing/exception_message.h"
 #include "testing/string_text.h"
 #include "windows/color.h"
 
 #include <cstdint>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -91,15 +90,6 @@ inline void LoadPack(TwBaseStyle& style, const std::string& bytes) {
     stream.Write(bytes.data(), static_cast<std::int32_t>(bytes.size()));
     stream.Seek(0, TwStream::FromStart);
     style.LoadResources(stream);
-}
-
-inline std::string MessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const TwException& exception) {
-        return Utf8(exception.GetMessage());
-    }
-    return "no exception";
 }
 
 } // namespace definition_test

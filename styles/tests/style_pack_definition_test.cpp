@@ -122,7 +122,7 @@ TEST_P(TwStylePackDefinitionTest, EveryElementBlockReads) {
         {"menu", selectionReader},       {"splitter", splitterReader}};
     for (const auto& [name, reader] : blocks) {
         const TwStateImageSet* set = nullptr;
-        ASSERT_EQ(MessageOf([&] { set = &reader(Element(name)); }), "no exception") << name;
+        ASSERT_EQ(MessageOf([&] { set = &reader(Element(name)); }), NoException) << name;
         // Each texture of the block is an image of the pack, never a missing one.
         for (const TwStateImage& image : set->images) {
             for (const auto& texture : image.textures) {

@@ -3,6 +3,7 @@
 #include "windows/dynamic_library.h"
 
 #include "foundation/core/exception.h"
+#include "testing/exception_message.h"
 #include "testing/resource_file.h"
 #include "testing/string_text.h"
 #include "windows/module.h"
@@ -10,20 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::string ThrownMessage(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const TwException& exception) {
-        return Utf8(exception.GetMessage());
-    }
-    return "<nothing thrown>";
-}
 
 using GetRecordFunction = int (*)(const TwMemoryFunctions**, TwSynchronizer**, TwString*);
 using GetWindowsFunction = TwWindows* (*)();
@@ -34,12 +25,12 @@ TEST(TwDynamicLibraryTest, AnUnloadedLibraryRefusesEveryOperation) {
     TwDynamicLibrary library;
     TwServiceArgument argument;
     const std::string notLoaded = "Dynamic link library has not been loaded.";
-    EXPECT_EQ(ThrownMessage([&] { library.CheckLoaded(); }), notLoaded);
-    EXPECT_EQ(ThrownMessage([&] { (void)library.GetFunction("InitDll"); }), notLoaded);
-    EXPECT_EQ(ThrownMessage([&] { (void)library.CallService("TwWindowsConfiguration", argument); }),
+    EXPECT_EQ(MessageOf([&] { library.CheckLoaded(); }), notLoaded);
+    EXPECT_EQ(MessageOf([&] { (void)library.GetFunction("InitDll"); }), notLoaded);
+    EXPECT_EQ(MessageOf([&] { (void)library.CallService("TwWindowsConfiguration", argument); }),
               notLoaded);
 
-    const std::string failed = ThrownMessage([&] { library.Load("/nonexistent/library.so"); });
+    const std::string failed = MessageOf([&] { library.Load("/nonexistent/library.so"); });
     EXPECT_EQ(failed.rfind("Could not load dynamic link library \"/nonexistent/library.so\".", 0),
               0u)
         << failed;
@@ -55,7 +46,7 @@ TEST(TwDynamicLibraryTest, ALibraryWithoutModuleHasNoServices) {
     module.DLLLoaded(library); // no "TwLibraryDLLInitialize": nothing happens
     EXPECT_EQ(library.GetModule(), nullptr);
     TwServiceArgument argument;
-    EXPECT_EQ(ThrownMessage([&] { (void)library.CallService("TwWindowsConfiguration", argument); }),
+    EXPECT_EQ(MessageOf([&] { (void)library.CallService("TwWindowsConfiguration", argument); }),
               "The library does not support Tarvelwork service access.");
 }
 

@@ -1,5 +1,6 @@
 // FreeType fonts with DejaVu: the system list, look-up, sizes, styles, glyphs and text layout.
 #include "foundation/core/exception.h"
+#include "testing/exception_message.h"
 #include "testing/temporary_folder.h"
 #include "windows/detail/utf8_text.h"
 #include "windows/font.h"
@@ -9,7 +10,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -17,21 +17,6 @@
 namespace {
 
 const char* const DejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-std::string MessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const TwException& e) {
-        const TwCharBuffer text = e.GetMessage().ToUTF8(true);
-        return text.GetChars();
-    }
-    return "no exception";
-}
-
-std::string Utf8(const TwString& text) {
-    const TwCharBuffer bytes = text.ToUTF8(true);
-    return bytes.GetChars();
-}
 
 // DejaVu Sans at 12 pixels.
 class TwDejaVuFontTest : public ::testing::Test {
@@ -161,7 +146,7 @@ TEST(TwFontFileTest, NonAsciiPathsAndBadFiles) {
     EXPECT_TRUE(font.IsOpen());
     EXPECT_TRUE(font.GetFileName().IsEmpty());
     // A truncated face is refused.
-    EXPECT_NE(MessageOf([&] { font.LoadFromMemory(data.data(), 200); }), "no exception");
+    EXPECT_NE(MessageOf([&] { font.LoadFromMemory(data.data(), 200); }), NoException);
     EXPECT_FALSE(font.IsOpen());
 }
 

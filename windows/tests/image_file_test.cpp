@@ -2,6 +2,7 @@
 #include "foundation/core/exception.h"
 #include "streams/memory_stream.h"
 #include "streams/zlib_stream.h"
+#include "testing/exception_message.h"
 #include "windows/alpha_mask.h"
 #include "windows/bitmap.h"
 
@@ -43,16 +44,6 @@ struct Stream {
     }
     TwMemoryStream stream;
 };
-
-std::string MessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const TwException& e) {
-        const TwCharBuffer text = e.GetMessage().ToUTF8(true);
-        return text.GetChars();
-    }
-    return "no exception";
-}
 
 } // namespace
 

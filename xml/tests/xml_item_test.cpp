@@ -2,6 +2,7 @@
 #include "xml/xml_item.h"
 
 #include "foundation/core/exception.h"
+#include "testing/exception_message.h"
 #include "testing/string_text.h"
 #include "xml/store_context.h"
 
@@ -19,15 +20,6 @@
 #include <vector>
 
 #include <unistd.h>
-
-static std::string MessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const TwException& exception) {
-        return Utf8(exception.GetMessage());
-    }
-    return "(no exception)";
-}
 
 static std::vector<std::string> AttributeNames(const TwXMLItem& item) {
     std::vector<std::string> names;

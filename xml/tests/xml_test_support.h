@@ -1,13 +1,12 @@
 // Helpers of the XML tests: byte texts in and out of memory streams and a compact tree dump.
 #pragma once
 
-#include "foundation/core/exception.h"
 #include "foundation/encoding/encoding.h"
 #include "streams/memory_stream.h"
+#include "testing/exception_message.h"
 #include "testing/xml_dump.h"
 #include "xml/xml_item.h"
 
-#include <functional>
 #include <string>
 
 // A buffer-form string holding the UTF-8 text decoded.
@@ -15,15 +14,6 @@ inline TwString FromUtf8(const std::string& text) {
     TwCharBuffer bytes;
     bytes.BorrowData(text.data(), static_cast<int>(text.size()));
     return TwEncoding::GetUTF8Codec().Decode(bytes);
-}
-
-inline std::string MessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const TwException& exception) {
-        return Utf8(exception.GetMessage());
-    }
-    return "(no exception)";
 }
 
 inline void WriteBytes(TwMemoryStream& stream, const std::string& bytes) {
