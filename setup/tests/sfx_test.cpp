@@ -2,15 +2,12 @@
 #include "setup/sfx.h"
 
 #include "setup_test_support.h"
+#include "testing/little_endian.h"
 
 namespace {
 
 std::string Trailer(std::uint64_t size) {
-    std::string text = "TWSXTWSX";
-    for (int i = 0; i < 8; ++i) {
-        text.push_back(static_cast<char>(size >> (8 * i) & 0xFF));
-    }
-    return text;
+    return "TWSXTWSX" + LittleEndian(size, 8);
 }
 
 std::string ReadAll(TwStream& stream) {

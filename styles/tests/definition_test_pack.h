@@ -6,6 +6,7 @@
 #include "styles/base/base_style.h"
 #include "testing/blank_style_parts.h"
 #include "testing/exception_message.h"
+#include "testing/little_endian.h"
 #include "testing/string_text.h"
 #include "windows/color.h"
 
@@ -37,14 +38,6 @@ struct Resource {
     std::string bytes;
     std::string entryAttributes;
 };
-
-inline std::string LittleEndian(std::uint64_t value, int bytes) {
-    std::string text;
-    for (int i = 0; i < bytes; ++i) {
-        text.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
-    }
-    return text;
-}
 
 // An uncompressed 32-bit TGA of one colour, rows from the top.
 inline std::string TgaImage(int width, int height, TwColor colour) {

@@ -7,6 +7,7 @@
 #include "streams/memory_stream.h"
 #include "streams/std_file_stream.h"
 #include "streams/zlib_stream.h"
+#include "testing/little_endian.h"
 #include "xml_test_support.h"
 
 #include <gtest/gtest.h>
@@ -19,14 +20,6 @@
 #include <vector>
 
 namespace {
-
-std::string LittleEndian(std::uint64_t value, int bytes) {
-    std::string text;
-    for (int i = 0; i < bytes; ++i) {
-        text.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
-    }
-    return text;
-}
 
 std::string Compress(const std::string& bytes, bool bzip2) {
     TwMemoryStream output;
