@@ -11,6 +11,7 @@
 #include "testing/string_text.h"
 #include "testing/temporary_folder.h"
 #include "testing/test_display.h"
+#include "testing/x_test_client.h"
 #include "windows/bitmap.h"
 #include "windows/module.h"
 #include "windows/windows.h"
@@ -19,21 +20,19 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <thread>
 #include <vector>
 
 // Xlib last: its macros (None, Bool, Status) clash with names in other headers.
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace {
 
 using namespace std::chrono_literals;
 
 constexpr int Columns = 3;
-// How long a wait for another X client may take on a loaded machine.
-constexpr auto DisplayTimeout = 10s;
 
 // A button as far as the window needs one: a left click ends the window's run with its value.
 class TestButton : public TwControl {
@@ -65,107 +64,50 @@ public:
     TwOnClick event;
 };
 
-// A second X client of its own: the stand-in host and the reader of the screen. One thread
-// each.
-class XClient {
-public:
-    XClient() : display(XOpenDisplay(nullptr)) {}
-    ~XClient() {
-        if (display != nullptr) {
-            XCloseDisplay(display);
+// The window's pixels as the server holds them; the bitmap stays empty when they cannot be read.
+void Capture(TwXTestClient& client, Window window, int width, int height, TwBitmap& bitmap) {
+    const std::vector<std::uint32_t> pixels = client.ReadPixels(window, 0, 0, width, height);
+    if (pixels.empty()) {
+        return;
+    }
+    bitmap.Create(TwSize{width, height}, false);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            bitmap.At(x, y) = TwColor::FromValue(0xFF000000u | pixels[y * width + x]);
         }
     }
-    XClient(const XClient&) = delete;
-    XClient& operator=(const XClient&) = delete;
+}
 
-    bool Viewable(Window window) {
-        XWindowAttributes attributes{};
-        return XGetWindowAttributes(display, window, &attributes) != 0 &&
-               attributes.map_state == IsViewable;
-    }
-    // The window's pixels as the server holds them; the bitmap stays empty when they cannot be
-    // read.
-    void Capture(Window window, int width, int height, TwBitmap& bitmap) {
-        XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width),
-                                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
-        if (image == nullptr) {
-            return;
-        }
-        bitmap.Create(TwSize{width, height}, false);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                bitmap.At(x, y) =
-                    TwColor::FromValue(0xFF000000u | (XGetPixel(image, x, y) & 0xFFFFFFu));
-            }
-        }
-        XDestroyImage(image);
-    }
-    bool PixelIs(Window window, TwPoint point, TwColor colour) {
-        XImage* image = XGetImage(display, window, point.x, point.y, 1, 1, AllPlanes, ZPixmap);
-        if (image == nullptr) {
-            return false;
-        }
-        const bool same = (XGetPixel(image, 0, 0) & 0xFFFFFFu) == (colour.ToValue() & 0xFFFFFFu);
-        XDestroyImage(image);
-        return same;
-    }
-    void Click(Window target, TwPoint point) {
-        for (int type : {ButtonPress, ButtonRelease}) {
-            XEvent event{};
-            event.xbutton.type = type;
-            event.xbutton.display = display;
-            event.xbutton.window = target;
-            event.xbutton.button = Button1;
-            event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
-            event.xbutton.x = point.x;
-            event.xbutton.y = point.y;
-            event.xbutton.same_screen = True;
-            XSendEvent(display, target, False,
-                       type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
-        }
-        XSync(display, False);
-    }
-    Window CreateHostWindow(int width, int height) {
-        const Window made = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0,
-                                                static_cast<unsigned>(width),
-                                                static_cast<unsigned>(height), 0, 0, 0);
-        XMapWindow(display, made);
-        XSync(display, False);
-        return made;
-    }
-    bool IsChildOf(Window window, Window parent) {
-        Window rootReturn = 0;
-        Window parentReturn = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        bool found = false;
-        if (XQueryTree(display, parent, &rootReturn, &parentReturn, &children, &count) != 0) {
-            for (unsigned int i = 0; i < count; ++i) {
-                found = found || children[i] == window;
-            }
-            XFree(children);
-        }
-        return found;
-    }
+bool PixelIs(TwXTestClient& client, Window window, TwPoint point, TwColor colour) {
+    const std::vector<std::uint32_t> pixels = client.ReadPixels(window, point.x, point.y, 1, 1);
+    return !pixels.empty() && pixels[0] == (colour.ToValue() & 0xFFFFFFu);
+}
 
-    Display* display;
-};
+// The stand-in host's window, mapped.
+Window CreateHostWindow(TwXTestClient& client, int width, int height) {
+    Display* display = client.GetDisplay();
+    const Window made =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), 0, 0, 0);
+    XMapWindow(display, made);
+    XSync(display, False);
+    return made;
+}
 
-// Polls until the condition holds or the display timeout passed, pumping the window system
-// when one is given.
-template <typename Condition>
-bool WaitUntil(Condition done, TwControl* pumped = nullptr) {
-    const auto deadline = std::chrono::steady_clock::now() + DisplayTimeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (pumped != nullptr) {
-            pumped->ProcessEvents();
+bool IsChildOf(TwXTestClient& client, Window window, Window parent) {
+    Window rootReturn = 0;
+    Window parentReturn = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    bool found = false;
+    if (XQueryTree(client.GetDisplay(), parent, &rootReturn, &parentReturn, &children, &count) !=
+        0) {
+        for (unsigned int i = 0; i < count; ++i) {
+            found = found || children[i] == window;
         }
-        if (done()) {
-            return true;
-        }
-        std::this_thread::sleep_for(10ms);
+        XFree(children);
     }
-    return false;
+    return found;
 }
 
 class TwTopWindowX11Test : public testing::Test {
@@ -179,8 +121,8 @@ protected:
         auto style = std::make_unique<FlatTestStyle>();
         style->Initialize(windows.get());
         windows->SetDefaultStyle(std::move(style));
-        client = std::make_unique<XClient>();
-        ASSERT_NE(client->display, nullptr);
+        client = std::make_unique<TwXTestClient>();
+        ASSERT_NE(client->GetDisplay(), nullptr);
 
         window = std::make_unique<TwWindow>(nullptr, "GridForm", "Grid form");
         window->autoSaveState = false;
@@ -220,8 +162,8 @@ protected:
     // True once every cell shows its colour on the screen.
     bool CellsShown() {
         for (const TwControl* cell : cells) {
-            if (!client->PixelIs(Native(), CentreOf(*cell),
-                                 FlatTestStyle::ColorOf(cell->controlType))) {
+            if (!PixelIs(*client, Native(), CentreOf(*cell),
+                         FlatTestStyle::ColorOf(cell->controlType))) {
                 return false;
             }
         }
@@ -230,7 +172,7 @@ protected:
 
     TwModule module;
     std::unique_ptr<TwWindows> windows;
-    std::unique_ptr<XClient> client;
+    std::unique_ptr<TwXTestClient> client;
     std::unique_ptr<TwWindow> window;
     std::vector<TwControl*> cells;
     std::vector<TestButton*> buttons;
@@ -266,7 +208,7 @@ TEST_F(TwTopWindowX11Test, ModelessWindowIsLaidOutAsAGridAndItsScreenshotShowsIt
     const std::filesystem::path file = folder.GetPath() / "GridForm.png";
     {
         TwBitmap shot;
-        client->Capture(Native(), window->size.x, window->size.y, shot);
+        Capture(*client, Native(), window->size.x, window->size.y, shot);
         ASSERT_EQ(shot.GetWidth(), window->size.x);
         TwStdFileStream stream(TwString::FromChars(file.c_str()),
                                TwStdFileStream::Mode::Write | TwStdFileStream::Mode::Create);
@@ -304,15 +246,15 @@ TEST_F(TwTopWindowX11Test, ModalRunEndsWithTheValueOfTheClickedButton) {
     Rescuer rescuer(*window);
     // The user: a client of its own that waits for the button on the screen, then clicks it.
     std::thread user([&] {
-        XClient person;
+        TwXTestClient person;
         const bool seen = WaitUntil([&] {
             return person.Viewable(native) &&
-                   person.PixelIs(native, buttonCentre, FlatTestStyle::ButtonColor);
+                   PixelIs(person, native, buttonCentre, FlatTestStyle::ButtonColor);
         });
         // Clicks right after a window was hidden are swallowed for a moment; the user clicks
         // again until the button took one.
         const bool taken = seen && WaitUntil([&] {
-                               person.Click(native, buttonCentre);
+                               person.ClickLeft(native, buttonCentre);
                                clicked = true;
                                std::this_thread::sleep_for(100ms);
                                return target.clicks.load() > 0;
@@ -332,23 +274,23 @@ TEST_F(TwTopWindowX11Test, ModalRunEndsWithTheValueOfTheClickedButton) {
 }
 
 TEST_F(TwTopWindowX11Test, EmbedsIntoAHostWindowAndLeavesItAgain) {
-    const Window host = client->CreateHostWindow(400, 300);
+    const Window host = CreateHostWindow(*client, 400, 300);
     window->EmbedInHostWindow(host);
     window->ShowWindow();
     EXPECT_TRUE(window->embedded);
     EXPECT_FALSE(window->IsFreeWindow());
     ASSERT_TRUE(WaitUntil(
         [&] {
-            return client->IsChildOf(Native(), host) && client->Viewable(Native()) && CellsShown();
+            return IsChildOf(*client, Native(), host) && client->Viewable(Native()) && CellsShown();
         },
         window.get()));
 
     window->HideWindow();
     window->EmbedInHostWindow(0);
     EXPECT_FALSE(window->embedded);
-    EXPECT_TRUE(WaitUntil([&] { return !client->IsChildOf(Native(), host); }, window.get()));
-    XDestroyWindow(client->display, host);
-    XSync(client->display, False);
+    EXPECT_TRUE(WaitUntil([&] { return !IsChildOf(*client, Native(), host); }, window.get()));
+    XDestroyWindow(client->GetDisplay(), host);
+    XSync(client->GetDisplay(), False);
 }
 
 } // namespace

@@ -1,0 +1,80 @@
+#include "testing/x_test_client.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+TwXTestClient::TwXTestClient() : display(XOpenDisplay(nullptr)) {}
+
+TwXTestClient::~TwXTestClient() {
+    if (display != nullptr) {
+        XCloseDisplay(display);
+    }
+}
+
+bool TwXTestClient::Viewable(XWindow window) {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display, window, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
+}
+
+std::vector<std::uint32_t> TwXTestClient::ReadPixels(XWindow window, int left, int top, int width,
+                                                     int height) {
+    std::vector<std::uint32_t> pixels;
+    XImage* image = XGetImage(display, window, left, top, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return pixels;
+    }
+    pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xFFFFFFu));
+        }
+    }
+    XDestroyImage(image);
+    return pixels;
+}
+
+void TwXTestClient::PressLeft(XWindow target, TwPoint point) {
+    SendLeft(target, ButtonPress, point);
+}
+
+void TwXTestClient::MoveLeftHeld(XWindow target, TwPoint point) {
+    SendLeft(target, MotionNotify, point);
+}
+
+void TwXTestClient::ReleaseLeft(XWindow target, TwPoint point) {
+    SendLeft(target, ButtonRelease, point);
+}
+
+void TwXTestClient::ClickLeft(XWindow target, TwPoint point) {
+    PressLeft(target, point);
+    ReleaseLeft(target, point);
+}
+
+void TwXTestClient::SendLeft(XWindow target, int type, TwPoint point) {
+    XEvent event{};
+    if (type == MotionNotify) {
+        event.xmotion.type = MotionNotify;
+        event.xmotion.display = display;
+        event.xmotion.window = target;
+        event.xmotion.state = Button1Mask;
+        event.xmotion.x = point.x;
+        event.xmotion.y = point.y;
+        event.xmotion.same_screen = True;
+    } else {
+        event.xbutton.type = type;
+        event.xbutton.display = display;
+        event.xbutton.window = target;
+        event.xbutton.button = Button1;
+        event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+        event.xbutton.x = point.x;
+        event.xbutton.y = point.y;
+        event.xbutton.same_screen = True;
+    }
+    const long mask = type == ButtonPress     ? ButtonPressMask
+                      : type == ButtonRelease ? ButtonReleaseMask
+                                              : PointerMotionMask;
+    XSendEvent(display, target, False, mask, &event);
+    XSync(display, False);
+}

@@ -1,0 +1,65 @@
+// TwXTestClient: a second X client for the tests that run windows on a real display (see
+// TwTestDisplay): it reads what the screen shows and sends mouse events as a user or a host
+// would. One object per thread; Xlib stays out of this header.
+#pragma once
+
+#include "controls/core/control.h"
+#include "windows/geometry.h"
+
+#include <chrono>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+struct _XDisplay;
+
+class TwXTestClient {
+public:
+    // An X window id (Xlib's Window).
+    using XWindow = unsigned long;
+
+    // Connects to DISPLAY; GetDisplay() is null when that fails.
+    TwXTestClient();
+    ~TwXTestClient();
+    TwXTestClient(const TwXTestClient&) = delete;
+    TwXTestClient& operator=(const TwXTestClient&) = delete;
+
+    _XDisplay* GetDisplay() const noexcept { return display; }
+
+    // True while the window and all its ancestors are mapped.
+    bool Viewable(XWindow window);
+    // The pixels (0xRRGGBB) of width x height at left, top of the window as the server holds
+    // them, row by row; empty when they cannot be read.
+    std::vector<std::uint32_t> ReadPixels(XWindow window, int left, int top, int width, int height);
+    // Left-button events at a point of the target window, each sent and flushed: a press, a
+    // move with the button held, a release, and a click (press and release).
+    void PressLeft(XWindow target, TwPoint point);
+    void MoveLeftHeld(XWindow target, TwPoint point);
+    void ReleaseLeft(XWindow target, TwPoint point);
+    void ClickLeft(XWindow target, TwPoint point);
+
+private:
+    void SendLeft(XWindow target, int type, TwPoint point);
+
+    _XDisplay* display;
+};
+
+// How long a wait for another X client may take on a loaded machine.
+inline constexpr std::chrono::seconds DisplayTimeout{10};
+
+// Polls every 10 ms until the condition holds (true) or DisplayTimeout passed (false), pumping
+// the window system through pumped first when one is given.
+template <typename Condition>
+bool WaitUntil(Condition done, TwControl* pumped = nullptr) {
+    const auto deadline = std::chrono::steady_clock::now() + DisplayTimeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (pumped != nullptr) {
+            pumped->ProcessEvents();
+        }
+        if (done()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
