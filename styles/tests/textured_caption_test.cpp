@@ -10,7 +10,7 @@
 #include "layout/occupy_border_layout.h"
 #include "layout/side_layout.h"
 #include "platform/offscreen/window_system_offscreen.h"
-#include "streams/memory_stream.h"
+#include "styles/tests/edited_pack.h"
 #include "styles/textured/built_in_pack.h"
 #include "styles/textured/default_style.h"
 #include "testing/string_text.h"
@@ -19,7 +19,6 @@
 #include "windows/drawer.h"
 #include "windows/module.h"
 #include "windows/windows.h"
-#include "xml/resource_library.h"
 #include "xml/xml_item.h"
 
 #include <gtest/gtest.h>
@@ -34,20 +33,6 @@
 namespace {
 
 using Instance = TwTexturedStyle::ControlCaptionInstance;
-
-// The built-in pack with its definition changed by the edit, loaded into the style.
-void LoadEditedPack(TwTexturedStyle& style, const std::function<void(TwXMLItem&)>& edit) {
-    const auto bytes = TwGetBuiltInStylePack();
-    TwMemoryStream source;
-    source.AttachBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()));
-    TwResourceLibrary pack;
-    pack.LoadFromMemory(source);
-    edit(pack.GetDirectory());
-    TwMemoryStream edited;
-    pack.SaveToStream(edited);
-    edited.Seek(0, TwStream::FromStart);
-    style.LoadResources(edited);
-}
 
 // The body of a test window: it stretches both ways, so the window stays resizable.
 class StretchingBody : public TwControl {

@@ -6,33 +6,16 @@
 #include "controls/containers/scroll_bar.h"
 #include "controls/core/control.h"
 #include "raster/drawer_to_bitmap.h"
-#include "streams/memory_stream.h"
-#include "styles/textured/built_in_pack.h"
+#include "styles/tests/edited_pack.h"
 #include "testing/expect_failure.h"
 #include "windows/bitmap.h"
-#include "xml/resource_library.h"
 #include "xml/xml_item.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <vector>
 
 namespace {
-
-// Loads the built-in pack with its definition changed by the edit.
-void LoadEditedPack(TwTexturedStyle& style, const std::function<void(TwXMLItem&)>& edit) {
-    const auto bytes = TwGetBuiltInStylePack();
-    TwMemoryStream source;
-    source.AttachBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()));
-    TwResourceLibrary pack;
-    pack.LoadFromMemory(source);
-    edit(pack.GetDirectory());
-    TwMemoryStream edited;
-    pack.SaveToStream(edited);
-    edited.Seek(0, TwStream::FromStart);
-    style.LoadResources(edited);
-}
 
 TEST(TwTexturedElementsTest, BorderTableComesFromTheElementImages) {
     TwTexturedStyle style;
