@@ -1,8 +1,7 @@
 // tw_raster_test_card <file.png>: renders the rasterizer's test card, writes it as PNG and prints
 // the hash of its pixels (the golden value the test compares with).
-#include "foundation/core/exception.h"
+#include "raster/test_card/render_program.h"
 #include "raster/test_card/test_card.h"
-#include "streams/std_file_stream.h"
 #include "windows/bitmap.h"
 
 #include <cinttypes>
@@ -13,19 +12,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: tw_raster_test_card <file.png>\n");
         return 2;
     }
-    try {
+    return TwRunRenderProgram([&] {
         TwBitmap card;
         TwDrawTestCard(card);
-        TwStdFileStream file(TwString::FromChars(argv[1]),
-                             TwStdFileStream::Mode::Write | TwStdFileStream::Mode::Create);
-        card.SavePNG(file);
+        TwWritePNGFile(card, argv[1]);
         std::printf("%016" PRIx64 "\n", TwHashPixels(card));
         return 0;
-    } catch (const TwException& e) {
-        const TwCharBuffer message = e.GetMessage().ToChars(true);
-        std::fprintf(stderr, "%s\n", message.GetChars());
-    } catch (...) {
-        std::fprintf(stderr, "unexpected failure\n");
-    }
-    return 1;
+    });
 }
