@@ -6,6 +6,7 @@
 
 #include "foundation/text/string_list.h"
 #include "raster/drawer_to_bitmap.h"
+#include "testing/string_text.h"
 #include "testing/test_display.h"
 #include "windows/alpha_mask.h"
 #include "windows/bitmap.h"
@@ -57,8 +58,7 @@ public:
     bool OnDroppedFiles(TwPoint position, const TwStringList& files) override {
         dropPosition = position;
         for (int i = 0; i < files.Count(); ++i) {
-            const TwCharBuffer bytes = files[i].ToUTF8(false);
-            dropped.emplace_back(bytes.GetChars(), static_cast<std::size_t>(bytes.GetSize()));
+            dropped.push_back(Utf8(files[i]));
         }
         return true;
     }

@@ -1,7 +1,7 @@
 // Tests of the uri-list parsing: what a dropped list may name, and what is refused.
 #include "platform/x11/x11_uri_list.h"
 
-#include "foundation/string/char_buffer.h"
+#include "testing/string_text.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +11,7 @@
 namespace {
 
 std::vector<std::string> Paths(std::string_view list) {
-    const TwStringList paths = TwFilePathsFromUriList(list, "studio");
-    std::vector<std::string> texts;
-    for (int i = 0; i < paths.Count(); ++i) {
-        const TwCharBuffer bytes = paths[i].ToUTF8(false);
-        texts.emplace_back(bytes.GetChars(), static_cast<std::size_t>(bytes.GetSize()));
-    }
-    return texts;
+    return Utf8List(TwFilePathsFromUriList(list, "studio"));
 }
 
 TEST(TwX11UriListTest, LocalFileUrisGiveTheirDecodedPaths) {

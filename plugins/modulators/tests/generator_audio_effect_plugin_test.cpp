@@ -11,6 +11,7 @@
 #include "plugin/plugin.h"
 #include "streams/memory_stream.h"
 #include "testing/hosts/test_home.h"
+#include "testing/string_text.h"
 #include "xml/store_context.h"
 #include "xml/xml_item.h"
 
@@ -160,11 +161,6 @@ std::string StoredSettings(TwGeneratorAudioEffectPlugin& plugin) {
     TwStoreContext store(true, &item);
     plugin.StoreSettings(store);
     return Text(item);
-}
-
-std::string Utf8(const TwString& text) {
-    const TwCharBuffer bytes = text.ToUTF8(false);
-    return std::string(bytes.GetChars(), static_cast<std::size_t>(bytes.GetSize()));
 }
 
 TEST(TwGeneratorAudioEffectPluginTest, EveryModulatorSettingIsAnAutomatableParameter) {

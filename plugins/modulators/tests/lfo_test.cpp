@@ -7,6 +7,7 @@
 
 #include "foundation/core/exception.h"
 #include "testing/memory_clipboard.h"
+#include "testing/string_text.h"
 #include "xml/store_context.h"
 #include "xml/xml_item.h"
 
@@ -17,11 +18,6 @@
 #include <string>
 
 namespace {
-
-std::string Utf8(const TwString& text) {
-    const TwCharBuffer bytes = text.ToUTF8(false);
-    return std::string(bytes.GetChars(), static_cast<std::size_t>(bytes.GetSize()));
-}
 
 // The text of a double attribute.
 std::string StoredText(double value) {
