@@ -35,6 +35,28 @@ std::vector<std::uint32_t> TwXTestClient::ReadPixels(XWindow window, int left, i
     return pixels;
 }
 
+TwXTestClient::XWindow TwXTestClient::CreateHostWindow(int width, int height) {
+    const Window made =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), 0, 0, 0);
+    XMapWindow(display, made);
+    XSync(display, False);
+    return made;
+}
+
+std::vector<TwXTestClient::XWindow> TwXTestClient::Children(XWindow window) {
+    Window rootReturn = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    std::vector<XWindow> result;
+    if (XQueryTree(display, window, &rootReturn, &parent, &children, &count) != 0) {
+        result.assign(children, children + count);
+        XFree(children);
+    }
+    return result;
+}
+
 void TwXTestClient::PressLeft(XWindow target, TwPoint point) {
     SendLeft(target, ButtonPress, point);
 }

@@ -1,9 +1,9 @@
 // TwXTestClient: a second X client for the tests that run windows on a real display (see
 // TwTestDisplay): it reads what the screen shows and sends mouse events as a user or a host
-// would. One object per thread; Xlib stays out of this header.
+// would, and stands in for a host's window. One object per thread; Xlib stays out of this
+// header.
 #pragma once
 
-#include "controls/core/control.h"
 #include "windows/geometry.h"
 
 #include <chrono>
@@ -31,6 +31,10 @@ public:
     // The pixels (0xRRGGBB) of width x height at left, top of the window as the server holds
     // them, row by row; empty when they cannot be read.
     std::vector<std::uint32_t> ReadPixels(XWindow window, int left, int top, int width, int height);
+    // A mapped top-level window of the size, as a host's window for an embedded one.
+    XWindow CreateHostWindow(int width, int height);
+    // The window's children, bottom first; empty when it has none or cannot be queried.
+    std::vector<XWindow> Children(XWindow window);
     // Left-button events at a point of the target window, each sent and flushed: a press, a
     // move with the button held, a release, and a click (press and release).
     void PressLeft(XWindow target, TwPoint point);
@@ -47,19 +51,33 @@ private:
 // How long a wait for another X client may take on a loaded machine.
 inline constexpr std::chrono::seconds DisplayTimeout{10};
 
-// Polls every 10 ms until the condition holds (true) or DisplayTimeout passed (false), pumping
-// the window system through pumped first when one is given.
-template <typename Condition>
-bool WaitUntil(Condition done, TwControl* pumped = nullptr) {
+// Polls every 10 ms until the condition holds (true) or DisplayTimeout passed (false), calling
+// pump before each look.
+template <typename Condition, typename Pump>
+bool PollUntil(Condition done, Pump pump) {
     const auto deadline = std::chrono::steady_clock::now() + DisplayTimeout;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (pumped != nullptr) {
-            pumped->ProcessEvents();
-        }
+        pump();
         if (done()) {
             return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
+}
+
+// PollUntil without pumping (a thread of its own waiting for the screen).
+template <typename Condition>
+bool WaitUntil(Condition done) {
+    return PollUntil(done, [] {});
+}
+
+// PollUntil pumping the window system through pumped (a control, or null for none).
+template <typename Condition, typename Pumped>
+bool WaitUntil(Condition done, Pumped* pumped) {
+    return PollUntil(done, [pumped] {
+        if (pumped != nullptr) {
+            pumped->ProcessEvents();
+        }
+    });
 }

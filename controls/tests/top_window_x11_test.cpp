@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -83,31 +84,9 @@ bool PixelIs(TwXTestClient& client, Window window, TwPoint point, TwColor colour
     return !pixels.empty() && pixels[0] == (colour.ToValue() & 0xFFFFFFu);
 }
 
-// The stand-in host's window, mapped.
-Window CreateHostWindow(TwXTestClient& client, int width, int height) {
-    Display* display = client.GetDisplay();
-    const Window made =
-        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),
-                            static_cast<unsigned>(height), 0, 0, 0);
-    XMapWindow(display, made);
-    XSync(display, False);
-    return made;
-}
-
 bool IsChildOf(TwXTestClient& client, Window window, Window parent) {
-    Window rootReturn = 0;
-    Window parentReturn = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    bool found = false;
-    if (XQueryTree(client.GetDisplay(), parent, &rootReturn, &parentReturn, &children, &count) !=
-        0) {
-        for (unsigned int i = 0; i < count; ++i) {
-            found = found || children[i] == window;
-        }
-        XFree(children);
-    }
-    return found;
+    const std::vector<TwXTestClient::XWindow> children = client.Children(parent);
+    return std::find(children.begin(), children.end(), window) != children.end();
 }
 
 class TwTopWindowX11Test : public testing::Test {
@@ -274,7 +253,7 @@ TEST_F(TwTopWindowX11Test, ModalRunEndsWithTheValueOfTheClickedButton) {
 }
 
 TEST_F(TwTopWindowX11Test, EmbedsIntoAHostWindowAndLeavesItAgain) {
-    const Window host = CreateHostWindow(*client, 400, 300);
+    const Window host = client->CreateHostWindow(400, 300);
     window->EmbedInHostWindow(host);
     window->ShowWindow();
     EXPECT_TRUE(window->embedded);

@@ -8,6 +8,7 @@
 #include "raster/drawer_to_bitmap.h"
 #include "testing/string_text.h"
 #include "testing/test_display.h"
+#include "testing/x_test_client.h"
 #include "windows/alpha_mask.h"
 #include "windows/bitmap.h"
 #include "windows/cursor.h"
@@ -71,46 +72,14 @@ public:
     int ticks = 0;
 };
 
-// A test-side X client: the stand-in host and the reader of the screen.
-class HostClient {
-public:
-    HostClient() : display(XOpenDisplay(nullptr)) {}
-    ~HostClient() {
-        if (display != nullptr) {
-            XCloseDisplay(display);
-        }
-    }
-    // A mapped top-level window, the host's editor window.
-    Window CreateHostWindow(int width, int height) {
-        const Window root = DefaultRootWindow(display);
-        const Window made = XCreateSimpleWindow(display, root, 0, 0, width, height, 0, 0, 0);
-        XMapWindow(display, made);
-        XSync(display, False);
-        return made;
-    }
-    std::vector<Window> Children(Window window) {
-        Window rootReturn = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        std::vector<Window> result;
-        if (XQueryTree(display, window, &rootReturn, &parent, &children, &count) != 0) {
-            result.assign(children, children + count);
-            XFree(children);
-        }
-        return result;
-    }
-    Display* display;
-};
-
 class TwWindowSystemX11Test : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string failure;
         ASSERT_TRUE(TwTestDisplay::Ensure(failure)) << failure;
         windows = std::make_unique<TwWindows>(nullptr, std::make_unique<TwWindowSystemX11>());
-        host = std::make_unique<HostClient>();
-        ASSERT_NE(host->display, nullptr);
+        host = std::make_unique<TwXTestClient>();
+        ASSERT_NE(host->GetDisplay(), nullptr);
     }
 
     TwWindowSystemX11& System() {
@@ -144,19 +113,20 @@ protected:
     void SendButton(Window target, unsigned int button, unsigned int state, int x, int y) {
         XEvent event{};
         event.xbutton.type = ButtonPress;
-        event.xbutton.display = host->display;
+        event.xbutton.display = host->GetDisplay();
         event.xbutton.window = target;
         event.xbutton.button = button;
         event.xbutton.state = state;
         event.xbutton.x = x;
         event.xbutton.y = y;
         event.xbutton.same_screen = True;
-        XSendEvent(host->display, target, False, ButtonPressMask, &event);
-        XSync(host->display, False);
+        XSendEvent(host->GetDisplay(), target, False, ButtonPressMask, &event);
+        XSync(host->GetDisplay(), False);
     }
 
     std::unique_ptr<TwWindows> windows;
-    std::unique_ptr<HostClient> host;
+    // The stand-in host and the reader of the screen.
+    std::unique_ptr<TwXTestClient> host;
 };
 
 // Painting by shared-memory images and by sending the pixels shows the same.
@@ -172,8 +142,8 @@ TEST_P(TwWindowSystemX11PaintTest, EmbeddedWindowShowsItsBackBuffer) {
     // The window system's connection and the reader's are served apart: poll until the painted
     // square reaches the screen rather than assume the server handled the other client first.
     const auto squareShown = [&] {
-        XImage* probe =
-            XGetImage(host->display, window->GetNativeHandle(), 15, 15, 1, 1, AllPlanes, ZPixmap);
+        XImage* probe = XGetImage(host->GetDisplay(), window->GetNativeHandle(), 15, 15, 1, 1,
+                                  AllPlanes, ZPixmap);
         if (probe == nullptr) {
             return false;
         }
@@ -188,7 +158,7 @@ TEST_P(TwWindowSystemX11PaintTest, EmbeddedWindowShowsItsBackBuffer) {
     EXPECT_EQ(children[0], window->GetNativeHandle());
 
     XImage* image =
-        XGetImage(host->display, window->GetNativeHandle(), 0, 0, 64, 48, AllPlanes, ZPixmap);
+        XGetImage(host->GetDisplay(), window->GetNativeHandle(), 0, 0, 64, 48, AllPlanes, ZPixmap);
     ASSERT_NE(image, nullptr);
     TwBitmap expected;
     ASSERT_TRUE(window->CopyWindowBitmap(expected));
@@ -207,7 +177,7 @@ TEST_P(TwWindowSystemX11PaintTest, EmbeddedWindowShowsItsBackBuffer) {
     window->EmbedWindow(0);
     EXPECT_TRUE(PumpUntil([&] { return host->Children(parent).empty(); }))
         << "taken out, the window survives its host";
-    XDestroyWindow(host->display, parent);
+    XDestroyWindow(host->GetDisplay(), parent);
 }
 
 TEST_P(TwWindowSystemX11PaintTest, UncoveredWindowShowsItsPictureWithoutAPump) {
@@ -216,8 +186,8 @@ TEST_P(TwWindowSystemX11PaintTest, UncoveredWindowShowsItsPictureWithoutAPump) {
     const Window parent = host->CreateHostWindow(200, 150);
     auto window = CreateEmbedded(client, parent);
     const auto pixel = [&](int x, int y) {
-        XImage* probe =
-            XGetImage(host->display, window->GetNativeHandle(), x, y, 1, 1, AllPlanes, ZPixmap);
+        XImage* probe = XGetImage(host->GetDisplay(), window->GetNativeHandle(), x, y, 1, 1,
+                                  AllPlanes, ZPixmap);
         if (probe == nullptr) {
             return 0UL;
         }
@@ -229,17 +199,17 @@ TEST_P(TwWindowSystemX11PaintTest, UncoveredWindowShowsItsPictureWithoutAPump) {
     ASSERT_TRUE(PumpUntil([&] { return client.paints > 0 && pixel(15, 15) == square; }));
     // The host hides and shows its window (the editor's contents are lost meanwhile) while the
     // window system is not pumped, as between two idle calls of a slow host.
-    XUnmapWindow(host->display, parent);
-    XSync(host->display, False);
-    XMapWindow(host->display, parent);
-    XSync(host->display, False);
+    XUnmapWindow(host->GetDisplay(), parent);
+    XSync(host->GetDisplay(), False);
+    XMapWindow(host->GetDisplay(), parent);
+    XSync(host->GetDisplay(), False);
     bool restored = false;
     for (int round = 0; round < 1000 && !restored; ++round) {
         restored = pixel(15, 15) == square && pixel(40, 5) == (Background.ToValue() & 0xFFFFFF);
         std::this_thread::sleep_for(10ms);
     }
     EXPECT_TRUE(restored);
-    XDestroyWindow(host->display, parent);
+    XDestroyWindow(host->GetDisplay(), parent);
 }
 
 INSTANTIATE_TEST_SUITE_P(SharedMemoryAndSentPixels, TwWindowSystemX11PaintTest,
@@ -276,7 +246,7 @@ TEST_F(TwWindowSystemX11Test, MonitorsComeFromTheServersList) {
     }
 
     // Two monitors of the left and right halves of the screen, added as another client would.
-    Display* display = host->display;
+    Display* display = host->GetDisplay();
     const Window root = DefaultRootWindow(display);
     const int halfWidth = DisplayWidth(display, DefaultScreen(display)) / 2;
     const int height = DisplayHeight(display, DefaultScreen(display));
@@ -325,7 +295,7 @@ TEST_F(TwWindowSystemX11Test, SharedImageSegmentsGoWithResizeAndDestroy) {
     }
     window.reset();
     EXPECT_EQ(OwnSegments(), before);
-    XDestroyWindow(host->display, parent);
+    XDestroyWindow(host->GetDisplay(), parent);
 }
 
 TEST_F(TwWindowSystemX11Test, MouseAndKeysReachTheClientWithTheirModifiers) {
@@ -339,13 +309,13 @@ TEST_F(TwWindowSystemX11Test, MouseAndKeysReachTheClientWithTheirModifiers) {
     SendButton(target, Button4, 0, 5, 6);
     XEvent key{};
     key.xkey.type = KeyPress;
-    key.xkey.display = host->display;
+    key.xkey.display = host->GetDisplay();
     key.xkey.window = target;
-    key.xkey.keycode = XKeysymToKeycode(host->display, XK_b);
+    key.xkey.keycode = XKeysymToKeycode(host->GetDisplay(), XK_b);
     key.xkey.state = Mod1Mask;
     key.xkey.same_screen = True;
-    XSendEvent(host->display, target, False, KeyPressMask, &key);
-    XFlush(host->display);
+    XSendEvent(host->GetDisplay(), target, False, KeyPressMask, &key);
+    XFlush(host->GetDisplay());
     ASSERT_TRUE(PumpUntil([&] { return client.events.size() >= 4; }));
 
     ASSERT_EQ(client.events.size(), 4u);
@@ -362,29 +332,29 @@ TEST_F(TwWindowSystemX11Test, MouseAndKeysReachTheClientWithTheirModifiers) {
     EXPECT_EQ(client.events[2].modifiers, TwSystemEvent::Alt);
     EXPECT_EQ(client.events[3].type, TwSystemEvent::Character);
     EXPECT_EQ(client.events[3].character, u'b');
-    XDestroyWindow(host->display, parent);
+    XDestroyWindow(host->GetDisplay(), parent);
 }
 
 TEST_F(TwWindowSystemX11Test, PointerPositionIsReadOnTheScreenAndInTheWindow) {
     RecordingClient client;
     const Window parent = host->CreateHostWindow(200, 150);
-    XMoveWindow(host->display, parent, 30, 20);
-    XSync(host->display, False);
+    XMoveWindow(host->GetDisplay(), parent, 30, 20);
+    XSync(host->GetDisplay(), False);
     auto window = CreateEmbedded(client, parent);
     ASSERT_TRUE(PumpUntil([&] { return client.paints > 0; }));
     ASSERT_TRUE(window->SetCursorPos(TwPoint{5, 7}));
     int screenX = 0;
     int screenY = 0;
     Window child = 0;
-    XTranslateCoordinates(host->display, window->GetNativeHandle(),
-                          DefaultRootWindow(host->display), 5, 7, &screenX, &screenY, &child);
+    XTranslateCoordinates(host->GetDisplay(), window->GetNativeHandle(),
+                          DefaultRootWindow(host->GetDisplay()), 5, 7, &screenX, &screenY, &child);
     ASSERT_NE(screenX, 5) << "the window must sit away from the screen's origin";
     EXPECT_EQ(window->GetClientCursorPos(), (TwPoint{5, 7}));
     EXPECT_EQ(System().GetCursorPos(), (TwPoint{screenX, screenY}));
     const std::uint8_t buttons =
         TwSystemEvent::LeftButton | TwSystemEvent::MiddleButton | TwSystemEvent::RightButton;
     EXPECT_EQ(System().GetInputState() & buttons, 0) << "no button is held";
-    XDestroyWindow(host->display, parent);
+    XDestroyWindow(host->GetDisplay(), parent);
 }
 
 TEST_F(TwWindowSystemX11Test, ClicksRightAfterAHideAreSwallowed) {
@@ -398,7 +368,7 @@ TEST_F(TwWindowSystemX11Test, ClicksRightAfterAHideAreSwallowed) {
     SendButton(window->GetNativeHandle(), Button1, 0, 1, 1);
     PumpUntil([] { return false; }, 200); // 2 s: the block is long over, the click was handled
     EXPECT_TRUE(client.events.empty());
-    XDestroyWindow(host->display, parent);
+    XDestroyWindow(host->GetDisplay(), parent);
 }
 
 TEST_F(TwWindowSystemX11Test, WorkQueuedForADestroyedWindowIsDropped) {
@@ -491,7 +461,8 @@ TEST_F(TwWindowSystemX11Test, ACursorIsMadeOnceAndMayOutliveItsWindowSystem) {
 
 TEST_F(TwWindowSystemX11Test, ContentsAboveTheLargestRequestGoInPiecesBothWays) {
     const long largestRequest =
-        std::max(XExtendedMaxRequestSize(host->display), XMaxRequestSize(host->display)) * 4;
+        std::max(XExtendedMaxRequestSize(host->GetDisplay()), XMaxRequestSize(host->GetDisplay())) *
+        4;
     std::string payload(static_cast<std::size_t>(largestRequest) + 4099, '\0');
     for (std::size_t i = 0; i < payload.size(); ++i) {
         payload[i] = static_cast<char>((i * 7919) >> 3); // every byte value, NULs too
@@ -522,7 +493,7 @@ TEST_F(TwWindowSystemX11Test, ContentsAboveTheLargestRequestGoInPiecesBothWays) 
 
 TEST_F(TwWindowSystemX11Test, ManyOpenCloseCyclesLeaveNoWindows) {
     const Window parent = host->CreateHostWindow(200, 150);
-    const std::size_t rootChildren = host->Children(DefaultRootWindow(host->display)).size();
+    const std::size_t rootChildren = host->Children(DefaultRootWindow(host->GetDisplay())).size();
     for (int cycle = 0; cycle < 100; ++cycle) {
         RecordingClient client;
         auto window = CreateEmbedded(client, parent);
@@ -534,9 +505,9 @@ TEST_F(TwWindowSystemX11Test, ManyOpenCloseCyclesLeaveNoWindows) {
     EXPECT_EQ(System().GetWindowCount(), 0);
     EXPECT_TRUE(PumpUntil([&] {
         return host->Children(parent).empty() &&
-               host->Children(DefaultRootWindow(host->display)).size() == rootChildren;
+               host->Children(DefaultRootWindow(host->GetDisplay())).size() == rootChildren;
     }));
-    XDestroyWindow(host->display, parent);
+    XDestroyWindow(host->GetDisplay(), parent);
 }
 
 TEST_F(TwWindowSystemX11Test, ShapeFollowsTheMaskAndCursorsAreAccepted) {
@@ -565,7 +536,7 @@ TEST_F(TwWindowSystemX11Test, ShapeFollowsTheMaskAndCursorsAreAccepted) {
     const auto shapeRectangles = [&] {
         int count = 0;
         int ordering = 0;
-        XRectangle* rectangles = XShapeGetRectangles(host->display, window->GetNativeHandle(),
+        XRectangle* rectangles = XShapeGetRectangles(host->GetDisplay(), window->GetNativeHandle(),
                                                      ShapeBounding, &count, &ordering);
         std::vector<XRectangle> result(rectangles,
                                        rectangles + (rectangles != nullptr ? count : 0));
@@ -690,19 +661,19 @@ TEST_F(TwWindowSystemX11Test, DroppedFilesReachTheClientAsLocalPaths) {
     unsigned char* aware = nullptr;
     // Read on the test's own connection: poll until the server has the property.
     ASSERT_TRUE(PumpUntil([&] {
-        return XGetWindowProperty(host->display, target, XInternAtom(host->display, "XdndAware", 0),
-                                  0, 1, False, XA_ATOM, &type, &format, &count, &remaining,
-                                  &aware) == Success &&
+        return XGetWindowProperty(host->GetDisplay(), target,
+                                  XInternAtom(host->GetDisplay(), "XdndAware", 0), 0, 1, False,
+                                  XA_ATOM, &type, &format, &count, &remaining, &aware) == Success &&
                aware != nullptr;
     }));
     EXPECT_EQ(*reinterpret_cast<const long*>(aware), 5);
     XFree(aware);
 
-    DragSource source(host->display, "file:///music/take%201.wav\r\n"
-                                     "http://example.org/x.wav\r\n"
-                                     "file://elsewhere/etc/passwd\r\n"
-                                     "file:///a%00b\r\n"
-                                     "file://localhost/music/%C3%A9t%C3%A9.wav\r\n");
+    DragSource source(host->GetDisplay(), "file:///music/take%201.wav\r\n"
+                                          "http://example.org/x.wav\r\n"
+                                          "file://elsewhere/etc/passwd\r\n"
+                                          "file:///a%00b\r\n"
+                                          "file://localhost/music/%C3%A9t%C3%A9.wav\r\n");
     source.Enter(target);
     source.Position(target, 50, 10); // the client takes no files there
     ASSERT_TRUE(PumpUntil([&] {
@@ -725,7 +696,7 @@ TEST_F(TwWindowSystemX11Test, DroppedFilesReachTheClientAsLocalPaths) {
               (std::vector<std::string>{"/music/take 1.wav", "/music/\u00E9t\u00E9.wav"}));
     EXPECT_EQ(client.dropPosition.x, 20);
     EXPECT_EQ(client.dropPosition.y, 30);
-    XDestroyWindow(host->display, parent);
+    XDestroyWindow(host->GetDisplay(), parent);
 }
 
 } // namespace
