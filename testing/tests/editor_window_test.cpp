@@ -8,6 +8,7 @@
 #include "testing/hosts/vst3_test_host.h"
 #include "testing/test_display.h"
 #include "testing/test_plugin/test_plugin.h"
+#include "testing/x_test_client.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -19,7 +20,6 @@
 
 // Xlib last: its macros (None, Bool, Status) clash with names in other headers.
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace {
 
@@ -38,79 +38,49 @@ std::uint32_t Rgb(std::uint32_t argb) {
 // The stand-in host: its own X connection and the window the editor is embedded into.
 class StandInHost {
 public:
-    StandInHost() : display(XOpenDisplay(nullptr)) {
-        if (display != nullptr) {
-            window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0,
-                                         Info::EditorWidth, Info::EditorHeight, 0, 0, 0);
-            XMapWindow(display, window);
-            XSync(display, False);
+    StandInHost() {
+        if (client.GetDisplay() != nullptr) {
+            window = client.CreateHostWindow(Info::EditorWidth, Info::EditorHeight);
         }
     }
     ~StandInHost() {
-        if (display != nullptr) {
-            XDestroyWindow(display, window);
-            XCloseDisplay(display);
+        if (client.GetDisplay() != nullptr) {
+            XDestroyWindow(client.GetDisplay(), window);
         }
     }
+    StandInHost(const StandInHost&) = delete;
+    StandInHost& operator=(const StandInHost&) = delete;
+
+    Display* GetDisplay() const noexcept { return client.GetDisplay(); }
     void* Parent() const { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(window)); }
 
     std::vector<Window> Children(Window of) {
-        XSync(display, False);
-        Window rootReturn = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        std::vector<Window> result;
-        if (XQueryTree(display, of, &rootReturn, &parent, &children, &count) != 0) {
-            result.assign(children, children + count);
-            XFree(children);
-        }
-        return result;
+        XSync(client.GetDisplay(), False);
+        return client.Children(of);
     }
     // The colour of one pixel of the host's window as shown (the embedded editor included).
     std::uint32_t PixelAt(int x, int y) {
-        XSync(display, False);
-        XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
-        if (image == nullptr) {
-            return 0;
-        }
-        const std::uint32_t pixel = static_cast<std::uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
-        XDestroyImage(image);
-        return pixel;
+        XSync(client.GetDisplay(), False);
+        const std::vector<std::uint32_t> pixels = client.ReadPixels(window, x, y, 1, 1);
+        return pixels.empty() ? 0 : pixels[0];
     }
-    void ClickAt(Window target, int x, int y) {
-        XEvent event{};
-        event.xbutton.type = ButtonPress;
-        event.xbutton.display = display;
-        event.xbutton.window = target;
-        event.xbutton.button = Button1;
-        event.xbutton.x = x;
-        event.xbutton.y = y;
-        event.xbutton.same_screen = True;
-        XSendEvent(display, target, False, ButtonPressMask, &event);
-        XFlush(display);
-    }
+    void ClickAt(Window target, int x, int y) { client.PressLeft(target, TwPoint{x, y}); }
     // Writes the host window as shown into an RGBA PNG file.
     bool WriteScreenshot(const std::string& path) {
-        XSync(display, False);
-        XImage* image = XGetImage(display, window, 0, 0, Info::EditorWidth, Info::EditorHeight,
-                                  AllPlanes, ZPixmap);
-        if (image == nullptr) {
+        XSync(client.GetDisplay(), False);
+        const std::vector<std::uint32_t> pixels =
+            client.ReadPixels(window, 0, 0, Info::EditorWidth, Info::EditorHeight);
+        if (pixels.empty()) {
             return false;
         }
-        std::vector<png_byte> rgba(static_cast<std::size_t>(Info::EditorWidth) *
-                                   Info::EditorHeight * 4);
-        for (int y = 0; y < Info::EditorHeight; ++y) {
-            for (int x = 0; x < Info::EditorWidth; ++x) {
-                const unsigned long pixel = XGetPixel(image, x, y);
-                png_byte* out = &rgba[(static_cast<std::size_t>(y) * Info::EditorWidth + x) * 4];
-                out[0] = static_cast<png_byte>(pixel >> 16);
-                out[1] = static_cast<png_byte>(pixel >> 8);
-                out[2] = static_cast<png_byte>(pixel);
-                out[3] = 255;
-            }
+        std::vector<png_byte> rgba(pixels.size() * 4);
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            png_byte* out = &rgba[i * 4];
+            out[0] = static_cast<png_byte>(pixels[i] >> 16);
+            out[1] = static_cast<png_byte>(pixels[i] >> 8);
+            out[2] = static_cast<png_byte>(pixels[i]);
+            out[3] = 255;
         }
-        XDestroyImage(image);
         png_image png{};
         png.version = PNG_IMAGE_VERSION;
         png.width = Info::EditorWidth;
@@ -119,7 +89,7 @@ public:
         return png_image_write_to_file(&png, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
     }
 
-    Display* display = nullptr;
+    TwXTestClient client;
     Window window = 0;
 };
 
@@ -147,7 +117,7 @@ protected:
         ASSERT_TRUE(TwTestDisplay::Ensure(failure)) << failure;
         TwUseTemporaryTestHome();
         host = std::make_unique<StandInHost>();
-        ASSERT_NE(host->display, nullptr);
+        ASSERT_NE(host->GetDisplay(), nullptr);
     }
 
     std::unique_ptr<StandInHost> host;
@@ -225,7 +195,7 @@ TEST_F(TwVst2EditorWindowTest, EditorIsEmbeddedPaintedClickedAndTakenOut) {
 }
 
 TEST_F(TwVst2EditorWindowTest, HundredOpenCloseCyclesLeaveNoWindows) {
-    const Window root = DefaultRootWindow(host->display);
+    const Window root = DefaultRootWindow(host->GetDisplay());
     // The first open makes the connection and the editor's window; count after it.
     ASSERT_EQ(vst2.Dispatch(effEditOpen, 0, 0, host->Parent()), 1);
     vst2.Dispatch(effEditIdle);
@@ -274,7 +244,7 @@ TEST_F(TwEditorWindowTest, Vst3ViewIsAttachedResizedPumpedByTheRunLoopAndRemoved
     const std::vector<Window> children = host->Children(host->window);
     ASSERT_EQ(children.size(), 1u);
     XWindowAttributes attributes{};
-    XGetWindowAttributes(host->display, children[0], &attributes);
+    XGetWindowAttributes(host->GetDisplay(), children[0], &attributes);
     EXPECT_EQ(attributes.width, 300);
     EXPECT_EQ(attributes.height, 80);
 
