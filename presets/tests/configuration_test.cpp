@@ -32,7 +32,7 @@ TEST_F(TwConfigurationTest, WithoutAFileEveryKeyReadsItsDefault) {
     EXPECT_FALSE(fs::exists(PluginFile()));
 
     StoreSurroundSetting(true);
-    EXPECT_EQ(ReadFileBytes(PluginFile()),
+    EXPECT_EQ(ReadFile(PluginFile()),
               std::string(Declaration) + "<Configuration Surround=\"1\"/>\n");
     EXPECT_TRUE(LoadSurroundSetting());
     EXPECT_TRUE(Reports().empty());
@@ -45,7 +45,7 @@ TEST_F(TwConfigurationTest, StoringOneKeyKeepsEveryOtherKey) {
     StoreConfirmationEnabled(false);
     EXPECT_FALSE(LoadConfirmationEnabled());
     EXPECT_TRUE(LoadSurroundSetting());
-    EXPECT_EQ(ReadFileBytes(PluginFile()),
+    EXPECT_EQ(ReadFile(PluginFile()),
               std::string(Declaration) +
                   "<Configuration ConfirmationEnabled=\"0\" OnlinePresetExchange=\"1\" "
                   "Surround=\"1\" Unknown=\"kept\">\n\t<Extra a=\"b\"/>\n</Configuration>\n");
@@ -61,8 +61,7 @@ TEST_F(TwConfigurationTest, GlobalConfigurationLivesInTheModuleDataFolderUnderIt
     EXPECT_EQ(LoadGlobalConfiguration(path, configuration), TwDocumentFileState::Missing);
     WriteEditorModeName(configuration, "Knobs");
     SaveGlobalConfiguration(path, configuration);
-    EXPECT_EQ(ReadFileBytes(file),
-              std::string(Declaration) + "<Configuration EditorMode=\"Knobs\"/>\n");
+    EXPECT_EQ(ReadFile(file), std::string(Declaration) + "<Configuration EditorMode=\"Knobs\"/>\n");
 
     // Another root name loads; the next save writes "Configuration".
     WriteFileBytes(file, "<Settings EditorMode=\" Sliders \"/>");
@@ -70,7 +69,7 @@ TEST_F(TwConfigurationTest, GlobalConfigurationLivesInTheModuleDataFolderUnderIt
     EXPECT_EQ(LoadGlobalConfiguration(path, loaded), TwDocumentFileState::Loaded);
     EXPECT_EQ(Utf8(ReadEditorModeName(loaded)), "Sliders");
     SaveGlobalConfiguration(path, loaded);
-    EXPECT_EQ(ReadFileBytes(file),
+    EXPECT_EQ(ReadFile(file),
               std::string(Declaration) + "<Configuration EditorMode=\" Sliders \"/>\n");
 }
 
@@ -84,11 +83,11 @@ TEST_F(TwConfigurationTest, DamagedFileReadsAsDefaultsAndIsKeptBesideTheNextSave
     EXPECT_FALSE(LoadSurroundSetting());
     EXPECT_TRUE(LoadConfirmationEnabled());
     EXPECT_FALSE(Reports().empty());
-    EXPECT_EQ(ReadFileBytes(PluginFile()), damaged); // reading never writes
+    EXPECT_EQ(ReadFile(PluginFile()), damaged); // reading never writes
 
     StoreSurroundSetting(false);
-    EXPECT_EQ(ReadFileBytes(PluginFile().string() + ".damaged"), damaged);
-    EXPECT_EQ(ReadFileBytes(PluginFile()),
+    EXPECT_EQ(ReadFile(PluginFile().string() + ".damaged"), damaged);
+    EXPECT_EQ(ReadFile(PluginFile()),
               std::string(Declaration) + "<Configuration Surround=\"0\"/>\n");
 }
 

@@ -52,7 +52,7 @@ TEST_F(TwPresetFilesTest, GoldenFilesCompressAndWriteBackByteForByte) {
         EXPECT_EQ(CompressPresets(copy), test.converted);
 
         SavePresetsFile(document, PathText(path));
-        EXPECT_EQ(ReadFileBytes(path), DataFile(test.expected));
+        EXPECT_EQ(ReadFile(path), DataFile(test.expected));
     }
     EXPECT_TRUE(Reports().empty());
 }
@@ -131,7 +131,7 @@ TEST_F(TwPresetFilesTest, DamagedFileIsReportedAndKeptBesideTheNextSave) {
 
     document.AddSubItem("preset")->SetAttribute("name", "New");
     SavePresetsFile(document, PathText(path));
-    EXPECT_EQ(ReadFileBytes(path.string() + ".damaged"), damaged);
+    EXPECT_EQ(ReadFile(path.string() + ".damaged"), damaged);
     TwXMLItem reread;
     EXPECT_EQ(LoadPresetsFile(PathText(path), reread), TwDocumentFileState::Loaded);
     EXPECT_EQ(reread.GetSubItemCount(), 1);
@@ -142,7 +142,7 @@ TEST_F(TwPresetFilesTest, DamagedFileIsReportedAndKeptBesideTheNextSave) {
     WriteFileBytes(path, "");
     SavePresetsFile(document, PathText(path));
     EXPECT_TRUE(fs::exists(path.string() + ".damaged2"));
-    EXPECT_EQ(ReadFileBytes(path.string() + ".damaged"), damaged);
+    EXPECT_EQ(ReadFile(path.string() + ".damaged"), damaged);
 }
 
 TEST_F(TwPresetFilesTest, MissingFileLeavesTheDocumentAndSaveCreatesTheFolder) {
@@ -152,7 +152,7 @@ TEST_F(TwPresetFilesTest, MissingFileLeavesTheDocumentAndSaveCreatesTheFolder) {
     EXPECT_TRUE(Reports().empty());
 
     SavePresetsFile(document, PathText(path));
-    EXPECT_EQ(ReadFileBytes(path),
+    EXPECT_EQ(ReadFile(path),
               "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<twcolorpresetspresets/>\n");
 }
 

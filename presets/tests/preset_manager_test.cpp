@@ -180,7 +180,7 @@ TEST_F(TwPresetManagerTest, RelativeStepWithoutPresetsChangesNothing) {
     EXPECT_EQ(manager.currentPresetIndex, 1);
     EXPECT_TRUE(edited.loaded.empty());
     // The damaged and the empty file leave the file untouched: stepping never writes.
-    EXPECT_EQ(ReadFileBytes(PresetsFile()), "");
+    EXPECT_EQ(ReadFile(PresetsFile()), "");
 }
 
 TEST_F(TwPresetManagerTest, CompressedAndPlainPresetsBothDecode) {

@@ -4,6 +4,7 @@
 
 #include "foundation/core/report.h"
 #include "foundation/string/string.h"
+#include "testing/read_file.h"
 #include "testing/string_text.h"
 #include "testing/temporary_folder.h"
 #include "testing/xml_dump.h"
@@ -18,20 +19,13 @@
 #include <string>
 #include <vector>
 
-inline std::string ReadFileBytes(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-
 inline void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << bytes;
 }
 
 inline std::string DataFile(const char* name) {
-    return ReadFileBytes(std::filesystem::path(TW_TEST_DATA_DIR) / name);
+    return ReadFile(std::filesystem::path(TW_TEST_DATA_DIR) / name);
 }
 
 // Points HOME and the XDG folders at a fresh temporary folder for the test and collects the

@@ -3,6 +3,7 @@
 
 #include "foundation/core/exception.h"
 #include "streams/path.h"
+#include "testing/read_file.h"
 
 #include <filesystem>
 #include <fstream>
@@ -30,13 +31,6 @@ void TwSetupTest::SetUp() {
 
 TwString TwSetupTest::Path(const std::string& rest) const {
     return FromNativePath((folder + rest).c_str());
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream stream(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << stream.rdbuf();
-    return bytes.str();
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {

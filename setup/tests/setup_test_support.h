@@ -4,6 +4,7 @@
 
 #include "foundation/string/string.h"
 #include "testing/exception_message.h"
+#include "testing/read_file.h"
 #include "testing/string_text.h"
 #include "testing/temporary_folder.h"
 
@@ -31,7 +32,6 @@ private:
     ScopedEnvironment environment;
 };
 
-std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 
 // The fixture's files as the payload builder stages them (the folders the Linux definition's

@@ -6,6 +6,7 @@
 #include "streams/path.h"
 #include "streams/std_file_stream.h"
 #include "testing/exception_message.h"
+#include "testing/read_file.h"
 #include "testing/temporary_folder.h"
 
 #include <gtest/gtest.h>
@@ -22,13 +23,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream stream(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << stream.rdbuf();
-    return bytes.str();
-}
 
 class TwFileOperationsTest : public ::testing::Test {
 protected:

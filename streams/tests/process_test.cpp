@@ -4,6 +4,7 @@
 #include "foundation/core/exception.h"
 #include "foundation/text/string_list.h"
 #include "streams/path.h"
+#include "testing/read_file.h"
 #include "testing/temporary_folder.h"
 
 #include <gtest/gtest.h>
@@ -26,13 +27,6 @@ namespace fs = std::filesystem;
 
 // Longest wait for a detached program's trace.
 constexpr auto DetachedTimeout = std::chrono::seconds(5);
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream stream(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << stream.rdbuf();
-    return bytes.str();
-}
 
 // Waits (bounded) until the file exists and returns its text; empty after the timeout.
 std::string WaitForFile(const std::string& path) {

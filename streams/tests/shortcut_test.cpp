@@ -3,6 +3,7 @@
 
 #include "foundation/core/exception.h"
 #include "streams/path.h"
+#include "testing/read_file.h"
 #include "testing/temporary_folder.h"
 
 #include <gtest/gtest.h>
@@ -16,13 +17,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream stream(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << stream.rdbuf();
-    return bytes.str();
-}
 
 class TwShortcutTest : public ::testing::Test {
 protected:

@@ -7,6 +7,7 @@
 #include "testing/blank_style_parts.h"
 #include "testing/exception_message.h"
 #include "testing/little_endian.h"
+#include "testing/read_file.h"
 #include "testing/string_text.h"
 #include "windows/color.h"
 
@@ -50,13 +51,6 @@ inline std::string TgaImage(int width, int height, TwColor colour) {
                              static_cast<char>(colour.red), static_cast<char>(colour.alpha)};
     }
     return bytes;
-}
-
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    return contents.str();
 }
 
 // A pack whose definition root "twstyle" has the attributes and the body, followed by the

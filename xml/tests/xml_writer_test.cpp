@@ -3,6 +3,7 @@
 #include "xml/xml_item.h"
 
 #include "streams/memory_stream.h"
+#include "testing/read_file.h"
 #include "xml/store_context.h"
 #include "xml/tests/xml_test_support.h"
 
@@ -15,13 +16,6 @@
 #include <sstream>
 
 #include <unistd.h>
-
-static std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream content;
-    content << file.rdbuf();
-    return content.str();
-}
 
 // Fifteen 9-letter words separated by single blanks: 149 characters.
 static std::string FifteenWords() {
