@@ -8,6 +8,7 @@
 #include "effect/adapter/multi_parameter.h"
 
 #include "testing/allocation_counter.h"
+#include "testing/stereo_buffers.h"
 
 #include <gtest/gtest.h>
 
@@ -67,18 +68,10 @@ struct FakeInvalidator : TwAdapterMeterInvalidator {
     int invalidations = 0;
 };
 
-struct Buffers {
-    explicit Buffers(int frames, float value = 0.25f)
-        : inLeft(frames, value), inRight(frames, -2.0f * value), outLeft(frames), outRight(frames) {
-        inputs[0] = inLeft.data();
-        inputs[1] = inRight.data();
-        outputs[0] = outLeft.data();
-        outputs[1] = outRight.data();
-    }
-    std::vector<float> inLeft, inRight, outLeft, outRight;
-    float* inputs[TwMaxChannelSlots] = {};
-    float* outputs[TwMaxChannelSlots] = {};
-};
+// The test's input: value on the left, -2 x value on the right.
+TwStereoBuffers Signal(int frames, float value = 0.25f) {
+    return TwStereoBuffers(frames, value, -2.0f * value);
+}
 
 class TwAdapterProcessingTest : public ::testing::Test {
 protected:
@@ -150,7 +143,7 @@ TEST_F(TwAdapterProcessingTest, LatencyAndTailComeFromTheEffect) {
 TEST_F(TwAdapterProcessingTest, SubBlockLimitIsTheEffectsOwnWithoutGlidingMultiParameter) {
     adapter.ReadEffectLimits();
     EXPECT_EQ(adapter.effectMaximumBlockLength, 64);
-    Buffers buffers(512);
+    TwStereoBuffers buffers = Signal(512);
     adapter.MaxLFOBlockSize = 8;
     adapter.PreProcessBlock(
         TwAudioBlock(buffers.inputs, buffers.outputs, 512, adapter.GetBlockLayout()), true);
@@ -175,7 +168,7 @@ TEST_F(TwAdapterProcessingTest, SwitchMultiParameterStartsGlidingAndLimitsTheSam
     multi->Mode = TwAudioEffectPluginToAudioPluginAdapter::MultiParameterSwitch;
     multi->SetValue(0.4);
     multi->ResetSwitch();
-    Buffers buffers(256);
+    TwStereoBuffers buffers = Signal(256);
     adapter.PreProcessBlock(
         TwAudioBlock(buffers.inputs, buffers.outputs, 256, adapter.GetBlockLayout()), true);
     EXPECT_FALSE(multi->IsMoving()) << "value and state agree";
@@ -231,7 +224,7 @@ TEST_F(TwAdapterProcessingTest, InitProcessingResetsTheMetersToTheEffectChannels
 TEST_F(TwAdapterProcessingTest, BlocksFeedTheShownMetersAndResetGainReduction) {
     AttachMeters();
     adapter.SetMeterChannelCount(2);
-    Buffers buffers(128, 0.25f);
+    TwStereoBuffers buffers = Signal(128, 0.25f);
     adapter.hostData.gainReduction[0] = 0.5;
     adapter.ProcessAudio(
         TwAudioBlock(buffers.inputs, buffers.outputs, 128, adapter.GetBlockLayout()), true);
@@ -289,7 +282,7 @@ TEST_F(TwAdapterProcessingTest, HostSyncInfoFollowsTheTransport) {
 TEST_F(TwAdapterProcessingTest, PendingEffectUpdateRunsOnceBeforeTheEffectProcesses) {
     TwTestEffect& effect = *adapter.GetTestEffect();
     TwPluginDescription& description = effect.GetDescription();
-    Buffers buffers(32);
+    TwStereoBuffers buffers = Signal(32);
     const int before = effect.parametersChangedCalls;
     adapter.Process(TwAudioBlock(buffers.inputs, buffers.outputs, 32, adapter.GetBlockLayout()));
     EXPECT_EQ(effect.parametersChangedCalls, before);
@@ -342,7 +335,7 @@ TEST_F(TwAdapterProcessingTest, BlocksBesideRepreparationAreProcessedOrSilent) {
         }
         done = true;
     });
-    Buffers buffers(64, 0.5f);
+    TwStereoBuffers buffers = Signal(64, 0.5f);
     bool bounded = true;
     for (int block = 0; block < 2000 && !done; ++block) {
         adapter.ProcessAudio(
@@ -363,7 +356,7 @@ TEST_F(TwAdapterProcessingTest, AudioPathWithMIDIAndMetersAllocatesNothing) {
     adapter.effectReportsGainReduction = true;
     adapter.hostSyncWanted = true;
     adapter.transport.playing = true;
-    Buffers buffers(256);
+    TwStereoBuffers buffers = Signal(256);
     const std::uint8_t events[][3] = {{0x90, 60, 100}, {0xB0, 1, 64}, {0xD0, 30, 0},
                                       {0xE0, 0, 80},   {0x80, 60, 0}, {0xC0, 2, 0}};
     adapter.ProcessAudio(

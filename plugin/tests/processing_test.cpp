@@ -5,6 +5,7 @@
 #include "dsp/resampler.h"
 #include "foundation/core/report.h"
 #include "foundation/cpu/cpu_features.h"
+#include "testing/stereo_buffers.h"
 #include "testing/string_text.h"
 
 #include <gtest/gtest.h>
@@ -20,23 +21,6 @@
 
 namespace {
 
-// Stereo buffers in the host's layout: channel j of bus b at slot b * 8 + j.
-struct StereoBuffers {
-    explicit StereoBuffers(int frames)
-        : inLeft(frames), inRight(frames), outLeft(frames), outRight(frames) {
-        Bind();
-    }
-    void Bind() {
-        inputs[0] = inLeft.data();
-        inputs[1] = inRight.data();
-        outputs[0] = outLeft.data();
-        outputs[1] = outRight.data();
-    }
-    std::vector<float> inLeft, inRight, outLeft, outRight;
-    float* inputs[TwMaxChannelSlots] = {};
-    float* outputs[TwMaxChannelSlots] = {};
-};
-
 void Prepare(TwRecordingPlugin& plugin, int maximumBlock = 512) {
     plugin.SetSampleRate(44100);
     plugin.SetMaximumBlockSize(maximumBlock);
@@ -51,7 +35,7 @@ TEST(TwProcessingTest, MovingParameterSplitsTheBlockIntoProtectedSubBlocks) {
     TwRecordingPlugin plugin(true);
     Prepare(plugin);
     plugin.automationProtectionLength = 32;
-    StereoBuffers buffers(500);
+    TwStereoBuffers buffers(500);
 
     plugin.ProcessAudio(TwAudioBlock(buffers.inputs, buffers.outputs, 500, plugin.GetBlockLayout()),
                         true); // first block: records only
@@ -79,7 +63,7 @@ TEST(TwProcessingTest, SmoothedParameterStepsFromOldToNewValueAtSubBlockBoundari
     TwRecordingPlugin plugin(true);
     Prepare(plugin);
     plugin.automationProtectionLength = 32;
-    StereoBuffers buffers(500);
+    TwStereoBuffers buffers(500);
     plugin.ProcessAudio(TwAudioBlock(buffers.inputs, buffers.outputs, 500, plugin.GetBlockLayout()),
                         true);
 
@@ -115,7 +99,7 @@ TEST(TwProcessingTest, TinyChangesAreAppliedAtOnceAndLargeOnesRamp) {
         TwRecordingPlugin plugin(true);
         Prepare(plugin);
         plugin.automationProtectionLength = 32;
-        StereoBuffers buffers(500);
+        TwStereoBuffers buffers(500);
         plugin.ProcessAudio(
             TwAudioBlock(buffers.inputs, buffers.outputs, 500, plugin.GetBlockLayout()), true);
         plugin.SetParameter(0, 1.0 - c.change, 0);
@@ -134,7 +118,7 @@ TEST(TwProcessingTest, SubBlockLimitAloneSplitsAndHostTimeAdvancesPerSubBlock) {
     plugin.wantsHostTime = true;
     plugin.tempo = 120.0;
     plugin.position = 8.0;
-    StereoBuffers buffers(300);
+    TwStereoBuffers buffers(300);
     plugin.ProcessAudio(TwAudioBlock(buffers.inputs, buffers.outputs, 300, plugin.GetBlockLayout()),
                         true);
     ASSERT_EQ(plugin.recordCount, 3);
@@ -159,7 +143,7 @@ TEST(TwProcessingTest, BypassCopiesOrDelaysByTheLatencyContinuouslyAcrossBlocks)
         std::vector<float> output;
         int next = 1;
         for (int frames : {64, 1, 300, 17, 512, 128}) {
-            StereoBuffers buffers(frames);
+            TwStereoBuffers buffers(frames);
             for (int i = 0; i < frames; ++i) {
                 buffers.inLeft[i] = static_cast<float>(next);
                 buffers.inRight[i] = static_cast<float>(-next);
@@ -213,7 +197,7 @@ TEST(TwProcessingTest, EachChannelModeProcessesItsChannels) {
             TwRecordingPlugin plugin;
             Prepare(plugin);
             plugin.SetChannelMode(c.mode);
-            StereoBuffers buffers(64);
+            TwStereoBuffers buffers(64);
             std::fill(buffers.inLeft.begin(), buffers.inLeft.end(), l);
             std::fill(buffers.inRight.begin(), buffers.inRight.end(), r);
             if (inPlace) {
@@ -241,7 +225,7 @@ TEST(TwProcessingTest, LeftModeDelaysTheUntouchedRightChannelByThePluginLatency)
     plugin.SetChannelMode(TwChannelModeLeft);
     std::vector<float> right;
     for (int block = 0; block < 3; ++block) {
-        StereoBuffers buffers(8);
+        TwStereoBuffers buffers(8);
         for (int i = 0; i < 8; ++i) {
             buffers.inLeft[i] = 1.0f;
             buffers.inRight[i] = static_cast<float>(block * 8 + i + 1);
@@ -259,7 +243,7 @@ TEST(TwProcessingTest, LeftModeDelaysTheUntouchedRightChannelByThePluginLatency)
 TEST(TwProcessingTest, AccumulatingCallAddsToTheOutputs) {
     TwRecordingPlugin plugin;
     Prepare(plugin);
-    StereoBuffers buffers(32);
+    TwStereoBuffers buffers(32);
     std::fill(buffers.inLeft.begin(), buffers.inLeft.end(), 0.25f);
     std::fill(buffers.inRight.begin(), buffers.inRight.end(), -0.5f);
     std::fill(buffers.outLeft.begin(), buffers.outLeft.end(), 1.0f);
@@ -275,7 +259,7 @@ TEST(TwProcessingTest, AccumulatingCallAddsToTheOutputs) {
 TEST(TwProcessingTest, BusyPluginOutputsSilenceWithoutCallingAnything) {
     TwRecordingPlugin plugin;
     Prepare(plugin);
-    StereoBuffers buffers(64);
+    TwStereoBuffers buffers(64);
     std::fill(buffers.outLeft.begin(), buffers.outLeft.end(), 7.0f);
     std::fill(buffers.outRight.begin(), buffers.outRight.end(), 7.0f);
     std::fill(buffers.inLeft.begin(), buffers.inLeft.end(), 1.0f);
@@ -297,7 +281,7 @@ TEST(TwProcessingTest, BusyPluginOutputsSilenceWithoutCallingAnything) {
 TEST(TwProcessingTest, MissingChannelPointersAreRepairedNotDereferenced) {
     TwRecordingPlugin plugin;
     Prepare(plugin);
-    StereoBuffers buffers(16);
+    TwStereoBuffers buffers(16);
     std::fill(buffers.inLeft.begin(), buffers.inLeft.end(), 1.0f);
     buffers.inputs[1] = nullptr;  // takes the left input
     buffers.outputs[1] = nullptr; // takes the left output
@@ -308,7 +292,7 @@ TEST(TwProcessingTest, MissingChannelPointersAreRepairedNotDereferenced) {
 
     // A mono host (one valid channel per side): the second input repeats the first, the second
     // output goes to the discard buffer.
-    StereoBuffers mono(16);
+    TwStereoBuffers mono(16);
     std::fill(mono.inLeft.begin(), mono.inLeft.end(), 1.0f);
     mono.inputs[1] = nullptr;
     mono.outputs[1] = nullptr;
@@ -320,7 +304,7 @@ TEST(TwProcessingTest, MissingChannelPointersAreRepairedNotDereferenced) {
     EXPECT_FLOAT_EQ(mono.outLeft[0], 2.0f);
 
     // A null first output makes the block a no-op.
-    StereoBuffers none(16);
+    TwStereoBuffers none(16);
     none.outputs[0] = nullptr;
     const int calls = plugin.processCalls;
     plugin.ProcessAudio(TwAudioBlock(none.inputs, none.outputs, 16, plugin.GetBlockLayout()), true);
@@ -343,7 +327,7 @@ TEST(TwProcessingTest, UpsamplingRunsTheEffectAtTheHighRateWithTheStatedLatency)
 
         std::vector<float> output;
         for (int block = 0; block < 8; ++block) {
-            StereoBuffers buffers(256);
+            TwStereoBuffers buffers(256);
             if (block == 0) {
                 buffers.inLeft[0] = 1.0f;
                 buffers.inRight[0] = 0.5f;
@@ -370,7 +354,7 @@ TEST(TwProcessingTest, OutputLimitClampsUpsampledOutput) {
     plugin.SetUpsamplingFactor(2);
     float peak = 0.0f;
     for (int block = 0; block < 6; ++block) {
-        StereoBuffers buffers(256);
+        TwStereoBuffers buffers(256);
         std::fill(buffers.inLeft.begin(), buffers.inLeft.end(), 1.0f);
         plugin.ProcessAudio(
             TwAudioBlock(buffers.inputs, buffers.outputs, 256, plugin.GetBlockLayout()), true);
@@ -557,7 +541,7 @@ TEST(TwProcessingTest, AudioPathAllocatesNothingAcrossManyBlocks) {
         plugin.SetMaximumBlockSize(512);
         plugin.SetUpsamplingFactor(factor);
         plugin.InitProcessing();
-        StereoBuffers buffers(512);
+        TwStereoBuffers buffers(512);
         for (int i = 0; i < 512; ++i) {
             buffers.inLeft[i] = std::sin(i * 0.01f);
             buffers.inRight[i] = std::cos(i * 0.01f);
@@ -598,7 +582,7 @@ TEST(TwProcessingTest, DenormalGuardWithoutSSE2AndTheHostsFloatingPointModeIsKep
     plugin.processGain = 1.0;
     Prepare(plugin);
     const unsigned before = _mm_getcsr();
-    StereoBuffers buffers(16);
+    TwStereoBuffers buffers(16);
     const bool hadSSE2 = TwCPUHasSSE2;
     TwCPUHasSSE2 = false;
     plugin.ProcessAudio(TwAudioBlock(buffers.inputs, buffers.outputs, 16, plugin.GetBlockLayout()),
@@ -632,7 +616,7 @@ TEST(TwProcessingTest, ExceptionsInsideTheBlockAreCaughtAndReleaseTheLock) {
         bool throwFramework = true;
     } plugin;
     Prepare(plugin);
-    StereoBuffers buffers(16);
+    TwStereoBuffers buffers(16);
     reports.clear();
     const TwReportExceptionObserver previous = SetReportExceptionObserver(RecordReport);
     plugin.ProcessAudio(TwAudioBlock(buffers.inputs, buffers.outputs, 16, plugin.GetBlockLayout()),
@@ -671,7 +655,7 @@ TEST(TwProcessingTest, ChangesFromAnotherThreadWhileBlocksRun) {
             std::this_thread::yield();
         }
     });
-    StereoBuffers buffers(256);
+    TwStereoBuffers buffers(256);
     for (int block = 0; block < 200; ++block) {
         buffers.Bind();
         std::fill(buffers.inLeft.begin(), buffers.inLeft.end(), 0.5f);
@@ -723,7 +707,7 @@ TEST(TwProcessingTest, PreparationStartsAsAFreshInstance) {
         row.setUp(fresh);
         unsigned seed = 1;
         for (int block = 0; block < 4; ++block) {
-            StereoBuffers buffers(Frames);
+            TwStereoBuffers buffers(Frames);
             for (int i = 0; i < Frames; ++i) {
                 seed = seed * 1664525u + 1013904223u;
                 buffers.inLeft[i] = static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
@@ -738,8 +722,8 @@ TEST(TwProcessingTest, PreparationStartsAsAFreshInstance) {
             row.change(fresh);
         }
         played.InitProcessing();
-        StereoBuffers playedBuffers(Frames);
-        StereoBuffers freshBuffers(Frames);
+        TwStereoBuffers playedBuffers(Frames);
+        TwStereoBuffers freshBuffers(Frames);
         for (int i = 0; i < Frames; ++i) {
             const float value = std::sin(0.05f * static_cast<float>(i));
             playedBuffers.inLeft[i] = freshBuffers.inLeft[i] = value;
