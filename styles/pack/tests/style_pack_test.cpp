@@ -2,6 +2,7 @@
 #include "styles/base/image_filters.h"
 #include "windows/bitmap.h"
 #include "xml/resource_library.h"
+#include "xml/values/name_table_gui.h"
 #include "xml/xml_item.h"
 
 #include <gtest/gtest.h>
@@ -40,21 +41,6 @@ double ContrastRatio(TwColor a, TwColor b) {
     const double lb = Luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
-
-const char* const stdIcons[] = {
-    "left",          "right",          "up",        "down",        "add",     "delete",
-    "moveup",        "movedown",       "duplicate", "report",      "list",    "eye",
-    "plus",          "minus",          "mul",       "div",         "close",   "maximize",
-    "unmaximize",    "minimize",       "help",      "collapse",    "load",    "save",
-    "saveas",        "deletefile",     "directory", "directoryup", "cancel",  "ok",
-    "default",       "enable",         "pencil",    "selector",    "eraser",  "arrow",
-    "clipboardcopy", "clipboardpaste", "process",   "play",        "pause",   "zoomin",
-    "zoomout",       "zoomdefault",    "bullet1",   "bullet2",     "bullet3", "checkboxoff",
-    "checkboxon",    "checkboxgrayed", "www",       "mail",        "phone"};
-const char* const stdBitmaps[] = {"yes", "no", "notice", "question", "exclamation"};
-const char* const stdCursors[] = {"arrow", "wait",    "cross",   "ibeam",     "link",
-                                  "no",    "pen",     "eraser",  "selection", "move",
-                                  "size",  "arrowud", "arrowlr", "hollow"};
 
 // Every element the textured style reads; "radiobutton", "rotator" and "knob" are optional
 // there, but the project's pack gives them all.
@@ -178,13 +164,13 @@ TEST_F(TwStylePackTest, EveryNamedImageLoads) {
     for (const char* key : {"iconon", "iconoff", "icongrayed"}) {
         ids.insert(ToStd(checkIcons->GetRequiredAttribute(key)));
     }
-    for (const char* icon : stdIcons) {
-        ids.insert(std::string("icon") + icon);
+    for (int icon = 0; icon < TwStdIcon::Count; ++icon) {
+        ids.insert("icon" + ToStd(TwStdIcon::GetName(icon)));
     }
-    for (const char* bitmap : stdBitmaps) {
-        ids.insert(std::string("bitmap") + bitmap);
+    for (int bitmap = 0; bitmap < TwStdBitmap::Count; ++bitmap) {
+        ids.insert("bitmap" + ToStd(TwStdBitmap::GetName(bitmap)));
     }
-    EXPECT_EQ(std::size(stdIcons), 53u);
+    EXPECT_EQ(TwStdIcon::Count, 53);
     for (const std::string& id : ids) {
         TwBitmap image;
         ASSERT_NO_THROW(
@@ -196,8 +182,8 @@ TEST_F(TwStylePackTest, EveryNamedImageLoads) {
 }
 
 TEST_F(TwStylePackTest, CursorsCarryHotSpotsInsideTheirImages) {
-    for (const char* name : stdCursors) {
-        const std::string id = std::string("cursor") + name;
+    for (int cursor = 0; cursor < TwStdCursor::Count; ++cursor) {
+        const std::string id = "cursor" + ToStd(TwStdCursor::GetName(cursor));
         TwResourceLibrary::Resource& resource =
             library.GetResource(TwString::FromChars(id.c_str()));
         TwBitmap image;
