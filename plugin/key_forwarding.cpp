@@ -2,54 +2,36 @@
 #include "plugin/key_forwarding.h"
 
 #include "foundation/core/report.h"
+#include "windows/virtual_keys.h"
 
 namespace {
 
-// Windows virtual-key numbers of the mapped keys.
-constexpr int KeyBack = 8;
-constexpr int KeyTab = 9;
-constexpr int KeyReturn = 13;
-constexpr int KeyEscape = 27;
-constexpr int KeySpace = 32;
-constexpr int KeyPrior = 0x21;
-constexpr int KeyNext = 0x22;
-constexpr int KeyEnd = 0x23;
-constexpr int KeyHome = 0x24;
-constexpr int KeyLeft = 0x25;
-constexpr int KeyUp = 0x26;
-constexpr int KeyRight = 0x27;
-constexpr int KeyDown = 0x28;
-constexpr int KeyPrint = 0x2A;
-constexpr int KeyInsert = 0x2D;
-constexpr int KeyDelete = 0x2E;
-constexpr int KeyHelp = 0x2F;
-
-// Indexed by the host's virtual key code 0..23.
+// The system's virtual keys, indexed by the host's virtual key code 0..23.
 constexpr int VirtualKeyMap[] = {
-    0,         // 0: none
-    KeyBack,   // 1 back
-    KeyTab,    // 2 tab
-    0,         // 3 clear
-    KeyReturn, // 4 return
-    0,         // 5 pause
-    KeyEscape, // 6 escape
-    KeySpace,  // 7 space
-    KeyNext,   // 8 next
-    KeyEnd,    // 9 end
-    KeyHome,   // 10 home
-    KeyLeft,   // 11 left
-    KeyUp,     // 12 up
-    KeyRight,  // 13 right
-    KeyDown,   // 14 down
-    KeyPrior,  // 15 page up
-    KeyNext,   // 16 page down
-    0,         // 17 select
-    KeyPrint,  // 18 print
-    KeyReturn, // 19 enter
-    0,         // 20 snapshot
-    KeyInsert, // 21 insert
-    KeyDelete, // 22 delete
-    KeyHelp,   // 23 help
+    0,                      // 0: none
+    TwVirtualKey::Back,     // 1 back
+    TwVirtualKey::Tab,      // 2 tab
+    0,                      // 3 clear
+    TwVirtualKey::Return,   // 4 return
+    0,                      // 5 pause
+    TwVirtualKey::Escape,   // 6 escape
+    TwVirtualKey::Space,    // 7 space
+    TwVirtualKey::PageDown, // 8 next
+    TwVirtualKey::End,      // 9 end
+    TwVirtualKey::Home,     // 10 home
+    TwVirtualKey::Left,     // 11 left
+    TwVirtualKey::Up,       // 12 up
+    TwVirtualKey::Right,    // 13 right
+    TwVirtualKey::Down,     // 14 down
+    TwVirtualKey::PageUp,   // 15 page up
+    TwVirtualKey::PageDown, // 16 page down
+    0,                      // 17 select
+    TwVirtualKey::Print,    // 18 print
+    TwVirtualKey::Return,   // 19 enter
+    0,                      // 20 snapshot
+    TwVirtualKey::Insert,   // 21 insert
+    TwVirtualKey::Delete,   // 22 delete
+    TwVirtualKey::Help,     // 23 help
 };
 
 constexpr char ShiftedDigits[] = ")!@#$%^&*(";
@@ -81,8 +63,8 @@ bool ProcessVSTKeyDown(bool down, int virtualKey, int character,
             int c = character;
             if (c == 0) {
                 keyCode = MapVstVirtualKey(virtualKey);
-                if (keyCode == KeySpace) {
-                    c = KeySpace;
+                if (keyCode == TwVirtualKey::Space) {
+                    c = TwVirtualKey::Space;
                 }
             }
             if (c != 0) {

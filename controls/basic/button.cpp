@@ -6,6 +6,7 @@
 #include "foundation/core/report.h"
 #include "foundation/string/conversion.h"
 #include "windows/drawer.h"
+#include "windows/virtual_keys.h"
 #include "windows/windows.h"
 #include "xml/values/name_table_gui.h"
 #include "xml/xml_item.h"
@@ -237,7 +238,6 @@ void TwButton::PerformClick(std::int32_t x, std::int32_t y) {
 // ---- input ----
 
 std::int32_t TwButton::OnEvent(const TwSystemEvent& event) {
-    constexpr int EnterKey = 13;
     switch (event.type) {
     case TwSystemEvent::LeftButtonDown: {
         const TwRootLock guard(*this, TwRootLock::Exclusive);
@@ -254,7 +254,7 @@ std::int32_t TwButton::OnEvent(const TwSystemEvent& event) {
         return 1;
     }
     case TwSystemEvent::KeyDown:
-        if (event.key == EnterKey) {
+        if (event.key == TwVirtualKey::Return) {
             const TwRootLock guard(*this, TwRootLock::Exclusive);
             SetFlag(KeyPressedFlag, true);
             Invalidate();
@@ -263,7 +263,7 @@ std::int32_t TwButton::OnEvent(const TwSystemEvent& event) {
         }
         break;
     case TwSystemEvent::KeyUp:
-        if (event.key == EnterKey) {
+        if (event.key == TwVirtualKey::Return) {
             const TwRootLock guard(*this, TwRootLock::Exclusive);
             if (HasFlag(KeyPressedFlag)) {
                 SetFlag(KeyPressedFlag, false);
@@ -280,15 +280,14 @@ std::int32_t TwButton::OnEvent(const TwSystemEvent& event) {
 }
 
 std::int32_t TwButton::OnUnhandledEvent(const TwSystemEvent& event) {
-    constexpr int EnterKey = 13;
-    if (event.key == EnterKey && event.type == TwSystemEvent::KeyDown) {
+    if (event.key == TwVirtualKey::Return && event.type == TwSystemEvent::KeyDown) {
         const TwRootLock guard(*this, TwRootLock::Exclusive);
         SetFlag(KeyPressedFlag, true);
         Invalidate();
         OnKeyPressed(event.x, event.y);
         return 1;
     }
-    if (event.key == EnterKey && event.type == TwSystemEvent::KeyUp) {
+    if (event.key == TwVirtualKey::Return && event.type == TwSystemEvent::KeyUp) {
         const TwRootLock guard(*this, TwRootLock::Exclusive);
         SetFlag(KeyPressedFlag, false);
         Invalidate();

@@ -3,14 +3,13 @@
 
 #include "foundation/core/exception.h"
 #include "foundation/string/conversion.h"
+#include "windows/virtual_keys.h"
 #include "xml/xml_item.h"
 
 #include <algorithm>
 #include <mutex>
 
 namespace {
-
-constexpr int EnterKey = 13;
 
 std::int32_t ReadInteger(const TwString& text) {
     return static_cast<std::int32_t>(ParseInteger(text, 10));
@@ -150,11 +149,11 @@ std::int32_t TwCheckBox::OnEvent(const TwSystemEvent& event) {
         }
         return 1;
     }
-    if (event.type == TwSystemEvent::KeyDown && event.key == EnterKey) {
+    if (event.type == TwSystemEvent::KeyDown && event.key == TwVirtualKey::Return) {
         Toggle(event.x, event.y);
         return 1;
     }
-    if (event.type == TwSystemEvent::KeyUp && event.key == EnterKey) {
+    if (event.type == TwSystemEvent::KeyUp && event.key == TwVirtualKey::Return) {
         return 1;
     }
     return TwControl::OnEvent(event);

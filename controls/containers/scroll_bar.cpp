@@ -3,6 +3,7 @@
 #include "controls/containers/scroll_bar.h"
 
 #include "controls/core/control_state.h"
+#include "windows/virtual_keys.h"
 #include "windows/window_system.h"
 #include "xml/xml_item.h"
 
@@ -12,17 +13,8 @@
 
 namespace {
 
-constexpr int KeyPageUp = 0x21;
-constexpr int KeyPageDown = 0x22;
-constexpr int KeyEnd = 0x23;
-constexpr int KeyHome = 0x24;
-constexpr int KeyLeft = 0x25;
-constexpr int KeyUp = 0x26;
-constexpr int KeyRight = 0x27;
-constexpr int KeyDown = 0x28;
-
 bool IsScrollKey(int key) noexcept {
-    return key >= KeyPageUp && key <= KeyDown;
+    return key >= TwVirtualKey::PageUp && key <= TwVirtualKey::Down;
 }
 
 // Rounds half up: the floor, plus one when the fraction is at least one half.
@@ -139,24 +131,24 @@ std::int32_t TwScrollBar::OnEvent(const TwSystemEvent& event) {
     case TwSystemEvent::KeyDown:
         // Right and Down raise the position, Left and Up lower it, whatever the orientation.
         switch (event.key) {
-        case KeyPageUp:
+        case TwVirtualKey::PageUp:
             PageUp(true);
             return 1;
-        case KeyPageDown:
+        case TwVirtualKey::PageDown:
             PageDown(true);
             return 1;
-        case KeyEnd:
+        case TwVirtualKey::End:
             ScrollToMaximum(true);
             return 1;
-        case KeyHome:
+        case TwVirtualKey::Home:
             ScrollToMinimum(true);
             return 1;
-        case KeyRight:
-        case KeyDown:
+        case TwVirtualKey::Right:
+        case TwVirtualKey::Down:
             LineDown(true);
             return 1;
-        case KeyLeft:
-        case KeyUp:
+        case TwVirtualKey::Left:
+        case TwVirtualKey::Up:
             LineUp(true);
             return 1;
         default:

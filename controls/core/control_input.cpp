@@ -6,6 +6,7 @@
 #include "windows/bitmap.h"
 #include "windows/cursor.h"
 #include "windows/drawer.h"
+#include "windows/virtual_keys.h"
 #include "windows/window_system.h"
 #include "windows/windows.h"
 
@@ -14,13 +15,6 @@
 
 namespace {
 
-constexpr int KeyTab = 0x09;
-constexpr int KeyEscape = 0x1B;
-constexpr int KeyLeft = 0x25;
-constexpr int KeyUp = 0x26;
-constexpr int KeyRight = 0x27;
-constexpr int KeyDown = 0x28;
-constexpr int KeyF1 = 0x70;
 // Phase flags of the keyboard shortcuts: offered before the handlers, run after them.
 constexpr std::uint8_t ShortcutsBefore = 1;
 constexpr std::uint8_t ShortcutsAfter = 0;
@@ -47,7 +41,8 @@ bool IsDoubleClick(int type) noexcept {
 }
 
 bool IsNavigationKey(int key) noexcept {
-    return key == KeyTab || key == KeyLeft || key == KeyUp || key == KeyRight || key == KeyDown;
+    return key == TwVirtualKey::Tab || key == TwVirtualKey::Left || key == TwVirtualKey::Up ||
+           key == TwVirtualKey::Right || key == TwVirtualKey::Down;
 }
 
 // The standard cursor of the window system that shows a style cursor code.
@@ -194,7 +189,8 @@ std::int32_t TwControl::DispatchEvent(const TwSystemEvent& event) {
             }
         }
     }
-    if (IsTopWindow() && helpKey && event.type == TwSystemEvent::KeyDown && event.key == KeyF1) {
+    if (IsTopWindow() && helpKey && event.type == TwSystemEvent::KeyDown &&
+        event.key == TwVirtualKey::F1) {
         TwControl* target = FindDeepestChildAt(event.x, event.y);
         target->ShowHelp(0, target);
     }
@@ -371,19 +367,19 @@ std::int32_t TwControl::PreviewEvent(TwControl*, const TwSystemEvent& event) {
 std::int32_t TwControl::OnEvent(const TwSystemEvent& event) {
     const bool shift = (event.modifiers & TwSystemEvent::Shift) != 0;
     if (event.type == TwSystemEvent::KeyDown) {
-        if (event.key == KeyTab) {
+        if (event.key == TwVirtualKey::Tab) {
             shift ? FocusPrevious() : FocusNext();
             return 1;
         }
-        if (event.key == KeyLeft || event.key == KeyUp) {
+        if (event.key == TwVirtualKey::Left || event.key == TwVirtualKey::Up) {
             FocusPrevious();
             return 1;
         }
-        if (event.key == KeyRight || event.key == KeyDown) {
+        if (event.key == TwVirtualKey::Right || event.key == TwVirtualKey::Down) {
             FocusNext();
             return 1;
         }
-        if (event.key == KeyEscape && root->closeOnEscape) {
+        if (event.key == TwVirtualKey::Escape && root->closeOnEscape) {
             if (root->QueryClose()) {
                 root->CloseWindowTree();
             }
@@ -392,8 +388,10 @@ std::int32_t TwControl::OnEvent(const TwSystemEvent& event) {
         return 0;
     }
     if (event.type == TwSystemEvent::KeyUp) {
-        return IsNavigationKey(event.key) || (event.key == KeyEscape && root->closeOnEscape) ? 1
-                                                                                             : 0;
+        return IsNavigationKey(event.key) ||
+                       (event.key == TwVirtualKey::Escape && root->closeOnEscape)
+                   ? 1
+                   : 0;
     }
     if (event.type == TwSystemEvent::FocusChange && !event.gained && IsTopWindow() && openModal &&
         closeOnDeactivation) {

@@ -7,6 +7,7 @@
 #include "controls/tests/control_test_fixture.h"
 #include "testing/string_text.h"
 #include "windows/bitmap.h"
+#include "windows/virtual_keys.h"
 #include "xml/xml_item.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int KeyEnter = 13;
 
 // Counts the click and notify events of the buttons it watches, by name.
 class TwButtonRecorder : public TwEventTarget {
@@ -91,10 +90,11 @@ TEST_F(TwButtonTest, ClicksComeOnReleaseInsideAndOnEnterRelease) {
         recorder.events.clear();
     }
     buttons[1]->SetFocus();
-    EXPECT_EQ(Run({Key(TwSystemEvent::KeyDown, KeyEnter)}), std::vector<std::string>{})
+    EXPECT_EQ(Run({Key(TwSystemEvent::KeyDown, TwVirtualKey::Return)}), std::vector<std::string>{})
         << "the Enter press only shows the button pressed";
     EXPECT_NE(buttons[1]->GetDrawState() & 8, 0);
-    EXPECT_EQ(Run({Key(TwSystemEvent::KeyUp, KeyEnter)}), std::vector<std::string>{"B:click"});
+    EXPECT_EQ(Run({Key(TwSystemEvent::KeyUp, TwVirtualKey::Return)}),
+              std::vector<std::string>{"B:click"});
     EXPECT_EQ(buttons[1]->GetDrawState() & 8, 0);
 }
 
@@ -193,7 +193,8 @@ TEST_F(TwButtonTest, OkButtonEndsTheModalRunWithOk) {
 TEST_F(TwButtonTest, DefaultButtonTakesTheWindowsUnhandledEnter) {
     buttons[2]->MakeDefault();
     window.SetFocus();
-    EXPECT_EQ(Run({Key(TwSystemEvent::KeyDown, KeyEnter), Key(TwSystemEvent::KeyUp, KeyEnter)}),
+    EXPECT_EQ(Run({Key(TwSystemEvent::KeyDown, TwVirtualKey::Return),
+                   Key(TwSystemEvent::KeyUp, TwVirtualKey::Return)}),
               std::vector<std::string>{"C:click"});
 }
 
@@ -229,7 +230,7 @@ TEST_F(TwButtonTest, RepeaterClicksOnPressAndFasterWhileHeld) {
     EXPECT_EQ(times[18] - times[17], 40);
 
     repeater->SetFocus();
-    window.DispatchEvent(Key(TwSystemEvent::KeyDown, KeyEnter));
+    window.DispatchEvent(Key(TwSystemEvent::KeyDown, TwVirtualKey::Return));
     RunPostedEvents();
     EXPECT_EQ(clicks, 19) << "the second input neither clicks nor restarts";
     window.DispatchEvent(Mouse(TwSystemEvent::LeftButtonUp, 20, 60));

@@ -6,6 +6,7 @@
 #include "controls/tests/control_test_fixture.h"
 #include "foundation/core/exception.h"
 #include "testing/string_text.h"
+#include "windows/virtual_keys.h"
 #include "xml/xml_item.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +14,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int KeyEnter = 13;
 
 class TwNotifyCounter : public TwEventTarget {
 public:
@@ -54,8 +53,9 @@ TEST_F(TwCheckBoxTest, PressAndEnterToggleOnThePress) {
     const TwSystemEvent press = Mouse(TwSystemEvent::LeftButtonDown, 30, 20);
     const TwSystemEvent release = Mouse(TwSystemEvent::LeftButtonUp, 30, 20);
     box->SetFocus();
-    EXPECT_EQ(StatesAfter({press, release, press, release, Key(TwSystemEvent::KeyDown, KeyEnter),
-                           Key(TwSystemEvent::KeyUp, KeyEnter)}),
+    EXPECT_EQ(StatesAfter({press, release, press, release,
+                           Key(TwSystemEvent::KeyDown, TwVirtualKey::Return),
+                           Key(TwSystemEvent::KeyUp, TwVirtualKey::Return)}),
               (std::vector<std::int32_t>{1, 1, 0, 0, 1, 1}));
     EXPECT_EQ(notifications.count, 3) << "one notification per change";
 

@@ -6,6 +6,7 @@
 
 #include "controls/tests/control_test_fixture.h"
 #include "testing/string_text.h"
+#include "windows/virtual_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,6 @@
 
 namespace {
 
-constexpr int KeyTab = 0x09;
-constexpr int KeyEscape = 0x1B;
-constexpr int KeyF1 = 0x70;
 constexpr int KeyX = 0x58;
 
 // Names the controls whose click events were posted ("A:click", "B:right", "A:double").
@@ -231,10 +229,10 @@ TEST_F(TwInputTest, KeyEventsFollowTheFocusPath) {
     EXPECT_TRUE(Routed(*a).empty());
     EXPECT_TRUE(Routed(window).empty());
 
-    EXPECT_EQ(window.DispatchEvent(Key(E::KeyDown, KeyTab)), 1);
+    EXPECT_EQ(window.DispatchEvent(Key(E::KeyDown, TwVirtualKey::Tab)), 1);
     EXPECT_EQ(window.focusedControl, b);
-    EXPECT_EQ(window.DispatchEvent(Key(E::KeyUp, KeyTab)), 1);
-    EXPECT_EQ(window.DispatchEvent(Key(E::KeyDown, KeyTab, E::Shift)), 1);
+    EXPECT_EQ(window.DispatchEvent(Key(E::KeyUp, TwVirtualKey::Tab)), 1);
+    EXPECT_EQ(window.DispatchEvent(Key(E::KeyDown, TwVirtualKey::Tab, E::Shift)), 1);
     EXPECT_EQ(window.focusedControl, a1);
     // The focus moves were announced to the controls concerned.
     EXPECT_EQ(b->Types(), (std::vector<int>{E::FocusGained, E::KeyUp, E::KeyDown, E::FocusLost}));
@@ -273,15 +271,15 @@ TEST_F(TwInputTest, EscapeClosesOnlyWindowsThatCloseOnEscape) {
     window.openModal = true;
     window.modeless = true;
     window.closeOnEscape = false;
-    EXPECT_EQ(window.DispatchEvent(Key(E::KeyDown, KeyEscape)), 0);
+    EXPECT_EQ(window.DispatchEvent(Key(E::KeyDown, TwVirtualKey::Escape)), 0);
     EXPECT_EQ(window.modalResult, 0);
     window.closeOnEscape = true;
-    EXPECT_EQ(window.DispatchEvent(Key(E::KeyDown, KeyEscape)), 1);
+    EXPECT_EQ(window.DispatchEvent(Key(E::KeyDown, TwVirtualKey::Escape)), 1);
     EXPECT_EQ(window.modalResult, 2);
 }
 
 TEST_F(TwInputTest, F1AsksTheControlUnderThePointForHelpOnlyWithTheHelpKey) {
-    TwSystemEvent help = Key(E::KeyDown, KeyF1);
+    TwSystemEvent help = Key(E::KeyDown, TwVirtualKey::F1);
     help.x = 20;
     help.y = 20;
     window.helpKey = false;

@@ -3,6 +3,7 @@
 #include "controls/containers/scroll_bar.h"
 #include "controls/tests/control_test_fixture.h"
 #include "controls/tests/value_test_style.h"
+#include "windows/virtual_keys.h"
 #include "xml/xml_item.h"
 
 #include <gtest/gtest.h>
@@ -10,15 +11,6 @@
 namespace {
 
 using Event = TwSystemEvent;
-
-constexpr int KeyPageUp = 0x21;
-constexpr int KeyPageDown = 0x22;
-constexpr int KeyEnd = 0x23;
-constexpr int KeyHome = 0x24;
-constexpr int KeyLeft = 0x25;
-constexpr int KeyUp = 0x26;
-constexpr int KeyRight = 0x27;
-constexpr int KeyDown = 0x28;
 
 class CountingBar : public TwScrollBar {
 public:
@@ -105,14 +97,14 @@ TEST_F(TwScrollBarTest, KeysMoveInTheDirectionOfTheArrow) {
         int position;
     };
     const Case cases[] = {
-        {"right on a horizontal bar", TwScrollBar::Horizontal, KeyRight, 53},
-        {"left on a horizontal bar", TwScrollBar::Horizontal, KeyLeft, 47},
-        {"down on a vertical bar", TwScrollBar::Vertical, KeyDown, 53},
-        {"up on a vertical bar", TwScrollBar::Vertical, KeyUp, 47},
-        {"page down", TwScrollBar::Vertical, KeyPageDown, 60},
-        {"page up", TwScrollBar::Horizontal, KeyPageUp, 40},
-        {"end", TwScrollBar::Vertical, KeyEnd, 91},
-        {"home", TwScrollBar::Horizontal, KeyHome, 0},
+        {"right on a horizontal bar", TwScrollBar::Horizontal, TwVirtualKey::Right, 53},
+        {"left on a horizontal bar", TwScrollBar::Horizontal, TwVirtualKey::Left, 47},
+        {"down on a vertical bar", TwScrollBar::Vertical, TwVirtualKey::Down, 53},
+        {"up on a vertical bar", TwScrollBar::Vertical, TwVirtualKey::Up, 47},
+        {"page down", TwScrollBar::Vertical, TwVirtualKey::PageDown, 60},
+        {"page up", TwScrollBar::Horizontal, TwVirtualKey::PageUp, 40},
+        {"end", TwScrollBar::Vertical, TwVirtualKey::End, 91},
+        {"home", TwScrollBar::Horizontal, TwVirtualKey::Home, 0},
     };
     for (const Case& c : cases) {
         CountingBar& bar = MakeBar(c.orientation, 0, 100, 50, 10, 3);

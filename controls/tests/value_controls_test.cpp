@@ -6,6 +6,7 @@
 #include "controls/value/rotator.h"
 #include "controls/value/tracker.h"
 #include "controls/value/value_entry.h"
+#include "windows/virtual_keys.h"
 #include "xml/values/value_number.h"
 
 #include <gtest/gtest.h>
@@ -20,14 +21,6 @@ namespace {
 using Number = TwValueNumber<double, double, 0, 0>;
 using Event = TwSystemEvent;
 
-constexpr int KeyBackspace = 0x08;
-constexpr int KeyEscape = 0x1B;
-constexpr int KeyEnd = 0x23;
-constexpr int KeyHome = 0x24;
-constexpr int KeyLeft = 0x25;
-constexpr int KeyUp = 0x26;
-constexpr int KeyRight = 0x27;
-constexpr int KeyDown = 0x28;
 constexpr int KeyA = 0x41;
 
 // Counts the notifications a user change posts.
@@ -117,11 +110,11 @@ struct StepCase {
 
 TEST_F(TwValueControlsTest, WheelAndKeysStepTrackersAndRotators) {
     const StepCase cases[] = {
-        {"half a notch", 0, 60, 500, 500},     {"two notches", 0, 240, 508, 502},
-        {"one notch down", 0, -120, 496, 499}, {"home", KeyHome, 0, 0, 0},
-        {"end", KeyEnd, 0, 1000, 1000},        {"left", KeyLeft, 0, 499, 499},
-        {"down", KeyDown, 0, 499, 499},        {"up", KeyUp, 0, 501, 501},
-        {"right", KeyRight, 0, 501, 501},
+        {"half a notch", 0, 60, 500, 500},           {"two notches", 0, 240, 508, 502},
+        {"one notch down", 0, -120, 496, 499},       {"home", TwVirtualKey::Home, 0, 0, 0},
+        {"end", TwVirtualKey::End, 0, 1000, 1000},   {"left", TwVirtualKey::Left, 0, 499, 499},
+        {"down", TwVirtualKey::Down, 0, 499, 499},   {"up", TwVirtualKey::Up, 0, 501, 501},
+        {"right", TwVirtualKey::Right, 0, 501, 501},
     };
     for (const StepCase& c : cases) {
         Number* trackerValue = Make(500);
@@ -157,7 +150,7 @@ TEST_F(TwValueControlsTest, TrackerDirectDragFollowsThePointerAndEscapeRestores)
         EXPECT_EQ(tracker->HitTest(60, 5, cursor), TwStdCursor::Arrow);
     }
     // Escape puts back the value of the press and the drag goes on.
-    EXPECT_EQ(Press(KeyEscape), 1);
+    EXPECT_EQ(Press(TwVirtualKey::Escape), 1);
     EXPECT_EQ(value->GetValue(), 200);
     EXPECT_TRUE(tracker->IsDirectDragging());
     Send(Event::MouseMove, 20, 5, Event::LeftButton);
@@ -169,11 +162,11 @@ TEST_F(TwValueControlsTest, TrackerDirectDragFollowsThePointerAndEscapeRestores)
 
     // Without a drag Escape goes on to the window (one with closeonescape would close).
     window.closeOnEscape = false;
-    EXPECT_EQ(tracker->OnEvent(Key(Event::KeyDown, KeyEscape)), 0);
-    EXPECT_EQ(tracker->OnEvent(Key(Event::KeyDown, KeyBackspace)), 0);
-    EXPECT_EQ(tracker->OnEvent(Key(Event::KeyUp, KeyEscape)), 0);
+    EXPECT_EQ(tracker->OnEvent(Key(Event::KeyDown, TwVirtualKey::Escape)), 0);
+    EXPECT_EQ(tracker->OnEvent(Key(Event::KeyDown, TwVirtualKey::Back)), 0);
+    EXPECT_EQ(tracker->OnEvent(Key(Event::KeyUp, TwVirtualKey::Escape)), 0);
     EXPECT_EQ(tracker->OnEvent(Key(Event::KeyDown, KeyA)), 0);
-    EXPECT_EQ(tracker->OnEvent(Key(Event::KeyUp, KeyHome)), 1);
+    EXPECT_EQ(tracker->OnEvent(Key(Event::KeyUp, TwVirtualKey::Home)), 1);
 }
 
 TEST_F(TwValueControlsTest, TrackerFineDragStepsPerPixelWithThePointerHeld) {
@@ -262,13 +255,13 @@ TEST_F(TwValueControlsTest, TrackerSecondValueAnswersAltAndTheRightButton) {
 
     Wheel(120, Event::Alt);
     EXPECT_EQ(upper->GetValue(), 804);
-    Press(KeyLeft, Event::Alt);
+    Press(TwVirtualKey::Left, Event::Alt);
     EXPECT_EQ(upper->GetValue(), 803);
     Send(Event::LeftButtonDown, 10, 10, Event::Control | Event::Alt | Event::LeftButton);
     Send(Event::MouseMove, 10, 7, Event::Control | Event::Alt | Event::LeftButton);
     Send(Event::LeftButtonUp, 10, 10);
     EXPECT_EQ(upper->GetValue(), 806);
-    Press(KeyEnd, Event::Alt);
+    Press(TwVirtualKey::End, Event::Alt);
     EXPECT_EQ(upper->GetValue(), 1000);
     EXPECT_EQ(lower->GetValue(), 200);
 
@@ -296,7 +289,7 @@ TEST_F(TwValueControlsTest, RightClickRestoresTheDefault) {
     Number* knobValue = Make(400);
     auto* tracker = new TwTracker(&window, TwString("tracker"), trackerValue, true);
     Place(*tracker, {100, 20});
-    Press(KeyEnd);
+    Press(TwVirtualKey::End);
     Send(Event::RightButtonDown, 10, 5, Event::RightButton);
     Send(Event::RightButtonUp, 10, 5);
     EXPECT_EQ(trackerValue->GetValue(), 400);
@@ -304,7 +297,7 @@ TEST_F(TwValueControlsTest, RightClickRestoresTheDefault) {
 
     auto* knob = new TwKnob(&window, TwString("knob"), knobValue, true);
     Place(*knob, {120, 30});
-    Press(KeyHome);
+    Press(TwVirtualKey::Home);
     EXPECT_EQ(knobValue->GetValue(), 0);
     Send(Event::RightButtonDown, 5, 5, Event::RightButton);
     EXPECT_EQ(knobValue->GetValue(), 400);
@@ -338,14 +331,14 @@ TEST_F(TwValueControlsTest, RotaryDragMovesFourStepsPerPixelOrOneWhenFine) {
         EXPECT_EQ(rotator->HitTest(20, 20, cursor), TwStdCursor::Hollow) << c.name;
 
         // Backspace restores the value of the press and the drag goes on.
-        EXPECT_EQ(Press(KeyBackspace), 1) << c.name;
+        EXPECT_EQ(Press(TwVirtualKey::Back), 1) << c.name;
         EXPECT_EQ(value->GetValue(), 500) << c.name;
         EXPECT_TRUE(rotator->IsDragging()) << c.name;
         Send(Event::LeftButtonUp, 20, 20);
         EXPECT_FALSE(rotator->IsDragging()) << c.name;
         EXPECT_EQ(rotator->HitTest(20, 20, cursor), TwStdCursor::ArrowUpDown) << c.name;
         window.closeOnEscape = false;
-        EXPECT_EQ(rotator->OnEvent(Key(Event::KeyDown, KeyEscape)), 0) << c.name;
+        EXPECT_EQ(rotator->OnEvent(Key(Event::KeyDown, TwVirtualKey::Escape)), 0) << c.name;
         window.closeOnEscape = true;
         EXPECT_EQ(rotator->notifications, 2) << c.name;
         delete rotator;
@@ -417,7 +410,7 @@ TEST_F(TwValueControlsTest, ConstructionSettings) {
     EXPECT_TRUE(tracker.HasValueEntry());
     EXPECT_TRUE(tracker.HasValueButton());
     // Without a value every operation is a no-op but the events are still consumed.
-    EXPECT_EQ(tracker.OnEvent(Key(Event::KeyDown, KeyEnd)), 1);
+    EXPECT_EQ(tracker.OnEvent(Key(Event::KeyDown, TwVirtualKey::End)), 1);
     EXPECT_EQ(rotator.OnEvent(Mouse(Event::RightButtonDown, 0, 0)), 1);
 }
 

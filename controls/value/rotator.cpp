@@ -40,6 +40,7 @@ bool TwRotator::IsEntryClick(std::int32_t x, std::int32_t y, bool shift) {
 
 std::int32_t TwRotator::OnEvent(const TwSystemEvent& event) {
     using namespace TwValueKeys;
+    using namespace TwVirtualKey;
     const std::int32_t x = event.x - windowOrigin.x;
     const std::int32_t y = event.y - windowOrigin.y;
     const bool shift = (event.modifiers & TwSystemEvent::Shift) != 0;
@@ -82,7 +83,7 @@ std::int32_t TwRotator::OnEvent(const TwSystemEvent& event) {
     case TwSystemEvent::KeyDown:
         switch (event.key) {
         case Escape:
-        case Backspace:
+        case Back:
             if (!IsDragging()) {
                 return TwControl::OnEvent(event);
             }

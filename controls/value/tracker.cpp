@@ -84,9 +84,10 @@ std::int32_t TwTracker::OnLeftRelease(const TwSystemEvent& event, bool inside, b
 
 std::int32_t TwTracker::OnKeyDown(const TwSystemEvent& event, bool second) {
     using namespace TwValueKeys;
+    using namespace TwVirtualKey;
     switch (event.key) {
     case Escape:
-    case Backspace:
+    case Back:
         if (!IsFineDragging() && !IsDirectDragging()) {
             return TwControl::OnEvent(event);
         }

@@ -3,26 +3,20 @@
 #pragma once
 
 #include "controls/basic/control_value.h"
+#include "windows/virtual_keys.h"
 
 #include <cstdint>
 
 namespace TwValueKeys {
 
-inline constexpr int Backspace = 0x08;
-inline constexpr int Escape = 0x1B;
-inline constexpr int End = 0x23;
-inline constexpr int Home = 0x24;
-inline constexpr int Left = 0x25;
-inline constexpr int Up = 0x26;
-inline constexpr int Right = 0x27;
-inline constexpr int Down = 0x28;
-
 // Escape and Backspace put the value saved at the press back while a drag runs.
 constexpr bool IsRestoreKey(int key) noexcept {
-    return key == Escape || key == Backspace;
+    return key == TwVirtualKey::Escape || key == TwVirtualKey::Back;
 }
 // End, Home and the four arrows.
 constexpr bool IsStepKey(int key) noexcept {
+    using TwVirtualKey::Down, TwVirtualKey::End, TwVirtualKey::Home, TwVirtualKey::Left,
+        TwVirtualKey::Right, TwVirtualKey::Up;
     return key == End || key == Home || key == Left || key == Up || key == Right || key == Down;
 }
 

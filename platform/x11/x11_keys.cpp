@@ -1,6 +1,7 @@
 // Key symbols to virtual-key numbers and characters, state masks to modifier bits.
 #include "platform/x11/x11_keys.h"
 
+#include "windows/virtual_keys.h"
 #include "windows/window_system.h"
 
 #include <X11/X.h>
@@ -15,18 +16,37 @@ struct KeyEntry {
 
 // Keys whose number is not a letter or digit.
 constexpr KeyEntry NamedKeys[] = {
-    {XK_BackSpace, 0x08},  {XK_Tab, 0x09},         {XK_ISO_Left_Tab, 0x09}, {XK_Return, 0x0D},
-    {XK_KP_Enter, 0x0D},   {XK_Shift_L, 0x10},     {XK_Shift_R, 0x10},      {XK_Control_L, 0x11},
-    {XK_Control_R, 0x11},  {XK_Alt_L, 0x12},       {XK_Alt_R, 0x12},        {XK_Pause, 0x13},
-    {XK_Caps_Lock, 0x14},  {XK_Escape, 0x1B},      {XK_space, 0x20},        {XK_Prior, 0x21},
-    {XK_Next, 0x22},       {XK_End, 0x23},         {XK_Home, 0x24},         {XK_Left, 0x25},
-    {XK_Up, 0x26},         {XK_Right, 0x27},       {XK_Down, 0x28},         {XK_Insert, 0x2D},
-    {XK_Delete, 0x2E},     {XK_KP_Multiply, 0x6A}, {XK_KP_Add, 0x6B},       {XK_KP_Subtract, 0x6D},
-    {XK_KP_Decimal, 0x6E}, {XK_KP_Divide, 0x6F},
+    {XK_BackSpace, TwVirtualKey::Back},
+    {XK_Tab, TwVirtualKey::Tab},
+    {XK_ISO_Left_Tab, TwVirtualKey::Tab},
+    {XK_Return, TwVirtualKey::Return},
+    {XK_KP_Enter, TwVirtualKey::Return},
+    {XK_Shift_L, TwVirtualKey::Shift},
+    {XK_Shift_R, TwVirtualKey::Shift},
+    {XK_Control_L, TwVirtualKey::Control},
+    {XK_Control_R, TwVirtualKey::Control},
+    {XK_Alt_L, TwVirtualKey::Alt},
+    {XK_Alt_R, TwVirtualKey::Alt},
+    {XK_Pause, TwVirtualKey::Pause},
+    {XK_Caps_Lock, TwVirtualKey::CapsLock},
+    {XK_Escape, TwVirtualKey::Escape},
+    {XK_space, TwVirtualKey::Space},
+    {XK_Prior, TwVirtualKey::PageUp},
+    {XK_Next, TwVirtualKey::PageDown},
+    {XK_End, TwVirtualKey::End},
+    {XK_Home, TwVirtualKey::Home},
+    {XK_Left, TwVirtualKey::Left},
+    {XK_Up, TwVirtualKey::Up},
+    {XK_Right, TwVirtualKey::Right},
+    {XK_Down, TwVirtualKey::Down},
+    {XK_Insert, TwVirtualKey::Insert},
+    {XK_Delete, TwVirtualKey::Delete},
+    {XK_KP_Multiply, TwVirtualKey::Multiply},
+    {XK_KP_Add, TwVirtualKey::Add},
+    {XK_KP_Subtract, TwVirtualKey::Subtract},
+    {XK_KP_Decimal, TwVirtualKey::Decimal},
+    {XK_KP_Divide, TwVirtualKey::Divide},
 };
-
-constexpr int VirtualKeyF1 = 0x70;
-constexpr int VirtualKeyNumpad0 = 0x60;
 
 } // namespace
 
@@ -41,10 +61,10 @@ int TwVirtualKeyFromKeySym(unsigned long keySym) noexcept {
         return static_cast<int>('0' + (keySym - XK_0));
     }
     if (keySym >= XK_F1 && keySym <= XK_F24) {
-        return VirtualKeyF1 + static_cast<int>(keySym - XK_F1);
+        return TwVirtualKey::F1 + static_cast<int>(keySym - XK_F1);
     }
     if (keySym >= XK_KP_0 && keySym <= XK_KP_9) {
-        return VirtualKeyNumpad0 + static_cast<int>(keySym - XK_KP_0);
+        return TwVirtualKey::Numpad0 + static_cast<int>(keySym - XK_KP_0);
     }
     for (const KeyEntry& entry : NamedKeys) {
         if (entry.keySym == keySym) {
