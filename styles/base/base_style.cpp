@@ -191,14 +191,11 @@ TwBaseStyle::FontSlot& TwBaseStyle::GetFontSlot(TwStdFont::Value font) {
 
 // ---- colours ----
 
-TwColor& TwBaseStyle::GetColor(TwColor& colour, TwStdColor::Value id, TwControl* control,
-                               std::uint8_t drawState) {
-    CheckIndex<TwStdColor::Count>(id);
-    colour = colors[id];
-    if (control == nullptr) {
-        return colour;
+float TwBaseStyle::GetStateFactor(std::uint8_t drawState) const noexcept {
+    float factor = 1.0f;
+    if ((drawState & TwDrawStateEnabled) == 0) {
+        factor *= stateAlpha.disabled;
     }
-    float factor = (drawState & TwDrawStateEnabled) != 0 ? 1.0f : stateAlpha.disabled;
     if ((drawState & TwDrawStateFocused) != 0) {
         factor *= stateAlpha.focused;
     }
@@ -208,7 +205,18 @@ TwColor& TwBaseStyle::GetColor(TwColor& colour, TwStdColor::Value id, TwControl*
     if ((drawState & TwDrawStatePressed) != 0) {
         factor *= stateAlpha.pressed;
     }
-    const float alpha = std::clamp(factor * static_cast<float>(colour.alpha), 0.0f, 255.0f);
+    return factor;
+}
+
+TwColor& TwBaseStyle::GetColor(TwColor& colour, TwStdColor::Value id, TwControl* control,
+                               std::uint8_t drawState) {
+    CheckIndex<TwStdColor::Count>(id);
+    colour = colors[id];
+    if (control == nullptr) {
+        return colour;
+    }
+    const float alpha =
+        std::clamp(GetStateFactor(drawState) * static_cast<float>(colour.alpha), 0.0f, 255.0f);
     colour.alpha = static_cast<std::uint8_t>(alpha);
     // Text to dark follow the inversion: the prepared flag and the control's own wish cancel.
     if (id <= TwStdColor::Dark && control->styleFlag != control->invertColors) {

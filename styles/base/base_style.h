@@ -125,6 +125,9 @@ public:
     void SetColor(TwStdColor::Value id, TwColor colour);
     void SetSize(TwStyleSize id, std::int32_t value);
     const StateAlphaFactors& GetStateAlphaFactors() const noexcept { return stateAlpha; }
+    // 1.0 times the state alpha factors for the bits of the draw state (the disabled one when
+    // the enabled bit is clear).
+    float GetStateFactor(std::uint8_t drawState) const noexcept;
     void SetStateAlphaFactors(const StateAlphaFactors& factors) noexcept { stateAlpha = factors; }
     TwColor GetMainColor(int index) const;
     void SetMainColor(int index, TwColor colour);

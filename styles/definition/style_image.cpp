@@ -31,12 +31,6 @@ constexpr const char* ColorOpNames[] = {"None",
                                         "DarkenByContrast",
                                         "AddAndOverflow"};
 
-// Draw-state bits.
-constexpr std::uint8_t EnabledBit = 1;
-constexpr std::uint8_t FocusedBit = 2;
-constexpr std::uint8_t HighlightedBit = 4;
-constexpr std::uint8_t PressedBit = 8;
-
 std::uint8_t ReadByte(const TwXMLItem& item, const char* name, std::uint8_t defaultValue) {
     return static_cast<std::uint8_t>(TwReadDefinitionInt(item, name, defaultValue));
 }
@@ -246,11 +240,11 @@ void TwStateImageSet::Read(const TwXMLItem& item, TwBaseStyle& style) {
 
 const TwStateImage& TwStateImageSet::ChooseImage(std::uint8_t drawState) const noexcept {
     auto has = [this](State state) { return images[state].present != 0; };
-    if ((drawState & EnabledBit) == 0) {
+    if ((drawState & TwDrawStateEnabled) == 0) {
         return has(Disabled) ? images[Disabled] : images[Normal];
     }
-    const bool highlighted = (drawState & HighlightedBit) != 0;
-    if ((drawState & PressedBit) != 0) {
+    const bool highlighted = (drawState & TwDrawStateHighlighted) != 0;
+    if ((drawState & TwDrawStatePressed) != 0) {
         if (highlighted && has(PressedHighlighted)) {
             return images[PressedHighlighted];
         }
@@ -258,7 +252,7 @@ const TwStateImage& TwStateImageSet::ChooseImage(std::uint8_t drawState) const n
             return images[Pressed];
         }
     }
-    if ((drawState & FocusedBit) != 0) {
+    if ((drawState & TwDrawStateFocused) != 0) {
         if (highlighted && has(FocusedHighlighted)) {
             return images[FocusedHighlighted];
         }
@@ -273,14 +267,14 @@ const TwStateImage& TwStateImageSet::ChooseImage(std::uint8_t drawState) const n
 }
 
 std::uint8_t TwStateImageSet::ChooseAlpha(std::uint8_t drawState) const noexcept {
-    const bool highlighted = (drawState & HighlightedBit) != 0;
-    if ((drawState & EnabledBit) == 0) {
+    const bool highlighted = (drawState & TwDrawStateHighlighted) != 0;
+    if ((drawState & TwDrawStateEnabled) == 0) {
         return alphas[Disabled];
     }
-    if ((drawState & PressedBit) != 0) {
+    if ((drawState & TwDrawStatePressed) != 0) {
         return alphas[highlighted ? PressedHighlighted : Pressed];
     }
-    if ((drawState & FocusedBit) != 0) {
+    if ((drawState & TwDrawStateFocused) != 0) {
         return alphas[highlighted ? FocusedHighlighted : Focused];
     }
     return alphas[highlighted ? Highlighted : Normal];

@@ -398,8 +398,7 @@ void TwTexturedStyle::AdjustContentRect(TwControl& control, TwRect& rect) {
     } else if (control.controlType == TwControlType::CaptionButton) {
         element = &elements->captionButton;
     }
-    // Draw-state bit 8: pressed.
-    if (element == nullptr || (control.GetDrawState() & 8) == 0) {
+    if (element == nullptr || (control.GetDrawState() & TwDrawStatePressed) == 0) {
         return;
     }
     rect.left += element->contentMoveX;

@@ -13,12 +13,6 @@
 
 namespace {
 
-// Draw-state bits.
-constexpr std::uint8_t Enabled = 1;
-constexpr std::uint8_t Focused = 2;
-constexpr std::uint8_t Highlighted = 4;
-constexpr std::uint8_t Pressed = 8;
-
 // Item flags of list and menu items.
 constexpr std::int32_t ItemEnabled = 4;
 constexpr std::int32_t ItemSelected = 8;
@@ -28,28 +22,10 @@ std::uint8_t DrawerState(TwDrawer& drawer) noexcept {
     if (auto* styled = dynamic_cast<TwDrawerUsingStyle*>(&drawer)) {
         return styled->GetDrawState();
     }
-    return Enabled;
+    return TwDrawStateEnabled;
 }
 
 } // namespace
-
-float TwTexturedStyle::GetStateFactor(std::uint8_t drawState) const noexcept {
-    const StateAlphaFactors& factors = GetStateAlphaFactors();
-    float factor = 1.0f;
-    if ((drawState & Enabled) == 0) {
-        factor *= factors.disabled;
-    }
-    if ((drawState & Focused) != 0) {
-        factor *= factors.focused;
-    }
-    if ((drawState & Highlighted) != 0) {
-        factor *= factors.highlighted;
-    }
-    if ((drawState & Pressed) != 0) {
-        factor *= factors.pressed;
-    }
-    return factor;
-}
 
 void TwTexturedStyle::ComputeClientRects(TwControl& control, TwRect& clientRect,
                                          TwRect& layoutArea) {
@@ -177,7 +153,7 @@ void TwTexturedStyle::DrawListItem(TwControl& control, TwDrawer& drawer, const T
         control.controlType == TwControlType::Menu ? elements->menuSelection : elements->list;
     std::uint8_t state = DrawerState(drawer);
     if ((itemFlags & ItemEnabled) == 0) {
-        state = static_cast<std::uint8_t>(state & ~Enabled);
+        state = static_cast<std::uint8_t>(state & ~TwDrawStateEnabled);
     }
     if ((itemFlags & ItemSelected) != 0) {
         DrawStateImageSet(pair.selectedItem, drawer, rect, state);
@@ -230,7 +206,7 @@ void TwTexturedStyle::DrawMenuBarItem(TwControl&, TwDrawer& drawer, std::int32_t
                                       bool enabled) {
     std::uint8_t state = DrawerState(drawer);
     if (!enabled) {
-        state = static_cast<std::uint8_t>(state & ~Enabled);
+        state = static_cast<std::uint8_t>(state & ~TwDrawStateEnabled);
     }
     const TwTabSetElement& element = elements->menuBar;
     DrawStateImageSet(open ? element.selectedItem : element.item, drawer, TwRect{x1, y1, x2, y2},
@@ -241,7 +217,8 @@ void TwTexturedStyle::DrawSplitter(TwControl&, TwDrawer& drawer, std::int32_t x1
                                    std::int32_t x2, std::int32_t y2, std::int32_t orientation,
                                    bool pressed) {
     std::uint8_t state = DrawerState(drawer);
-    state = static_cast<std::uint8_t>(pressed ? state | Pressed : state & ~Pressed);
+    state = static_cast<std::uint8_t>(pressed ? state | TwDrawStatePressed
+                                              : state & ~TwDrawStatePressed);
     // Orientation 2: a vertical bar.
     const TwStateImageSet& set =
         orientation == 2 ? elements->splitter.verticalImage : elements->splitter.horizontalImage;

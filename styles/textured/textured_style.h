@@ -147,10 +147,6 @@ public:
     // The caption record of the control's type and caption type, null without one.
     const TwCaptionRecord* GetCaptionRecord(const TwControl& control) const noexcept;
 
-    // 1.0 times the base style's state alpha factors for the bits of the draw state (the
-    // disabled one when the enabled bit is clear).
-    float GetStateFactor(std::uint8_t drawState) const noexcept;
-
     // Drawing one state image set into a rectangle for a draw state: the texture that fits, as
     // a nine-part frame, then the image's colour fill and outline.
     void DrawStateImageSet(const TwStateImageSet& set, TwDrawer& drawer, const TwRect& rect,
