@@ -43,7 +43,6 @@ public:
     // Sets the control's column span; with skip the fill position moves past the spanned cells.
     void SetColumnSpan(TwControl* control, int span, bool skip);
     void SetVerticalFill(bool on) noexcept { verticalFill = on; }
-    void SetColumnSpanCount(int count) noexcept { columnSpanCount = count; }
 
     static int GetColumnSpan(const TwControl& control);
     static int GetRowSpan(const TwControl& control);

@@ -126,7 +126,6 @@ public:
     // propagates; what was made before stays linked to its parent.
     void CreateChildren(TwControl* parent, TwXMLItem& element, bool addToLayout);
 
-    int GetCreatorCount() const noexcept { return creators.count; }
     int GetValueCreatorCount() const noexcept { return valueCreators.count; }
 
 private:

@@ -77,7 +77,6 @@ public:
     // Makes the button a member of the group sharing `cell` (borrowed; outlives the buttons):
     // it joins the ring of `member` (null: starts a ring of its own).
     void JoinGroup(std::int32_t* cell, TwButton* member);
-    bool IsInGroup() const noexcept { return groupCell != nullptr; }
     bool HasStateChanged() const noexcept { return stateChanged != 0; }
 
     std::int32_t modalValue = 0;     // a TwModalValue; XML "modalvalue"

@@ -44,8 +44,6 @@ private:
     void StartFineDrag(std::int32_t x, std::int32_t y);
     // Follows the pointer at x on the main (or second) value.
     void SetFromPosition(std::int32_t x, bool second);
-    // The fine-drag step and the pointer put back to the anchor.
-    void FineDragTo(std::int32_t x, std::int32_t y, bool second);
     // The normalized value saved at the left press goes back into the main (or second) value.
     void RestoreSavedValue(bool second);
     std::int32_t OnLeftRelease(const TwSystemEvent& event, bool inside, bool second);

@@ -127,7 +127,6 @@ public:
     void LoadDefaultResources() override;
 
     const TwString& GetCurrentStyleName() const noexcept { return currentStyleName; }
-    const TwString& GetDefaultStyleName() const noexcept { return defaultStyleName; }
     const BorderTable& GetBorderTable() const noexcept { return borderTable; }
     const Elements& GetElements() const noexcept { return *elements; }
 
