@@ -54,6 +54,7 @@ TwAutoPitchAudioEffectPlugin::FFTProcessor::FFTProcessor(FrameState& frame,
 
 void TwAutoPitchAudioEffectPlugin::FFTProcessor::Configure(double rate, int frameSize) {
     sampleRate = rate;
+    detectedFrequency = -1.0;
     SetOverlap(Overlap);
     SetSynthesisWindow(true);
     if (frameSize != GetFrameSize()) {
@@ -265,6 +266,16 @@ int TwAutoPitchAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double 
         frame.autoTune.SetSampleRate(sampleRate);
         frame.autoTune.Update();
     }
+    // Every set-up (a host's resume among them) starts as a new instance does: no pitch, no
+    // correction in progress, the mix at its value.
+    frame.autoTune.Reset();
+    const FrameState initial;
+    frame.ratio = initial.ratio;
+    frame.chosenNote = initial.chosenNote;
+    frame.inputNote = initial.inputNote;
+    frame.outputNote = initial.outputNote;
+    dryWet.target = parameters[DryWetIndex].FloatInEffect();
+    dryWet.position = dryWet.target;
     ClearPhases();
     OnParametersChanged();
     return 0;

@@ -82,8 +82,9 @@ public:
     int LoadSettings(TwXMLItem& item) override;
 
     // ---- TwAudioEffectPlugin ----
-    // Sizes and resets the processors (N from the rate, at most 4096), the auto-tune state and
-    // the phases. Answers 0.
+    // Sizes and resets the processors (N from the rate, at most 4096), the detected pitch, the
+    // auto-tune state, the display values and the phases; the mix ramp stands at Dry/wet. What
+    // follows equals a new instance's output. Answers 0.
     int SetChannelsAndSampleRate(int channels, double sampleRate) override;
     // audio thread: see the class comment. Without a usable rate the input passes unchanged.
     void Process(TwHostSyncInfo* sync, const TwAudioBlock& block) override;
@@ -159,7 +160,8 @@ public:
     FFTProcessor(FrameState& frame, TwPitchShiftPhases& phases, int channel);
 
     // Overlap 4, synthesis window, N (resized and reset only when it changed), the detector's
-    // bins for the rate, then Reset. Allocates on a size change: off the audio thread.
+    // bins for the rate, no detected pitch, then Reset. Allocates on a size change: off the
+    // audio thread.
     void Configure(double rate, int frameSize);
     void SetPitchFactor(double factor) noexcept { pitchFactor = factor; }
     // The base reset, then the detector's bins renewed; the detected pitch is kept.

@@ -83,6 +83,16 @@ void TwLFOEffectPlugin::DescribeSyncRecords(TwParameterDescription* records, int
         sync.SetRecord(position, &records[position]);
     }
     sync.DescribeRecords(TwString(), TwModulationSyncLengthNames, TwModulationSyncTypeNames);
+    using Sync = TwAudioPluginHostSync;
+    sync.GetRecord(Sync::LengthRecord)->help =
+        TwString("<name>Length</name> defines note length, therefore speed.");
+    sync.GetRecord(Sync::TypeRecord)->help =
+        TwString("<name>Type</name> defines note type, such as straight notes or triplets.");
+    // The phase shows in degrees (value x 360) and takes typed degrees (divided by 360).
+    TwParameterDescription& phase = *sync.GetRecord(Sync::PhaseRecord);
+    phase.help =
+        TwString("<name>Phase</name> defines phase offset of the to-host synchronization.");
+    phase.formatter = &FormatDegreesValue;
     sync.UpdateFactor();
 }
 

@@ -80,7 +80,8 @@ public:
 
 protected:
     // Points the sync object at the effect's records (3 or 4 of them: the phase may be left
-    // out) and describes them with the shared name lists.
+    // out) and describes them with the shared name lists, the help texts of Length, Type and
+    // Phase, and the phase in degrees.
     void DescribeSyncRecords(TwParameterDescription* records, int count);
     // The LFO rate record: "Rate" with the key, log10 of minHz .. maxHz (default defaultHz),
     // shown as a frequency.
