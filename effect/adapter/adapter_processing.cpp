@@ -154,12 +154,21 @@ void TwAudioEffectPluginToAudioPluginAdapter::ReadEffectLimits() {
         description != nullptr ? std::max(description->maximumBlockLength, 1) : INT_MAX;
 }
 
+// Host threads ask for both while blocks run: the effect answers under the processing lock.
 int TwAudioEffectPluginToAudioPluginAdapter::GetLatency() {
-    return effect != nullptr ? effect->GetLatency() : 0;
+    if (effect == nullptr) {
+        return 0;
+    }
+    TwLocker locker(processingLock);
+    return effect->GetLatency();
 }
 
 int TwAudioEffectPluginToAudioPluginAdapter::GetTailSize() {
-    return effect != nullptr ? effect->GetTailSize() : -1;
+    if (effect == nullptr) {
+        return -1;
+    }
+    TwLocker locker(processingLock);
+    return effect->GetTailSize();
 }
 
 // ---- audio thread: no allocation, no lock but the processing lock, no exception escapes ----
