@@ -238,9 +238,13 @@ void TwAudioEffectPluginToAudioPluginAdapter::PreProcessBlock(const TwAudioBlock
 }
 
 void TwAudioEffectPluginToAudioPluginAdapter::GetHostSyncInfo() noexcept {
+    GetHostSyncInfo(position);
+}
+
+void TwAudioEffectPluginToAudioPluginAdapter::GetHostSyncInfo(double songPosition) noexcept {
     if (transport.playing) {
         hostSyncInfo.tempo = tempo;
-        hostSyncInfo.position = position;
+        hostSyncInfo.position = songPosition;
         hostSyncInfo.barStart = barStart;
         hostSyncInfo.timeSignatureNumerator = timeSignatureNumerator;
         hostSyncInfo.timeSignatureDenominator = timeSignatureDenominator;
@@ -258,7 +262,7 @@ void TwAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing(
     const int frames = block.GetFrames();
     TwGuardEntry("TwAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing", [&] {
         if (hostSyncWanted) {
-            GetHostSyncInfo();
+            GetHostSyncInfo(block.GetSongPosition());
         }
         PrepareModulation(block);
         if (!features.multiParameters) {

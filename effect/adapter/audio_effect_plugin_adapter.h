@@ -402,6 +402,9 @@ public:
     double NoteToControllerValue(int controllerIndex, int note, double bend) const noexcept;
     void PrepareForProcessing(const TwAudioBlock& block) noexcept;
     void ApplyPendingEffectUpdate() noexcept;
+    // The record the effect's Process receives, from the transport: the song position of a
+    // sub-block (its block's), or the host block's start.
+    void GetHostSyncInfo(double songPosition) noexcept;
     void GetHostSyncInfo() noexcept;
     void SetMeterChannelCount(int channels);
     void SetMeterSampleRate(double sampleRate);

@@ -136,6 +136,7 @@ public:
     using Base::activePresetEdited;
     using Base::activePresets;
     using Base::automationAdapterTable;
+    using Base::barStart;
     using Base::controllerAssignments;
     using Base::creationDone;
     using Base::currentActivePreset;
@@ -159,4 +160,6 @@ public:
     using Base::previousProgramSlot;
     using Base::programSlots;
     using Base::requestedProgramSlot;
+    using Base::timeSignatureDenominator;
+    using Base::timeSignatureNumerator;
 };
