@@ -123,6 +123,9 @@ public:
     explicit TwTestAdapter(
         const TwEffectAdapterFeatures& features = TwMakeAdapterFeatures(TwEffectAdapterBuild::Full))
         : TwAudioEffectPluginToAudioPluginAdapter(features) {}
+    // The deferred-work thread calls this object's virtual operations: it ends before the
+    // object stops being a TwTestAdapter.
+    ~TwTestAdapter() override { StopDeferredWork(); }
 
     bool Create() {
         return Initialize("TwTestEffect", "Tarvelwork", &TwTestEffectInterface, TwEditorSize());

@@ -239,6 +239,7 @@ void TwCompressorAudioEffectPlugin::SetSideChain(const SideChainSettings& settin
 }
 
 void TwCompressorAudioEffectPlugin::ResetCustomShape() {
+    // Also an editor's call, outside the processing lock.
     TwLocker locker(GetLock());
     customShape.Clear();
     customShape.AddEndPoints(0.0, 1.0);
@@ -273,6 +274,7 @@ void TwCompressorAudioEffectPlugin::EditCustomShape() {
 }
 
 void TwCompressorAudioEffectPlugin::FollowStandardCurve() {
+    // Also an editor's call, outside the processing lock.
     TwLocker locker(GetLock());
     if (parameters[CustomShapeIndex].switchValues.value != 0) {
         return;
