@@ -258,7 +258,7 @@ void TwAudioEffectPluginToAudioPluginAdapter::RecreateParameters() {
 }
 
 void TwAudioEffectPluginToAudioPluginAdapter::ExecuteMenuCommand(int command) {
-    // The editor shell's menu commands arrive with the editor shell.
+    // The seam of the editor shell's menus: a shell that offers commands overrides this.
     (void)command;
 }
 

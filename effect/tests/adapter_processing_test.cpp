@@ -258,8 +258,8 @@ TEST_F(TwAdapterProcessingTest, BlocksFeedTheShownMetersAndResetGainReduction) {
 // ---- per-sub-block call ----
 
 TEST_F(TwAdapterProcessingTest, HostSyncInfoFollowsTheTransport) {
-    adapter.tempo = 133.0;
-    adapter.position = 8.5;
+    adapter.SetTempo(133.0);
+    adapter.SetSongPosition(8.5);
     adapter.barStart = 8.0;
     adapter.timeSignatureNumerator = 3;
     adapter.timeSignatureDenominator = 8;

@@ -116,8 +116,8 @@ TEST(TwProcessingTest, SubBlockLimitAloneSplitsAndHostTimeAdvancesPerSubBlock) {
     Prepare(plugin);
     plugin.subBlockLimit = 100;
     plugin.wantsHostTime = true;
-    plugin.tempo = 120.0;
-    plugin.position = 8.0;
+    plugin.SetTempo(120.0);
+    plugin.SetSongPosition(8.0);
     TwStereoBuffers buffers(300);
     plugin.ProcessAudio(TwAudioBlock(buffers.inputs, buffers.outputs, 300, plugin.GetBlockLayout()),
                         true);
@@ -127,7 +127,7 @@ TEST(TwProcessingTest, SubBlockLimitAloneSplitsAndHostTimeAdvancesPerSubBlock) {
         EXPECT_EQ(plugin.records[i].frames, 100);
         EXPECT_NEAR(plugin.records[i].position, 8.0 + 100 * i * beatsPerSample, 1e-12);
     }
-    EXPECT_DOUBLE_EQ(plugin.position, 8.0);
+    EXPECT_DOUBLE_EQ(plugin.GetSongPosition(), 8.0);
 }
 
 // ---- bypass ----

@@ -193,7 +193,6 @@ void TwAutoPitchAudioEffectPlugin::DescribeParameters() {
 // ---- host and GUI threads ----
 
 void TwAutoPitchAudioEffectPlugin::OnParametersChanged() {
-    TwLocker locker(GetLock());
     if (sampleRate <= 0 || channelCount <= 0) {
         return;
     }
@@ -206,18 +205,6 @@ void TwAutoPitchAudioEffectPlugin::OnParametersChanged() {
         pitchFactors[c] = std::exp2((detune + width * position) / SemitonesPerOctave);
         processors[c]->SetPitchFactor(pitchFactors[c]);
     }
-}
-
-void TwAutoPitchAudioEffectPlugin::CreateEditorContents(void* context) {
-    (void)context;
-    TwLocker locker(GetLock());
-    editorOpen = true;
-}
-
-void TwAutoPitchAudioEffectPlugin::OnEditorClosed(void* context) {
-    (void)context;
-    TwLocker locker(GetLock());
-    editorOpen = false;
 }
 
 int TwAutoPitchAudioEffectPlugin::StoreSettings(TwXMLItem& item) {
@@ -233,29 +220,25 @@ int TwAutoPitchAudioEffectPlugin::StoreSettings(TwXMLItem& item) {
 }
 
 int TwAutoPitchAudioEffectPlugin::LoadSettings(TwXMLItem& item) {
-    {
-        TwLocker locker(GetLock());
-        const TwString scale = item.GetAttribute("Scale");
-        if (scale.GetLength() == NotesPerOctave) {
-            for (int i = 0; i < NotesPerOctave; ++i) {
-                const bool on = scale[i] == u'1';
-                frame.autoTune.SetScaleNote(i, on);
-                hostScale[i].store(on);
-            }
+    const TwString scale = item.GetAttribute("Scale");
+    if (scale.GetLength() == NotesPerOctave) {
+        for (int i = 0; i < NotesPerOctave; ++i) {
+            const bool on = scale[i] == u'1';
+            frame.autoTune.SetScaleNote(i, on);
+            hostScale[i].store(on);
         }
-        const auto readIndex = [&item](const char* name, int count) {
-            const std::int64_t value = ParseInteger(item.GetAttribute(name, TwString("0")), 10);
-            return static_cast<int>(std::clamp<std::int64_t>(value, 0, count - 1));
-        };
-        scaleType = readIndex("ScaleType", ScaleTypeCount);
-        scaleNote = readIndex("ScaleNote", NotesPerOctave);
     }
+    const auto readIndex = [&item](const char* name, int count) {
+        const std::int64_t value = ParseInteger(item.GetAttribute(name, TwString("0")), 10);
+        return static_cast<int>(std::clamp<std::int64_t>(value, 0, count - 1));
+    };
+    scaleType = readIndex("ScaleType", ScaleTypeCount);
+    scaleNote = readIndex("ScaleNote", NotesPerOctave);
     TwPlugin::LoadSettings(item);
     return 0;
 }
 
 int TwAutoPitchAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double rate) {
-    TwLocker locker(GetLock());
     channelCount = std::clamp(channels, 0, MaximumChannels);
     sampleRate = TwWholeHertzSampleRate(rate);
     if (sampleRate > 0) {
@@ -293,6 +276,7 @@ double TwAutoPitchAudioEffectPlugin::GetChannelPitchFactor(int channel) const no
     return channel >= 0 && channel < MaximumChannels ? pitchFactors[channel] : 1.0;
 }
 
+// The editor's read-outs run beside the blocks, under the lock.
 int TwAutoPitchAudioEffectPlugin::GetChosenNote() {
     TwLocker locker(GetLock());
     return frame.chosenNote;
@@ -355,6 +339,7 @@ void TwAutoPitchAudioEffectPlugin::GetScalePattern(int type, int root,
 
 void TwAutoPitchAudioEffectPlugin::ApplyScale(int type, int root) {
     {
+        // The editor's scale choice arrives outside the processing lock.
         TwLocker locker(GetLock());
         SetScaleType(type);
         scaleNote = ((root % NotesPerOctave) + NotesPerOctave) % NotesPerOctave;
@@ -376,6 +361,8 @@ void TwAutoPitchAudioEffectPlugin::SynchronizeScale() {
             scaleAdapter->SendNote(i, now ? 1.0 : 0.0);
         }
     }
+    // The keyboard's edits arrive outside the processing lock.
+    TwLocker locker(GetLock());
     OnParametersChanged();
 }
 
@@ -384,6 +371,7 @@ void TwAutoPitchAudioEffectPlugin::ResetScale() {
         SetScaleFlag(i, true);
     }
     SynchronizeScale();
+    // The editor's reset arrives outside the processing lock.
     TwLocker locker(GetLock());
     RenewDetectors();
 }
@@ -416,7 +404,6 @@ void TwAutoPitchAudioEffectPlugin::ProcessMidSide(const float* const* inputs, fl
 void TwAutoPitchAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBlock& block) {
     (void)sync;
     const int frames = block.GetFrames();
-    TwLocker locker(GetLock());
     const float* inputs[MaximumChannels] = {};
     float* outputs[MaximumChannels] = {};
     const int channels = TwGatherEffectChannels(block, channelCount, inputs, outputs);

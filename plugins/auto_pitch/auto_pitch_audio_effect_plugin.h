@@ -71,9 +71,6 @@ public:
     // ---- TwPlugin ----
     // Recompute: the channel pitch factors from Detune and Width (with a sample rate only).
     void OnParametersChanged() override;
-    // Headless: the editor's keyboard and indicator come with the editor.
-    void CreateEditorContents(void* context) override;
-    void OnEditorClosed(void* context) override;
     // The parameters, "Scale" (12 characters "1"/"0" for C .. B), "ScaleType", "ScaleNote".
     int StoreSettings(TwXMLItem& item) override;
     // "Scale" only when it has exactly 12 characters (the host-visible copy follows);
@@ -136,7 +133,6 @@ private:
     int sampleRate = 0;
     int scaleType = 0;
     int scaleNote = 0;
-    bool editorOpen = false;
     TwParameterRamp dryWet{2.0, 2.0};
     double pitchFactors[MaximumChannels] = {1, 1, 1, 1, 1, 1, 1, 1};
     // The flags as the host last saw them.

@@ -172,8 +172,7 @@ int TwFrequencyShifterAudioEffectPlugin::LongestDelay() const noexcept {
 }
 
 int TwFrequencyShifterAudioEffectPlugin::SetChannelsAndSampleRate(int channelCount, double rate) {
-    TwLocker locker(GetLock());
-    StoreFormat(channelCount, rate);
+    TwAudioEffectPlugin::SetChannelsAndSampleRate(channelCount, rate);
     const int longest = LongestDelay();
     if (GetSampleRate() > 0) {
         const double fs = static_cast<double>(GetSampleRate());
@@ -198,7 +197,6 @@ int TwFrequencyShifterAudioEffectPlugin::SetChannelsAndSampleRate(int channelCou
 }
 
 void TwFrequencyShifterAudioEffectPlugin::OnParametersChanged() {
-    TwLocker locker(GetLock());
     const int fs = GetSampleRate();
     if (fs <= 0) {
         return;
@@ -346,7 +344,6 @@ void TwFrequencyShifterAudioEffectPlugin::Process(TwHostSyncInfo* sync, const Tw
     if (!block.HasInputs() || !block.HasOutputs() || frames <= 0 || GetSampleRate() <= 0) {
         return;
     }
-    TwLocker locker(GetLock());
     if (frames > MaximumBlock) {
         // Longer than the scratch buffers (the adapter never sends such blocks): in pieces.
         for (int start = 0; start < frames; start += MaximumBlock) {

@@ -19,8 +19,6 @@ const char* const TwModulationSyncTypeNames[TwAudioPluginHostSync::TypeCount] = 
 
 namespace {
 
-// Rates from here on do not fit the effects' whole-hertz rate.
-constexpr double MaximumSampleRate = 2147483647.0;
 // The older shape attribute is written with this many decimals.
 constexpr int ShapeDecimals = 6;
 
@@ -126,12 +124,6 @@ bool TwLFOEffectPlugin::IsSincOn() const noexcept {
     return shared != nullptr && shared->sinc;
 }
 
-void TwLFOEffectPlugin::StoreFormat(int channels, double rate) noexcept {
-    channelCount = std::clamp(channels, 0, TwModulationMaxChannels);
-    sampleRate =
-        std::isfinite(rate) && rate >= 1.0 && rate < MaximumSampleRate ? static_cast<int>(rate) : 0;
-}
-
 void TwLFOEffectPlugin::UpdateSync(TwParameterDescription* rate) {
     sync.UpdateFactor();
     if (rate == nullptr) {
@@ -149,7 +141,7 @@ void TwLFOEffectPlugin::UpdateSync(TwParameterDescription* rate) {
 }
 
 void TwLFOEffectPlugin::ApplyHostSync(const TwHostSyncInfo* info) noexcept {
-    sync.Apply(info, static_cast<double>(sampleRate), lfoPhase, lfoIncrement);
+    sync.Apply(info, static_cast<double>(GetSampleRate()), lfoPhase, lfoIncrement);
 }
 
 void TwLFOEffectPlugin::AdvanceLFO(int frames) noexcept {
@@ -165,7 +157,6 @@ void TwLFOEffectPlugin::AdvanceLFO(int frames) noexcept {
 }
 
 void TwLFOEffectPlugin::Advance(int frames) {
-    TwLocker locker(GetLock());
     AdvanceLFO(frames);
 }
 
@@ -176,7 +167,6 @@ int TwLFOEffectPlugin::StoreSettings(TwXMLItem& item) {
 }
 
 int TwLFOEffectPlugin::LoadSettings(TwXMLItem& item) {
-    TwLocker locker(GetLock());
     TwLoadGeneratorSettings(shape, item, shapeItem, olderShapeAttribute);
     TwPlugin::LoadSettings(item);
     if (sync.LoadOlderLengthAttributes(item)) {
@@ -187,11 +177,12 @@ int TwLFOEffectPlugin::LoadSettings(TwXMLItem& item) {
 }
 
 void TwLFOEffectPlugin::CreateEditorContents(void* context) {
-    (void)context;
+    TwAudioEffectPlugin::CreateEditorContents(context);
 }
 
 void TwLFOEffectPlugin::OnEditorClosed(void* context) {
-    (void)context;
+    TwAudioEffectPlugin::OnEditorClosed(context);
+    // The shape's special parameter reads the slot under the processing lock.
     TwLocker locker(GetLock());
     signalEditor = nullptr;
 }

@@ -30,7 +30,6 @@ public:
     // ---- TwPlugin ----
     // Headless: the editor link opens and the display is refreshed once.
     void CreateEditorContents(void* context) override;
-    void OnEditorClosed(void* context) override;
 
     // ---- TwAudioEffectPlugin ----
     // Keeps the channel count and rate and gives the rate to the detector. Answers 0.
@@ -54,15 +53,11 @@ public:
     TwString GetDisplayText();
     TwString GetHistoryText();
     double GetPitch();
-    bool IsEditorOpen();
 
 private:
     TwPitchDetectorFFT detector;
     TwStringList history;
     TwString displayText;
-    bool editorOpen = false;
-    int channelCount = 0;
-    int sampleRate = 0;
 };
 
 // The deliverable's effect interface function: with a null effect it creates a new

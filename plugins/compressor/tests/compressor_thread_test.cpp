@@ -34,7 +34,12 @@ TEST(TwCompressorThreadTest, GuiChangesBesideRunningBlocksKeepTheOutputFinite) {
                 left[i] = static_cast<float>(0.9 * std::sin(0.07 * (block * 128 + i)));
                 right[i] = static_cast<float>(0.4 * std::sin(0.05 * (block * 128 + i)));
             }
-            fixture.effect.Process(nullptr, TwAudioBlock(pointers, pointers, 128, {1, 1, 2, 8}));
+            {
+                // The runtime runs every block under the processing lock.
+                TwLocker locker(fixture.effect.GetLock());
+                fixture.effect.Process(nullptr,
+                                       TwAudioBlock(pointers, pointers, 128, {1, 1, 2, 8}));
+            }
             for (int i = 0; i < 128; ++i) {
                 if (!std::isfinite(left[i]) || !std::isfinite(right[i])) {
                     finite = false;

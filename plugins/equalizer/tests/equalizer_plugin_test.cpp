@@ -326,11 +326,11 @@ TEST_F(TwEqualizerPluginTest, ChannelSetUpComputesTheFiltersAndDryWetRecomputesB
 
 TEST_F(TwEqualizerPluginTest, TailIsReadBesideSectionRebuilds) {
     Prepare(2);
-    // A host thread asks for the tail while band changes rebuild the sections.
+    // A host thread asks the plug-in for the tail while band changes rebuild the sections.
     std::atomic<bool> expected{true};
     std::thread host([&] {
         for (int i = 0; i < 2000; ++i) {
-            const int tail = effect->GetTailSize();
+            const int tail = plugin->GetTailSize();
             if (tail != 2048 && tail != 3072) {
                 expected = false;
             }
