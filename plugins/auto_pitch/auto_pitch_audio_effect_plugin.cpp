@@ -193,7 +193,8 @@ void TwAutoPitchAudioEffectPlugin::DescribeParameters() {
 // ---- host and GUI threads ----
 
 void TwAutoPitchAudioEffectPlugin::OnParametersChanged() {
-    if (sampleRate <= 0 || channelCount <= 0) {
+    const int channelCount = GetChannelCount();
+    if (GetSampleRate() <= 0 || channelCount <= 0) {
         return;
     }
     // Offsets in semitones, spread evenly over -w/2 .. +w/2 around the detune for any count.
@@ -239,8 +240,8 @@ int TwAutoPitchAudioEffectPlugin::LoadSettings(TwXMLItem& item) {
 }
 
 int TwAutoPitchAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double rate) {
-    channelCount = std::clamp(channels, 0, MaximumChannels);
-    sampleRate = TwWholeHertzSampleRate(rate);
+    TwAudioEffectPlugin::SetChannelsAndSampleRate(channels, rate);
+    const int sampleRate = GetSampleRate();
     if (sampleRate > 0) {
         const int size = FrameSizeForRate(sampleRate);
         for (const std::unique_ptr<FFTProcessor>& processor : processors) {
@@ -406,11 +407,11 @@ void TwAutoPitchAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBl
     const int frames = block.GetFrames();
     const float* inputs[MaximumChannels] = {};
     float* outputs[MaximumChannels] = {};
-    const int channels = TwGatherEffectChannels(block, channelCount, inputs, outputs);
+    const int channels = TwGatherEffectChannels(block, GetChannelCount(), inputs, outputs);
     if (channels == 0) {
         return;
     }
-    if (sampleRate <= 0) {
+    if (GetSampleRate() <= 0) {
         for (int c = 0; c < channels; ++c) {
             if (outputs[c] != inputs[c]) {
                 std::memmove(outputs[c], inputs[c], static_cast<std::size_t>(frames) * 4);

@@ -129,8 +129,6 @@ private:
     // Frames the mid/side path encodes at a time.
     static constexpr int MidSideChunk = 512;
 
-    int channelCount = 0;
-    int sampleRate = 0;
     int scaleType = 0;
     int scaleNote = 0;
     TwParameterRamp dryWet{2.0, 2.0};
