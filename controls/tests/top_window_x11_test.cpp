@@ -1,4 +1,4 @@
-// A top window on a real X display (a private Xvfb when DISPLAY is unset): a grid of small
+// A top window on a private X display (it takes the focus and grabs the pointer): a grid of small
 // statics and buttons laid out by a grid layout and drawn through the base style, opened
 // modelessly and modally (a click on a button ends the modal run with its value), embedded into
 // a stand-in host window, and its screenshot written as a PNG and checked for its layout.
@@ -93,7 +93,7 @@ class TwTopWindowX11Test : public testing::Test {
 protected:
     void SetUp() override {
         std::string failure;
-        ASSERT_TRUE(TwTestDisplay::Ensure(failure)) << failure;
+        ASSERT_TRUE(TwTestDisplay::Ensure(TwTestDisplay::Use::Private, failure)) << failure;
         module.SetName("TwTopWindowX11Test");
         windows = std::make_unique<TwWindows>(&module, std::make_unique<TwWindowSystemX11>());
         TwSetWindows(windows.get());
