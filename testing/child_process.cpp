@@ -92,16 +92,20 @@ TwCommandResult TwRunCommand(const std::string& command, std::chrono::millisecon
         result.output = "pipe failed";
         return result;
     }
+    // No input: a command that asks for some reads the end at once instead of waiting.
+    const int nothing = open("/dev/null", O_RDONLY | O_CLOEXEC);
     const pid_t child = fork();
     if (child < 0) {
         close(pipeEnds[0]);
         close(pipeEnds[1]);
+        close(nothing);
         result.output = "fork failed";
         return result;
     }
     if (child == 0) {
         // Only async-signal-safe calls between fork and exec.
         setpgid(0, 0);
+        dup2(nothing, STDIN_FILENO);
         dup2(pipeEnds[1], STDOUT_FILENO);
         dup2(pipeEnds[1], STDERR_FILENO);
         execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
@@ -109,6 +113,7 @@ TwCommandResult TwRunCommand(const std::string& command, std::chrono::millisecon
     }
     setpgid(child, child); // also here: the group exists before any kill
     close(pipeEnds[1]);
+    close(nothing);
     const Clock::time_point deadline = Clock::now() + timeout;
     bool open = true;
     std::optional<int> status;

@@ -27,6 +27,7 @@ struct TwCommandResult {
     std::string output;    // what it wrote to its standard output and error
 };
 
-// Runs "/bin/sh -c command" in a process group of its own, gathering its output; a command still
-// running after timeout is stopped with TwStopChild (its whole group).
+// Runs "/bin/sh -c command" in a process group of its own with no input (/dev/null), gathering
+// its output; a command still running after timeout is stopped with TwStopChild (its whole
+// group).
 TwCommandResult TwRunCommand(const std::string& command, std::chrono::milliseconds timeout);

@@ -8,6 +8,7 @@
 #include "layout/grid_layout.h"
 #include "platform/x11/window_system_x11.h"
 #include "streams/std_file_stream.h"
+#include "testing/bounded_wait.h"
 #include "testing/string_text.h"
 #include "testing/temporary_folder.h"
 #include "testing/test_display.h"
@@ -244,7 +245,7 @@ TEST_F(TwTopWindowX11Test, ModalRunEndsWithTheValueOfTheClickedButton) {
         }
     });
     const std::int32_t result = window->ShowModal(nullptr);
-    user.join();
+    TwJoin(user);
 
     EXPECT_TRUE(clicked.load());
     EXPECT_EQ(result, target.modalValue);

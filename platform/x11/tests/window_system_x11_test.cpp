@@ -7,6 +7,7 @@
 
 #include "foundation/text/string_list.h"
 #include "raster/drawer_to_bitmap.h"
+#include "testing/bounded_wait.h"
 #include "testing/string_text.h"
 #include "testing/test_display.h"
 #include "testing/x_test_client.h"
@@ -392,7 +393,7 @@ TEST_F(TwWindowSystemX11Test, WorkQueuedForADestroyedWindowIsDropped) {
             window->Invalidate(TwRect{0, 0, 19, 19}, false);
             window->Show();
         });
-        worker.join();
+        TwJoin(worker);
         std::this_thread::sleep_for(5ms);
     }
     PumpUntil([] { return false; }, 200);
@@ -432,7 +433,7 @@ TEST_F(TwWindowSystemX11PrivateDisplayTest, ClipboardTextGoesBetweenTwoClients) 
     std::string bytes;
     const bool named = System().GetClipboardData(TwString("TwAnalyzerResults"), bytes);
     answering = false;
-    owner.join();
+    TwJoin(owner);
     EXPECT_EQ(received, text);
     EXPECT_FALSE(named) << "a format the owner does not hold";
 }
@@ -491,7 +492,7 @@ TEST_F(TwWindowSystemX11PrivateDisplayTest, ContentsAboveTheLargestRequestGoInPi
         std::string received;
         const bool read = reader.GetClipboardData(format, received);
         answering = false;
-        answerer.join();
+        TwJoin(answerer);
         EXPECT_TRUE(read);
         EXPECT_EQ(received.size(), payload.size());
         EXPECT_TRUE(received == payload);
