@@ -14,10 +14,11 @@ inline constexpr std::chrono::milliseconds TwChildStopGrace{2000};
 // when it still runs (or is no child of this process).
 std::optional<int> TwWaitForChild(pid_t child, std::chrono::milliseconds timeout);
 
-// Stops and reaps the child: SIGTERM, up to grace for it to end, then SIGKILL and a further
-// bounded wait; both signals go to the child's process group when it leads one. Returns the wait
-// status; nothing when the child could not be reaped even after SIGKILL (a process stuck in the
-// kernel), which leaves it running rather than blocking the test.
+// Stops and reaps the child, which must be a child of this process not reaped yet: SIGTERM, up to
+// grace for it to end, then SIGKILL and a further bounded wait; both signals go to the child's
+// process group when it leads one. Returns the wait status; nothing when the child could not be
+// reaped even after SIGKILL (a process stuck in the kernel), which leaves it running rather than
+// blocking the test.
 std::optional<int> TwStopChild(pid_t child, std::chrono::milliseconds grace = TwChildStopGrace);
 
 // The outcome of TwRunCommand.

@@ -511,6 +511,7 @@ TEST_F(TwWindowSystemX11Test, ManyOpenCloseCyclesLeaveNoWindows) {
     const TwXTestClient::Creator own =
         host->CreatorOf(System().CreateNativeWindow(record)->GetNativeHandle());
     const std::vector<Window> ownBefore = host->TopLevelWindowsOf(own);
+    ASSERT_FALSE(ownBefore.empty()) << "the window system keeps a window of its own";
     for (int cycle = 0; cycle < 100; ++cycle) {
         RecordingClient client;
         auto window = CreateEmbedded(client, parent);
