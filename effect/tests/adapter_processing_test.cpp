@@ -8,6 +8,7 @@
 #include "effect/adapter/multi_parameter.h"
 
 #include "testing/allocation_counter.h"
+#include "testing/bounded_wait.h"
 #include "testing/stereo_buffers.h"
 
 #include <gtest/gtest.h>
@@ -344,7 +345,7 @@ TEST_F(TwAdapterProcessingTest, BlocksBesideRepreparationAreProcessedOrSilent) {
             bounded = bounded && std::isfinite(sample) && std::fabs(sample) < 100.0f;
         }
     }
-    preparer.join();
+    TwJoin(preparer);
     EXPECT_TRUE(bounded);
     EXPECT_FALSE(adapter.IsBusy());
 }

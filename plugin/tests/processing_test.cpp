@@ -5,6 +5,7 @@
 #include "dsp/resampler.h"
 #include "foundation/core/report.h"
 #include "foundation/cpu/cpu_features.h"
+#include "testing/bounded_wait.h"
 #include "testing/stereo_buffers.h"
 #include "testing/string_text.h"
 
@@ -633,7 +634,7 @@ TEST(TwProcessingTest, ExceptionsInsideTheBlockAreCaughtAndReleaseTheLock) {
         EXPECT_EQ(plugin.ProcessingLock().Lock(0), 0);
         plugin.ProcessingLock().Unlock();
     });
-    other.join();
+    TwJoin(other);
 }
 
 TEST(TwProcessingTest, ChangesFromAnotherThreadWhileBlocksRun) {
@@ -666,7 +667,7 @@ TEST(TwProcessingTest, ChangesFromAnotherThreadWhileBlocksRun) {
         }
     }
     done = true;
-    gui.join();
+    TwJoin(gui);
 }
 
 // ---- preparation ----

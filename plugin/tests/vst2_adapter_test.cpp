@@ -8,6 +8,7 @@
 #include "foundation/core/report.h"
 #include "plugin/library_entry.h"
 #include "streams/memory_stream.h"
+#include "testing/bounded_wait.h"
 #include "windows/module.h"
 
 #include <gtest/gtest.h>
@@ -248,7 +249,7 @@ TEST(TwVst2AdapterTest, ModuleSurvivesTheLastInstanceClosingDuringAnEntry) {
         return new TwVst2TestPlugin();
     };
     AEffect* effect = TwCreateVst2Plugin(&TwFakeVst2Host::Callback, entry);
-    closer.join();
+    TwJoin(closer);
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(TwGetModule(), module);
     EXPECT_EQ(TwGetHostInstanceCount(TwHostInterface::Vst2), 1);
@@ -873,15 +874,13 @@ TEST(TwVst2AdapterThreadTest, MIDIFromAnotherThreadWhileBlocksRun) {
             }
         }
     });
-    while (!started) {
-        std::this_thread::yield();
-    }
+    TwSpinUntil([&] { return started.load(); });
     const std::uint8_t controller[4] = {0xB0, 7, 100, 0};
     for (int block = 0; block < Blocks; ++block) {
         instance.plugin->GenerateMIDIEvent(0, controller);
         instance.ProcessReplacing(in.Data(), out.Data(), 64);
     }
-    sender.join();
+    TwJoin(sender);
     instance.ProcessReplacing(in.Data(), out.Data(), 64);
 
     EXPECT_EQ(instance.adapter->GetDroppedMIDIEventCount(), 0);

@@ -2,6 +2,7 @@
 // without buffers, and that a prepared block allocates nothing.
 #include "plugin/tests/vst3_adapter_fakes.h"
 
+#include "testing/bounded_wait.h"
 #include "testing/open_audio_plugin.h"
 
 #include <gtest/gtest.h>
@@ -450,7 +451,7 @@ TEST(TwVst3AdapterThreadTest, EditorAutomationBesideRunningBlocks) {
         changes.Add(0, {(i % 10) / 10.0});
         EXPECT_EQ(holder.Processor()->process(block.data), Vst::kResultOk);
     }
-    gui.join();
+    TwJoin(gui);
     EXPECT_EQ(handler.edits.size(), 3u * Rounds);
     EXPECT_FALSE(holder.adapter->IsSendingAutomation());
     holder.Controller()->setComponentHandler(nullptr);

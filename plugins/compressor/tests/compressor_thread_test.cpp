@@ -1,6 +1,7 @@
 // The compressor's GUI-side operations beside running blocks: state loads, side-chain changes,
 // shape edits, editor opening and closing and the periodic update, all under the effect's lock.
 #include "plugins/compressor/tests/compressor_fixture.h"
+#include "testing/bounded_wait.h"
 #include "xml/xml_item.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +60,7 @@ TEST(TwCompressorThreadTest, GuiChangesBesideRunningBlocksKeepTheOutputFinite) {
         fixture.effect.EditCustomShape();
         fixture.effect.OnEditorClosed(nullptr);
     }
-    audio.join();
+    TwJoin(audio);
     EXPECT_TRUE(finite);
 }
 
