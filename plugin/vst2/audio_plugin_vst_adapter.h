@@ -92,8 +92,8 @@ public:
     // Stores the block size and prepares the plug-in for blocks that long (when they are longer
     // than any before), so that processing never allocates.
     void setBlockSize(VstInt32 newBlockSize) override;
-    // Texts narrowed to 8-bit and cut to the host's buffer (the parameter name first to 24
-    // characters); a failure leaves the empty text.
+    // Texts in UTF-8, cut at a character boundary to the host's buffer (the parameter name first to
+    // 24 characters); a failure leaves the empty text.
     void getParameterName(VstInt32 index, char* text) override;
     void getParameterDisplay(VstInt32 index, char* text) override;
     void getParameterLabel(VstInt32 index, char* label) override;
