@@ -133,6 +133,12 @@ TwAudioPluginVSTAdapter::~TwAudioPluginVSTAdapter() {
 
 VstIntPtr TwAudioPluginVSTAdapter::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value,
                                               void* ptr, float opt) {
+    const bool audioThreadOpcode =
+        opcode == effProcessEvents || opcode == effStartProcess || opcode == effStopProcess;
+    if (!audioThreadOpcode && opcode != effClose &&
+        displayUpdatePending.exchange(false, std::memory_order_acq_rel)) {
+        updateDisplay();
+    }
     if (opcode == effEditIdle && getEditor() == nullptr && vstEditor) {
         vstEditor->idle();
         return 0;

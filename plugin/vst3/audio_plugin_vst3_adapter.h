@@ -126,6 +126,10 @@ public:
     void UpdateLatency() override {}
     // GUI thread: resizeView through the plug frame; false without editor or frame.
     bool ChangeEditorSize(const TwEditorSize* size) override;
+    // Any thread: notes that the host is to re-read the values. restartComponent belongs to the
+    // GUI thread, and without an editor the adapter has no run loop of the host, so the request
+    // goes out at the host's next GUI-thread call (TellHostOfValueChanges).
+    void ParameterValuesChanged() override { valuesChanged.store(true, std::memory_order_release); }
 
     // ---- routing ----
     // Rebuilds the audio buses from the plug-in's channel lists and the current arrangements.
@@ -155,6 +159,12 @@ public:
     Vst::SpeakerArrangement GetOutputArrangement() const noexcept { return outputArrangement; }
 
 private:
+    // GUI thread: restartComponent(kParamValuesChanged) when ParameterValuesChanged asked for it
+    // and a component handler is there. Called from getParamNormalized, getParamStringByValue
+    // and getState, the calls hosts make on their GUI thread with or without an editor.
+    void TellHostOfValueChanges() noexcept;
+    // Whether some parameter of the plug-in holds another value than the default in its info.
+    bool ValuesDifferFromDefaults();
     // Channels per bus of the plug-in (at least 1).
     int ChannelsPerBus() const noexcept;
     // Pre-sizes the silence and scratch buffers for blocks of `frames` (GUI thread).
@@ -176,6 +186,8 @@ private:
     Vst::SpeakerArrangement outputArrangement;
     // Set on the GUI thread while an edit goes to the host, read by the audio thread's queues.
     std::atomic<bool> sendingAutomation{false};
+    // Set by ParameterValuesChanged (any thread), taken on the GUI thread.
+    std::atomic<bool> valuesChanged{false};
     int latency = 0;
     int tail = 0;
     bool resizing = false;
