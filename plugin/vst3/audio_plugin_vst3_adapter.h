@@ -9,6 +9,7 @@
 #include "plugin/audio_plugin.h"
 #include "plugin/audio_plugin_adapter.h"
 #include "plugin/output_event_queue.h"
+#include "plugin/vst3/vst3_run_loop_handler.h"
 
 #include <atomic>
 #include <cstdint>
@@ -127,9 +128,14 @@ public:
     // GUI thread: resizeView through the plug frame; false without editor or frame.
     bool ChangeEditorSize(const TwEditorSize* size) override;
     // Any thread: notes that the host is to re-read the values. restartComponent belongs to the
-    // GUI thread, and without an editor the adapter has no run loop of the host, so the request
-    // goes out at the host's next GUI-thread call (TellHostOfValueChanges).
+    // GUI thread: the request goes out from the host's run loop when the host context or the
+    // factory offers one, else at the host's next GUI-thread call (TellHostOfValueChanges).
     void ParameterValuesChanged() override { valuesChanged.store(true, std::memory_order_release); }
+    // GUI thread: restartComponent(kParamValuesChanged) when ParameterValuesChanged asked for it
+    // and a component handler is there. Called from the value-change timer and from
+    // getParamNormalized, getParamStringByValue and getState, the calls hosts make on their GUI
+    // thread with or without an editor.
+    void TellHostOfValueChanges() noexcept;
 
     // ---- routing ----
     // Rebuilds the audio buses from the plug-in's channel lists and the current arrangements.
@@ -159,10 +165,6 @@ public:
     Vst::SpeakerArrangement GetOutputArrangement() const noexcept { return outputArrangement; }
 
 private:
-    // GUI thread: restartComponent(kParamValuesChanged) when ParameterValuesChanged asked for it
-    // and a component handler is there. Called from getParamNormalized, getParamStringByValue
-    // and getState, the calls hosts make on their GUI thread with or without an editor.
-    void TellHostOfValueChanges() noexcept;
     // Whether some parameter of the plug-in holds another value than the default in its info.
     bool ValuesDifferFromDefaults();
     // Channels per bus of the plug-in (at least 1).
@@ -204,4 +206,6 @@ private:
     std::vector<float> scratchBuffer;
 
     TwEditor* view = nullptr; // the last view createView made, not owned
+    // Registered between initialize and terminate when a run loop of the host was found.
+    TwVst3Ptr<TwVst3ValueChangeTimer> valueChangeTimer;
 };

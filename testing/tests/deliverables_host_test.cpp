@@ -173,6 +173,18 @@ protected:
         return values;
     }
 
+    // A MIDI program change to the second slot in one block.
+    static void SendProgramChange(TwVst3TestHost& host) {
+        static std::uint8_t programChange[] = {0xC0, 1, 0, 0};
+        Vst::Event event{};
+        event.type = Vst::Event::kDataEvent;
+        event.data.type = Vst::DataEvent::kMidiSysEx;
+        event.data.size = 2;
+        event.data.bytes = programChange;
+        host.InputEvents().addEvent(event);
+        ASSERT_EQ(host.Process(64), Vst::kResultOk);
+    }
+
     // What a host shows at insert: the defaults of the parameter list, drawn as texts, until
     // the plug-in asks it to read the values (restartComponent with kParamValuesChanged).
     static std::vector<Value> ShownAtInsert(TwVst3TestHost& host) {
@@ -239,14 +251,7 @@ TEST_P(TwDeliverableVst3Test, ProgramChangeWithoutEditorRestartsTheValues) {
     // Whatever the insert asked for goes out first.
     host.Controller()->getParamNormalized(0);
     host.Handler().Clear();
-    std::uint8_t programChange[] = {0xC0, 1, 0, 0};
-    Vst::Event event{};
-    event.type = Vst::Event::kDataEvent;
-    event.data.type = Vst::DataEvent::kMidiSysEx;
-    event.data.size = 2;
-    event.data.bytes = programChange;
-    host.InputEvents().addEvent(event);
-    ASSERT_EQ(host.Process(64), Vst::kResultOk);
+    ASSERT_NO_FATAL_FAILURE(SendProgramChange(host));
     // The deferred-work thread takes the change; the host hears of it on its GUI thread.
     const bool told = WaitFor([&] {
         host.Controller()->getParamNormalized(0);
@@ -255,6 +260,34 @@ TEST_P(TwDeliverableVst3Test, ProgramChangeWithoutEditorRestartsTheValues) {
     ASSERT_TRUE(told);
     EXPECT_EQ(host.Handler().restarts.front(), Vst::kParamValuesChanged);
     host.Stop();
+}
+
+// A host that offers its GUI loop through the context hears of the change from that loop.
+TEST_P(TwDeliverableVst3Test, ProgramChangeReachesAHostThroughItsRunLoop) {
+    if (WithoutProgramSlots.count(GetParam()) != 0) {
+        GTEST_SKIP() << "no program slots";
+    }
+    auto* loop = new TwVst3TestPlugFrame;
+    {
+        TwVst3TestHost host;
+        host.HostApplication().SetRunLoop(loop);
+        ASSERT_NO_FATAL_FAILURE(Open(host));
+        ASSERT_EQ(loop->timers.size(), 1u);
+        ASSERT_TRUE(host.Start());
+        loop->FireTimers(); // whatever the insert asked for
+        host.Handler().Clear();
+        ASSERT_NO_FATAL_FAILURE(SendProgramChange(host));
+        const bool told = WaitFor([&] {
+            loop->FireTimers();
+            return !host.Handler().restarts.empty();
+        });
+        ASSERT_TRUE(told);
+        EXPECT_EQ(host.Handler().restarts.front(), Vst::kParamValuesChanged);
+        host.Stop();
+        EXPECT_TRUE(host.ReleaseInstance());
+        EXPECT_TRUE(loop->timers.empty()) << "terminate unregisters the timer";
+    }
+    loop->release();
 }
 
 INSTANTIATE_TEST_SUITE_P(Deliverables, TwDeliverableVst3Test, ::testing::ValuesIn(Deliverables()),
