@@ -238,6 +238,12 @@ TEST_P(TwDeliverableVst3Test, ChangedValuesComeBackFromTheState) {
             host.Controller()->setParamNormalized(info.id, SpreadValue(i));
         }
     }
+    ASSERT_TRUE(host.Start());
+    host.FillInputsSine(440.0, 44100.0, 0.5f);
+    for (int block = 0; block < 20; ++block) {
+        ASSERT_EQ(host.Process(512), Vst::kResultOk);
+    }
+    host.Stop();
     ExpectStateRoundTrip(host, Values(host));
 }
 
