@@ -57,8 +57,8 @@ void StoreDouble(TwXMLItem& item, const char* name, double value) {
     if (std::fabs(value) < ZeroTolerance) {
         item.RemoveAttribute(TwString(name));
     } else {
-        // Stored like every double of the framework: 12 decimals, whatever the C locale.
-        item.SetAttributeDouble(TwString(name), value);
+        // 12 decimals where they read back exactly, whatever the C locale.
+        item.SetAttributeExactDouble(TwString(name), value);
     }
 }
 

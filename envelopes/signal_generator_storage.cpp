@@ -65,7 +65,7 @@ bool ReadInt(const TwXMLItem& item, const char* name, int& value) {
 // Writes the double when it is non-zero, else removes the attribute.
 void WriteOptionalDouble(TwXMLItem& item, const TwString& name, double value) {
     if (std::fabs(value) >= Zero) {
-        item.SetAttributeDouble(name, value);
+        item.SetAttributeExactDouble(name, value);
     } else {
         item.RemoveAttribute(name);
     }
@@ -175,9 +175,9 @@ bool TwSignalGenerator::SaveToXml(TwXMLItem& item) {
         StoreNumberedFloats(*harmonics, true, "Y", harmonicPhases, count);
         return true;
     }
-    item.SetAttributeDouble(TwString("value"), shapePosition);
-    item.SetAttributeDouble(TwString("Smoothness"), smoothness);
-    item.SetAttributeDouble(TwString("EnvelopeDepth"), envelopeDepth);
+    item.SetAttributeExactDouble(TwString("value"), shapePosition);
+    item.SetAttributeExactDouble(TwString("Smoothness"), smoothness);
+    item.SetAttributeExactDouble(TwString("EnvelopeDepth"), envelopeDepth);
 
     TwXMLItem* envelopeItem = item.GetOrAddSubItem(TwString("Envelope"));
     ClearSubItems(*envelopeItem);
@@ -187,7 +187,7 @@ bool TwSignalGenerator::SaveToXml(TwXMLItem& item) {
     ClearSubItems(*stepItem);
     const int count = std::clamp(stepCount, 0, MaxSteps);
     stepItem->SetAttributeInt(TwString("StepItemCount"), count);
-    stepItem->SetAttributeDouble(TwString("StepDepth"), stepDepth);
+    stepItem->SetAttributeExactDouble(TwString("StepDepth"), stepDepth);
     StoreNumberedFloats(*stepItem, true, "Item", steps, count);
 
     TwXMLItem* operationsItem = item.GetOrAddSubItem(TwString("Operations"));

@@ -24,6 +24,10 @@ public:
     virtual void GenerateMIDIEvent(int offset, const std::uint8_t* bytes) = 0;
     // The plug-in's latency changed. Base: nothing.
     virtual void UpdateLatency() {}
+    // Any thread but the audio thread: the plug-in changed its values by itself, away from the
+    // host's GUI thread (a program change taken by the deferred-work thread). The adapter tells
+    // the host from a thread its interface allows. Base: nothing.
+    virtual void ParameterValuesChanged() {}
     // GUI thread: the editor wants the new size; true when the host window follows. Base: false.
     virtual bool ChangeEditorSize(const TwEditorSize* size) {
         (void)size;

@@ -109,7 +109,7 @@ int TwPlugin::StoreSettings(TwXMLItem& item) {
         }
         switch (record->type) {
         case TwParameterTypeFloat:
-            item.SetAttributeDouble(ParameterAttribute(*record), record->floating.value);
+            item.SetAttributeExactDouble(ParameterAttribute(*record), record->floating.value);
             break;
         case TwParameterTypeInteger:
             item.SetAttributeInt(ParameterAttribute(*record), record->integer.value);

@@ -8,6 +8,8 @@
 #include "xml/detail/xml_errors.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <utility>
 
 // Decimals of stored floats and doubles.
@@ -130,6 +132,19 @@ void TwXMLItem::SetAttributeFloat(const TwString& key, float value) {
 
 void TwXMLItem::SetAttributeDouble(const TwString& key, double value) {
     SetAttribute(key, DoubleToString(value, StoredDoubleDecimals));
+}
+
+void TwXMLItem::SetAttributeExactDouble(const TwString& key, double value) {
+    TwString text = DoubleToString(value, StoredDoubleDecimals);
+    double readBack = 0.0;
+    if (std::isfinite(value) &&
+        (ParseFiniteDouble(text, readBack) != text.GetLength() || readBack != value)) {
+        char buffer[64];
+        const auto result = std::to_chars(buffer, buffer + sizeof(buffer) - 1, value);
+        *result.ptr = 0;
+        text = TwString::FromChars(buffer);
+    }
+    SetAttribute(key, text);
 }
 
 void TwXMLItem::RemoveAttribute(const TwString& key) {

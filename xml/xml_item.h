@@ -87,6 +87,9 @@ public:
     // one half is "0.500000" and "0.500000000000".
     void SetAttributeFloat(const TwString& name, float value);
     void SetAttributeDouble(const TwString& name, double value);
+    // As SetAttributeDouble where that text reads back as the same double; otherwise the
+    // shortest text that does (possibly with an exponent), so a stored state loads exactly.
+    void SetAttributeExactDouble(const TwString& name, double value);
     // Deletes the attribute with an equal name; nothing when there is none. The attribute cache
     // is cleared when it pointed at the removed attribute.
     void RemoveAttribute(const TwString& name);

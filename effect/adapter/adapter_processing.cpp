@@ -390,9 +390,18 @@ void TwAudioEffectPluginToAudioPluginAdapter::RunDeferredWork() {
         return;
     }
     // Under the editor lock no editor is made meanwhile; with one open its timer does the work.
-    TwLocker editorLocker(editorLock);
-    if (GetEditor() == nullptr) {
-        ApplyPendingProgramChange(false);
+    bool switched = false;
+    {
+        TwLocker editorLocker(editorLock);
+        if (GetEditor() == nullptr) {
+            const int slot = GetCurrentProgramSlot();
+            ApplyPendingProgramChange(false);
+            switched = GetCurrentProgramSlot() != slot;
+        }
+    }
+    // The host is not on this thread: its adapter passes the news on to the host's side.
+    if (switched && GetHostAdapter() != nullptr) {
+        GetHostAdapter()->ParameterValuesChanged();
     }
 }
 

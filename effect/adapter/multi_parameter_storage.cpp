@@ -119,7 +119,7 @@ void MultiParameter::Store(TwStoreContext& context) {
                                   : Adapter::MultiParameterValuePercents));
         TwStoreDoubleUnlessDefault(item, "SwitchTime", SwitchTimeRecord.floating.value,
                                    DefaultSwitchTime, StoredEqualityTolerance);
-        item.SetAttributeDouble("Value", ValueRecord.floating.value);
+        item.SetAttributeExactDouble("Value", ValueRecord.floating.value);
         TwStoreDoubleUnlessDefault(item, "DefaultValue", ValueRecord.floating.defaultValue,
                                    DefaultMultiParameterValue, StoredEqualityTolerance);
         for (int index = 0; index < GetTargetCount(); ++index) {

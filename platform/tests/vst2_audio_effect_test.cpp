@@ -747,3 +747,30 @@ TEST_F(TwVst2AudioEffectTest, ExceptionsStopAtTheTrampolines) {
     EXPECT_NE(reports[1].find("TwVst2AudioEffect::getParameter"), std::string::npos);
     EXPECT_NE(reports[2].find("TwVst2AudioEffect::processReplacing"), std::string::npos);
 }
+
+// UTF-8 texts are cut before a character that does not fit whole; shorter texts stay whole.
+TEST(TwVst2TextTest, Utf8CopyCutsAtCharacterBoundaries) {
+    struct Case {
+        const char* text;
+        std::size_t maxLength;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"90\xC2\xB0", 8, "90\xC2\xB0"},          // fits
+        {"-360\xC2\xB0 (-", 8, "-360\xC2\xB0 ("}, // cut after the degree sign
+        {"1234567\xC2\xB0", 8, "1234567"},        // the sign would need 9 bytes
+        {"123456\xE2\x82\xAC", 8, "123456"},      // a three-byte character
+        {"12345\xF0\x9F\x8E\xB5xyz", 8, "12345"}, // a four-byte character
+        {"\xC2\xB0\xC2\xB0\xC2\xB0\xC2\xB0\xC2\xB0", 8, "\xC2\xB0\xC2\xB0\xC2\xB0\xC2\xB0"},
+        {"", 8, ""},
+        {nullptr, 8, ""},
+    };
+    for (const Case& c : cases) {
+        char buffer[16];
+        std::memset(buffer, '#', sizeof buffer);
+        const std::size_t copied = TwVst2CopyUtf8(buffer, c.text, c.maxLength);
+        EXPECT_STREQ(buffer, c.expected) << (c.text != nullptr ? c.text : "(null)");
+        EXPECT_EQ(copied, std::strlen(c.expected));
+        EXPECT_EQ(buffer[c.maxLength + 1], '#') << "nothing past the buffer";
+    }
+}

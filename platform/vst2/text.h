@@ -10,6 +10,10 @@
 // audio thread. Answers the number of bytes copied (without the terminator).
 std::size_t TwVst2CopyString(char* dest, const char* text, std::size_t maxLength) noexcept;
 
+// As TwVst2CopyString for UTF-8 text: a text longer than maxLength bytes is cut before the
+// character that does not fit whole, so the host never reads half a character.
+std::size_t TwVst2CopyUtf8(char* dest, const char* text, std::size_t maxLength) noexcept;
+
 // Longest text (without the terminator) the plug-in writes for each dispatcher text buffer. The
 // program-name and parameter-text buffers have room for the limit plus the terminator; the
 // effect-name, vendor, product and shell-name buffers have the limit in total, so one byte of it

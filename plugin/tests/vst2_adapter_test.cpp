@@ -565,6 +565,22 @@ TEST(TwVst2AdapterTest, LatencyIsTheInitialDelay) {
     EXPECT_EQ(host.Count(audioMasterIOChanged), 0);
 }
 
+// Values the plug-in changed off the GUI thread are announced once, at the next dispatcher call
+// that does not come from the audio thread.
+TEST(TwVst2AdapterTest, ValueChangesReachTheHostAtItsNextDispatcherCall) {
+    TwFakeVst2Host host;
+    TwVst2TestInstance instance;
+    host.calls.clear();
+    instance.adapter->ParameterValuesChanged();
+    instance.Dispatch(effProcessEvents, 0, 0);
+    instance.Dispatch(effStartProcess, 0, 0);
+    EXPECT_EQ(host.Count(audioMasterUpdateDisplay), 0);
+    instance.Dispatch(effGetProgram, 0, 0);
+    EXPECT_EQ(host.Count(audioMasterUpdateDisplay), 1);
+    instance.Dispatch(effGetProgram, 0, 0);
+    EXPECT_EQ(host.Count(audioMasterUpdateDisplay), 1);
+}
+
 // ---- time information ----
 
 TEST(TwVst2AdapterTest, BlocksReadTheHostTimeOnce) {

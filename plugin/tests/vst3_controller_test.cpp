@@ -470,3 +470,49 @@ TEST_F(TwVst3ControllerTest, TerminateAndInitializeRebuildTheListOnce) {
         EXPECT_EQ(info.id, 10129u);
     }
 }
+
+// A host may show the list's defaults until it hears otherwise: values elsewhere are announced
+// at the host's next GUI-thread call once the handler is there, and so are values the plug-in
+// changed by itself off the GUI thread; each request goes out once.
+TEST_F(TwVst3ControllerTest, ValueChangesReachTheHostAtItsNextGuiCall) {
+    auto* handler = new TwVst3TestComponentHandler;
+    ASSERT_EQ(controller->setComponentHandler(handler), Vst::kResultOk);
+    EXPECT_TRUE(handler->restarts.empty()) << "nothing from inside setComponentHandler";
+    controller->getParamNormalized(0);
+    EXPECT_EQ(handler->restarts, std::vector<Vst::int32>{Vst::kParamValuesChanged})
+        << "P1 .. P11 start at 0, away from their defaults";
+    controller->getParamNormalized(0);
+    EXPECT_EQ(handler->restarts.size(), 1u);
+
+    handler->Clear();
+    adapter->ParameterValuesChanged();
+    Vst::String128 text;
+    controller->getParamStringByValue(1, 0.5, text);
+    EXPECT_EQ(handler->restarts, std::vector<Vst::int32>{Vst::kParamValuesChanged});
+
+    // Without a handler the request waits for one.
+    handler->Clear();
+    controller->setComponentHandler(nullptr);
+    adapter->ParameterValuesChanged();
+    controller->getParamNormalized(0);
+    controller->setComponentHandler(handler);
+    controller->getParamNormalized(0);
+    EXPECT_EQ(handler->restarts, std::vector<Vst::int32>{Vst::kParamValuesChanged});
+    controller->setComponentHandler(nullptr);
+    handler->release();
+}
+
+// Where every value is at its default the host is not asked to read them.
+TEST_F(TwVst3ControllerTest, ValuesAtTheirDefaultsAskForNoRestart) {
+    for (int i = 0; i < ControllerPlugin::Count; ++i) {
+        Vst::ParameterInfo info{};
+        ASSERT_EQ(controller->getParameterInfo(i, info), Vst::kResultOk);
+        plugin->values[i]->value = info.defaultNormalizedValue;
+    }
+    auto* handler = new TwVst3TestComponentHandler;
+    controller->setComponentHandler(handler);
+    controller->getParamNormalized(0);
+    EXPECT_TRUE(handler->restarts.empty());
+    controller->setComponentHandler(nullptr);
+    handler->release();
+}

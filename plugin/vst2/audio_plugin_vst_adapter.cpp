@@ -20,10 +20,11 @@ namespace {
 // Host rates that round to this or less are ignored.
 constexpr int MinimumSampleRate = 100;
 
-// Narrows the text to 8-bit and copies at most maxLength characters into the host's buffer.
+// Copies the text as UTF-8, the encoding Linux hosts read, into the host's buffer: at most
+// maxLength bytes, cut at a character boundary.
 void CopyToHost(char* dest, const TwString& text, std::size_t maxLength) {
-    const TwCharBuffer chars = text.ToChars(true);
-    TwVst2CopyString(dest, chars.GetChars(), maxLength);
+    const TwCharBuffer chars = text.ToUTF8(true);
+    TwVst2CopyUtf8(dest, chars.GetChars(), maxLength);
 }
 
 // The canDo texts and which capability answers them.
@@ -132,6 +133,12 @@ TwAudioPluginVSTAdapter::~TwAudioPluginVSTAdapter() {
 
 VstIntPtr TwAudioPluginVSTAdapter::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value,
                                               void* ptr, float opt) {
+    const bool audioThreadOpcode =
+        opcode == effProcessEvents || opcode == effStartProcess || opcode == effStopProcess;
+    if (!audioThreadOpcode && opcode != effClose &&
+        displayUpdatePending.exchange(false, std::memory_order_acq_rel)) {
+        updateDisplay();
+    }
     if (opcode == effEditIdle && getEditor() == nullptr && vstEditor) {
         vstEditor->idle();
         return 0;

@@ -82,7 +82,10 @@ public:
 
     // ---- GUI thread (dispatcher) --------------------------------------------------------------
     // The standard dispatcher, except that a host idling an effect whose editor is not
-    // announced still runs the GUI-side update (the editor's idle without a window).
+    // announced still runs the GUI-side update (the editor's idle without a window), and that
+    // values the plug-in changed off the GUI thread are announced with audioMasterUpdateDisplay
+    // first (not from effProcessEvents, effStartProcess or effStopProcess, which hosts may send
+    // from the audio thread).
     VstIntPtr dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                          float opt) override;
     void resume() override;
@@ -92,8 +95,8 @@ public:
     // Stores the block size and prepares the plug-in for blocks that long (when they are longer
     // than any before), so that processing never allocates.
     void setBlockSize(VstInt32 newBlockSize) override;
-    // Texts narrowed to 8-bit and cut to the host's buffer (the parameter name first to 24
-    // characters); a failure leaves the empty text.
+    // Texts in UTF-8, cut at a character boundary to the host's buffer (the parameter name first to
+    // 24 characters); a failure leaves the empty text.
     void getParameterName(VstInt32 index, char* text) override;
     void getParameterDisplay(VstInt32 index, char* text) override;
     void getParameterLabel(VstInt32 index, char* label) override;
@@ -145,6 +148,11 @@ public:
     void SendBypassAutomation(bool bypassed) override { (void)bypassed; }
     void GenerateMIDIEvent(int offset, const std::uint8_t* bytes) override;
     void UpdateLatency() override;
+    // Any thread: notes that the host is to re-read the values; the next dispatcher call from
+    // the host's side (not one of the audio thread's) sends audioMasterUpdateDisplay.
+    void ParameterValuesChanged() override {
+        displayUpdatePending.store(true, std::memory_order_release);
+    }
     // True when the editor is shown and the host resized its window (audioMasterSizeWindow);
     // there is no fallback that resizes the host's windows directly. A width or height of 0 or
     // less is not asked for (false).
@@ -176,6 +184,8 @@ private:
     // any thread).
     std::atomic<bool> sendingAutomation{false};
     std::atomic<TwEventProcessor*> windowSystem{nullptr};
+    // Set by ParameterValuesChanged, taken by the dispatcher.
+    std::atomic<bool> displayUpdatePending{false};
 };
 
 // The VST 2.4 editor: embeds, shows and hides the plug-in's editor window, reports its size,

@@ -3,6 +3,7 @@
 
 #include "foundation/core/report.h"
 #include "plugin/host_instances.h"
+#include "plugin/vst3/vst3_plugin_factory.h"
 
 #include <algorithm>
 #include <bit>
@@ -61,6 +62,9 @@ TwAudioPluginVST3Adapter::TwAudioPluginVST3Adapter(std::unique_ptr<TwAudioPlugin
 }
 
 TwAudioPluginVST3Adapter::~TwAudioPluginVST3Adapter() {
+    if (valueChangeTimer) {
+        valueChangeTimer->Unregister();
+    }
     TwGuardEntry("TwAudioPluginVST3Adapter::~TwAudioPluginVST3Adapter", [&] {
         if (plugin != nullptr) {
             plugin->SetHostAdapter(nullptr);
@@ -112,11 +116,26 @@ Vst::tresult TwAudioPluginVST3Adapter::initialize(Vst::FUnknown* context) {
         AddParameters();
         plugin->SetSampleRate(44100);
         plugin->InitProcessing();
+        // A run loop reached without a view carries value-change requests to the host.
+        TwVst3Ptr<Vst::Linux::IRunLoop> runLoop = TwVst3Query<Vst::Linux::IRunLoop>(context);
+        if (!runLoop) {
+            if (const TwVst3PluginFactory* factory = TwGetExistingVst3PluginFactory()) {
+                runLoop.Share(factory->getRunLoop());
+            }
+        }
+        if (runLoop) {
+            valueChangeTimer.Adopt(new TwVst3ValueChangeTimer(this));
+            valueChangeTimer->Register(runLoop.Get());
+        }
     });
     return Vst::kResultOk;
 }
 
 Vst::tresult TwAudioPluginVST3Adapter::terminate() {
+    if (valueChangeTimer) {
+        valueChangeTimer->Unregister();
+        valueChangeTimer.Reset();
+    }
     // The controller side: parameters, the handlers and its context; then buses and context.
     TwVst3EditControllerEx1::terminate();
     hostComponentHandler = nullptr;

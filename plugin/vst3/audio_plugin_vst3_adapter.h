@@ -9,6 +9,7 @@
 #include "plugin/audio_plugin.h"
 #include "plugin/audio_plugin_adapter.h"
 #include "plugin/output_event_queue.h"
+#include "plugin/vst3/vst3_run_loop_handler.h"
 
 #include <atomic>
 #include <cstdint>
@@ -126,6 +127,15 @@ public:
     void UpdateLatency() override {}
     // GUI thread: resizeView through the plug frame; false without editor or frame.
     bool ChangeEditorSize(const TwEditorSize* size) override;
+    // Any thread: notes that the host is to re-read the values. restartComponent belongs to the
+    // GUI thread: the request goes out from the host's run loop when the host context or the
+    // factory offers one, else at the host's next GUI-thread call (TellHostOfValueChanges).
+    void ParameterValuesChanged() override { valuesChanged.store(true, std::memory_order_release); }
+    // GUI thread: restartComponent(kParamValuesChanged) when ParameterValuesChanged asked for it
+    // and a component handler is there. Called from the value-change timer and from
+    // getParamNormalized, getParamStringByValue and getState, the calls hosts make on their GUI
+    // thread with or without an editor.
+    void TellHostOfValueChanges() noexcept;
 
     // ---- routing ----
     // Rebuilds the audio buses from the plug-in's channel lists and the current arrangements.
@@ -155,6 +165,8 @@ public:
     Vst::SpeakerArrangement GetOutputArrangement() const noexcept { return outputArrangement; }
 
 private:
+    // Whether some parameter of the plug-in holds another value than the default in its info.
+    bool ValuesDifferFromDefaults();
     // Channels per bus of the plug-in (at least 1).
     int ChannelsPerBus() const noexcept;
     // Pre-sizes the silence and scratch buffers for blocks of `frames` (GUI thread).
@@ -176,6 +188,8 @@ private:
     Vst::SpeakerArrangement outputArrangement;
     // Set on the GUI thread while an edit goes to the host, read by the audio thread's queues.
     std::atomic<bool> sendingAutomation{false};
+    // Set by ParameterValuesChanged (any thread), taken on the GUI thread.
+    std::atomic<bool> valuesChanged{false};
     int latency = 0;
     int tail = 0;
     bool resizing = false;
@@ -192,4 +206,6 @@ private:
     std::vector<float> scratchBuffer;
 
     TwEditor* view = nullptr; // the last view createView made, not owned
+    // Registered between initialize and terminate when a run loop of the host was found.
+    TwVst3Ptr<TwVst3ValueChangeTimer> valueChangeTimer;
 };

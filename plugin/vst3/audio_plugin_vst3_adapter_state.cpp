@@ -21,6 +21,7 @@ Vst::tresult TwAudioPluginVST3Adapter::getState(Vst::IBStream* state) {
     if (state == nullptr) {
         return Vst::kInvalidArgument;
     }
+    TellHostOfValueChanges();
     return TwGuardEntry(
         "TwAudioPluginVSTAdapter::getState",
         [&]() -> Vst::tresult {

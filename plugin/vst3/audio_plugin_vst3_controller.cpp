@@ -184,6 +184,7 @@ Vst::tresult TwAudioPluginVST3Adapter::getParamStringByValue(Vst::ParamID id,
         return TwVst3EditControllerEx1::getParamStringByValue(id, valueNormalized, string);
     }
     string[0] = 0;
+    TellHostOfValueChanges();
     return TwGuardEntry(
         "TwAudioPluginVST3Adapter::getParamStringByValue",
         [&] {
@@ -216,6 +217,7 @@ Vst::tresult TwAudioPluginVST3Adapter::getParamValueByString(Vst::ParamID id, Vs
 }
 
 Vst::ParamValue TwAudioPluginVST3Adapter::getParamNormalized(Vst::ParamID id) {
+    TellHostOfValueChanges();
     if (id == BypassParameterId) {
         return plugin->IsBypassed() ? 1.0 : 0.0;
     }
@@ -260,7 +262,34 @@ Vst::tresult TwAudioPluginVST3Adapter::ApplyControllerParameter(Vst::ParamID id,
 
 Vst::tresult TwAudioPluginVST3Adapter::setComponentHandler(Vst::IComponentHandler* handler) {
     hostComponentHandler = handler;
+    // Hosts may show the defaults of the parameter list until they hear otherwise: where the
+    // plug-in starts elsewhere (a shape, an envelope time) they are told to read the values.
+    if (handler != nullptr && TwGuardEntry(
+                                  "TwAudioPluginVST3Adapter::setComponentHandler",
+                                  [this] { return ValuesDifferFromDefaults(); }, false)) {
+        valuesChanged.store(true, std::memory_order_release);
+    }
     return Vst::kResultOk;
+}
+
+bool TwAudioPluginVST3Adapter::ValuesDifferFromDefaults() {
+    const int count = plugin->GetParameterCount();
+    for (int index = 0; index < count; ++index) {
+        const TwVst3Parameter* parameter =
+            parameters.getParameter(static_cast<Vst::ParamID>(index));
+        if (parameter != nullptr &&
+            plugin->GetParameter(index) != parameter->getInfo().defaultNormalizedValue) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void TwAudioPluginVST3Adapter::TellHostOfValueChanges() noexcept {
+    if (hostComponentHandler != nullptr &&
+        valuesChanged.exchange(false, std::memory_order_acq_rel)) {
+        hostComponentHandler->restartComponent(Vst::kParamValuesChanged);
+    }
 }
 
 Vst::IPlugView* TwAudioPluginVST3Adapter::createView(Vst::FIDString name) {

@@ -1,8 +1,9 @@
-// The editor pumped from the host's run loop.
+// The editor pumped from the host's run loop, and the value-change timer.
 #include "plugin/vst3/vst3_run_loop_handler.h"
 
 #include "foundation/core/report.h"
 #include "plugin/editor_hosting.h"
+#include "plugin/vst3/audio_plugin_vst3_adapter.h"
 
 void TwVst3RunLoopHandler::Register(Vst::Linux::IRunLoop* runLoop) {
     if (runLoop == nullptr || plugin == nullptr || plugin->GetEditor() == nullptr) {
@@ -52,4 +53,27 @@ void TwVst3RunLoopHandler::Pump() {
             plugin->GetEditor()->ProcessEvents();
         }
     });
+}
+
+void TwVst3ValueChangeTimer::Register(Vst::Linux::IRunLoop* runLoop) {
+    if (runLoop == nullptr || registeredWith) {
+        return;
+    }
+    if (runLoop->registerTimer(this, TimerIntervalMs) == Vst::kResultOk) {
+        registeredWith.Share(runLoop);
+    }
+}
+
+void TwVst3ValueChangeTimer::Unregister() {
+    if (registeredWith) {
+        registeredWith->unregisterTimer(this);
+        registeredWith.Reset();
+    }
+    adapter = nullptr;
+}
+
+void TwVst3ValueChangeTimer::onTimer() {
+    if (adapter != nullptr) {
+        adapter->TellHostOfValueChanges();
+    }
 }

@@ -6,6 +6,7 @@
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
 #include "foundation/string/conversion.h"
+#include "plugin/special_parameter.h"
 #include "xml/store_context.h"
 #include "xml/xml_item.h"
 
@@ -105,8 +106,10 @@ void TwGeneratorAudioEffectPlugin::StoreSettings(TwStoreContext& context) {
         for (int index = 0; index < ModulatorCount; ++index) {
             TwString name("LFO");
             name += TwString(index == 0 ? "0" : "1");
-            TwStoreContext modulatorContext(context.storing, lfos.GetOrAddSubItem(name));
+            TwXMLItem& modulatorItem = *lfos.GetOrAddSubItem(name);
+            TwStoreContext modulatorContext(context.storing, &modulatorItem);
             modulators[index]->Store(modulatorContext);
+            StoreEnvelopeReserved(*modulators[index], modulatorItem, context.storing);
             if (!context.storing) {
                 modulators[index]->SetSampleRate(GetSampleRate());
             }
@@ -115,6 +118,35 @@ void TwGeneratorAudioEffectPlugin::StoreSettings(TwStoreContext& context) {
             UpdateModulatorCaptions();
         }
     });
+}
+
+void TwGeneratorAudioEffectPlugin::StoreEnvelopeReserved(TwLFO& modulator, TwXMLItem& item,
+                                                         bool storing) {
+    // The envelope adapter keeps the reserved value itself; the host sees it as a parameter, so
+    // the state carries it. Written only when it differs from the adapter's first value, so that
+    // documents without it read as before.
+    for (int i = 0; i < GetAutomationAdapterCount(); ++i) {
+        auto* envelope = dynamic_cast<ParameterADSRCustom*>(GetAutomationAdapter(i));
+        if (envelope == nullptr || envelope->GetObject() != &modulator.envelope.ADSR) {
+            continue;
+        }
+        TwXMLItem& stored = *item.GetOrAddSubItem("MIDIEnvelope");
+        if (storing) {
+            if (envelope->GetReservedValue() != EnvelopeReservedDefault) {
+                stored.SetAttributeExactDouble(EnvelopeReservedAttribute,
+                                               envelope->GetReservedValue());
+            }
+            return;
+        }
+        double value = EnvelopeReservedDefault;
+        if (const TwAttribute* attribute = stored.FindAttribute(EnvelopeReservedAttribute)) {
+            if (ParseFiniteDouble(attribute->value, value) == 0) {
+                value = EnvelopeReservedDefault;
+            }
+        }
+        envelope->SetValue(ParameterADSRCustom::ReservedSub, value, true);
+        return;
+    }
 }
 
 void TwGeneratorAudioEffectPlugin::ProcessUpdate() {

@@ -82,6 +82,13 @@ public:
     void UpdateModulatorCaptions();
 
 private:
+    // The reserved value of the modulator's envelope adapter: its first value and the attribute
+    // of the modulator's "MIDIEnvelope" element that carries any other value.
+    static constexpr double EnvelopeReservedDefault = 0.5;
+    static constexpr const char* EnvelopeReservedAttribute = "Reserved";
+    // Under the processing lock: stores or loads the reserved value of the modulator's envelope.
+    void StoreEnvelopeReserved(TwLFO& modulator, TwXMLItem& item, bool storing);
+
     std::unique_ptr<TwLFO> modulators[ModulatorCount];
     TwModulatorAutomationEvents automationEvents{*this};
     TwObject* shapeEditors[ModulatorCount] = {};

@@ -80,7 +80,7 @@ struct Pass {
     // An ADSR key: always written; on loading an absent key keeps the value.
     void Kept(const char* name, double& value) {
         if (storing) {
-            item.SetAttributeDouble(name, value);
+            item.SetAttributeExactDouble(name, value);
         } else {
             TwLoadDouble(item, name, value, value, -Unbounded, Unbounded);
         }

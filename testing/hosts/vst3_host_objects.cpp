@@ -476,6 +476,18 @@ private:
 
 } // namespace
 
+Vst::tresult TwVst3TestHostApplication::queryInterface(const Vst::TUID iid, void** obj) {
+    if (obj != nullptr && Vst::Linux::IRunLoop::iid.Matches(iid)) {
+        *obj = runLoop;
+        if (runLoop == nullptr) {
+            return Vst::kNoInterface;
+        }
+        runLoop->addRef();
+        return Vst::kResultOk;
+    }
+    return TwVst3Implements::queryInterface(iid, obj);
+}
+
 Vst::tresult TwVst3TestHostApplication::getName(Vst::String128 name) {
     if (name == nullptr) {
         return Vst::kInvalidArgument;

@@ -164,16 +164,22 @@ public:
 };
 
 // The host context handed to initialize: getName answers the host name; createInstance answers
-// kNotImplemented for messages and attribute lists unless SetMessagesSupported(true).
+// kNotImplemented for messages and attribute lists unless SetMessagesSupported(true). Asked for
+// IRunLoop it answers the run loop given to SetRunLoop (none by default), as hosts that offer
+// their GUI loop through the context do.
 class TwVst3TestHostApplication : public TwVst3Implements<Vst::IHostApplication> {
 public:
+    Vst::tresult queryInterface(const Vst::TUID iid, void** obj) override;
     Vst::tresult getName(Vst::String128 name) override;
     Vst::tresult createInstance(Vst::TUID cid, Vst::TUID iid, void** obj) override;
 
     void SetMessagesSupported(bool supported) noexcept { messages = supported; }
+    // Borrowed: the caller keeps it alive while the context offers it.
+    void SetRunLoop(Vst::Linux::IRunLoop* loop) noexcept { runLoop = loop; }
 
 private:
     bool messages = false;
+    Vst::Linux::IRunLoop* runLoop = nullptr;
 };
 
 // The host's frame around a view, with the host's GUI run loop: records resize requests and

@@ -2,6 +2,7 @@
 #include "xml/xml_item.h"
 
 #include "foundation/core/exception.h"
+#include "foundation/string/conversion.h"
 #include "testing/child_process.h"
 #include "testing/exception_message.h"
 #include "testing/string_text.h"
@@ -123,6 +124,33 @@ TEST(TwXMLItemTest, StoredNumberTexts) {
         TwXMLItem item("r");
         number.set(item);
         EXPECT_EQ(Utf8(item.GetAttribute("v")), number.expected) << number.label;
+    }
+}
+
+// Exact doubles keep the 12-decimal text where it reads back as the same number, and otherwise
+// give the shortest text that does, which the state reader takes back unchanged.
+TEST(TwXMLItemTest, ExactDoublesReadBackUnchanged) {
+    const struct {
+        double value;
+        const char* expected;
+    } texts[] = {
+        {-3.0, "-3.000000000000"},
+        {0.5, "0.500000000000"},
+        {1.0 / 3.0, "0.3333333333333333"},
+        {6.217248937900877e-15, "6.217248937900877e-15"},
+    };
+    for (const auto& text : texts) {
+        TwXMLItem item("r");
+        item.SetAttributeExactDouble("v", text.value);
+        EXPECT_EQ(Utf8(item.GetAttribute("v")), text.expected) << text.expected;
+    }
+    for (double value : {0.394128497658, 0.1 + 0.2, 1e-300, -2.5e17, 20000.000000000004}) {
+        TwXMLItem item("r");
+        item.SetAttributeExactDouble("v", value);
+        double readBack = 0.0;
+        const TwString stored = item.GetAttribute("v");
+        EXPECT_EQ(ParseFiniteDouble(stored, readBack), stored.GetLength()) << Utf8(stored);
+        EXPECT_EQ(readBack, value) << Utf8(stored);
     }
 }
 

@@ -142,6 +142,42 @@ TEST(TwGeneratorAudioEffectPluginTest, SettingsCarryBothModulators) {
     EXPECT_FALSE(target.plugin->GetModulator(0).IsActive());
 }
 
+// The envelopes' reserved values are host parameters the adapters keep: they come back with the
+// settings, and a document without them (at their first value) sets them back to it.
+TEST(TwGeneratorAudioEffectPluginTest, SettingsCarryTheEnvelopesReservedValues) {
+    Fixture source;
+    ASSERT_NE(source.plugin, nullptr);
+    const int first = source.plugin->FindParameterByID(TwString("LFO 1 Envelope reserved"));
+    const int second = source.plugin->FindParameterByID(TwString("LFO 2 Envelope reserved"));
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    TwXMLItem fresh("Settings");
+    TwStoreContext storeFresh(true, &fresh);
+    source.plugin->StoreSettings(storeFresh);
+    source.plugin->SetParameter(first, 0.802632, 0);
+    source.plugin->SetParameter(second, 1.0 / 3.0, 0);
+    TwXMLItem item("Settings");
+    TwStoreContext store(true, &item);
+    source.plugin->StoreSettings(store);
+
+    Fixture target;
+    ASSERT_NE(target.plugin, nullptr);
+    TwStoreContext load(false, &item);
+    target.plugin->StoreSettings(load);
+    EXPECT_EQ(target.plugin->GetParameter(first), 0.802632);
+    EXPECT_EQ(target.plugin->GetParameter(second), 1.0 / 3.0);
+
+    TwStoreContext loadFresh(false, &fresh);
+    target.plugin->StoreSettings(loadFresh);
+    EXPECT_EQ(target.plugin->GetParameter(first), 0.5);
+    EXPECT_EQ(target.plugin->GetParameter(second), 0.5);
+    TwXMLItem* lfos = fresh.FindSubItem("LFOs");
+    ASSERT_NE(lfos, nullptr);
+    TwXMLItem* envelope = lfos->FindSubItem("LFO0")->FindSubItem("MIDIEnvelope");
+    ASSERT_NE(envelope, nullptr);
+    EXPECT_FALSE(envelope->HasAttribute("Reserved"));
+}
+
 std::string Text(const TwXMLItem& item) {
     TwMemoryStream stream;
     item.Save(stream, true, TwString("utf-8"));

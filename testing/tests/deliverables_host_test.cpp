@@ -1,0 +1,438 @@
+// Every built deliverable through both test hosts, as a host that saves and reloads a project
+// sees it: the values a fresh instance shows come back from its state, a reloaded state saves as
+// the same document, every VST 2.4 text is UTF-8, and a program change made without an editor
+// reaches the host.
+#include "testing/hosts/test_home.h"
+#include "testing/hosts/vst2_test_host.h"
+#include "testing/hosts/vst3_test_host.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <cstring>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// The FFT library the plug-ins load keeps tables for the whole process and frees them only when
+// told to, which no plug-in may do for the others. The program holds it loaded, as a host process
+// that keeps it does, so unloading a plug-in does not unload it and leave its tables unreachable.
+class KeepFftLibraryLoaded : public ::testing::Environment {
+public:
+    void SetUp() override { dlopen("libfftw3f.so.3", RTLD_NOW | RTLD_NODELETE); }
+};
+[[maybe_unused]] ::testing::Environment* const fftLibrary =
+    ::testing::AddGlobalTestEnvironment(new KeepFftLibraryLoaded);
+
+std::vector<std::string> Deliverables() {
+    std::vector<std::string> names;
+    std::stringstream list(TW_DELIVERABLES);
+    std::string name;
+    while (std::getline(list, name, ',')) {
+        if (!name.empty()) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+std::string Vst3Bundle(const std::string& name) {
+    return std::string(TW_BUNDLE_FOLDER) + "/vst3/" + name + ".vst3";
+}
+
+std::string Vst2File(const std::string& name) {
+    return std::string(TW_BUNDLE_FOLDER) + "/vst/" + name + ".so";
+}
+
+// The largest difference between a saved and a restored normalised value. Parameter values
+// are stored exactly; a few stored forms keep their numbers with 12 decimals (the modulators'
+// settings), and the equalizer keeps the real Q of a band with 6 decimals.
+double Tolerance(const std::string& deliverable, const std::string& title) {
+    if (deliverable == "TwEqualizer" && title.rfind("Q ", 0) == 0) {
+        return 1e-6;
+    }
+    return 1e-11;
+}
+
+// Deliverables that keep no program slots: a program change changes nothing there.
+const std::set<std::string> WithoutProgramSlots = {"TwTuner"};
+
+// The document a zlib-compressed state holds; the bytes themselves when they are no zlib stream.
+std::string StateDocument(const std::vector<char>& bytes) {
+    for (uLongf capacity = 1 << 16; capacity <= (1u << 26); capacity *= 4) {
+        std::string text(capacity, '\0');
+        uLongf size = capacity;
+        const int result = uncompress(reinterpret_cast<Bytef*>(text.data()), &size,
+                                      reinterpret_cast<const Bytef*>(bytes.data()),
+                                      static_cast<uLong>(bytes.size()));
+        if (result == Z_OK) {
+            text.resize(size);
+            return text;
+        }
+        if (result != Z_BUF_ERROR) {
+            break;
+        }
+    }
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Whether text is well-formed UTF-8 (no overlong forms, surrogates or values above U+10FFFF).
+bool IsUtf8(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        int length = 0;
+        char32_t code = 0;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            code = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            code = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            code = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (i + static_cast<std::size_t>(length) > text.size()) {
+            return false;
+        }
+        for (int k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+            if ((next & 0xC0) != 0x80) {
+                return false;
+            }
+            code = (code << 6) | (next & 0x3F);
+        }
+        if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
+            (length == 4 && (code < 0x10000 || code > 0x10FFFF))) {
+            return false;
+        }
+        i += static_cast<std::size_t>(length);
+    }
+    return true;
+}
+
+// A spread of normalised values, a different one for each parameter.
+double SpreadValue(int index) {
+    const double value = 0.137 + 0.618034 * index;
+    return value - static_cast<double>(static_cast<long>(value));
+}
+
+// Waits up to five seconds for done(), polling.
+template <class Condition>
+bool WaitFor(Condition done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+class TwDeliverableHostTest : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override { TwUseTemporaryTestHome(); }
+};
+
+// ---- VST 3 ----
+
+class TwDeliverableVst3Test : public TwDeliverableHostTest {
+protected:
+    static void Open(TwVst3TestHost& host) {
+        ASSERT_TRUE(host.Load(Vst3Bundle(GetParam()))) << host.GetError();
+        ASSERT_TRUE(host.CreateInstance()) << host.GetError();
+    }
+
+    struct Value {
+        Vst::ParamID id;
+        std::u16string title;
+        Vst::ParamValue value;
+    };
+
+    // The current value of every parameter the host lists.
+    static std::vector<Value> Values(TwVst3TestHost& host) {
+        std::vector<Value> values;
+        for (Vst::int32 i = 0; i < host.ParameterCount(); ++i) {
+            const Vst::ParameterInfo info = host.ParameterInfo(i);
+            values.push_back({info.id, std::u16string(info.title),
+                              host.Controller()->getParamNormalized(info.id)});
+        }
+        return values;
+    }
+
+    // A MIDI program change to the second slot in one block.
+    static void SendProgramChange(TwVst3TestHost& host) {
+        static std::uint8_t programChange[] = {0xC0, 1, 0, 0};
+        Vst::Event event{};
+        event.type = Vst::Event::kDataEvent;
+        event.data.type = Vst::DataEvent::kMidiSysEx;
+        event.data.size = 2;
+        event.data.bytes = programChange;
+        host.InputEvents().addEvent(event);
+        ASSERT_EQ(host.Process(64), Vst::kResultOk);
+    }
+
+    // What a host shows at insert: the defaults of the parameter list, drawn as texts, until
+    // the plug-in asks it to read the values (restartComponent with kParamValuesChanged).
+    static std::vector<Value> ShownAtInsert(TwVst3TestHost& host) {
+        std::vector<Value> shown;
+        for (Vst::int32 i = 0; i < host.ParameterCount(); ++i) {
+            const Vst::ParameterInfo info = host.ParameterInfo(i);
+            shown.push_back({info.id, std::u16string(info.title), info.defaultNormalizedValue});
+            host.ParameterText(info.id, info.defaultNormalizedValue);
+        }
+        for (Vst::int32 flags : host.Handler().restarts) {
+            if ((flags & Vst::kParamValuesChanged) != 0) {
+                return Values(host);
+            }
+        }
+        return shown;
+    }
+
+    // Loads the state of first into a second instance: it shows the saved values and saves the
+    // same document.
+    static void ExpectStateRoundTrip(TwVst3TestHost& first, const std::vector<Value>& saved) {
+        const std::vector<char> state = first.GetComponentState();
+        ASSERT_EQ(first.LastResult(), Vst::kResultOk);
+        TwVst3TestHost second;
+        ASSERT_NO_FATAL_FAILURE(Open(second));
+        ASSERT_EQ(second.SetComponentState(state), Vst::kResultOk);
+        second.SetControllerComponentState(state);
+        const std::vector<Value> restored = Values(second);
+        ASSERT_EQ(restored.size(), saved.size());
+        for (std::size_t i = 0; i < saved.size(); ++i) {
+            const std::string title(saved[i].title.begin(), saved[i].title.end());
+            EXPECT_NEAR(restored[i].value, saved[i].value, Tolerance(GetParam(), title))
+                << "parameter " << saved[i].id << " \"" << title << "\"";
+        }
+        EXPECT_EQ(StateDocument(second.GetComponentState()), StateDocument(state));
+    }
+};
+
+TEST_P(TwDeliverableVst3Test, FreshValuesComeBackFromTheState) {
+    TwVst3TestHost host;
+    ASSERT_NO_FATAL_FAILURE(Open(host));
+    ExpectStateRoundTrip(host, ShownAtInsert(host));
+}
+
+TEST_P(TwDeliverableVst3Test, ChangedValuesComeBackFromTheState) {
+    TwVst3TestHost host;
+    ASSERT_NO_FATAL_FAILURE(Open(host));
+    for (Vst::int32 i = 0; i < host.ParameterCount(); ++i) {
+        const Vst::ParameterInfo info = host.ParameterInfo(i);
+        if ((info.flags & Vst::ParameterInfo::kCanAutomate) != 0 &&
+            (info.flags & Vst::ParameterInfo::kIsBypass) == 0) {
+            host.Controller()->setParamNormalized(info.id, SpreadValue(i));
+        }
+    }
+    ASSERT_TRUE(host.Start());
+    host.FillInputsSine(440.0, 44100.0, 0.5f);
+    for (int block = 0; block < 20; ++block) {
+        ASSERT_EQ(host.Process(512), Vst::kResultOk);
+    }
+    host.Stop();
+    ExpectStateRoundTrip(host, Values(host));
+}
+
+TEST_P(TwDeliverableVst3Test, ProgramChangeWithoutEditorRestartsTheValues) {
+    if (WithoutProgramSlots.count(GetParam()) != 0) {
+        GTEST_SKIP() << "no program slots";
+    }
+    TwVst3TestHost host;
+    ASSERT_NO_FATAL_FAILURE(Open(host));
+    ASSERT_TRUE(host.Start());
+    // Whatever the insert asked for goes out first.
+    host.Controller()->getParamNormalized(0);
+    host.Handler().Clear();
+    ASSERT_NO_FATAL_FAILURE(SendProgramChange(host));
+    // The deferred-work thread takes the change; the host hears of it on its GUI thread.
+    const bool told = WaitFor([&] {
+        host.Controller()->getParamNormalized(0);
+        return !host.Handler().restarts.empty();
+    });
+    ASSERT_TRUE(told);
+    EXPECT_EQ(host.Handler().restarts.front(), Vst::kParamValuesChanged);
+    host.Stop();
+}
+
+// A host that offers its GUI loop through the context hears of the change from that loop.
+TEST_P(TwDeliverableVst3Test, ProgramChangeReachesAHostThroughItsRunLoop) {
+    if (WithoutProgramSlots.count(GetParam()) != 0) {
+        GTEST_SKIP() << "no program slots";
+    }
+    auto* loop = new TwVst3TestPlugFrame;
+    {
+        TwVst3TestHost host;
+        host.HostApplication().SetRunLoop(loop);
+        ASSERT_NO_FATAL_FAILURE(Open(host));
+        ASSERT_EQ(loop->timers.size(), 1u);
+        ASSERT_TRUE(host.Start());
+        loop->FireTimers(); // whatever the insert asked for
+        host.Handler().Clear();
+        ASSERT_NO_FATAL_FAILURE(SendProgramChange(host));
+        const bool told = WaitFor([&] {
+            loop->FireTimers();
+            return !host.Handler().restarts.empty();
+        });
+        ASSERT_TRUE(told);
+        EXPECT_EQ(host.Handler().restarts.front(), Vst::kParamValuesChanged);
+        host.Stop();
+        EXPECT_TRUE(host.ReleaseInstance());
+        EXPECT_TRUE(loop->timers.empty()) << "terminate unregisters the timer";
+    }
+    loop->release();
+}
+
+INSTANTIATE_TEST_SUITE_P(Deliverables, TwDeliverableVst3Test, ::testing::ValuesIn(Deliverables()),
+                         [](const auto& info) { return info.param; });
+
+// ---- VST 2.4 ----
+
+class TwDeliverableVst2Test : public TwDeliverableHostTest {
+protected:
+    static void Open(TwVst2TestHost& host) {
+        ASSERT_TRUE(host.Load(Vst2File(GetParam()))) << host.GetError();
+        ASSERT_NE(host.Create(), nullptr);
+        host.Start();
+    }
+
+    static std::vector<float> Values(TwVst2TestHost& host) {
+        std::vector<float> values;
+        for (VstInt32 i = 0; i < host.NumParams(); ++i) {
+            values.push_back(host.GetParameter(i));
+        }
+        return values;
+    }
+
+    static void ExpectStateRoundTrip(TwVst2TestHost& first) {
+        const std::vector<float> saved = Values(first);
+        const std::vector<char> chunk = first.GetChunk();
+        ASSERT_FALSE(chunk.empty());
+        TwVst2TestHost second;
+        ASSERT_NO_FATAL_FAILURE(Open(second));
+        second.SetChunk(chunk);
+        const std::vector<float> restored = Values(second);
+        ASSERT_EQ(restored.size(), saved.size());
+        for (std::size_t i = 0; i < saved.size(); ++i) {
+            const std::string name = first.GetParameterName(static_cast<VstInt32>(i));
+            EXPECT_NEAR(restored[i], saved[i], Tolerance(GetParam(), name))
+                << "parameter " << i << " " << name;
+        }
+        EXPECT_EQ(StateDocument(second.GetChunk()), StateDocument(chunk));
+    }
+};
+
+TEST_P(TwDeliverableVst2Test, FreshValuesComeBackFromTheChunk) {
+    TwVst2TestHost host;
+    ASSERT_NO_FATAL_FAILURE(Open(host));
+    ExpectStateRoundTrip(host);
+}
+
+TEST_P(TwDeliverableVst2Test, ChangedValuesComeBackFromTheChunk) {
+    TwVst2TestHost host;
+    ASSERT_NO_FATAL_FAILURE(Open(host));
+    for (VstInt32 i = 0; i < host.NumParams(); ++i) {
+        host.SetParameter(i, static_cast<float>(SpreadValue(i)));
+    }
+    // Once more, last to first: settings that depend on others (a modulator and its target)
+    // change after them.
+    for (VstInt32 i = host.NumParams() - 1; i >= 0; --i) {
+        host.SetParameter(i, static_cast<float>(SpreadValue(i + 1)));
+    }
+    host.FillInputsSine(440.0, 44100.0, 0.5f);
+    for (int block = 0; block < 20; ++block) {
+        host.ProcessReplacing(512);
+    }
+    ExpectStateRoundTrip(host);
+}
+
+TEST_P(TwDeliverableVst2Test, EveryTextIsUtf8) {
+    TwVst2TestHost host;
+    ASSERT_NO_FATAL_FAILURE(Open(host));
+    std::vector<std::pair<std::string, std::string>> texts = {
+        {"effect name", host.GetEffectName()},
+        {"vendor", host.GetVendorString()},
+        {"product", host.GetProductString()},
+        {"program name", host.GetProgramName()},
+    };
+    for (VstInt32 program = 0; program < std::max<VstInt32>(host.NumPrograms(), 1); ++program) {
+        texts.emplace_back("program " + std::to_string(program),
+                           host.GetProgramNameIndexed(program));
+    }
+    for (VstInt32 i = 0; i < host.NumParams(); ++i) {
+        const std::string which = "parameter " + std::to_string(i);
+        texts.emplace_back(which + " name", host.GetParameterName(i));
+        texts.emplace_back(which + " label", host.GetParameterLabel(i));
+        VstParameterProperties properties{};
+        if (host.GetParameterProperties(i, properties)) {
+            texts.emplace_back(
+                which + " property label",
+                std::string(properties.label, strnlen(properties.label, sizeof properties.label)));
+            texts.emplace_back(
+                which + " short label",
+                std::string(properties.shortLabel,
+                            strnlen(properties.shortLabel, sizeof properties.shortLabel)));
+        }
+        // The display at both ends, in between and at the value the instance started with.
+        const float start = host.GetParameter(i);
+        for (float value : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f, start}) {
+            host.SetParameter(i, value);
+            texts.emplace_back(which + " display at " + std::to_string(value),
+                               host.GetParameterDisplay(i));
+        }
+    }
+    for (VstInt32 i = 0; i < host.InputCount(); ++i) {
+        VstPinProperties pin{};
+        if (host.GetInputProperties(i, pin)) {
+            texts.emplace_back("input " + std::to_string(i), pin.label);
+        }
+    }
+    for (VstInt32 i = 0; i < host.OutputCount(); ++i) {
+        VstPinProperties pin{};
+        if (host.GetOutputProperties(i, pin)) {
+            texts.emplace_back("output " + std::to_string(i), pin.label);
+        }
+    }
+    for (const auto& [which, text] : texts) {
+        EXPECT_TRUE(IsUtf8(text)) << which << ": \"" << text << "\"";
+    }
+    EXPECT_EQ(host.TextOverruns(), 0);
+}
+
+TEST_P(TwDeliverableVst2Test, ProgramChangeWithoutEditorUpdatesTheDisplay) {
+    if (WithoutProgramSlots.count(GetParam()) != 0) {
+        GTEST_SKIP() << "no program slots";
+    }
+    TwVst2TestHost host;
+    ASSERT_NO_FATAL_FAILURE(Open(host));
+    host.ClearRecords();
+    TwVst2TestMidiEvent programChange;
+    programChange.data[0] = 0xC0;
+    programChange.data[1] = 1;
+    host.SendMidi({programChange});
+    host.ProcessReplacing(64);
+    // The deferred-work thread takes the change; the host hears of it on its GUI thread.
+    const bool told = WaitFor([&] {
+        host.GetParameterDisplay(0);
+        return host.UpdateDisplayCalls() > 0;
+    });
+    EXPECT_TRUE(told);
+}
+
+INSTANTIATE_TEST_SUITE_P(Deliverables, TwDeliverableVst2Test, ::testing::ValuesIn(Deliverables()),
+                         [](const auto& info) { return info.param; });
+
+} // namespace
