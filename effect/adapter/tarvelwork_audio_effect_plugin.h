@@ -1,5 +1,5 @@
 // TwTarvelworkAudioEffectPlugin, the plug-in object every deliverable creates for one instance,
-// and TwCreatePluginInstance, which builds it from the deliverable's constant record.
+// and TwCreateDeliverablePluginInstance, which builds it from the deliverable's row.
 #pragma once
 
 #include "effect/adapter/audio_effect_plugin_adapter.h"
@@ -115,13 +115,3 @@ TwTarvelworkAudioEffectPlugin*
 TwInitializeDeliverablePlugin(std::unique_ptr<TwTarvelworkAudioEffectPlugin> plugin,
                               const TwDeliverableInfo& deliverable,
                               TwPluginInterfaceFunction function) noexcept;
-
-// The host entries' creation call. Each deliverable's library defines it, in one line:
-//   TW_DEFINE_PLUGIN_INSTANCE(Equalizer, TwEqualizerAudioEffectPluginInterface)
-TwAudioPlugin* TwCreatePluginInstance();
-
-#define TW_DEFINE_PLUGIN_INSTANCE(deliverableName, interfaceFunction)                              \
-    TwAudioPlugin* TwCreatePluginInstance() {                                                      \
-        return TwCreateDeliverablePluginInstance(                                                  \
-            TwGetDeliverableInfo(TwDeliverable::deliverableName), &interfaceFunction);             \
-    }

@@ -230,8 +230,3 @@ void TwEqualizerAudioEffectPlugin::Advance(int frames) {
     TwLocker locker(GetLock());
     analyzer.AdvanceFrames(frames);
 }
-
-std::intptr_t TwEqualizerAudioEffectPluginInterface(void* effect, int code,
-                                                    TwHostMessage* message) {
-    return TwPluginInterface<TwEqualizerAudioEffectPlugin>(effect, code, message);
-}

@@ -5,7 +5,6 @@
 
 #include "dsp/gain_stage.h"
 #include "dsp/parameter_ramp.h"
-#include "plugin/library_exports.h"
 #include "plugin/parameter_description.h"
 #include "plugin/plugin.h"
 
@@ -65,6 +64,3 @@ private:
     int channelCount = 0;
     int sampleRate = 0;
 };
-
-extern "C" TW_EXPORT std::intptr_t
-TwNoiseGeneratorAudioEffectPluginInterface(void* effect, int code, TwHostMessage* message);

@@ -7,7 +7,6 @@
 #include "dsp/gain_stage.h"
 #include "dsp/parameter_ramp.h"
 #include "envelopes/signal_generator.h"
-#include "plugin/library_exports.h"
 #include "plugin/midi_processor.h"
 #include "plugin/parameter_description.h"
 #include "plugin/plugin.h"
@@ -97,6 +96,3 @@ private:
     int channelCount = 0;
     int sampleRate = 0;
 };
-
-extern "C" TW_EXPORT std::intptr_t TwOscillatorAudioEffectPluginInterface(void* effect, int code,
-                                                                          TwHostMessage* message);

@@ -141,7 +141,3 @@ bool TwTunerAudioEffectPlugin::IsEditorOpen() {
     TwLocker locker(GetLock());
     return editorOpen;
 }
-
-std::intptr_t TwTunerAudioEffectPluginInterface(void* effect, int code, TwHostMessage* message) {
-    return TwPluginInterface<TwTunerAudioEffectPlugin>(effect, code, message);
-}

@@ -6,7 +6,6 @@
 #include "dsp/parameter_ramp.h"
 #include "envelopes/envelope.h"
 #include "envelopes/envelope_computer.h"
-#include "plugin/library_exports.h"
 #include "plugin/parameter_description.h"
 #include "plugin/plugin.h"
 
@@ -81,6 +80,3 @@ private:
     int channelCount = 0;
     double sampleRate = 0.0;
 };
-
-extern "C" TW_EXPORT std::intptr_t TwWaveShaperAudioEffectPluginInterface(void* effect, int code,
-                                                                          TwHostMessage* message);

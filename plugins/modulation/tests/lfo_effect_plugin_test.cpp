@@ -100,7 +100,8 @@ TEST(TwLFOPatternTest, OlderSyncLengthAttributesMapOntoTheList) {
 }
 
 TEST(TwLFOPatternTest, SynchronisedEffectFollowsTheHostAndDisablesRate) {
-    Render render(TwDeliverable::Flanger, &TwFlangerAudioEffectPluginInterface, Rate);
+    Render render(TwDeliverableRow("TwFlanger"), &TwPluginInterface<TwFlangerAudioEffectPlugin>,
+                  Rate);
     ASSERT_TRUE(render.IsReady());
     TwFlangerAudioEffectPlugin& effect = render.GetEffect();
     TwParameterDescription& rate = effect.GetParameter(TwFlangerAudioEffectPlugin::RateIndex);
@@ -129,7 +130,8 @@ TEST(TwLFOPatternTest, SynchronisedEffectFollowsTheHostAndDisablesRate) {
 }
 
 TEST(TwLFOPatternTest, AdvanceMovesOnlyThePhase) {
-    Render render(TwDeliverable::Flanger, &TwFlangerAudioEffectPluginInterface, Rate);
+    Render render(TwDeliverableRow("TwFlanger"), &TwPluginInterface<TwFlangerAudioEffectPlugin>,
+                  Rate);
     ASSERT_TRUE(render.IsReady());
     TwFlangerAudioEffectPlugin& effect = render.GetEffect();
     const double increment = effect.GetLFOIncrement();
@@ -139,7 +141,8 @@ TEST(TwLFOPatternTest, AdvanceMovesOnlyThePhase) {
 }
 
 TEST(TwLFOPatternTest, ShapeIsStoredInItsItemAndOlderFormsLoad) {
-    Render render(TwDeliverable::Flanger, &TwFlangerAudioEffectPluginInterface, Rate);
+    Render render(TwDeliverableRow("TwFlanger"), &TwPluginInterface<TwFlangerAudioEffectPlugin>,
+                  Rate);
     ASSERT_TRUE(render.IsReady());
     TwFlangerAudioEffectPlugin& effect = render.GetEffect();
     effect.GetShape().shapePosition = TwSignalGenerator::ShapeRectangle;
@@ -148,7 +151,8 @@ TEST(TwLFOPatternTest, ShapeIsStoredInItsItemAndOlderFormsLoad) {
     effect.StoreSettings(stored);
     ASSERT_NE(stored.FindSubItem(TwString("shape")), nullptr);
 
-    Render other(TwDeliverable::Flanger, &TwFlangerAudioEffectPluginInterface, Rate);
+    Render other(TwDeliverableRow("TwFlanger"), &TwPluginInterface<TwFlangerAudioEffectPlugin>,
+                 Rate);
     other.GetEffect().LoadSettings(stored);
     EXPECT_DOUBLE_EQ(other.GetEffect().GetShape().shapePosition, TwSignalGenerator::ShapeRectangle);
 
@@ -166,7 +170,8 @@ TEST(TwLFOPatternTest, ShapeIsStoredInItsItemAndOlderFormsLoad) {
 }
 
 TEST(TwLFOPatternTest, TheShapeIsTheSpecialParameter) {
-    Render render(TwDeliverable::Flanger, &TwFlangerAudioEffectPluginInterface, Rate);
+    Render render(TwDeliverableRow("TwFlanger"), &TwPluginInterface<TwFlangerAudioEffectPlugin>,
+                  Rate);
     ASSERT_TRUE(render.IsReady());
     const TwPluginDescription& description = render.GetEffect().GetDescription();
     ASSERT_EQ(description.specialCount, 1);

@@ -58,8 +58,8 @@ struct Fixture {
 
     Fixture() {
         TwUseTemporaryTestHome();
-        plugin.reset(TwCreateGeneratorPluginInstance(
-            TwGetDeliverableInfo(TwDeliverable::Oscillator), &RecordingEffectInterface));
+        plugin.reset(TwCreateGeneratorPluginInstance(TwDeliverableRow("TwOscillator"),
+                                                     &RecordingEffectInterface));
         if (plugin == nullptr) {
             return;
         }
