@@ -258,7 +258,7 @@ void TwAudioEffectPluginToAudioPluginAdapter::RecreateParameters() {
 }
 
 void TwAudioEffectPluginToAudioPluginAdapter::ExecuteMenuCommand(int command) {
-    // The editor shell's menu commands arrive with the editor shell.
+    // The adapter has no menu commands: an editor shell that offers a menu handles them.
     (void)command;
 }
 

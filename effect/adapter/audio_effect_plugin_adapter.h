@@ -260,7 +260,8 @@ public:
     virtual void ReadEffectLimits();
     // After every effect Process with the same sub-block; empty here (audio thread).
     virtual void PostProcess(const TwAudioBlock& block) { (void)block; }
-    // The editor's menu commands (editor shell; nothing here yet).
+    // The editor's menu commands: where the editor shell's menu reaches the plug-in. The adapter
+    // itself has none and does nothing.
     virtual void ExecuteMenuCommand(int command);
     // Asks for a preset name (EnterPresetName); when confirmed, stores the settings into the item
     // and answers true, else false.
@@ -328,7 +329,9 @@ public:
     virtual void ApplyPendingProgramChange(bool tellHost);
     void PreProcessBlock(const TwAudioBlock& block, bool replacing) override;
     void PostProcessBlock(const TwAudioBlock& block, bool replacing) override;
-    // Editor shell: builds nothing yet; DestroyEditorContents clears every editor-side reference.
+    // Editor shell: the adapter builds no contents of its own (a build's editor shell adds its
+    // controls here and fills editorReferences); DestroyEditorContents clears every editor-side
+    // reference.
     void CreateEditorContents() override;
     void DestroyEditorContents() override;
     // Records the flag here and in the shared block.

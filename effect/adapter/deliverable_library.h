@@ -21,8 +21,7 @@
 //   TwCreateDeliverablePluginInstance (a build with further members names its own, of the same
 //   signature);
 // - TwGetDeliverableEntry: a module with the row's documentation set, that creation, and the
-//   row's host identity. The library links no built-in resource block: editors read the style
-//   pack installed beside it.
+//   row's host identity, with no built-in resource block (null, 0).
 // A name without a row in the table does not compile.
 #define TW_DEFINE_DELIVERABLE(deliverableName, effectClass, ...)                                   \
     extern "C" TW_EXPORT std::intptr_t effectClass##Interface(void* effect, int code,              \

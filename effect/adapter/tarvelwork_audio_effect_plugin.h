@@ -10,8 +10,9 @@
 
 #include <memory>
 
-// The editor shell's style set-up (the textured style and its configuration operation). Until
-// the styles exist nobody registers one: the configuration document is read, and nothing more.
+// The editor shell's style set-up: the seam through which the textured style's configuration
+// operation (styles/, above this folder) receives the configuration document. With no hook
+// registered the document is read, and nothing more.
 using TwConfigureStyleFunction = void (*)(const TwXMLItem& configuration);
 void TwSetConfigureStyleHook(TwConfigureStyleFunction function) noexcept;
 
@@ -88,7 +89,7 @@ public:
     const TwDeliverableInfo& GetDeliverable() const noexcept { return deliverable; }
     UpsamplingSelector* GetUpsamplingSelector() const noexcept { return upsamplingSelector.get(); }
 
-    // ---- data, in order ----
+    // ---- the deliverable's row, the selector and the editor shell's state ----
 
     const TwDeliverableInfo& deliverable;
     TwSpecialEventTarget specialEventTarget;
