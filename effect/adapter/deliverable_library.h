@@ -15,8 +15,8 @@
 // TW_DEFINE_DELIVERABLE(TwName, EffectClass[, factory]) defines, for the row "TwName" of the
 // deliverable table and the effect class EffectClass:
 // - the exported effect interface function, named EffectClass followed by "Interface"
-//   (TwEqualizerAudioEffectPlugin gives TwEqualizerAudioEffectPluginInterface); the build reads
-//   the name from this line for the library's export list;
+//   (TwNameAudioEffectPlugin gives TwNameAudioEffectPluginInterface); the build reads the name
+//   from this line for the library's export list;
 // - the host entries' instance creation: factory(row, interface function), by default
 //   TwCreateDeliverablePluginInstance (a build with further members names its own, of the same
 //   signature);
