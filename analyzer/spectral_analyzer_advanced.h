@@ -160,6 +160,7 @@ public:
     double depth = 1.0;                             // prefilter depth, 0 .. 1
     std::atomic<bool> freeze{false};                // the feed is ignored while set
     bool normalize = true;
+    // The settings window shows the copy buttons, the comparison group and the paste button.
     bool comparisonOffered = true;
     bool mainAxes = true;
     bool rightLevelAxis = false;
@@ -185,7 +186,8 @@ public:
     bool maximizedSmoothing = false;
     // Not stored: the owner keeps feeding the analyzer while no editor is shown.
     std::atomic<bool> enableWhenHidden{false};
-    // Supplied by the owner, read by the settings window; not owned.
+    // The owner's editor layout mode, supplied by the owner and read by the settings window to
+    // choose its grid (6 columns in the full form when it holds 1); not owned.
     int* layoutMode = nullptr;
     // Set while a graph editor shows the analyzer (the owner clears it when the editor closes).
     std::atomic<TwGraphEditor*> graphEditor{nullptr};

@@ -1,3 +1,7 @@
+# The longest one test may run before CTest stops it, set on every test: a last line behind the
+# tests' own bounded waits, also for a CTest run without a preset.
+set(TW_TEST_TIMEOUT_SECONDS 300)
+
 # tw_add_folder_tests(<folder library> [LIBRARIES <target>...] SOURCES <file>...): the folder's
 # GoogleTest program <folder library>_tests, built from the listed files of <folder>/tests/ and
 # linked with the folder's library and the given ones, registered with CTest.
@@ -16,5 +20,6 @@ function(tw_add_folder_tests library)
                                              GTest::gtest_main GTest::gmock)
     target_compile_definitions(${program}
                                PRIVATE TW_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
-    gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES TIMEOUT ${TW_TEST_TIMEOUT_SECONDS})
 endfunction()

@@ -30,6 +30,14 @@ void TwAutoTune::Update() noexcept {
     timeConstant = sampleRate * std::pow(1.0 - depth, 4);
 }
 
+void TwAutoTune::Reset() noexcept {
+    currentNote = NoNote;
+    inputNote = NoNote;
+    outputNote = NoNote;
+    ramp = 0.0;
+    deviation = 0.0;
+}
+
 bool TwAutoTune::GetScaleNote(int pitchClass) const noexcept {
     return pitchClass >= 0 && pitchClass < NotesPerOctave &&
            scale[pitchClass].load(std::memory_order_relaxed);

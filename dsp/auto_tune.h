@@ -33,6 +33,9 @@ public:
 
     // RampStep = 1 / (rate (1 - Speed)^4 + 1), TimeConstant = rate (1 - Depth)^4.
     void Update() noexcept;
+    // Forgets the tracked pitch as a new instance has none: no chosen, input or output note,
+    // ramp and deviation 0. Speed, depth, rate and the scale stay.
+    void Reset() noexcept;
 
     // The scale note nearest to the note x, or NoNote: k = round(x) (halves up), none below 0 or
     // for a non-finite x; k itself when its flag is set, else alternately above and below

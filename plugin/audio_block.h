@@ -1,6 +1,6 @@
 // TwAudioBlock: one block of audio as the runtime, its stages and the effects see it: the host's
-// channel pointers laid out in slots (channel j of bus b at slot b x stride + j), the frame count
-// and the bus shape, with accessors by bus and channel.
+// channel pointers laid out in slots (channel j of bus b at slot b x stride + j), the frame count,
+// the bus shape and the host's song position, with accessors by bus and channel.
 #pragma once
 
 #include <algorithm>
@@ -24,6 +24,8 @@ struct TwAudioBlockLayout {
 // Missing inputs (a null array, or 0 input buses) read as a block without inputs. Accessors
 // answer null for a bus or channel the block does not have and for a slot the host left empty.
 // A sub-block shares the arrays and adds an offset: the channels are never laid out again.
+// The song position travels with the block: the runtime stamps the host block with it, and a
+// sub-block's position is that of its own first frame.
 class TwAudioBlock {
 public:
     constexpr TwAudioBlock() noexcept = default;
@@ -50,6 +52,17 @@ public:
     constexpr TwAudioBlockLayout GetLayout() const noexcept {
         return {inputBusCount, outputBusCount, channelsPerBus, slotStride};
     }
+    // The host's song position at the block's first frame, in quarter notes, and how far it
+    // moves per frame; both 0 while the plug-in takes no host time.
+    constexpr double GetSongPosition() const noexcept { return songPosition; }
+    constexpr double GetQuarterNotesPerFrame() const noexcept { return quarterNotesPerFrame; }
+    // The same block at a song position.
+    constexpr TwAudioBlock WithSongPosition(double position, double perFrame) const noexcept {
+        TwAudioBlock timed = *this;
+        timed.songPosition = position;
+        timed.quarterNotesPerFrame = perFrame;
+        return timed;
+    }
 
     // Channel `channel` (0 .. stride - 1) of bus `bus`, at the sub-block's first frame.
     constexpr float* GetInput(int bus, int channel) const noexcept {
@@ -66,20 +79,24 @@ public:
         return slot < 0 ? nullptr : GetOutput(slot / slotStride, slot % slotStride);
     }
 
-    // Frames [start, start + count) of this block, both held within it.
+    // Frames [start, start + count) of this block, both held within it; its song position
+    // moved on by `start` frames.
     constexpr TwAudioBlock GetSubBlock(int start, int count) const noexcept {
         TwAudioBlock part = *this;
         start = std::clamp(start, 0, frames);
         part.offset = offset + start;
         part.frames = std::clamp(count, 0, frames - start);
+        part.songPosition = songPosition + start * quarterNotesPerFrame;
         return part;
     }
     // The same frames and shape over other pointer arrays laid out alike (a stage that routes
-    // channels anew, the up-sampled buffers).
+    // channels anew, the up-sampled buffers); the song position is kept.
     constexpr TwAudioBlock WithArrays(float** newInputs, float** newOutputs,
                                       int newFrames) const noexcept {
         TwAudioBlock other(newInputs, newOutputs, newFrames, GetLayout());
         other.offset = 0;
+        other.songPosition = songPosition;
+        other.quarterNotesPerFrame = quarterNotesPerFrame;
         return other;
     }
 
@@ -108,4 +125,6 @@ private:
     int channelsPerBus = 0;
     int inputBusCount = 0;
     int outputBusCount = 0;
+    double songPosition = 0.0;
+    double quarterNotesPerFrame = 0.0;
 };

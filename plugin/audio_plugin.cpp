@@ -135,24 +135,11 @@ TwString TwAudioPlugin::GetParameterLabel(int index) {
     return TwString();
 }
 
-bool TwAudioPlugin::GetParameterFlag(int index) {
-    (void)index;
-    return false;
-}
-
-void TwAudioPlugin::OnPluginNotification(int value) {
-    (void)value;
-}
-
 void TwAudioPlugin::Store(TwStoreContext& context) {
     // Loaded values may change what the editor shows; the effect adapter stores the state.
     if (!context.storing && editor) {
         editor->Layout();
     }
-}
-
-void TwAudioPlugin::SetPluginText(const TwString& text) {
-    (void)text;
 }
 
 void TwAudioPlugin::RefreshEditor() {}

@@ -146,10 +146,6 @@ public:
     virtual TwString GetParameterValueNameFrom01(int index, double value);
     virtual double ParseParameterValueName(int index, const TwString& text);
     virtual TwString GetParameterUnitsName(int index);
-    // A query on a parameter index that no caller of this runtime answers otherwise. Base: false.
-    virtual bool GetParameterFlag(int index);
-    // A notification with one argument. Base: nothing.
-    virtual void OnPluginNotification(int value);
     virtual int GetParameterType(int index);
     virtual double GetParameterDefaultValue(int index);
     ~TwAudioPlugin() override;
@@ -163,8 +159,6 @@ public:
     virtual int GetOutputChannelsToPrepare();
     virtual int GetInputBusCount();
     virtual int GetOutputBusCount();
-    // An operation taking one text. Base: ignores the text.
-    virtual void SetPluginText(const TwString& text);
     // Base: nothing (the effect adapter refreshes its editor control).
     virtual void RefreshEditor();
     // Re-prepares processing (rate, layout, up-sampling, latency) and clears what the block path

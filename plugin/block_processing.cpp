@@ -374,8 +374,13 @@ int TwAudioPlugin::ProcessBlock(const TwAudioBlock& block) {
             (inputs != nullptr && slot < inputBuses * TwBusSlotCount) ? inputs[slot] : nullptr;
         routedOutputs[slot] = slot < outputBuses * TwBusSlotCount ? outputs[slot] : nullptr;
     }
+    // The host's song position rides with the block (0 without host time); each piece of the
+    // loop below carries its own.
+    const double quarterNotesPerFrame =
+        wantsHostTime && processingSampleRate > 0 ? tempo / (processingSampleRate * 60.0) : 0.0;
     const TwAudioBlock routed =
-        block.WithArrays(inputBuses >= 1 ? routedInputs : nullptr, routedOutputs, frames);
+        block.WithArrays(inputBuses >= 1 ? routedInputs : nullptr, routedOutputs, frames)
+            .WithSongPosition(wantsHostTime ? position : 0.0, quarterNotesPerFrame);
 
     const bool transformed =
         mode != TwChannelModeLeftRight && inputBuses >= 1 && GetOutputChannelsToPrepare() == 2 &&
@@ -385,7 +390,7 @@ int TwAudioPlugin::ProcessBlock(const TwAudioBlock& block) {
     }
 
     // The sub-block loop: pieces no longer than the sub-block limit (the protection length while
-    // values are smoothed), the host position advancing with each.
+    // values are smoothed), the song position advancing with each.
     int limit = std::max(subBlockLimit, 1);
     bool smoothing = false;
     if (automationProtectionLength < frames) {
@@ -397,26 +402,19 @@ int TwAudioPlugin::ProcessBlock(const TwAudioBlock& block) {
 
     int result = 0;
     if (limit < frames) {
-        // Equal pieces of at most `limit` frames, the host position advancing with each.
+        // Equal pieces of at most `limit` frames, each cut from the front of what is left, so
+        // that the song position moves on by each piece's length in turn.
         const int pieces = (frames + limit - 1) / limit;
         const int length = frames / pieces;
-        const double blockStart = position;
-        double hostPosition = blockStart;
-        const double beatsPerSample =
-            processingSampleRate > 0 ? tempo / (processingSampleRate * 60.0) : 0.0;
-        int done = 0;
-        while (done < frames) {
-            const int count = std::min(length, frames - done);
-            position = wantsHostTime ? hostPosition : 0.0;
-            result = Process(routed.GetSubBlock(done, count));
-            done += count;
-            hostPosition += count * beatsPerSample;
-            if (done < frames && smoothing) {
+        TwAudioBlock rest = routed;
+        while (rest.GetFrames() > 0) {
+            const int count = std::min(length, rest.GetFrames());
+            result = Process(rest.GetSubBlock(0, count));
+            rest = rest.GetSubBlock(count, rest.GetFrames() - count);
+            if (rest.GetFrames() > 0 && smoothing) {
                 InterpolationProcess(count);
             }
         }
-        // The host's block position stays what the adapter set for MIDI event times.
-        position = blockStart;
     } else {
         result = Process(routed);
     }

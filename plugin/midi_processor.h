@@ -18,18 +18,25 @@ inline constexpr int TwMIDINoteCount = 128;
 // The values the last volume, pan and pitch-bend calls left, and the child processors.
 class TwMIDIProcessorBase : public TwObject {
 public:
+    double GetVolume() const noexcept { return volume; }
+    double GetPan() const noexcept { return pan; }
+    double GetPitchBend() const noexcept { return pitchBend; }
+    std::uint32_t GetChannelMask() const noexcept { return channelMask; }
+    // Set-up, while no MIDI is processed: the channels this processor takes as a child.
+    void SetChannelMask(std::uint32_t mask) noexcept { channelMask = mask; }
+
+protected:
     double volume = 0.5;    // last channel volume (controller 7), 0..1
     double pan = 0.0;       // last pan (controller 10), -1..1
     double pitchBend = 0.0; // last pitch bend, -1..1
     // Bit c set: as a child, this processor receives the calls of channel c (channel mod 32).
     std::uint32_t channelMask = 0xFFFFFFFFu;
-
-protected:
     // Processors that receive the calls; not owned. Changed only while no MIDI is processed.
     TwList<TwMIDIProcessor*> children;
 };
 
-// Host time and the note bookkeeping. The host adapters fill the time fields before each block.
+// Host time and the note bookkeeping. The plug-in's host transport fills the time fields before
+// each block (TwAudioPlugin::SetHostTransport); the blocks carry their own song position.
 struct TwMIDIState {
     double tempo = 120.0;  // beats (quarter notes) per minute
     double position = 0.0; // song position of the block start, in quarter notes
@@ -53,7 +60,7 @@ struct TwMIDIState {
 // the thread that delivers the host's MIDI). They take no lock, allocate nothing and do no I/O.
 // An override that does more (file I/O, the GUI) must defer it; a program change is recorded for
 // the GUI side to pick up with TakePendingProgramChange.
-class TwMIDIProcessor : public TwMIDIProcessorBase, public TwMIDIState {
+class TwMIDIProcessor : public TwMIDIProcessorBase, protected TwMIDIState {
 public:
     TwMIDIProcessor() noexcept = default;
     TwMIDIProcessor(const TwMIDIProcessor&) = delete;
@@ -122,6 +129,33 @@ public:
     // is not positive.
     double GetEventTime(int offset) const noexcept;
 
+    // --- the host time and note state (read on the audio thread, or while no MIDI runs) ---
+
+    double GetTempo() const noexcept { return tempo; }
+    // Song position of the current host block's start, in quarter notes.
+    double GetSongPosition() const noexcept { return position; }
+    double GetBarStart() const noexcept { return barStart; }
+    int GetTimeSignatureNumerator() const noexcept { return timeSignatureNumerator; }
+    int GetTimeSignatureDenominator() const noexcept { return timeSignatureDenominator; }
+    // The rate event offsets count (host samples).
+    int GetEventSampleRate() const noexcept { return sampleRate; }
+    // The host loop in quarter notes; -1 for both without one.
+    double GetLoopStart() const noexcept { return loopStart; }
+    double GetLoopEnd() const noexcept { return loopEnd; }
+    bool IsSustainDown() const noexcept { return sustain; }
+    // Note-ons not yet ended, and note-offs the pedal postponed, of a row (0 .. 16) and note;
+    // 0 outside the table.
+    int GetNoteHoldCount(int row, int note) const noexcept {
+        return InNoteTable(row, note) ? heldNotes[row][note] : 0;
+    }
+    int GetPostponedNoteOffCount(int row, int note) const noexcept {
+        return InNoteTable(row, note) ? sustainedNotes[row][note] : 0;
+    }
+    // A processor used on its own (without a plug-in's host transport) is given its time here.
+    void SetTempo(double beatsPerMinute) noexcept { tempo = beatsPerMinute; }
+    void SetSongPosition(double quarterNotes) noexcept { position = quarterNotes; }
+    void SetEventSampleRate(int rate) noexcept { sampleRate = rate; }
+
     // --- any thread: the program change hand-over ---
 
     // Takes the latest program change recorded since the last call: true with its channel and
@@ -157,6 +191,9 @@ private:
     // True when the child's channel mask has the bit of channel (mod 32).
     static bool Listens(const TwMIDIProcessor& child, int channel) noexcept;
     bool HasDescendant(const TwMIDIProcessor* processor) const noexcept;
+    static constexpr bool InNoteTable(int row, int note) noexcept {
+        return row >= 0 && row < TwMIDIChannelRows && note >= 0 && note < TwMIDINoteCount;
+    }
 
     // -1 when none, else channel << 8 | program. Written on the audio thread, taken elsewhere.
     std::atomic<std::int32_t> pendingProgramChange{NoPendingProgram};

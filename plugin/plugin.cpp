@@ -7,7 +7,9 @@
 #include "foundation/datetime/millisecond_clock.h"
 #include "plugin/parameter_description.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 
 namespace {
 
@@ -45,6 +47,7 @@ std::intptr_t TwPlugin::Dispatch(int code, TwHostMessage& message) {
         OnCreated();
         return 0;
     case TwPluginParameterChanged: {
+        TwLocker locker(GetLock());
         const std::intptr_t index = message.GetValue(0);
         const bool inTable = index >= 0 && index < description.GetRecordCount();
         const bool fitsInt = index >= -0x7FFFFFFF - 1 && index <= 0x7FFFFFFF;
@@ -64,10 +67,12 @@ std::intptr_t TwPlugin::Dispatch(int code, TwHostMessage& message) {
         return 0;
     case TwPluginStoreSettings: {
         auto* item = message.GetPointerAs<TwXMLItem>(0);
+        TwLocker locker(GetLock());
         return item != nullptr ? StoreSettings(*item) : 0;
     }
     case TwPluginLoadSettings: {
         auto* item = message.GetPointerAs<TwXMLItem>(0);
+        TwLocker locker(GetLock());
         return item != nullptr ? LoadSettings(*item) : 0;
     }
     case TwPluginNotification:
@@ -77,6 +82,7 @@ std::intptr_t TwPlugin::Dispatch(int code, TwHostMessage& message) {
         return GetPluginValue(message.GetValue(0));
     case TwPluginRandomize: {
         const auto* amount = message.GetPointerAs<const double>(0);
+        TwLocker locker(GetLock());
         return amount != nullptr ? Randomize(*amount) : 0;
     }
     case TwPluginGetValue2:
@@ -105,9 +111,28 @@ std::intptr_t TwPlugin::SendHostMessage(int code) {
 
 TwAudioEffectPlugin::~TwAudioEffectPlugin() = default;
 
+int TwAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double rate) {
+    channelCount = std::clamp(channels, 0, MaximumChannels);
+    sampleRate = std::isfinite(rate) && rate >= 1.0 ? rate : 0.0;
+    constexpr double Beyond = 2147483647.0;
+    wholeHertzSampleRate = sampleRate < Beyond ? static_cast<int>(sampleRate) : 0;
+    return 0;
+}
+
+void TwAudioEffectPlugin::CreateEditorContents(void* context) {
+    (void)context;
+    editorOpen.store(true, std::memory_order_release);
+}
+
+void TwAudioEffectPlugin::OnEditorClosed(void* context) {
+    (void)context;
+    editorOpen.store(false, std::memory_order_release);
+}
+
 std::intptr_t TwAudioEffectPlugin::Dispatch(int code, TwHostMessage& message) {
     switch (code) {
     case TwAudioPluginSetChannels: {
+        TwLocker locker(GetLock());
         const int answer =
             SetChannelsAndSampleRate(CountFromSlot(message.GetValue(0)), message.GetDouble(1));
         OnParametersChanged();
@@ -119,18 +144,27 @@ std::intptr_t TwAudioEffectPlugin::Dispatch(int code, TwHostMessage& message) {
         const TwAudioBlock block(message.GetPointerAs<float*>(1), message.GetPointerAs<float*>(2),
                                  CountFromSlot(message.GetValue(3)),
                                  {buses, buses, TwBusSlotCount, TwBusSlotCount});
+        TwLocker locker(GetLock());
         Process(message.GetPointerAs<TwHostSyncInfo>(0), block);
         return 0;
     }
-    case TwAudioPluginIsOutputSilent:
+    case TwAudioPluginIsOutputSilent: {
+        TwLocker locker(GetLock());
         return IsOutputSilent() ? 1 : 0;
-    case TwAudioPluginGetLatency:
+    }
+    case TwAudioPluginGetLatency: {
+        TwLocker locker(GetLock());
         return GetLatency();
-    case TwAudioPluginAdvance:
+    }
+    case TwAudioPluginAdvance: {
+        TwLocker locker(GetLock());
         Advance(CountFromSlot(message.GetValue(0)));
         return 0;
-    case TwAudioPluginGetTailSize:
+    }
+    case TwAudioPluginGetTailSize: {
+        TwLocker locker(GetLock());
         return GetTailSize();
+    }
     case TwAudioPluginProcessUpdate:
         ProcessUpdate();
         return 0;

@@ -9,6 +9,7 @@
 #include "plugin/host_message.h"
 #include "plugin/plugin_description.h"
 
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -54,7 +55,13 @@ struct TwPluginSettingsAccess {
 
 // Base of every effect. The runtime reaches it only through the interface function and Dispatch;
 // the effect reaches the runtime only through SendHostMessage. Operations run on the caller's
-// thread; effects take GetLock() around their processing and around changes it reads.
+// thread.
+//
+// The lock: the runtime holds the lock in use (GetLock(), its processing lock) around every
+// call it marks "locked" below, whether it makes the call directly or through Dispatch, so an
+// effect takes no lock inside them. Only an effect's own operations that the runtime does not
+// call (an editor's edits and read-outs) and the unlocked editor calls take GetLock() themselves,
+// around what a block reads or writes.
 class TwPlugin : public TwEventTarget {
 public:
     TwPlugin() = default;
@@ -63,23 +70,27 @@ public:
     TwPlugin& operator=(const TwPlugin&) = delete;
 
     // Answers a runtime message (codes 0 to 6, 11 to 15 and 20); every other code answers -1.
-    // Code 1 deletes this object: the caller must not touch it afterwards.
+    // Code 1 deletes this object: the caller must not touch it afterwards. Codes 4, 11, 12 and
+    // 15 run under the lock in use.
     virtual std::intptr_t Dispatch(int code, TwHostMessage& message);
     // Keeps the host object and its message function (code 0).
     virtual void ConnectHost(void* host, TwHostMessageFunction function);
     virtual void OnCreated() {}
     // Copies every float parameter's value into its second value.
     virtual void CopyParameterValues();
+    // Locked: a parameter changed (every write that is not quiet, from any thread), and the
+    // recompute after parameter changes (also on the audio thread, inside a block).
     virtual void OnParameterChanged(int index) { (void)index; }
     virtual void OnParametersChanged() {}
+    // Not locked (GUI thread): the editor shell builds and closes the effect's editor contents.
     virtual void CreateEditorContents(void* context) { (void)context; }
     virtual void OnEditorClosed(void* context) { (void)context; }
-    // Writes every parameter as an attribute "parameter" + key of the item, then the effect's
-    // own settings. Answers 0.
+    // Locked. Writes every parameter as an attribute "parameter" + key of the item, then the
+    // effect's own settings. Answers 0.
     virtual int StoreSettings(TwXMLItem& item);
-    // Reads every parameter back (missing attributes give the defaults, numbers are clamped into
-    // their ranges, NaN gives the default), then the effect's own settings under the plug-in
-    // lock, then OnSettingsLoaded, OnParametersChanged and CopyParameterValues. Answers 0.
+    // Locked. Reads every parameter back (missing attributes give the defaults, numbers are
+    // clamped into their ranges, NaN gives the default), then the effect's own settings, then
+    // OnSettingsLoaded, OnParametersChanged and CopyParameterValues. Answers 0.
     virtual int LoadSettings(TwXMLItem& item);
     virtual void StoreOrLoadCustomSettings(TwPluginSettingsAccess& access) { (void)access; }
     virtual void OnSettingsLoaded() {}
@@ -89,8 +100,9 @@ public:
         (void)value;
         return -1;
     }
-    // Moves every parameter with the random flag (0x40) by up to amount x its range, using the
-    // process-wide random generator, then OnParametersChanged and CopyParameterValues. Answers 0.
+    // Locked. Moves every parameter with the random flag (0x40) by up to amount x its range,
+    // using the process-wide random generator, then OnParametersChanged and CopyParameterValues.
+    // Answers 0.
     virtual int Randomize(double amount);
     virtual std::intptr_t GetPluginValue2(std::intptr_t value1, std::intptr_t value2) {
         (void)value1;
@@ -126,26 +138,34 @@ private:
 };
 
 // The interface every effect class implements: TwPlugin's seventeen operations and eight of its
-// own for processing. Dispatch handles codes 100 to 107 and passes the others to TwPlugin.
+// own for processing. Dispatch handles codes 100 to 107 and passes the others to TwPlugin; codes
+// 100 to 105 run under the lock in use.
+//
+// The base keeps what every effect needs of the runtime's set-up: the channel count and sample
+// rate of the last SetChannelsAndSampleRate and whether the editor shell shows the editor.
 class TwAudioEffectPlugin : public TwPlugin {
 public:
+    // An effect processes the channels of one bus: channel c is slot c of the block.
+    static constexpr int MaximumChannels = TwBusSlotCount;
+
     TwAudioEffectPlugin() = default;
     ~TwAudioEffectPlugin() override;
 
     std::intptr_t Dispatch(int code, TwHostMessage& message) override;
 
-    // Called whenever the runtime prepares processing: the channel count or the processing
-    // sample rate changed, or the host resumed (GUI or host thread, under the processing lock).
-    // The effect clears its processing memories (filters, delays, detectors), so that the next
-    // block starts as a fresh instance's. Answers 0 in the base.
-    virtual int SetChannelsAndSampleRate(int channels, double sampleRate) {
-        (void)channels;
-        (void)sampleRate;
-        return 0;
-    }
+    // Locked (GUI or host thread). Called whenever the runtime prepares processing: the channel
+    // count or the processing sample rate changed, or the host resumed. The base keeps both
+    // (GetChannelCount, GetSampleRate); an override calls it first, then clears its processing
+    // memories (filters, delays, detectors), so that the next block starts as a fresh
+    // instance's. Answers 0 in the base.
+    virtual int SetChannelsAndSampleRate(int channels, double sampleRate);
+    // Not locked (GUI thread): the editor should repaint.
     virtual void RefreshEditor() {}
+    // The base records the editor as open or closed (IsEditorOpen); an override calls it first.
+    void CreateEditorContents(void* context) override;
+    void OnEditorClosed(void* context) override;
 
-    // audio thread: no allocation, no lock but the processing lock already held, no I/O.
+    // Locked, audio thread: no allocation, no other lock, no I/O.
     // Processes the block's frames (0 allowed) of the effect's channels: channel c is slot c
     // (block.GetInputSlot(c), block.GetOutputSlot(c)). Without inputs (!block.HasInputs()) an
     // effect leaves its outputs alone. Inputs and outputs may be the same buffers.
@@ -153,14 +173,28 @@ public:
         (void)sync;
         (void)block;
     }
-    // GUI thread: refreshes meters and displays of the editor.
+    // Not locked (GUI thread): refreshes meters and displays of the editor. The runtime leaves
+    // the audio thread running meanwhile, so an effect takes the lock only around what it reads
+    // of the block's state.
     virtual void ProcessUpdate() {}
+    // Locked (any thread): whether the effect's memories hold only silence.
     virtual bool IsOutputSilent() { return false; }
-    // Latency and tail in samples.
+    // Locked (any thread): latency and tail in samples.
     virtual int GetLatency() { return 0; }
     virtual int GetTailSize() { return 0; }
-    // audio thread: the host skipped `frames` frames.
+    // Locked, audio thread: the host skipped `frames` frames.
     virtual void Advance(int frames) { (void)frames; }
+
+    // The channel count of the last SetChannelsAndSampleRate, held within 0 .. MaximumChannels.
+    int GetChannelCount() const noexcept { return channelCount; }
+    // Its sample rate in whole hertz: 0 until one came and for a rate that is not a finite
+    // number of at least 1 Hz or does not fit an int (the effect then waits for a usable one).
+    int GetSampleRate() const noexcept { return wholeHertzSampleRate; }
+    // The same rate as announced, fractions of a hertz kept (0.0 where GetSampleRate is 0 for a
+    // rate below 1 Hz or not finite).
+    double GetExactSampleRate() const noexcept { return sampleRate; }
+    // Whether the editor shell shows the effect's editor (any thread, the audio thread included).
+    bool IsEditorOpen() const noexcept { return editorOpen.load(std::memory_order_acquire); }
 
     // The record the runtime shares with this effect (editor shown, editor mode, gain reduction),
     // handed over by the effect adapter right after creating the effect, before it processes;
@@ -170,6 +204,10 @@ public:
 
 private:
     TwEffectHostData* hostData = nullptr;
+    int channelCount = 0;
+    int wholeHertzSampleRate = 0;
+    double sampleRate = 0.0;
+    std::atomic<bool> editorOpen{false};
 };
 
 // The body of a deliverable's exported interface function for its effect class (the deliverable

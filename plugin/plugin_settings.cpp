@@ -188,11 +188,8 @@ int TwPlugin::LoadSettings(TwXMLItem& item) {
             break;
         }
     }
-    {
-        TwLocker locker(GetLock());
-        TwPluginSettingsAccess access{false, &item};
-        StoreOrLoadCustomSettings(access);
-    }
+    TwPluginSettingsAccess access{false, &item};
+    StoreOrLoadCustomSettings(access);
     OnSettingsLoaded();
     OnParametersChanged();
     CopyParameterValues();

@@ -4,6 +4,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config git
+    ccache                            # repeated builds on one machine recompile only what changed
     libx11-dev libxext-dev libxcursor-dev   # the X11 window system (shapes, ARGB cursors)
     libxrandr-dev                     # the monitors of an X11 screen
     xvfb xauth                        # a private display for the window tests

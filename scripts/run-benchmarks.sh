@@ -5,6 +5,7 @@ set -euo pipefail
 folder=${1:-build/dev/bench}
 for program in "$folder"/tw_bench_*; do
     [ -x "$program" ] || continue
-    "$program" --benchmark_min_time=0.001 >/dev/null
+    # A program still running after 300 s fails the run (SIGKILL 10 s after SIGTERM).
+    timeout --kill-after=10 300 "$program" --benchmark_min_time=0.001 >/dev/null
     echo "bench $(basename "$program"): ran"
 done

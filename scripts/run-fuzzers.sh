@@ -18,7 +18,10 @@ for program in build/fuzz/fuzz/*_fuzz; do
     mkdir -p "$work/$name"
     seeds=()
     [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
-    "$program" -max_total_time="$seconds" -rss_limit_mb=2048 -artifact_prefix="$work/$name/" \
+    # libFuzzer stops at max_total_time between inputs; one input that never ends is killed
+    # two minutes later (SIGKILL 10 s after SIGTERM).
+    timeout --kill-after=10 $((seconds + 120)) \
+        "$program" -max_total_time="$seconds" -rss_limit_mb=2048 -artifact_prefix="$work/$name/" \
         "$work/$name" "${seeds[@]}" >"$work/$name.log" 2>&1 &
     pids+=($!)
     names+=("$name")

@@ -10,9 +10,12 @@ cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$(nproc)"
 
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+# A program still running after this many seconds fails the run (SIGKILL 10 s after SIGTERM).
+program_timeout=900
 run() {
     local program=$1 filter=$2
-    "build/tsan/$program" --gtest_filter="$filter" --gtest_brief=1
+    timeout --kill-after=10 "$program_timeout" "build/tsan/$program" --gtest_filter="$filter" \
+        --gtest_brief=1
 }
 
 run foundation/tw_foundation_tests \

@@ -7,6 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=$(nproc)
+# ccache keys on paths relative to the checkout, so a fresh clone in another folder reuses the
+# objects of an earlier run.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 scripts/install-deps.sh
 scripts/check-format.sh
 

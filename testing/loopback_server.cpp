@@ -1,6 +1,8 @@
 // The loopback TCP and HTTP servers of the tests, on POSIX sockets and one thread each.
 #include "testing/loopback_server.h"
 
+#include "testing/bounded_wait.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
@@ -231,6 +233,8 @@ TwLoopbackServer::~TwLoopbackServer() {
     }
     changed.notify_all();
     if (thread.joinable()) {
+        // The connection's waits end at the stop; a handler waiting on anything else is bounded.
+        TwWaitBound stopping("the loopback server's handler");
         thread.join();
     }
     close(listener);

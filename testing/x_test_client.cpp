@@ -1,6 +1,9 @@
 #include "testing/x_test_client.h"
 
+#include <algorithm>
+
 #include <X11/Xlib.h>
+#include <X11/Xlibint.h>
 #include <X11/Xutil.h>
 
 TwXTestClient::TwXTestClient() : display(XOpenDisplay(nullptr)) {}
@@ -36,9 +39,13 @@ std::vector<std::uint32_t> TwXTestClient::ReadPixels(XWindow window, int left, i
 }
 
 TwXTestClient::XWindow TwXTestClient::CreateHostWindow(int width, int height) {
+    XSetWindowAttributes attributes{};
+    attributes.backing_store = Always;
+    attributes.background_pixel = 0;
     const Window made =
-        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),
-                            static_cast<unsigned>(height), 0, 0, 0);
+        XCreateWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                      CWBackingStore | CWBackPixel, &attributes);
     XMapWindow(display, made);
     XSync(display, False);
     return made;
@@ -55,6 +62,34 @@ std::vector<TwXTestClient::XWindow> TwXTestClient::Children(XWindow window) {
         XFree(children);
     }
     return result;
+}
+
+TwXTestClient::Creator TwXTestClient::CreatorOf(XWindow window) const {
+    // Every client's ids share the mask of the id bits the client chooses; the rest is its part.
+    return window & ~display->resource_mask;
+}
+
+std::vector<TwXTestClient::XWindow> TwXTestClient::TopLevelWindowsOf(Creator creator) {
+    std::vector<XWindow> made = Children(DefaultRootWindow(display));
+    made.erase(std::remove_if(made.begin(), made.end(),
+                              [&](XWindow window) { return CreatorOf(window) != creator; }),
+               made.end());
+    std::sort(made.begin(), made.end());
+    return made;
+}
+
+void TwXTestClient::WatchDestruction(XWindow window) {
+    XSelectInput(display, window, StructureNotifyMask);
+    XSync(display, False);
+}
+
+bool TwXTestClient::Destroyed(XWindow window) {
+    XSync(display, False);
+    XEvent event;
+    while (XCheckTypedEvent(display, DestroyNotify, &event) != 0) {
+        destroyed.push_back(event.xdestroywindow.window);
+    }
+    return std::find(destroyed.begin(), destroyed.end(), window) != destroyed.end();
 }
 
 void TwXTestClient::PressLeft(XWindow target, TwPoint point) {

@@ -36,7 +36,7 @@ void BM_DecodeMixedEvents(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const std::vector<std::uint8_t> bytes = MixedEvents(count);
     ProcessorPair processors;
-    processors.parent.sampleRate = 48000;
+    processors.parent.SetEventSampleRate(48000);
     for (auto _ : state) {
         int handled = 0;
         for (int i = 0; i < count; ++i) {

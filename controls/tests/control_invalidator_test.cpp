@@ -7,6 +7,7 @@
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
 #include "testing/allocation_counter.h"
+#include "testing/bounded_wait.h"
 #include "testing/string_text.h"
 #include "windows/module.h"
 #include "windows/windows.h"
@@ -51,7 +52,7 @@ TEST_F(TwControlInvalidatorTest, ManyRequestsFromAnotherThreadGiveOneRepaint) {
             invalidator.InvalidateAll();
         }
     });
-    audio.join();
+    TwJoin(audio);
     EXPECT_EQ(invalidator.GetPendingRect(), WholeControl);
     EXPECT_TRUE(native.invalidated.empty()) << "the recording side never touches the window";
 
@@ -144,7 +145,7 @@ TEST_F(TwControlInvalidatorTest, RecordingBesideResizesOnTheGuiThread) {
         window.UpdateClipRects();
     }
     done.store(true);
-    audio.join();
+    TwJoin(audio);
     native.invalidated.clear();
     window.dirtyRect = EmptyRect;
     window.dirty = 0;

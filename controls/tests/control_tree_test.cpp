@@ -4,6 +4,7 @@
 #include "controls/core/layout.h"
 #include "controls/tests/control_test_fixture.h"
 #include "foundation/sync/erw_lock.h"
+#include "testing/bounded_wait.h"
 #include "testing/string_text.h"
 
 #include <gtest/gtest.h>
@@ -250,7 +251,7 @@ TEST_F(TwControlTreeTest, OnlyTheGuiThreadTakesTheRootLock) {
     EXPECT_DEATH(
         {
             std::thread other([&] { TwRootLock lock(window, TwRootLock::Shared); });
-            other.join();
+            TwJoin(other);
         },
         "GUI thread");
 }

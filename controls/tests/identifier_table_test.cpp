@@ -3,6 +3,7 @@
 #include "controls/core/identifier_table.h"
 
 #include "foundation/core/exception.h"
+#include "testing/bounded_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +100,7 @@ TEST(TwIdentifierTableTest, FirstParsesFromSeveralThreadsBuildOneIndex) {
         });
     }
     for (std::thread& thread : threads) {
-        thread.join();
+        TwJoin(thread);
     }
     EXPECT_EQ(wrong.load(), 0);
 }

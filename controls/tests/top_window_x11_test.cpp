@@ -1,4 +1,4 @@
-// A top window on a real X display (a private Xvfb when DISPLAY is unset): a grid of small
+// A top window on a private X display (it takes the focus and grabs the pointer): a grid of small
 // statics and buttons laid out by a grid layout and drawn through the base style, opened
 // modelessly and modally (a click on a button ends the modal run with its value), embedded into
 // a stand-in host window, and its screenshot written as a PNG and checked for its layout.
@@ -8,6 +8,7 @@
 #include "layout/grid_layout.h"
 #include "platform/x11/window_system_x11.h"
 #include "streams/std_file_stream.h"
+#include "testing/bounded_wait.h"
 #include "testing/string_text.h"
 #include "testing/temporary_folder.h"
 #include "testing/test_display.h"
@@ -93,7 +94,7 @@ class TwTopWindowX11Test : public testing::Test {
 protected:
     void SetUp() override {
         std::string failure;
-        ASSERT_TRUE(TwTestDisplay::Ensure(failure)) << failure;
+        ASSERT_TRUE(TwTestDisplay::Ensure(TwTestDisplay::Use::Private, failure)) << failure;
         module.SetName("TwTopWindowX11Test");
         windows = std::make_unique<TwWindows>(&module, std::make_unique<TwWindowSystemX11>());
         TwSetWindows(windows.get());
@@ -244,7 +245,7 @@ TEST_F(TwTopWindowX11Test, ModalRunEndsWithTheValueOfTheClickedButton) {
         }
     });
     const std::int32_t result = window->ShowModal(nullptr);
-    user.join();
+    TwJoin(user);
 
     EXPECT_TRUE(clicked.load());
     EXPECT_EQ(result, target.modalValue);

@@ -4,6 +4,7 @@
 #include "dsp/spectral_analyzer.h"
 #include "dsp/tests/allocation_counter.h"
 #include "foundation/core/exception.h"
+#include "testing/bounded_wait.h"
 
 #include <algorithm>
 #include <atomic>
@@ -411,16 +412,15 @@ TEST(TwAnalyzerPipelineTest, BusyLocksDropTheBlockAndStayFree) {
             while (stage.load() != 2)
                 std::this_thread::yield();
         });
-        while (stage.load() != 1)
-            std::this_thread::yield();
+        TwSpinUntil([&] { return stage.load() == 1; });
         analyzer.engine->Feed(*analyzer.left, tone.data(), 256);
         analyzer.engine->FeedSilence(*analyzer.left, 256);
         EXPECT_EQ(analyzer.left->GetLevelFill(0), 0);
         stage.store(2);
-        holder.join();
+        TwJoin(holder);
 
         std::thread other([&] { analyzer.engine->Feed(*analyzer.left, tone.data(), 256); });
-        other.join();
+        TwJoin(other);
         EXPECT_EQ(analyzer.left->GetLevelFill(0), 256);
     }
 }
@@ -455,7 +455,7 @@ TEST(TwAnalyzerPipelineTest, FeedRunsBesideReadOutAndReconfiguration) {
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     stop.store(true);
-    audio.join();
+    TwJoin(audio);
     EXPECT_GT(blocks.load(), 0);
 }
 

@@ -68,4 +68,29 @@ TEST(TwAutoTuneTest, NoPitchPassesTheNoteThrough) {
     EXPECT_EQ(tune.GetCurrentNote(), 57);
 }
 
+TEST(TwAutoTuneTest, ResetForgetsThePitchAndKeepsTheSettings) {
+    const auto prepare = [](TwAutoTune& tune) {
+        tune.SetSampleRate(48000.0);
+        tune.SetSpeedAndDepth(0.3, 0.6);
+        tune.Update();
+        tune.SetScaleNote(9, false); // no A
+    };
+    TwAutoTune used;
+    prepare(used);
+    for (int i = 0; i < 40; ++i) {
+        used.Step(57.3, 256); // snaps to A# (58), the ramp and the deviation under way
+    }
+    used.Reset();
+    EXPECT_EQ(used.GetCurrentNote(), TwAutoTune::NoNote);
+    EXPECT_EQ(used.GetOutputNote(), TwAutoTune::NoNote);
+    EXPECT_FALSE(used.GetScaleNote(9));
+    TwAutoTune fresh;
+    prepare(fresh);
+    for (int i = 0; i < 5; ++i) {
+        used.Step(57.3, 256);
+        fresh.Step(57.3, 256);
+        EXPECT_EQ(used.GetOutputNote(), fresh.GetOutputNote()) << i;
+    }
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "dsp/tests/allocation_counter.h"
 #include "foundation/core/exception.h"
+#include "testing/bounded_wait.h"
 #include "testing/noise.h"
 
 #include <cmath>
@@ -207,7 +208,7 @@ TEST(TwFFTTest, ConcurrentPlanningGivesCorrectTransforms) {
         });
     }
     for (std::thread& thread : threads) {
-        thread.join();
+        TwJoin(thread);
     }
     for (int t = 0; t < ThreadCount; ++t) {
         EXPECT_EQ(failures[t], 0) << "thread " << t;

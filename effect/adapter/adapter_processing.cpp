@@ -154,12 +154,21 @@ void TwAudioEffectPluginToAudioPluginAdapter::ReadEffectLimits() {
         description != nullptr ? std::max(description->maximumBlockLength, 1) : INT_MAX;
 }
 
+// Host threads ask for both while blocks run: the effect answers under the processing lock.
 int TwAudioEffectPluginToAudioPluginAdapter::GetLatency() {
-    return effect != nullptr ? effect->GetLatency() : 0;
+    if (effect == nullptr) {
+        return 0;
+    }
+    TwLocker locker(processingLock);
+    return effect->GetLatency();
 }
 
 int TwAudioEffectPluginToAudioPluginAdapter::GetTailSize() {
-    return effect != nullptr ? effect->GetTailSize() : -1;
+    if (effect == nullptr) {
+        return -1;
+    }
+    TwLocker locker(processingLock);
+    return effect->GetTailSize();
 }
 
 // ---- audio thread: no allocation, no lock but the processing lock, no exception escapes ----
@@ -229,9 +238,13 @@ void TwAudioEffectPluginToAudioPluginAdapter::PreProcessBlock(const TwAudioBlock
 }
 
 void TwAudioEffectPluginToAudioPluginAdapter::GetHostSyncInfo() noexcept {
+    GetHostSyncInfo(position);
+}
+
+void TwAudioEffectPluginToAudioPluginAdapter::GetHostSyncInfo(double songPosition) noexcept {
     if (transport.playing) {
         hostSyncInfo.tempo = tempo;
-        hostSyncInfo.position = position;
+        hostSyncInfo.position = songPosition;
         hostSyncInfo.barStart = barStart;
         hostSyncInfo.timeSignatureNumerator = timeSignatureNumerator;
         hostSyncInfo.timeSignatureDenominator = timeSignatureDenominator;
@@ -249,7 +262,7 @@ void TwAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing(
     const int frames = block.GetFrames();
     TwGuardEntry("TwAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing", [&] {
         if (hostSyncWanted) {
-            GetHostSyncInfo();
+            GetHostSyncInfo(block.GetSongPosition());
         }
         PrepareModulation(block);
         if (!features.multiParameters) {

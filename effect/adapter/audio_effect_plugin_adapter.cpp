@@ -258,7 +258,7 @@ void TwAudioEffectPluginToAudioPluginAdapter::RecreateParameters() {
 }
 
 void TwAudioEffectPluginToAudioPluginAdapter::ExecuteMenuCommand(int command) {
-    // The adapter has no menu commands: an editor shell that offers a menu handles them.
+    // The seam of the editor shell's menus: a shell that offers commands overrides this.
     (void)command;
 }
 

@@ -250,8 +250,6 @@ public:
     // After InitProcessing: meters get channel count and sample rate (adapter_processing.cpp). Does
     // nothing in builds without meters.
     virtual void InitProcessingActivePresets();
-    // An operation without behaviour.
-    virtual void OnAdapterNotification() {}
     // Rebuilds the automation adapters from the effect's current parameter table (GUI thread).
     virtual void RecreateParameters();
     // Stores or loads the effect's settings and the standard settings (state_document.cpp).
@@ -260,8 +258,7 @@ public:
     virtual void ReadEffectLimits();
     // After every effect Process with the same sub-block; empty here (audio thread).
     virtual void PostProcess(const TwAudioBlock& block) { (void)block; }
-    // The editor's menu commands: where the editor shell's menu reaches the plug-in. The adapter
-    // itself has none and does nothing.
+    // The editor's menu commands by number: the seam the editor shell's menus call. Base: nothing.
     virtual void ExecuteMenuCommand(int command);
     // Asks for a preset name (EnterPresetName); when confirmed, stores the settings into the item
     // and answers true, else false.
@@ -407,6 +404,9 @@ public:
     double NoteToControllerValue(int controllerIndex, int note, double bend) const noexcept;
     void PrepareForProcessing(const TwAudioBlock& block) noexcept;
     void ApplyPendingEffectUpdate() noexcept;
+    // The record the effect's Process receives, from the transport: the song position of a
+    // sub-block (its block's), or the host block's start.
+    void GetHostSyncInfo(double songPosition) noexcept;
     void GetHostSyncInfo() noexcept;
     void SetMeterChannelCount(int channels);
     void SetMeterSampleRate(double sampleRate);

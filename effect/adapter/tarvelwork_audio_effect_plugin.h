@@ -95,10 +95,6 @@ public:
     TwSpecialEventTarget specialEventTarget;
     // Value 1 in 1..16, text "{0}x"; null in builds without upsampling.
     std::unique_ptr<UpsamplingSelector> upsamplingSelector;
-    int shellValue1 = 0;
-    int shellValue2 = 0;
-    // The editor shell's bitmap (null until it makes one).
-    std::unique_ptr<TwObject> shellBitmap;
     TwXMLItem styleConfiguration;
     TwShellWindowSlot settingsWindow;
     TwShellWindowSlot abcdEditor;

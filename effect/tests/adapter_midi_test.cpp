@@ -169,7 +169,7 @@ TEST(TwAdapterMIDIBuildTest, OlderBuildLeavesMIDIToTheBase) {
     adapter.ProcessNote(0, 0.0, 0, 60, 1.0, true);
     adapter.ProcessPitchBend(0, 0.0, 0, 0.5);
     EXPECT_EQ(adapter.heldNotes, 0);
-    EXPECT_DOUBLE_EQ(adapter.pitchBend, 0.5);
+    EXPECT_DOUBLE_EQ(adapter.GetPitchBend(), 0.5);
 }
 
 } // namespace

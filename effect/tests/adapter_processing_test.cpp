@@ -8,6 +8,7 @@
 #include "effect/adapter/multi_parameter.h"
 
 #include "testing/allocation_counter.h"
+#include "testing/bounded_wait.h"
 #include "testing/stereo_buffers.h"
 
 #include <gtest/gtest.h>
@@ -258,8 +259,8 @@ TEST_F(TwAdapterProcessingTest, BlocksFeedTheShownMetersAndResetGainReduction) {
 // ---- per-sub-block call ----
 
 TEST_F(TwAdapterProcessingTest, HostSyncInfoFollowsTheTransport) {
-    adapter.tempo = 133.0;
-    adapter.position = 8.5;
+    adapter.SetTempo(133.0);
+    adapter.SetSongPosition(8.5);
     adapter.barStart = 8.0;
     adapter.timeSignatureNumerator = 3;
     adapter.timeSignatureDenominator = 8;
@@ -344,7 +345,7 @@ TEST_F(TwAdapterProcessingTest, BlocksBesideRepreparationAreProcessedOrSilent) {
             bounded = bounded && std::isfinite(sample) && std::fabs(sample) < 100.0f;
         }
     }
-    preparer.join();
+    TwJoin(preparer);
     EXPECT_TRUE(bounded);
     EXPECT_FALSE(adapter.IsBusy());
 }

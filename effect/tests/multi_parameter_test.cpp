@@ -8,6 +8,7 @@
 #include "xml/values/physical.h"
 
 #include "testing/allocation_counter.h"
+#include "testing/bounded_wait.h"
 #include "testing/string_text.h"
 
 #include <gtest/gtest.h>
@@ -280,13 +281,11 @@ TEST_F(TwMultiParameterTest, GlideWaitsForNoLockAndKeepsTheFramesItMissed) {
             std::this_thread::yield();
         }
     });
-    while (!held) {
-        std::this_thread::yield();
-    }
+    TwSpinUntil([&] { return held.load(); });
     multi->PrepareForBlock(12000); // returns at once: the editor holds the lock
     EXPECT_DOUBLE_EQ(multi->switchPosition, 0.0);
     release = true;
-    editor.join();
+    TwJoin(editor);
     multi->PrepareForBlock(12000);
     EXPECT_NEAR(multi->switchPosition, 0.5, 1e-12);
     EXPECT_NEAR(plugin.GetParameter(0), 0.5, 1e-12);

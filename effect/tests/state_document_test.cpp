@@ -5,6 +5,7 @@
 #include "effect/adapter/active_presets.h"
 #include "effect/tests/test_effect.h"
 #include "streams/memory_stream.h"
+#include "testing/bounded_wait.h"
 #include "testing/test_data_folder.h"
 #include "xml/store_context.h"
 #include "xml/xml_item.h"
@@ -321,7 +322,7 @@ TEST_F(TwStateDocumentTest, LoadingWhileBlocksRunKeepsEveryBlockWhole) {
         EXPECT_TRUE(Load(plugin, "<settings ChannelMode=\"Left\"/>"));
     }
     stop.store(true);
-    audio.join();
+    TwJoin(audio);
     EXPECT_EQ(plugin.channelMode.load(), TwChannelModeLeft);
 }
 

@@ -123,6 +123,9 @@ public:
     explicit TwTestAdapter(
         const TwEffectAdapterFeatures& features = TwMakeAdapterFeatures(TwEffectAdapterBuild::Full))
         : TwAudioEffectPluginToAudioPluginAdapter(features) {}
+    // The deferred-work thread calls this object's virtual operations: it ends before the
+    // object stops being a TwTestAdapter.
+    ~TwTestAdapter() override { StopDeferredWork(); }
 
     bool Create() {
         return Initialize("TwTestEffect", "Tarvelwork", &TwTestEffectInterface, TwEditorSize());
@@ -136,6 +139,7 @@ public:
     using Base::activePresetEdited;
     using Base::activePresets;
     using Base::automationAdapterTable;
+    using Base::barStart;
     using Base::controllerAssignments;
     using Base::creationDone;
     using Base::currentActivePreset;
@@ -159,4 +163,6 @@ public:
     using Base::previousProgramSlot;
     using Base::programSlots;
     using Base::requestedProgramSlot;
+    using Base::timeSignatureDenominator;
+    using Base::timeSignatureNumerator;
 };

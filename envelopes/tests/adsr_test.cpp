@@ -4,6 +4,7 @@
 
 #include "foundation/core/exception.h"
 #include "foundation/sync/lock.h"
+#include "testing/bounded_wait.h"
 
 #include <atomic>
 #include <chrono>
@@ -197,9 +198,7 @@ TEST(TwADSRTest, UpdateSwapsUnderTheLock) {
         }
         lock.Unlock();
     });
-    while (!held.load()) {
-        std::this_thread::yield();
-    }
+    TwSpinUntil([&] { return held.load(); });
     std::atomic<bool> updated{false};
     std::thread updater([&] {
         adsr.Update();
@@ -208,8 +207,8 @@ TEST(TwADSRTest, UpdateSwapsUnderTheLock) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(updated.load());
     release.store(true);
-    holder.join();
-    updater.join();
+    TwJoin(holder);
+    TwJoin(updater);
     EXPECT_TRUE(updated.load());
     EXPECT_EQ(adsr.GetEnvelope().GetPointCount(), 5);
 }

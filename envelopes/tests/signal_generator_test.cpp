@@ -3,6 +3,7 @@
 #include "envelopes/signal_generator.h"
 
 #include "envelopes/signal_generator_value.h"
+#include "testing/bounded_wait.h"
 #include "xml/values/content.h"
 
 #include <algorithm>
@@ -444,12 +445,10 @@ TEST(TwSignalGeneratorTest, ReadersNeverSeeAHalfWrittenTable) {
         generator.Update();
     }
     // Let the reader see the last table at least once.
-    while (blocks.load() < 2) {
-        std::this_thread::yield();
-    }
+    TwSpinUntil([&] { return blocks.load() >= 2; });
     done.store(true);
-    reader.join();
-    singleReader.join();
+    TwJoin(reader);
+    TwJoin(singleReader);
     EXPECT_EQ(mixedTables.load(), 0);
 }
 

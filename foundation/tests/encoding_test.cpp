@@ -2,6 +2,7 @@
 #include "foundation/encoding/encoding.h"
 
 #include "foundation/core/exception.h"
+#include "testing/bounded_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,7 @@ TEST(TwEncodingTest, ConcurrentFirstUseBuildsOneIndex) {
         });
     }
     for (std::thread& thread : threads) {
-        thread.join();
+        TwJoin(thread);
     }
     for (int index = 0; index < ThreadCount; ++index) {
         EXPECT_EQ(found[index], &TwEncoding::GetTableCodec(0));

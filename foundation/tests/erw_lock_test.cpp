@@ -2,6 +2,7 @@
 #include "foundation/sync/erw_lock.h"
 
 #include "foundation/core/exception.h"
+#include "testing/bounded_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -33,11 +34,11 @@ bool WaitUntil(Condition condition) {
 // Tries the lock once from a thread that holds nothing of it.
 int TryFromOtherThread(TwERWLock& lock, int mode) {
     int result = -1;
-    std::thread([&] {
+    TwJoin(std::thread([&] {
         result = lock.Acquire(mode, 0);
         if (result == 0)
             lock.Release(mode);
-    }).join();
+    }));
     return result;
 }
 
@@ -108,8 +109,8 @@ TEST(TwERWLockTest, ReaderReentersWhileWriterWaitsAndNewReaderQueuesBehindWriter
 
     lock.Release(Shared);
     lock.Release(Shared);
-    writer.join();
-    reader.join();
+    TwJoin(writer);
+    TwJoin(reader);
     EXPECT_EQ(journal.Text(), "writer;reader;");
     EXPECT_EQ(lock.GetSharedCount(), 0);
     EXPECT_EQ(lock.GetWaitingWriters(), 0);
@@ -138,8 +139,8 @@ TEST(TwERWLockTest, ReaderUpgradesOnceOtherReadersLeave) {
     EXPECT_FALSE(upgraded);
 
     otherMayLeave = true;
-    otherReader.join();
-    upgrader.join();
+    TwJoin(otherReader);
+    TwJoin(upgrader);
     EXPECT_TRUE(upgraded);
     EXPECT_EQ(lock.GetSharedHeldByWaitingWriters(), 0);
     EXPECT_EQ(lock.GetSharedCount(), 0);
@@ -162,8 +163,8 @@ TEST(TwERWLockTest, TwoUpgradingReadersTakeTurns) {
     };
     std::thread first(upgrade);
     std::thread second(upgrade);
-    first.join();
-    second.join();
+    TwJoin(first);
+    TwJoin(second);
     EXPECT_EQ(upgrades, 2);
     EXPECT_EQ(lock.GetWaitingWriters(), 0);
     EXPECT_EQ(lock.GetSharedCount(), 0);
@@ -200,7 +201,7 @@ TEST(TwERWLockTest, ZeroTimeOutOnBusyLockFailsAndChangesNothing) {
     EXPECT_EQ(lock.GetSharedCount(), 2);
     lock.Release(Shared);
     release = true;
-    holder.join();
+    TwJoin(holder);
     EXPECT_EQ(lock.GetSharedCount(), 0);
 }
 
@@ -217,7 +218,7 @@ TEST(TwERWLockTest, ReleaseOfModeNotHeldIsIgnored) {
     EXPECT_EQ(lock.GetExclusiveCount(), 1);
     EXPECT_EQ(lock.GetSharedCount(), 0);
     release = true;
-    holder.join();
+    TwJoin(holder);
     EXPECT_EQ(lock.GetExclusiveCount(), 0);
 }
 
@@ -295,7 +296,7 @@ TEST(TwERWLockTest, ReadersAndWritersNeverOverlap) {
         });
     }
     for (std::thread& thread : threads)
-        thread.join();
+        TwJoin(thread);
     EXPECT_EQ(faults, 0);
     EXPECT_EQ(sharedValue, long{threadCount} * rounds / 3);
     EXPECT_EQ(lock.GetSharedCount(), 0);

@@ -1,5 +1,6 @@
 // Tests of event targets: connection bookkeeping and disconnection when either side dies.
 #include "foundation/event/event.h"
+#include "testing/bounded_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -141,7 +142,7 @@ TEST(TwEventTargetTest, DestructionWaitsForAHandlerRunningOnAnotherThread) {
     }
     if (!state.entered.load()) {
         state.release = true;
-        worker.join();
+        TwJoin(worker);
         FAIL() << "the handler did not start";
     }
     // Bounded: the handler is released 10 ms after the main thread began destroying it.
@@ -150,8 +151,8 @@ TEST(TwEventTargetTest, DestructionWaitsForAHandlerRunningOnAnotherThread) {
         state.release = true;
     });
     listener.reset(); // must wait inside DisconnectEvents until the handler has returned
-    worker.join();
-    releaser.join();
+    TwJoin(worker);
+    TwJoin(releaser);
     EXPECT_TRUE(state.finishedWhileAlive.load());
     EXPECT_EQ(event.GetHandlerCount(), 0);
 }

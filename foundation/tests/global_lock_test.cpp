@@ -1,5 +1,6 @@
 // Tests of the global framework lock and its replacement by a host's lock.
 #include "foundation/sync/lock.h"
+#include "testing/bounded_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -36,15 +37,15 @@ TEST(TwGlobalLockTest, DefaultLockIsReentrantAndExcludesOthers) {
     EXPECT_EQ(&lock, &GetGlobalLock());
     AcquireGlobalLock();
     int otherResult = -1;
-    std::thread([&] { otherResult = GetGlobalLock().Lock(0); }).join();
+    TwJoin(std::thread([&] { otherResult = GetGlobalLock().Lock(0); }));
     EXPECT_EQ(otherResult, 1);
     ReleaseGlobalLock();
     ReleaseGlobalLock();
-    std::thread([&] {
+    TwJoin(std::thread([&] {
         otherResult = GetGlobalLock().Lock(0);
         if (otherResult == 0)
             ReleaseGlobalLock();
-    }).join();
+    }));
     EXPECT_EQ(otherResult, 0);
 }
 
@@ -73,11 +74,11 @@ TEST(TwGlobalLockTest, ScopedHoldReleasesTheLockItTook) {
     EXPECT_EQ(host.unlocks, 0);
     SetGlobalLock(nullptr);
     int otherResult = -1;
-    std::thread([&] {
+    TwJoin(std::thread([&] {
         otherResult = GetGlobalLock().Lock(0);
         if (otherResult == 0)
             ReleaseGlobalLock();
-    }).join();
+    }));
     EXPECT_EQ(otherResult, 0) << "the default lock was released";
 }
 
@@ -95,6 +96,6 @@ TEST(TwGlobalLockTest, SerialisesSeveralThreads) {
         });
     }
     for (std::thread& thread : threads)
-        thread.join();
+        TwJoin(thread);
     EXPECT_EQ(counter, long{threadCount} * rounds);
 }

@@ -2,6 +2,7 @@
 #include "foundation/sync/lock.h"
 
 #include "foundation/core/exception.h"
+#include "testing/bounded_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ template <typename Function>
 auto OnOtherThread(Function function) {
     decltype(function()) result{};
     std::thread other([&] { result = function(); });
-    other.join();
+    TwJoin(other);
     return result;
 }
 
@@ -55,13 +56,13 @@ TEST(TwLockTest, PositiveTimeOutWaitsUntilFree) {
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     lock.Unlock();
-    other.join();
+    TwJoin(other);
 }
 
 TEST(TwLockTest, UnlockByOtherThreadIsIgnored) {
     TwLock lock;
     lock.Lock(-1);
-    std::thread([&] { lock.Unlock(); }).join();
+    TwJoin(std::thread([&] { lock.Unlock(); }));
     EXPECT_EQ(OnOtherThread([&] { return lock.Lock(0); }), 1);
     lock.Unlock();
 }
@@ -82,7 +83,7 @@ TEST(TwLockTest, SerialisesSeveralThreads) {
         });
     }
     for (std::thread& thread : threads)
-        thread.join();
+        TwJoin(thread);
     EXPECT_EQ(counter, long{threadCount} * rounds);
 }
 
@@ -107,13 +108,13 @@ TEST(TwLockerTest, TimedOutTryLockThrows) {
     TwLock lock;
     lock.Lock(-1);
     bool threw = false;
-    std::thread([&] {
+    TwJoin(std::thread([&] {
         try {
             TwLocker hold(lock, 0);
         } catch (const TwException&) {
             threw = true;
         }
-    }).join();
+    }));
     lock.Unlock();
     EXPECT_TRUE(threw);
 }

@@ -1,5 +1,6 @@
 // Tests of the re-entrant mutex with time-outs.
 #include "foundation/sync/lock.h"
+#include "testing/bounded_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,11 @@ using Clock = std::chrono::steady_clock;
 
 int LockOnOtherThread(TwMutex& mutex, int timeoutMs) {
     int result = -1;
-    std::thread([&] {
+    TwJoin(std::thread([&] {
         result = mutex.Lock(timeoutMs);
         if (result == 0)
             mutex.Unlock();
-    }).join();
+    }));
     return result;
 }
 
@@ -60,14 +61,14 @@ TEST(TwMutexTest, WaiterGetsItWhenReleased) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(result, -1);
     mutex.Unlock();
-    waiter.join();
+    TwJoin(waiter);
     EXPECT_EQ(result, 0);
 }
 
 TEST(TwMutexTest, UnlockByNonOwnerIsIgnored) {
     TwMutex mutex;
     mutex.Lock(-1);
-    std::thread([&] { mutex.Unlock(); }).join();
+    TwJoin(std::thread([&] { mutex.Unlock(); }));
     EXPECT_EQ(LockOnOtherThread(mutex, 0), 1);
     mutex.Unlock();
 }
@@ -87,6 +88,6 @@ TEST(TwMutexTest, SerialisesSeveralThreads) {
         });
     }
     for (std::thread& thread : threads)
-        thread.join();
+        TwJoin(thread);
     EXPECT_EQ(counter, long{threadCount} * rounds);
 }

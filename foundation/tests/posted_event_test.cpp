@@ -1,5 +1,6 @@
 // Tests of posting events to the GUI thread through the event processor.
 #include "foundation/event/event.h"
+#include "testing/bounded_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ public:
             stopping = true;
         }
         woken.notify_one();
-        thread.join();
+        TwJoin(thread);
     }
 
     void RequestWakeUp() override {
@@ -137,7 +138,7 @@ TEST(TwPostedEventTest, ThreePostsFromAWorkerRunOnTheGuiThreadInOrder) {
             EXPECT_TRUE(click.Post(&gui, Click(index)));
         }
     });
-    worker.join();
+    TwJoin(worker);
     ASSERT_TRUE(gui.WaitUntilIdle());
     const std::vector<Receiver::Call> calls = receiver.Calls();
     ASSERT_EQ(calls.size(), 3u);
@@ -395,12 +396,10 @@ TEST(TwPostedEventTest, TryPostNeitherWaitsNorGrowsTheLists) {
             std::this_thread::yield();
         }
     });
-    while (!holding.load()) {
-        std::this_thread::yield();
-    }
+    TwSpinUntil([&] { return holding.load(); });
     EXPECT_FALSE(click.TryPost(&processor, Click(5)));
     done = true;
-    holder.join();
+    TwJoin(holder);
     processor.ExecutePendingEvents();
     ASSERT_EQ(receiver.Calls().size(), 3u);
     EXPECT_EQ(receiver.Calls()[2].word1, 4);
@@ -422,7 +421,7 @@ TEST(TwPostedEventTest, ManyWorkersKeepTheirOwnPostingOrder) {
         });
     }
     for (std::thread& worker : workers) {
-        worker.join();
+        TwJoin(worker);
     }
     ASSERT_TRUE(gui.WaitUntilIdle());
     std::vector<std::intptr_t> next(Workers, 0);
@@ -471,8 +470,8 @@ TEST(TwPostedEventTest, EventDestroyedOnAWorkerWaitsForItsDispatchOnTheGuiThread
         click.reset(); // waits for the GUI thread to leave the dispatch
         finishedBeforeDestruction = receiver.finished.load();
     });
-    worker.join();
-    releaser.join();
+    TwJoin(worker);
+    TwJoin(releaser);
     EXPECT_TRUE(finishedBeforeDestruction.load());
     ASSERT_TRUE(gui.WaitUntilIdle());
     EXPECT_EQ(receiver.GetConnectionCount(), 0);

@@ -1,5 +1,6 @@
 // Tests of the counting semaphore.
 #include "foundation/sync/lock.h"
+#include "testing/bounded_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ TEST(TwSemaphoreTest, EachReleaseWakesOneWaiter) {
     for (int i = 0; i < waiterCount; ++i)
         semaphore.Unlock(); // from a thread that never waited: not an ownership lock
     for (std::thread& waiter : waiters)
-        waiter.join();
+        TwJoin(waiter);
     EXPECT_EQ(woken, waiterCount);
     EXPECT_EQ(semaphore.Lock(0), 1);
 }

@@ -4,6 +4,7 @@
 #include "foundation/cpu/cpu_features.h"
 #include "foundation/encoding/encoding.h"
 #include "foundation/thread/process_detaching.h"
+#include "testing/bounded_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,7 @@ TEST_F(TwStartupGlobalsTest, StartDetectsFeaturesAndReadiesTheCodecs) {
 
 // The process-detaching flag never goes back, so unloading runs in a child process.
 void UnloadWithModule() {
+    TwWaitBound stopping("stopping the globals");
     static int calls = 0;
     TwStopFoundationGlobals([] {
         ++calls;
@@ -78,6 +80,7 @@ void UnloadWithModule() {
 }
 
 void UnloadWithThrowingModule() {
+    TwWaitBound stopping("stopping the globals");
     try {
         TwStopFoundationGlobals([] { throw 7; });
     } catch (int) {
@@ -87,6 +90,7 @@ void UnloadWithThrowingModule() {
 }
 
 void UnloadWithoutModule() {
+    TwWaitBound stopping("stopping the globals");
     TwStopFoundationGlobals(nullptr);
     std::_Exit(IsProcessDetaching() ? 0 : 2);
 }

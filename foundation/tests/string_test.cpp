@@ -2,6 +2,7 @@
 #include "foundation/string/string.h"
 
 #include "foundation/text/string_list.h"
+#include "testing/bounded_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -445,7 +446,7 @@ TEST(TwStringTest, SharedBuffersAcrossThreads) {
         });
     }
     for (std::thread& worker : workers) {
-        worker.join();
+        TwJoin(worker);
     }
     EXPECT_EQ(shared.GetReferenceCount(), 1);
 }

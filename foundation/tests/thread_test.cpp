@@ -3,6 +3,7 @@
 
 #include "foundation/core/report.h"
 #include "foundation/thread/process_detaching.h"
+#include "testing/bounded_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -142,7 +143,10 @@ TEST(TwThreadTest, WaitTimesOutWhileBodyRuns) {
     EXPECT_FALSE(thread.Wait(20));
     EXPECT_TRUE(thread.HasSystemThread());
     thread.RequestStop();
-    EXPECT_TRUE(thread.Wait(-1));
+    {
+        TwWaitBound stopping("a wait without limit for a stopped thread");
+        EXPECT_TRUE(thread.Wait(-1));
+    }
     EXPECT_EQ(thread.bodyRuns, 1);
     EXPECT_EQ(thread.threadEnds, 1);
 }
@@ -301,6 +305,7 @@ protected:
 
 // Runs in a child process: the detaching flag never goes back to false.
 void StopWhileDetaching() {
+    TwWaitBound child("the detaching child's waits");
     SetProcessDetaching();
 
     TestThread polite(TestThread::Body::LoopUntilStopped);

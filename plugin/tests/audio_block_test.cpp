@@ -1,5 +1,5 @@
 // Tests of the audio block: accessors by bus, channel and slot, missing channels and buses,
-// empty blocks and sub-blocks over the same pointer arrays.
+// empty blocks, sub-blocks over the same pointer arrays and the song position they carry.
 #include "plugin/audio_block.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +59,23 @@ TEST(TwAudioBlockTest, SubBlocksShareTheArraysAndStayInside) {
     EXPECT_EQ(inner.GetFrames(), 5);
     EXPECT_EQ(block.GetSubBlock(20, 4).GetFrames(), 0);
     EXPECT_EQ(block.GetSubBlock(-3, 4).GetOffset(), 0);
+}
+
+TEST(TwAudioBlockTest, SongPositionFollowsSubBlocksAndOtherArrays) {
+    TwoBuses buffers;
+    EXPECT_EQ(buffers.Block().GetSongPosition(), 0.0);
+    const TwAudioBlock timed = buffers.Block().WithSongPosition(8.0, 0.25);
+    EXPECT_EQ(timed.GetQuarterNotesPerFrame(), 0.25);
+    // A sub-block is at its own first frame, also when cut from a sub-block or held inside.
+    EXPECT_EQ(timed.GetSubBlock(4, 4).GetSongPosition(), 9.0);
+    EXPECT_EQ(timed.GetSubBlock(4, 8).GetSubBlock(2, 2).GetSongPosition(), 9.5);
+    EXPECT_EQ(timed.GetSubBlock(-3, 4).GetSongPosition(), 8.0);
+    EXPECT_EQ(timed.GetSubBlock(40, 4).GetSongPosition(), 12.0);
+    // Other arrays over the same frames keep the position.
+    const TwAudioBlock routed =
+        timed.GetSubBlock(4, 4).WithArrays(buffers.inputs.data(), buffers.outputs.data(), 4);
+    EXPECT_EQ(routed.GetSongPosition(), 9.0);
+    EXPECT_EQ(routed.GetOffset(), 0);
 }
 
 TEST(TwAudioBlockTest, EmptyAndDegenerateBlocks) {

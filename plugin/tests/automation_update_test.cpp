@@ -6,6 +6,7 @@
 #include "plugin/editor_hosting.h"
 #include "testing/allocation_counter.h"
 
+#include "testing/bounded_wait.h"
 #include "testing/open_audio_plugin.h"
 
 #include <gtest/gtest.h>
@@ -127,7 +128,7 @@ TEST_F(TwAutomationUpdateTest, BurstBetweenTwoPassesUpdatesEachControlOnce) {
         });
     }
     for (std::thread& writer : writers) {
-        writer.join();
+        TwJoin(writer);
     }
     ASSERT_TRUE(WaitForQueuedCall(windows));
     EXPECT_GT(windows.wakeUps.load(), 0);
@@ -176,7 +177,7 @@ TEST_F(TwAutomationUpdateTest, ControlsAreSetWithoutTheProcessingLockHeld) {
             }
             plugin.SetParameter(0, 0.9, 0);
         });
-        other.join();
+        TwJoin(other);
     };
     plugin.SetParameter(0, 0.1, 0);
     ASSERT_TRUE(WaitForQueuedCall(windows));

@@ -70,7 +70,7 @@ TEST(TwHostAdapterTest, SampleRateSetsHostAndProcessingRates) {
     plugin.SetSampleRate(48000);
     EXPECT_EQ(plugin.hostSampleRate, 48000);
     EXPECT_EQ(plugin.processingSampleRate, 96000);
-    EXPECT_EQ(plugin.sampleRate, 48000); // MIDI event times count host samples
+    EXPECT_EQ(plugin.GetEventSampleRate(), 48000); // MIDI event times count host samples
     EXPECT_EQ(plugin.initProcessingCalls, calls);
     plugin.SetSampleRate(0);
     EXPECT_EQ(plugin.hostSampleRate, 48000);

@@ -5,6 +5,7 @@
 
 #include "foundation/core/memory.h"
 #include "plugin/module.h"
+#include "testing/bounded_wait.h"
 #include "testing/resource_file.h"
 #include "testing/string_text.h"
 #include "testing/temporary_folder.h"
@@ -166,6 +167,7 @@ TEST(TwLibraryEntryTest, UnloadingTheProcessDeletesTheModuleAndShowsNothing) {
     // process-unique symbols is never unloaded earlier); a child process shows it.
     EXPECT_EXIT(
         {
+            TwWaitBound child("loading and unloading the library");
             TwWindowsModule host;
             std::unique_ptr<TwDynamicLibrary> library =
                 host.LoadFrameworkLibrary(copy.libraryPath.c_str());

@@ -152,7 +152,7 @@ class TwMIDIProcessorDecodeTest : public ::testing::TestWithParam<DecodeCase> {}
 TEST_P(TwMIDIProcessorDecodeTest, DecodesOneMessage) {
     const DecodeCase& testCase = GetParam();
     Recorder processor;
-    processor.position = 3.5;
+    processor.SetSongPosition(3.5);
     const std::uint8_t bytes[4] = {testCase.bytes[0], testCase.bytes[1], testCase.bytes[2], 0};
     EXPECT_EQ(processor.ProcessMIDIEvent(0, bytes), testCase.handled);
     ASSERT_EQ(processor.Count(), static_cast<int>(testCase.calls.size()));
@@ -215,9 +215,9 @@ TEST(TwMIDIProcessorTest, OffsetIsReducedByOneSampleAndGivesTheTimeInBeats) {
     for (const OffsetCase& testCase : cases) {
         SCOPED_TRACE(testCase.offset);
         Recorder processor;
-        processor.tempo = 120.0;
-        processor.sampleRate = 48000;
-        processor.position = 8.0;
+        processor.SetTempo(120.0);
+        processor.SetEventSampleRate(48000);
+        processor.SetSongPosition(8.0);
         ASSERT_TRUE(Send(processor, 0x90, 60, 100, testCase.offset));
         ASSERT_EQ(processor.Count(), 1);
         EXPECT_EQ(processor[0].offset, testCase.handledAt);
@@ -228,8 +228,8 @@ TEST(TwMIDIProcessorTest, OffsetIsReducedByOneSampleAndGivesTheTimeInBeats) {
 
 TEST(TwMIDIProcessorTest, ZeroSampleRateGivesTheBlockPosition) {
     Recorder processor;
-    processor.sampleRate = 0;
-    processor.position = 2.0;
+    processor.SetEventSampleRate(0);
+    processor.SetSongPosition(2.0);
     ASSERT_TRUE(Send(processor, 0xD0, 10, 0, 100));
     ASSERT_EQ(processor.Count(), 1);
     EXPECT_DOUBLE_EQ(processor[0].time, 2.0);
@@ -237,18 +237,18 @@ TEST(TwMIDIProcessorTest, ZeroSampleRateGivesTheBlockPosition) {
 
 TEST(TwMIDIProcessorTest, KeepsTheLastVolumePanAndBend) {
     TwMIDIProcessor processor;
-    EXPECT_DOUBLE_EQ(processor.volume, 0.5);
-    EXPECT_DOUBLE_EQ(processor.pan, 0.0);
-    EXPECT_DOUBLE_EQ(processor.pitchBend, 0.0);
-    EXPECT_DOUBLE_EQ(processor.tempo, 120.0);
-    EXPECT_EQ(processor.sampleRate, 44100);
-    EXPECT_DOUBLE_EQ(processor.loopStart, -1.0);
+    EXPECT_DOUBLE_EQ(processor.GetVolume(), 0.5);
+    EXPECT_DOUBLE_EQ(processor.GetPan(), 0.0);
+    EXPECT_DOUBLE_EQ(processor.GetPitchBend(), 0.0);
+    EXPECT_DOUBLE_EQ(processor.GetTempo(), 120.0);
+    EXPECT_EQ(processor.GetEventSampleRate(), 44100);
+    EXPECT_DOUBLE_EQ(processor.GetLoopStart(), -1.0);
     Send(processor, 0xB3, 7, 0);
     Send(processor, 0xB3, 10, 127);
     Send(processor, 0xE3, 0, 0);
-    EXPECT_DOUBLE_EQ(processor.volume, 0.0);
-    EXPECT_DOUBLE_EQ(processor.pan, 1.0);
-    EXPECT_DOUBLE_EQ(processor.pitchBend, -1.0);
+    EXPECT_DOUBLE_EQ(processor.GetVolume(), 0.0);
+    EXPECT_DOUBLE_EQ(processor.GetPan(), 1.0);
+    EXPECT_DOUBLE_EQ(processor.GetPitchBend(), -1.0);
 }
 
 // --- notes, pedal, all notes off ---
@@ -256,21 +256,21 @@ TEST(TwMIDIProcessorTest, KeepsTheLastVolumePanAndBend) {
 TEST(TwMIDIProcessorTest, PedalHoldsANoteUntilItGoesUp) {
     Recorder processor;
     EXPECT_TRUE(Send(processor, 0xB0, 64, 127));
-    EXPECT_TRUE(processor.sustain);
+    EXPECT_TRUE(processor.IsSustainDown());
     Send(processor, 0x90, 60, 100);
     Send(processor, 0x80, 60, 50);
     EXPECT_EQ(processor.Of(Kind::Note).size(), 1u);
-    EXPECT_EQ(processor.heldNotes[0][60], 1);
-    EXPECT_EQ(processor.sustainedNotes[0][60], 1);
+    EXPECT_EQ(processor.GetNoteHoldCount(0, 60), 1);
+    EXPECT_EQ(processor.GetPostponedNoteOffCount(0, 60), 1);
 
     processor.Clear();
     EXPECT_TRUE(Send(processor, 0xB0, 64, 0));
-    EXPECT_FALSE(processor.sustain);
+    EXPECT_FALSE(processor.IsSustainDown());
     const std::vector<Call> notes = processor.Of(Kind::Note);
     ASSERT_EQ(notes.size(), 1u);
     ExpectCall(notes[0], NoteCall(0, 60, 0.0, false));
-    EXPECT_EQ(processor.heldNotes[0][60], 0);
-    EXPECT_EQ(processor.sustainedNotes[0][60], 0);
+    EXPECT_EQ(processor.GetNoteHoldCount(0, 60), 0);
+    EXPECT_EQ(processor.GetPostponedNoteOffCount(0, 60), 0);
 }
 
 TEST(TwMIDIProcessorTest, PedalUpReleasesNotesOfEveryChannel) {
@@ -284,7 +284,7 @@ TEST(TwMIDIProcessorTest, PedalUpReleasesNotesOfEveryChannel) {
     const std::vector<Call> notes = processor.Of(Kind::Note);
     ASSERT_EQ(notes.size(), 1u);
     ExpectCall(notes[0], NoteCall(2, 48, 0.0, false));
-    EXPECT_EQ(processor.heldNotes[2][48], 0);
+    EXPECT_EQ(processor.GetNoteHoldCount(2, 48), 0);
 }
 
 TEST(TwMIDIProcessorTest, RetriggeredKeyUnderThePedalEndsEachTime) {
@@ -297,7 +297,7 @@ TEST(TwMIDIProcessorTest, RetriggeredKeyUnderThePedalEndsEachTime) {
     processor.Clear();
     Send(processor, 0xB0, 64, 0);
     EXPECT_EQ(processor.Of(Kind::Note).size(), 2u);
-    EXPECT_EQ(processor.heldNotes[0][60], 0);
+    EXPECT_EQ(processor.GetNoteHoldCount(0, 60), 0);
 }
 
 TEST(TwMIDIProcessorTest, StrayNoteOffNeverCutsALaterNote) {
@@ -305,7 +305,7 @@ TEST(TwMIDIProcessorTest, StrayNoteOffNeverCutsALaterNote) {
     // Without the pedal: the stray note-off passes but leaves no negative count behind, so all
     // notes off still ends the next note.
     Send(processor, 0x80, 60, 0);
-    EXPECT_EQ(processor.heldNotes[0][60], 0);
+    EXPECT_EQ(processor.GetNoteHoldCount(0, 60), 0);
     Send(processor, 0x90, 60, 100);
     processor.Clear();
     processor.ProcessAllNotesOff(0, 0.0);
@@ -319,7 +319,7 @@ TEST(TwMIDIProcessorTest, StrayNoteOffNeverCutsALaterNote) {
     processor.Clear();
     Send(processor, 0xB0, 64, 0);
     EXPECT_TRUE(processor.Of(Kind::Note).empty());
-    EXPECT_EQ(processor.heldNotes[0][62], 1);
+    EXPECT_EQ(processor.GetNoteHoldCount(0, 62), 1);
 }
 
 TEST(TwMIDIProcessorTest, AllNotesOffEndsEveryHeldCount) {
@@ -336,8 +336,8 @@ TEST(TwMIDIProcessorTest, AllNotesOffEndsEveryHeldCount) {
     ExpectCall(notes[0], NoteCall(0, 60, 0.0, false));
     ExpectCall(notes[1], NoteCall(0, 60, 0.0, false));
     ExpectCall(notes[2], NoteCall(15, 10, 0.0, false));
-    EXPECT_EQ(processor.heldNotes[0][60], 0);
-    EXPECT_EQ(processor.sustainedNotes[15][10], 0);
+    EXPECT_EQ(processor.GetNoteHoldCount(0, 60), 0);
+    EXPECT_EQ(processor.GetPostponedNoteOffCount(15, 10), 0);
     // Nothing is left for the pedal to release.
     processor.Clear();
     Send(processor, 0xB0, 64, 0);
@@ -381,7 +381,7 @@ TEST(TwMIDIProcessorTest, ChildrenReceiveTheChannelsOfTheirMask) {
     Recorder parent;
     Recorder onlyChannelThree;
     Recorder everyChannel;
-    onlyChannelThree.channelMask = 1u << 3;
+    onlyChannelThree.SetChannelMask(1u << 3);
     ASSERT_TRUE(parent.AddChild(&onlyChannelThree));
     ASSERT_TRUE(parent.AddChild(&everyChannel));
 
@@ -406,7 +406,7 @@ class VolumeWitness : public TwMIDIProcessor {
 public:
     explicit VolumeWitness(const TwMIDIProcessor& parent) : parent(parent) {}
     void ProcessVolume(int offset, double time, int channel, double value) override {
-        parentVolumes.push_back(parent.volume);
+        parentVolumes.push_back(parent.GetVolume());
         TwMIDIProcessor::ProcessVolume(offset, time, channel, value);
     }
     std::vector<double> parentVolumes;
@@ -422,7 +422,7 @@ TEST(TwMIDIProcessorTest, VolumeIsStoredBeforeTheChildrenAreTold) {
     parent.ProcessVolume(0, 0.0, 0, 0.25);
     ASSERT_EQ(child.parentVolumes.size(), 1u);
     EXPECT_DOUBLE_EQ(child.parentVolumes[0], 0.25);
-    EXPECT_DOUBLE_EQ(child.volume, 0.25);
+    EXPECT_DOUBLE_EQ(child.GetVolume(), 0.25);
 }
 
 TEST(TwMIDIProcessorTest, ProgramChangeReachesChildrenAndWaitsForPickUp) {

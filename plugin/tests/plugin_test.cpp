@@ -5,6 +5,7 @@
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
 #include "plugin/parameter_description.h"
+#include "testing/bounded_wait.h"
 #include "xml/xml_item.h"
 
 #include <gtest/gtest.h>
@@ -263,7 +264,7 @@ TEST_F(TwPluginTest, DeleteWaitsForThePluginLock) {
     EXPECT_FALSE(sent.load());
     EXPECT_EQ(liveEffects, 1);
     effect->GetLock().Unlock();
-    deleter.join();
+    TwJoin(deleter);
     EXPECT_TRUE(sent.load());
     EXPECT_EQ(liveEffects, 0);
     effect = nullptr;

@@ -5,6 +5,7 @@
 #include "dsp/resampler.h"
 #include "foundation/core/report.h"
 #include "foundation/cpu/cpu_features.h"
+#include "testing/bounded_wait.h"
 #include "testing/stereo_buffers.h"
 #include "testing/string_text.h"
 
@@ -116,8 +117,8 @@ TEST(TwProcessingTest, SubBlockLimitAloneSplitsAndHostTimeAdvancesPerSubBlock) {
     Prepare(plugin);
     plugin.subBlockLimit = 100;
     plugin.wantsHostTime = true;
-    plugin.tempo = 120.0;
-    plugin.position = 8.0;
+    plugin.SetTempo(120.0);
+    plugin.SetSongPosition(8.0);
     TwStereoBuffers buffers(300);
     plugin.ProcessAudio(TwAudioBlock(buffers.inputs, buffers.outputs, 300, plugin.GetBlockLayout()),
                         true);
@@ -127,7 +128,7 @@ TEST(TwProcessingTest, SubBlockLimitAloneSplitsAndHostTimeAdvancesPerSubBlock) {
         EXPECT_EQ(plugin.records[i].frames, 100);
         EXPECT_NEAR(plugin.records[i].position, 8.0 + 100 * i * beatsPerSample, 1e-12);
     }
-    EXPECT_DOUBLE_EQ(plugin.position, 8.0);
+    EXPECT_DOUBLE_EQ(plugin.GetSongPosition(), 8.0);
 }
 
 // ---- bypass ----
@@ -633,7 +634,7 @@ TEST(TwProcessingTest, ExceptionsInsideTheBlockAreCaughtAndReleaseTheLock) {
         EXPECT_EQ(plugin.ProcessingLock().Lock(0), 0);
         plugin.ProcessingLock().Unlock();
     });
-    other.join();
+    TwJoin(other);
 }
 
 TEST(TwProcessingTest, ChangesFromAnotherThreadWhileBlocksRun) {
@@ -666,7 +667,7 @@ TEST(TwProcessingTest, ChangesFromAnotherThreadWhileBlocksRun) {
         }
     }
     done = true;
-    gui.join();
+    TwJoin(gui);
 }
 
 // ---- preparation ----

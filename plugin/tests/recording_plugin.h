@@ -60,7 +60,7 @@ public:
 struct TwRecordedSubBlock {
     int frames = 0;
     double gain = 0.0;     // the gain parameter's effective value during the call
-    double position = 0.0; // the plug-in's position during the call
+    double position = 0.0; // the song position the sub-block carried
 };
 
 // A stereo plug-in whose Process multiplies the handed channels by processGain and by the
@@ -97,7 +97,7 @@ public:
         const int frames = block.GetFrames();
         const double g = gain != nullptr ? gain->Effective(0) : 1.0;
         if (recordCount < MaxRecords) {
-            records[recordCount++] = {frames, g, position};
+            records[recordCount++] = {frames, g, block.GetSongPosition()};
         }
         ++processCalls;
         const int channels = GetOutputChannelsProcessed();

@@ -7,6 +7,7 @@
 #include "plugin/plugin.h"
 #include "plugin/tests/recording_plugin.h"
 #include "testing/allocation_counter.h"
+#include "testing/bounded_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -303,7 +304,7 @@ TEST(TwSpecialParameterTest, OtherThreadsRebuildAtOnce) {
     OwnedSpecialsFixture f;
     f.ProcessBlock();
     std::thread editing([&] { f.generatorParameter->SetValue(0, 11.0 / 15.0, false); });
-    editing.join();
+    TwJoin(editing);
     EXPECT_FALSE(f.generatorParameter->IsRebuildPending());
     TwSignalGenerator expected;
     expected.shapePosition = 11.0;
@@ -328,11 +329,14 @@ TEST(TwSpecialParameterTest, AudioThreadAndDeferredWorkMeet) {
         }
         done.store(true);
     });
-    while (!done.load()) {
+    TwSpinUntil([&] {
+        if (done.load()) {
+            return true;
+        }
         f.plugin.RunDeferredWork();
-        std::this_thread::yield();
-    }
-    audio.join();
+        return false;
+    });
+    TwJoin(audio);
     f.plugin.RunDeferredWork();
     EXPECT_FALSE(f.generatorParameter->IsRebuildPending());
     EXPECT_DOUBLE_EQ(f.generatorParameter->GetValue(0), ((Blocks - 1) % 16) / 15.0);

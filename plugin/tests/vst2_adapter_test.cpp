@@ -8,6 +8,7 @@
 #include "foundation/core/report.h"
 #include "plugin/library_entry.h"
 #include "streams/memory_stream.h"
+#include "testing/bounded_wait.h"
 #include "windows/module.h"
 
 #include <gtest/gtest.h>
@@ -248,7 +249,7 @@ TEST(TwVst2AdapterTest, ModuleSurvivesTheLastInstanceClosingDuringAnEntry) {
         return new TwVst2TestPlugin();
     };
     AEffect* effect = TwCreateVst2Plugin(&TwFakeVst2Host::Callback, entry);
-    closer.join();
+    TwJoin(closer);
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(TwGetModule(), module);
     EXPECT_EQ(TwGetHostInstanceCount(TwHostInterface::Vst2), 1);
@@ -582,13 +583,13 @@ TEST(TwVst2AdapterTest, BlocksReadTheHostTimeOnce) {
     ASSERT_EQ(host.Count(audioMasterGetTime), 1);
     EXPECT_EQ(host.Last(audioMasterGetTime)->value, 0x3EC7);
     TwVst2TestPlugin& plugin = *instance.plugin;
-    EXPECT_DOUBLE_EQ(plugin.position, 3.5);
-    EXPECT_DOUBLE_EQ(plugin.tempo, 90.0);
-    EXPECT_EQ(plugin.timeSignatureNumerator, 7);
-    EXPECT_EQ(plugin.timeSignatureDenominator, 8);
-    EXPECT_DOUBLE_EQ(plugin.barStart, 1.5);
-    EXPECT_DOUBLE_EQ(plugin.loopStart, 2.0);
-    EXPECT_DOUBLE_EQ(plugin.loopEnd, 6.0);
+    EXPECT_DOUBLE_EQ(plugin.GetSongPosition(), 3.5);
+    EXPECT_DOUBLE_EQ(plugin.GetTempo(), 90.0);
+    EXPECT_EQ(plugin.GetTimeSignatureNumerator(), 7);
+    EXPECT_EQ(plugin.GetTimeSignatureDenominator(), 8);
+    EXPECT_DOUBLE_EQ(plugin.GetBarStart(), 1.5);
+    EXPECT_DOUBLE_EQ(plugin.GetLoopStart(), 2.0);
+    EXPECT_DOUBLE_EQ(plugin.GetLoopEnd(), 6.0);
     EXPECT_TRUE(plugin.transport.refreshTempo);
     EXPECT_TRUE(plugin.transport.refreshPosition);
     EXPECT_EQ(plugin.processCalls, 1);
@@ -609,7 +610,7 @@ TEST(TwVst2AdapterTest, BarStartSnapsToTheBeatOfTheTimeSignature) {
         host.time.timeSigDenominator = c.denominator;
         host.time.barStartPos = c.barStart;
         instance.adapter->PrepareProcessing();
-        EXPECT_DOUBLE_EQ(instance.plugin->barStart, c.expected)
+        EXPECT_DOUBLE_EQ(instance.plugin->GetBarStart(), c.expected)
             << c.numerator << "/" << c.denominator << " at " << c.barStart;
     }
 }
@@ -625,8 +626,8 @@ TEST(TwVst2AdapterTest, LoopsWithoutLengthAreNoLoop) {
         host.time.cycleStartPos = c.start;
         host.time.cycleEndPos = c.end;
         instance.adapter->PrepareProcessing();
-        EXPECT_DOUBLE_EQ(instance.plugin->loopStart, c.expectedStart);
-        EXPECT_DOUBLE_EQ(instance.plugin->loopEnd, c.expectedEnd);
+        EXPECT_DOUBLE_EQ(instance.plugin->GetLoopStart(), c.expectedStart);
+        EXPECT_DOUBLE_EQ(instance.plugin->GetLoopEnd(), c.expectedEnd);
     }
 }
 
@@ -663,11 +664,11 @@ TEST(TwVst2AdapterTest, TransportStartAfterAJumpPlaysFromTheNextBlock) {
 TEST(TwVst2AdapterTest, WithoutTimeInformationNothingChanges) {
     TwFakeVst2Host host;
     TwVst2TestInstance instance;
-    instance.plugin->position = 7.0;
+    instance.plugin->SetSongPosition(7.0);
     host.answersTime = false;
     instance.plugin->transport.refreshTempo = false;
     instance.adapter->PrepareProcessing();
-    EXPECT_DOUBLE_EQ(instance.plugin->position, 7.0);
+    EXPECT_DOUBLE_EQ(instance.plugin->GetSongPosition(), 7.0);
     EXPECT_FALSE(instance.plugin->transport.refreshTempo);
 
     // A plug-in that wants no host time is not asked for it but refreshes.
@@ -789,8 +790,8 @@ TEST(TwVst2AdapterTest, HostEventsGoToThePluginAtOnce) {
     EXPECT_EQ(instance.Dispatch(effProcessEvents, 0, 0, events.list), 1);
     ASSERT_EQ(host.Count(audioMasterGetTime), 1);
     EXPECT_EQ(host.Last(audioMasterGetTime)->value, 0x2E00);
-    EXPECT_DOUBLE_EQ(instance.plugin->position, 12.0);
-    EXPECT_DOUBLE_EQ(instance.plugin->tempo, 100.0);
+    EXPECT_DOUBLE_EQ(instance.plugin->GetSongPosition(), 12.0);
+    EXPECT_DOUBLE_EQ(instance.plugin->GetTempo(), 100.0);
     ASSERT_EQ(instance.plugin->midiCount, 2);
     EXPECT_EQ(instance.plugin->midi[0].offset, 3);
     EXPECT_EQ(instance.plugin->midi[0].bytes[0], 0x90);
@@ -873,15 +874,13 @@ TEST(TwVst2AdapterThreadTest, MIDIFromAnotherThreadWhileBlocksRun) {
             }
         }
     });
-    while (!started) {
-        std::this_thread::yield();
-    }
+    TwSpinUntil([&] { return started.load(); });
     const std::uint8_t controller[4] = {0xB0, 7, 100, 0};
     for (int block = 0; block < Blocks; ++block) {
         instance.plugin->GenerateMIDIEvent(0, controller);
         instance.ProcessReplacing(in.Data(), out.Data(), 64);
     }
-    sender.join();
+    TwJoin(sender);
     instance.ProcessReplacing(in.Data(), out.Data(), 64);
 
     EXPECT_EQ(instance.adapter->GetDroppedMIDIEventCount(), 0);

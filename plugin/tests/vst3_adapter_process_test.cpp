@@ -2,6 +2,7 @@
 // without buffers, and that a prepared block allocates nothing.
 #include "plugin/tests/vst3_adapter_fakes.h"
 
+#include "testing/bounded_wait.h"
 #include "testing/open_audio_plugin.h"
 
 #include <gtest/gtest.h>
@@ -124,8 +125,8 @@ TEST(TwVst3AdapterProcessTest, ParameterIdsRouteToTheirTargets) {
         holder.plugin->bypass.store(test.id == Adapter::BypassParameterId && !test.bypass);
         holder.adapter->ApplyParameterChange(test.id, test.value);
         EXPECT_EQ(holder.plugin->bypass.load(), test.bypass);
-        EXPECT_DOUBLE_EQ(holder.plugin->pitchBend, test.pitchBend);
-        EXPECT_DOUBLE_EQ(holder.plugin->volume, test.volume);
+        EXPECT_DOUBLE_EQ(holder.plugin->GetPitchBend(), test.pitchBend);
+        EXPECT_DOUBLE_EQ(holder.plugin->GetVolume(), test.volume);
     }
 }
 
@@ -237,7 +238,7 @@ TEST(TwVst3AdapterProcessTest, InputEventsCarryTheirTimeInBeats) {
     EXPECT_TRUE(on.on);
     EXPECT_FALSE(holder.plugin->notes[1].on);
     EXPECT_DOUBLE_EQ(holder.plugin->notes[1].velocity, 0.25);
-    EXPECT_DOUBLE_EQ(holder.plugin->volume, 1.0);
+    EXPECT_DOUBLE_EQ(holder.plugin->GetVolume(), 1.0);
 
     // Without host time the events carry time 0.
     holder.plugin->wantsHostTime = false;
@@ -275,7 +276,7 @@ TEST(TwVst3AdapterProcessTest, ProcessContextSetsTheTransport) {
     EXPECT_FALSE(plugin.transport.positionJumped);
     run(playing, 10.0); // a locate while playing
     EXPECT_TRUE(plugin.transport.positionJumped);
-    EXPECT_DOUBLE_EQ(plugin.position, 10.0);
+    EXPECT_DOUBLE_EQ(plugin.GetSongPosition(), 10.0);
     run(0, 10.0);
     EXPECT_FALSE(plugin.transport.playing);
     EXPECT_TRUE(plugin.transport.transportChanged);
@@ -289,15 +290,15 @@ TEST(TwVst3AdapterProcessTest, ProcessContextSetsTheTransport) {
     run(Vst::ProcessContext::kCycleActive | Vst::ProcessContext::kBarPositionValid |
             Vst::ProcessContext::kTimeSigValid | Vst::ProcessContext::kTempoValid,
         10.0);
-    EXPECT_DOUBLE_EQ(plugin.loopStart, 4.0);
-    EXPECT_DOUBLE_EQ(plugin.loopEnd, 8.0);
-    EXPECT_DOUBLE_EQ(plugin.barStart, 3.5); // eighths: round(2 x 3.3) / 2
-    EXPECT_EQ(plugin.timeSignatureNumerator, 6);
-    EXPECT_EQ(plugin.timeSignatureDenominator, 8);
-    EXPECT_DOUBLE_EQ(plugin.tempo, 90.0);
+    EXPECT_DOUBLE_EQ(plugin.GetLoopStart(), 4.0);
+    EXPECT_DOUBLE_EQ(plugin.GetLoopEnd(), 8.0);
+    EXPECT_DOUBLE_EQ(plugin.GetBarStart(), 3.5); // eighths: round(2 x 3.3) / 2
+    EXPECT_EQ(plugin.GetTimeSignatureNumerator(), 6);
+    EXPECT_EQ(plugin.GetTimeSignatureDenominator(), 8);
+    EXPECT_DOUBLE_EQ(plugin.GetTempo(), 90.0);
     run(0, 10.0); // cycle no longer active
-    EXPECT_DOUBLE_EQ(plugin.loopStart, -1.0);
-    EXPECT_DOUBLE_EQ(plugin.loopEnd, -1.0);
+    EXPECT_DOUBLE_EQ(plugin.GetLoopStart(), -1.0);
+    EXPECT_DOUBLE_EQ(plugin.GetLoopEnd(), -1.0);
 }
 
 struct OutputEventCase {
@@ -450,7 +451,7 @@ TEST(TwVst3AdapterThreadTest, EditorAutomationBesideRunningBlocks) {
         changes.Add(0, {(i % 10) / 10.0});
         EXPECT_EQ(holder.Processor()->process(block.data), Vst::kResultOk);
     }
-    gui.join();
+    TwJoin(gui);
     EXPECT_EQ(handler.edits.size(), 3u * Rounds);
     EXPECT_FALSE(holder.adapter->IsSendingAutomation());
     holder.Controller()->setComponentHandler(nullptr);

@@ -5,6 +5,7 @@
 #include "foundation/core/report.h"
 #include "plugin/host_instances.h"
 #include "plugin/vst3/vst3_plugin_factory.h"
+#include "testing/bounded_wait.h"
 #include "windows/module.h"
 
 #include <gtest/gtest.h>
@@ -212,7 +213,7 @@ TEST(TwVst3PluginFactoryThreadTest, FactoryRequestsBesideTheFinalRelease) {
     };
     std::thread other(cycle);
     cycle();
-    other.join();
+    TwJoin(other);
     EXPECT_EQ(TwGetExistingVst3PluginFactory(), nullptr);
 }
 
@@ -248,7 +249,7 @@ TEST(TwVst3PluginFactoryThreadTest, TheLastInstanceClosingDuringACreation) {
         return new TwVst3TestPlugin();
     };
     Vst::FUnknown* made = TwCreateVst3Plugin(&entry);
-    closer.join();
+    TwJoin(closer);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(TwGetModule(), module);
     made->release();

@@ -81,10 +81,10 @@ void TwAudioPluginVST3Adapter::ApplyParameterChange(Vst::ParamID id,
                 plugin->SetParameterIfChanged(static_cast<int>(id), value, 0);
             }
         } else if (id == PitchBendParameterId) {
-            plugin->ProcessPitchBend(0, plugin->position, 0, 2.0 * value - 1.0);
+            plugin->ProcessPitchBend(0, plugin->GetSongPosition(), 0, 2.0 * value - 1.0);
         } else if (id >= ControllerParameterBase &&
                    id < ControllerParameterBase + ControllerParameterCount) {
-            plugin->ProcessMIDIController(0, plugin->position, 0,
+            plugin->ProcessMIDIController(0, plugin->GetSongPosition(), 0,
                                           static_cast<int>(id - ControllerParameterBase), value);
         }
     });
@@ -124,8 +124,8 @@ void TwAudioPluginVST3Adapter::ApplyInputEvents(Vst::IEventList* events) noexcep
         const int offset = std::max(event.sampleOffset, 0);
         double time = 0.0;
         if (target.WantsHostTime() && target.GetProcessingSampleRate() > 0) {
-            time =
-                target.position + offset * target.tempo / (60.0 * target.GetProcessingSampleRate());
+            time = target.GetSongPosition() +
+                   offset * target.GetTempo() / (60.0 * target.GetProcessingSampleRate());
         }
         switch (event.type) {
         case Vst::Event::kNoteOnEvent:

@@ -54,6 +54,7 @@ TwAutoPitchAudioEffectPlugin::FFTProcessor::FFTProcessor(FrameState& frame,
 
 void TwAutoPitchAudioEffectPlugin::FFTProcessor::Configure(double rate, int frameSize) {
     sampleRate = rate;
+    detectedFrequency = -1.0;
     SetOverlap(Overlap);
     SetSynthesisWindow(true);
     if (frameSize != GetFrameSize()) {
@@ -192,8 +193,8 @@ void TwAutoPitchAudioEffectPlugin::DescribeParameters() {
 // ---- host and GUI threads ----
 
 void TwAutoPitchAudioEffectPlugin::OnParametersChanged() {
-    TwLocker locker(GetLock());
-    if (sampleRate <= 0 || channelCount <= 0) {
+    const int channelCount = GetChannelCount();
+    if (GetSampleRate() <= 0 || channelCount <= 0) {
         return;
     }
     // Offsets in semitones, spread evenly over -w/2 .. +w/2 around the detune for any count.
@@ -205,18 +206,6 @@ void TwAutoPitchAudioEffectPlugin::OnParametersChanged() {
         pitchFactors[c] = std::exp2((detune + width * position) / SemitonesPerOctave);
         processors[c]->SetPitchFactor(pitchFactors[c]);
     }
-}
-
-void TwAutoPitchAudioEffectPlugin::CreateEditorContents(void* context) {
-    (void)context;
-    TwLocker locker(GetLock());
-    editorOpen = true;
-}
-
-void TwAutoPitchAudioEffectPlugin::OnEditorClosed(void* context) {
-    (void)context;
-    TwLocker locker(GetLock());
-    editorOpen = false;
 }
 
 int TwAutoPitchAudioEffectPlugin::StoreSettings(TwXMLItem& item) {
@@ -232,31 +221,27 @@ int TwAutoPitchAudioEffectPlugin::StoreSettings(TwXMLItem& item) {
 }
 
 int TwAutoPitchAudioEffectPlugin::LoadSettings(TwXMLItem& item) {
-    {
-        TwLocker locker(GetLock());
-        const TwString scale = item.GetAttribute("Scale");
-        if (scale.GetLength() == NotesPerOctave) {
-            for (int i = 0; i < NotesPerOctave; ++i) {
-                const bool on = scale[i] == u'1';
-                frame.autoTune.SetScaleNote(i, on);
-                hostScale[i].store(on);
-            }
+    const TwString scale = item.GetAttribute("Scale");
+    if (scale.GetLength() == NotesPerOctave) {
+        for (int i = 0; i < NotesPerOctave; ++i) {
+            const bool on = scale[i] == u'1';
+            frame.autoTune.SetScaleNote(i, on);
+            hostScale[i].store(on);
         }
-        const auto readIndex = [&item](const char* name, int count) {
-            const std::int64_t value = ParseInteger(item.GetAttribute(name, TwString("0")), 10);
-            return static_cast<int>(std::clamp<std::int64_t>(value, 0, count - 1));
-        };
-        scaleType = readIndex("ScaleType", ScaleTypeCount);
-        scaleNote = readIndex("ScaleNote", NotesPerOctave);
     }
+    const auto readIndex = [&item](const char* name, int count) {
+        const std::int64_t value = ParseInteger(item.GetAttribute(name, TwString("0")), 10);
+        return static_cast<int>(std::clamp<std::int64_t>(value, 0, count - 1));
+    };
+    scaleType = readIndex("ScaleType", ScaleTypeCount);
+    scaleNote = readIndex("ScaleNote", NotesPerOctave);
     TwPlugin::LoadSettings(item);
     return 0;
 }
 
 int TwAutoPitchAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double rate) {
-    TwLocker locker(GetLock());
-    channelCount = std::clamp(channels, 0, MaximumChannels);
-    sampleRate = TwWholeHertzSampleRate(rate);
+    TwAudioEffectPlugin::SetChannelsAndSampleRate(channels, rate);
+    const int sampleRate = GetSampleRate();
     if (sampleRate > 0) {
         const int size = FrameSizeForRate(sampleRate);
         for (const std::unique_ptr<FFTProcessor>& processor : processors) {
@@ -265,6 +250,16 @@ int TwAutoPitchAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double 
         frame.autoTune.SetSampleRate(sampleRate);
         frame.autoTune.Update();
     }
+    // Every set-up (a host's resume among them) starts as a new instance does: no pitch, no
+    // correction in progress, the mix at its value.
+    frame.autoTune.Reset();
+    const FrameState initial;
+    frame.ratio = initial.ratio;
+    frame.chosenNote = initial.chosenNote;
+    frame.inputNote = initial.inputNote;
+    frame.outputNote = initial.outputNote;
+    dryWet.target = parameters[DryWetIndex].FloatInEffect();
+    dryWet.position = dryWet.target;
     ClearPhases();
     OnParametersChanged();
     return 0;
@@ -282,6 +277,7 @@ double TwAutoPitchAudioEffectPlugin::GetChannelPitchFactor(int channel) const no
     return channel >= 0 && channel < MaximumChannels ? pitchFactors[channel] : 1.0;
 }
 
+// The editor's read-outs run beside the blocks, under the lock.
 int TwAutoPitchAudioEffectPlugin::GetChosenNote() {
     TwLocker locker(GetLock());
     return frame.chosenNote;
@@ -344,6 +340,7 @@ void TwAutoPitchAudioEffectPlugin::GetScalePattern(int type, int root,
 
 void TwAutoPitchAudioEffectPlugin::ApplyScale(int type, int root) {
     {
+        // The editor's scale choice arrives outside the processing lock.
         TwLocker locker(GetLock());
         SetScaleType(type);
         scaleNote = ((root % NotesPerOctave) + NotesPerOctave) % NotesPerOctave;
@@ -365,6 +362,8 @@ void TwAutoPitchAudioEffectPlugin::SynchronizeScale() {
             scaleAdapter->SendNote(i, now ? 1.0 : 0.0);
         }
     }
+    // The keyboard's edits arrive outside the processing lock.
+    TwLocker locker(GetLock());
     OnParametersChanged();
 }
 
@@ -373,6 +372,7 @@ void TwAutoPitchAudioEffectPlugin::ResetScale() {
         SetScaleFlag(i, true);
     }
     SynchronizeScale();
+    // The editor's reset arrives outside the processing lock.
     TwLocker locker(GetLock());
     RenewDetectors();
 }
@@ -405,14 +405,13 @@ void TwAutoPitchAudioEffectPlugin::ProcessMidSide(const float* const* inputs, fl
 void TwAutoPitchAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBlock& block) {
     (void)sync;
     const int frames = block.GetFrames();
-    TwLocker locker(GetLock());
     const float* inputs[MaximumChannels] = {};
     float* outputs[MaximumChannels] = {};
-    const int channels = TwGatherEffectChannels(block, channelCount, inputs, outputs);
+    const int channels = TwGatherEffectChannels(block, GetChannelCount(), inputs, outputs);
     if (channels == 0) {
         return;
     }
-    if (sampleRate <= 0) {
+    if (GetSampleRate() <= 0) {
         for (int c = 0; c < channels; ++c) {
             if (outputs[c] != inputs[c]) {
                 std::memmove(outputs[c], inputs[c], static_cast<std::size_t>(frames) * 4);

@@ -70,9 +70,6 @@ public:
     // ---- TwPlugin ----
     // Recompute: the channel pitch factors from Detune and Width (with a sample rate only).
     void OnParametersChanged() override;
-    // Headless: the editor's keyboard and indicator come with the editor.
-    void CreateEditorContents(void* context) override;
-    void OnEditorClosed(void* context) override;
     // The parameters, "Scale" (12 characters "1"/"0" for C .. B), "ScaleType", "ScaleNote".
     int StoreSettings(TwXMLItem& item) override;
     // "Scale" only when it has exactly 12 characters (the host-visible copy follows);
@@ -81,8 +78,9 @@ public:
     int LoadSettings(TwXMLItem& item) override;
 
     // ---- TwAudioEffectPlugin ----
-    // Sizes and resets the processors (N from the rate, at most 4096), the auto-tune state and
-    // the phases. Answers 0.
+    // Sizes and resets the processors (N from the rate, at most 4096), the detected pitch, the
+    // auto-tune state, the display values and the phases; the mix ramp stands at Dry/wet. What
+    // follows equals a new instance's output. Answers 0.
     int SetChannelsAndSampleRate(int channels, double sampleRate) override;
     // audio thread: see the class comment. Without a usable rate the input passes unchanged.
     void Process(TwHostSyncInfo* sync, const TwAudioBlock& block) override;
@@ -130,11 +128,8 @@ private:
     // Frames the mid/side path encodes at a time.
     static constexpr int MidSideChunk = 512;
 
-    int channelCount = 0;
-    int sampleRate = 0;
     int scaleType = 0;
     int scaleNote = 0;
-    bool editorOpen = false;
     TwParameterRamp dryWet{2.0, 2.0};
     double pitchFactors[MaximumChannels] = {1, 1, 1, 1, 1, 1, 1, 1};
     // The flags as the host last saw them.
@@ -158,7 +153,8 @@ public:
     FFTProcessor(FrameState& frame, TwPitchShiftPhases& phases, int channel);
 
     // Overlap 4, synthesis window, N (resized and reset only when it changed), the detector's
-    // bins for the rate, then Reset. Allocates on a size change: off the audio thread.
+    // bins for the rate, no detected pitch, then Reset. Allocates on a size change: off the
+    // audio thread.
     void Configure(double rate, int frameSize);
     void SetPitchFactor(double factor) noexcept { pitchFactor = factor; }
     // The base reset, then the detector's bins renewed; the detected pitch is kept.

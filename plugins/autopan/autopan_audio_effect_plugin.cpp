@@ -51,14 +51,12 @@ TwAutopanAudioEffectPlugin::TwAutopanAudioEffectPlugin() {
 TwAutopanAudioEffectPlugin::~TwAutopanAudioEffectPlugin() = default;
 
 int TwAutopanAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double rate) {
-    TwLocker locker(GetLock());
-    StoreFormat(channels, rate);
+    TwAudioEffectPlugin::SetChannelsAndSampleRate(channels, rate);
     depthPosition = parameters[DepthIndex].FloatInEffect();
     return 0;
 }
 
 void TwAutopanAudioEffectPlugin::OnParametersChanged() {
-    TwLocker locker(GetLock());
     if (GetSampleRate() < 1) {
         return;
     }
@@ -83,7 +81,6 @@ void TwAutopanAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBloc
         return;
     }
     ApplyHostSync(sync);
-    TwLocker locker(GetLock());
     const int channels = GetChannelCount();
     const float* left = block.GetInputSlot(0);
     const float* right = block.GetInputSlot(1);

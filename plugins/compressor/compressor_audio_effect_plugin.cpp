@@ -155,11 +155,10 @@ TwCompressorCurve::Settings TwCompressorAudioEffectPlugin::ReadCurveSettings() c
 }
 
 void TwCompressorAudioEffectPlugin::OnParametersChanged() {
-    if (sampleRate < 1) {
+    if (GetSampleRate() < 1) {
         return;
     }
-    TwLocker locker(GetLock());
-    const double rate = static_cast<double>(sampleRate);
+    const double rate = static_cast<double>(GetSampleRate());
     meters.SetSampleRate(rate);
 
     const TwCompressorCurve::Settings settings = ReadCurveSettings();
@@ -199,7 +198,7 @@ void TwCompressorAudioEffectPlugin::UpdateSideChainFilters() noexcept {
     lowPassActive = sideChain.enable && sideChain.maximumFrequency < SideChainHighest;
     highPassActive =
         sideChain.enable && sideChain.minimumFrequency - CornerTolerance > SideChainLowest;
-    const float rate = static_cast<float>(sampleRate);
+    const float rate = static_cast<float>(GetSampleRate());
     const auto design = [rate](TwAudioFilters::Filter<float>& section, int type, double corner) {
         const float frequency = static_cast<float>(corner);
         if (section.type == type && section.frequency == frequency && section.sampleRate == rate) {
@@ -219,6 +218,9 @@ void TwCompressorAudioEffectPlugin::UpdateSideChainFilters() noexcept {
     }
 }
 
+// The editor's edits below arrive outside the processing lock: each takes it around what the
+// blocks read, the recompute included.
+
 void TwCompressorAudioEffectPlugin::SetSideChain(const SideChainSettings& settings) {
     {
         TwLocker locker(GetLock());
@@ -232,10 +234,12 @@ void TwCompressorAudioEffectPlugin::SetSideChain(const SideChainSettings& settin
         }
     }
     SendHostMessage(TwHostNotifyUnused);
+    TwLocker locker(GetLock());
     OnParametersChanged();
 }
 
 void TwCompressorAudioEffectPlugin::ResetCustomShape() {
+    // Also an editor's call, outside the processing lock.
     TwLocker locker(GetLock());
     customShape.Clear();
     customShape.AddEndPoints(0.0, 1.0);
@@ -265,10 +269,12 @@ void TwCompressorAudioEffectPlugin::EditCustomShape() {
         }
     }
     SendHostMessage(TwHostNotifyUnused);
+    TwLocker locker(GetLock());
     OnParametersChanged();
 }
 
 void TwCompressorAudioEffectPlugin::FollowStandardCurve() {
+    // Also an editor's call, outside the processing lock.
     TwLocker locker(GetLock());
     if (parameters[CustomShapeIndex].switchValues.value != 0) {
         return;
@@ -284,23 +290,15 @@ void TwCompressorAudioEffectPlugin::FollowStandardCurve() {
 }
 
 void TwCompressorAudioEffectPlugin::CreateEditorContents(void* context) {
-    (void)context;
+    TwAudioEffectPlugin::CreateEditorContents(context);
+    // The editor shell calls outside the processing lock; the meters read the detector.
     TwLocker locker(GetLock());
-    editorOpen = true;
     PublishGainReduction();
     FollowStandardCurve();
 }
 
-void TwCompressorAudioEffectPlugin::OnEditorClosed(void* context) {
-    (void)context;
-    TwLocker locker(GetLock());
-    editorOpen = false;
-}
-
 int TwCompressorAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double rate) {
-    TwLocker locker(GetLock());
-    channelCount = std::clamp(channels, 0, MaximumChannels);
-    sampleRate = TwWholeHertzSampleRate(rate);
+    TwAudioEffectPlugin::SetChannelsAndSampleRate(channels, rate);
     ClearDetector();
     ReleaseSideChainStates();
     meters.Clear();
@@ -325,7 +323,7 @@ double TwCompressorAudioEffectPlugin::GetCurveGraphValue(double u) const noexcep
 }
 
 int TwCompressorAudioEffectPlugin::GetLevelLines(double* positions, int capacity) const noexcept {
-    const int count = linked ? 1 : channelCount;
+    const int count = linked ? 1 : GetChannelCount();
     int written = 0;
     for (int c = 0; c < count && written < capacity; ++c) {
         positions[written++] = std::sqrt(std::max(envelope[c], 0.0));
@@ -334,12 +332,12 @@ int TwCompressorAudioEffectPlugin::GetLevelLines(double* positions, int capacity
 }
 
 void TwCompressorAudioEffectPlugin::PublishGainReduction() noexcept {
-    if (!editorOpen) {
+    if (!IsEditorOpen()) {
         return;
     }
     double level = envelope[0];
     if (!linked) {
-        for (int c = 1; c < channelCount; ++c) {
+        for (int c = 1; c < GetChannelCount(); ++c) {
             level = std::max(level, envelope[c]);
         }
     }
@@ -347,8 +345,9 @@ void TwCompressorAudioEffectPlugin::PublishGainReduction() noexcept {
 }
 
 void TwCompressorAudioEffectPlugin::ProcessUpdate() {
+    // The GUI-side update runs beside the blocks: the meters and the shape under the lock.
     TwLocker locker(GetLock());
-    if (!editorOpen) {
+    if (!IsEditorOpen()) {
         return;
     }
     PublishGainReduction();
@@ -364,10 +363,9 @@ void TwCompressorAudioEffectPlugin::ProcessUpdate() {
 void TwCompressorAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBlock& block) {
     (void)sync;
     const int frames = block.GetFrames();
-    TwLocker locker(GetLock());
     const float* inputs[MaximumChannels] = {};
     float* outputs[MaximumChannels] = {};
-    const int channels = TwGatherEffectChannels(block, channelCount, inputs, outputs);
+    const int channels = TwGatherEffectChannels(block, GetChannelCount(), inputs, outputs);
     if (channels == 0) {
         return;
     }
@@ -377,7 +375,7 @@ void TwCompressorAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioB
         for (int c = 0; c < channels; ++c) {
             VectorScale(outputs[c], inputs[c], frames, factor);
         }
-        if (editorOpen) {
+        if (IsEditorOpen()) {
             meters.UpdateMeters(TwLargestMagnitude(outputs, channels, frames), frames);
             meters.PublishMeters();
             meters.PublishGainOnly();
@@ -395,7 +393,7 @@ void TwCompressorAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioB
         }
         ProcessChunk(chunkInputs, chunkOutputs, channels, count);
     }
-    if (editorOpen) {
+    if (IsEditorOpen()) {
         meters.UpdateMeters(TwLargestMagnitude(outputs, channels, frames), frames);
     }
 }
@@ -517,7 +515,6 @@ void TwCompressorAudioEffectPlugin::Advance(int frames) {
     if (frames <= 0) {
         return;
     }
-    TwLocker locker(GetLock());
     if (gainOnly) {
         meters.ClearLevels();
         return;
@@ -531,7 +528,7 @@ void TwCompressorAudioEffectPlugin::Advance(int frames) {
             ClearDetector();
         }
     } else {
-        for (int c = 0; c < channelCount; ++c) {
+        for (int c = 0; c < GetChannelCount(); ++c) {
             if (envelope[c] >= SilenceFloor) {
                 DecaySilence(c, frames);
                 decayed = true;
@@ -543,7 +540,7 @@ void TwCompressorAudioEffectPlugin::Advance(int frames) {
     if (lowPassActive || highPassActive) {
         ReleaseSideChainStates();
     }
-    if (decayed && editorOpen) {
+    if (decayed && IsEditorOpen()) {
         meters.UpdateMeters(0.0, frames);
     }
 }

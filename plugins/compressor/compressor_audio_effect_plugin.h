@@ -20,9 +20,10 @@ class TwXMLItem;
 // detection, make-up to 0 dB and a band-limiting side-chain filter that can be listened to. No
 // look-ahead, no latency.
 //
-// Threads: every operation takes the effect's lock (the processing lock once the adapter has
-// pointed it there). Process and Advance run on the audio thread and allocate nothing; the
-// custom shape is compiled by the settings load and by EditCustomShape, never by a block.
+// Threads: the runtime's calls run under the processing lock; the editor's operations below
+// (side chain, custom shape, opening the editor, the GUI-side update) take the effect's lock
+// themselves. Process and Advance run on the audio thread and allocate nothing; the custom shape
+// is compiled by the settings load and by EditCustomShape, never by a block.
 class TwCompressorAudioEffectPlugin : public TwAudioEffectPlugin {
 public:
     static constexpr int GainIndex = 0;
@@ -64,7 +65,6 @@ public:
     void OnParametersChanged() override;
     // Headless: no controls are built; the meters start publishing for the editor that asked.
     void CreateEditorContents(void* context) override;
-    void OnEditorClosed(void* context) override;
     // The parameters, the custom shape in "graph", "halfgain" 0, "amplituderatio" 0 and the
     // side-chain attributes. Answers 0.
     int StoreSettings(TwXMLItem& item) override;
@@ -122,14 +122,11 @@ public:
     // written (at most `capacity`).
     int GetLevelLines(double* positions, int capacity) const noexcept;
     const TwCompressorMeters& GetMeters() const noexcept { return meters; }
-    bool IsEditorOpen() const noexcept { return editorOpen; }
     bool IsGainOnly() const noexcept { return gainOnly; }
     // The detector envelope E of a slot (0 .. 7).
     double GetEnvelope(int slot) const noexcept { return envelope[slot]; }
 
     TwParameterDescription& GetParameter(int index) noexcept { return parameters[index]; }
-    int GetChannelCount() const noexcept { return channelCount; }
-    int GetSampleRate() const noexcept { return sampleRate; }
 
     // "Peak" at or below 0.00001 s, else the milliseconds text; parsing reads milliseconds.
     static void FormatRMSLength(TwString& output, TwParameterDescription& record,
@@ -155,8 +152,6 @@ private:
                      float* const* outputs, int channels, int frames, GainFunction gain) noexcept;
     void DecaySilence(int slot, int frames) noexcept;
 
-    int channelCount = 0;
-    int sampleRate = 0;
     // Detector: power P and envelope E per slot; linked detection uses slot 0.
     double power[MaximumChannels] = {};
     double envelope[MaximumChannels] = {};
@@ -171,7 +166,6 @@ private:
     unsigned shapeFollowed = 0;
     TwCompressorCurve curve;
     TwCompressorMeters meters;
-    bool editorOpen = false;
 
     SideChainSettings sideChain;
     bool lowPassActive = false;

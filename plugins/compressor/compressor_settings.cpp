@@ -32,7 +32,6 @@ double NumberOr(TwXMLItem& item, const char* name, double fallback) {
 
 int TwCompressorAudioEffectPlugin::StoreSettings(TwXMLItem& item) {
     TwPlugin::StoreSettings(item);
-    TwLocker locker(GetLock());
     TwXMLItem* graph = item.GetOrAddSubItem("graph");
     graph->ClearContent();
     TwStoreContext context(true, graph);
@@ -49,26 +48,23 @@ int TwCompressorAudioEffectPlugin::StoreSettings(TwXMLItem& item) {
 int TwCompressorAudioEffectPlugin::LoadSettings(TwXMLItem& item) {
     const bool halfGain = TwIsOlderFormFlag(item, "halfgain");
     const bool amplitudeRatio = TwIsOlderFormFlag(item, "amplituderatio");
-    {
-        TwLocker locker(GetLock());
-        if (TwXMLItem* graph = item.FindSubItem("graph")) {
-            TwStoreContext context(false, graph);
-            try {
-                customShape.StoreSettings(context);
-            } catch (const TwException&) {
-                customShape.Clear(); // reset below
-            }
+    if (TwXMLItem* graph = item.FindSubItem("graph")) {
+        TwStoreContext context(false, graph);
+        try {
+            customShape.StoreSettings(context);
+        } catch (const TwException&) {
+            customShape.Clear(); // reset below
         }
-        if (customShape.GetPointCount() < 2) {
-            ResetCustomShape();
-        } else {
-            CompileCustomShape();
-        }
-        sideChain.enable = FlagOr(item, "SideChainEnable", false);
-        sideChain.minimumFrequency = NumberOr(item, "SideChainMinFrequency", SideChainLowest);
-        sideChain.maximumFrequency = NumberOr(item, "SideChainMaxFrequency", SideChainHighest);
-        sideChain.play = FlagOr(item, "SideChainPlay", false);
     }
+    if (customShape.GetPointCount() < 2) {
+        ResetCustomShape();
+    } else {
+        CompileCustomShape();
+    }
+    sideChain.enable = FlagOr(item, "SideChainEnable", false);
+    sideChain.minimumFrequency = NumberOr(item, "SideChainMinFrequency", SideChainLowest);
+    sideChain.maximumFrequency = NumberOr(item, "SideChainMaxFrequency", SideChainHighest);
+    sideChain.play = FlagOr(item, "SideChainPlay", false);
     TwPlugin::LoadSettings(item);
     ConvertOlderForms(halfGain, amplitudeRatio);
     return 0;
@@ -76,31 +72,28 @@ int TwCompressorAudioEffectPlugin::LoadSettings(TwXMLItem& item) {
 
 void TwCompressorAudioEffectPlugin::ConvertOlderForms(bool halfGain, bool amplitudeRatio) {
     bool changed = false;
-    {
-        TwLocker locker(GetLock());
-        // Older states kept the gain at half scale; doubled, it stays within the Gain range.
-        changed = halfGain && TwDoubleHalfGain(parameters[GainIndex]);
-        // Older states stored the ratio of amplitudes above the threshold: F' = 1 / ratio of
-        // the way from T to full scale. The same output at 0 dBFS in the decibel law gives
-        // K = 1 - 20 log10(T + F' (1 - T)) / 20 log10(T) and ratio 1 / K. At a threshold of
-        // 0 dB the decibel form has no knee to match (0 / 0): the ratio is kept, which is also
-        // the limit of the conversion there.
-        double& ratio = parameters[RatioIndex].floating.value;
-        if (amplitudeRatio && ratio >= MinimumRatio) {
-            const double root = parameters[ThresholdIndex].floating.value;
-            const double threshold = root * root;
-            const double fraction = 1.0 / ratio;
-            const double level = threshold + fraction * (1.0 - threshold);
-            const double thresholdDb = DecibelsPerDecade * std::log10(threshold);
-            if (std::fabs(thresholdDb) >= Epsilon && std::isfinite(thresholdDb)) {
-                const double k = 1.0 - DecibelsPerDecade * std::log10(level) / thresholdDb;
-                const double converted = 1.0 / k;
-                if (std::isfinite(converted) && converted > 0.0) {
-                    ratio = std::clamp(converted, MinimumRatio, MaximumRatio);
-                }
+    // Older states kept the gain at half scale; doubled, it stays within the Gain range.
+    changed = halfGain && TwDoubleHalfGain(parameters[GainIndex]);
+    // Older states stored the ratio of amplitudes above the threshold: F' = 1 / ratio of
+    // the way from T to full scale. The same output at 0 dBFS in the decibel law gives
+    // K = 1 - 20 log10(T + F' (1 - T)) / 20 log10(T) and ratio 1 / K. At a threshold of
+    // 0 dB the decibel form has no knee to match (0 / 0): the ratio is kept, which is also
+    // the limit of the conversion there.
+    double& ratio = parameters[RatioIndex].floating.value;
+    if (amplitudeRatio && ratio >= MinimumRatio) {
+        const double root = parameters[ThresholdIndex].floating.value;
+        const double threshold = root * root;
+        const double fraction = 1.0 / ratio;
+        const double level = threshold + fraction * (1.0 - threshold);
+        const double thresholdDb = DecibelsPerDecade * std::log10(threshold);
+        if (std::fabs(thresholdDb) >= Epsilon && std::isfinite(thresholdDb)) {
+            const double k = 1.0 - DecibelsPerDecade * std::log10(level) / thresholdDb;
+            const double converted = 1.0 / k;
+            if (std::isfinite(converted) && converted > 0.0) {
+                ratio = std::clamp(converted, MinimumRatio, MaximumRatio);
             }
-            changed = true;
         }
+        changed = true;
     }
     if (changed) {
         OnParametersChanged();

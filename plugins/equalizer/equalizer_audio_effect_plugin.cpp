@@ -15,8 +15,6 @@ constexpr double Hundredth = 0.01;
 // Parameter ranges.
 constexpr double MinimumGainDb = -24.0;
 constexpr double MaximumGainDb = 24.0;
-// Rates from here on do not fit the effect's whole-hertz rate.
-constexpr double MaximumSampleRate = 2147483647.0;
 
 // The soft saturation curve: a sine curve (kind 0) with hardness 0.
 constexpr int SaturationCurveKind = 0;
@@ -99,20 +97,20 @@ void TwEqualizerAudioEffectPlugin::OnParameterChanged(int index) {
 }
 
 void TwEqualizerAudioEffectPlugin::OnParametersChanged() {
-    if (sampleRate <= 0) {
+    if (GetSampleRate() <= 0) {
         return;
     }
-    TwLocker locker(GetLock());
     processor.UpdateFromParameters();
 }
 
 void TwEqualizerAudioEffectPlugin::CreateEditorContents(void* context) {
-    (void)context;
+    TwAudioEffectPlugin::CreateEditorContents(context);
 }
 
 void TwEqualizerAudioEffectPlugin::OnEditorClosed(void* context) {
-    (void)context;
+    TwAudioEffectPlugin::OnEditorClosed(context);
     {
+        // The editor shell closes outside the processing lock: no block overlaps the close.
         TwLocker locker(GetLock());
         editorContents = nullptr;
     }
@@ -127,7 +125,6 @@ int TwEqualizerAudioEffectPlugin::StoreSettings(TwXMLItem& item) {
 
 int TwEqualizerAudioEffectPlugin::LoadSettings(TwXMLItem& item) {
     try {
-        TwLocker locker(GetLock());
         LoadEqualizerEffectSettings(processor, areas, analyzer, item);
     } catch (...) {
         // A broken record ends the load with the fields read so far; the sections still follow
@@ -143,19 +140,16 @@ int TwEqualizerAudioEffectPlugin::LoadSettings(TwXMLItem& item) {
 
 int TwEqualizerAudioEffectPlugin::Randomize(double amount) {
     TwPlugin::Randomize(amount);
-    TwLocker locker(GetLock());
     processor.RandomizeBands(amount);
     return 0;
 }
 
 int TwEqualizerAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double rate) {
-    TwLocker locker(GetLock());
-    channelCount = channels > 0 ? channels : 0;
     // The effect works at whole hertz; a rate that is no positive number leaves it at 0, so
     // the recompute waits for a usable one.
-    sampleRate =
-        std::isfinite(rate) && rate >= 1.0 && rate < MaximumSampleRate ? static_cast<int>(rate) : 0;
-    processor.SetChannels(channelCount, static_cast<double>(sampleRate));
+    TwAudioEffectPlugin::SetChannelsAndSampleRate(channels, rate);
+    const int sampleRate = GetSampleRate();
+    processor.SetChannels(GetChannelCount(), static_cast<double>(sampleRate));
     if (sampleRate > 0) {
         analyzer.SetSampleRate(static_cast<double>(sampleRate));
         ApplyAnalyzerSettings();
@@ -166,8 +160,7 @@ int TwEqualizerAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double 
 void TwEqualizerAudioEffectPlugin::ProcessUpdate() {}
 
 int TwEqualizerAudioEffectPlugin::GetTailSize() {
-    // Hosts ask from any thread; a rebuild counts the sections up from 0 under the lock.
-    TwLocker locker(GetLock());
+    // A rebuild counts the sections up from 0: the runtime asks under the processing lock.
     return processor.GetTailSize();
 }
 
@@ -176,6 +169,7 @@ void TwEqualizerAudioEffectPlugin::ApplyAnalyzerSettings() noexcept {
     // that a load switched off must be applied too, or it would go on analysing.
     const bool wanted = analyzer.enabled || analyzer.sonogramEnabled;
     const bool applied = analyzer.IsAppliedEnabled() || analyzer.IsAppliedSonogramEnabled();
+    const int sampleRate = GetSampleRate();
     if (sampleRate <= 0 || !(wanted || applied)) {
         return;
     }
@@ -208,18 +202,19 @@ void TwEqualizerAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBl
     if (!block.HasInputs() || !block.HasOutputs() || frames <= 0) {
         return;
     }
-    TwLocker locker(GetLock());
     const TwEffectHostData* hostRecord = GetHostData();
     const bool editorShown = hostRecord != nullptr && hostRecord->editorVisible;
     const bool analyze = editorShown || analyzer.enableWhenHidden.load(std::memory_order_relaxed);
     const bool pre = analyzer.pre;
     const float* channels[TwMaxChannelSlots] = {};
     if (analyze && pre) {
-        analyzer.AddBlock(channels, frames, GatherChannels(block, true, channelCount, channels));
+        analyzer.AddBlock(channels, frames,
+                          GatherChannels(block, true, GetChannelCount(), channels));
     }
-    processor.ProcessBlock(block, channelCount);
+    processor.ProcessBlock(block, GetChannelCount());
     if (analyze && !pre) {
-        analyzer.AddBlock(channels, frames, GatherChannels(block, false, channelCount, channels));
+        analyzer.AddBlock(channels, frames,
+                          GatherChannels(block, false, GetChannelCount(), channels));
     }
 }
 
@@ -227,6 +222,5 @@ void TwEqualizerAudioEffectPlugin::Advance(int frames) {
     if (frames <= 0) {
         return;
     }
-    TwLocker locker(GetLock());
     analyzer.AdvanceFrames(frames);
 }

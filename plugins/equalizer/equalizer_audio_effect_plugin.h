@@ -16,7 +16,7 @@ class TwXMLItem;
 // three parameters of its own (Dry/wet, Gain, Soft saturation), the band processor and the
 // advanced spectrum analyzer, both held by value.
 //
-// Threads: Process and Advance run on the audio thread and take only the effect's processing lock
+// Threads: Process and Advance run on the audio thread under the effect's processing lock
 // (GetLock()), which is also the band processor's update lock, so band updates, state loads and
 // editor closing never overlap a block. Everything else runs on the host's or GUI threads.
 class TwEqualizerAudioEffectPlugin : public TwAudioEffectPlugin {
@@ -85,8 +85,6 @@ public:
     TwSpecialParameterDescription& GetSpecialRecord(int index) noexcept {
         return specialRecords[index];
     }
-    int GetChannelCount() const noexcept { return channelCount; }
-    int GetSampleRate() const noexcept { return sampleRate; }
 
     // The percent text of Dry/wet and Soft saturation: value x 100 through "{0.2}%" below 0.01,
     // else "{0.1}%"; a typed text sets the value to its number / 100 (a typed NaN or infinity
@@ -100,8 +98,6 @@ private:
     // dropped (the analyzer then stays as it was).
     void ApplyAnalyzerSettings() noexcept;
 
-    int channelCount = 0;
-    int sampleRate = 0;
     TwObject* editorContents = nullptr; // headless: always null
     TwParameterDescription parameters[ParameterCount];
     TwSpecialParameterDescription specialRecords[SpecialRecordCount];

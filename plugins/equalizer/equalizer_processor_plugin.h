@@ -98,6 +98,5 @@ private:
     TwSoftSaturationCurve saturation;
     double secondOrderFactor = 0.0;
 
-    TwGainStage gainStage{TwGainStage::MaximumChannels};
     TwParameterRamp gainRamp; // dB
 };

@@ -115,8 +115,7 @@ void TwFlangerAudioEffectPlugin::DescribeParameters() {
 }
 
 int TwFlangerAudioEffectPlugin::SetChannelsAndSampleRate(int channelCount, double rate) {
-    TwLocker locker(GetLock());
-    StoreFormat(channelCount, rate);
+    TwAudioEffectPlugin::SetChannelsAndSampleRate(channelCount, rate);
     const int fs = GetSampleRate();
     maximumRange = fs * MaximumRangeSeconds;
     // Every line at the longest length it can take, so that recomputes never allocate.
@@ -146,7 +145,6 @@ int TwFlangerAudioEffectPlugin::SetChannelsAndSampleRate(int channelCount, doubl
 }
 
 void TwFlangerAudioEffectPlugin::OnParametersChanged() {
-    TwLocker locker(GetLock());
     const int fs = GetSampleRate();
     if (fs <= 0) {
         return;
@@ -417,7 +415,6 @@ void TwFlangerAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBloc
         return;
     }
     ApplyHostSync(sync);
-    TwLocker locker(GetLock());
 
     BlockStart start{};
     start.phase = GetLFOPhase();

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -55,6 +56,19 @@ constexpr HilbertEntry HilbertTable[TwFrequencyShifterAudioEffectPlugin::Charact
      {592.129864, 0.440726},
      {3797.800371, 0.986079}},
 };
+
+// The table's sections are bilinear designs at this rate; their warping is part of the pair.
+constexpr double DesignRate = 44100.0;
+
+// The frequency at `rate` of the table section at `frequency`: its analog equivalent
+// fa = (44100 / pi) tan(pi f / 44100), designed at the rate with the same warping,
+// f' = (rate / pi) atan(pi fa / rate). The analog pair, and with it the phase difference across
+// the audio band, is the same at every rate; f' stays below Nyquist, so every section is stable.
+double RateMappedFrequency(double frequency, double rate) noexcept {
+    const double analog =
+        DesignRate / std::numbers::pi * std::tan(std::numbers::pi * frequency / DesignRate);
+    return rate / std::numbers::pi * std::atan(std::numbers::pi * analog / rate);
+}
 
 constexpr double DenormalGuard = 1e-15;
 constexpr double Epsilon = 1e-50;
@@ -158,9 +172,17 @@ int TwFrequencyShifterAudioEffectPlugin::LongestDelay() const noexcept {
 }
 
 int TwFrequencyShifterAudioEffectPlugin::SetChannelsAndSampleRate(int channelCount, double rate) {
-    TwLocker locker(GetLock());
-    StoreFormat(channelCount, rate);
+    TwAudioEffectPlugin::SetChannelsAndSampleRate(channelCount, rate);
     const int longest = LongestDelay();
+    if (GetSampleRate() > 0) {
+        const double fs = static_cast<double>(GetSampleRate());
+        for (int character = 0; character < CharacterCount; ++character) {
+            for (int entry = 0; entry < SectionCount; ++entry) {
+                sectionFrequencies[character][entry] =
+                    RateMappedFrequency(HilbertTable[character][entry].frequency, fs);
+            }
+        }
+    }
     for (Channel& channel : channels) {
         ClearHistories(channel);
         // Storage for the longest delay now, so that no later length allocates.
@@ -175,23 +197,21 @@ int TwFrequencyShifterAudioEffectPlugin::SetChannelsAndSampleRate(int channelCou
 }
 
 void TwFrequencyShifterAudioEffectPlugin::OnParametersChanged() {
-    TwLocker locker(GetLock());
     const int fs = GetSampleRate();
     if (fs <= 0) {
         return;
     }
     const double rate = static_cast<double>(fs);
-    // 1. The Hilbert pair (section 2k: even entry k, section 2k + 1: odd entry 4 + k). The
-    // design holds every frequency below Nyquist, so low rates keep stable sections.
+    // 1. The Hilbert pair (section 2k: even entry k, section 2k + 1: odd entry 4 + k), at the
+    // frequencies set-up mapped onto this rate.
     const int character = std::clamp(
         static_cast<int>(parameters[CharacterIndex].enumeration.valueIndex), 0, CharacterCount - 1);
+    const double* frequencies = sectionFrequencies[character];
     for (int k = 0; k < 4; ++k) {
-        const HilbertEntry& evenEntry = HilbertTable[character][k];
-        const HilbertEntry& oddEntry = HilbertTable[character][4 + k];
-        sections[2 * k].SetParameters(TwAudioFilters::AllPass, 0.0, evenEntry.frequency, rate,
-                                      evenEntry.q);
-        sections[2 * k + 1].SetParameters(TwAudioFilters::AllPass, 0.0, oddEntry.frequency, rate,
-                                          oddEntry.q);
+        sections[2 * k].SetParameters(TwAudioFilters::AllPass, 0.0, frequencies[k], rate,
+                                      HilbertTable[character][k].q);
+        sections[2 * k + 1].SetParameters(TwAudioFilters::AllPass, 0.0, frequencies[4 + k], rate,
+                                          HilbertTable[character][4 + k].q);
     }
     // 2, 3. Carrier increments and prefilters, the shift growing by Width per channel.
     const double v = Value(ShiftIndex);
@@ -324,7 +344,6 @@ void TwFrequencyShifterAudioEffectPlugin::Process(TwHostSyncInfo* sync, const Tw
     if (!block.HasInputs() || !block.HasOutputs() || frames <= 0 || GetSampleRate() <= 0) {
         return;
     }
-    TwLocker locker(GetLock());
     if (frames > MaximumBlock) {
         // Longer than the scratch buffers (the adapter never sends such blocks): in pieces.
         for (int start = 0; start < frames; start += MaximumBlock) {

@@ -47,7 +47,8 @@ public:
     // Hilbert sections for the character, carrier increments and prefilters per channel, the
     // feedback delay, sync. Nothing before a sample rate is known.
     void OnParametersChanged() override;
-    // Clears every filter history and carrier, empties the lines (sized for one second).
+    // Clears every filter history and carrier, empties the lines (sized for one second) and maps
+    // the Hilbert table's section frequencies onto the rate.
     int SetChannelsAndSampleRate(int channels, double sampleRate) override;
     // audio thread: the dry term is read before its output sample is written, so in-place
     // buffers work. Null buffers or 0 frames do nothing.
@@ -104,6 +105,8 @@ private:
     double Value(int index) const noexcept { return parameters[index].FloatInEffect(); }
 
     TwParameterDescription parameters[ParameterCount];
+    // Per character, the table's section frequencies mapped onto the sample rate (set-up).
+    double sectionFrequencies[CharacterCount][SectionCount] = {};
     TwAudioFilters::Filter<double> sections[SectionCount];
     Channel channels[TwModulationMaxChannels];
     // (even, odd) frames of a block: the chains' input in both lanes, then their outputs.

@@ -138,10 +138,9 @@ void TwLimiterAudioEffectPlugin::UpdateModeEnabling() {
 }
 
 void TwLimiterAudioEffectPlugin::OnParametersChanged() {
-    if (sampleRate <= 0) {
+    if (GetSampleRate() <= 0) {
         return;
     }
-    TwLocker locker(GetLock());
     const int mode = parameters[ModeIndex].enumeration.valueIndex;
     saturationActive = mode < DisabledMode;
     const double root = parameters[ThresholdIndex].FloatInEffect();
@@ -150,18 +149,10 @@ void TwLimiterAudioEffectPlugin::OnParametersChanged() {
 }
 
 void TwLimiterAudioEffectPlugin::CreateEditorContents(void* context) {
-    (void)context;
-    {
-        TwLocker locker(GetLock());
-        editorOpen = true;
-    }
-    OnParametersChanged();
-}
-
-void TwLimiterAudioEffectPlugin::OnEditorClosed(void* context) {
-    (void)context;
+    TwAudioEffectPlugin::CreateEditorContents(context);
+    // The editor shell calls outside the processing lock; the recompute needs it.
     TwLocker locker(GetLock());
-    editorOpen = false;
+    OnParametersChanged();
 }
 
 int TwLimiterAudioEffectPlugin::StoreSettings(TwXMLItem& item) {
@@ -175,7 +166,6 @@ int TwLimiterAudioEffectPlugin::LoadSettings(TwXMLItem& item) {
     TwPlugin::LoadSettings(item);
     bool changed = false;
     if (halfGain) {
-        TwLocker locker(GetLock());
         changed = TwDoubleHalfGain(parameters[GainIndex]);
     }
     if (changed) {
@@ -183,13 +173,6 @@ int TwLimiterAudioEffectPlugin::LoadSettings(TwXMLItem& item) {
         CopyParameterValues();
     }
     UpdateModeEnabling();
-    return 0;
-}
-
-int TwLimiterAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double rate) {
-    TwLocker locker(GetLock());
-    channelCount = std::clamp(channels, 0, MaximumChannels);
-    sampleRate = TwWholeHertzSampleRate(rate);
     return 0;
 }
 
@@ -281,15 +264,15 @@ void TwLimiterAudioEffectPlugin::GenerateHarmonics(float* samples, int n, double
 void TwLimiterAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBlock& block) {
     (void)sync;
     const int frames = block.GetFrames();
-    TwLocker locker(GetLock());
     const float* inputs[MaximumChannels] = {};
     float* outputs[MaximumChannels] = {};
-    const int channels = TwGatherEffectChannels(block, channelCount, inputs, outputs);
+    const int channels = TwGatherEffectChannels(block, GetChannelCount(), inputs, outputs);
     if (channels == 0) {
         return;
     }
 
     // The level line reads the input before the block is processed over it in place.
+    const bool editorOpen = IsEditorOpen();
     const float inputPeak = editorOpen ? TwLargestMagnitude(inputs, channels, frames) : 0.0f;
 
     dryWet.target = parameters[DryWetIndex].FloatInEffect();

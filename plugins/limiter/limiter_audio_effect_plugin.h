@@ -54,7 +54,6 @@ public:
     void OnParametersChanged() override;
     // Headless: no controls; the input level starts following for the editor that asked.
     void CreateEditorContents(void* context) override;
-    void OnEditorClosed(void* context) override;
     // The parameters and "halfgain" 0. Answers 0.
     int StoreSettings(TwXMLItem& item) override;
     // The parameters; without "halfgain" a non-zero Gain is doubled (held within +-24 dB); then
@@ -62,7 +61,6 @@ public:
     int LoadSettings(TwXMLItem& item) override;
 
     // ---- TwAudioEffectPlugin ----
-    int SetChannelsAndSampleRate(int channels, double sampleRate) override;
     // audio thread: saturation, dry/wet, harmonics and output gain. No allocation.
     void Process(TwHostSyncInfo* sync, const TwAudioBlock& block) override;
     bool IsOutputSilent() override { return true; }
@@ -81,7 +79,6 @@ public:
     double GetCurveGraphValue(double u) const noexcept;
     // The level line: the displayed input level L (a linear amplitude), while an editor is open.
     double GetInputLevel() const noexcept { return inputLevel; }
-    bool IsEditorOpen() const noexcept { return editorOpen; }
 
     const TwSoftSaturationCurve& GetCurve() const noexcept { return curve; }
     bool IsSaturationActive() const noexcept { return saturationActive; }
@@ -94,8 +91,6 @@ private:
     void Saturate(const float* const* inputs, float* const* outputs, int channels,
                   int frames) noexcept;
 
-    int channelCount = 0;
-    int sampleRate = 0;
     bool saturationActive = true;
     TwSoftSaturationCurve curve;
     double inputGain = 1.0;
@@ -105,6 +100,5 @@ private:
     TwGainStage outputStage;
     std::uint8_t harmonicsEnabled = 0;
     double inputLevel = 0.0;
-    bool editorOpen = false;
     TwParameterDescription parameters[ParameterCount];
 };

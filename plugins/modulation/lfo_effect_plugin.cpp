@@ -19,8 +19,6 @@ const char* const TwModulationSyncTypeNames[TwAudioPluginHostSync::TypeCount] = 
 
 namespace {
 
-// Rates from here on do not fit the effects' whole-hertz rate.
-constexpr double MaximumSampleRate = 2147483647.0;
 // The older shape attribute is written with this many decimals.
 constexpr int ShapeDecimals = 6;
 
@@ -83,6 +81,16 @@ void TwLFOEffectPlugin::DescribeSyncRecords(TwParameterDescription* records, int
         sync.SetRecord(position, &records[position]);
     }
     sync.DescribeRecords(TwString(), TwModulationSyncLengthNames, TwModulationSyncTypeNames);
+    using Sync = TwAudioPluginHostSync;
+    sync.GetRecord(Sync::LengthRecord)->help =
+        TwString("<name>Length</name> defines note length, therefore speed.");
+    sync.GetRecord(Sync::TypeRecord)->help =
+        TwString("<name>Type</name> defines note type, such as straight notes or triplets.");
+    // The phase shows in degrees (value x 360) and takes typed degrees (divided by 360).
+    TwParameterDescription& phase = *sync.GetRecord(Sync::PhaseRecord);
+    phase.help =
+        TwString("<name>Phase</name> defines phase offset of the to-host synchronization.");
+    phase.formatter = &FormatDegreesValue;
     sync.UpdateFactor();
 }
 
@@ -116,12 +124,6 @@ bool TwLFOEffectPlugin::IsSincOn() const noexcept {
     return shared != nullptr && shared->sinc;
 }
 
-void TwLFOEffectPlugin::StoreFormat(int channels, double rate) noexcept {
-    channelCount = std::clamp(channels, 0, TwModulationMaxChannels);
-    sampleRate =
-        std::isfinite(rate) && rate >= 1.0 && rate < MaximumSampleRate ? static_cast<int>(rate) : 0;
-}
-
 void TwLFOEffectPlugin::UpdateSync(TwParameterDescription* rate) {
     sync.UpdateFactor();
     if (rate == nullptr) {
@@ -139,7 +141,7 @@ void TwLFOEffectPlugin::UpdateSync(TwParameterDescription* rate) {
 }
 
 void TwLFOEffectPlugin::ApplyHostSync(const TwHostSyncInfo* info) noexcept {
-    sync.Apply(info, static_cast<double>(sampleRate), lfoPhase, lfoIncrement);
+    sync.Apply(info, static_cast<double>(GetSampleRate()), lfoPhase, lfoIncrement);
 }
 
 void TwLFOEffectPlugin::AdvanceLFO(int frames) noexcept {
@@ -155,7 +157,6 @@ void TwLFOEffectPlugin::AdvanceLFO(int frames) noexcept {
 }
 
 void TwLFOEffectPlugin::Advance(int frames) {
-    TwLocker locker(GetLock());
     AdvanceLFO(frames);
 }
 
@@ -166,7 +167,6 @@ int TwLFOEffectPlugin::StoreSettings(TwXMLItem& item) {
 }
 
 int TwLFOEffectPlugin::LoadSettings(TwXMLItem& item) {
-    TwLocker locker(GetLock());
     TwLoadGeneratorSettings(shape, item, shapeItem, olderShapeAttribute);
     TwPlugin::LoadSettings(item);
     if (sync.LoadOlderLengthAttributes(item)) {
@@ -177,11 +177,12 @@ int TwLFOEffectPlugin::LoadSettings(TwXMLItem& item) {
 }
 
 void TwLFOEffectPlugin::CreateEditorContents(void* context) {
-    (void)context;
+    TwAudioEffectPlugin::CreateEditorContents(context);
 }
 
 void TwLFOEffectPlugin::OnEditorClosed(void* context) {
-    (void)context;
+    TwAudioEffectPlugin::OnEditorClosed(context);
+    // The shape's special parameter reads the slot under the processing lock.
     TwLocker locker(GetLock());
     signalEditor = nullptr;
 }

@@ -41,7 +41,8 @@ void TwLoadGeneratorSettings(TwSignalGenerator& generator, const TwXMLItem& item
 // the derived effect owns its parameter table and hands it over with PublishTable.
 //
 // Threads: everything that changes the shape, the sync records or the LFO phase runs under the
-// processing lock (GetLock()); Process and Advance run on the audio thread under it.
+// processing lock the runtime holds (the shape's special parameter, settings loads, the
+// recompute); Process and Advance run on the audio thread under it.
 class TwLFOEffectPlugin : public TwAudioEffectPlugin {
 public:
     // Table flags of the modulation effects: host time information (0x40), editor layout bit
@@ -57,20 +58,18 @@ public:
     double GetLFOPhase() const noexcept { return lfoPhase; }
     double GetLFOIncrement() const noexcept { return lfoIncrement; }
     void SetLFOPhase(double phase) noexcept { lfoPhase = phase; }
-    int GetChannelCount() const noexcept { return channelCount; }
-    int GetSampleRate() const noexcept { return sampleRate; }
     // The effect adapter's "Sinc" setting (false without the adapter).
     bool IsSincOn() const noexcept;
 
     // ---- TwPlugin ----
     // The parameters, then the shape into the shape item. Answers 0.
     int StoreSettings(TwXMLItem& item) override;
-    // Under the processing lock: the shape (sub-item or older attribute), then the parameters,
-    // the older sync lengths (with a recompute when present) and LoadOlderSettings. Answers 0.
+    // The shape (sub-item or older attribute), then the parameters, the older sync lengths (with
+    // a recompute when present) and LoadOlderSettings. Answers 0.
     int LoadSettings(TwXMLItem& item) override;
     // Headless: there is no signal editor to build; the shape stays reachable as "Shape".
     void CreateEditorContents(void* context) override;
-    // Under the processing lock: forgets the signal editor control.
+    // Forgets the signal editor control.
     void OnEditorClosed(void* context) override;
 
     // ---- TwAudioEffectPlugin ----
@@ -80,7 +79,8 @@ public:
 
 protected:
     // Points the sync object at the effect's records (3 or 4 of them: the phase may be left
-    // out) and describes them with the shared name lists.
+    // out) and describes them with the shared name lists, the help texts of Length, Type and
+    // Phase, and the phase in degrees.
     void DescribeSyncRecords(TwParameterDescription* records, int count);
     // The LFO rate record: "Rate" with the key, log10 of minHz .. maxHz (default defaultHz),
     // shown as a frequency.
@@ -99,13 +99,10 @@ protected:
     // After the parameters were loaded: the effect's own older attributes. Base: nothing.
     virtual void LoadOlderSettings(TwXMLItem& item) { (void)item; }
 
-    // Keeps the channel count (0 .. 8) and the rate (whole hertz; a rate that is no positive
-    // number gives 0).
-    void StoreFormat(int channels, double rate) noexcept;
     // The sync factor again; `rate` (may be null) is enabled while not synchronised, and a
     // change of that flag tells the host (all parameters changed).
     void UpdateSync(TwParameterDescription* rate);
-    // audio thread: host synchronisation of the LFO phase and increment, before the lock.
+    // audio thread: host synchronisation of the LFO phase and increment.
     void ApplyHostSync(const TwHostSyncInfo* info) noexcept;
     void SetLFOIncrement(double increment) noexcept { lfoIncrement = increment; }
     // audio thread: phase += frames x increment, wrapped into the shape's period.
@@ -120,6 +117,4 @@ private:
     const char* olderShapeAttribute = "shape";
     double lfoPhase = 0.0;     // cycles
     double lfoIncrement = 0.0; // cycles per sample
-    int channelCount = 0;
-    int sampleRate = 0;
 };

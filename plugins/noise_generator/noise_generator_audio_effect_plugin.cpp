@@ -175,6 +175,7 @@ double TwNoiseGeneratorAudioEffectPlugin::NextUnit(std::uint64_t& state) noexcep
 }
 
 void TwNoiseGeneratorAudioEffectPlugin::Seed(std::uint64_t seed) {
+    // Callers seed from their own thread, beside the blocks.
     TwLocker locker(GetLock());
     state = seed;
 }
@@ -182,18 +183,15 @@ void TwNoiseGeneratorAudioEffectPlugin::Seed(std::uint64_t seed) {
 // ---- host and GUI threads ----
 
 void TwNoiseGeneratorAudioEffectPlugin::OnParametersChanged() {
-    {
-        TwLocker locker(GetLock());
-        if (sampleRate <= 0) {
-            return;
-        }
-        const int mode = parameters[ModeIndex].enumeration.valueIndex;
-        std::uint32_t& flags = parameters[ProbabilityIndex].flags;
-        if (mode == ClicksAndPops || mode == Stairs) {
-            flags |= TwParameterEnabled;
-        } else {
-            flags &= ~TwParameterEnabled;
-        }
+    if (GetSampleRate() <= 0) {
+        return;
+    }
+    const int mode = parameters[ModeIndex].enumeration.valueIndex;
+    std::uint32_t& flags = parameters[ProbabilityIndex].flags;
+    if (mode == ClicksAndPops || mode == Stairs) {
+        flags |= TwParameterEnabled;
+    } else {
+        flags &= ~TwParameterEnabled;
     }
     SendHostMessage(EnabledChangedMessage);
 }
@@ -206,11 +204,9 @@ void TwNoiseGeneratorAudioEffectPlugin::ResetStates() noexcept {
 }
 
 int TwNoiseGeneratorAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double rate) {
-    TwLocker locker(GetLock());
     ResetStates();
-    channelCount = std::clamp(channels, 0, MaximumChannels);
-    dryStage.SetChannelCount(channelCount);
-    sampleRate = std::isfinite(rate) && rate > 0.0 ? static_cast<int>(rate) : 0;
+    TwAudioEffectPlugin::SetChannelsAndSampleRate(channels, rate);
+    dryStage.SetChannelCount(GetChannelCount());
     return 0;
 }
 
@@ -296,12 +292,11 @@ void TwNoiseGeneratorAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAu
     if (!block.HasOutputs() || frames <= 0) {
         return;
     }
-    TwLocker locker(GetLock());
     const int mode = std::clamp(parameters[ModeIndex].enumeration.valueIndex, 0, ModeCount - 1);
     const double probability = parameters[ProbabilityIndex].FloatInEffect();
     const float* inputs[MaximumChannels] = {};
     float* outputs[MaximumChannels] = {};
-    for (int c = 0; c < channelCount; ++c) {
+    for (int c = 0; c < GetChannelCount(); ++c) {
         outputs[c] = block.GetOutputSlot(c);
         inputs[c] = block.HasInputs() ? block.GetInputSlot(c) : nullptr;
     }
@@ -314,7 +309,7 @@ void TwNoiseGeneratorAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAu
     wetRamp.target = parameters[WetIndex].FloatInEffect();
     TwGainStage::GetGains(wetRamp, TwGainScale::Squared, frames, wet, wetStep,
                           mode == PinkNoise ? PinkGain : 1.0);
-    for (int c = 0; c < channelCount; ++c) {
+    for (int c = 0; c < GetChannelCount(); ++c) {
         float* out = outputs[c];
         if (out == nullptr) {
             continue;

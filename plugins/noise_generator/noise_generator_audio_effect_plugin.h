@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-// Threads: Process runs on the audio thread under the processing lock (GetLock()); the recompute
-// and the channel set-up take the same lock on the host's or GUI thread. The clock is read only
+// Threads: Process runs on the audio thread under the processing lock; the recompute and the
+// channel set-up run under the same lock on the host's or GUI thread. The clock is read only
 // at construction: later set-ups reset the filters and keep the generator running, so nothing on
 // the processing path reads the clock or allocates.
 class TwNoiseGeneratorAudioEffectPlugin : public TwAudioEffectPlugin {
@@ -54,13 +54,11 @@ private:
     void Generate(int mode, int channel, float* out, int frames, double probability) noexcept;
 
     TwParameterDescription parameters[ParameterCount];
-    // Guarded by GetLock().
+    // Guarded by the processing lock (GetLock()).
     std::uint64_t state = 0; // shared by all channels, consumed channel after channel
     double pink[MaximumChannels][PinkStates] = {};
     float held[MaximumChannels] = {};
     TwParameterRamp dryRamp;
     TwParameterRamp wetRamp;
     TwGainStage dryStage{0}; // the input under the noise, one channel per output
-    int channelCount = 0;
-    int sampleRate = 0;
 };

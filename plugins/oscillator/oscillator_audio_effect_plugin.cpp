@@ -47,20 +47,17 @@ void TwOscillatorAudioEffectPlugin::MIDIProcessorType::ProcessNote(int offset, d
         TwMIDIProcessor::ProcessNote(offset, time, channel, note, velocity, on);
         return;
     }
-    {
-        TwLocker locker(effect.GetLock());
-        effect.noteIndex = std::clamp(note, 0, HighestNote);
-    }
+    // The host delivers MIDI outside the processing lock (VST 2.4 before the block).
+    TwLocker locker(effect.GetLock());
+    effect.noteIndex = std::clamp(note, 0, HighestNote);
     effect.OnParametersChanged();
 }
 
 void TwOscillatorAudioEffectPlugin::MIDIProcessorType::ProcessPitchBend(int offset, double time,
                                                                         int channel, double value) {
     TwMIDIProcessor::ProcessPitchBend(offset, time, channel, value);
-    {
-        TwLocker locker(effect.GetLock());
-        effect.bend = BendSemitones * std::clamp(value, -1.0, 1.0);
-    }
+    TwLocker locker(effect.GetLock());
+    effect.bend = BendSemitones * std::clamp(value, -1.0, 1.0);
     effect.OnParametersChanged();
 }
 
@@ -128,7 +125,7 @@ void TwOscillatorAudioEffectPlugin::DescribeParameters() {
 // ---- any thread, under the processing lock ----
 
 void TwOscillatorAudioEffectPlugin::OnParametersChanged() {
-    TwLocker locker(GetLock());
+    const int sampleRate = GetSampleRate();
     if (sampleRate <= 0) {
         return;
     }
@@ -139,7 +136,7 @@ void TwOscillatorAudioEffectPlugin::OnParametersChanged() {
                           p[PitchIndex].FloatInEffect();
     // The channels are spread evenly over the width, centred on the offset: with two channels
     // they sit at offset -+ width / 2, with one at the offset itself.
-    const int n = std::max(channelCount, 1);
+    const int n = std::max(GetChannelCount(), 1);
     const double width = p[WidthIndex].FloatInEffect();
     const double spacing = n > 1 ? width / (n - 1) : 0.0;
     const double start = n > 1 ? offset - width / 2.0 : offset;
@@ -159,7 +156,6 @@ void TwOscillatorAudioEffectPlugin::OnParametersChanged() {
 }
 
 int TwOscillatorAudioEffectPlugin::StoreSettings(TwXMLItem& item) {
-    TwLocker locker(GetLock());
     TwPlugin::StoreSettings(item);
     item.SetAttributeInt("NoteIndex", noteIndex);
     signal.SaveToXml(*item.GetOrAddSubItem("Shape"));
@@ -167,7 +163,6 @@ int TwOscillatorAudioEffectPlugin::StoreSettings(TwXMLItem& item) {
 }
 
 int TwOscillatorAudioEffectPlugin::LoadSettings(TwXMLItem& item) {
-    TwLocker locker(GetLock());
     const std::int64_t note = ParseInteger(item.GetAttribute("NoteIndex", TwString("72")));
     noteIndex = static_cast<int>(std::clamp<std::int64_t>(note, 0, HighestNote));
     signal.LoadFromXml(*item.GetOrAddSubItem("Shape"));
@@ -175,11 +170,9 @@ int TwOscillatorAudioEffectPlugin::LoadSettings(TwXMLItem& item) {
 }
 
 int TwOscillatorAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double rate) {
-    TwLocker locker(GetLock());
     std::fill(std::begin(phases), std::end(phases), 0.0);
-    channelCount = std::clamp(channels, 0, MaximumChannels);
-    dryStage.SetChannelCount(channelCount);
-    sampleRate = std::isfinite(rate) && rate > 0.0 ? static_cast<int>(rate) : 0;
+    TwAudioEffectPlugin::SetChannelsAndSampleRate(channels, rate);
+    dryStage.SetChannelCount(GetChannelCount());
     return 0;
 }
 
@@ -191,10 +184,9 @@ void TwOscillatorAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioB
     if (!block.HasOutputs() || frames <= 0) {
         return;
     }
-    TwLocker locker(GetLock());
     const float* inputs[MaximumChannels] = {};
     float* outputs[MaximumChannels] = {};
-    for (int c = 0; c < channelCount; ++c) {
+    for (int c = 0; c < GetChannelCount(); ++c) {
         outputs[c] = block.GetOutputSlot(c);
         inputs[c] = block.HasInputs() ? block.GetInputSlot(c) : nullptr;
     }
@@ -207,7 +199,7 @@ void TwOscillatorAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioB
     wetRamp.target = parameters[WetIndex].FloatInEffect();
     TwGainStage::GetGains(wetRamp, TwGainScale::Squared, frames, wet, wetStep, 1.0);
     const TwSignalGenerator::Reader reader(signal);
-    for (int c = 0; c < channelCount; ++c) {
+    for (int c = 0; c < GetChannelCount(); ++c) {
         float* out = outputs[c];
         if (out == nullptr) {
             continue;

@@ -16,8 +16,8 @@
 class TwXMLItem;
 
 // Threads: Process runs on the audio thread under the processing lock (GetLock()). The
-// recompute (OnParametersChanged) takes the same lock and allocates nothing, so the MIDI
-// processor runs it on the audio thread before the block its events belong to.
+// recompute (OnParametersChanged) runs under the same lock and allocates nothing, so the MIDI
+// processor runs it, taking the lock, on the audio thread before the block its events belong to.
 class TwOscillatorAudioEffectPlugin : public TwAudioEffectPlugin {
 public:
     enum ParameterIndex : int {
@@ -93,6 +93,4 @@ private:
     TwParameterRamp dryRamp;
     TwParameterRamp wetRamp;
     TwGainStage dryStage{0}; // the input under the wave, one channel per output
-    int channelCount = 0;
-    int sampleRate = 0;
 };

@@ -69,8 +69,7 @@ void TwPhaserAudioEffectPlugin::ClearChains() noexcept {
 }
 
 int TwPhaserAudioEffectPlugin::SetChannelsAndSampleRate(int channelCount, double rate) {
-    TwLocker locker(GetLock());
-    StoreFormat(channelCount, rate);
+    TwAudioEffectPlugin::SetChannelsAndSampleRate(channelCount, rate);
     ClearChains();
     saturator.Setup();
     saturator.SetEvenWeight(1.0);
@@ -79,7 +78,6 @@ int TwPhaserAudioEffectPlugin::SetChannelsAndSampleRate(int channelCount, double
 }
 
 void TwPhaserAudioEffectPlugin::OnParametersChanged() {
-    TwLocker locker(GetLock());
     const int rate = GetSampleRate();
     if (rate < 1) {
         return;
@@ -118,7 +116,6 @@ void TwPhaserAudioEffectPlugin::OnParametersChanged() {
 }
 
 void TwPhaserAudioEffectPlugin::Advance(int frames) {
-    TwLocker locker(GetLock());
     AdvanceLFO(frames);
     for (Channel& channel : channels) {
         channel.previous = 0.0;
@@ -145,7 +142,6 @@ void TwPhaserAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBlock
         return;
     }
     ApplyHostSync(sync);
-    TwLocker locker(GetLock());
     double wetStart = 0.0;
     double wetStep = 0.0;
     TwParameterRamp::Advance(Value(DryWetIndex), dryWetPosition, frames, wetStart, wetStep);

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr double DenormalGuard = 1e-15;
-constexpr double MaximumSampleRate = 2147483647.0;
 const char* const ShapeItems[] = {"Shape0", "Shape1"};
 
 double Fraction(double phase) noexcept {
@@ -80,10 +79,7 @@ TwRingModulatorAudioEffectPlugin::TwRingModulatorAudioEffectPlugin() {
 TwRingModulatorAudioEffectPlugin::~TwRingModulatorAudioEffectPlugin() = default;
 
 int TwRingModulatorAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double rate) {
-    TwLocker locker(GetLock());
-    channelCount = std::clamp(channels, 0, TwModulationMaxChannels);
-    sampleRate =
-        std::isfinite(rate) && rate >= 1.0 && rate < MaximumSampleRate ? static_cast<int>(rate) : 0;
+    TwAudioEffectPlugin::SetChannelsAndSampleRate(channels, rate);
     for (int n = 0; n < OscillatorCount; ++n) {
         oscillators[n].depthPosition = Value(n, DepthOffset);
     }
@@ -91,7 +87,7 @@ int TwRingModulatorAudioEffectPlugin::SetChannelsAndSampleRate(int channels, dou
 }
 
 void TwRingModulatorAudioEffectPlugin::OnParametersChanged() {
-    TwLocker locker(GetLock());
+    const int sampleRate = GetSampleRate();
     if (sampleRate < 1) {
         return;
     }
@@ -121,7 +117,6 @@ int TwRingModulatorAudioEffectPlugin::StoreSettings(TwXMLItem& item) {
 }
 
 int TwRingModulatorAudioEffectPlugin::LoadSettings(TwXMLItem& item) {
-    TwLocker locker(GetLock());
     for (int n = 0; n < OscillatorCount; ++n) {
         TwLoadGeneratorSettings(oscillators[n].shape, item, ShapeItems[n], ShapeItems[n]);
     }
@@ -129,11 +124,12 @@ int TwRingModulatorAudioEffectPlugin::LoadSettings(TwXMLItem& item) {
 }
 
 void TwRingModulatorAudioEffectPlugin::CreateEditorContents(void* context) {
-    (void)context;
+    TwAudioEffectPlugin::CreateEditorContents(context);
 }
 
 void TwRingModulatorAudioEffectPlugin::OnEditorClosed(void* context) {
-    (void)context;
+    TwAudioEffectPlugin::OnEditorClosed(context);
+    // The shapes' special parameters read the slots under the processing lock.
     TwLocker locker(GetLock());
     for (Oscillator& oscillator : oscillators) {
         oscillator.editor = nullptr;
@@ -144,7 +140,6 @@ void TwRingModulatorAudioEffectPlugin::Advance(int frames) {
     if (frames <= 0) {
         return;
     }
-    TwLocker locker(GetLock());
     for (Oscillator& oscillator : oscillators) {
         oscillator.phase = Fraction(oscillator.phase + frames * oscillator.increment);
     }
@@ -156,10 +151,9 @@ void TwRingModulatorAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAud
     if (!block.HasInputs() || !block.HasOutputs() || frames <= 0) {
         return;
     }
-    TwLocker locker(GetLock());
     float* outputs[TwModulationMaxChannels] = {};
     int channels = 0;
-    for (int c = 0; c < channelCount; ++c) {
+    for (int c = 0; c < GetChannelCount(); ++c) {
         const float* input = block.GetInputSlot(c);
         float* output = block.GetOutputSlot(c);
         if (input == nullptr || output == nullptr) {

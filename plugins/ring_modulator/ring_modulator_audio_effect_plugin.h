@@ -14,7 +14,7 @@
 // (dry/wet), frequency and per-channel phase step.
 //
 // Threads: Process, Advance and the recompute run on the audio thread under the processing lock;
-// nothing allocates there. Loading and the shapes' rebuilds take the same lock.
+// nothing allocates there. Loading and the shapes' rebuilds run under the same lock.
 class TwRingModulatorAudioEffectPlugin : public TwAudioEffectPlugin {
 public:
     static constexpr int OscillatorCount = 2;
@@ -76,6 +76,4 @@ private:
     TwParameterDescription parameters[ParameterCount];
     TwSpecialParameterDescription shapeRecords[OscillatorCount];
     Oscillator oscillators[OscillatorCount];
-    int channelCount = 0;
-    int sampleRate = 0;
 };

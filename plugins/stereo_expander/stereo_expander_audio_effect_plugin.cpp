@@ -84,8 +84,7 @@ void TwStereoExpanderAudioEffectPlugin::DescribeParameters() {
 // ---- host and GUI threads (the recompute also on the audio thread) ----
 
 void TwStereoExpanderAudioEffectPlugin::OnParametersChanged() {
-    TwLocker locker(GetLock());
-    const double fs = sampleRate;
+    const double fs = GetExactSampleRate();
     if (fs < 1.0) {
         return;
     }
@@ -133,10 +132,9 @@ int TwStereoExpanderAudioEffectPlugin::LoadSettings(TwXMLItem& item) {
 }
 
 int TwStereoExpanderAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double rate) {
-    TwLocker locker(GetLock());
-    channelCount = std::max(channels, 0);
-    sampleRate = std::isfinite(rate) && rate >= 1.0 ? rate : 0.0;
-    delayCapacity = static_cast<int>(std::min(std::floor(sampleRate * MaximumDelay), 1e7)) + 1;
+    TwAudioEffectPlugin::SetChannelsAndSampleRate(channels, rate);
+    delayCapacity =
+        static_cast<int>(std::min(std::floor(GetExactSampleRate() * MaximumDelay), 1e7)) + 1;
     for (auto& line : delays) {
         line.Empty();
         line.Resize(delayCapacity);
@@ -146,7 +144,6 @@ int TwStereoExpanderAudioEffectPlugin::SetChannelsAndSampleRate(int channels, do
 }
 
 bool TwStereoExpanderAudioEffectPlugin::IsOutputSilent() {
-    TwLocker locker(GetLock());
     for (auto& line : delays) {
         if (MaxAbs(line.GetStorageItems(), line.GetLength()) >= Silence) {
             return false;
@@ -163,12 +160,12 @@ void TwStereoExpanderAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAu
     if (!block.HasInputs() || !block.HasOutputs() || frames <= 0) {
         return;
     }
+    const int channelCount = GetChannelCount();
     if (channelCount == 2) {
         const float* inputs[2] = {block.GetInputSlot(0), block.GetInputSlot(1)};
         float* outputs[2] = {block.GetOutputSlot(0), block.GetOutputSlot(1)};
         if (inputs[0] != nullptr && inputs[1] != nullptr && outputs[0] != nullptr &&
             outputs[1] != nullptr) {
-            TwLocker locker(GetLock());
             ProcessStereo(inputs, outputs, frames);
             return;
         }

@@ -12,9 +12,10 @@
 
 class TwXMLItem;
 
-// Threads: Process runs on the audio thread under the processing lock (GetLock()); the recompute
-// (OnParametersChanged) takes the same lock and may run on the audio thread, so the delay lines
-// are sized for the longest delay when the channels and rate are set and never grow afterwards.
+// Threads: Process runs on the audio thread under the processing lock; the recompute
+// (OnParametersChanged) runs under the same lock and may run on the audio thread, so the delay
+// lines are sized for the longest delay when the channels and rate are set and never grow
+// afterwards.
 class TwStereoExpanderAudioEffectPlugin : public TwAudioEffectPlugin {
 public:
     enum ParameterIndex : int {
@@ -36,8 +37,8 @@ public:
     ~TwStereoExpanderAudioEffectPlugin() override;
 
     // ---- TwPlugin ----
-    // Band filter switch and coefficients, delay length (stretching the queued audio). Under the
-    // processing lock; nothing before a sample rate of at least 1 Hz.
+    // Band filter switch and coefficients, delay length (stretching the queued audio); nothing
+    // before a sample rate of at least 1 Hz.
     void OnParametersChanged() override;
     // Older states store "parameterresonance" r: Resonance becomes 1 - r; then the framework's
     // load.
@@ -65,9 +66,7 @@ private:
     void ProcessStereo(const float* const inputs[2], float* const outputs[2], int frames) noexcept;
 
     TwParameterDescription parameters[ParameterCount];
-    int channelCount = 0;
-    double sampleRate = 0.0;
-    // Guarded by GetLock().
+    // Written by the recompute, read by the blocks (both under the processing lock).
     bool bandFilter = false;
     int delayCapacity = 0;
     // Per channel (left, right): the low-pass and the high-pass section.

@@ -42,14 +42,12 @@ TwTremoloAudioEffectPlugin::TwTremoloAudioEffectPlugin() {
 TwTremoloAudioEffectPlugin::~TwTremoloAudioEffectPlugin() = default;
 
 int TwTremoloAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double rate) {
-    TwLocker locker(GetLock());
-    StoreFormat(channels, rate);
+    TwAudioEffectPlugin::SetChannelsAndSampleRate(channels, rate);
     depthPosition = parameters[DepthIndex].FloatInEffect();
     return 0;
 }
 
 void TwTremoloAudioEffectPlugin::OnParametersChanged() {
-    TwLocker locker(GetLock());
     if (GetSampleRate() <= 0) {
         return;
     }
@@ -84,7 +82,6 @@ void TwTremoloAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBloc
         return;
     }
     ApplyHostSync(sync);
-    TwLocker locker(GetLock());
     double start = 0.0;
     double step = 0.0;
     TwParameterRamp::Advance(parameters[DepthIndex].FloatInEffect(), depthPosition, frames, start,

@@ -46,35 +46,22 @@ int TwTunerAudioEffectPlugin::CentsOfFrequency(double hertz, int note) noexcept 
 }
 
 void TwTunerAudioEffectPlugin::CreateEditorContents(void* context) {
-    (void)context;
-    {
-        TwLocker locker(GetLock());
-        editorOpen = true;
-    }
+    TwAudioEffectPlugin::CreateEditorContents(context);
     ProcessUpdate();
 }
 
-void TwTunerAudioEffectPlugin::OnEditorClosed(void* context) {
-    (void)context;
-    TwLocker locker(GetLock());
-    editorOpen = false;
-}
-
 int TwTunerAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double rate) {
-    TwLocker locker(GetLock());
-    channelCount = std::clamp(channels, 0, MaximumChannels);
-    sampleRate = TwWholeHertzSampleRate(rate);
-    detector.SetSampleRate(sampleRate);
+    TwAudioEffectPlugin::SetChannelsAndSampleRate(channels, rate);
+    detector.SetSampleRate(GetSampleRate());
     return 0;
 }
 
 void TwTunerAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBlock& block) {
     (void)sync;
     const int frames = block.GetFrames();
-    TwLocker locker(GetLock());
     const float* inputs[MaximumChannels] = {};
     float* outputs[MaximumChannels] = {};
-    const int channels = TwGatherEffectChannels(block, channelCount, inputs, outputs);
+    const int channels = TwGatherEffectChannels(block, GetChannelCount(), inputs, outputs);
     for (int c = 0; c < channels; ++c) {
         if (outputs[c] != inputs[c]) {
             std::memmove(outputs[c], inputs[c], static_cast<std::size_t>(frames) * sizeof(float));
@@ -87,8 +74,9 @@ void TwTunerAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBlock&
 
 void TwTunerAudioEffectPlugin::ProcessUpdate() {
     try {
+        // The GUI-side update runs beside the blocks: the detector is read under the lock.
         TwLocker locker(GetLock());
-        if (editorOpen) {
+        if (IsEditorOpen()) {
             UpdateDisplay(detector.GetPitch());
         }
     } catch (const TwException&) {
@@ -101,6 +89,7 @@ void TwTunerAudioEffectPlugin::UpdateDisplay(double hertz) {
     if (!(hertz > 0.0) || !std::isfinite(hertz)) {
         return;
     }
+    // Callers on the GUI side read the texts under the lock.
     TwLocker locker(GetLock());
     const int note = NoteOfFrequency(hertz);
     const int cents = CentsOfFrequency(hertz, note);
@@ -122,6 +111,7 @@ void TwTunerAudioEffectPlugin::UpdateDisplay(double hertz) {
                       .GetString();
 }
 
+// The editor's read-outs run beside the blocks and the update, under the lock.
 TwString TwTunerAudioEffectPlugin::GetDisplayText() {
     TwLocker locker(GetLock());
     return displayText;
@@ -135,9 +125,4 @@ TwString TwTunerAudioEffectPlugin::GetHistoryText() {
 double TwTunerAudioEffectPlugin::GetPitch() {
     TwLocker locker(GetLock());
     return detector.GetPitch();
-}
-
-bool TwTunerAudioEffectPlugin::IsEditorOpen() {
-    TwLocker locker(GetLock());
-    return editorOpen;
 }

@@ -29,7 +29,6 @@ public:
     // ---- TwPlugin ----
     // Headless: the editor link opens and the display is refreshed once.
     void CreateEditorContents(void* context) override;
-    void OnEditorClosed(void* context) override;
 
     // ---- TwAudioEffectPlugin ----
     // Keeps the channel count and rate and gives the rate to the detector. Answers 0.
@@ -53,13 +52,9 @@ public:
     TwString GetDisplayText();
     TwString GetHistoryText();
     double GetPitch();
-    bool IsEditorOpen();
 
 private:
     TwPitchDetectorFFT detector;
     TwStringList history;
     TwString displayText;
-    bool editorOpen = false;
-    int channelCount = 0;
-    int sampleRate = 0;
 };

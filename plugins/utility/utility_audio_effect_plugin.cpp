@@ -82,8 +82,14 @@ bool TwUtilityAudioEffectPlugin::Switch(int index) const noexcept {
 
 // ---- host and GUI threads (the recompute also on the audio thread) ----
 
+int TwUtilityAudioEffectPlugin::GetUsableSampleRate() const noexcept {
+    // Rates from 1 GHz on would overflow the delay lines' capacity.
+    constexpr int Beyond = 1000000000;
+    return GetSampleRate() < Beyond ? GetSampleRate() : 0;
+}
+
 void TwUtilityAudioEffectPlugin::OnParametersChanged() {
-    TwLocker locker(GetLock());
+    const int sampleRate = GetUsableSampleRate();
     if (sampleRate <= 0) {
         return;
     }
@@ -98,7 +104,7 @@ void TwUtilityAudioEffectPlugin::OnParametersChanged() {
         if (length > 0) {
             delayActive = true;
             delayLength = length;
-            for (int c = 0; c < std::min(channelCount, MaximumChannels); ++c) {
+            for (int c = 0; c < std::min(GetChannelCount(), MaximumChannels); ++c) {
                 if (channelStates[c].delay.GetLength() != length) {
                     channelStates[c].delay.Resize(length);
                 }
@@ -128,10 +134,9 @@ void TwUtilityAudioEffectPlugin::OnParameterChanged(int index) {
 }
 
 void TwUtilityAudioEffectPlugin::ParseExpression() {
-    // Parsed outside the lock (it allocates); a failure leaves no tree, so the stage stays off
-    // until the text changes.
-    // One tree per channel, each bound to its channel's variables: the audio path then reads
-    // the cells without looking names up.
+    // A failure leaves no tree, so the stage stays off until the text changes. One tree per
+    // channel, each bound to its channel's variables: the audio path then reads the cells
+    // without looking names up.
     std::unique_ptr<Expression::Item> parsed[MaximumChannels];
     try {
         for (int c = 0; c < MaximumChannels; ++c) {
@@ -143,18 +148,13 @@ void TwUtilityAudioEffectPlugin::ParseExpression() {
             tree.reset();
         }
     }
-    {
-        TwLocker locker(GetLock());
-        for (int c = 0; c < MaximumChannels; ++c) {
-            std::swap(expressions[c], parsed[c]);
-        }
-        expressionActive = expressionOn != 0 && expressions[0] != nullptr;
+    for (int c = 0; c < MaximumChannels; ++c) {
+        std::swap(expressions[c], parsed[c]);
     }
-    // The old trees are freed here, outside the lock.
+    expressionActive = expressionOn != 0 && expressions[0] != nullptr;
 }
 
 int TwUtilityAudioEffectPlugin::LoadSettings(TwXMLItem& item) {
-    TwLocker locker(GetLock());
     const bool hasText = item.HasAttribute("parameterExpression");
     const int result = TwPlugin::LoadSettings(item);
     if (!hasText) {
@@ -165,11 +165,10 @@ int TwUtilityAudioEffectPlugin::LoadSettings(TwXMLItem& item) {
 }
 
 int TwUtilityAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double rate) {
-    TwLocker locker(GetLock());
-    channelCount = std::max(channels, 0);
-    sampleRate = std::isfinite(rate) && rate >= 1.0 && rate < 1e9 ? static_cast<int>(rate) : 0;
+    TwAudioEffectPlugin::SetChannelsAndSampleRate(channels, rate);
+    const int channelCount = GetChannelCount();
     // Every line can take the longest delay, so the recompute never allocates.
-    const double longest = std::floor(double(sampleRate) * MaximumDelaySeconds + Half);
+    const double longest = std::floor(double(GetUsableSampleRate()) * MaximumDelaySeconds + Half);
     delayCapacity = static_cast<int>(longest) + MaximumDelaySamples;
     for (int c = 0; c < MaximumChannels; ++c) {
         TwAudioFilters::Delay<float>& line = channelStates[c].delay;
@@ -198,17 +197,16 @@ void TwUtilityAudioEffectPlugin::ResetStates() noexcept {
         }
         *cells.parameter1 = 0.0;
         *cells.parameter2 = 0.0;
-        *cells.sampleRate = static_cast<double>(sampleRate);
+        *cells.sampleRate = static_cast<double>(GetUsableSampleRate());
         *cells.index = 0.0;
     }
 }
 
 int TwUtilityAudioEffectPlugin::GetTailSize() {
-    TwLocker locker(GetLock());
     if (expressionActive) {
         return -1;
     }
-    const double rate = static_cast<double>(sampleRate);
+    const double rate = static_cast<double>(GetUsableSampleRate());
     double tail = 0.0;
     if (delayOn != 0 && delayActive) {
         tail += delayLength;
@@ -233,15 +231,9 @@ void TwUtilityAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBloc
     if (!block.HasInputs() || !block.HasOutputs() || frames <= 0) {
         return;
     }
-    const int channels = std::min(channelCount, MaximumChannels);
-    // Channels beyond the states pass unchanged.
-    for (int c = channels; c < channelCount; ++c) {
-        const float* in = block.GetInputSlot(c);
-        float* out = block.GetOutputSlot(c);
-        if (in != nullptr && out != nullptr && in != out) {
-            std::copy(in, in + frames, out);
-        }
-    }
+    // The base holds the count within MaximumChannels: every channel has its state.
+    const int channelCount = GetChannelCount();
+    const int channels = channelCount;
     float* samples[MaximumChannels] = {};
     int used = 0;
     for (int c = 0; c < channels; ++c) {
@@ -254,7 +246,6 @@ void TwUtilityAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBloc
     if (used == 0) {
         return;
     }
-    TwLocker locker(GetLock());
     ApplyVolumeAndPanorama(block, used, frames);
     ApplyGain(samples, used, frames);
     if (dcBlockerOn != 0) {
@@ -292,7 +283,8 @@ void TwUtilityAudioEffectPlugin::ApplyVolumeAndPanorama(const TwAudioBlock& bloc
     double pan = 0.0;
     double panStep = 0.0;
     const bool panMoving = panRamp.Advance(frames, pan, panStep);
-    const bool panned = channels == 2 && channelCount == 2 && (panMoving || std::fabs(pan) >= Zero);
+    const bool panned =
+        channels == 2 && GetChannelCount() == 2 && (panMoving || std::fabs(pan) >= Zero);
     if (!panned) {
         for (int c = 0; c < channels; ++c) {
             const float* in = block.GetInputSlot(c);
@@ -365,7 +357,7 @@ void TwUtilityAudioEffectPlugin::ApplyInversionAndSwap(float* const* samples, in
             samples[0][i] = -samples[0][i];
         }
     }
-    if (channels < 2 || channelCount < 2) {
+    if (channels < 2 || GetChannelCount() < 2) {
         return;
     }
     if (Switch(InvertRightIndex)) {

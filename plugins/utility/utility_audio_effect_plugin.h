@@ -14,7 +14,7 @@
 
 class TwXMLItem;
 
-// Threads: Process runs on the audio thread under the processing lock (GetLock()); the recompute
+// Threads: Process runs on the audio thread under the processing lock; the recompute
 // (OnParametersChanged) runs under the same lock on whichever thread asks for it, the audio
 // thread included, so it allocates nothing there: the delay lines are sized for the longest
 // delay when the channels and rate are set, and the expression is parsed on the thread that
@@ -117,6 +117,8 @@ private:
     void DescribeParameters();
     // Parses the Expression text and swaps the tree in under the lock (host or GUI thread).
     void ParseExpression();
+    // The sample rate the delays, times and the expression's "SR" use: 0 from 1 GHz on.
+    int GetUsableSampleRate() const noexcept;
     void ResetStates() noexcept;
     bool Switch(int index) const noexcept;
     double Float(int index) const noexcept { return parameters[index].FloatInEffect(); }
@@ -143,7 +145,7 @@ private:
     std::uint8_t expressionOn = 0;
     std::uint8_t coderOn = 0;
 
-    // Guarded by GetLock(): the recompute's results the audio path reads.
+    // Guarded by the processing lock: the recompute's results the audio path reads.
     bool delayActive = false;
     bool rmsActive = false;
     bool envelopeActive = false;
@@ -165,7 +167,5 @@ private:
     TwParameterRamp expRamp;
     TwParameterRamp logRamp;
 
-    int channelCount = 0;
-    int sampleRate = 0;
     Channel channelStates[MaximumChannels];
 };

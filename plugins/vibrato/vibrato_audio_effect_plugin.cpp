@@ -59,8 +59,7 @@ TwVibratoAudioEffectPlugin::TwVibratoAudioEffectPlugin() {
 TwVibratoAudioEffectPlugin::~TwVibratoAudioEffectPlugin() = default;
 
 int TwVibratoAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double rate) {
-    TwLocker locker(GetLock());
-    StoreFormat(channels, rate);
+    TwAudioEffectPlugin::SetChannelsAndSampleRate(channels, rate);
     maximumRange = static_cast<int>(GetSampleRate() * ExcursionSamples / ExcursionRate);
     for (TwAudioFilters::Vibrato<float>& line : lines) {
         line.SetDelay(maximumRange, true);
@@ -78,13 +77,11 @@ int TwVibratoAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double ra
 
 void TwVibratoAudioEffectPlugin::OnParameterChanged(int index) {
     if (index < 0) {
-        TwLocker locker(GetLock());
         refreshIntegrated = true;
     }
 }
 
 int TwVibratoAudioEffectPlugin::LoadSettings(TwXMLItem& item) {
-    TwLocker locker(GetLock());
     // A loaded shape reaches the integrated copy as well.
     refreshIntegrated = true;
     return TwLFOEffectPlugin::LoadSettings(item);
@@ -96,7 +93,6 @@ double TwVibratoAudioEffectPlugin::RangeTargetFor(double depth) const noexcept {
 }
 
 void TwVibratoAudioEffectPlugin::OnParametersChanged() {
-    TwLocker locker(GetLock());
     if (GetSampleRate() <= 0) {
         return;
     }
@@ -164,12 +160,10 @@ bool TwVibratoAudioEffectPlugin::IsOutputSilent() {
 }
 
 int TwVibratoAudioEffectPlugin::GetLatency() {
-    TwLocker locker(GetLock());
     return KernelDelay + static_cast<int>(latencyRange);
 }
 
 int TwVibratoAudioEffectPlugin::GetTailSize() {
-    TwLocker locker(GetLock());
     return lines[0].GetLength();
 }
 
@@ -251,7 +245,6 @@ void TwVibratoAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBloc
         return;
     }
     ApplyHostSync(sync);
-    TwLocker locker(GetLock());
     ChannelStart start{};
     start.increment = GetLFOIncrement();
     start.range = range;

@@ -84,8 +84,7 @@ void TwWaveShaperAudioEffectPlugin::DescribeParameters() {
 // ---- host and GUI threads (the recompute also on the audio thread) ----
 
 void TwWaveShaperAudioEffectPlugin::OnParametersChanged() {
-    TwLocker locker(GetLock());
-    if (sampleRate <= 0.0) {
+    if (GetExactSampleRate() <= 0.0) {
         return;
     }
     inputFactor = DecibelsToFactor(parameters[GainIndex].FloatInEffect());
@@ -93,6 +92,7 @@ void TwWaveShaperAudioEffectPlugin::OnParametersChanged() {
 }
 
 TwEnvelope TwWaveShaperAudioEffectPlugin::GetShape() const {
+    // An editor reads the shape outside the processing lock, beside the blocks.
     TwLocker locker(const_cast<TwWaveShaperAudioEffectPlugin*>(this)->GetLock());
     return envelope;
 }
@@ -112,6 +112,7 @@ void TwWaveShaperAudioEffectPlugin::ApplyShape(TwEnvelope shape) {
     }
     // Built here, where allocation is allowed; the audio path only sees the finished one.
     TwEnvelopeComputer built(shape);
+    // SetShape comes from an editor outside the processing lock: the swap waits for a block.
     TwLocker locker(GetLock());
     envelope = std::move(shape);
     computer = std::move(built);
@@ -143,10 +144,7 @@ int TwWaveShaperAudioEffectPlugin::LoadSettings(TwXMLItem& item) {
 }
 
 int TwWaveShaperAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double rate) {
-    TwLocker locker(GetLock());
-    channelCount = std::max(channels, 0);
-    sampleRate = std::isfinite(rate) && rate > 0.0 ? rate : 0.0;
-    return 0;
+    return TwAudioEffectPlugin::SetChannelsAndSampleRate(channels, rate);
 }
 
 // ---- audio thread ----
@@ -188,7 +186,6 @@ void TwWaveShaperAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioB
     if (!block.HasInputs() || !block.HasOutputs() || frames <= 0) {
         return;
     }
-    TwLocker locker(GetLock());
     const int mode = std::clamp(parameters[ModeIndex].enumeration.valueIndex, 0, ModeCount - 1);
     double wet = 0.0;
     double wetStep = 0.0;
@@ -203,7 +200,7 @@ void TwWaveShaperAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioB
              gainInStep);
     GainRamp(parameters[OutputGainIndex].FloatInEffect(), previousOutputGain, outputFactor, frames,
              gainOut, gainOutStep);
-    for (int c = 0; c < channelCount; ++c) {
+    for (int c = 0; c < GetChannelCount(); ++c) {
         const float* in = block.GetInputSlot(c);
         float* out = block.GetOutputSlot(c);
         if (in == nullptr || out == nullptr) {

@@ -13,10 +13,10 @@
 
 class TwXMLItem;
 
-// Threads: Process runs on the audio thread under the processing lock (GetLock()). The shape is
-// changed only on the host's or GUI thread (SetShape, LoadSettings, construction): its computer
-// is built there and swapped in under the lock, so the recompute (OnParametersChanged), which may
-// run on the audio thread, only derives the gains and never allocates.
+// Threads: Process runs on the audio thread under the processing lock. The shape is changed only
+// on the host's or GUI thread (SetShape, LoadSettings, construction): its computer is built there
+// and swapped in under the lock, so the recompute (OnParametersChanged), which may run on the
+// audio thread, only derives the gains and never allocates.
 class TwWaveShaperAudioEffectPlugin : public TwAudioEffectPlugin {
 public:
     enum ParameterIndex : int {
@@ -68,7 +68,7 @@ private:
     double Evaluate(double x) noexcept;
 
     TwParameterDescription parameters[ParameterCount];
-    // Guarded by GetLock().
+    // Guarded by the processing lock (GetLock()).
     TwEnvelope envelope;
     TwEnvelopeComputer computer;
     double inputFactor = 1.0;
@@ -77,6 +77,4 @@ private:
     double previousGain = 0.0;
     double previousOutputGain = 0.0;
     TwParameterRamp dryWetRamp;
-    int channelCount = 0;
-    double sampleRate = 0.0;
 };

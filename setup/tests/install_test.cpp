@@ -9,10 +9,12 @@
 #include "setup/uninstall_thread.h"
 #include "setup_test_support.h"
 #include "streams/path.h"
+#include "testing/bounded_wait.h"
+#include "testing/child_process.h"
 #include "xml/large_resource_library.h"
 #include "xml/xml_item.h"
 
-#include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 
@@ -23,6 +25,14 @@ namespace {
 const std::string Template = std::string(TW_SETUP_DATA_DIR) + "/setup_definition.xml";
 const std::string Bare = TW_SETUP_BARE_PROGRAM;
 const char* const WebAddress = "https://example.org/quillbox";
+
+// Runs the shell command (a setup program), bounded in time; its exit code, -1 when it was
+// stopped at the time-out.
+int RunProgram(const std::string& command) {
+    const TwCommandResult result = TwRunCommand(command, std::chrono::minutes(2));
+    EXPECT_TRUE(result.finished) << command << " did not end";
+    return result.finished ? result.exitCode : -1;
+}
 
 class TwInstallTest : public TwSetupTest {
 protected:
@@ -72,6 +82,7 @@ protected:
         EXPECT_EQ(Utf8(request.mainPath), mainPath);
         TwInstallThread thread(request);
         thread.Start();
+        TwWaitBound installing("the install thread");
         EXPECT_TRUE(thread.Wait(-1));
         return Utf8(thread.GetErrorText());
     }
@@ -149,7 +160,10 @@ TEST_F(TwInstallTest, InstallsEverythingAndUninstallRemovesExactlyThat) {
     request.mainPath = FromNativePath(mainPath.c_str());
     UninstallThread thread(request);
     thread.Start();
-    ASSERT_TRUE(thread.Wait(-1));
+    {
+        TwWaitBound uninstalling("the uninstall thread");
+        ASSERT_TRUE(thread.Wait(-1));
+    }
     EXPECT_EQ(Utf8(thread.GetErrorText()), "");
     // The kept preset's folder cannot be removed: the one failure counted.
     EXPECT_EQ(thread.GetFailures(), 1);
@@ -229,9 +243,8 @@ TEST_F(TwInstallTest, CommandLineInstallsAndUninstallsBelowAPrefix) {
     const std::string prefix = folder + "/prefix";
     const std::string log = folder + "/log.txt";
     const auto run = [&](const std::string& command, const std::string& words) {
-        return std::system(
-            ("'" + command + "' " + words + " --prefix '" + prefix + "' > '" + log + "' 2>&1")
-                .c_str());
+        return RunProgram("'" + command + "' " + words + " --prefix '" + prefix + "' > '" + log +
+                          "' 2>&1");
     };
     const std::string bundle = prefix + "/.vst3/TwFake.vst3/Contents/x86_64-linux/TwFake.so";
     const std::string setup = prefix + "/.local/share/Tarvelwork/Quillbox 6/setup";
@@ -266,8 +279,7 @@ TEST_F(TwInstallTest, SetupDatBesideTheProgramIsCheckedBeforeInstalling) {
     const std::string prefix = folder + "/prefix";
     const std::string log = folder + "/log.txt";
     const auto run = [&](const std::string& words) {
-        return std::system(
-            ("'" + dist + "/quillbox-setup' " + words + " > '" + log + "' 2>&1").c_str());
+        return RunProgram("'" + dist + "/quillbox-setup' " + words + " > '" + log + "' 2>&1");
     };
     const std::string install = "install --yes --prefix '" + prefix + "'";
     const std::string bundle = prefix + "/.vst3/TwFake.vst3/Contents/x86_64-linux/TwFake.so";
@@ -305,9 +317,7 @@ TEST_F(TwInstallTest, StagingRefusesMissingPlugInsAndFailedStrips) {
 TEST_F(TwInstallTest, ProgramWritesTheDigestFile) {
     WriteFile(folder + "/setup.dat", "abc");
     const std::string log = folder + "/log.txt";
-    ASSERT_EQ(
-        std::system(("'" + program + "' MD5 '" + folder + "/setup.dat' > '" + log + "'").c_str()),
-        0);
+    ASSERT_EQ(RunProgram("'" + program + "' MD5 '" + folder + "/setup.dat' > '" + log + "'"), 0);
     EXPECT_EQ(ReadFile(folder + "/setup.dat.md5"), "900150983CD24FB0D6963F7D28E17F72\n");
     EXPECT_NE(ReadFile(log).find("Resulting hash: 900150983CD24FB0D6963F7D28E17F72"),
               std::string::npos);

@@ -1,4 +1,4 @@
-// The style demo's form as a real window on an X display (a private Xvfb when DISPLAY is unset):
+// The style demo's form as a real window on a private X display (the drag grabs the pointer):
 // it appears as drawn, and a mouse drag along the gain tracker, sent by a second X client,
 // changes the bound value and what the screen shows.
 #include "styles/demo/style_demo_form.h"
@@ -26,7 +26,7 @@ class TwStyleDemoX11Test : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string failure;
-        ASSERT_TRUE(TwTestDisplay::Ensure(failure)) << failure;
+        ASSERT_TRUE(TwTestDisplay::Ensure(TwTestDisplay::Use::Private, failure)) << failure;
         gui = std::make_unique<TwStyleDemoGui>(std::make_unique<TwWindowSystemX11>(), 100);
         form = std::make_unique<TwStyleDemoForm>();
         user = std::make_unique<TwXTestClient>();

@@ -73,7 +73,7 @@ TEST(TwHeapAllocationCounterTest, OtherThreadsAreNotCounted) {
         inside = own.Allocations();
     });
     const std::int64_t beforeJoin = counter.Allocations();
-    other.join();
+    other.join(); // not TwJoin: its watcher would allocate on this thread; the body never waits
     EXPECT_EQ(inside, 2);
     EXPECT_EQ(counter.Allocations(), beforeJoin);
 }

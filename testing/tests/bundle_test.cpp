@@ -1,5 +1,6 @@
 // Tests of the built plug-in library TwTestPlugin as hosts find it: its file layout, its exact
 // export set and that it unloads on dlclose.
+#include "testing/child_process.h"
 #include "testing/hosts/test_home.h"
 #include "testing/hosts/vst2_test_host.h"
 #include "testing/hosts/vst3_test_host.h"
@@ -11,6 +12,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -46,21 +48,19 @@ std::set<std::string> SplitNames(const std::string& text) {
 std::set<std::string> DefinedDynamicSymbols(const std::string& file) {
     std::set<std::string> names;
     const std::string command = "nm -D --defined-only '" + file + "' 2>/dev/null";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
+    const TwCommandResult listed = TwRunCommand(command, std::chrono::minutes(1));
+    if (!listed.finished || listed.exitCode != 0) {
         return {"<nm failed>"};
     }
-    char line[1024];
-    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+    std::istringstream lines(listed.output);
+    std::string line;
+    while (std::getline(lines, line)) {
         // "<address> <type> <name>"
         std::istringstream fields(line);
         std::string address, type, name;
         if (fields >> address >> type >> name) {
             names.insert(name);
         }
-    }
-    if (pclose(pipe) != 0) {
-        names.insert("<nm failed>");
     }
     return names;
 }

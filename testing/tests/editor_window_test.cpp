@@ -1,7 +1,8 @@
 // End-to-end tests of the test plug-in's editor inside a stand-in host window on a real display
-// (a private Xvfb when DISPLAY is unset), through the dlopen VST 2.4 and VST 3 test hosts:
-// embedding, painting read back from the screen, a click reaching the editor, the host's resize,
-// taking the editor out again, a screenshot, and no windows left after 100 open/close cycles.
+// (the one DISPLAY names, which other clients may share, else a private Xvfb), through the dlopen
+// VST 2.4 and VST 3 test hosts: embedding, painting read back from the screen, a click reaching the
+// editor, the host's resize, taking the editor out again, a screenshot, and no windows left after
+// 100 open/close cycles.
 #include "testing/hosts/test_home.h"
 #include "testing/hosts/vst2_test_host.h"
 #include "testing/hosts/vst3_host_objects.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <unistd.h>
@@ -114,7 +116,7 @@ class TwEditorWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string failure;
-        ASSERT_TRUE(TwTestDisplay::Ensure(failure)) << failure;
+        ASSERT_TRUE(TwTestDisplay::Ensure(TwTestDisplay::Use::Shared, failure)) << failure;
         TwUseTemporaryTestHome();
         host = std::make_unique<StandInHost>();
         ASSERT_NE(host->GetDisplay(), nullptr);
@@ -195,12 +197,16 @@ TEST_F(TwVst2EditorWindowTest, EditorIsEmbeddedPaintedClickedAndTakenOut) {
 }
 
 TEST_F(TwVst2EditorWindowTest, HundredOpenCloseCyclesLeaveNoWindows) {
-    const Window root = DefaultRootWindow(host->GetDisplay());
-    // The first open makes the connection and the editor's window; count after it.
+    // The first open makes the connection and the editor's window; count after it, and only the
+    // windows of the plug-in's connection (known by its editor window): other clients may share
+    // the display.
     ASSERT_EQ(vst2.Dispatch(effEditOpen, 0, 0, host->Parent()), 1);
     vst2.Dispatch(effEditIdle);
+    const Window editor = EditorWindow();
+    ASSERT_NE(editor, 0u);
+    const TwXTestClient::Creator plugin = host->client.CreatorOf(editor);
     vst2.Dispatch(effEditClose);
-    const std::size_t rootWindows = host->Children(root).size();
+    const std::vector<Window> pluginWindows = host->client.TopLevelWindowsOf(plugin);
     for (int cycle = 0; cycle < 100; ++cycle) {
         ASSERT_EQ(vst2.Dispatch(effEditOpen, 0, 0, host->Parent()), 1);
         vst2.Dispatch(effEditIdle);
@@ -208,11 +214,18 @@ TEST_F(TwVst2EditorWindowTest, HundredOpenCloseCyclesLeaveNoWindows) {
         vst2.Dispatch(effEditClose);
     }
     EXPECT_TRUE(host->Children(host->window).empty());
-    EXPECT_EQ(host->Children(root).size(), rootWindows);
+    EXPECT_EQ(host->client.TopLevelWindowsOf(plugin), pluginWindows);
     // Closing the plug-in destroys its editor window (and, with the last instance, the module's
-    // window system and its connection).
+    // window system, its connection and the windows it keeps).
+    ASSERT_FALSE(pluginWindows.empty()) << "the window system keeps a window of its own";
+    for (const Window window : pluginWindows) {
+        host->client.WatchDestruction(window);
+    }
     vst2.Close();
-    EXPECT_LT(host->Children(root).size(), rootWindows);
+    EXPECT_TRUE(WaitUntil([&] {
+        return std::all_of(pluginWindows.begin(), pluginWindows.end(),
+                           [&](Window window) { return host->client.Destroyed(window); });
+    }));
 }
 
 TEST_F(TwEditorWindowTest, Vst3ViewIsAttachedResizedPumpedByTheRunLoopAndRemoved) {

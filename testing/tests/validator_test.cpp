@@ -1,6 +1,7 @@
 // The checks a VST 3 plug-in validator runs, applied to the test plug-in through the dlopen host:
 // buses, parameters, MIDI mapping, life-cycle transitions, processing formats, flush calls,
 // block sizes, silence flags, a second processing thread, bypass persistence and arrangements.
+#include "testing/bounded_wait.h"
 #include "testing/hosts/test_home.h"
 #include "testing/hosts/vst3_test_host.h"
 #include "testing/test_plugin/test_plugin.h"
@@ -287,7 +288,7 @@ TEST_F(TwValidatorChecksTest, ProcessOnAnotherThread) {
             }
         }
     });
-    audio.join();
+    TwJoin(audio);
     EXPECT_EQ(failures, 0);
 }
 

@@ -3,6 +3,7 @@
 #include "windows/module.h"
 
 #include "foundation/records/startup_globals.h"
+#include "testing/bounded_wait.h"
 #include "testing/string_text.h"
 #include "testing/temporary_folder.h"
 #include "windows/dynamic_library.h"
@@ -291,7 +292,7 @@ TEST_F(TwModuleInstanceTest, ConcurrentFirstInstantiationsMakeOneModule) {
         threads.emplace_back([] { TwCreateModuleOnce(); });
     }
     for (auto& thread : threads) {
-        thread.join();
+        TwJoin(thread);
     }
     EXPECT_EQ(factoryCalls, 1);
     ASSERT_NE(TwGetModule(), nullptr);

@@ -3,6 +3,7 @@
 #include "windows/windows.h"
 
 #include "foundation/event/event.h"
+#include "testing/bounded_wait.h"
 #include "windows/window_system.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +83,7 @@ TEST_F(TwWindowsTest, EventsPostedByAWorkerRunInOrderAfterOneWakeUp) {
             EXPECT_TRUE(click.Post(&windows, Click(word)));
         }
     });
-    worker.join();
+    TwJoin(worker);
     WaitForWakeUps(1);
     ASSERT_GE(wakeUps.load(), 1);
     EXPECT_TRUE(receiver.order.empty()) << "posted events run only on the GUI thread's call";

@@ -1,6 +1,7 @@
 // Tests of the shared, copy-on-write content handle.
 #include "xml/values/content.h"
 
+#include "testing/bounded_wait.h"
 #include "xml/tests/xml_test_support.h"
 
 #include <gtest/gtest.h>
@@ -152,8 +153,8 @@ TEST(TwContentTest, ReferenceCountHoldsUnderCopiesFromTwoThreads) {
     };
     std::thread first(churn);
     std::thread second(churn);
-    first.join();
-    second.join();
+    TwJoin(first);
+    TwJoin(second);
     EXPECT_EQ(shared.GetReferenceCount(), 1);
     EXPECT_EQ(Utf8(shared.GetText()), "shared");
 }

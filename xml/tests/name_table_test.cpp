@@ -2,6 +2,7 @@
 // of the constants, lookups, the one-time build, and every enumeration's names.
 #include "xml/values/name_table.h"
 
+#include "testing/bounded_wait.h"
 #include "testing/string_text.h"
 #include "xml/values/name_table_gui.h"
 #include "xml/values/name_table_locale.h"
@@ -137,7 +138,7 @@ TEST(TwEnumNameTableTest, FirstLookupsFromSeveralThreadsBuildOnce) {
     }
     go = true;
     for (std::thread& thread : threads) {
-        thread.join();
+        TwJoin(thread);
     }
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_TRUE(table.IsBuilt());

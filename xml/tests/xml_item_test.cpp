@@ -2,6 +2,7 @@
 #include "xml/xml_item.h"
 
 #include "foundation/core/exception.h"
+#include "testing/child_process.h"
 #include "testing/exception_message.h"
 #include "testing/string_text.h"
 #include "xml/store_context.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <clocale>
 #include <cstdint>
 #include <cstdlib>
@@ -149,7 +151,7 @@ public:
         const std::string command = "localedef -c -i '" + (folder / "source").string() + "' -f '" +
                                     (folder / "charmap").string() + "' '" +
                                     (folder / "tw_COMMA").string() + "' >/dev/null 2>&1";
-        if (std::system(command.c_str()) < 0) {
+        if (!TwRunCommand(command, std::chrono::minutes(1)).finished) {
             return;
         }
         ::setenv("LOCPATH", folder.c_str(), 1);

@@ -2,6 +2,7 @@
 // over from other threads, dropped with a window destroyed first, and the clipboard.
 #include "platform/offscreen/window_system_offscreen.h"
 
+#include "testing/bounded_wait.h"
 #include "windows/bitmap.h"
 #include "windows/drawer.h"
 #include "windows/windows.h"
@@ -74,7 +75,7 @@ TEST_F(TwWindowSystemOffscreenTest, WorkForAWindowDestroyedFirstIsDropped) {
         window->Invalidate(TwRect{0, 0, 7, 3}, false);
         window->Show();
     });
-    worker.join();
+    TwJoin(worker);
     TwSystemEvent click;
     system.SendInput(handle, click);
     window.reset();

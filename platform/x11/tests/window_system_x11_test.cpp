@@ -1,11 +1,13 @@
-// Tests of the X11 window system on a real display (a private Xvfb when DISPLAY is unset): an
-// editor window embedded into a stand-in host window, painted and read back, input events with
-// their modifiers, the pointer position, work dropped with its window, the clipboard between two
-// clients, and no windows left after many open/close cycles.
+// Tests of the X11 window system on a real display (the one DISPLAY names, else a private Xvfb;
+// a private one for the tests of server-wide state): an editor window embedded into a stand-in
+// host window, painted and read back, input events with their modifiers, the pointer position,
+// work dropped with its window, the clipboard between two clients, and no windows left after
+// many open/close cycles.
 #include "platform/x11/window_system_x11.h"
 
 #include "foundation/text/string_list.h"
 #include "raster/drawer_to_bitmap.h"
+#include "testing/bounded_wait.h"
 #include "testing/string_text.h"
 #include "testing/test_display.h"
 #include "testing/x_test_client.h"
@@ -76,7 +78,7 @@ class TwWindowSystemX11Test : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string failure;
-        ASSERT_TRUE(TwTestDisplay::Ensure(failure)) << failure;
+        ASSERT_TRUE(TwTestDisplay::Ensure(use, failure)) << failure;
         windows = std::make_unique<TwWindows>(nullptr, std::make_unique<TwWindowSystemX11>());
         host = std::make_unique<TwXTestClient>();
         ASSERT_NE(host->GetDisplay(), nullptr);
@@ -124,9 +126,17 @@ protected:
         XSync(host->GetDisplay(), False);
     }
 
+    // Windows of the test's own and input sent to them share the display with other clients.
+    TwTestDisplay::Use use = TwTestDisplay::Use::Shared;
     std::unique_ptr<TwWindows> windows;
     // The stand-in host and the reader of the screen.
     std::unique_ptr<TwXTestClient> host;
+};
+
+// Tests of server-wide state (the monitors, the pointer, selections), on a server of their own.
+class TwWindowSystemX11PrivateDisplayTest : public TwWindowSystemX11Test {
+protected:
+    TwWindowSystemX11PrivateDisplayTest() { use = TwTestDisplay::Use::Private; }
 };
 
 // Painting by shared-memory images and by sending the pixels shows the same.
@@ -234,7 +244,7 @@ int OwnSegments() {
     return count;
 }
 
-TEST_F(TwWindowSystemX11Test, MonitorsComeFromTheServersList) {
+TEST_F(TwWindowSystemX11PrivateDisplayTest, MonitorsComeFromTheServersList) {
     const std::vector<TwMonitor> before = System().GetMonitors();
     ASSERT_FALSE(before.empty());
     EXPECT_TRUE(before.front().primary);
@@ -335,7 +345,7 @@ TEST_F(TwWindowSystemX11Test, MouseAndKeysReachTheClientWithTheirModifiers) {
     XDestroyWindow(host->GetDisplay(), parent);
 }
 
-TEST_F(TwWindowSystemX11Test, PointerPositionIsReadOnTheScreenAndInTheWindow) {
+TEST_F(TwWindowSystemX11PrivateDisplayTest, PointerPositionIsReadOnTheScreenAndInTheWindow) {
     RecordingClient client;
     const Window parent = host->CreateHostWindow(200, 150);
     XMoveWindow(host->GetDisplay(), parent, 30, 20);
@@ -383,7 +393,7 @@ TEST_F(TwWindowSystemX11Test, WorkQueuedForADestroyedWindowIsDropped) {
             window->Invalidate(TwRect{0, 0, 19, 19}, false);
             window->Show();
         });
-        worker.join();
+        TwJoin(worker);
         std::this_thread::sleep_for(5ms);
     }
     PumpUntil([] { return false; }, 200);
@@ -408,7 +418,7 @@ TEST_F(TwWindowSystemX11Test, TimerTicksUntilStopped) {
     EXPECT_EQ(client.ticks, ticks);
 }
 
-TEST_F(TwWindowSystemX11Test, ClipboardTextGoesBetweenTwoClients) {
+TEST_F(TwWindowSystemX11PrivateDisplayTest, ClipboardTextGoesBetweenTwoClients) {
     TwWindowSystemX11 other;
     const TwString text(u"Gr\u00FC\u00DFe, clipboard");
     ASSERT_TRUE(other.SetClipboardText(text));
@@ -423,7 +433,7 @@ TEST_F(TwWindowSystemX11Test, ClipboardTextGoesBetweenTwoClients) {
     std::string bytes;
     const bool named = System().GetClipboardData(TwString("TwAnalyzerResults"), bytes);
     answering = false;
-    owner.join();
+    TwJoin(owner);
     EXPECT_EQ(received, text);
     EXPECT_FALSE(named) << "a format the owner does not hold";
 }
@@ -459,7 +469,7 @@ TEST_F(TwWindowSystemX11Test, ACursorIsMadeOnceAndMayOutliveItsWindowSystem) {
     EXPECT_EQ(cursor.GetBitmap(), nullptr);
 }
 
-TEST_F(TwWindowSystemX11Test, ContentsAboveTheLargestRequestGoInPiecesBothWays) {
+TEST_F(TwWindowSystemX11PrivateDisplayTest, ContentsAboveTheLargestRequestGoInPiecesBothWays) {
     const long largestRequest =
         std::max(XExtendedMaxRequestSize(host->GetDisplay()), XMaxRequestSize(host->GetDisplay())) *
         4;
@@ -482,7 +492,7 @@ TEST_F(TwWindowSystemX11Test, ContentsAboveTheLargestRequestGoInPiecesBothWays) 
         std::string received;
         const bool read = reader.GetClipboardData(format, received);
         answering = false;
-        answerer.join();
+        TwJoin(answerer);
         EXPECT_TRUE(read);
         EXPECT_EQ(received.size(), payload.size());
         EXPECT_TRUE(received == payload);
@@ -493,7 +503,15 @@ TEST_F(TwWindowSystemX11Test, ContentsAboveTheLargestRequestGoInPiecesBothWays) 
 
 TEST_F(TwWindowSystemX11Test, ManyOpenCloseCyclesLeaveNoWindows) {
     const Window parent = host->CreateHostWindow(200, 150);
-    const std::size_t rootChildren = host->Children(DefaultRootWindow(host->GetDisplay())).size();
+    // Only the window system's own windows count: other clients may share the display. Its
+    // connection is known by the id of a window it makes (destroyed with a round trip).
+    RecordingClient probe;
+    TwWindowCreation record;
+    record.client = &probe;
+    const TwXTestClient::Creator own =
+        host->CreatorOf(System().CreateNativeWindow(record)->GetNativeHandle());
+    const std::vector<Window> ownBefore = host->TopLevelWindowsOf(own);
+    ASSERT_FALSE(ownBefore.empty()) << "the window system keeps a window of its own";
     for (int cycle = 0; cycle < 100; ++cycle) {
         RecordingClient client;
         auto window = CreateEmbedded(client, parent);
@@ -504,8 +522,7 @@ TEST_F(TwWindowSystemX11Test, ManyOpenCloseCyclesLeaveNoWindows) {
     }
     EXPECT_EQ(System().GetWindowCount(), 0);
     EXPECT_TRUE(PumpUntil([&] {
-        return host->Children(parent).empty() &&
-               host->Children(DefaultRootWindow(host->GetDisplay())).size() == rootChildren;
+        return host->Children(parent).empty() && host->TopLevelWindowsOf(own) == ownBefore;
     }));
     XDestroyWindow(host->GetDisplay(), parent);
 }
@@ -646,7 +663,7 @@ public:
     bool finishedAccepted = false;
 };
 
-TEST_F(TwWindowSystemX11Test, DroppedFilesReachTheClientAsLocalPaths) {
+TEST_F(TwWindowSystemX11PrivateDisplayTest, DroppedFilesReachTheClientAsLocalPaths) {
     RecordingClient client;
     client.acceptLeftOf = 40;
     const Window parent = host->CreateHostWindow(200, 150);

@@ -29,17 +29,21 @@ struct AutoPitchFixture {
     }
     // In blocks of 256, the same samples on every channel; answers channel 0.
     std::vector<float> Run(const std::vector<float>& samples, int channel = 0) {
-        constexpr int Block = 256;
+        return RunAll(samples)[channel];
+    }
+    // In blocks of `block` frames, the same samples on every channel; answers every channel.
+    std::vector<std::vector<float>> RunAll(const std::vector<float>& samples, int block = 256) {
         std::vector<std::vector<float>> buffers(channels, samples);
         float* pointers[8] = {};
-        for (std::size_t start = 0; start < samples.size(); start += Block) {
-            const int n = static_cast<int>(std::min<std::size_t>(Block, samples.size() - start));
+        for (std::size_t start = 0; start < samples.size(); start += block) {
+            const int n =
+                static_cast<int>(std::min(static_cast<std::size_t>(block), samples.size() - start));
             for (int c = 0; c < channels; ++c) {
                 pointers[c] = buffers[c].data() + start;
             }
             effect->Process(nullptr, TwAudioBlock(pointers, pointers, n, {1, 1, channels, 8}));
         }
-        return buffers[channel];
+        return buffers;
     }
 
     std::unique_ptr<Plugin> effect;
@@ -173,6 +177,42 @@ TEST(TwAutoPitchTest, SettingsKeepScaleTypeAndRoot) {
     EXPECT_EQ(loaded.GetScaleFlag(1), effect.GetScaleFlag(1));
     EXPECT_EQ(loaded.GetScaleType(), 3);
     EXPECT_EQ(loaded.GetScaleNote(), 0);
+}
+
+// A host's resume (a new channel and rate set-up) forgets the pitch, the correction, the
+// overlap buffers and the mix ramp: what follows equals a fresh instance's output, on the
+// separate-channel and the mid/side path, with a first frame inside the first block or not.
+TEST(TwAutoPitchTest, ResumeEqualsAFreshInstance) {
+    const auto configure = [](Plugin& effect, double width) {
+        effect.GetParameter(Plugin::SpeedIndex).floating.value = 0.3;
+        effect.GetParameter(Plugin::DryWetIndex).floating.value = 1.5;
+        effect.GetParameter(Plugin::WidthIndex).floating.value = width;
+        effect.SetChannelsAndSampleRate(2, Rate);
+        effect.OnParametersChanged();
+    };
+    // A, 40 cents sharp, before and after the resume.
+    const std::vector<float> input = TestSine(440.0 * std::exp2(40.0 / 1200), Rate, Rate / 2);
+    for (double width : {0.0, 30.0}) {
+        for (int block : {256, 2048}) {
+            SCOPED_TRACE(testing::Message() << "width " << width << ", block " << block);
+            AutoPitchFixture used(2);
+            configure(*used.effect, width);
+            used.RunAll(input, block);
+            used.effect->SetChannelsAndSampleRate(2, Rate);
+            used.effect->OnParametersChanged();
+
+            AutoPitchFixture fresh(2);
+            fresh.effect = std::make_unique<Plugin>();
+            configure(*fresh.effect, width);
+            EXPECT_EQ(used.effect->GetChosenNote(), fresh.effect->GetChosenNote());
+            EXPECT_EQ(used.effect->GetInputNote(), fresh.effect->GetInputNote());
+
+            EXPECT_EQ(used.RunAll(input, block), fresh.RunAll(input, block));
+            EXPECT_EQ(used.effect->GetChosenNote(), fresh.effect->GetChosenNote());
+            EXPECT_EQ(used.effect->GetOutputNote(), fresh.effect->GetOutputNote());
+            EXPECT_EQ(used.effect->GetPitchRatio(), fresh.effect->GetPitchRatio());
+        }
+    }
 }
 
 TEST(TwAutoPitchTest, BlocksAllocateNothing) {

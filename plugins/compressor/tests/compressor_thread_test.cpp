@@ -1,6 +1,7 @@
 // The compressor's GUI-side operations beside running blocks: state loads, side-chain changes,
 // shape edits, editor opening and closing and the periodic update, all under the effect's lock.
 #include "plugins/compressor/tests/compressor_fixture.h"
+#include "testing/bounded_wait.h"
 #include "xml/xml_item.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,12 @@ TEST(TwCompressorThreadTest, GuiChangesBesideRunningBlocksKeepTheOutputFinite) {
                 left[i] = static_cast<float>(0.9 * std::sin(0.07 * (block * 128 + i)));
                 right[i] = static_cast<float>(0.4 * std::sin(0.05 * (block * 128 + i)));
             }
-            fixture.effect.Process(nullptr, TwAudioBlock(pointers, pointers, 128, {1, 1, 2, 8}));
+            {
+                // The runtime runs every block under the processing lock.
+                TwLocker locker(fixture.effect.GetLock());
+                fixture.effect.Process(nullptr,
+                                       TwAudioBlock(pointers, pointers, 128, {1, 1, 2, 8}));
+            }
             for (int i = 0; i < 128; ++i) {
                 if (!std::isfinite(left[i]) || !std::isfinite(right[i])) {
                     finite = false;
@@ -54,7 +60,7 @@ TEST(TwCompressorThreadTest, GuiChangesBesideRunningBlocksKeepTheOutputFinite) {
         fixture.effect.EditCustomShape();
         fixture.effect.OnEditorClosed(nullptr);
     }
-    audio.join();
+    TwJoin(audio);
     EXPECT_TRUE(finite);
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/sync/lock.h"
 #include "plugin/plugin.h"
 #include "plugins/equalizer/equalizer_processor_plugin.h"
+#include "testing/bounded_wait.h"
 #include "testing/string_text.h"
 
 #include <gtest/gtest.h>
@@ -281,7 +282,7 @@ TEST(TwBandAutomationTest, HostValuesFromTwoThreadsBesideRunningBlocks) {
         seen += bands.GetValue(gainFour);
         EXPECT_FALSE(bands.GetValueName(gainFour).IsEmpty());
     }
-    audio.join();
+    TwJoin(audio);
     EXPECT_TRUE(finite);
     EXPECT_GE(seen, 0.0);
 }

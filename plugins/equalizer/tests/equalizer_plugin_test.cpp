@@ -7,6 +7,7 @@
 #include "effect/adapter/tarvelwork_audio_effect_plugin.h"
 #include "presets/configuration.h"
 #include "testing/allocation_counter.h"
+#include "testing/bounded_wait.h"
 #include "testing/string_text.h"
 #include "testing/test_data_folder.h"
 #include "xml/store_context.h"
@@ -326,11 +327,11 @@ TEST_F(TwEqualizerPluginTest, ChannelSetUpComputesTheFiltersAndDryWetRecomputesB
 
 TEST_F(TwEqualizerPluginTest, TailIsReadBesideSectionRebuilds) {
     Prepare(2);
-    // A host thread asks for the tail while band changes rebuild the sections.
+    // A host thread asks the plug-in for the tail while band changes rebuild the sections.
     std::atomic<bool> expected{true};
     std::thread host([&] {
         for (int i = 0; i < 2000; ++i) {
-            const int tail = effect->GetTailSize();
+            const int tail = plugin->GetTailSize();
             if (tail != 2048 && tail != 3072) {
                 expected = false;
             }
@@ -339,7 +340,7 @@ TEST_F(TwEqualizerPluginTest, TailIsReadBesideSectionRebuilds) {
     for (int i = 0; i < 200; ++i) {
         SetParameter("Enable 2", i % 2 == 0 ? 1.0 : 0.0);
     }
-    host.join();
+    TwJoin(host);
     EXPECT_TRUE(expected);
     EXPECT_EQ(effect->GetTailSize(), 2048);
 }
@@ -488,7 +489,7 @@ TEST_F(TwEqualizerPluginTest, StateLoadsBesideRunningBlocksKeepTheOutputFinite) 
         TwStoreContext context(false, load % 2 == 0 ? &boosted : &cut);
         plugin->Store(context);
     }
-    audio.join();
+    TwJoin(audio);
     EXPECT_TRUE(finite);
 }
 
@@ -528,7 +529,7 @@ TEST_F(TwEqualizerPluginTest, AnalyzerReconfiguredByStateLoadsBesideRunningBlock
         TwStoreContext context(false, &states[load % 2]);
         plugin->Store(context);
     }
-    audio.join();
+    TwJoin(audio);
     EXPECT_TRUE(analyzer.IsAppliedEnabled());
     EXPECT_EQ(analyzer.GetWorkingChannelMode(), TwAnalyzerChannelLeftAndRight);
 }

@@ -83,6 +83,43 @@ TEST(TwFrequencyShifterTest, ShiftsASineAndSuppressesTheOtherSideband) {
     }
 }
 
+// The image left by a shift of +100 Hz on a 1036 Hz sine, in dB below the shifted tone, over
+// the steady stretch after a quarter second.
+double ImageSuppression(int character, double rate, double* wantedAmplitude = nullptr) {
+    constexpr double Input = 1036.0;
+    constexpr double Shift = 100.0;
+    Render render(TwDeliverableRow("TwFreqShifter"),
+                  &TwPluginInterface<TwFrequencyShifterAudioEffectPlugin>, rate);
+    EXPECT_TRUE(render.IsReady());
+    render.Set("Character", character);
+    render.Set("Shift", ShiftValue(Shift));
+    const int settle = static_cast<int>(rate / 4);
+    const int count = static_cast<int>(rate / 4);
+    const TwTestAudio out = render.Render({TwTestSine(settle + count, Input, rate)}, 512);
+    const double wanted = TwTestToneAmplitude(out[0], settle, count, Input + Shift, rate);
+    const double image = TwTestToneAmplitude(out[0], settle, count, Input - Shift, rate);
+    if (wantedAmplitude != nullptr) {
+        *wantedAmplitude = wanted;
+    }
+    return 20.0 * std::log10(wanted / image);
+}
+
+TEST(TwFrequencyShifterTest, EveryCharacterSuppressesTheImageAtEveryRateAsAt44100) {
+    for (int character = Effect::Clean; character < Effect::CharacterCount; ++character) {
+        const double reference = ImageSuppression(character, 44100.0);
+        if (character == Effect::Clean) {
+            EXPECT_GT(reference, 40.0);
+        }
+        for (double rate : {48000.0, 96000.0, 192000.0}) {
+            SCOPED_TRACE(testing::Message() << character << " at " << rate);
+            double wanted = 0.0;
+            const double suppression = ImageSuppression(character, rate, &wanted);
+            EXPECT_NEAR(suppression, reference, 1.0);
+            EXPECT_NEAR(wanted, 0.5, 0.05);
+        }
+    }
+}
+
 TEST(TwFrequencyShifterTest, SamplePathEqualsBlockPath) {
     for (double feedback : {0.0, 0.6}) {
         SCOPED_TRACE(feedback);

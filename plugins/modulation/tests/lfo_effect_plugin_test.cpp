@@ -1,9 +1,15 @@
 // The shared LFO pattern: sync factors and host positions, the Rate record's enabled flag, the
-// stored shape with its older forms, channel offsets and the value formatters.
+// stored shape with its older forms, channel offsets, the value formatters and the sync
+// records every tempo-synchronised effect shows its host.
 #include "effect/adapter/parameter_formatters.h"
+#include "plugins/autopan/autopan_audio_effect_plugin.h"
 #include "plugins/flanger/flanger_audio_effect_plugin.h"
+#include "plugins/frequency_shifter/frequency_shifter_audio_effect_plugin.h"
 #include "plugins/modulation/lfo_effect_plugin.h"
 #include "plugins/modulation/tests/effect_render.h"
+#include "plugins/phaser/phaser_audio_effect_plugin.h"
+#include "plugins/tremolo/tremolo_audio_effect_plugin.h"
+#include "plugins/vibrato/vibrato_audio_effect_plugin.h"
 
 #include "plugin/plugin_description.h"
 #include "xml/xml_item.h"
@@ -11,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -223,5 +230,84 @@ TEST(TwLFOPatternTest, FormattersShowAndParseTheirUnits) {
     FormatLogFrequencyValue(text, record, TwString("0"));
     EXPECT_DOUBLE_EQ(record.floating.value, 2.0);
 }
+
+struct SyncEffect {
+    const char* name;
+    const TwDeliverableInfo& deliverable;
+    TwPluginInterfaceFunction function;
+    bool hasPhase; // the frequency shifter's table holds "Reserved" in the phase's place
+};
+
+const SyncEffect SyncEffects[] = {
+    {"Flanger", TwDeliverableRow("TwFlanger"), &TwPluginInterface<TwFlangerAudioEffectPlugin>,
+     true},
+    {"Vibrato", TwDeliverableRow("TwVibrato"), &TwPluginInterface<TwVibratoAudioEffectPlugin>,
+     true},
+    {"Phaser", TwDeliverableRow("TwPhaser"), &TwPluginInterface<TwPhaserAudioEffectPlugin>, true},
+    {"FreqShifter", TwDeliverableRow("TwFreqShifter"),
+     &TwPluginInterface<TwFrequencyShifterAudioEffectPlugin>, false},
+    {"Tremolo", TwDeliverableRow("TwTremolo"), &TwPluginInterface<TwTremoloAudioEffectPlugin>,
+     true},
+    {"Autopan", TwDeliverableRow("TwAutopan"), &TwPluginInterface<TwAutopanAudioEffectPlugin>,
+     true},
+};
+
+void PrintTo(const SyncEffect& effect, std::ostream* stream) {
+    *stream << effect.name;
+}
+
+class TwLFOSyncRecordsTest : public testing::TestWithParam<SyncEffect> {};
+
+TEST_P(TwLFOSyncRecordsTest, HostSeesHelpTextsAndThePhaseInDegrees) {
+    TwEffectRender<TwLFOEffectPlugin> render(GetParam().deliverable, GetParam().function, Rate);
+    ASSERT_TRUE(render.IsReady());
+    const struct {
+        const char* key;
+        const char* help;
+    } helps[] = {
+        {"synclength__", "<name>Length</name> defines note length, therefore speed."},
+        {"synctype", "<name>Type</name> defines note type, such as straight notes or triplets."},
+        {"syncphase", "<name>Phase</name> defines phase offset of the to-host synchronization."},
+    };
+    TwPluginDescription& description = render.GetEffect().GetDescription();
+    for (const auto& expected : helps) {
+        int found = 0;
+        for (int i = 0; i < description.recordCount; ++i) {
+            if (description.records[i].key == TwString(expected.key)) {
+                EXPECT_EQ(Narrow(description.records[i].help), expected.help) << expected.key;
+                ++found;
+            }
+        }
+        const bool shown = GetParam().hasPhase || std::string(expected.key) != "syncphase";
+        EXPECT_EQ(found, shown ? 1 : 0) << expected.key;
+    }
+
+    TwAudioPlugin& plugin = render.GetPlugin();
+    int phase = -1;
+    int length = -1;
+    for (int i = 0; i < plugin.GetParameterCount(); ++i) {
+        const std::string id = Narrow(plugin.GetParameterID(i));
+        phase = id == "Phase (Synchronization)" ? i : phase;
+        length = id == "Length (Synchronization)" ? i : length;
+    }
+    ASSERT_GE(length, 0);
+    EXPECT_EQ(Narrow(plugin.GetParameterValueName(length)), "1 / 4");
+    if (!GetParam().hasPhase) {
+        EXPECT_EQ(phase, -1);
+        return;
+    }
+    ASSERT_GE(phase, 0);
+    // The degree sign stays U+00B0 in the framework's UTF-16 text.
+    EXPECT_EQ(Narrow(plugin.GetParameterValueName(phase)), "90\xB0 (25.0%)");
+    EXPECT_EQ(plugin.GetParameterValueName(phase).GetAt(2), u'\u00B0');
+    EXPECT_EQ(Narrow(plugin.GetParameterValueNameFrom01(phase, 0.5)), "180\xB0 (50.0%)");
+    EXPECT_NEAR(plugin.ParseParameterValueName(phase, TwString("90")), 0.25, 1e-12);
+    EXPECT_NEAR(plugin.ParseParameterValueName(phase, TwString("270")), 0.75, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Effects, TwLFOSyncRecordsTest, testing::ValuesIn(SyncEffects),
+                         [](const testing::TestParamInfo<SyncEffect>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "plugin/library_exports.h"
 #include "plugin/plugin.h"
 #include "streams/memory_stream.h"
+#include "testing/bounded_wait.h"
 #include "testing/hosts/test_home.h"
 #include "testing/string_text.h"
 #include "xml/store_context.h"
@@ -349,7 +350,7 @@ TEST(TwGeneratorAudioEffectPluginThreadTest, ModulatorChangesBesideRunningBlocks
         plugin.ProcessUpdate();
     }
     running = false;
-    audio.join();
+    TwJoin(audio);
     const double value = plugin.GetParameter(level);
     EXPECT_TRUE(std::isfinite(value) && value >= 0.0 && value <= 1.0);
 }
