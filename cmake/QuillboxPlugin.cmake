@@ -7,10 +7,12 @@
 # with the host entries (the OBJECT library tw_plugin_entry). It exports exactly the names of the
 # global property TW_PLUGIN_EXPORTS and the interface function; everything else is hidden, bound
 # inside the library (-Bsymbolic) and resolved at link time (--no-undefined); the build fails
-# when the linked library's dynamic symbols differ from that list. The interface
-# function must have C linkage and default visibility (extern "C" TW_EXPORT, from
-# plugin/library_exports.h), because the library's own sources are compiled with hidden
-# visibility.
+# when the linked library's dynamic symbols differ from that list. The interface function's name
+# comes from the deliverable line TW_DEFINE_DELIVERABLE(<row name>, <effect class>) in one of the
+# SOURCES (effect/adapter/deliverable_library.h): the effect class followed by "Interface". A
+# library that defines its interface function by hand names it with INTERFACE_FUNCTION; it must
+# have C linkage and default visibility (extern "C" TW_EXPORT, from plugin/library_exports.h),
+# because the library's own sources are compiled with hidden visibility.
 #
 # Build tree:
 #   ${CMAKE_BINARY_DIR}/bundle/vst3/<NAME>.vst3/Contents/<arch>-linux/<NAME>.so  (the library)
@@ -40,6 +42,10 @@ function(quillbox_add_plugin name)
     endif()
     if(NOT arg_SOURCES)
         message(FATAL_ERROR "quillbox_add_plugin(${name}): no SOURCES")
+    endif()
+
+    if(NOT arg_INTERFACE_FUNCTION)
+        _quillbox_find_interface_function(${name} arg_INTERFACE_FUNCTION ${arg_SOURCES})
     endif()
 
     set(bundle ${CMAKE_BINARY_DIR}/bundle/vst3/${name}.vst3)
@@ -110,6 +116,29 @@ function(quillbox_add_plugin name)
                 DESTINATION .vst3/${name}.vst3/Contents/${QUILLBOX_BUNDLE_ARCHITECTURE})
         install(FILES ${CMAKE_BINARY_DIR}/styles/pack/twstyle.twrf DESTINATION .vst)
     endif()
+endfunction()
+
+# The interface function named by the deliverable line of the sources (the effect class followed
+# by "Interface"), into <variable>; empty when no source holds one. A changed line reconfigures.
+function(_quillbox_find_interface_function name variable)
+    set(found "")
+    foreach(source IN LISTS ARGN)
+        get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+        if(NOT EXISTS ${path})
+            continue()
+        endif()
+        file(STRINGS ${path} lines REGEX "^TW_DEFINE_DELIVERABLE\\(")
+        if(lines)
+            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${path})
+            list(GET lines 0 line)
+            if(NOT line MATCHES "^TW_DEFINE_DELIVERABLE\\( *[A-Za-z0-9_]+, *([A-Za-z0-9_]+)")
+                message(FATAL_ERROR "quillbox_add_plugin(${name}): cannot read the effect class "
+                                    "of `${line}` in ${source}")
+            endif()
+            set(found "${CMAKE_MATCH_1}Interface")
+        endif()
+    endforeach()
+    set(${variable} "${found}" PARENT_SCOPE)
 endfunction()
 
 # Writes the version script of the plug-in: global the export names, local everything else.

@@ -76,7 +76,7 @@ void TwFFTConvolver<BlockLength>::Process(State& state, const float* src, float*
         return;
     }
     if (!HasFilter()) {
-        // Not designed yet: the stream passes through the block delay unfiltered.
+        // No filter designed: the stream passes through the block delay unfiltered.
         state.output.Push(src, count);
     } else {
         // Complete the block that waits in the input queue, run the full blocks straight from

@@ -38,7 +38,7 @@ Instance& Equalizer() {
     static Instance* instance = [] {
         auto* made = new Instance();
         TwAudioPlugin* created = TwCreateDeliverablePluginInstance(
-            TwGetDeliverableInfo(TwDeliverable::Equalizer), &TwEqualizerAudioEffectPluginInterface);
+            TwDeliverableRow("TwEqualizer"), &TwPluginInterface<TwEqualizerAudioEffectPlugin>);
         made->plugin.reset(dynamic_cast<TwTarvelworkAudioEffectPlugin*>(created));
         if (made->plugin == nullptr) {
             std::abort();

@@ -7,7 +7,7 @@
 #include "foundation/format/format.h"
 #include "plugin/deferred_work_thread.h"
 #include "plugin/editor_hosting.h"
-#include "streams/memory_stream.h"
+#include "presets/configuration.h"
 #include "windows/module.h"
 #include "xml/document_file.h"
 #include "xml/resource_library.h"
@@ -269,47 +269,6 @@ void TwAudioPlugin::SaveGlobalConfiguration(TwXMLItem& item) {
     SaveDocumentFile(item, path);
 }
 
-namespace {
-
-// "DefaultSettings" holds the settings as an indented "utf-8" document, deflated, in upper-case
-// hexadecimal.
-void StoreDefaultSettingsText(TwXMLItem& configuration, const TwXMLItem& settings) {
-    TwXMLItem* defaults = configuration.GetOrAddSubItem("DefaultSettings");
-    defaults->ClearContent();
-    defaults->StoreItemAsText(settings, true);
-}
-
-// Decodes "DefaultSettings" into settings. Files of earlier versions hold the settings as the
-// element's own attributes and sub-items; those are taken as they stand. False, with settings
-// unchanged, when the text does not decode to an XML element (reported).
-bool ReadDefaultSettingsText(const TwXMLItem& defaults, TwXMLItem& settings) {
-    if (defaults.text.IsEmpty()) {
-        if (defaults.GetAttributeCount() == 0 && defaults.GetSubItemCount() == 0) {
-            return false;
-        }
-        settings.Assign(defaults);
-        return true;
-    }
-    TwXMLItem decoded;
-    try {
-        TwMemoryStream bytes;
-        defaults.ReadTextAsData(bytes, false);
-        decoded.LoadCompressedOrPlain(bytes);
-        if (decoded.name.IsEmpty()) {
-            TwThrow("The XML does not contain any elements.");
-        }
-    } catch (const TwException& exception) {
-        TwString report("Could not read the default settings: ");
-        report.Append(exception.GetMessage());
-        ReportException(report);
-        return false;
-    }
-    settings.Assign(decoded);
-    return true;
-}
-
-} // namespace
-
 void TwAudioPlugin::SetDefaultSettingsToCurrent() {
     TwGuardEntry("TwAudioPlugin::SetDefaultSettingsToCurrent", [&] {
         TwXMLItem configuration;
@@ -317,7 +276,7 @@ void TwAudioPlugin::SetDefaultSettingsToCurrent() {
         TwXMLItem settings("Settings");
         TwStoreContext context(true, &settings);
         Store(context);
-        StoreDefaultSettingsText(configuration, settings);
+        StoreDefaultSettings(configuration, settings);
         SaveGlobalConfiguration(configuration);
     });
 }
@@ -328,9 +287,8 @@ bool TwAudioPlugin::LoadDefaultSettings() {
         [&] {
             TwXMLItem configuration;
             LoadGlobalConfiguration(configuration);
-            const TwXMLItem* defaults = configuration.FindSubItem("DefaultSettings");
             TwXMLItem settings;
-            if (defaults == nullptr || !ReadDefaultSettingsText(*defaults, settings)) {
+            if (!ReadDefaultSettings(configuration, settings)) {
                 return false;
             }
             TwStoreContext context(false, &settings);

@@ -14,7 +14,8 @@ namespace {
 
 std::atomic<TwEventProcessor* (*)()> windowSystemFactory{nullptr};
 
-// The style the module gives its editors. The module's style name is not available yet: empty.
+// The style name handed to each editor control the plug-in creates: the module names none, so
+// it is empty.
 TwString GetModuleEditorStyle() {
     return TwString();
 }

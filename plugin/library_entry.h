@@ -6,59 +6,8 @@
 #include "windows/module.h"
 
 #include <cstdint>
-#include <string_view>
 
 class TwAudioPlugin;
-
-// Every deliverable's host identity: name, VST 2 unique ID, bus slot count, VST 3 sub-categories
-// and VST 2.4 category. A deliverable's entry takes its row with TwDeliverableIdentity.
-namespace tw_deliverable_rows {
-
-constexpr std::uint32_t UniqueId(const char (&text)[5]) noexcept {
-    return (static_cast<std::uint32_t>(static_cast<unsigned char>(text[0])) << 24) |
-           (static_cast<std::uint32_t>(static_cast<unsigned char>(text[1])) << 16) |
-           (static_cast<std::uint32_t>(static_cast<unsigned char>(text[2])) << 8) |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(text[3]));
-}
-
-// VST 2.4 plug-in categories.
-inline constexpr std::int32_t Effect = 1;
-inline constexpr std::int32_t Analysis = 3;
-inline constexpr std::int32_t Spatial = 5;
-inline constexpr std::int32_t Generator = 11;
-
-inline constexpr TwHostAdapterIdentity Rows[] = {
-    {"TwEqualizer", UniqueId("Qj02"), 8, "Fx|EQ", Effect},
-    {"TwAnalyzer", UniqueId("Qj03"), 2, "Fx|Analyzer", Analysis},
-    {"TwOscillator", UniqueId("Qj04"), 8, "Fx|Generator", Generator},
-    {"TwNoiseGenerator", UniqueId("Qj05"), 8, "Fx|Generator", Generator},
-    {"TwFlanger", UniqueId("Qj06"), 8, "Fx|Modulation", Effect},
-    {"TwCompressor", UniqueId("Qj07"), 8, "Fx|Dynamics", Effect},
-    {"TwVibrato", UniqueId("Qj08"), 8, "Fx|Modulation", Effect},
-    {"TwPhaser", UniqueId("Qj09"), 8, "Fx|Modulation", Effect},
-    {"TwFreqShifter", UniqueId("Qj10"), 8, "Fx|Modulation", Effect},
-    {"TwRingModulator", UniqueId("Qj11"), 8, "Fx|Modulation", Effect},
-    {"TwTremolo", UniqueId("Qj12"), 8, "Fx|Modulation", Effect},
-    {"TwAutopan", UniqueId("Qj13"), 8, "Fx|Modulation", Effect},
-    {"TwStereoExpander", UniqueId("Qj14"), 2, "Fx|Spatial", Spatial},
-    {"TwAutoPitch", UniqueId("Qj15"), 8, "Fx|Pitch Shift", Effect},
-    {"TwUtility", UniqueId("Qj16"), 8, "Fx|Tools", Effect},
-    {"TwLimiter", UniqueId("Qj17"), 8, "Fx|Dynamics", Effect},
-    {"TwWaveShaper", UniqueId("Qj18"), 8, "Fx|Distortion", Effect},
-    {"TwTuner", UniqueId("Qj19"), 8, "Fx|Analyzer", Analysis},
-};
-
-} // namespace tw_deliverable_rows
-
-// The row of the deliverable called name; a name without a row does not compile.
-consteval TwHostAdapterIdentity TwDeliverableIdentity(std::string_view name) {
-    for (const TwHostAdapterIdentity& row : tw_deliverable_rows::Rows) {
-        if (std::string_view(row.name) == name) {
-            return row;
-        }
-    }
-    throw "a deliverable without a row in the deliverable table";
-}
 
 // What distinguishes one deliverable's library entry from another's. A deliverable defines it
 // as a constant, so that no static constructor runs for it.
@@ -72,8 +21,7 @@ struct TwDeliverableEntry {
     // Makes the deliverable's plug-in object for one host instance (its effect inside the effect
     // adapter); null when it cannot. Null in a library without host entries.
     TwAudioPlugin* (*createPlugin)() = nullptr;
-    // Name, VST 2 unique ID, bus slot count and categories that the host adapters announce
-    // (TwDeliverableIdentity).
+    // Name, VST 2 unique ID, bus slot count and categories that the host adapters announce.
     TwHostAdapterIdentity identity;
 };
 

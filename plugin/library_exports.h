@@ -9,7 +9,8 @@
 // The whole export list of a plug-in library is InitDll, ExitDll, TwLibraryDLLInitialize (here),
 // the deliverable's effect interface function, and the host entries VSTPluginMain, main,
 // GetPluginFactory, ModuleEntry and ModuleExit of the host adapters. The build keeps the names
-// in the global property TW_PLUGIN_EXPORTS (plugin/entry.cmake).
+// in the global property TW_PLUGIN_EXPORTS (plugin/CMakeLists.txt) and adds the interface
+// function's (cmake/QuillboxPlugin.cmake).
 extern "C" {
 // Both do nothing and answer true.
 TW_EXPORT bool InitDll();

@@ -210,10 +210,11 @@ private:
     std::atomic<bool> editorOpen{false};
 };
 
-// The body of a deliverable's exported interface function for its effect class:
-//   extern "C" std::intptr_t TwEqualizerAudioEffectPluginInterface(
+// The body of a deliverable's exported interface function for its effect class (the deliverable
+// line TW_DEFINE_DELIVERABLE of effect/adapter/deliverable_library.h writes it):
+//   extern "C" std::intptr_t TwNameAudioEffectPluginInterface(
 //       void* effect, int code, TwHostMessage* message) {
-//       return TwPluginInterface<TwEqualizerEffect>(effect, code, message);
+//       return TwPluginInterface<TwNameAudioEffectPlugin>(effect, code, message);
 //   }
 // With a null effect and code 0 it constructs a new effect, connects it and answers it; with a
 // null effect and code 7 it answers a new, unconnected effect; a null effect with any other code

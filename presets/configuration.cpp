@@ -147,13 +147,22 @@ void WriteEditorModeName(TwXMLItem& configuration, const TwString& modeName) {
 }
 
 void StoreDefaultSettings(TwXMLItem& configuration, const TwXMLItem& settings) {
-    configuration.GetOrAddSubItem(TwDefaultSettingsKey)->StoreItemAsText(settings, true);
+    TwXMLItem* stored = configuration.GetOrAddSubItem(TwDefaultSettingsKey);
+    // The text alone holds the settings: a sub-tree an earlier version wrote goes.
+    stored->ClearContent();
+    stored->StoreItemAsText(settings, true);
 }
 
 bool ReadDefaultSettings(const TwXMLItem& configuration, TwXMLItem& settings) {
     const TwXMLItem* stored = configuration.FindSubItem(TwDefaultSettingsKey);
     if (stored == nullptr) {
         return false;
+    }
+    // Earlier versions kept the settings as the element's own attributes and sub-items.
+    if (stored->text.IsEmpty() &&
+        (stored->GetAttributeCount() != 0 || stored->GetSubItemCount() != 0)) {
+        settings.Assign(*stored);
+        return true;
     }
     TwXMLItem decoded;
     try {

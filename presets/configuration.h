@@ -79,12 +79,15 @@ void WriteDefaultEditorSize(TwXMLItem& configuration, const TwString& pluginName
 TwString ReadEditorModeName(const TwXMLItem& configuration);
 void WriteEditorModeName(TwXMLItem& configuration, const TwString& modeName);
 
-// Sets the text of the sub-element "DefaultSettings" (added when missing) to the settings item
-// written as an indented "utf-8" document, deflated at level 9, in upper-case hexadecimal.
+// Sets the text of the sub-element "DefaultSettings" (added when missing, emptied first) to the
+// settings item written as an indented "utf-8" document, deflated at level 9, in upper-case
+// hexadecimal.
 void StoreDefaultSettings(TwXMLItem& configuration, const TwXMLItem& settings);
 // Decodes "DefaultSettings" into the settings item: true when the sub-element exists and decodes
-// to an XML element (a hexadecimal text of a plain document is accepted too). A text that does
-// not decode is reported and gives false with the settings item unchanged.
+// to an XML element (a hexadecimal text of a plain document is accepted too). An element without
+// text but with attributes or sub-items, as earlier versions wrote it, is taken as it stands. A
+// text that does not decode, or an element with nothing at all, is reported and gives false with
+// the settings item unchanged.
 bool ReadDefaultSettings(const TwXMLItem& configuration, TwXMLItem& settings);
 
 // ---------------------------------------------------------------------------------------------

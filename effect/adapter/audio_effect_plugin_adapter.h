@@ -326,7 +326,9 @@ public:
     virtual void ApplyPendingProgramChange(bool tellHost);
     void PreProcessBlock(const TwAudioBlock& block, bool replacing) override;
     void PostProcessBlock(const TwAudioBlock& block, bool replacing) override;
-    // Editor shell: builds nothing yet; DestroyEditorContents clears every editor-side reference.
+    // Editor shell: the adapter builds no contents of its own (a build's editor shell adds its
+    // controls here and fills editorReferences); DestroyEditorContents clears every editor-side
+    // reference.
     void CreateEditorContents() override;
     void DestroyEditorContents() override;
     // Records the flag here and in the shared block.

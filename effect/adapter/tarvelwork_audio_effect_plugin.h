@@ -1,5 +1,5 @@
 // TwTarvelworkAudioEffectPlugin, the plug-in object every deliverable creates for one instance,
-// and TwCreatePluginInstance, which builds it from the deliverable's constant record.
+// and TwCreateDeliverablePluginInstance, which builds it from the deliverable's row.
 #pragma once
 
 #include "effect/adapter/audio_effect_plugin_adapter.h"
@@ -10,8 +10,9 @@
 
 #include <memory>
 
-// The editor shell's style set-up (the textured style and its configuration operation). Until
-// the styles exist nobody registers one: the configuration document is read, and nothing more.
+// The editor shell's style set-up: the seam through which the textured style's configuration
+// operation (styles/, above this folder) receives the configuration document. With no hook
+// registered the document is read, and nothing more.
 using TwConfigureStyleFunction = void (*)(const TwXMLItem& configuration);
 void TwSetConfigureStyleHook(TwConfigureStyleFunction function) noexcept;
 
@@ -88,7 +89,7 @@ public:
     const TwDeliverableInfo& GetDeliverable() const noexcept { return deliverable; }
     UpsamplingSelector* GetUpsamplingSelector() const noexcept { return upsamplingSelector.get(); }
 
-    // ---- data, in order ----
+    // ---- the deliverable's row, the selector and the editor shell's state ----
 
     const TwDeliverableInfo& deliverable;
     TwSpecialEventTarget specialEventTarget;
@@ -111,13 +112,3 @@ TwTarvelworkAudioEffectPlugin*
 TwInitializeDeliverablePlugin(std::unique_ptr<TwTarvelworkAudioEffectPlugin> plugin,
                               const TwDeliverableInfo& deliverable,
                               TwPluginInterfaceFunction function) noexcept;
-
-// The host entries' creation call. Each deliverable's library defines it, in one line:
-//   TW_DEFINE_PLUGIN_INSTANCE(Equalizer, TwEqualizerAudioEffectPluginInterface)
-TwAudioPlugin* TwCreatePluginInstance();
-
-#define TW_DEFINE_PLUGIN_INSTANCE(deliverableName, interfaceFunction)                              \
-    TwAudioPlugin* TwCreatePluginInstance() {                                                      \
-        return TwCreateDeliverablePluginInstance(                                                  \
-            TwGetDeliverableInfo(TwDeliverable::deliverableName), &interfaceFunction);             \
-    }

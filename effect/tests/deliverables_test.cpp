@@ -1,4 +1,4 @@
-// Tests of the deliverables' constant records.
+// Tests of the deliverable table.
 #include "effect/adapter/deliverables.h"
 
 #include <gtest/gtest.h>
@@ -11,72 +11,78 @@ namespace {
 
 using Build = TwEffectAdapterBuild;
 
-// One expected row: what the product tables give for each deliverable.
+using Docs = TwDocumentationSet;
+
+// One expected row: what the product tables give for each deliverable. Hosts have stored the
+// name, the ID and the categories.
 struct Expected {
     const char* name;
-    const char* interfaceFunction;
     int width;
     int height;
     const char* id;
     int slots;
+    const char* subCategories;
+    int vst2Category;
     Build build;
+    Docs documentation;
     bool upsampling;
     bool programSlots;
 };
 
 constexpr Expected ExpectedRows[] = {
-    {"TwEqualizer", "TwEqualizerAudioEffectPluginInterface", 500, 480, "Qj02", 8, Build::Full, true,
+    {"TwEqualizer", 500, 480, "Qj02", 8, "Fx|EQ", 1, Build::Full, Docs::Equalizer, true, true},
+    {"TwAnalyzer", 700, 560, "Qj03", 2, "Fx|Analyzer", 3, Build::WithoutMultiParameters, Docs::MIDI,
+     false, true},
+    {"TwOscillator", 500, 100, "Qj04", 8, "Fx|Generator", 11, Build::Full, Docs::MIDI, true, true},
+    {"TwNoiseGenerator", 500, 100, "Qj05", 8, "Fx|Generator", 11, Build::Full, Docs::MIDI, true,
      true},
-    {"TwAnalyzer", "TwAnalyzerAudioEffectPluginInterface", 700, 560, "Qj03", 2,
-     Build::WithoutMultiParameters, false, true},
-    {"TwOscillator", "TwOscillatorAudioEffectPluginInterface", 500, 100, "Qj04", 8, Build::Full,
+    {"TwFlanger", 500, 100, "Qj06", 8, "Fx|Modulation", 1, Build::Full, Docs::MultiparameterAndMIDI,
      true, true},
-    {"TwNoiseGenerator", "TwNoiseGeneratorAudioEffectPluginInterface", 500, 100, "Qj05", 8,
-     Build::Full, true, true},
-    {"TwFlanger", "TwFlangerAudioEffectPluginInterface", 500, 100, "Qj06", 8, Build::Full, true,
-     true},
-    {"TwCompressor", "TwCompressorAudioEffectPluginInterface", 500, 500, "Qj07", 8, Build::Full,
+    {"TwCompressor", 500, 500, "Qj07", 8, "Fx|Dynamics", 1, Build::Full,
+     Docs::MultiparameterAndMIDI, true, true},
+    {"TwVibrato", 500, 100, "Qj08", 8, "Fx|Modulation", 1, Build::Full, Docs::MultiparameterAndMIDI,
      true, true},
-    {"TwVibrato", "TwVibratoAudioEffectPluginInterface", 500, 100, "Qj08", 8, Build::Full, true,
-     true},
-    {"TwPhaser", "TwPhaserAudioEffectPluginInterface", 500, 100, "Qj09", 8, Build::Full, true,
-     true},
-    {"TwFreqShifter", "TwFrequencyShifterAudioEffectPluginInterface", 500, 100, "Qj10", 8,
-     Build::Full, false, true},
-    {"TwRingModulator", "TwRingModulatorAudioEffectPluginInterface", 550, 100, "Qj11", 8,
-     Build::Full, true, true},
-    {"TwTremolo", "TwTremoloAudioEffectPluginInterface", 500, 100, "Qj12", 8, Build::Full, false,
-     true},
-    {"TwAutopan", "TwAutopanAudioEffectPluginInterface", 500, 100, "Qj13", 8, Build::Full, false,
-     true},
-    {"TwStereoExpander", "TwStereoExpanderAudioEffectPluginInterface", 550, 100, "Qj14", 2,
-     Build::Full, true, true},
-    {"TwAutoPitch", "TwAutoPitchAudioEffectPluginInterface", 410, 100, "Qj15", 8,
-     Build::WithoutMultiParameters, false, true},
-    {"TwUtility", "TwUtilityAudioEffectPluginInterface", 520, 100, "Qj16", 8,
-     Build::WithoutMultiParameters, false, true},
-    {"TwLimiter", "TwLimiterAudioEffectPluginInterface", 500, 0, "Qj17", 8,
-     Build::WithoutMultiParameters, true, true},
-    {"TwWaveShaper", "TwWaveShaperAudioEffectPluginInterface", 480, 420, "Qj18", 8,
-     Build::WithoutMultiParameters, true, true},
-    {"TwTuner", "TwTunerAudioEffectPluginInterface", 410, 100, "Qj19", 8, Build::Older, false,
-     false},
+    {"TwPhaser", 500, 100, "Qj09", 8, "Fx|Modulation", 1, Build::Full, Docs::MultiparameterAndMIDI,
+     true, true},
+    {"TwFreqShifter", 500, 100, "Qj10", 8, "Fx|Modulation", 1, Build::Full,
+     Docs::MultiparameterAndMIDI, false, true},
+    {"TwRingModulator", 550, 100, "Qj11", 8, "Fx|Modulation", 1, Build::Full,
+     Docs::MultiparameterAndMIDI, true, true},
+    {"TwTremolo", 500, 100, "Qj12", 8, "Fx|Modulation", 1, Build::Full, Docs::MultiparameterAndMIDI,
+     false, true},
+    {"TwAutopan", 500, 100, "Qj13", 8, "Fx|Modulation", 1, Build::Full, Docs::MultiparameterAndMIDI,
+     false, true},
+    {"TwStereoExpander", 550, 100, "Qj14", 2, "Fx|Spatial", 5, Build::Full,
+     Docs::MultiparameterAndMIDI, true, true},
+    {"TwAutoPitch", 410, 100, "Qj15", 8, "Fx|Pitch Shift", 1, Build::WithoutMultiParameters,
+     Docs::MIDI, false, true},
+    {"TwUtility", 520, 100, "Qj16", 8, "Fx|Tools", 1, Build::WithoutMultiParameters, Docs::MIDI,
+     false, true},
+    {"TwLimiter", 500, 0, "Qj17", 8, "Fx|Dynamics", 1, Build::WithoutMultiParameters, Docs::MIDI,
+     true, true},
+    {"TwWaveShaper", 480, 420, "Qj18", 8, "Fx|Distortion", 1, Build::WithoutMultiParameters,
+     Docs::MIDI, true, true},
+    {"TwTuner", 410, 100, "Qj19", 8, "Fx|Analyzer", 3, Build::Older, Docs::MIDI, false, false},
 };
 static_assert(sizeof(ExpectedRows) / sizeof(ExpectedRows[0]) == TwDeliverableCount);
+// A library finds its row by name while it compiles.
+static_assert(TwDeliverableRow("TwFreqShifter").uniqueId == TwFourCharConstant("Qj10"));
+static_assert(&TwDeliverableRow("TwTuner") == &TwDeliverables[TwDeliverableCount - 1]);
 
 class TwDeliverablesTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(TwDeliverablesTest, RecordHoldsTheProductValues) {
     const Expected& row = ExpectedRows[GetParam()];
     const TwDeliverableInfo& info = TwDeliverables[GetParam()];
-    EXPECT_EQ(static_cast<int>(info.deliverable), GetParam());
     EXPECT_STREQ(info.name, row.name);
-    EXPECT_STREQ(info.interfaceFunctionName, row.interfaceFunction);
     EXPECT_EQ(info.editorWidth, row.width);
     EXPECT_EQ(info.editorHeight, row.height);
     EXPECT_STREQ(info.uniqueIdText, row.id);
     EXPECT_EQ(info.busSlotCount, row.slots);
+    EXPECT_STREQ(info.subCategories, row.subCategories);
+    EXPECT_EQ(info.vst2Category, row.vst2Category);
     EXPECT_EQ(info.build, row.build);
+    EXPECT_EQ(info.documentation, row.documentation);
     EXPECT_EQ(info.upsampling, row.upsampling);
     EXPECT_EQ(info.programSlots, row.programSlots);
     // The numeric ID is the text's four characters, first character in the top byte.
@@ -89,7 +95,13 @@ TEST_P(TwDeliverablesTest, RecordHoldsTheProductValues) {
     EXPECT_EQ(classId.words[2], id);
     EXPECT_EQ(classId.words[3], id);
     EXPECT_EQ(TwFindDeliverable(row.name), &info);
-    EXPECT_EQ(&TwGetDeliverableInfo(info.deliverable), &info);
+    // The host adapters announce the same row.
+    const TwHostAdapterIdentity identity = TwGetHostIdentity(info);
+    EXPECT_STREQ(identity.name, row.name);
+    EXPECT_EQ(identity.uniqueId, id);
+    EXPECT_EQ(identity.busSlotCount, row.slots);
+    EXPECT_STREQ(identity.subCategories, row.subCategories);
+    EXPECT_EQ(identity.vst2Category, row.vst2Category);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllDeliverables, TwDeliverablesTest,
@@ -100,15 +112,12 @@ INSTANTIATE_TEST_SUITE_P(AllDeliverables, TwDeliverablesTest,
 
 TEST(TwDeliverablesTableTest, NamesAndIdsAreUnique) {
     std::set<std::string> names;
-    std::set<std::string> functions;
     std::set<std::uint32_t> ids;
     for (const TwDeliverableInfo& info : TwDeliverables) {
         names.insert(info.name);
-        functions.insert(info.interfaceFunctionName);
         ids.insert(info.uniqueId);
     }
     EXPECT_EQ(names.size(), std::size_t(TwDeliverableCount));
-    EXPECT_EQ(functions.size(), std::size_t(TwDeliverableCount));
     EXPECT_EQ(ids.size(), std::size_t(TwDeliverableCount));
 }
 
@@ -116,8 +125,6 @@ TEST(TwDeliverablesTableTest, LookupsOfUnknownValues) {
     EXPECT_EQ(TwFindDeliverable(nullptr), nullptr);
     EXPECT_EQ(TwFindDeliverable("TwFrequencyShifter"), nullptr);
     EXPECT_EQ(TwFindDeliverable("tweqUALIZER"), nullptr);
-    EXPECT_EQ(&TwGetDeliverableInfo(TwDeliverable::Count), &TwDeliverables[0]);
-    EXPECT_EQ(&TwGetDeliverableInfo(static_cast<TwDeliverable>(-1)), &TwDeliverables[0]);
 }
 
 // The deliverable-specific behaviours reach the adapter's features, on top of the build.

@@ -1,6 +1,8 @@
 // Tests of the maker's plug-in class and the instance creation of the deliverables.
 #include "effect/adapter/tarvelwork_audio_effect_plugin.h"
 
+#include "effect/adapter/deliverable_library.h"
+
 #include "effect/adapter/state_document.h"
 #include "effect/tests/test_effect.h"
 #include "foundation/string/conversion.h"
@@ -31,9 +33,8 @@ std::string ItemText(const TwXMLItem& item) {
     return text;
 }
 
-std::unique_ptr<TwTarvelworkAudioEffectPlugin> Create(TwDeliverable deliverable) {
-    TwAudioPlugin* made = TwCreateDeliverablePluginInstance(TwGetDeliverableInfo(deliverable),
-                                                            &TwTestEffectInterface);
+std::unique_ptr<TwTarvelworkAudioEffectPlugin> Create(const TwDeliverableInfo& deliverable) {
+    TwAudioPlugin* made = TwCreateDeliverablePluginInstance(deliverable, &TwTestEffectInterface);
     return std::unique_ptr<TwTarvelworkAudioEffectPlugin>(
         dynamic_cast<TwTarvelworkAudioEffectPlugin*>(made));
 }
@@ -59,10 +60,11 @@ protected:
 };
 
 TEST_F(TwTarvelworkPluginTest, CreationUsesTheDeliverableRecord) {
-    for (TwDeliverable deliverable : {TwDeliverable::Equalizer, TwDeliverable::Limiter,
-                                      TwDeliverable::Analyzer, TwDeliverable::Tuner}) {
-        const TwDeliverableInfo& info = TwGetDeliverableInfo(deliverable);
-        auto plugin = Create(deliverable);
+    for (const TwDeliverableInfo* row :
+         {&TwDeliverableRow("TwEqualizer"), &TwDeliverableRow("TwLimiter"),
+          &TwDeliverableRow("TwAnalyzer"), &TwDeliverableRow("TwTuner")}) {
+        const TwDeliverableInfo& info = *row;
+        auto plugin = Create(info);
         ASSERT_NE(plugin, nullptr) << info.name;
         EXPECT_EQ(plugin->GetName(), TwString(info.name));
         EXPECT_EQ(plugin->GetVendor(), TwString("Tarvelwork"));
@@ -78,7 +80,7 @@ TEST_F(TwTarvelworkPluginTest, CreationUsesTheDeliverableRecord) {
 }
 
 TEST_F(TwTarvelworkPluginTest, LimiterEditorHeightIsZero) {
-    auto plugin = Create(TwDeliverable::Limiter);
+    auto plugin = Create(TwDeliverableRow("TwLimiter"));
     ASSERT_NE(plugin, nullptr);
     EXPECT_EQ(plugin->GetEditorSize().width, 500);
     EXPECT_EQ(plugin->GetEditorSize().height, 0);
@@ -92,7 +94,7 @@ TEST_F(TwTarvelworkPluginTest, FailedEffectCreationGivesNoInstance) {
 }
 
 TEST_F(TwTarvelworkPluginTest, AllEightSlotsStartEqual) {
-    auto plugin = Create(TwDeliverable::Equalizer);
+    auto plugin = Create(TwDeliverableRow("TwEqualizer"));
     ASSERT_NE(plugin, nullptr);
     EXPECT_EQ(plugin->GetCurrentProgramSlot(), 0);
     EXPECT_EQ(plugin->GetRequestedProgramSlot(), 0);
@@ -106,17 +108,17 @@ TEST_F(TwTarvelworkPluginTest, AllEightSlotsStartEqual) {
 
 TEST_F(TwTarvelworkPluginTest, StoredAdditionsFollowTheBuild) {
     struct Case {
-        TwDeliverable deliverable;
+        const TwDeliverableInfo* deliverable;
         bool upsampling;
         bool slots;
     };
-    for (const Case& c :
-         {Case{TwDeliverable::Equalizer, true, true}, Case{TwDeliverable::Analyzer, false, true},
-          Case{TwDeliverable::Tuner, false, false}}) {
-        auto plugin = Create(c.deliverable);
+    for (const Case& c : {Case{&TwDeliverableRow("TwEqualizer"), true, true},
+                          Case{&TwDeliverableRow("TwAnalyzer"), false, true},
+                          Case{&TwDeliverableRow("TwTuner"), false, false}}) {
+        auto plugin = Create(*c.deliverable);
         ASSERT_NE(plugin, nullptr);
         auto item = StoreState(*plugin);
-        const char* name = TwGetDeliverableInfo(c.deliverable).name;
+        const char* name = c.deliverable->name;
         EXPECT_EQ(item->FindAttribute("upsampling") != nullptr, c.upsampling) << name;
         EXPECT_EQ(item->FindAttribute("hqupsampling") != nullptr, c.upsampling) << name;
         EXPECT_EQ(item->FindAttribute("PresetIndex") != nullptr, c.slots) << name;
@@ -135,7 +137,7 @@ TEST_F(TwTarvelworkPluginTest, StoredAdditionsFollowTheBuild) {
 }
 
 TEST_F(TwTarvelworkPluginTest, LoadingUpsamplingAndSlots) {
-    auto plugin = Create(TwDeliverable::Equalizer);
+    auto plugin = Create(TwDeliverableRow("TwEqualizer"));
     ASSERT_NE(plugin, nullptr);
     auto stored = StoreState(*plugin);
     EXPECT_EQ(stored->GetAttribute("PresetIndex"), TwString("0"));
@@ -167,7 +169,7 @@ TEST_F(TwTarvelworkPluginTest, LoadingUpsamplingAndSlots) {
     auto again = StoreState(*plugin);
     EXPECT_EQ(again->FindSubItem("Preset3"), nullptr);
     EXPECT_NE(again->FindSubItem("Preset0"), nullptr);
-    auto other = Create(TwDeliverable::Equalizer);
+    auto other = Create(TwDeliverableRow("TwEqualizer"));
     ASSERT_NE(other, nullptr);
     TwStoreContext load(false, again.get());
     other->Store(load);
@@ -177,7 +179,7 @@ TEST_F(TwTarvelworkPluginTest, LoadingUpsamplingAndSlots) {
 }
 
 TEST_F(TwTarvelworkPluginTest, ProgramChangeNineSelectsSlotOne) {
-    auto plugin = Create(TwDeliverable::Equalizer);
+    auto plugin = Create(TwDeliverableRow("TwEqualizer"));
     ASSERT_NE(plugin, nullptr);
     const std::uint8_t programChange[3] = {0xC0, 9, 0};
     plugin->ProcessMIDIEvent(0, programChange);
@@ -188,7 +190,7 @@ TEST_F(TwTarvelworkPluginTest, ProgramChangeNineSelectsSlotOne) {
 }
 
 TEST_F(TwTarvelworkPluginTest, TunerDropsProgramChanges) {
-    auto plugin = Create(TwDeliverable::Tuner);
+    auto plugin = Create(TwDeliverableRow("TwTuner"));
     ASSERT_NE(plugin, nullptr);
     const std::uint8_t programChange[3] = {0xC0, 2, 0};
     plugin->ProcessMIDIEvent(0, programChange);
@@ -275,7 +277,7 @@ TEST_F(TwTarvelworkPluginTest, OnlyOwnedShellWindowsAreDeleted) {
 }
 
 TEST_F(TwTarvelworkPluginTest, UpsamplingSelectorChangeAppliesTheFactor) {
-    auto plugin = Create(TwDeliverable::Compressor);
+    auto plugin = Create(TwDeliverableRow("TwCompressor"));
     ASSERT_NE(plugin, nullptr);
     TwTarvelworkAudioEffectPlugin::UpsamplingSelector& selector = *plugin->GetUpsamplingSelector();
     EXPECT_EQ(selector.min, 1);
@@ -289,15 +291,43 @@ TEST_F(TwTarvelworkPluginTest, UpsamplingSelectorChangeAppliesTheFactor) {
 
 } // namespace
 
-// This test program stands in for a deliverable: its creation call, defined the way each
-// deliverable defines it.
-TW_DEFINE_PLUGIN_INSTANCE(Phaser, TwTestEffectInterface)
+// This test program stands in for a deliverable library: its one deliverable line, around an
+// effect class of its own.
+class TwDeliverableLineEffect : public TwTestEffect {};
 
-TEST(TwCreatePluginInstanceTest, DeliverableDefinitionBuildsItsPlugin) {
+TW_DEFINE_DELIVERABLE(TwPhaser, TwDeliverableLineEffect)
+
+TEST(TwDeliverableLineTest, DefinesTheInterfaceFactoryAndEntryOfItsRow) {
     TwTestDataFolder folder;
-    std::unique_ptr<TwAudioPlugin> plugin(TwCreatePluginInstance());
+    const TwDeliverableEntry& entry = TwGetDeliverableEntry();
+    const TwDeliverableInfo& row = TwDeliverableRow("TwPhaser");
+    EXPECT_STREQ(entry.identity.name, "TwPhaser");
+    EXPECT_EQ(entry.identity.uniqueId, row.uniqueId);
+    EXPECT_EQ(entry.identity.busSlotCount, row.busSlotCount);
+    EXPECT_STREQ(entry.identity.subCategories, "Fx|Modulation");
+    EXPECT_EQ(entry.identity.vst2Category, 1);
+    EXPECT_EQ(entry.resourceBlock, nullptr);
+    EXPECT_EQ(entry.resourceBlockSize, 0);
+
+    ASSERT_NE(entry.createModule, nullptr);
+    std::unique_ptr<TwModule> module = entry.createModule();
+    auto* deliverableModule = dynamic_cast<Module*>(module.get());
+    ASSERT_NE(deliverableModule, nullptr);
+    EXPECT_EQ(deliverableModule->GetDocumentationSet(), TwDocumentationSet::MultiparameterAndMIDI);
+
+    // The interface function is the effect class's own: code 7 with a null effect makes one.
+    std::unique_ptr<TwPlugin> made(reinterpret_cast<TwPlugin*>(
+        TwDeliverableLineEffectInterface(nullptr, TwPluginGetObject, nullptr)));
+    EXPECT_NE(dynamic_cast<TwDeliverableLineEffect*>(made.get()), nullptr);
+
+    ASSERT_NE(entry.createPlugin, nullptr);
+    std::unique_ptr<TwAudioPlugin> plugin(entry.createPlugin());
     ASSERT_NE(plugin, nullptr);
     EXPECT_EQ(plugin->GetName(), TwString("TwPhaser"));
     EXPECT_EQ(plugin->GetEditorSize().width, 500);
     EXPECT_EQ(plugin->GetEditorSize().height, 100);
+    auto* tarvelwork = dynamic_cast<TwTarvelworkAudioEffectPlugin*>(plugin.get());
+    ASSERT_NE(tarvelwork, nullptr);
+    EXPECT_EQ(&tarvelwork->GetDeliverable(), &row);
+    EXPECT_NE(dynamic_cast<TwDeliverableLineEffect*>(tarvelwork->GetEffect()), nullptr);
 }

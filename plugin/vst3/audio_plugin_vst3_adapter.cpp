@@ -182,7 +182,7 @@ Vst::tresult TwAudioPluginVST3Adapter::setBusArrangements(Vst::SpeakerArrangemen
         return Vst::kInvalidArgument;
     }
     return TwGuardEntry(
-        "TwAudioPluginVSTAdapter::setBusArrangements",
+        "TwAudioPluginVST3Adapter::setBusArrangements",
         [&]() -> Vst::tresult {
             std::vector<TwVst3Bus>& inputBuses = *getBusList(Vst::kAudio, Vst::kInput);
             std::vector<TwVst3Bus>& outputBuses = *getBusList(Vst::kAudio, Vst::kOutput);
@@ -250,7 +250,7 @@ void TwAudioPluginVST3Adapter::PrepareBlockBuffers(int frames) {
 
 Vst::tresult TwAudioPluginVST3Adapter::setupProcessing(Vst::ProcessSetup& setup) {
     return TwGuardEntry(
-        "TwAudioPluginVSTAdapter::setupProcessing",
+        "TwAudioPluginVST3Adapter::setupProcessing",
         [&]() -> Vst::tresult {
             if (setup.maxSamplesPerBlock > 0) {
                 plugin->SetMaximumBlockSize(setup.maxSamplesPerBlock);
@@ -290,7 +290,7 @@ Vst::uint32 TwAudioPluginVST3Adapter::getTailSamples() {
 }
 
 void TwAudioPluginVST3Adapter::SendAutomation(int index, double value) {
-    TwGuardEntry("TwAudioPluginVSTAdapter::SendAutomation", [&] {
+    TwGuardEntry("TwAudioPluginVST3Adapter::SendAutomation", [&] {
         if (index < 0 || index >= plugin->GetParameterCount() || hostComponentHandler == nullptr) {
             return;
         }
@@ -304,7 +304,7 @@ void TwAudioPluginVST3Adapter::SendAutomation(int index, double value) {
 }
 
 void TwAudioPluginVST3Adapter::SendBypassAutomation(bool bypassed) {
-    TwGuardEntry("TwAudioPluginVSTAdapter::SendBypassAutomation", [&] {
+    TwGuardEntry("TwAudioPluginVST3Adapter::SendBypassAutomation", [&] {
         if (hostComponentHandler == nullptr) {
             return;
         }
@@ -317,7 +317,7 @@ void TwAudioPluginVST3Adapter::SendBypassAutomation(bool bypassed) {
 
 bool TwAudioPluginVST3Adapter::ChangeEditorSize(const TwEditorSize* size) {
     return TwGuardEntry(
-        "TwAudioPluginVSTAdapter::ChangeEditorSize",
+        "TwAudioPluginVST3Adapter::ChangeEditorSize",
         [&] {
             if (resizing) {
                 return true;

@@ -211,7 +211,7 @@ int TwAudioPluginVST3Adapter::GetQueuedEventCount() {
 }
 
 void TwAudioPluginVST3Adapter::GenerateMIDIEvent(int offset, const std::uint8_t* bytes) {
-    TwGuardEntry("TwAudioPluginVSTAdapter::GenerateMIDIEvent", [&] {
+    TwGuardEntry("TwAudioPluginVST3Adapter::GenerateMIDIEvent", [&] {
         if (bytes == nullptr) {
             return;
         }

@@ -23,7 +23,7 @@ Vst::tresult TwAudioPluginVST3Adapter::getState(Vst::IBStream* state) {
     }
     TellHostOfValueChanges();
     return TwGuardEntry(
-        "TwAudioPluginVSTAdapter::getState",
+        "TwAudioPluginVST3Adapter::getState",
         [&]() -> Vst::tresult {
             TwXMLItem item{TwString(StateRootName)};
             TwStoreContext context(true, &item);
@@ -57,7 +57,7 @@ Vst::tresult TwAudioPluginVST3Adapter::setState(Vst::IBStream* state) {
     // A state that cannot be read is reported to the host (kResultFalse); the plug-in keeps its
     // settings.
     return TwGuardEntry(
-        "TwAudioPluginVSTAdapter::setState",
+        "TwAudioPluginVST3Adapter::setState",
         [&]() -> Vst::tresult {
             TwMemoryStream memory;
             std::uint8_t piece[StateReadPieceSize];

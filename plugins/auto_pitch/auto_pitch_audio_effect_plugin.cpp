@@ -513,8 +513,3 @@ void TwAutoPitchAudioEffectPlugin::AutomationAdapterType::SendNote(int note, dou
         GetOwner()->SendAutomation(GetFirstParameter() + note, value);
     }
 }
-
-std::intptr_t TwAutoPitchAudioEffectPluginInterface(void* effect, int code,
-                                                    TwHostMessage* message) {
-    return TwPluginInterface<TwAutoPitchAudioEffectPlugin>(effect, code, message);
-}

@@ -6,7 +6,6 @@
 #include "dsp/auto_tune.h"
 #include "dsp/parameter_ramp.h"
 #include "plugin/automation_adapter.h"
-#include "plugin/library_exports.h"
 #include "plugin/parameter_description.h"
 #include "plugin/plugin.h"
 #include "plugins/auto_pitch/pitch_fft_peak.h"
@@ -199,9 +198,3 @@ public:
 private:
     TwAutoPitchAudioEffectPlugin& effect;
 };
-
-// The deliverable's effect interface function: with a null effect it creates a new
-// TwAutoPitchAudioEffectPlugin (codes 0 and 7); code 7 answers the effect, every other code goes
-// to its Dispatch. Nothing escapes.
-extern "C" TW_EXPORT std::intptr_t TwAutoPitchAudioEffectPluginInterface(void* effect, int code,
-                                                                         TwHostMessage* message);

@@ -124,7 +124,3 @@ void TwAutopanAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBloc
     }
     SetLFOPhase(phase - std::floor(phase));
 }
-
-std::intptr_t TwAutopanAudioEffectPluginInterface(void* effect, int code, TwHostMessage* message) {
-    return TwPluginInterface<TwAutopanAudioEffectPlugin>(effect, code, message);
-}

@@ -2,7 +2,6 @@
 // interface function.
 #pragma once
 
-#include "plugin/library_exports.h"
 #include "plugins/modulation/lfo_effect_plugin.h"
 
 #include <cstdint>
@@ -43,6 +42,3 @@ private:
     TwParameterDescription parameters[ParameterCount];
     double depthPosition = 0.0;
 };
-
-extern "C" TW_EXPORT std::intptr_t TwAutopanAudioEffectPluginInterface(void* effect, int code,
-                                                                       TwHostMessage* message);

@@ -1,5 +1,5 @@
-// The TwAutopan library's entry record.
+// The TwAutopan library: its row of the deliverable table, its effect and its entry.
+#include "effect/adapter/deliverable_library.h"
 #include "plugins/autopan/autopan_audio_effect_plugin.h"
-#include "plugins/modulation/modulation_deliverable.h"
 
-TW_DEFINE_MODULATION_DELIVERABLE(Autopan, TwAutopanAudioEffectPluginInterface)
+TW_DEFINE_DELIVERABLE(TwAutopan, TwAutopanAudioEffectPlugin)

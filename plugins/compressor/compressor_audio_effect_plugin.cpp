@@ -544,8 +544,3 @@ void TwCompressorAudioEffectPlugin::Advance(int frames) {
         meters.UpdateMeters(0.0, frames);
     }
 }
-
-std::intptr_t TwCompressorAudioEffectPluginInterface(void* effect, int code,
-                                                     TwHostMessage* message) {
-    return TwPluginInterface<TwCompressorAudioEffectPlugin>(effect, code, message);
-}

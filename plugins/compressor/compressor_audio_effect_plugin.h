@@ -6,7 +6,6 @@
 #include "dsp/filter.h"
 #include "envelopes/envelope.h"
 #include "envelopes/envelope_computer.h"
-#include "plugin/library_exports.h"
 #include "plugin/parameter_description.h"
 #include "plugin/plugin.h"
 #include "plugins/compressor/compressor_curve.h"
@@ -180,9 +179,3 @@ private:
     TwEnvelopeComputer shapeComputer;
     TwParameterDescription parameters[ParameterCount];
 };
-
-// The deliverable's effect interface function: with a null effect it creates a new
-// TwCompressorAudioEffectPlugin (codes 0 and 7); code 7 answers the effect, every other code
-// goes to its Dispatch. Nothing escapes.
-extern "C" TW_EXPORT std::intptr_t TwCompressorAudioEffectPluginInterface(void* effect, int code,
-                                                                          TwHostMessage* message);

@@ -224,8 +224,3 @@ void TwEqualizerAudioEffectPlugin::Advance(int frames) {
     }
     analyzer.AdvanceFrames(frames);
 }
-
-std::intptr_t TwEqualizerAudioEffectPluginInterface(void* effect, int code,
-                                                    TwHostMessage* message) {
-    return TwPluginInterface<TwEqualizerAudioEffectPlugin>(effect, code, message);
-}

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "analyzer/spectral_analyzer_advanced.h"
-#include "plugin/library_exports.h"
 #include "plugin/parameter_description.h"
 #include "plugin/plugin.h"
 #include "plugins/equalizer/areas.h"
@@ -106,9 +105,3 @@ private:
     TwSpectralAnalyzerAdvanced analyzer;
     TwEqualizerAreas areas;
 };
-
-// The deliverable's effect interface function: with a null effect it creates a new
-// TwEqualizerAudioEffectPlugin (codes 0 and 7); code 7 answers the effect, every other code goes
-// to its Dispatch. Nothing escapes.
-extern "C" TW_EXPORT std::intptr_t TwEqualizerAudioEffectPluginInterface(void* effect, int code,
-                                                                         TwHostMessage* message);

@@ -1,5 +1,5 @@
-// The TwFlanger library's entry record.
+// The TwFlanger library: its row of the deliverable table, its effect and its entry.
+#include "effect/adapter/deliverable_library.h"
 #include "plugins/flanger/flanger_audio_effect_plugin.h"
-#include "plugins/modulation/modulation_deliverable.h"
 
-TW_DEFINE_MODULATION_DELIVERABLE(Flanger, TwFlangerAudioEffectPluginInterface)
+TW_DEFINE_DELIVERABLE(TwFlanger, TwFlangerAudioEffectPlugin)

@@ -465,7 +465,3 @@ void TwFlangerAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBloc
     rangeStep = finalStep;
     AdvanceLFO(frames);
 }
-
-std::intptr_t TwFlangerAudioEffectPluginInterface(void* effect, int code, TwHostMessage* message) {
-    return TwPluginInterface<TwFlangerAudioEffectPlugin>(effect, code, message);
-}

@@ -6,7 +6,6 @@
 #include "dsp/sample_biquad.h"
 #include "dsp/soft_saturator.h"
 #include "dsp/vibrato.h"
-#include "plugin/library_exports.h"
 #include "plugins/modulation/lfo_effect_plugin.h"
 
 #include <cstdint>
@@ -112,6 +111,3 @@ private:
     double jetPhasePosition = 0.0;
     double feedbackPosition = 0.0;
 };
-
-extern "C" TW_EXPORT std::intptr_t TwFlangerAudioEffectPluginInterface(void* effect, int code,
-                                                                       TwHostMessage* message);

@@ -1,5 +1,5 @@
-// The TwFreqShifter library's entry record.
+// The TwFreqShifter library: its row of the deliverable table, its effect and its entry.
+#include "effect/adapter/deliverable_library.h"
 #include "plugins/frequency_shifter/frequency_shifter_audio_effect_plugin.h"
-#include "plugins/modulation/modulation_deliverable.h"
 
-TW_DEFINE_MODULATION_DELIVERABLE(FreqShifter, TwFrequencyShifterAudioEffectPluginInterface)
+TW_DEFINE_DELIVERABLE(TwFreqShifter, TwFrequencyShifterAudioEffectPlugin)

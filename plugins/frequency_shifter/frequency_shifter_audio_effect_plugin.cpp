@@ -414,8 +414,3 @@ void TwFrequencyShifterAudioEffectPlugin::Process(TwHostSyncInfo* sync, const Tw
         }
     }
 }
-
-std::intptr_t TwFrequencyShifterAudioEffectPluginInterface(void* effect, int code,
-                                                           TwHostMessage* message) {
-    return TwPluginInterface<TwFrequencyShifterAudioEffectPlugin>(effect, code, message);
-}

@@ -6,7 +6,6 @@
 #include "dsp/filter.h"
 #include "dsp/sample_biquad.h"
 #include "dsp/section_lane_pair.h"
-#include "plugin/library_exports.h"
 #include "plugins/modulation/lfo_effect_plugin.h"
 
 #include <cstdint>
@@ -116,6 +115,3 @@ private:
     double wetPosition = 1.0;
     bool forceSamplePath = false;
 };
-
-extern "C" TW_EXPORT std::intptr_t
-TwFrequencyShifterAudioEffectPluginInterface(void* effect, int code, TwHostMessage* message);

@@ -313,7 +313,3 @@ void TwLimiterAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBloc
     outputStage.SetChannelCount(channels);
     outputStage.Process(outputGain, TwGainScale::Decibels, outputs, frames, 1.0);
 }
-
-std::intptr_t TwLimiterAudioEffectPluginInterface(void* effect, int code, TwHostMessage* message) {
-    return TwPluginInterface<TwLimiterAudioEffectPlugin>(effect, code, message);
-}

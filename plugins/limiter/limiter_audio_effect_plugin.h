@@ -5,7 +5,6 @@
 #include "dsp/gain_stage.h"
 #include "dsp/parameter_ramp.h"
 #include "dsp/saturation.h"
-#include "plugin/library_exports.h"
 #include "plugin/parameter_description.h"
 #include "plugin/plugin.h"
 
@@ -103,9 +102,3 @@ private:
     double inputLevel = 0.0;
     TwParameterDescription parameters[ParameterCount];
 };
-
-// The deliverable's effect interface function: with a null effect it creates a new
-// TwLimiterAudioEffectPlugin (codes 0 and 7); code 7 answers the effect, every other code goes
-// to its Dispatch. Nothing escapes.
-extern "C" TW_EXPORT std::intptr_t TwLimiterAudioEffectPluginInterface(void* effect, int code,
-                                                                       TwHostMessage* message);

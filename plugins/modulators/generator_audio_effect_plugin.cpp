@@ -185,7 +185,7 @@ void TwGeneratorAudioEffectPlugin::EndModulatorLearning(int index) {
 }
 
 TwString TwGeneratorAudioEffectPlugin::GetModulatorCaption(int index, bool& highlighted) {
-    highlighted = GetModulator(index).Learning;
+    highlighted = GetModulator(index).learning;
     if (highlighted) {
         return TwString("REC");
     }

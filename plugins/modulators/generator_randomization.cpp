@@ -52,10 +52,10 @@ bool RollTarget(TwAudioPlugin& plugin, TwLFO& modulator) {
         modulator.BindEntry(entry,
                             adapter->GetFirstParameter() + Draw() % adapter->GetValueCount());
         const double value = Unit();
-        entry.ValueBackup = value;
+        entry.valueBackup = value;
         entry.Value.floating.value = value;
         entry.Range.floating.value = Unit();
-        TwAudioPluginHostSync& sync = modulator.HostSync;
+        TwAudioPluginHostSync& sync = modulator.hostSync;
         sync.GetSyncOnOff() = Coin() ? 1 : 0;
         sync.GetRecord(TwAudioPluginHostSync::LengthRecord)->enumeration.valueIndex =
             Draw() % TwLFO::SyncLengthCount;
@@ -70,21 +70,21 @@ bool RollTarget(TwAudioPlugin& plugin, TwLFO& modulator) {
 
 void RollModulator(TwAudioPlugin& plugin, TwLFO& modulator) {
     const bool on = Coin();
-    modulator.Enabled.switchValues.value = on ? 1 : 0;
-    modulator.EnabledSwitch = on ? 1 : 0;
+    modulator.enabled.switchValues.value = on ? 1 : 0;
+    modulator.enabledSwitch = on ? 1 : 0;
     if (!on) {
         return;
     }
-    TwSignalGenerator& shape = modulator.Signal;
+    TwSignalGenerator& shape = modulator.signal;
     shape.shapePosition = ShapePositions * Unit();
     shape.envelopeDepth = Unit();
     shape.stepDepth = std::pow(Unit(), StepDepthPower);
     shape.Update();
     const double r = Unit();
-    modulator.Frequency.floating.value = r * r * FrequencySpan + LowestFrequency;
+    modulator.frequency.floating.value = r * r * FrequencySpan + LowestFrequency;
     if (!RollTarget(plugin, modulator)) {
-        modulator.Enabled.switchValues.value = 0;
-        modulator.EnabledSwitch = 0;
+        modulator.enabled.switchValues.value = 0;
+        modulator.enabledSwitch = 0;
     }
 }
 

@@ -60,88 +60,88 @@ TwLock& ModulatorLock() noexcept {
 TwLFO::TwLFO(TwAudioPlugin* plugin) : owner(plugin) {
     DescribeSettings();
     pitch.detector = std::make_unique<TwPitchDetectorFFT>();
-    envelope.ADSR.Update();
+    envelope.adsr.Update();
     UpdateSyncFactor();
 }
 
 TwLFO::~TwLFO() = default;
 
 void TwLFO::DescribeSettings() {
-    Enabled.SetSwitch("Enabled", "Enabled", TwString(), false);
-    Float(Frequency, "Frequency", 0.001, 1.0, 0.1, &FormatFrequencyValue);
-    HostSync.DescribeRecords(TwString(), SyncLengthNames, SyncTypeNames);
+    enabled.SetSwitch("Enabled", "Enabled", TwString(), false);
+    Float(frequency, "Frequency", 0.001, 1.0, 0.1, &FormatFrequencyValue);
+    hostSync.DescribeRecords(TwString(), SyncLengthNames, SyncTypeNames);
 
     Follower& f = follower;
-    Float(f.LFOModulation, "Follower LFO modulation", 0.0, 1.0, 0.0, &FormatPercentValue);
-    Float(f.Attack, "Follower attack", 0.0, 1.0, 0.01, &FormatMillisecondsValue,
+    Float(f.lfoModulation, "Follower LFO modulation", 0.0, 1.0, 0.0, &FormatPercentValue);
+    Float(f.attack, "Follower attack", 0.0, 1.0, 0.01, &FormatMillisecondsValue,
           TwParameterCurveSquare);
-    Float(f.Release, "Follower release", 0.0, 1.0, 0.1, &FormatMillisecondsValue,
+    Float(f.release, "Follower release", 0.0, 1.0, 0.1, &FormatMillisecondsValue,
           TwParameterCurveSquare);
-    Float(f.PhaseShift, "Follower phase", 0.0, 1.0, 0.75, &FormatDegreesValue);
-    Float(f.IntervalSize, "Follower interval size", 0.0, 2.0, 0.5, &FormatDegreesValue);
-    Float(f.BandPassMin, "Follower bandpass min", Log20, Log20000, Log20, &FormatLogFrequencyValue);
-    Float(f.BandPassMax, "Follower bandpass max", Log20, Log20000, Log20000,
+    Float(f.phaseShift, "Follower phase", 0.0, 1.0, 0.75, &FormatDegreesValue);
+    Float(f.intervalSize, "Follower interval size", 0.0, 2.0, 0.5, &FormatDegreesValue);
+    Float(f.bandPassMin, "Follower bandpass min", Log20, Log20000, Log20, &FormatLogFrequencyValue);
+    Float(f.bandPassMax, "Follower bandpass max", Log20, Log20000, Log20000,
           &FormatLogFrequencyValue);
-    Float(f.BandPassQ, "Follower bandpass Q", 0.05, 10.0, 0.7071067811865476, nullptr,
+    Float(f.bandPassQ, "Follower bandpass Q", 0.05, 10.0, 0.7071067811865476, nullptr,
           TwParameterCurveFourthPower, "{0.2}");
-    Float(f.LevelMin, "Follower level min", -120.0, 0.0, -50.0, nullptr, TwParameterCurveLinear,
+    Float(f.levelMin, "Follower level min", -120.0, 0.0, -50.0, nullptr, TwParameterCurveLinear,
           "{+0.2} dB");
-    Float(f.LevelMax, "Follower level max", -120.0, 0.0, 0.0, nullptr, TwParameterCurveLinear,
+    Float(f.levelMax, "Follower level max", -120.0, 0.0, 0.0, nullptr, TwParameterCurveLinear,
           "{+0.2} dB");
-    Float(f.Threshold, "Follower threshold", 0.0, 1.0, 0.025, &FormatDecibelsValue);
+    Float(f.threshold, "Follower threshold", 0.0, 1.0, 0.025, &FormatDecibelsValue);
 
     Envelope& e = envelope;
-    Float(e.LFOModulation, "Envelope LFO modulation", 0.0, 1.0, 0.0, &FormatPercentValue);
-    Float(e.PhaseShift, "Envelope phase", 0.0, 1.0, 0.75, &FormatDegreesValue);
-    Float(e.IntervalSize, "Envelope interval size", 0.0, 2.0, 0.5, &FormatDegreesValue);
-    Float(e.ThresholdOn, "Envelope threshold on", 0.0, 1.0, 0.5, &FormatDecibelsValue,
+    Float(e.lfoModulation, "Envelope LFO modulation", 0.0, 1.0, 0.0, &FormatPercentValue);
+    Float(e.phaseShift, "Envelope phase", 0.0, 1.0, 0.75, &FormatDegreesValue);
+    Float(e.intervalSize, "Envelope interval size", 0.0, 2.0, 0.5, &FormatDegreesValue);
+    Float(e.thresholdOn, "Envelope threshold on", 0.0, 1.0, 0.5, &FormatDecibelsValue,
           TwParameterCurveSquare);
-    Float(e.ThresholdOff, "Envelope threshold off", 0.0, 1.0, 0.25, &FormatDecibelsValue,
+    Float(e.thresholdOff, "Envelope threshold off", 0.0, 1.0, 0.25, &FormatDecibelsValue,
           TwParameterCurveSquare);
-    Float(e.RMSLength, "Envelope RMS length", 0.0, 0.1, 0.01, &FormatMillisecondsValue,
+    Float(e.rmsLength, "Envelope RMS length", 0.0, 0.1, 0.01, &FormatMillisecondsValue,
           TwParameterCurveSquare);
 
     // The randomizer's own names, so that a host never lists two parameters of one name.
     Randomizer& r = randomizer;
-    Float(r.LFOModulation, "Randomizer LFO modulation", 0.0, 1.0, 0.0, &FormatPercentValue);
-    Float(r.Speed, "Randomizer speed", -10.0, 10.0, 0.0, &FormatPercentValue);
-    Float(r.Smoothness, "Randomizer smoothness", 0.0, 1.0, 1.0, &FormatPercentValue);
-    Float(r.PhaseShift, "Randomizer phase", 0.0, 1.0, 0.75, &FormatDegreesValue);
-    Float(r.IntervalSize, "Randomizer interval size", 0.0, 2.0, 0.5, &FormatDegreesValue);
+    Float(r.lfoModulation, "Randomizer LFO modulation", 0.0, 1.0, 0.0, &FormatPercentValue);
+    Float(r.speed, "Randomizer speed", -10.0, 10.0, 0.0, &FormatPercentValue);
+    Float(r.smoothness, "Randomizer smoothness", 0.0, 1.0, 1.0, &FormatPercentValue);
+    Float(r.phaseShift, "Randomizer phase", 0.0, 1.0, 0.75, &FormatDegreesValue);
+    Float(r.intervalSize, "Randomizer interval size", 0.0, 2.0, 0.5, &FormatDegreesValue);
 
     Pitch& p = pitch;
-    Float(p.LFOModulation, "Pitch LFO modulation", 0.0, 1.0, 0.0, &FormatPercentValue);
-    Integer(p.ShiftOctaves, "Shift octaves", -10, 10);
-    Integer(p.ShiftSemitones, "Shift semitones", -24, 24);
-    Float(p.ShiftCents, "Shift cents", -100.0, 100.0, 0.0, nullptr, TwParameterCurveLinear,
+    Float(p.lfoModulation, "Pitch LFO modulation", 0.0, 1.0, 0.0, &FormatPercentValue);
+    Integer(p.shiftOctaves, "Shift octaves", -10, 10);
+    Integer(p.shiftSemitones, "Shift semitones", -24, 24);
+    Float(p.shiftCents, "Shift cents", -100.0, 100.0, 0.0, nullptr, TwParameterCurveLinear,
           "{+0.1}");
-    Float(p.MinFrequency, "Pitch min frequency", Log20, Log20000, Log20, &FormatLogFrequencyValue);
-    Float(p.MaxFrequency, "Pitch max frequency", Log20, Log20000, Log20000,
+    Float(p.minFrequency, "Pitch min frequency", Log20, Log20000, Log20, &FormatLogFrequencyValue);
+    Float(p.maxFrequency, "Pitch max frequency", Log20, Log20000, Log20000,
           &FormatLogFrequencyValue);
-    Float(p.MinFrequencyRec, "Pitch min recognized frequency", Log20, Log20000, Log50,
+    Float(p.minFrequencyRec, "Pitch min recognized frequency", Log20, Log20000, Log50,
           &FormatLogFrequencyValue);
-    Float(p.MaxFrequencyRec, "Pitch max recognized frequency", Log20, Log20000, Log2000,
+    Float(p.maxFrequencyRec, "Pitch max recognized frequency", Log20, Log20000, Log2000,
           &FormatLogFrequencyValue);
-    Float(p.Stabilization, "Pitch stabilization", 0.0, 1.0, 0.1, &FormatMillisecondsValue);
-    Float(p.Threshold, "Pitch threshold", 0.0, 1.0, 0.1, &FormatDecibelsValue);
-    Float(p.Accuracy, "Pitch detection accuracy", 0.0, 1.0, 0.8, &FormatPercentValue);
-    Float(p.AutoTuneSpeed, "Pitch auto-tune speed", 0.0, 1.0, 0.5, &FormatPercentValue);
-    Float(p.AutoTuneDepth, "Pitch auto-tune depth", 0.0, 1.0, 0.5, &FormatPercentValue);
+    Float(p.stabilization, "Pitch stabilization", 0.0, 1.0, 0.1, &FormatMillisecondsValue);
+    Float(p.threshold, "Pitch threshold", 0.0, 1.0, 0.1, &FormatDecibelsValue);
+    Float(p.accuracy, "Pitch detection accuracy", 0.0, 1.0, 0.8, &FormatPercentValue);
+    Float(p.autoTuneSpeed, "Pitch auto-tune speed", 0.0, 1.0, 0.5, &FormatPercentValue);
+    Float(p.autoTuneDepth, "Pitch auto-tune depth", 0.0, 1.0, 0.5, &FormatPercentValue);
 
     // The modulators are re-rolled by their own rules (only by a full randomisation); the
     // adapters' randomisation and the choice of a random target pass their settings by.
     TwLFOParameter& first = First();
     for (TwParameterDescription* record :
-         {&Enabled,         &Frequency,         &first.Value,       &first.MaxValue,
-          &first.Range,     &f.LFOModulation,   &f.Attack,          &f.Release,
-          &f.PhaseShift,    &f.IntervalSize,    &f.BandPassMin,     &f.BandPassMax,
-          &f.BandPassQ,     &f.LevelMin,        &f.LevelMax,        &f.Threshold,
-          &e.LFOModulation, &e.PhaseShift,      &e.IntervalSize,    &e.ThresholdOn,
-          &e.ThresholdOff,  &e.RMSLength,       &r.LFOModulation,   &r.Speed,
-          &r.Smoothness,    &r.PhaseShift,      &r.IntervalSize,    &p.LFOModulation,
-          &p.ShiftOctaves,  &p.ShiftSemitones,  &p.ShiftCents,      &p.MinFrequency,
-          &p.MaxFrequency,  &p.MinFrequencyRec, &p.MaxFrequencyRec, &p.Stabilization,
-          &p.Threshold,     &p.Accuracy,        &p.AutoTuneSpeed,   &p.AutoTuneDepth}) {
+         {&enabled,         &frequency,         &first.Value,       &first.MaxValue,
+          &first.Range,     &f.lfoModulation,   &f.attack,          &f.release,
+          &f.phaseShift,    &f.intervalSize,    &f.bandPassMin,     &f.bandPassMax,
+          &f.bandPassQ,     &f.levelMin,        &f.levelMax,        &f.threshold,
+          &e.lfoModulation, &e.phaseShift,      &e.intervalSize,    &e.thresholdOn,
+          &e.thresholdOff,  &e.rmsLength,       &r.lfoModulation,   &r.speed,
+          &r.smoothness,    &r.phaseShift,      &r.intervalSize,    &p.lfoModulation,
+          &p.shiftOctaves,  &p.shiftSemitones,  &p.shiftCents,      &p.minFrequency,
+          &p.maxFrequency,  &p.minFrequencyRec, &p.maxFrequencyRec, &p.stabilization,
+          &p.threshold,     &p.accuracy,        &p.autoTuneSpeed,   &p.autoTuneDepth}) {
         record->flags &= ~TwParameterRandomizable;
     }
 }
@@ -158,9 +158,9 @@ double TwLFO::ComputeSyncFactor(int lengthIndex, int type) noexcept {
 }
 
 void TwLFO::UpdateSyncFactor() noexcept {
-    const TwParameterDescription* length = HostSync.GetRecord(TwAudioPluginHostSync::LengthRecord);
-    const TwParameterDescription* type = HostSync.GetRecord(TwAudioPluginHostSync::TypeRecord);
-    SyncFactor = ComputeSyncFactor(length->enumeration.valueIndex, type->enumeration.valueIndex);
+    const TwParameterDescription* length = hostSync.GetRecord(TwAudioPluginHostSync::LengthRecord);
+    const TwParameterDescription* type = hostSync.GetRecord(TwAudioPluginHostSync::TypeRecord);
+    syncFactor = ComputeSyncFactor(length->enumeration.valueIndex, type->enumeration.valueIndex);
 }
 
 const char* TwLFO::GetModeName(int mode) noexcept {
@@ -197,12 +197,12 @@ void TwLFO::SetSampleRate(double rate) {
         follower.highPass[c] = TwSampleBiquad();
         follower.lowPass[c] = TwSampleBiquad();
     }
-    envelope.ADSR.timeScale = rate;
-    envelope.ADSR.Update();
+    envelope.adsr.timeScale = rate;
+    envelope.adsr.Update();
     // The audio thread reads the curve under the processing lock; later rebuilds swap it in
     // under the same lock.
     if (owner != nullptr) {
-        envelope.ADSR.SetLock(&owner->ProcessingLock());
+        envelope.adsr.SetLock(&owner->ProcessingLock());
     }
     envelope.position = envelope.releaseCountdown = Envelope::Idle;
     envelope.heldNotes = 0;
@@ -210,10 +210,10 @@ void TwLFO::SetSampleRate(double rate) {
     randomizer.clock = 0.0;
     pitch.detector->SetSampleRate(rate);
     pitch.autoTune.SetSampleRate(rate);
-    pitch.autoTune.SetSpeedAndDepth(pitch.AutoTuneSpeed.floating.value,
-                                    pitch.AutoTuneDepth.floating.value);
+    pitch.autoTune.SetSpeedAndDepth(pitch.autoTuneSpeed.floating.value,
+                                    pitch.autoTuneDepth.floating.value);
     pitch.autoTune.Update();
-    PitchPosition = 0.0;
+    pitchPosition = 0.0;
 }
 
 void TwLFO::UpdateFollowerFactors() noexcept {
@@ -221,8 +221,8 @@ void TwLFO::UpdateFollowerFactors() noexcept {
         const double x = sampleRate * seconds;
         return std::fabs(x) < NoTime ? 0.0 : std::exp(-1.0 / x);
     };
-    follower.factorsAttack = follower.Attack.floating.value;
-    follower.factorsRelease = follower.Release.floating.value;
+    follower.factorsAttack = follower.attack.floating.value;
+    follower.factorsRelease = follower.release.floating.value;
     follower.factorsRate = sampleRate;
     follower.attackCoefficient = factor(follower.factorsAttack);
     follower.releaseCoefficient = factor(follower.factorsRelease);

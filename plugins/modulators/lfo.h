@@ -28,10 +28,10 @@ TwLock& ModulatorLock() noexcept;
 // took the parameter over.
 struct TwLFOParameter : TwAudioEffectPluginToAudioPluginAdapter::TwParameterToEdit {
     static constexpr double NoBackup = -1.0;
-    double ValueBackup = NoBackup;
+    double valueBackup = NoBackup;
 };
 
-// The signal sources a modulator's Mode selects.
+// The signal sources a modulator's mode selects.
 enum TwLFOMode : int {
     TwLFOModeNormal,
     TwLFOModeFollower,
@@ -60,12 +60,12 @@ public:
 
     // The follower block ("Envelope" in the stored form).
     struct Follower {
-        TwParameterDescription LFOModulation, Attack, Release, PhaseShift, IntervalSize;
-        TwParameterDescription BandPassMin, BandPassMax, BandPassQ;
-        TwParameterDescription LevelMin, LevelMax, Threshold;
-        bool Project = false;
-        bool Maximize = false;
-        int FollowerMode = TwLFOFollowerLogarithmic;
+        TwParameterDescription lfoModulation, attack, release, phaseShift, intervalSize;
+        TwParameterDescription bandPassMin, bandPassMax, bandPassQ;
+        TwParameterDescription levelMin, levelMax, threshold;
+        bool project = false;
+        bool maximize = false;
+        int followerMode = TwLFOFollowerLogarithmic;
         // Derived by SetSampleRate: one-pole factors exp(-1 / (rate x time)), 0 for no time.
         double attackCoefficient = 0.0;
         double releaseCoefficient = 0.0;
@@ -81,11 +81,11 @@ public:
     };
     // The triggered envelope ("MIDIEnvelope" and "AudioEnvelope").
     struct Envelope {
-        TwParameterDescription LFOModulation, PhaseShift, IntervalSize;
-        TwParameterDescription ThresholdOn, ThresholdOff, RMSLength;
-        TwADSR ADSR;
-        bool Project = false;
-        int TriggerSource = TwLFOEnvelopeMIDI;
+        TwParameterDescription lfoModulation, phaseShift, intervalSize;
+        TwParameterDescription thresholdOn, thresholdOff, rmsLength;
+        TwADSR adsr;
+        bool project = false;
+        int triggerSource = TwLFOEnvelopeMIDI;
         // Run state (audio thread): position in samples along the ADSR and the samples to stay
         // in sustain after a release request (Idle: none), the held notes (MIDI) or the gate
         // (audio), and the audio trigger's mean square.
@@ -96,22 +96,22 @@ public:
         double meanSquare = 0.0;
     };
     struct Randomizer {
-        TwParameterDescription LFOModulation, Speed, Smoothness, PhaseShift, IntervalSize;
-        bool Project = false;
+        TwParameterDescription lfoModulation, speed, smoothness, phaseShift, intervalSize;
+        bool project = false;
         double clock = 0.0; // quarter notes at 120 bpm while the host gives no position
     };
     struct Pitch {
-        TwParameterDescription LFOModulation, ShiftOctaves, ShiftSemitones, ShiftCents;
-        TwParameterDescription MinFrequency, MaxFrequency, MinFrequencyRec, MaxFrequencyRec;
-        TwParameterDescription Stabilization, Threshold, Accuracy, AutoTuneSpeed, AutoTuneDepth;
-        bool AutoTuneEnable = false;
+        TwParameterDescription lfoModulation, shiftOctaves, shiftSemitones, shiftCents;
+        TwParameterDescription minFrequency, maxFrequency, minFrequencyRec, maxFrequencyRec;
+        TwParameterDescription stabilization, threshold, accuracy, autoTuneSpeed, autoTuneDepth;
+        bool autoTuneEnable = false;
         // Run state (audio thread): the detector analyses the first main input channel; built
         // with the modulator, so that the audio thread only feeds it.
         std::unique_ptr<TwPitchDetectorFFT> detector;
         TwAutoTune autoTune;
     };
 
-    // Every setting at its default, one target entry, SyncFactor 4 (a cycle per quarter note).
+    // Every setting at its default, one target entry, syncFactor 4 (a cycle per quarter note).
     // owner receives the target writes (may be null in tests).
     explicit TwLFO(TwAudioPlugin* owner = nullptr);
     ~TwLFO() override;
@@ -119,8 +119,8 @@ public:
     // Writes (context.storing) or reads the modulator in the context's item. Reading replaces
     // every stored setting (absent ones take their stored defaults; the ADSR keeps what is
     // absent), clamps every value into its range, reads the target entries under
-    // ModulatorLock(), and afterwards EnabledSwitch equals Enabled, SyncFactor and the ADSR are
-    // recomputed and Learning is false.
+    // ModulatorLock(), and afterwards enabledSwitch equals enabled, syncFactor and the ADSR are
+    // recomputed and learning is false.
     void Store(TwStoreContext& context);
 
     // Keeps the rate and prepares the sources: follower factors and filters, the ADSR rebuilt
@@ -133,9 +133,9 @@ public:
     // Cycles per whole note of a sync length index (0 .. 14, clamped) and type (0 straight,
     // 1 triplets: x 1.5, 2 dotted: x 4/3): 2^(index - 7) times the type factor.
     static double ComputeSyncFactor(int lengthIndex, int type) noexcept;
-    // Recomputes SyncFactor from the sync records.
+    // Recomputes syncFactor from the sync records.
     void UpdateSyncFactor() noexcept;
-    double GetSyncFactor() const noexcept { return SyncFactor; }
+    double GetSyncFactor() const noexcept { return syncFactor; }
 
     // The stored names ("Normal", "Envelope", "MIDI Envelope", "Random", "Pitch"; "Linear",
     // "Squared", "Logarithmic"; "MIDI", "Audio"); an unknown or empty name parses as 0.
@@ -154,8 +154,8 @@ public:
         double tempo = -1.0;
         double position = -1.0;
     };
-    // Whether the adapter runs the modulator: Enabled set and not learning.
-    bool IsActive() const noexcept { return Enabled.switchValues.value != 0 && !Learning; }
+    // Whether the adapter runs the modulator: enabled set and not learning.
+    bool IsActive() const noexcept { return enabled.switchValues.value != 0 && !learning; }
     // audio thread, under the plug-in's processing lock, once per sub-block while active: the
     // value at the sub-block's start (ComputeValue), then ApplyValue. No allocation, no waiting.
     // inputs: the sub-block's input slots (0-7 main, 8-15 side chain; null slots read as
@@ -176,12 +176,12 @@ public:
     static double MapValue(double x, bool invert, int rangeMode, double value, double maxValue,
                            double range) noexcept;
     // MIDI note (channel 1 .. 16, velocity 0 .. 1), audio thread: in "Normal" mode a note-on
-    // inside the reset window resets the phase to ResetPhase.
+    // inside the reset window resets the phase to resetPhase.
     void ProcessNote(int channel, int note, double velocity, bool on) noexcept;
-    double OscillatorPhase = 0.0;
-    double FollowerLevel = 0.0; // 0 .. 1
-    double EnvelopeLevel = 0.0; // 0 .. 1
-    double PitchPosition = 0.0; // -1 .. 1
+    double oscillatorPhase = 0.0;
+    double followerLevel = 0.0; // 0 .. 1
+    double envelopeLevel = 0.0; // 0 .. 1
+    double pitchPosition = 0.0; // -1 .. 1
 
     // ---- the sources (lfo_sources.cpp), audio thread ----
     // Each returns s in -1 .. 1 for the sub-block.
@@ -220,26 +220,26 @@ public:
     // disables it and restores each target that has a backup. Takes the owner's processing lock
     // (through SetParameter) and ModulatorLock().
     void Switch(bool on);
-    bool LearnReplace = false;
+    bool learnReplace = false;
 
     TwAudioPlugin* GetOwner() const noexcept { return owner; }
     TwLFOParameter& FirstEntry() const noexcept { return First(); }
 
     // ---- general settings ----
-    TwParameterDescription Enabled;   // switch "Enabled"
-    std::uint8_t EnabledSwitch = 0;   // copy of Enabled for the main editor's check box
-    TwSignalGenerator Signal;         // the oscillator shape
-    TwParameterDescription Frequency; // 0.001 .. 1 Hz
-    bool HiSpeed = false;
-    bool SideChain = false;
-    int Mode = TwLFOModeNormal;
-    bool MIDIResetEnabled = false;
-    double MinVelocity = 0.0;
-    double MaxVelocity = 1.0;
-    double ResetPhase = 0.0;
-    int Channel = 0; // 0 all, 1 .. 16
-    TwAudioPluginHostSync HostSync;
-    bool Learning = false;
+    TwParameterDescription enabled;   // switch "Enabled"
+    std::uint8_t enabledSwitch = 0;   // copy of enabled for the main editor's check box
+    TwSignalGenerator signal;         // the oscillator shape
+    TwParameterDescription frequency; // 0.001 .. 1 Hz
+    bool hiSpeed = false;
+    bool sideChain = false;
+    int mode = TwLFOModeNormal;
+    bool midiResetEnabled = false;
+    double minVelocity = 0.0;
+    double maxVelocity = 1.0;
+    double resetPhase = 0.0;
+    int midiChannel = 0; // 0 all, 1 .. 16
+    TwAudioPluginHostSync hostSync;
+    bool learning = false;
 
     Follower follower;
     Envelope envelope;
@@ -262,5 +262,5 @@ private:
 
     TwAudioPlugin* owner = nullptr;
     double sampleRate = 44100.0;
-    double SyncFactor = 0.0;
+    double syncFactor = 0.0;
 };

@@ -75,59 +75,59 @@ struct Builder {
 
     void Build(int index) {
         TwLFO& m = plugin.GetModulator(index);
-        Record<SwitchAdapter>(m.Enabled, m.Enabled.category,
+        Record<SwitchAdapter>(m.enabled, m.enabled.category,
                               &TwModulatorAutomationEvents::OnModulatorEnabledChanged);
         TwLFOParameter& first = m.FirstEntry();
         Float(first.Value, 0);
         Float(first.MaxValue, MaxValueCode);
         Float(first.Range, 0);
-        Float(m.Frequency, 0);
-        Special<ShapeAdapter>(m.Signal, plugin.GetModulatorShapeEditorSlot(index), "Shape",
+        Float(m.frequency, 0);
+        Special<ShapeAdapter>(m.signal, plugin.GetModulatorShapeEditorSlot(index), "Shape",
                               ShapeCode);
 
         TwLFO::Follower& f = m.follower;
-        Follower(f.LFOModulation, ModulationCode);
+        Follower(f.lfoModulation, ModulationCode);
         for (TwParameterDescription* record :
-             {&f.Attack, &f.Release, &f.PhaseShift, &f.IntervalSize, &f.Threshold}) {
+             {&f.attack, &f.release, &f.phaseShift, &f.intervalSize, &f.threshold}) {
             Follower(*record, FollowerCode);
         }
-        Follower(f.LevelMin, FollowerLevelCode);
-        Follower(f.LevelMax, FollowerLevelCode);
-        for (TwParameterDescription* record : {&f.BandPassMin, &f.BandPassMax, &f.BandPassQ}) {
+        Follower(f.levelMin, FollowerLevelCode);
+        Follower(f.levelMax, FollowerLevelCode);
+        for (TwParameterDescription* record : {&f.bandPassMin, &f.bandPassMax, &f.bandPassQ}) {
             Follower(*record, FollowerBandCode);
         }
 
         TwLFO::Envelope& e = m.envelope;
-        Float(e.LFOModulation, ModulationCode);
+        Float(e.lfoModulation, ModulationCode);
         for (TwParameterDescription* record :
-             {&e.ThresholdOn, &e.ThresholdOff, &e.RMSLength, &e.PhaseShift, &e.IntervalSize}) {
+             {&e.thresholdOn, &e.thresholdOff, &e.rmsLength, &e.phaseShift, &e.intervalSize}) {
             Float(*record, FollowerCode);
         }
-        Special<EnvelopeAdapter>(e.ADSR, plugin.GetModulatorEnvelopeEditorSlot(index), "Envelope",
+        Special<EnvelopeAdapter>(e.adsr, plugin.GetModulatorEnvelopeEditorSlot(index), "Envelope",
                                  ShapeCode);
 
         TwLFO::Randomizer& r = m.randomizer;
         for (TwParameterDescription* record :
-             {&r.LFOModulation, &r.Speed, &r.Smoothness, &r.PhaseShift, &r.IntervalSize}) {
+             {&r.lfoModulation, &r.speed, &r.smoothness, &r.phaseShift, &r.intervalSize}) {
             Float(*record, ModulationCode);
         }
 
         TwLFO::Pitch& p = m.pitch;
-        Float(p.LFOModulation, PitchCode);
-        Record<IntegerAdapter>(p.ShiftOctaves, PitchCode,
+        Float(p.lfoModulation, PitchCode);
+        Record<IntegerAdapter>(p.shiftOctaves, PitchCode,
                                &TwModulatorAutomationEvents::OnModulatorParameterChanged);
-        Record<IntegerAdapter>(p.ShiftSemitones, PitchCode,
+        Record<IntegerAdapter>(p.shiftSemitones, PitchCode,
                                &TwModulatorAutomationEvents::OnModulatorParameterChanged);
-        for (TwParameterDescription* record : {&p.ShiftCents, &p.MinFrequency, &p.MaxFrequency}) {
+        for (TwParameterDescription* record : {&p.shiftCents, &p.minFrequency, &p.maxFrequency}) {
             Float(*record, PitchCode);
         }
-        Float(p.MinFrequencyRec, PitchRecognitionCode);
-        Float(p.MaxFrequencyRec, PitchRecognitionCode);
-        Float(p.Stabilization, PitchStabilizationCode);
-        Float(p.Threshold, PitchDetectionCode);
-        Float(p.Accuracy, PitchDetectionCode);
-        Float(p.AutoTuneSpeed, PitchCode);
-        Float(p.AutoTuneDepth, PitchCode);
+        Float(p.minFrequencyRec, PitchRecognitionCode);
+        Float(p.maxFrequencyRec, PitchRecognitionCode);
+        Float(p.stabilization, PitchStabilizationCode);
+        Float(p.threshold, PitchDetectionCode);
+        Float(p.accuracy, PitchDetectionCode);
+        Float(p.autoTuneSpeed, PitchCode);
+        Float(p.autoTuneDepth, PitchCode);
     }
 };
 
@@ -137,7 +137,7 @@ void TwModulatorAutomationEvents::OnModulatorEnabledChanged(const TwOnNotifyPara
     (void)params;
     for (int index = 0; index < TwGeneratorAudioEffectPlugin::ModulatorCount; ++index) {
         TwLFO& modulator = plugin.GetModulator(index);
-        modulator.EnabledSwitch = modulator.Enabled.switchValues.value != 0 ? 1 : 0;
+        modulator.enabledSwitch = modulator.enabled.switchValues.value != 0 ? 1 : 0;
     }
     plugin.MarkModulatorDisplayStale();
 }

@@ -42,45 +42,45 @@ bool WasLearned(const TwLFOParameter& entry) noexcept {
 
 double TwLFO::ComputeValue(const SyncInput& sync, const float* const* inputs, int frames,
                            int channels) noexcept {
-    double rate = sampleRate > 0.0 ? Frequency.floating.value / sampleRate : 0.0;
-    if (HiSpeed) {
+    double rate = sampleRate > 0.0 ? frequency.floating.value / sampleRate : 0.0;
+    if (hiSpeed) {
         rate *= HiSpeedFactor;
     }
-    const bool synced = HostSync.GetSyncOnOff() != 0;
+    const bool synced = hostSync.GetSyncOnOff() != 0;
     if (synced && sync.tempo >= 0.0 && sampleRate > 0.0) {
-        rate = sync.tempo / (sampleRate * SecondsPerMinuteTimesFour) * SyncFactor;
+        rate = sync.tempo / (sampleRate * SecondsPerMinuteTimesFour) * syncFactor;
         if (sync.position >= 0.0) {
             const double phase =
-                HostSync.GetRecord(TwAudioPluginHostSync::PhaseRecord)->floating.value;
-            const double locked = Fraction(sync.position * SyncFactor * QuarterPerWhole + phase);
+                hostSync.GetRecord(TwAudioPluginHostSync::PhaseRecord)->floating.value;
+            const double locked = Fraction(sync.position * syncFactor * QuarterPerWhole + phase);
             // With the MIDI reset the notes alone set the phase; sync only sets the rate.
-            if (!MIDIResetEnabled) {
-                OscillatorPhase = locked;
+            if (!midiResetEnabled) {
+                oscillatorPhase = locked;
             }
         }
     }
-    const double o = Signal.GetValue(OscillatorPhase);
-    OscillatorPhase += std::max(frames, 0) * rate;
-    if (OscillatorPhase >= 1.0) {
-        OscillatorPhase = std::fmod(OscillatorPhase, 1.0);
+    const double o = signal.GetValue(oscillatorPhase);
+    oscillatorPhase += std::max(frames, 0) * rate;
+    if (oscillatorPhase >= 1.0) {
+        oscillatorPhase = std::fmod(oscillatorPhase, 1.0);
     }
     double source = 0.0;
     const TwParameterDescription* modulation = nullptr;
-    switch (Mode) {
+    switch (mode) {
     case TwLFOModeFollower:
-        modulation = &follower.LFOModulation;
+        modulation = &follower.lfoModulation;
         source = FollowerSource(inputs, frames, channels);
         break;
     case TwLFOModeEnvelope:
-        modulation = &envelope.LFOModulation;
+        modulation = &envelope.lfoModulation;
         source = EnvelopeSource(inputs, frames, channels);
         break;
     case TwLFOModeRandom:
-        modulation = &randomizer.LFOModulation;
+        modulation = &randomizer.lfoModulation;
         source = RandomSource(sync, frames);
         break;
     case TwLFOModePitch:
-        modulation = &pitch.LFOModulation;
+        modulation = &pitch.lfoModulation;
         source = PitchSource(inputs, frames);
         break;
     default:
@@ -157,7 +157,7 @@ void TwLFO::Process(const SyncInput& sync, const float* const* inputs, int frame
 
 void TwLFO::ProcessNote(int channel, int note, double velocity, bool on) noexcept {
     (void)note;
-    if (Mode == TwLFOModeEnvelope && envelope.TriggerSource == TwLFOEnvelopeMIDI) {
+    if (mode == TwLFOModeEnvelope && envelope.triggerSource == TwLFOEnvelopeMIDI) {
         // Held notes: the first note-on triggers, the last note-off releases.
         if (on) {
             if (envelope.heldNotes == 0) {
@@ -169,25 +169,25 @@ void TwLFO::ProcessNote(int channel, int note, double velocity, bool on) noexcep
         }
         return;
     }
-    if (Mode != TwLFOModeNormal || !on || Enabled.switchValues.value == 0 || !MIDIResetEnabled) {
+    if (mode != TwLFOModeNormal || !on || enabled.switchValues.value == 0 || !midiResetEnabled) {
         return;
     }
-    if (Channel != 0 && Channel != channel) {
+    if (midiChannel != 0 && midiChannel != channel) {
         return;
     }
-    if (velocity < MinVelocity - VelocityTolerance || velocity > MaxVelocity + VelocityTolerance) {
+    if (velocity < minVelocity - VelocityTolerance || velocity > maxVelocity + VelocityTolerance) {
         return;
     }
-    OscillatorPhase = ResetPhase;
+    oscillatorPhase = resetPhase;
 }
 
 // ---- GUI or host thread ----
 
 void TwLFO::RemoveEntry(int index) {
     if (index == 0 && GetTargetCount() > 1) {
-        const double backup = GetTarget(1)->ValueBackup;
+        const double backup = GetTarget(1)->valueBackup;
         RemoveAt(0);
-        First().ValueBackup = backup;
+        First().valueBackup = backup;
         return;
     }
     RemoveAt(index);
@@ -195,8 +195,8 @@ void TwLFO::RemoveEntry(int index) {
 
 void TwLFO::StartLearning(bool replace) {
     TwLocker locker(ModulatorLock());
-    Learning = true;
-    LearnReplace = replace;
+    learning = true;
+    learnReplace = replace;
     if (replace) {
         targets.Truncate(1);
     }
@@ -208,7 +208,7 @@ void TwLFO::StartLearning(bool replace) {
 }
 
 void TwLFO::LearnParameter(int index, double value) {
-    if (!Learning) {
+    if (!learning) {
         return;
     }
     TwLocker locker(ModulatorLock());
@@ -228,14 +228,14 @@ void TwLFO::LearnParameter(int index, double value) {
         found->MaxValue.floating.value = CentreValue;
         found->learnedMin = found->learnedMax = -1.0;
         found->learnedRange = 0;
-        found->ValueBackup = TwLFOParameter::NoBackup;
+        found->valueBackup = TwLFOParameter::NoBackup;
     }
     found->LearnValue(value);
 }
 
 void TwLFO::EndLearning() {
     TwLocker locker(ModulatorLock());
-    Learning = false;
+    learning = false;
     int index = 0;
     while (index < GetTargetCount()) {
         TwLFOParameter* target = GetTarget(index);
@@ -260,7 +260,7 @@ void TwLFO::EndLearning() {
 void TwLFO::BindEntry(TwLFOParameter& entry, int index) {
     TwLocker locker(ModulatorLock());
     if (entry.parameter != index || entry.ParameterName.IsEmpty()) {
-        entry.ValueBackup = TwLFOParameter::NoBackup;
+        entry.valueBackup = TwLFOParameter::NoBackup;
     }
     if (owner != nullptr) {
         entry.SetParameter(index, *owner);
@@ -303,23 +303,23 @@ void TwLFO::RebindParameters() {
 }
 
 void TwLFO::Switch(bool on) {
-    EnabledSwitch = on ? 1 : 0;
+    enabledSwitch = on ? 1 : 0;
     // Lock order: the plug-in's processing lock, then the entries' lock.
     TwLocker processing(owner != nullptr ? &owner->ProcessingLock() : nullptr);
     TwLocker locker(ModulatorLock());
     if (on) {
         for (int index = 0; index < GetTargetCount() && owner != nullptr; ++index) {
             TwLFOParameter& entry = *GetTarget(index);
-            entry.ValueBackup = owner->GetParameter(entry.parameter);
+            entry.valueBackup = owner->GetParameter(entry.parameter);
         }
-        Enabled.switchValues.value = 1;
+        enabled.switchValues.value = 1;
         return;
     }
-    Enabled.switchValues.value = 0;
+    enabled.switchValues.value = 0;
     for (int index = 0; index < GetTargetCount() && owner != nullptr; ++index) {
         const TwLFOParameter& entry = *GetTarget(index);
-        if (entry.ValueBackup >= 0.0) {
-            owner->SetParameter(entry.parameter, entry.ValueBackup, 0);
+        if (entry.valueBackup >= 0.0) {
+            owner->SetParameter(entry.parameter, entry.valueBackup, 0);
         }
     }
 }

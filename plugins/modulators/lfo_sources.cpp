@@ -36,7 +36,7 @@ double Clamp01(double x) noexcept {
 double TwLFO::Project(double level, bool project, const TwParameterDescription& interval,
                       const TwParameterDescription& phase) const noexcept {
     if (project) {
-        return Signal.GetValue(level * interval.floating.value + phase.floating.value);
+        return signal.GetValue(level * interval.floating.value + phase.floating.value);
     }
     return std::clamp(2.0 * level - 1.0, -1.0, 1.0);
 }
@@ -45,30 +45,30 @@ double TwLFO::Project(double level, bool project, const TwParameterDescription& 
 
 double TwLFO::FollowerSource(const float* const* inputs, int frames, int channels) noexcept {
     Follower& f = follower;
-    if (f.Attack.floating.value != f.factorsAttack ||
-        f.Release.floating.value != f.factorsRelease || sampleRate != f.factorsRate) {
+    if (f.attack.floating.value != f.factorsAttack ||
+        f.release.floating.value != f.factorsRelease || sampleRate != f.factorsRate) {
         UpdateFollowerFactors();
     }
     // The level of the previous sub-block drives this one.
-    const double s = Project(FollowerLevel, f.Project, f.IntervalSize, f.PhaseShift);
+    const double s = Project(followerLevel, f.project, f.intervalSize, f.phaseShift);
     const int count = std::clamp(channels, 1, MaximumChannels);
-    const int first = SideChain ? SideChainSlot : 0;
-    const bool filtered = std::fabs(f.BandPassMin.floating.value - Log20) >= Tiny ||
-                          std::fabs(f.BandPassMax.floating.value - Log20000) >= Tiny;
+    const int first = sideChain ? SideChainSlot : 0;
+    const bool filtered = std::fabs(f.bandPassMin.floating.value - Log20) >= Tiny ||
+                          std::fabs(f.bandPassMax.floating.value - Log20000) >= Tiny;
     if (filtered) {
         TwAudioFilters::Filter<double> highPass;
         TwAudioFilters::Filter<double> lowPass;
-        const double q = f.BandPassQ.floating.value;
+        const double q = f.bandPassQ.floating.value;
         highPass.SetParameters(TwAudioFilters::HighPass, 0.0,
-                               std::pow(10.0, f.BandPassMin.floating.value), sampleRate, q);
+                               std::pow(10.0, f.bandPassMin.floating.value), sampleRate, q);
         lowPass.SetParameters(TwAudioFilters::LowPass, 0.0,
-                              std::pow(10.0, f.BandPassMax.floating.value), sampleRate, q);
+                              std::pow(10.0, f.bandPassMax.floating.value), sampleRate, q);
         for (int c = 0; c < count; ++c) {
             f.highPass[c].Load(highPass);
             f.lowPass[c].Load(lowPass);
         }
     }
-    const double threshold = f.Threshold.floating.value;
+    const double threshold = f.threshold.floating.value;
     double env = f.amplitude;
     for (int i = 0; i < frames; ++i) {
         double power = 0.0;
@@ -83,7 +83,7 @@ double TwLFO::FollowerSource(const float* const* inputs, int frames, int channel
             }
             power += x * x;
         }
-        if (f.Maximize) {
+        if (f.maximize) {
             power = power >= threshold ? 1.0 : 0.0;
         }
         const double v = std::sqrt(power / count + Guard);
@@ -91,22 +91,22 @@ double TwLFO::FollowerSource(const float* const* inputs, int frames, int channel
         env = (1.0 - c) * v + c * env + Guard;
     }
     f.amplitude = env;
-    const double levelMin = f.LevelMin.floating.value;
-    const double levelMax = std::max(f.LevelMax.floating.value, levelMin + 1.0);
+    const double levelMin = f.levelMin.floating.value;
+    const double levelMax = std::max(f.levelMax.floating.value, levelMin + 1.0);
     const double a = std::pow(10.0, levelMin / DecibelsPerDecade);
     const double b = std::pow(10.0, levelMax / DecibelsPerDecade);
-    switch (f.FollowerMode) {
+    switch (f.followerMode) {
     case TwLFOFollowerSquared:
-        FollowerLevel = std::sqrt(Clamp01((env - a) / (b - a)));
+        followerLevel = std::sqrt(Clamp01((env - a) / (b - a)));
         break;
     case TwLFOFollowerLogarithmic: {
         const double held = std::clamp(env, a, b);
-        FollowerLevel =
+        followerLevel =
             Clamp01((DecibelsPerDecade * std::log10(held) - levelMin) / (levelMax - levelMin));
         break;
     }
     default:
-        FollowerLevel = Clamp01((env - a) / (b - a));
+        followerLevel = Clamp01((env - a) / (b - a));
         break;
     }
     return s;
@@ -115,14 +115,14 @@ double TwLFO::FollowerSource(const float* const* inputs, int frames, int channel
 // ---- triggered envelope ----
 
 double TwLFO::EnvelopeValueAt(double position) noexcept {
-    TwEnvelopeComputer& computer = envelope.ADSR.GetComputer();
+    TwEnvelopeComputer& computer = envelope.adsr.GetComputer();
     computer.Rewind(position);
     return computer.Seek(position);
 }
 
 void TwLFO::TriggerEnvelope(double at) noexcept {
     Envelope& e = envelope;
-    const TwADSR& adsr = e.ADSR;
+    const TwADSR& adsr = e.adsr;
     if (e.position < adsr.GetHoldEnd()) {
         e.releaseCountdown = Envelope::Idle;
         return;
@@ -156,16 +156,16 @@ void TwLFO::TriggerEnvelope(double at) noexcept {
 
 void TwLFO::ReleaseEnvelope(double offset) noexcept {
     Envelope& e = envelope;
-    if (e.position < e.ADSR.GetReleaseEnd()) {
-        e.releaseCountdown = offset - std::max(e.ADSR.GetDecayEnd() - e.position, 0.0);
+    if (e.position < e.adsr.GetReleaseEnd()) {
+        e.releaseCountdown = offset - std::max(e.adsr.GetDecayEnd() - e.position, 0.0);
     }
 }
 
 double TwLFO::AdvanceEnvelope(int frames) noexcept {
     Envelope& e = envelope;
     const double value = EnvelopeValueAt(e.position);
-    const double sustainStart = e.ADSR.GetDecayEnd();
-    const double releaseStart = e.ADSR.GetReleaseStart();
+    const double sustainStart = e.adsr.GetDecayEnd();
+    const double releaseStart = e.adsr.GetReleaseStart();
     if (e.position < sustainStart || e.position >= releaseStart) {
         e.position += frames;
     } else if (e.releaseCountdown >= 1.0) {
@@ -178,11 +178,11 @@ double TwLFO::AdvanceEnvelope(int frames) noexcept {
 
 double TwLFO::EnvelopeSource(const float* const* inputs, int frames, int channels) noexcept {
     Envelope& e = envelope;
-    if (e.TriggerSource == TwLFOEnvelopeAudio) {
-        const double x = e.RMSLength.floating.value * sampleRate;
+    if (e.triggerSource == TwLFOEnvelopeAudio) {
+        const double x = e.rmsLength.floating.value * sampleRate;
         const double memory = std::fabs(x) < Tiny ? 0.0 : std::exp(-1.0 / x);
         const int count = std::clamp(channels, 1, MaximumChannels);
-        const int first = SideChain ? SideChainSlot : 0;
+        const int first = sideChain ? SideChainSlot : 0;
         bool open = e.heldNotes != 0;
         int lastChange = 0;
         for (int i = 0; i < frames; ++i) {
@@ -193,8 +193,8 @@ double TwLFO::EnvelopeSource(const float* const* inputs, int frames, int channel
                 power += std::isfinite(sample) ? sample * sample : 0.0;
             }
             e.meanSquare = power * (1.0 - memory) + memory * e.meanSquare + Guard;
-            const bool next = open ? !(e.meanSquare < e.ThresholdOff.floating.value)
-                                   : e.meanSquare > e.ThresholdOn.floating.value;
+            const bool next = open ? !(e.meanSquare < e.thresholdOff.floating.value)
+                                   : e.meanSquare > e.thresholdOn.floating.value;
             if (next != open) {
                 open = next;
                 lastChange = i;
@@ -209,8 +209,8 @@ double TwLFO::EnvelopeSource(const float* const* inputs, int frames, int channel
             }
         }
     }
-    EnvelopeLevel = Clamp01(AdvanceEnvelope(frames));
-    return Project(EnvelopeLevel, e.Project, e.IntervalSize, e.PhaseShift);
+    envelopeLevel = Clamp01(AdvanceEnvelope(frames));
+    return Project(envelopeLevel, e.project, e.intervalSize, e.phaseShift);
 }
 
 // ---- random ----
@@ -223,7 +223,7 @@ double TwLFO::RandomStep(std::int64_t step) noexcept {
 
 double TwLFO::RandomSource(const SyncInput& sync, int frames) noexcept {
     Randomizer& r = randomizer;
-    const double rate = std::exp2(r.Speed.floating.value);
+    const double rate = std::exp2(r.speed.floating.value);
     double t = 0.0;
     if (sync.position >= 0.0) {
         t = sync.position;
@@ -245,10 +245,10 @@ double TwLFO::RandomSource(const SyncInput& sync, int frames) noexcept {
     const double a3 = (r3 - r0) / 2.0 + 1.5 * (r1 - r2);
     const double cubic = r1 + f * (a1 + f * (a2 + f * a3));
     const double linear = (1.0 - f) * r1 + f * r2;
-    const double smooth = r.Smoothness.floating.value;
+    const double smooth = r.smoothness.floating.value;
     const double v = std::max(smooth * cubic + (1.0 - smooth) * linear, 0.0);
-    if (r.Project) {
-        return Signal.GetValue(v * r.IntervalSize.floating.value + r.PhaseShift.floating.value);
+    if (r.project) {
+        return signal.GetValue(v * r.intervalSize.floating.value + r.phaseShift.floating.value);
     }
     return std::min(2.0 * v - 1.0, 1.0);
 }
@@ -258,29 +258,29 @@ double TwLFO::RandomSource(const SyncInput& sync, int frames) noexcept {
 double TwLFO::PitchSource(const float* const* inputs, int frames) noexcept {
     Pitch& p = pitch;
     if (p.detector == nullptr) {
-        return PitchPosition;
+        return pitchPosition;
     }
     TwPitchDetectorFFT& detector = *p.detector;
-    const double threshold = p.Threshold.floating.value;
+    const double threshold = p.threshold.floating.value;
     detector.SetLevelThreshold(threshold * threshold);
-    detector.SetPitchRange(std::pow(10.0, p.MinFrequencyRec.floating.value),
-                           std::pow(10.0, p.MaxFrequencyRec.floating.value));
-    const double inaccuracy = 1.0 - p.Accuracy.floating.value;
+    detector.SetPitchRange(std::pow(10.0, p.minFrequencyRec.floating.value),
+                           std::pow(10.0, p.maxFrequencyRec.floating.value));
+    const double inaccuracy = 1.0 - p.accuracy.floating.value;
     const double overlap = HighestOverlap - OverlapSpan * inaccuracy * inaccuracy;
     // The frame size stays, so a new overlap rebuilds nothing: no allocation here.
     if (overlap != detector.GetOverlap()) {
         detector.SetOverlap(overlap);
     }
-    detector.SetHoldTime(p.Stabilization.floating.value);
+    detector.SetHoldTime(p.stabilization.floating.value);
     const float* first = inputs != nullptr ? inputs[0] : nullptr;
     if (first != nullptr && frames > 0) {
         detector.AddSamples(first, frames);
     }
     double hertz = detector.GetPitch();
-    if (p.AutoTuneEnable) {
+    if (p.autoTuneEnable) {
         TwAutoTune& tune = p.autoTune;
-        const double speed = p.AutoTuneSpeed.floating.value;
-        const double depth = p.AutoTuneDepth.floating.value;
+        const double speed = p.autoTuneSpeed.floating.value;
+        const double depth = p.autoTuneDepth.floating.value;
         if (std::fabs(speed - tune.GetSpeed()) >= Tiny ||
             std::fabs(depth - tune.GetDepth()) >= Tiny) {
             tune.SetSpeedAndDepth(speed, depth);
@@ -289,19 +289,19 @@ double TwLFO::PitchSource(const float* const* inputs, int frames) noexcept {
         tune.ProcessFrequency(hertz, std::max(frames, 0));
         hertz = tune.GetFrequency();
     }
-    double lowest = p.MinFrequency.floating.value;
-    double highest = p.MaxFrequency.floating.value;
+    double lowest = p.minFrequency.floating.value;
+    double highest = p.maxFrequency.floating.value;
     if (highest <= lowest + Tiny) {
         lowest = Log20;
         highest = Log20000;
     }
     if (!(hertz >= LowestPitch)) {
-        return PitchPosition; // no pitch: hold the last position
+        return pitchPosition; // no pitch: hold the last position
     }
-    const double shift = p.ShiftOctaves.integer.value +
-                         p.ShiftSemitones.integer.value / SemitonesPerOctave +
-                         p.ShiftCents.floating.value / CentsPerOctave;
+    const double shift = p.shiftOctaves.integer.value +
+                         p.shiftSemitones.integer.value / SemitonesPerOctave +
+                         p.shiftCents.floating.value / CentsPerOctave;
     const double x = Clamp01((std::log10(hertz * std::exp2(shift)) - lowest) / (highest - lowest));
-    PitchPosition = 2.0 * x - 1.0;
-    return PitchPosition;
+    pitchPosition = 2.0 * x - 1.0;
+    return pitchPosition;
 }

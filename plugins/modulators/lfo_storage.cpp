@@ -140,18 +140,18 @@ void TwLFO::Store(TwStoreContext& context) {
     TwXMLItem& item = pass.item;
 
     // 1. The element itself.
-    bool enabled = Enabled.switchValues.value != 0;
-    pass.Flag("Enabled", enabled);
-    Enabled.switchValues.value = enabled ? 1 : 0;
-    EnabledSwitch = Enabled.switchValues.value;
-    pass.Number("Frequency", Frequency, 0.1);
-    pass.Flag("HiSpeed", HiSpeed);
+    bool switchedOn = enabled.switchValues.value != 0;
+    pass.Flag("Enabled", switchedOn);
+    enabled.switchValues.value = switchedOn ? 1 : 0;
+    enabledSwitch = enabled.switchValues.value;
+    pass.Number("Frequency", frequency, 0.1);
+    pass.Flag("HiSpeed", hiSpeed);
     if (pass.storing) {
-        item.SetAttribute("Mode", TwString(GetModeName(Mode)));
+        item.SetAttribute("Mode", TwString(GetModeName(mode)));
     } else {
-        Mode = ParseModeName(item.GetAttribute("Mode"));
+        mode = ParseModeName(item.GetAttribute("Mode"));
     }
-    pass.Flag("SideChain", SideChain);
+    pass.Flag("SideChain", sideChain);
 
     // 2. The target entries.
     {
@@ -162,7 +162,7 @@ void TwLFO::Store(TwStoreContext& context) {
                 Pass entryPass{*item.AddSubItem("Parameter"), true};
                 TwStoreContext entryContext(true, &entryPass.item);
                 TwStoreParameterToEdit(entry, entryContext, owner);
-                entryPass.Number("ValueBackup", entry.ValueBackup, TwLFOParameter::NoBackup,
+                entryPass.Number("ValueBackup", entry.valueBackup, TwLFOParameter::NoBackup,
                                  -Unbounded, Unbounded);
             }
         } else {
@@ -171,7 +171,7 @@ void TwLFO::Store(TwStoreContext& context) {
                 TwStoreContext entryContext(false, &from);
                 TwStoreParameterToEdit(entry, entryContext, owner);
                 Pass entryPass{from, false};
-                entryPass.Number("ValueBackup", entry.ValueBackup, TwLFOParameter::NoBackup,
+                entryPass.Number("ValueBackup", entry.valueBackup, TwLFOParameter::NoBackup,
                                  TwLFOParameter::NoBackup, Unbounded);
             };
             TwXMLItemIterator parameters(&item, "Parameter");
@@ -184,9 +184,9 @@ void TwLFO::Store(TwStoreContext& context) {
                     load(*AppendTarget(), *stored);
                 }
                 // The first entry read replaces the kept first entry, which stays the same object.
-                const double backup = GetTarget(1)->ValueBackup;
+                const double backup = GetTarget(1)->valueBackup;
                 RemoveAt(0);
-                First().ValueBackup = backup;
+                First().valueBackup = backup;
             }
         }
     }
@@ -194,11 +194,11 @@ void TwLFO::Store(TwStoreContext& context) {
     // 3. MIDI reset.
     {
         Pass reset = pass.Sub("MIDIReset");
-        reset.Flag("Enabled", MIDIResetEnabled);
-        reset.Number("MinVelocity", MinVelocity, 0.0, 0.0, 1.0);
-        reset.Number("MaxVelocity", MaxVelocity, 1.0, 0.0, 1.0);
-        reset.Number("Phase", ResetPhase, 0.0, 0.0, 1.0);
-        reset.Integer("Channel", Channel, 0, HighestChannel);
+        reset.Flag("Enabled", midiResetEnabled);
+        reset.Number("MinVelocity", minVelocity, 0.0, 0.0, 1.0);
+        reset.Number("MaxVelocity", maxVelocity, 1.0, 0.0, 1.0);
+        reset.Number("Phase", resetPhase, 0.0, 0.0, 1.0);
+        reset.Integer("Channel", midiChannel, 0, HighestChannel);
     }
 
     // 4. The follower.
@@ -208,88 +208,88 @@ void TwLFO::Store(TwStoreContext& context) {
             // The older form switched the follower on and off by itself.
             bool followerOn = false;
             f.Flag("Enabled", followerOn);
-            Mode = followerOn ? TwLFOModeFollower : TwLFOModeNormal;
+            mode = followerOn ? TwLFOModeFollower : TwLFOModeNormal;
         }
-        f.Number("LFOModulation", follower.LFOModulation, 0.0);
-        f.Number("Attack", follower.Attack, 0.01);
-        f.Number("Release", follower.Release, 0.1);
-        f.Project(follower.Project);
-        f.Number("PhaseShift", follower.PhaseShift, 0.75);
-        f.Number("IntervalSize", follower.IntervalSize, 0.5);
-        f.Flag("Maximize", follower.Maximize);
+        f.Number("LFOModulation", follower.lfoModulation, 0.0);
+        f.Number("Attack", follower.attack, 0.01);
+        f.Number("Release", follower.release, 0.1);
+        f.Project(follower.project);
+        f.Number("PhaseShift", follower.phaseShift, 0.75);
+        f.Number("IntervalSize", follower.intervalSize, 0.5);
+        f.Flag("Maximize", follower.maximize);
         if (f.storing) {
             f.item.SetAttribute("FollowerMode",
-                                TwString(GetFollowerModeName(follower.FollowerMode)));
+                                TwString(GetFollowerModeName(follower.followerMode)));
         } else {
-            follower.FollowerMode = ParseFollowerModeName(f.item.GetAttribute("FollowerMode"));
+            follower.followerMode = ParseFollowerModeName(f.item.GetAttribute("FollowerMode"));
         }
-        f.Number("LevelMin", follower.LevelMin, -50.0);
-        f.Number("LevelMax", follower.LevelMax, 0.0);
-        f.Number("Threshold", follower.Threshold, 0.025);
-        f.Number("BandPassMin", follower.BandPassMin, Log20);
-        f.Number("BandPassMax", follower.BandPassMax, Log20000);
-        f.Number("BandPassQ", follower.BandPassQ, 0.7071067811865476);
+        f.Number("LevelMin", follower.levelMin, -50.0);
+        f.Number("LevelMax", follower.levelMax, 0.0);
+        f.Number("Threshold", follower.threshold, 0.025);
+        f.Number("BandPassMin", follower.bandPassMin, Log20);
+        f.Number("BandPassMax", follower.bandPassMax, Log20000);
+        f.Number("BandPassQ", follower.bandPassQ, 0.7071067811865476);
     }
 
     // 5. and 6. The triggered envelope.
-    StoreADSR(envelope.ADSR, pass.Sub("MIDIEnvelope"));
+    StoreADSR(envelope.adsr, pass.Sub("MIDIEnvelope"));
     {
         Pass e = pass.Sub("AudioEnvelope");
-        e.Number("LFOModulation", envelope.LFOModulation, 0.0);
+        e.Number("LFOModulation", envelope.lfoModulation, 0.0);
         if (e.storing) {
             e.item.SetAttribute("Threshold",
-                                TwString(GetTriggerSourceName(envelope.TriggerSource)));
+                                TwString(GetTriggerSourceName(envelope.triggerSource)));
         } else {
-            envelope.TriggerSource = ParseTriggerSourceName(e.item.GetAttribute("Threshold"));
+            envelope.triggerSource = ParseTriggerSourceName(e.item.GetAttribute("Threshold"));
         }
-        e.Number("ThresholdOn", envelope.ThresholdOn, 0.5);
-        e.Number("ThresholdOff", envelope.ThresholdOff, 0.25);
-        e.Number("RMSLength", envelope.RMSLength, 0.5);
-        e.Project(envelope.Project);
-        e.Number("PhaseShift", envelope.PhaseShift, 0.75);
-        e.Number("IntervalSize", envelope.IntervalSize, 0.5);
+        e.Number("ThresholdOn", envelope.thresholdOn, 0.5);
+        e.Number("ThresholdOff", envelope.thresholdOff, 0.25);
+        e.Number("RMSLength", envelope.rmsLength, 0.5);
+        e.Project(envelope.project);
+        e.Number("PhaseShift", envelope.phaseShift, 0.75);
+        e.Number("IntervalSize", envelope.intervalSize, 0.5);
     }
 
     // 7. The randomizer.
     {
         Pass r = pass.Sub("Random");
-        r.Number("LFOModulation", randomizer.LFOModulation, 0.0);
-        r.Number("Speed", randomizer.Speed, 0.0);
-        r.Number("Smoothness", randomizer.Smoothness, 1.0);
-        r.Project(randomizer.Project);
-        r.Number("PhaseShift", randomizer.PhaseShift, 0.75);
-        r.Number("IntervalSize", randomizer.IntervalSize, 0.5);
+        r.Number("LFOModulation", randomizer.lfoModulation, 0.0);
+        r.Number("Speed", randomizer.speed, 0.0);
+        r.Number("Smoothness", randomizer.smoothness, 1.0);
+        r.Project(randomizer.project);
+        r.Number("PhaseShift", randomizer.phaseShift, 0.75);
+        r.Number("IntervalSize", randomizer.intervalSize, 0.5);
     }
 
     // 8. Pitch.
     {
         Pass p = pass.Sub("Pitch");
-        p.Number("LFOModulation", pitch.LFOModulation, 0.0);
-        p.Integer("ShiftOctaves", pitch.ShiftOctaves);
-        p.Integer("ShiftSemitones", pitch.ShiftSemitones);
-        p.Number("ShiftCents", pitch.ShiftCents, 0.0);
-        p.Number("MinFrequency", pitch.MinFrequency, Log20);
-        p.Number("MaxFrequency", pitch.MaxFrequency, Log20000);
-        p.Number("MinFrequencyRec", pitch.MinFrequencyRec, Log50);
-        p.Number("MaxFrequencyRec", pitch.MaxFrequencyRec, Log20000);
-        p.Number("Stabilization", pitch.Stabilization, 0.0);
-        p.Number("Threshold", pitch.Threshold, 0.0);
-        p.Number("Accuracy", pitch.Accuracy, 0.8);
-        p.Flag("AutoTuneEnable", pitch.AutoTuneEnable);
-        p.Number("AutoTuneSpeed", pitch.AutoTuneSpeed, 0.5);
-        p.Number("AutoTuneDepth", pitch.AutoTuneDepth, 0.5);
+        p.Number("LFOModulation", pitch.lfoModulation, 0.0);
+        p.Integer("ShiftOctaves", pitch.shiftOctaves);
+        p.Integer("ShiftSemitones", pitch.shiftSemitones);
+        p.Number("ShiftCents", pitch.shiftCents, 0.0);
+        p.Number("MinFrequency", pitch.minFrequency, Log20);
+        p.Number("MaxFrequency", pitch.maxFrequency, Log20000);
+        p.Number("MinFrequencyRec", pitch.minFrequencyRec, Log50);
+        p.Number("MaxFrequencyRec", pitch.maxFrequencyRec, Log20000);
+        p.Number("Stabilization", pitch.stabilization, 0.0);
+        p.Number("Threshold", pitch.threshold, 0.0);
+        p.Number("Accuracy", pitch.accuracy, 0.8);
+        p.Flag("AutoTuneEnable", pitch.autoTuneEnable);
+        p.Number("AutoTuneSpeed", pitch.autoTuneSpeed, 0.5);
+        p.Number("AutoTuneDepth", pitch.autoTuneDepth, 0.5);
     }
 
     // 9. and 10. The oscillator shape and the tempo sync.
     if (pass.storing) {
-        Signal.SaveToXml(*item.GetOrAddSubItem("Signal"));
+        signal.SaveToXml(*item.GetOrAddSubItem("Signal"));
     } else {
-        Signal.LoadFromXml(*item.GetOrAddSubItem("Signal"));
+        signal.LoadFromXml(*item.GetOrAddSubItem("Signal"));
     }
-    StoreSync(HostSync, pass.Sub("Sync"));
+    StoreSync(hostSync, pass.Sub("Sync"));
 
     if (!pass.storing) {
         UpdateSyncFactor();
-        Learning = false;
+        learning = false;
     }
 }

@@ -323,8 +323,3 @@ void TwNoiseGeneratorAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAu
         }
     }
 }
-
-std::intptr_t TwNoiseGeneratorAudioEffectPluginInterface(void* effect, int code,
-                                                         TwHostMessage* message) {
-    return TwPluginInterface<TwNoiseGeneratorAudioEffectPlugin>(effect, code, message);
-}

@@ -5,7 +5,6 @@
 
 #include "dsp/gain_stage.h"
 #include "dsp/parameter_ramp.h"
-#include "plugin/library_exports.h"
 #include "plugin/parameter_description.h"
 #include "plugin/plugin.h"
 
@@ -63,6 +62,3 @@ private:
     TwParameterRamp wetRamp;
     TwGainStage dryStage{0}; // the input under the noise, one channel per output
 };
-
-extern "C" TW_EXPORT std::intptr_t
-TwNoiseGeneratorAudioEffectPluginInterface(void* effect, int code, TwHostMessage* message);

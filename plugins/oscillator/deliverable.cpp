@@ -1,24 +1,15 @@
-// The TwOscillator library's entry record: its module, its plug-in factory and its host
-// identity.
-#include "effect/adapter/deliverables.h"
-#include "plugin/library_entry.h"
-#include "plugin/module.h"
+// The TwOscillator library: its row of the deliverable table, its effect and its entry, with the
+// generator build of the adapter.
+#include "effect/adapter/deliverable_library.h"
 #include "plugins/modulators/generator_audio_effect_plugin.h"
 #include "plugins/oscillator/oscillator_audio_effect_plugin.h"
 
-#include <memory>
-
 namespace {
 
-std::unique_ptr<TwModule> MakeOscillatorModule() {
-    return std::make_unique<Module>(TwDocumentationSet::MIDI);
-}
-
-// Both host entries build their instances through this: the generator build of the adapter.
-TwAudioPlugin* CreateOscillatorPlugin() {
-    TwGeneratorAudioEffectPlugin* plugin = TwCreateGeneratorPluginInstance(
-        TwGetDeliverableInfo(TwDeliverable::Oscillator), &TwOscillatorAudioEffectPluginInterface);
-    // The oscillator's own MIDI processor hears the plug-in's notes and pitch bend.
+// The generator build, whose effect's own MIDI processor hears the plug-in's notes and pitch bend.
+TwAudioPlugin* CreateOscillatorPlugin(const TwDeliverableInfo& deliverable,
+                                      TwPluginInterfaceFunction function) noexcept {
+    TwGeneratorAudioEffectPlugin* plugin = TwCreateGeneratorPluginInstance(deliverable, function);
     if (plugin != nullptr) {
         if (auto* effect = dynamic_cast<TwOscillatorAudioEffectPlugin*>(plugin->GetEffect())) {
             plugin->AddChild(&effect->GetMIDIProcessor());
@@ -27,13 +18,6 @@ TwAudioPlugin* CreateOscillatorPlugin() {
     return plugin;
 }
 
-// No built-in resources yet: no style pack, no factory presets.
-constexpr TwDeliverableEntry Deliverable = {&MakeOscillatorModule, nullptr, 0,
-                                            &CreateOscillatorPlugin,
-                                            TwDeliverableIdentity("TwOscillator")};
-
 } // namespace
 
-const TwDeliverableEntry& TwGetDeliverableEntry() noexcept {
-    return Deliverable;
-}
+TW_DEFINE_DELIVERABLE(TwOscillator, TwOscillatorAudioEffectPlugin, CreateOscillatorPlugin)

@@ -220,8 +220,3 @@ void TwOscillatorAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioB
         phases[c] = phase;
     }
 }
-
-std::intptr_t TwOscillatorAudioEffectPluginInterface(void* effect, int code,
-                                                     TwHostMessage* message) {
-    return TwPluginInterface<TwOscillatorAudioEffectPlugin>(effect, code, message);
-}

@@ -7,7 +7,6 @@
 #include "dsp/gain_stage.h"
 #include "dsp/parameter_ramp.h"
 #include "envelopes/signal_generator.h"
-#include "plugin/library_exports.h"
 #include "plugin/midi_processor.h"
 #include "plugin/parameter_description.h"
 #include "plugin/plugin.h"
@@ -95,6 +94,3 @@ private:
     TwParameterRamp wetRamp;
     TwGainStage dryStage{0}; // the input under the wave, one channel per output
 };
-
-extern "C" TW_EXPORT std::intptr_t TwOscillatorAudioEffectPluginInterface(void* effect, int code,
-                                                                          TwHostMessage* message);

@@ -1,5 +1,5 @@
-// The TwPhaser library's entry record.
-#include "plugins/modulation/modulation_deliverable.h"
+// The TwPhaser library: its row of the deliverable table, its effect and its entry.
+#include "effect/adapter/deliverable_library.h"
 #include "plugins/phaser/phaser_audio_effect_plugin.h"
 
-TW_DEFINE_MODULATION_DELIVERABLE(Phaser, TwPhaserAudioEffectPluginInterface)
+TW_DEFINE_DELIVERABLE(TwPhaser, TwPhaserAudioEffectPlugin)

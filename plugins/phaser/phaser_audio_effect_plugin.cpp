@@ -202,7 +202,3 @@ void TwPhaserAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBlock
     }
     AdvanceLFO(frames);
 }
-
-std::intptr_t TwPhaserAudioEffectPluginInterface(void* effect, int code, TwHostMessage* message) {
-    return TwPluginInterface<TwPhaserAudioEffectPlugin>(effect, code, message);
-}

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "dsp/soft_saturator.h"
-#include "plugin/library_exports.h"
 #include "plugins/modulation/lfo_effect_plugin.h"
 
 #include <cstdint>
@@ -78,6 +77,3 @@ private:
     bool correctorArmed = false;
     double dryWetPosition = 0.0;
 };
-
-extern "C" TW_EXPORT std::intptr_t TwPhaserAudioEffectPluginInterface(void* effect, int code,
-                                                                      TwHostMessage* message);

@@ -1,5 +1,5 @@
-// The TwRingModulator library's entry record.
-#include "plugins/modulation/modulation_deliverable.h"
+// The TwRingModulator library: its row of the deliverable table, its effect and its entry.
+#include "effect/adapter/deliverable_library.h"
 #include "plugins/ring_modulator/ring_modulator_audio_effect_plugin.h"
 
-TW_DEFINE_MODULATION_DELIVERABLE(RingModulator, TwRingModulatorAudioEffectPluginInterface)
+TW_DEFINE_DELIVERABLE(TwRingModulator, TwRingModulatorAudioEffectPlugin)

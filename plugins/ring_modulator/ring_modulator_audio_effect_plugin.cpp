@@ -220,8 +220,3 @@ void TwRingModulatorAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAud
         oscillator.phase = Fraction(oscillator.phase);
     }
 }
-
-std::intptr_t TwRingModulatorAudioEffectPluginInterface(void* effect, int code,
-                                                        TwHostMessage* message) {
-    return TwPluginInterface<TwRingModulatorAudioEffectPlugin>(effect, code, message);
-}

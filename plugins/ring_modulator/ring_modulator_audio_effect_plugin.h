@@ -3,7 +3,6 @@
 #pragma once
 
 #include "envelopes/signal_generator.h"
-#include "plugin/library_exports.h"
 #include "plugin/parameter_description.h"
 #include "plugin/plugin.h"
 #include "plugins/modulation/lfo_effect_plugin.h"
@@ -78,6 +77,3 @@ private:
     TwSpecialParameterDescription shapeRecords[OscillatorCount];
     Oscillator oscillators[OscillatorCount];
 };
-
-extern "C" TW_EXPORT std::intptr_t
-TwRingModulatorAudioEffectPluginInterface(void* effect, int code, TwHostMessage* message);

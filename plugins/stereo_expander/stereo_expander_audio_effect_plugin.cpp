@@ -219,8 +219,3 @@ void TwStereoExpanderAudioEffectPlugin::ProcessStereo(const float* const inputs[
         }
     }
 }
-
-std::intptr_t TwStereoExpanderAudioEffectPluginInterface(void* effect, int code,
-                                                         TwHostMessage* message) {
-    return TwPluginInterface<TwStereoExpanderAudioEffectPlugin>(effect, code, message);
-}

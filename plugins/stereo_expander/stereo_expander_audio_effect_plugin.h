@@ -5,7 +5,6 @@
 
 #include "dsp/biquad.h"
 #include "dsp/delay.h"
-#include "plugin/library_exports.h"
 #include "plugin/parameter_description.h"
 #include "plugin/plugin.h"
 
@@ -75,6 +74,3 @@ private:
     TwBiquad<double, double> highPass[2];
     TwAudioFilters::Delay<float> delays[2];
 };
-
-extern "C" TW_EXPORT std::intptr_t
-TwStereoExpanderAudioEffectPluginInterface(void* effect, int code, TwHostMessage* message);

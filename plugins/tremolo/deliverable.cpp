@@ -1,5 +1,5 @@
-// The TwTremolo library's entry record.
-#include "plugins/modulation/modulation_deliverable.h"
+// The TwTremolo library: its row of the deliverable table, its effect and its entry.
+#include "effect/adapter/deliverable_library.h"
 #include "plugins/tremolo/tremolo_audio_effect_plugin.h"
 
-TW_DEFINE_MODULATION_DELIVERABLE(Tremolo, TwTremoloAudioEffectPluginInterface)
+TW_DEFINE_DELIVERABLE(TwTremolo, TwTremoloAudioEffectPlugin)

@@ -133,7 +133,3 @@ void TwTremoloAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBloc
     }
     AdvanceLFO(frames);
 }
-
-std::intptr_t TwTremoloAudioEffectPluginInterface(void* effect, int code, TwHostMessage* message) {
-    return TwPluginInterface<TwTremoloAudioEffectPlugin>(effect, code, message);
-}

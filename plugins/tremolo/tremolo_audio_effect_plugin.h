@@ -2,7 +2,6 @@
 // interface function.
 #pragma once
 
-#include "plugin/library_exports.h"
 #include "plugins/modulation/lfo_effect_plugin.h"
 
 #include <cstdint>
@@ -50,6 +49,3 @@ private:
     double offsets[TwModulationMaxChannels] = {};
     double depthPosition = 0.0;
 };
-
-extern "C" TW_EXPORT std::intptr_t TwTremoloAudioEffectPluginInterface(void* effect, int code,
-                                                                       TwHostMessage* message);

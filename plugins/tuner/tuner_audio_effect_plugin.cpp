@@ -126,7 +126,3 @@ double TwTunerAudioEffectPlugin::GetPitch() {
     TwLocker locker(GetLock());
     return detector.GetPitch();
 }
-
-std::intptr_t TwTunerAudioEffectPluginInterface(void* effect, int code, TwHostMessage* message) {
-    return TwPluginInterface<TwTunerAudioEffectPlugin>(effect, code, message);
-}

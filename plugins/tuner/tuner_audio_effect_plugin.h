@@ -6,7 +6,6 @@
 #include "dsp/pitch_detector.h"
 #include "foundation/string/string.h"
 #include "foundation/text/string_list.h"
-#include "plugin/library_exports.h"
 #include "plugin/plugin.h"
 
 #include <cstdint>
@@ -59,9 +58,3 @@ private:
     TwStringList history;
     TwString displayText;
 };
-
-// The deliverable's effect interface function: with a null effect it creates a new
-// TwTunerAudioEffectPlugin (codes 0 and 7); code 7 answers the effect, every other code goes to
-// its Dispatch. Nothing escapes.
-extern "C" TW_EXPORT std::intptr_t TwTunerAudioEffectPluginInterface(void* effect, int code,
-                                                                     TwHostMessage* message);

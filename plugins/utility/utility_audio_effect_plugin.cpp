@@ -519,7 +519,3 @@ void TwUtilityAudioEffectPlugin::ApplyCoder(float* const* samples, int channels,
         }
     }
 }
-
-std::intptr_t TwUtilityAudioEffectPluginInterface(void* effect, int code, TwHostMessage* message) {
-    return TwPluginInterface<TwUtilityAudioEffectPlugin>(effect, code, message);
-}

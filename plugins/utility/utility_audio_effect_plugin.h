@@ -5,7 +5,6 @@
 
 #include "dsp/delay.h"
 #include "dsp/parameter_ramp.h"
-#include "plugin/library_exports.h"
 #include "plugin/parameter_description.h"
 #include "plugin/plugin.h"
 #include "plugins/utility/expression.h"
@@ -170,6 +169,3 @@ private:
 
     Channel channelStates[MaximumChannels];
 };
-
-extern "C" TW_EXPORT std::intptr_t TwUtilityAudioEffectPluginInterface(void* effect, int code,
-                                                                       TwHostMessage* message);

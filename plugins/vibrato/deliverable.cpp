@@ -1,5 +1,5 @@
-// The TwVibrato library's entry record.
-#include "plugins/modulation/modulation_deliverable.h"
+// The TwVibrato library: its row of the deliverable table, its effect and its entry.
+#include "effect/adapter/deliverable_library.h"
 #include "plugins/vibrato/vibrato_audio_effect_plugin.h"
 
-TW_DEFINE_MODULATION_DELIVERABLE(Vibrato, TwVibratoAudioEffectPluginInterface)
+TW_DEFINE_DELIVERABLE(TwVibrato, TwVibratoAudioEffectPlugin)

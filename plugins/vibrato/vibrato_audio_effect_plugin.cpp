@@ -282,7 +282,3 @@ void TwVibratoAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBloc
     rangeStep = finalStep;
     AdvanceLFO(frames);
 }
-
-std::intptr_t TwVibratoAudioEffectPluginInterface(void* effect, int code, TwHostMessage* message) {
-    return TwPluginInterface<TwVibratoAudioEffectPlugin>(effect, code, message);
-}

@@ -4,7 +4,6 @@
 
 #include "dsp/lfo_table.h"
 #include "dsp/vibrato.h"
-#include "plugin/library_exports.h"
 #include "plugins/modulation/lfo_effect_plugin.h"
 
 #include <cstdint>
@@ -86,6 +85,3 @@ private:
     double tremoloPosition = 0.0;
     double tremoloPhasePosition = 0.0;
 };
-
-extern "C" TW_EXPORT std::intptr_t TwVibratoAudioEffectPluginInterface(void* effect, int code,
-                                                                       TwHostMessage* message);

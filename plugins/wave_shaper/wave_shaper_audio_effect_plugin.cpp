@@ -217,8 +217,3 @@ void TwWaveShaperAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioB
         }
     }
 }
-
-std::intptr_t TwWaveShaperAudioEffectPluginInterface(void* effect, int code,
-                                                     TwHostMessage* message) {
-    return TwPluginInterface<TwWaveShaperAudioEffectPlugin>(effect, code, message);
-}

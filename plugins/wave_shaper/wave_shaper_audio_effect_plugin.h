@@ -6,7 +6,6 @@
 #include "dsp/parameter_ramp.h"
 #include "envelopes/envelope.h"
 #include "envelopes/envelope_computer.h"
-#include "plugin/library_exports.h"
 #include "plugin/parameter_description.h"
 #include "plugin/plugin.h"
 
@@ -79,6 +78,3 @@ private:
     double previousOutputGain = 0.0;
     TwParameterRamp dryWetRamp;
 };
-
-extern "C" TW_EXPORT std::intptr_t TwWaveShaperAudioEffectPluginInterface(void* effect, int code,
-                                                                          TwHostMessage* message);

@@ -198,4 +198,27 @@ TEST_F(TwConfigurationTest, DefaultSettingsRoundTripAsCompressedHexadecimal) {
     EXPECT_EQ(Reports().size(), 3u);
 }
 
+// Earlier versions kept the settings as the element's own sub-tree: read as it stands, and
+// replaced by the text form on the next store.
+TEST_F(TwConfigurationTest, DefaultSettingsOfEarlierVersionsAreReadAndReplaced) {
+    TwXMLItem configuration("Configuration");
+    TwXMLItem* older = configuration.AddSubItem("DefaultSettings");
+    older->SetAttribute("Gain", "0.250000");
+    older->AddSubItem("Band")->SetAttribute("Frequency", "500");
+    TwXMLItem restored;
+    ASSERT_TRUE(ReadDefaultSettings(configuration, restored));
+    EXPECT_EQ(Utf8(restored.GetAttribute("Gain")), "0.250000");
+    ASSERT_NE(restored.FindSubItem("Band"), nullptr);
+
+    TwXMLItem settings("Settings");
+    settings.SetAttribute("Gain", "0.500000");
+    StoreDefaultSettings(configuration, settings);
+    const TwXMLItem* stored = configuration.FindSubItem("DefaultSettings");
+    EXPECT_EQ(stored->GetAttributeCount(), 0);
+    EXPECT_EQ(stored->GetSubItemCount(), 0);
+    ASSERT_TRUE(ReadDefaultSettings(configuration, restored));
+    EXPECT_EQ(Dump(restored), Dump(settings));
+    EXPECT_TRUE(Reports().empty());
+}
+
 } // namespace

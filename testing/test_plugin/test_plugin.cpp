@@ -187,10 +187,7 @@ public:
 
 constexpr TwDeliverableInfo MakeRecord() {
     TwDeliverableInfo info{};
-    // Not one of the family's eighteen: nothing looks the record up by this value.
-    info.deliverable = TwDeliverable::Count;
     info.name = Info::Name;
-    info.interfaceFunctionName = Info::InterfaceFunction;
     info.editorWidth = Info::EditorWidth;
     info.editorHeight = Info::EditorHeight;
     info.uniqueIdText[0] = 'Q';

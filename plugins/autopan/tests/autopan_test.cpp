@@ -35,7 +35,8 @@ TEST(TwAutopanTest, GainTableAtTheExtremesAndInBetween) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.phase << " " << c.depth << " " << c.law);
-        Render render(TwDeliverable::Autopan, &TwAutopanAudioEffectPluginInterface, Rate);
+        Render render(TwDeliverableRow("TwAutopan"), &TwPluginInterface<TwAutopanAudioEffectPlugin>,
+                      Rate);
         ASSERT_TRUE(render.IsReady());
         TwAutopanAudioEffectPlugin& effect = render.GetEffect();
         effect.GetShape().shapePosition = TwSignalGenerator::ShapeSine;
@@ -59,7 +60,8 @@ TEST(TwAutopanTest, GainTableAtTheExtremesAndInBetween) {
 
 TEST(TwAutopanTest, MonoPassesAndKeepsThePhase) {
     // The adapter always hands over two channels; the effect itself may be set up for one.
-    Render render(TwDeliverable::Autopan, &TwAutopanAudioEffectPluginInterface, Rate);
+    Render render(TwDeliverableRow("TwAutopan"), &TwPluginInterface<TwAutopanAudioEffectPlugin>,
+                  Rate);
     ASSERT_TRUE(render.IsReady());
     TwAutopanAudioEffectPlugin& effect = render.GetEffect();
     render.Set("depth", 1.0);
@@ -74,7 +76,8 @@ TEST(TwAutopanTest, MonoPassesAndKeepsThePhase) {
 }
 
 TEST(TwAutopanTest, ChannelsFromTwoOnPassUntouched) {
-    Render render(TwDeliverable::Autopan, &TwAutopanAudioEffectPluginInterface, Rate);
+    Render render(TwDeliverableRow("TwAutopan"), &TwPluginInterface<TwAutopanAudioEffectPlugin>,
+                  Rate);
     ASSERT_TRUE(render.IsReady());
     TwAutopanAudioEffectPlugin& effect = render.GetEffect();
     render.Set("depth", 1.0);
@@ -96,7 +99,8 @@ TEST(TwAutopanTest, ChannelsFromTwoOnPassUntouched) {
 
 TEST(TwAutopanTest, OlderPanLawCountsFromZero) {
     for (const char* older : {"0", "-3"}) {
-        Render render(TwDeliverable::Autopan, &TwAutopanAudioEffectPluginInterface, Rate);
+        Render render(TwDeliverableRow("TwAutopan"), &TwPluginInterface<TwAutopanAudioEffectPlugin>,
+                      Rate);
         ASSERT_TRUE(render.IsReady());
         TwXMLItem item(TwString("settings"));
         item.SetAttribute(TwString("parameterpanlaw"), TwString(older));

@@ -59,7 +59,7 @@ protected:
     void Create() {
         plugin.reset();
         TwAudioPlugin* made = TwCreateDeliverablePluginInstance(
-            TwGetDeliverableInfo(TwDeliverable::Equalizer), &TwEqualizerAudioEffectPluginInterface);
+            TwDeliverableRow("TwEqualizer"), &TwPluginInterface<TwEqualizerAudioEffectPlugin>);
         plugin.reset(dynamic_cast<TwTarvelworkAudioEffectPlugin*>(made));
         ASSERT_NE(plugin, nullptr);
         effect = dynamic_cast<TwEqualizerAudioEffectPlugin*>(plugin->GetEffect());
@@ -137,7 +137,7 @@ TEST_F(TwEqualizerPluginTest, FactoryMakesTheNamedPluginAroundTheEqualizer) {
     EXPECT_EQ(Utf8(plugin->GetPresetManager().name), "TwEqualizer");
     EXPECT_EQ(plugin->GetEditorSize().width, 500);
     EXPECT_EQ(plugin->GetEditorSize().height, 480);
-    EXPECT_EQ(&plugin->GetDeliverable(), &TwGetDeliverableInfo(TwDeliverable::Equalizer));
+    EXPECT_EQ(&plugin->GetDeliverable(), &TwDeliverableRow("TwEqualizer"));
 }
 
 TEST_F(TwEqualizerPluginTest, ParameterTableHasTheThreeEffectParameters) {
@@ -537,6 +537,9 @@ TEST_F(TwEqualizerPluginTest, AnalyzerReconfiguredByStateLoadsBesideRunningBlock
 // ---- the interface function ----
 
 TEST(TwEqualizerInterfaceTest, CodeSevenCreatesOrAnswersTheEffect) {
+    // What the library's exported interface function forwards to.
+    const TwPluginInterfaceFunction TwEqualizerAudioEffectPluginInterface =
+        &TwPluginInterface<TwEqualizerAudioEffectPlugin>;
     const std::intptr_t created = TwEqualizerAudioEffectPluginInterface(nullptr, 7, nullptr);
     ASSERT_NE(created, 0);
     auto* plugin = reinterpret_cast<TwPlugin*>(created);

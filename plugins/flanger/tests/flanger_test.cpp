@@ -62,7 +62,8 @@ TEST(TwFlangerTest, ImpulseResponseIsDryPlusTheBandLimitedDelayedCopy) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.delaySeconds);
         SCOPED_TRACE(c.rangeSeconds);
-        Render render(TwDeliverable::Flanger, &TwFlangerAudioEffectPluginInterface, Rate);
+        Render render(TwDeliverableRow("TwFlanger"), &TwPluginInterface<TwFlangerAudioEffectPlugin>,
+                      Rate);
         ASSERT_TRUE(render.IsReady());
         SetPlain(render);
         render.Set("Delay", c.delaySeconds);
@@ -94,7 +95,8 @@ TEST(TwFlangerTest, ModesDelayTheDrySignal) {
     } cases[] = {{0, 0}, {1, 48 / 2 + 1}, {2, 48 + 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
-        Render render(TwDeliverable::Flanger, &TwFlangerAudioEffectPluginInterface, Rate);
+        Render render(TwDeliverableRow("TwFlanger"), &TwPluginInterface<TwFlangerAudioEffectPlugin>,
+                      Rate);
         ASSERT_TRUE(render.IsReady());
         SetPlain(render);
         render.Set("Range2", 0.001);
@@ -111,7 +113,8 @@ TEST(TwFlangerTest, ModesDelayTheDrySignal) {
 TEST(TwFlangerTest, DepthTwoLeavesTheFlangedSignalAloneAndMinusOneInvertsIt) {
     for (double depth : {2.0, -1.0}) {
         SCOPED_TRACE(depth);
-        Render render(TwDeliverable::Flanger, &TwFlangerAudioEffectPluginInterface, Rate);
+        Render render(TwDeliverableRow("TwFlanger"), &TwPluginInterface<TwFlangerAudioEffectPlugin>,
+                      Rate);
         ASSERT_TRUE(render.IsReady());
         SetPlain(render);
         render.Set("Depth", depth);
@@ -131,7 +134,8 @@ TEST(TwFlangerTest, CombNotchesSitAtOddMultiplesOfHalfTheDelayFrequency) {
     const double notch = 0.5 * Rate / 52.0;
     const double peak = Rate / 52.0;
     auto level = [&](double frequency) {
-        Render render(TwDeliverable::Flanger, &TwFlangerAudioEffectPluginInterface, Rate);
+        Render render(TwDeliverableRow("TwFlanger"), &TwPluginInterface<TwFlangerAudioEffectPlugin>,
+                      Rate);
         SetPlain(render);
         render.Set("Delay", 0.001);
         render.Set("MinFreq", std::log10(20.0));
@@ -151,8 +155,10 @@ TEST(TwFlangerTest, SpecialisedLoopsEqualTheGeneralLoop) {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE(round);
-        Render special(TwDeliverable::Flanger, &TwFlangerAudioEffectPluginInterface, Rate);
-        Render general(TwDeliverable::Flanger, &TwFlangerAudioEffectPluginInterface, Rate);
+        Render special(TwDeliverableRow("TwFlanger"),
+                       &TwPluginInterface<TwFlangerAudioEffectPlugin>, Rate);
+        Render general(TwDeliverableRow("TwFlanger"),
+                       &TwPluginInterface<TwFlangerAudioEffectPlugin>, Rate);
         ASSERT_TRUE(special.IsReady() && general.IsReady());
         general.GetEffect().UseGeneralLoop(true);
         const bool sinc = round % 2 == 1;
@@ -199,7 +205,8 @@ TEST(TwFlangerTest, SpecialisedLoopsEqualTheGeneralLoop) {
 }
 
 TEST(TwFlangerTest, RangeSlewsByAtMostOneHundredthOfASamplePerSample) {
-    Render render(TwDeliverable::Flanger, &TwFlangerAudioEffectPluginInterface, 44100.0);
+    Render render(TwDeliverableRow("TwFlanger"), &TwPluginInterface<TwFlangerAudioEffectPlugin>,
+                  44100.0);
     ASSERT_TRUE(render.IsReady());
     render.Set("Range2", 0.001);
     render.Restart();
@@ -214,7 +221,8 @@ TEST(TwFlangerTest, RangeSlewsByAtMostOneHundredthOfASamplePerSample) {
 }
 
 TEST(TwFlangerTest, LatencyIsEighteenWithSincWhateverTheMode) {
-    Render render(TwDeliverable::Flanger, &TwFlangerAudioEffectPluginInterface, Rate);
+    Render render(TwDeliverableRow("TwFlanger"), &TwPluginInterface<TwFlangerAudioEffectPlugin>,
+                  Rate);
     ASSERT_TRUE(render.IsReady());
     EXPECT_EQ(render.GetEffect().GetLatency(), 0);
     render.GetPlugin().GetEffectHostData().sinc = true;
@@ -227,7 +235,8 @@ TEST(TwFlangerTest, LatencyIsEighteenWithSincWhateverTheMode) {
 }
 
 TEST(TwFlangerTest, OlderRangeAttributeIsScaled) {
-    Render render(TwDeliverable::Flanger, &TwFlangerAudioEffectPluginInterface, Rate);
+    Render render(TwDeliverableRow("TwFlanger"), &TwPluginInterface<TwFlangerAudioEffectPlugin>,
+                  Rate);
     ASSERT_TRUE(render.IsReady());
     TwXMLItem item(TwString("settings"));
     item.SetAttribute("parameterRange", "0.02");

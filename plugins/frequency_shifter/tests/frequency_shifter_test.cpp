@@ -67,8 +67,8 @@ TEST(TwFrequencyShifterTest, ShiftsASineAndSuppressesTheOtherSideband) {
                  {Effect::Ugly, -100.0, 15.0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.character << " " << c.shift);
-        Render render(TwDeliverable::FreqShifter, &TwFrequencyShifterAudioEffectPluginInterface,
-                      Rate);
+        Render render(TwDeliverableRow("TwFreqShifter"),
+                      &TwPluginInterface<TwFrequencyShifterAudioEffectPlugin>, Rate);
         ASSERT_TRUE(render.IsReady());
         render.Set("Character", c.character);
         render.Set("Shift", ShiftValue(c.shift));
@@ -88,7 +88,8 @@ TEST(TwFrequencyShifterTest, ShiftsASineAndSuppressesTheOtherSideband) {
 double ImageSuppression(int character, double rate, double* wantedAmplitude = nullptr) {
     constexpr double Input = 1036.0;
     constexpr double Shift = 100.0;
-    Render render(TwDeliverable::FreqShifter, &TwFrequencyShifterAudioEffectPluginInterface, rate);
+    Render render(TwDeliverableRow("TwFreqShifter"),
+                  &TwPluginInterface<TwFrequencyShifterAudioEffectPlugin>, rate);
     EXPECT_TRUE(render.IsReady());
     render.Set("Character", character);
     render.Set("Shift", ShiftValue(Shift));
@@ -122,10 +123,10 @@ TEST(TwFrequencyShifterTest, EveryCharacterSuppressesTheImageAtEveryRateAsAt4410
 TEST(TwFrequencyShifterTest, SamplePathEqualsBlockPath) {
     for (double feedback : {0.0, 0.6}) {
         SCOPED_TRACE(feedback);
-        Render block(TwDeliverable::FreqShifter, &TwFrequencyShifterAudioEffectPluginInterface,
-                     48000.0);
-        Render sample(TwDeliverable::FreqShifter, &TwFrequencyShifterAudioEffectPluginInterface,
-                      48000.0);
+        Render block(TwDeliverableRow("TwFreqShifter"),
+                     &TwPluginInterface<TwFrequencyShifterAudioEffectPlugin>, 48000.0);
+        Render sample(TwDeliverableRow("TwFreqShifter"),
+                      &TwPluginInterface<TwFrequencyShifterAudioEffectPlugin>, 48000.0);
         sample.GetEffect().UseSamplePath(true);
         for (Render* render : {&block, &sample}) {
             render->Set("Shift", ShiftValue(-350.0));
@@ -199,10 +200,10 @@ TEST(TwFrequencyShifterTest, SectionKernelsMatchScalarSections) {
 
 TEST(TwFrequencyShifterTest, FeedbackShorterThanTheBlockGivesTheSameEchoesAsShortBlocks) {
     // A 24-sample delay: blocks of 512 need the sample path, blocks of 16 do not.
-    Render large(TwDeliverable::FreqShifter, &TwFrequencyShifterAudioEffectPluginInterface,
-                 48000.0);
-    Render small(TwDeliverable::FreqShifter, &TwFrequencyShifterAudioEffectPluginInterface,
-                 48000.0);
+    Render large(TwDeliverableRow("TwFreqShifter"),
+                 &TwPluginInterface<TwFrequencyShifterAudioEffectPlugin>, 48000.0);
+    Render small(TwDeliverableRow("TwFreqShifter"),
+                 &TwPluginInterface<TwFrequencyShifterAudioEffectPlugin>, 48000.0);
     for (Render* render : {&large, &small}) {
         render->Set("Shift", ShiftValue(200.0));
         render->Set("FeedBack", 0.99);
@@ -229,7 +230,8 @@ TEST(TwFrequencyShifterTest, FeedbackShorterThanTheBlockGivesTheSameEchoesAsShor
 
 TEST(TwFrequencyShifterTest, SynchronisedDelayIsBoundedAndKeepsItsLengthWithoutTempo) {
     constexpr double Rate = 48000.0;
-    Render render(TwDeliverable::FreqShifter, &TwFrequencyShifterAudioEffectPluginInterface, Rate);
+    Render render(TwDeliverableRow("TwFreqShifter"),
+                  &TwPluginInterface<TwFrequencyShifterAudioEffectPlugin>, Rate);
     ASSERT_TRUE(render.IsReady());
     Effect& effect = render.GetEffect();
     render.Set("sync", 1.0);
@@ -276,8 +278,8 @@ TEST(TwFrequencyShifterTest, PrefiltersStayInsideTheBand) {
                  {384000.0, 10000.0, true, TwAudioFilters::LowPass}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.rate << " " << c.shift);
-        Render render(TwDeliverable::FreqShifter, &TwFrequencyShifterAudioEffectPluginInterface,
-                      c.rate);
+        Render render(TwDeliverableRow("TwFreqShifter"),
+                      &TwPluginInterface<TwFrequencyShifterAudioEffectPlugin>, c.rate);
         ASSERT_TRUE(render.IsReady());
         render.Set("Shift", ShiftValue(c.shift));
         Effect& effect = render.GetEffect();
@@ -303,7 +305,8 @@ TEST(TwFrequencyShifterTest, PrefiltersStayInsideTheBand) {
 
 TEST(TwFrequencyShifterTest, WidthScalesTheShiftPerChannel) {
     constexpr double Rate = 48000.0;
-    Render render(TwDeliverable::FreqShifter, &TwFrequencyShifterAudioEffectPluginInterface, Rate);
+    Render render(TwDeliverableRow("TwFreqShifter"),
+                  &TwPluginInterface<TwFrequencyShifterAudioEffectPlugin>, Rate);
     ASSERT_TRUE(render.IsReady());
     render.Set("Shift", ShiftValue(480.0));
     render.Set("Width", -1.0);

@@ -25,12 +25,12 @@ class TwEffectRender {
 public:
     // The deliverable's adapter around a new effect, prepared for `channels` channels at `rate`
     // and blocks of up to 8192 frames.
-    TwEffectRender(TwDeliverable deliverable, TwPluginInterfaceFunction function, double rate,
-                   int channels = 2)
+    TwEffectRender(const TwDeliverableInfo& deliverable, TwPluginInterfaceFunction function,
+                   double rate, int channels = 2)
         : sampleRate(rate), channelCount(channels) {
         TwUseTemporaryTestHome();
         plugin.reset(dynamic_cast<TwTarvelworkAudioEffectPlugin*>(
-            TwCreateDeliverablePluginInstance(TwGetDeliverableInfo(deliverable), function)));
+            TwCreateDeliverablePluginInstance(deliverable, function)));
         if (plugin == nullptr) {
             ADD_FAILURE() << "no plug-in instance";
             return;

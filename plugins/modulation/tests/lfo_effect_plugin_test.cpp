@@ -107,7 +107,8 @@ TEST(TwLFOPatternTest, OlderSyncLengthAttributesMapOntoTheList) {
 }
 
 TEST(TwLFOPatternTest, SynchronisedEffectFollowsTheHostAndDisablesRate) {
-    Render render(TwDeliverable::Flanger, &TwFlangerAudioEffectPluginInterface, Rate);
+    Render render(TwDeliverableRow("TwFlanger"), &TwPluginInterface<TwFlangerAudioEffectPlugin>,
+                  Rate);
     ASSERT_TRUE(render.IsReady());
     TwFlangerAudioEffectPlugin& effect = render.GetEffect();
     TwParameterDescription& rate = effect.GetParameter(TwFlangerAudioEffectPlugin::RateIndex);
@@ -136,7 +137,8 @@ TEST(TwLFOPatternTest, SynchronisedEffectFollowsTheHostAndDisablesRate) {
 }
 
 TEST(TwLFOPatternTest, AdvanceMovesOnlyThePhase) {
-    Render render(TwDeliverable::Flanger, &TwFlangerAudioEffectPluginInterface, Rate);
+    Render render(TwDeliverableRow("TwFlanger"), &TwPluginInterface<TwFlangerAudioEffectPlugin>,
+                  Rate);
     ASSERT_TRUE(render.IsReady());
     TwFlangerAudioEffectPlugin& effect = render.GetEffect();
     const double increment = effect.GetLFOIncrement();
@@ -146,7 +148,8 @@ TEST(TwLFOPatternTest, AdvanceMovesOnlyThePhase) {
 }
 
 TEST(TwLFOPatternTest, ShapeIsStoredInItsItemAndOlderFormsLoad) {
-    Render render(TwDeliverable::Flanger, &TwFlangerAudioEffectPluginInterface, Rate);
+    Render render(TwDeliverableRow("TwFlanger"), &TwPluginInterface<TwFlangerAudioEffectPlugin>,
+                  Rate);
     ASSERT_TRUE(render.IsReady());
     TwFlangerAudioEffectPlugin& effect = render.GetEffect();
     effect.GetShape().shapePosition = TwSignalGenerator::ShapeRectangle;
@@ -155,7 +158,8 @@ TEST(TwLFOPatternTest, ShapeIsStoredInItsItemAndOlderFormsLoad) {
     effect.StoreSettings(stored);
     ASSERT_NE(stored.FindSubItem(TwString("shape")), nullptr);
 
-    Render other(TwDeliverable::Flanger, &TwFlangerAudioEffectPluginInterface, Rate);
+    Render other(TwDeliverableRow("TwFlanger"), &TwPluginInterface<TwFlangerAudioEffectPlugin>,
+                 Rate);
     other.GetEffect().LoadSettings(stored);
     EXPECT_DOUBLE_EQ(other.GetEffect().GetShape().shapePosition, TwSignalGenerator::ShapeRectangle);
 
@@ -173,7 +177,8 @@ TEST(TwLFOPatternTest, ShapeIsStoredInItsItemAndOlderFormsLoad) {
 }
 
 TEST(TwLFOPatternTest, TheShapeIsTheSpecialParameter) {
-    Render render(TwDeliverable::Flanger, &TwFlangerAudioEffectPluginInterface, Rate);
+    Render render(TwDeliverableRow("TwFlanger"), &TwPluginInterface<TwFlangerAudioEffectPlugin>,
+                  Rate);
     ASSERT_TRUE(render.IsReady());
     const TwPluginDescription& description = render.GetEffect().GetDescription();
     ASSERT_EQ(description.specialCount, 1);
@@ -228,19 +233,23 @@ TEST(TwLFOPatternTest, FormattersShowAndParseTheirUnits) {
 
 struct SyncEffect {
     const char* name;
-    TwDeliverable deliverable;
+    const TwDeliverableInfo& deliverable;
     TwPluginInterfaceFunction function;
     bool hasPhase; // the frequency shifter's table holds "Reserved" in the phase's place
 };
 
 const SyncEffect SyncEffects[] = {
-    {"Flanger", TwDeliverable::Flanger, &TwFlangerAudioEffectPluginInterface, true},
-    {"Vibrato", TwDeliverable::Vibrato, &TwVibratoAudioEffectPluginInterface, true},
-    {"Phaser", TwDeliverable::Phaser, &TwPhaserAudioEffectPluginInterface, true},
-    {"FreqShifter", TwDeliverable::FreqShifter, &TwFrequencyShifterAudioEffectPluginInterface,
-     false},
-    {"Tremolo", TwDeliverable::Tremolo, &TwTremoloAudioEffectPluginInterface, true},
-    {"Autopan", TwDeliverable::Autopan, &TwAutopanAudioEffectPluginInterface, true},
+    {"Flanger", TwDeliverableRow("TwFlanger"), &TwPluginInterface<TwFlangerAudioEffectPlugin>,
+     true},
+    {"Vibrato", TwDeliverableRow("TwVibrato"), &TwPluginInterface<TwVibratoAudioEffectPlugin>,
+     true},
+    {"Phaser", TwDeliverableRow("TwPhaser"), &TwPluginInterface<TwPhaserAudioEffectPlugin>, true},
+    {"FreqShifter", TwDeliverableRow("TwFreqShifter"),
+     &TwPluginInterface<TwFrequencyShifterAudioEffectPlugin>, false},
+    {"Tremolo", TwDeliverableRow("TwTremolo"), &TwPluginInterface<TwTremoloAudioEffectPlugin>,
+     true},
+    {"Autopan", TwDeliverableRow("TwAutopan"), &TwPluginInterface<TwAutopanAudioEffectPlugin>,
+     true},
 };
 
 void PrintTo(const SyncEffect& effect, std::ostream* stream) {

@@ -24,18 +24,20 @@ namespace {
 
 struct Effect {
     const char* name;
-    TwDeliverable deliverable;
+    const TwDeliverableInfo& deliverable;
     TwPluginInterfaceFunction function;
 };
 
 const Effect Effects[] = {
-    {"Flanger", TwDeliverable::Flanger, &TwFlangerAudioEffectPluginInterface},
-    {"Tremolo", TwDeliverable::Tremolo, &TwTremoloAudioEffectPluginInterface},
-    {"Autopan", TwDeliverable::Autopan, &TwAutopanAudioEffectPluginInterface},
-    {"RingModulator", TwDeliverable::RingModulator, &TwRingModulatorAudioEffectPluginInterface},
-    {"Vibrato", TwDeliverable::Vibrato, &TwVibratoAudioEffectPluginInterface},
-    {"Phaser", TwDeliverable::Phaser, &TwPhaserAudioEffectPluginInterface},
-    {"FreqShifter", TwDeliverable::FreqShifter, &TwFrequencyShifterAudioEffectPluginInterface},
+    {"Flanger", TwDeliverableRow("TwFlanger"), &TwPluginInterface<TwFlangerAudioEffectPlugin>},
+    {"Tremolo", TwDeliverableRow("TwTremolo"), &TwPluginInterface<TwTremoloAudioEffectPlugin>},
+    {"Autopan", TwDeliverableRow("TwAutopan"), &TwPluginInterface<TwAutopanAudioEffectPlugin>},
+    {"RingModulator", TwDeliverableRow("TwRingModulator"),
+     &TwPluginInterface<TwRingModulatorAudioEffectPlugin>},
+    {"Vibrato", TwDeliverableRow("TwVibrato"), &TwPluginInterface<TwVibratoAudioEffectPlugin>},
+    {"Phaser", TwDeliverableRow("TwPhaser"), &TwPluginInterface<TwPhaserAudioEffectPlugin>},
+    {"FreqShifter", TwDeliverableRow("TwFreqShifter"),
+     &TwPluginInterface<TwFrequencyShifterAudioEffectPlugin>},
 };
 
 using Render = TwEffectRender<TwAudioEffectPlugin>;

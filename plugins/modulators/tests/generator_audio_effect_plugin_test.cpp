@@ -59,8 +59,8 @@ struct Fixture {
 
     Fixture() {
         TwUseTemporaryTestHome();
-        plugin.reset(TwCreateGeneratorPluginInstance(
-            TwGetDeliverableInfo(TwDeliverable::Oscillator), &RecordingEffectInterface));
+        plugin.reset(TwCreateGeneratorPluginInstance(TwDeliverableRow("TwOscillator"),
+                                                     &RecordingEffectInterface));
         if (plugin == nullptr) {
             return;
         }
@@ -87,7 +87,7 @@ TEST(TwGeneratorAudioEffectPluginTest, ARunningModulatorBoundsTheSubBlocks) {
     EXPECT_EQ(f.Run(), std::vector<int>{HostBlock});
 
     TwLFO& modulator = f.plugin->GetModulator(0);
-    modulator.Enabled.switchValues.value = 1;
+    modulator.enabled.switchValues.value = 1;
     const int bound = f.plugin->GetMaxLFOBlockSize();
     const std::vector<int> lengths = f.Run();
     int total = 0;
@@ -123,8 +123,8 @@ TEST(TwGeneratorAudioEffectPluginTest, TheModulatorsValueReachesItsTarget) {
 TEST(TwGeneratorAudioEffectPluginTest, SettingsCarryBothModulators) {
     Fixture source;
     ASSERT_NE(source.plugin, nullptr);
-    source.plugin->GetModulator(1).Mode = TwLFOModeRandom;
-    source.plugin->GetModulator(1).Enabled.switchValues.value = 1;
+    source.plugin->GetModulator(1).mode = TwLFOModeRandom;
+    source.plugin->GetModulator(1).enabled.switchValues.value = 1;
     TwXMLItem item("Settings");
     TwStoreContext store(true, &item);
     source.plugin->StoreSettings(store);
@@ -137,7 +137,7 @@ TEST(TwGeneratorAudioEffectPluginTest, SettingsCarryBothModulators) {
     ASSERT_NE(target.plugin, nullptr);
     TwStoreContext load(false, &item);
     target.plugin->StoreSettings(load);
-    EXPECT_EQ(target.plugin->GetModulator(1).Mode, TwLFOModeRandom);
+    EXPECT_EQ(target.plugin->GetModulator(1).mode, TwLFOModeRandom);
     EXPECT_TRUE(target.plugin->GetModulator(1).IsActive());
     EXPECT_FALSE(target.plugin->GetModulator(0).IsActive());
 }
@@ -224,11 +224,11 @@ TEST(TwGeneratorAudioEffectPluginTest, EveryModulatorSettingIsAnAutomatableParam
         const double* setting;
         double expected;
     } cases[] = {
-        {"LFO 2 Frequency", 1.0, &second.Frequency.floating.value, 1.0},
+        {"LFO 2 Frequency", 1.0, &second.frequency.floating.value, 1.0},
         {"LFO 2 Range", 0.25, &second.FirstEntry().Range.floating.value, 0.25},
-        {"LFO 2 Follower release", 0.5, &second.follower.Release.floating.value, 0.25},
-        {"LFO 2 Randomizer speed", 1.0, &second.randomizer.Speed.floating.value, 10.0},
-        {"LFO 2 Pitch auto-tune depth", 0.75, &second.pitch.AutoTuneDepth.floating.value, 0.75},
+        {"LFO 2 Follower release", 0.5, &second.follower.release.floating.value, 0.25},
+        {"LFO 2 Randomizer speed", 1.0, &second.randomizer.speed.floating.value, 10.0},
+        {"LFO 2 Pitch auto-tune depth", 0.75, &second.pitch.autoTuneDepth.floating.value, 0.75},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -239,12 +239,12 @@ TEST(TwGeneratorAudioEffectPluginTest, EveryModulatorSettingIsAnAutomatableParam
     }
     const int octaves = plugin.FindParameterByID(TwString("LFO 2 Shift octaves"));
     plugin.SetParameter(octaves, 1.0, 0);
-    EXPECT_EQ(second.pitch.ShiftOctaves.integer.value, 10);
+    EXPECT_EQ(second.pitch.shiftOctaves.integer.value, 10);
 
     // Automating "Enabled" switches the modulator and its editor switch.
     plugin.SetParameter(plugin.FindParameterByID(TwString("LFO 2 Enabled")), 1.0, 0);
     EXPECT_TRUE(second.IsActive());
-    EXPECT_EQ(second.EnabledSwitch, 1);
+    EXPECT_EQ(second.enabledSwitch, 1);
 }
 
 TEST(TwGeneratorAudioEffectPluginTest, SlightRandomisationLeavesTheModulatorsAlone) {
@@ -270,7 +270,7 @@ TEST(TwGeneratorAudioEffectPluginTest, FullRandomisationRollsModulatorsOntoRando
         plugin.GenerateRandomSettings(1.0);
         for (int m = 0; m < TwGeneratorAudioEffectPlugin::ModulatorCount; ++m) {
             TwLFO& modulator = plugin.GetModulator(m);
-            EXPECT_EQ(modulator.EnabledSwitch, modulator.Enabled.switchValues.value);
+            EXPECT_EQ(modulator.enabledSwitch, modulator.enabled.switchValues.value);
             if (!modulator.IsActive()) {
                 continue;
             }
@@ -282,9 +282,9 @@ TEST(TwGeneratorAudioEffectPluginTest, FullRandomisationRollsModulatorsOntoRando
                 plugin.FindAutomationAdapter(entry.parameter, sub);
             ASSERT_NE(target, nullptr);
             EXPECT_TRUE(target->CanRandomize());
-            EXPECT_EQ(entry.ValueBackup, entry.Value.floating.value);
-            EXPECT_GE(modulator.Frequency.floating.value, 0.001);
-            EXPECT_LE(modulator.Frequency.floating.value, 1.0);
+            EXPECT_EQ(entry.valueBackup, entry.Value.floating.value);
+            EXPECT_GE(modulator.frequency.floating.value, 0.001);
+            EXPECT_LE(modulator.frequency.floating.value, 1.0);
         }
     }
     EXPECT_GT(switchedOn, 0);
@@ -306,7 +306,7 @@ TEST(TwGeneratorAudioEffectPluginTest, ShiftRandomUndoesTheLastRandomisationOnce
     EXPECT_FALSE(plugin.IsRandomUndoAvailable());
     EXPECT_EQ(StoredSettings(plugin), before);
     // A second undo changes nothing.
-    plugin.GetModulator(0).Frequency.floating.value = 0.5;
+    plugin.GetModulator(0).frequency.floating.value = 0.5;
     const std::string edited = StoredSettings(plugin);
     plugin.OnRandomButton(false, true);
     EXPECT_EQ(StoredSettings(plugin), edited);
@@ -346,11 +346,11 @@ TEST(TwGeneratorAudioEffectPluginThreadTest, ModulatorChangesBesideRunningBlocks
     TwGeneratorAudioEffectPlugin& plugin = *f.plugin;
     const int level = plugin.FindParameterByID(TwString("Level"));
     TwLFO& follower = plugin.GetModulator(0);
-    follower.Mode = TwLFOModeFollower;
+    follower.mode = TwLFOModeFollower;
     follower.BindEntry(follower.FirstEntry(), level);
     follower.Switch(true);
     TwLFO& pitch = plugin.GetModulator(1);
-    pitch.Mode = TwLFOModePitch;
+    pitch.mode = TwLFOModePitch;
     pitch.BindEntry(pitch.FirstEntry(), level);
     pitch.Switch(true);
     const int release = plugin.FindParameterByID(TwString("LFO 1 Follower release"));

@@ -101,7 +101,7 @@ TEST(TwLFORunTimeTest, LaterEntriesMayFollowTheFirstEntrysRange) {
 
 TEST(TwLFORunTimeTest, LearningModulatorDoesNotRun) {
     Fixture f;
-    f.modulator.Enabled.switchValues.value = 1;
+    f.modulator.enabled.switchValues.value = 1;
     f.modulator.Process({}, nullptr, 32, 1);
     EXPECT_EQ(f.plugin.writes, 1);
     f.modulator.StartLearning(false);
@@ -111,37 +111,37 @@ TEST(TwLFORunTimeTest, LearningModulatorDoesNotRun) {
 
 TEST(TwLFORunTimeTest, TempoSetsTheRateAndThePositionThePhase) {
     Fixture f;
-    f.modulator.HostSync.GetSyncOnOff() = 1; // "1 / 4": four cycles per whole note
+    f.modulator.hostSync.GetSyncOnOff() = 1; // "1 / 4": four cycles per whole note
     // No tempo: the free rate 0.1 Hz.
     f.modulator.ComputeValue({-1.0, -1.0}, nullptr, 48000, 1);
-    EXPECT_NEAR(f.modulator.OscillatorPhase, 0.1, 1e-12);
+    EXPECT_NEAR(f.modulator.oscillatorPhase, 0.1, 1e-12);
     // 120 bpm, no position: two cycles per second, the phase runs on.
     f.modulator.ComputeValue({120.0, -1.0}, nullptr, 12000, 1);
-    EXPECT_NEAR(f.modulator.OscillatorPhase, 0.6, 1e-12);
+    EXPECT_NEAR(f.modulator.oscillatorPhase, 0.6, 1e-12);
     // With a position the phase is locked: 2.5 quarter notes x 4 / 4 + 0.25 -> 0.75, then moves.
     f.modulator.ComputeValue({120.0, 2.5}, nullptr, 0, 1);
-    EXPECT_NEAR(f.modulator.OscillatorPhase, 0.75, 1e-12);
+    EXPECT_NEAR(f.modulator.oscillatorPhase, 0.75, 1e-12);
     // With the MIDI reset the position leaves the phase alone.
-    f.modulator.MIDIResetEnabled = true;
+    f.modulator.midiResetEnabled = true;
     f.modulator.ComputeValue({120.0, 0.0}, nullptr, 0, 1);
-    EXPECT_NEAR(f.modulator.OscillatorPhase, 0.75, 1e-12);
+    EXPECT_NEAR(f.modulator.oscillatorPhase, 0.75, 1e-12);
 }
 
 TEST(TwLFORunTimeTest, NotesResetThePhaseInsideTheirWindowOnly) {
     Fixture f;
     TwLFO& m = f.modulator;
-    m.Enabled.switchValues.value = 1;
-    m.MIDIResetEnabled = true;
-    m.ResetPhase = 0.5;
-    m.MinVelocity = 0.2;
-    m.MaxVelocity = 0.8;
-    m.Channel = 3;
+    m.enabled.switchValues.value = 1;
+    m.midiResetEnabled = true;
+    m.resetPhase = 0.5;
+    m.minVelocity = 0.2;
+    m.maxVelocity = 0.8;
+    m.midiChannel = 3;
     m.ProcessNote(3, 60, 0.9, true);
     m.ProcessNote(2, 60, 0.5, true);
     m.ProcessNote(3, 60, 0.5, false);
-    EXPECT_EQ(m.OscillatorPhase, 0.0);
+    EXPECT_EQ(m.oscillatorPhase, 0.0);
     m.ProcessNote(3, 60, 0.5, true);
-    EXPECT_EQ(m.OscillatorPhase, 0.5);
+    EXPECT_EQ(m.oscillatorPhase, 0.5);
 }
 
 TEST(TwLFORunTimeTest, LearningKeepsWhatMoved) {

@@ -31,7 +31,7 @@ struct Fixture {
 
 struct FollowerCase {
     int mode;
-    double level; // normalised, LevelMin -60 dB, LevelMax 0 dB, input -40 dB
+    double level; // normalised, levelMin -60 dB, levelMax 0 dB, input -40 dB
 };
 
 TEST(TwLFOSourcesTest, FollowerNormalisesTheLevelByMode) {
@@ -42,54 +42,54 @@ TEST(TwLFOSourcesTest, FollowerNormalisesTheLevelByMode) {
         SCOPED_TRACE(c.mode);
         Fixture f;
         TwLFO& m = f.modulator;
-        m.Mode = TwLFOModeFollower;
-        m.follower.FollowerMode = c.mode;
-        m.follower.LevelMin.floating.value = -60.0;
-        m.follower.LevelMax.floating.value = 0.0;
+        m.mode = TwLFOModeFollower;
+        m.follower.followerMode = c.mode;
+        m.follower.levelMin.floating.value = -60.0;
+        m.follower.levelMax.floating.value = 0.0;
         f.Feed(0.01f, 4800, 20); // two seconds settle the detector
-        EXPECT_NEAR(m.FollowerLevel, c.level, 2e-3);
+        EXPECT_NEAR(m.followerLevel, c.level, 2e-3);
     }
 }
 
 TEST(TwLFOSourcesTest, AChangedFollowerTimeIsTakenUpOnTheAudioSide) {
     Fixture f;
     TwLFO& m = f.modulator;
-    m.Mode = TwLFOModeFollower;
+    m.mode = TwLFOModeFollower;
     f.Feed(0.5f, 480, 10);
-    const double level = m.FollowerLevel;
+    const double level = m.followerLevel;
     // Automation writes the value only; the running detector keeps its state.
-    m.follower.Release.floating.value = 0.5;
+    m.follower.release.floating.value = 0.5;
     f.Feed(0.5f, 480);
     EXPECT_DOUBLE_EQ(m.follower.releaseCoefficient, std::exp(-1.0 / (Rate * 0.5)));
-    EXPECT_NEAR(m.FollowerLevel, level, 1e-3);
+    EXPECT_NEAR(m.followerLevel, level, 1e-3);
 }
 
 TEST(TwLFOSourcesTest, MidiEnvelopeStartsWithTheFirstNoteAndEndsWithTheLast) {
     Fixture f;
     TwLFO& m = f.modulator;
-    m.Mode = TwLFOModeEnvelope;
-    m.envelope.ADSR.attack = 0.001;
-    m.envelope.ADSR.decay = 0.001;
-    m.envelope.ADSR.release = 0.001;
+    m.mode = TwLFOModeEnvelope;
+    m.envelope.adsr.attack = 0.001;
+    m.envelope.adsr.decay = 0.001;
+    m.envelope.adsr.release = 0.001;
     m.SetSampleRate(Rate);
     f.Feed(0.0f, 480);
-    EXPECT_NEAR(m.EnvelopeLevel, 0.0, 1e-6); // idle
+    EXPECT_NEAR(m.envelopeLevel, 0.0, 1e-6); // idle
     m.ProcessNote(1, 60, 1.0, true);
     m.ProcessNote(1, 64, 1.0, true);
     f.Feed(0.0f, 480, 10);
-    EXPECT_NEAR(m.EnvelopeLevel, m.envelope.ADSR.sustain, 1e-3);
+    EXPECT_NEAR(m.envelopeLevel, m.envelope.adsr.sustain, 1e-3);
     m.ProcessNote(1, 60, 0.0, false);
     f.Feed(0.0f, 480, 20);
-    EXPECT_NEAR(m.EnvelopeLevel, m.envelope.ADSR.sustain, 1e-3); // one note still held
+    EXPECT_NEAR(m.envelopeLevel, m.envelope.adsr.sustain, 1e-3); // one note still held
     m.ProcessNote(1, 64, 0.0, false);
     f.Feed(0.0f, 480, 20);
-    EXPECT_NEAR(m.EnvelopeLevel, 0.0, 1e-3);
+    EXPECT_NEAR(m.envelopeLevel, 0.0, 1e-3);
 }
 
 TEST(TwLFOSourcesTest, RandomRepeatsForTheSamePositions) {
     TwLFO first;
     TwLFO second;
-    first.Mode = second.Mode = TwLFOModeRandom;
+    first.mode = second.mode = TwLFOModeRandom;
     first.SetSampleRate(Rate);
     second.SetSampleRate(Rate);
     std::vector<double> a;
@@ -101,7 +101,7 @@ TEST(TwLFOSourcesTest, RandomRepeatsForTheSamePositions) {
     }
     EXPECT_EQ(a, b);
     // Linear smoothing: on whole quarter notes the value is the step's own.
-    first.randomizer.Smoothness.floating.value = 0.0;
+    first.randomizer.smoothness.floating.value = 0.0;
     const double v = first.ComputeValue({120.0, 3.0}, nullptr, 32, 1);
     EXPECT_NEAR(v, std::min(2.0 * TwLFO::RandomStep(4) - 1.0, 1.0), 1e-12);
 }
@@ -129,7 +129,7 @@ double PitchPositionOf(double hertz) {
 struct PitchCase {
     const char* name;
     double input;    // Hz
-    int octaves;     // ShiftOctaves
+    int octaves;     // shiftOctaves
     bool autoTune;   // at speed and depth 100 %
     double expected; // Hz the position stands for
     double cents;    // tolerance
@@ -148,51 +148,51 @@ TEST(TwLFOSourcesTest, PitchPlacesTheDetectedFrequencyInTheRange) {
     for (const PitchCase& c : cases) {
         SCOPED_TRACE(c.name);
         TwLFO m;
-        m.Mode = TwLFOModePitch;
-        m.pitch.ShiftOctaves.integer.value = c.octaves;
-        m.pitch.AutoTuneEnable = c.autoTune;
-        m.pitch.AutoTuneSpeed.floating.value = 1.0;
-        m.pitch.AutoTuneDepth.floating.value = 1.0;
-        m.pitch.Accuracy.floating.value = 0.0; // the widest hop keeps the test quick
+        m.mode = TwLFOModePitch;
+        m.pitch.shiftOctaves.integer.value = c.octaves;
+        m.pitch.autoTuneEnable = c.autoTune;
+        m.pitch.autoTuneSpeed.floating.value = 1.0;
+        m.pitch.autoTuneDepth.floating.value = 1.0;
+        m.pitch.accuracy.floating.value = 0.0; // the widest hop keeps the test quick
         m.SetSampleRate(Rate);
         FeedSine(m, c.input);
         // One cent is log10(2) / 1200 of a decade; the range spans three decades.
         const double perCent = 2.0 * std::log10(2.0) / 1200.0 / 3.0;
-        EXPECT_NEAR(m.PitchPosition, PitchPositionOf(c.expected), c.cents * perCent);
+        EXPECT_NEAR(m.pitchPosition, PitchPositionOf(c.expected), c.cents * perCent);
     }
 }
 
 TEST(TwLFOSourcesTest, PitchHoldsItsPositionThroughSilenceAndMixesTheOscillator) {
     TwLFO m;
-    m.Mode = TwLFOModePitch;
-    m.pitch.Accuracy.floating.value = 0.0;
+    m.mode = TwLFOModePitch;
+    m.pitch.accuracy.floating.value = 0.0;
     m.SetSampleRate(Rate);
     const float* silence[16] = {};
     EXPECT_DOUBLE_EQ(m.ComputeValue({}, silence, 480, 1), 0.0); // nothing heard yet
     FeedSine(m, 1000.0);
     FeedSine(m, 0.0, 0.5); // the frames across the fade end
-    const double heard = m.PitchPosition;
+    const double heard = m.pitchPosition;
     EXPECT_NEAR(heard, PitchPositionOf(1000.0), 2e-3);
     FeedSine(m, 0.0, 1.0);
-    EXPECT_DOUBLE_EQ(m.PitchPosition, heard);
+    EXPECT_DOUBLE_EQ(m.pitchPosition, heard);
     // Half oscillator, half pitch; the oscillator value is taken before the phase moves.
-    m.pitch.LFOModulation.floating.value = 0.5;
-    const double oscillator = m.Signal.GetValue(m.OscillatorPhase);
+    m.pitch.lfoModulation.floating.value = 0.5;
+    const double oscillator = m.signal.GetValue(m.oscillatorPhase);
     EXPECT_NEAR(m.ComputeValue({}, silence, 480, 1), 0.5 * oscillator + 0.5 * heard, 1e-12);
 }
 
 TEST(TwLFOSourcesTest, PitchReconfiguresOnTheAudioSideWithoutAllocating) {
     TwLFO m;
-    m.Mode = TwLFOModePitch;
+    m.mode = TwLFOModePitch;
     m.SetSampleRate(Rate);
     std::vector<float> samples(480, 0.25f);
     const float* inputs[16] = {samples.data()};
     TwHeapAllocationCounter counter;
     for (int block = 0; block < 20; ++block) {
         // A new accuracy changes the frames' overlap, a new stabilisation the hold.
-        m.pitch.Accuracy.floating.value = block / 20.0;
-        m.pitch.Stabilization.floating.value = block / 40.0;
-        m.pitch.AutoTuneEnable = block % 2 == 0;
+        m.pitch.accuracy.floating.value = block / 20.0;
+        m.pitch.stabilization.floating.value = block / 40.0;
+        m.pitch.autoTuneEnable = block % 2 == 0;
         m.ComputeValue({}, inputs, 480, 1);
     }
     EXPECT_EQ(counter.Allocations(), 0);

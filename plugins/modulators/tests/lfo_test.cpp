@@ -90,41 +90,41 @@ TEST(TwLFOTest, NewModulatorStoresItsDefaultsThatDifferFromTheStoredOnes) {
     // Stored and loaded again, a new modulator keeps its values.
     TwLFO loaded;
     LoadFrom(loaded, item);
-    EXPECT_DOUBLE_EQ(loaded.envelope.RMSLength.floating.value, 0.01);
-    EXPECT_NEAR(loaded.pitch.MaxFrequencyRec.floating.value, std::log10(2000.0), 1e-11);
-    EXPECT_EQ(loaded.follower.FollowerMode, TwLFOFollowerLogarithmic);
-    EXPECT_FALSE(loaded.follower.Project);
+    EXPECT_DOUBLE_EQ(loaded.envelope.rmsLength.floating.value, 0.01);
+    EXPECT_NEAR(loaded.pitch.maxFrequencyRec.floating.value, std::log10(2000.0), 1e-11);
+    EXPECT_EQ(loaded.follower.followerMode, TwLFOFollowerLogarithmic);
+    EXPECT_FALSE(loaded.follower.project);
     EXPECT_DOUBLE_EQ(loaded.GetSyncFactor(), 4.0);
 }
 
 TEST(TwLFOTest, ElementWithoutAttributesLoadsTheStoredDefaults) {
     TwLFO modulator;
-    modulator.envelope.ADSR.attack = 0.2; // the ADSR keeps what the element does not hold
-    modulator.Mode = TwLFOModePitch;
-    modulator.Learning = true;
+    modulator.envelope.adsr.attack = 0.2; // the ADSR keeps what the element does not hold
+    modulator.mode = TwLFOModePitch;
+    modulator.learning = true;
     TwXMLItem item("Modulator");
     LoadFrom(modulator, item);
-    EXPECT_DOUBLE_EQ(modulator.Frequency.floating.value, 0.1);
-    EXPECT_EQ(modulator.Mode, TwLFOModeNormal);
-    EXPECT_EQ(modulator.follower.FollowerMode, TwLFOFollowerLinear);
+    EXPECT_DOUBLE_EQ(modulator.frequency.floating.value, 0.1);
+    EXPECT_EQ(modulator.mode, TwLFOModeNormal);
+    EXPECT_EQ(modulator.follower.followerMode, TwLFOFollowerLinear);
     // The stored default 0.5 s lies outside the range: held at its top, 0.1 s.
-    EXPECT_DOUBLE_EQ(modulator.envelope.RMSLength.floating.value, 0.1);
-    EXPECT_DOUBLE_EQ(modulator.pitch.MaxFrequencyRec.floating.value, std::log10(20000.0));
-    EXPECT_DOUBLE_EQ(modulator.pitch.Stabilization.floating.value, 0.0);
-    EXPECT_DOUBLE_EQ(modulator.pitch.Threshold.floating.value, 0.0);
-    EXPECT_TRUE(modulator.follower.Project);
-    EXPECT_TRUE(modulator.envelope.Project);
-    EXPECT_TRUE(modulator.randomizer.Project);
+    EXPECT_DOUBLE_EQ(modulator.envelope.rmsLength.floating.value, 0.1);
+    EXPECT_DOUBLE_EQ(modulator.pitch.maxFrequencyRec.floating.value, std::log10(20000.0));
+    EXPECT_DOUBLE_EQ(modulator.pitch.stabilization.floating.value, 0.0);
+    EXPECT_DOUBLE_EQ(modulator.pitch.threshold.floating.value, 0.0);
+    EXPECT_TRUE(modulator.follower.project);
+    EXPECT_TRUE(modulator.envelope.project);
+    EXPECT_TRUE(modulator.randomizer.project);
     EXPECT_EQ(
-        modulator.HostSync.GetRecord(TwAudioPluginHostSync::LengthRecord)->enumeration.valueIndex,
+        modulator.hostSync.GetRecord(TwAudioPluginHostSync::LengthRecord)->enumeration.valueIndex,
         TwLFO::WholeNoteLength);
     EXPECT_EQ(
-        modulator.HostSync.GetRecord(TwAudioPluginHostSync::TypeRecord)->enumeration.valueIndex, 0);
+        modulator.hostSync.GetRecord(TwAudioPluginHostSync::TypeRecord)->enumeration.valueIndex, 0);
     EXPECT_DOUBLE_EQ(
-        modulator.HostSync.GetRecord(TwAudioPluginHostSync::PhaseRecord)->floating.value, 0.25);
+        modulator.hostSync.GetRecord(TwAudioPluginHostSync::PhaseRecord)->floating.value, 0.25);
     EXPECT_DOUBLE_EQ(modulator.GetSyncFactor(), 1.0);
-    EXPECT_DOUBLE_EQ(modulator.envelope.ADSR.attack, 0.2);
-    EXPECT_FALSE(modulator.Learning);
+    EXPECT_DOUBLE_EQ(modulator.envelope.adsr.attack, 0.2);
+    EXPECT_FALSE(modulator.learning);
     EXPECT_EQ(modulator.GetTargetCount(), 1);
 }
 
@@ -184,7 +184,7 @@ TEST(TwLFOTest, TargetEntriesLoadInBothFormsKeepingTheFirstObject) {
         EXPECT_EQ(&modulator.FirstEntry(), first);
         for (int index = 0; index < 3; ++index) {
             EXPECT_DOUBLE_EQ(modulator.GetTarget(index)->Value.floating.value, 0.1 * (index + 1));
-            EXPECT_DOUBLE_EQ(modulator.GetTarget(index)->ValueBackup, 0.2 * (index + 1));
+            EXPECT_DOUBLE_EQ(modulator.GetTarget(index)->valueBackup, 0.2 * (index + 1));
         }
     }
 }
@@ -200,21 +200,21 @@ TEST(TwLFOTest, OlderFollowerSwitchOverridesTheModeAndValuesAreClamped) {
     follower->SetAttributeDouble("LevelMin", -500.0);
     item.AddSubItem("MIDIReset")->SetAttributeInt("Channel", 40);
     LoadFrom(modulator, item);
-    EXPECT_EQ(modulator.Mode, TwLFOModeFollower);
-    EXPECT_EQ(modulator.follower.FollowerMode, TwLFOFollowerLinear);
-    EXPECT_DOUBLE_EQ(modulator.Frequency.floating.value, 1.0);
-    EXPECT_DOUBLE_EQ(modulator.follower.LevelMin.floating.value, -120.0);
-    EXPECT_EQ(modulator.Channel, 16);
+    EXPECT_EQ(modulator.mode, TwLFOModeFollower);
+    EXPECT_EQ(modulator.follower.followerMode, TwLFOFollowerLinear);
+    EXPECT_DOUBLE_EQ(modulator.frequency.floating.value, 1.0);
+    EXPECT_DOUBLE_EQ(modulator.follower.levelMin.floating.value, -120.0);
+    EXPECT_EQ(modulator.midiChannel, 16);
 }
 
 TEST(TwLFOTest, EveryAutomatedSettingHasItsOwnName) {
     TwLFO modulator;
     const TwParameterDescription* records[] = {
-        &modulator.follower.PhaseShift,    &modulator.follower.IntervalSize,
-        &modulator.envelope.PhaseShift,    &modulator.envelope.IntervalSize,
-        &modulator.randomizer.PhaseShift,  &modulator.randomizer.IntervalSize,
-        &modulator.envelope.LFOModulation, &modulator.randomizer.LFOModulation,
-        &modulator.follower.LFOModulation, &modulator.pitch.LFOModulation,
+        &modulator.follower.phaseShift,    &modulator.follower.intervalSize,
+        &modulator.envelope.phaseShift,    &modulator.envelope.intervalSize,
+        &modulator.randomizer.phaseShift,  &modulator.randomizer.intervalSize,
+        &modulator.envelope.lfoModulation, &modulator.randomizer.lfoModulation,
+        &modulator.follower.lfoModulation, &modulator.pitch.lfoModulation,
     };
     std::set<std::string> names;
     for (const TwParameterDescription* record : records) {
@@ -224,14 +224,14 @@ TEST(TwLFOTest, EveryAutomatedSettingHasItsOwnName) {
 
 TEST(TwLFOTest, IntegerSettingsAreIntegerRecordsAtTheirDefault) {
     TwLFO modulator;
-    const TwParameterDescription& octaves = modulator.pitch.ShiftOctaves;
+    const TwParameterDescription& octaves = modulator.pitch.shiftOctaves;
     EXPECT_EQ(octaves.type, TwParameterTypeInteger);
     EXPECT_EQ(Utf8(octaves.name), "Shift octaves");
     EXPECT_EQ(octaves.integer.min, -10);
     EXPECT_EQ(octaves.integer.max, 10);
     EXPECT_EQ(octaves.integer.defaultValue, 0);
     EXPECT_EQ(octaves.integer.value, 0);
-    EXPECT_EQ(modulator.pitch.ShiftSemitones.integer.min, -24);
+    EXPECT_EQ(modulator.pitch.shiftSemitones.integer.min, -24);
 
     // Bounds in reverse order are put right and the default is held within them.
     TwParameterDescription record;
@@ -245,31 +245,31 @@ TEST(TwLFOTest, IntegerSettingsAreIntegerRecordsAtTheirDefault) {
 
 TEST(TwLFOTest, SampleRateGivesTheFollowerFactors) {
     TwLFO modulator;
-    modulator.follower.Attack.floating.value = 0.0;
+    modulator.follower.attack.floating.value = 0.0;
     modulator.SetSampleRate(48000.0);
     EXPECT_EQ(modulator.follower.attackCoefficient, 0.0);
     EXPECT_DOUBLE_EQ(modulator.follower.releaseCoefficient, std::exp(-1.0 / (48000.0 * 0.1)));
-    EXPECT_DOUBLE_EQ(modulator.envelope.ADSR.timeScale, 48000.0);
+    EXPECT_DOUBLE_EQ(modulator.envelope.adsr.timeScale, 48000.0);
 }
 
 TEST(TwLFOTest, ClipboardCarriesOneModulator) {
     MemoryClipboard clipboard;
     constexpr std::uint32_t Format = 7;
     TwLFO source;
-    source.Mode = TwLFOModeRandom;
-    source.randomizer.Speed.floating.value = 3.0;
+    source.mode = TwLFOModeRandom;
+    source.randomizer.speed.floating.value = 3.0;
     TwCopyModulatorToClipboard(clipboard, Format, source);
     ASSERT_NE(clipboard.contents[Format].find("<Modulator"), std::string::npos);
 
     TwLFO target;
     TwPasteModulatorFromClipboard(clipboard, Format, target);
-    EXPECT_EQ(target.Mode, TwLFOModeRandom);
-    EXPECT_DOUBLE_EQ(target.randomizer.Speed.floating.value, 3.0);
+    EXPECT_EQ(target.mode, TwLFOModeRandom);
+    EXPECT_DOUBLE_EQ(target.randomizer.speed.floating.value, 3.0);
 
     // Nothing of that format: the paste fails before the modulator is touched.
-    target.Mode = TwLFOModePitch;
+    target.mode = TwLFOModePitch;
     EXPECT_THROW(TwPasteModulatorFromClipboard(clipboard, Format + 1, target), TwException);
-    EXPECT_EQ(target.Mode, TwLFOModePitch);
+    EXPECT_EQ(target.mode, TwLFOModePitch);
 }
 
 } // namespace

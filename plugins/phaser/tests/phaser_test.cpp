@@ -44,7 +44,8 @@ std::vector<float> ImpulseResponse(Render& render) {
 TEST(TwPhaserTest, EveryPairOfStagesAddsANotch) {
     for (int stages : {2, 4, 6, 10}) {
         SCOPED_TRACE(stages);
-        Render render(TwDeliverable::Phaser, &TwPhaserAudioEffectPluginInterface, Rate);
+        Render render(TwDeliverableRow("TwPhaser"), &TwPluginInterface<TwPhaserAudioEffectPlugin>,
+                      Rate);
         ASSERT_TRUE(render.IsReady());
         SetFixed(render, stages, 0.5);
         const std::vector<float> response = ImpulseResponse(render);
@@ -65,7 +66,8 @@ TEST(TwPhaserTest, EveryPairOfStagesAddsANotch) {
 }
 
 TEST(TwPhaserTest, FullyWetChainIsFlatAndDryIsTheInput) {
-    Render render(TwDeliverable::Phaser, &TwPhaserAudioEffectPluginInterface, Rate);
+    Render render(TwDeliverableRow("TwPhaser"), &TwPluginInterface<TwPhaserAudioEffectPlugin>,
+                  Rate);
     ASSERT_TRUE(render.IsReady());
     SetFixed(render, 6, 1.0);
     const std::vector<float> response = ImpulseResponse(render);
@@ -81,7 +83,8 @@ TEST(TwPhaserTest, FullyWetChainIsFlatAndDryIsTheInput) {
 }
 
 TEST(TwPhaserTest, FeedbackGainIsTheSquareWithItsPolarity) {
-    Render render(TwDeliverable::Phaser, &TwPhaserAudioEffectPluginInterface, Rate);
+    Render render(TwDeliverableRow("TwPhaser"), &TwPluginInterface<TwPhaserAudioEffectPlugin>,
+                  Rate);
     ASSERT_TRUE(render.IsReady());
     render.Set("feedback", 0.7);
     EXPECT_NEAR(render.GetEffect().GetFeedbackGain(), 0.49, 1e-12);
@@ -90,7 +93,8 @@ TEST(TwPhaserTest, FeedbackGainIsTheSquareWithItsPolarity) {
 }
 
 TEST(TwPhaserTest, DefaultPhaseDifferenceSweepsTwoChannelsInOppositePhase) {
-    Render render(TwDeliverable::Phaser, &TwPhaserAudioEffectPluginInterface, Rate);
+    Render render(TwDeliverableRow("TwPhaser"), &TwPluginInterface<TwPhaserAudioEffectPlugin>,
+                  Rate);
     ASSERT_TRUE(render.IsReady());
     EXPECT_DOUBLE_EQ(render.GetEffect().GetChannelOffset(0), 0.0);
     EXPECT_DOUBLE_EQ(render.GetEffect().GetChannelOffset(1), 1.5);
@@ -114,7 +118,8 @@ TEST(TwPhaserTest, DefaultPhaseDifferenceSweepsTwoChannelsInOppositePhase) {
 }
 
 TEST(TwPhaserTest, FirstBlockAfterAChangeContinuesThePreviousBlock) {
-    Render render(TwDeliverable::Phaser, &TwPhaserAudioEffectPluginInterface, Rate);
+    Render render(TwDeliverableRow("TwPhaser"), &TwPluginInterface<TwPhaserAudioEffectPlugin>,
+                  Rate);
     ASSERT_TRUE(render.IsReady());
     const std::vector<float> sine = TwTestSine(4096, 300.0, Rate);
     const TwTestAudio before = render.Render({sine}, 512);
@@ -128,8 +133,8 @@ TEST(TwPhaserTest, FirstBlockAfterAChangeContinuesThePreviousBlock) {
 }
 
 TEST(TwPhaserTest, AdvanceStartsTheChainsFromRest) {
-    Render used(TwDeliverable::Phaser, &TwPhaserAudioEffectPluginInterface, Rate);
-    Render fresh(TwDeliverable::Phaser, &TwPhaserAudioEffectPluginInterface, Rate);
+    Render used(TwDeliverableRow("TwPhaser"), &TwPluginInterface<TwPhaserAudioEffectPlugin>, Rate);
+    Render fresh(TwDeliverableRow("TwPhaser"), &TwPluginInterface<TwPhaserAudioEffectPlugin>, Rate);
     ASSERT_TRUE(used.IsReady() && fresh.IsReady());
     SetFixed(used, 6, 0.7);
     SetFixed(fresh, 6, 0.7);

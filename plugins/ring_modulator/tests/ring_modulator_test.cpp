@@ -16,7 +16,8 @@ using Render = TwEffectRender<TwRingModulatorAudioEffectPlugin>;
 using Effect = TwRingModulatorAudioEffectPlugin;
 
 TEST(TwRingModulatorTest, ThousandTimesThousandGivesZeroAndTwoThousandHertz) {
-    Render render(TwDeliverable::RingModulator, &TwRingModulatorAudioEffectPluginInterface, Rate);
+    Render render(TwDeliverableRow("TwRingModulator"),
+                  &TwPluginInterface<TwRingModulatorAudioEffectPlugin>, Rate);
     ASSERT_TRUE(render.IsReady());
     const TwTestAudio out = render.Render({TwTestSine(9600, 1000.0, Rate)}, 512);
     // sin(a) sin(b) = (cos(a - b) - cos(a + b)) / 2: half the product at 0 Hz and at 2 kHz.
@@ -32,8 +33,8 @@ TEST(TwRingModulatorTest, ThousandTimesThousandGivesZeroAndTwoThousandHertz) {
 TEST(TwRingModulatorTest, DisabledOrZeroDepthLeavesTheInput) {
     const std::vector<float> input = TwTestSine(2000, 440.0, Rate);
     {
-        Render render(TwDeliverable::RingModulator, &TwRingModulatorAudioEffectPluginInterface,
-                      Rate);
+        Render render(TwDeliverableRow("TwRingModulator"),
+                      &TwPluginInterface<TwRingModulatorAudioEffectPlugin>, Rate);
         render.Set("enable0", 0.0);
         const TwTestAudio out = render.Render({input}, 256);
         for (std::size_t i = 0; i < input.size(); ++i) {
@@ -44,8 +45,8 @@ TEST(TwRingModulatorTest, DisabledOrZeroDepthLeavesTheInput) {
                          .HasFlag(TwParameterEnabled));
     }
     {
-        Render render(TwDeliverable::RingModulator, &TwRingModulatorAudioEffectPluginInterface,
-                      Rate);
+        Render render(TwDeliverableRow("TwRingModulator"),
+                      &TwPluginInterface<TwRingModulatorAudioEffectPlugin>, Rate);
         render.Set("depth0", 0.0);
         render.Restart();
         const TwTestAudio out = render.Render({input}, 256);
@@ -64,8 +65,8 @@ TEST(TwRingModulatorTest, SeriesAndCompoundModes) {
     } cases[] = {{false, true}, {true, true}, {true, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.modulate << " " << c.second);
-        Render render(TwDeliverable::RingModulator, &TwRingModulatorAudioEffectPluginInterface,
-                      Rate);
+        Render render(TwDeliverableRow("TwRingModulator"),
+                      &TwPluginInterface<TwRingModulatorAudioEffectPlugin>, Rate);
         render.Set("modulate", c.modulate ? 1.0 : 0.0);
         render.Set("enable1", c.second ? 1.0 : 0.0);
         render.Set("frequency1", std::log10(250.0));
@@ -84,7 +85,8 @@ TEST(TwRingModulatorTest, SeriesAndCompoundModes) {
 }
 
 TEST(TwRingModulatorTest, PhaseShiftsTheSecondChannelsOscillator) {
-    Render render(TwDeliverable::RingModulator, &TwRingModulatorAudioEffectPluginInterface, Rate);
+    Render render(TwDeliverableRow("TwRingModulator"),
+                  &TwPluginInterface<TwRingModulatorAudioEffectPlugin>, Rate);
     render.Set("phase0", 0.25);
     const TwTestAudio out = render.Render({TwTestConstant(480, 1.0f)}, 480);
     const TwSignalGenerator& g1 = render.GetEffect().GetShape(0);
@@ -94,7 +96,8 @@ TEST(TwRingModulatorTest, PhaseShiftsTheSecondChannelsOscillator) {
 }
 
 TEST(TwRingModulatorTest, ShapesAreStoredPerOscillatorAndOlderAttributesLoad) {
-    Render render(TwDeliverable::RingModulator, &TwRingModulatorAudioEffectPluginInterface, Rate);
+    Render render(TwDeliverableRow("TwRingModulator"),
+                  &TwPluginInterface<TwRingModulatorAudioEffectPlugin>, Rate);
     ASSERT_TRUE(render.IsReady());
     render.GetEffect().GetShape(1).shapePosition = TwSignalGenerator::ShapeTriangle;
     render.GetEffect().GetShape(1).Update();
@@ -103,7 +106,8 @@ TEST(TwRingModulatorTest, ShapesAreStoredPerOscillatorAndOlderAttributesLoad) {
     EXPECT_NE(stored.FindSubItem(TwString("Shape0")), nullptr);
     EXPECT_NE(stored.FindSubItem(TwString("Shape1")), nullptr);
 
-    Render other(TwDeliverable::RingModulator, &TwRingModulatorAudioEffectPluginInterface, Rate);
+    Render other(TwDeliverableRow("TwRingModulator"),
+                 &TwPluginInterface<TwRingModulatorAudioEffectPlugin>, Rate);
     other.GetEffect().LoadSettings(stored);
     EXPECT_DOUBLE_EQ(other.GetEffect().GetShape(1).shapePosition, TwSignalGenerator::ShapeTriangle);
 

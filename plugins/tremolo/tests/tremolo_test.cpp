@@ -17,7 +17,8 @@ using Render = TwEffectRender<TwTremoloAudioEffectPlugin>;
 
 // One LFO cycle (4 Hz) of a constant 1 through the tremolo with a sine shape.
 TwTestAudio Gains(double depth, bool invert, double phaseDifference = 0.0) {
-    Render render(TwDeliverable::Tremolo, &TwTremoloAudioEffectPluginInterface, Rate);
+    Render render(TwDeliverableRow("TwTremolo"), &TwPluginInterface<TwTremoloAudioEffectPlugin>,
+                  Rate);
     EXPECT_TRUE(render.IsReady());
     render.GetEffect().GetShape().shapePosition = TwSignalGenerator::ShapeSine;
     render.GetEffect().GetShape().Update();
@@ -57,14 +58,16 @@ TEST(TwTremoloTest, HalfACyclePhaseDifferenceMovesTheChannelsInOppositePhase) {
     for (std::size_t i = 0; i < out[0].size(); i += 89) {
         ASSERT_NEAR(out[0][i] + out[1][i], 1.0, 1e-4) << i;
     }
-    Render render(TwDeliverable::Tremolo, &TwTremoloAudioEffectPluginInterface, Rate);
+    Render render(TwDeliverableRow("TwTremolo"), &TwPluginInterface<TwTremoloAudioEffectPlugin>,
+                  Rate);
     render.Set("phasediff", -0.25);
     EXPECT_DOUBLE_EQ(render.GetEffect().GetChannelOffset(1), 0.75);
     EXPECT_DOUBLE_EQ(render.GetEffect().GetChannelOffset(2), 0.5);
 }
 
 TEST(TwTremoloTest, DepthChangeRampsAcrossTheBlockOnEveryChannel) {
-    Render render(TwDeliverable::Tremolo, &TwTremoloAudioEffectPluginInterface, Rate);
+    Render render(TwDeliverableRow("TwTremolo"), &TwPluginInterface<TwTremoloAudioEffectPlugin>,
+                  Rate);
     ASSERT_TRUE(render.IsReady());
     render.Set("depth", 0.0);
     render.Set("rate", std::log10(0.01));
@@ -88,7 +91,8 @@ TEST(TwTremoloTest, SettingsWithoutTheMarkerTurnInversionOn) {
         bool invert;
     } cases[] = {{false, "0", true}, {false, "1", true}, {true, "0", false}, {true, "1", true}};
     for (const auto& c : cases) {
-        Render render(TwDeliverable::Tremolo, &TwTremoloAudioEffectPluginInterface, Rate);
+        Render render(TwDeliverableRow("TwTremolo"), &TwPluginInterface<TwTremoloAudioEffectPlugin>,
+                      Rate);
         ASSERT_TRUE(render.IsReady());
         TwXMLItem item(TwString("settings"));
         item.SetAttribute(TwString("parameterinvert"), TwString(c.stored));
@@ -100,7 +104,8 @@ TEST(TwTremoloTest, SettingsWithoutTheMarkerTurnInversionOn) {
             << c.marker << " " << c.stored;
     }
     // Every store writes the marker.
-    Render render(TwDeliverable::Tremolo, &TwTremoloAudioEffectPluginInterface, Rate);
+    Render render(TwDeliverableRow("TwTremolo"), &TwPluginInterface<TwTremoloAudioEffectPlugin>,
+                  Rate);
     TwXMLItem item(TwString("settings"));
     render.GetEffect().StoreSettings(item);
     EXPECT_EQ(item.GetAttribute(TwString("noinvert")), TwString("1"));

@@ -31,7 +31,8 @@ std::vector<double> Delays(const std::vector<float>& output, int from) {
 }
 
 TEST(TwVibratoTest, FullDepthSweepsTwentyToFourHundredTwentySamplesAt44100) {
-    Render render(TwDeliverable::Vibrato, &TwVibratoAudioEffectPluginInterface, 44100.0);
+    Render render(TwDeliverableRow("TwVibrato"), &TwPluginInterface<TwVibratoAudioEffectPlugin>,
+                  44100.0);
     ASSERT_TRUE(render.IsReady());
     render.GetEffect().GetShape().shapePosition = TwSignalGenerator::ShapeSine;
     render.GetEffect().GetShape().Update();
@@ -56,7 +57,8 @@ TEST(TwVibratoTest, FullDepthSweepsTwentyToFourHundredTwentySamplesAt44100) {
 }
 
 TEST(TwVibratoTest, ZeroDepthStillSweepsOneSample) {
-    Render render(TwDeliverable::Vibrato, &TwVibratoAudioEffectPluginInterface, 44100.0);
+    Render render(TwDeliverableRow("TwVibrato"), &TwPluginInterface<TwVibratoAudioEffectPlugin>,
+                  44100.0);
     ASSERT_TRUE(render.IsReady());
     render.Set("depth", 0.0);
     render.Restart();
@@ -68,7 +70,8 @@ TEST(TwVibratoTest, ZeroDepthStillSweepsOneSample) {
 }
 
 TEST(TwVibratoTest, LatencyHoldsWhileDepthMovesAndFollowsAtTheNextPreparation) {
-    Render render(TwDeliverable::Vibrato, &TwVibratoAudioEffectPluginInterface, 44100.0);
+    Render render(TwDeliverableRow("TwVibrato"), &TwPluginInterface<TwVibratoAudioEffectPlugin>,
+                  44100.0);
     ASSERT_TRUE(render.IsReady());
     // Default depth 0.4: r = 80.
     EXPECT_EQ(render.GetEffect().GetLatency(), 100);
@@ -88,7 +91,8 @@ TEST(TwVibratoTest, LatencyHoldsWhileDepthMovesAndFollowsAtTheNextPreparation) {
 TEST(TwVibratoTest, TremoloGainFallsToZeroWhereTheShapeIsAtItsLowest) {
     for (bool invert : {false, true}) {
         SCOPED_TRACE(invert);
-        Render render(TwDeliverable::Vibrato, &TwVibratoAudioEffectPluginInterface, 48000.0);
+        Render render(TwDeliverableRow("TwVibrato"), &TwPluginInterface<TwVibratoAudioEffectPlugin>,
+                      48000.0);
         ASSERT_TRUE(render.IsReady());
         render.GetEffect().GetShape().shapePosition = TwSignalGenerator::ShapeSine;
         render.GetEffect().GetShape().Update();
@@ -117,7 +121,8 @@ TEST(TwVibratoTest, RealisticShapesReadThePeriodicIntegralOfTheShape) {
                   {TwSignalGenerator::ShapeTriangle, "triangle"}};
     for (const auto& s : shapes) {
         SCOPED_TRACE(s.name);
-        Render render(TwDeliverable::Vibrato, &TwVibratoAudioEffectPluginInterface, 48000.0);
+        Render render(TwDeliverableRow("TwVibrato"), &TwPluginInterface<TwVibratoAudioEffectPlugin>,
+                      48000.0);
         ASSERT_TRUE(render.IsReady());
         render.GetEffect().GetShape().shapePosition = s.position;
         render.GetEffect().GetShape().Update();
@@ -131,7 +136,8 @@ TEST(TwVibratoTest, RealisticShapesReadThePeriodicIntegralOfTheShape) {
         EXPECT_EQ(table[TwLFOTable::PointCount], table[0]);
     }
     // A sine integrates to a cosine: its table starts at the lowest point.
-    Render render(TwDeliverable::Vibrato, &TwVibratoAudioEffectPluginInterface, 48000.0);
+    Render render(TwDeliverableRow("TwVibrato"), &TwPluginInterface<TwVibratoAudioEffectPlugin>,
+                  48000.0);
     render.GetEffect().GetShape().shapePosition = TwSignalGenerator::ShapeSine;
     render.GetEffect().GetShape().Update();
     render.Set("ClassicMode", 1.0);
