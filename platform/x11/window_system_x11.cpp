@@ -9,6 +9,9 @@
 #include "raster/bitmap_stretch.h"
 #include "windows/windows.h"
 
+// Xlib last: its macros (None, Bool) clash with names of the framework headers above.
+#include "platform/x11/detail/x11_error_handler.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
@@ -21,12 +24,6 @@ namespace {
 
 // At most this many native events are handled by one pump, so that an idle call returns.
 constexpr int MaximumEventsPerPump = 1024;
-
-// Errors of requests about windows that went away meanwhile (a host destroying its window) are
-// expected; Xlib's default handler would end the process.
-int IgnoreXError(Display*, XErrorEvent*) {
-    return 0;
-}
 
 std::string UTF8FromText(const TwString& text) {
     const TwCharBuffer buffer = text.ToUTF8(false);
@@ -43,7 +40,7 @@ TwWindowSystemX11::Impl::Impl() {
         throw TwException("TwWindowSystemX11", "Could not open the X display.");
     }
     connection = std::make_shared<Display*>(display);
-    XSetErrorHandler(&IgnoreXError);
+    TwX11ErrorHandler::AddConnection(display);
     screen = DefaultScreen(display);
     root = RootWindow(display, screen);
     visual = DefaultVisual(display, screen);
@@ -70,6 +67,7 @@ TwWindowSystemX11::Impl::Impl() {
     int pipeEnds[2] = {-1, -1};
     if (pipe2(pipeEnds, O_NONBLOCK | O_CLOEXEC) != 0) {
         XCloseDisplay(display);
+        TwX11ErrorHandler::RemoveConnection(display);
         throw TwException("TwWindowSystemX11", "Could not create the wake-up pipe.");
     }
     sharedImages = TwX11SharedImage::IsOffered(display);
@@ -88,6 +86,7 @@ TwWindowSystemX11::Impl::~Impl() {
     }
     *connection = nullptr;
     XCloseDisplay(display);
+    TwX11ErrorHandler::RemoveConnection(display);
     close(wakeRead);
     close(wakeWrite);
 }

@@ -5,18 +5,56 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <sys/socket.h>
 
 namespace {
 
-// Set while an attach is checked: the server refuses a segment with an error event.
-bool attachFailed = false;
+// One attach is checked at a time, by swapping the process's error handler around its round
+// trip: the server refuses a segment with an error event.
+std::mutex attachRoundTripMutex;
+// The handler may run on any thread that calls Xlib meanwhile.
+std::mutex attachStateMutex;
+Display* attachDisplay = nullptr;       // guarded by attachStateMutex
+XErrorHandler attachPrevious = nullptr; // guarded by attachStateMutex
+bool attachFailed = false;              // guarded by attachStateMutex
 
-int RecordAttachError(Display*, XErrorEvent*) {
-    attachFailed = true;
-    return 0;
+// Records the error of the attach; other displays' errors (a host's connection) go to the handler
+// that was installed before.
+int RecordAttachError(Display* display, XErrorEvent* event) {
+    XErrorHandler forward = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(attachStateMutex);
+        if (display == attachDisplay) {
+            attachFailed = true;
+            return 0;
+        }
+        forward = attachPrevious;
+    }
+    // Called outside the lock: the previous handler may end the process or call Xlib.
+    return forward != nullptr ? forward(display, event) : 0;
+}
+
+// Has the server attach the segment; false when it refused it.
+bool Attach(Display* display, XShmSegmentInfo& segment) {
+    std::lock_guard<std::mutex> roundTrip(attachRoundTripMutex);
+    // Errors of earlier requests go to the installed handler, not to this check.
+    XSync(display, False);
+    {
+        std::lock_guard<std::mutex> lock(attachStateMutex);
+        attachDisplay = display;
+        attachFailed = false;
+        attachPrevious = XSetErrorHandler(&RecordAttachError);
+    }
+    const bool attached = XShmAttach(display, &segment) == True;
+    XSync(display, False);
+    std::lock_guard<std::mutex> lock(attachStateMutex);
+    XSetErrorHandler(attachPrevious);
+    // `attachPrevious` stays: a call that began before the handler was put back still forwards.
+    attachDisplay = nullptr;
+    return attached && !attachFailed;
 }
 
 } // namespace
@@ -60,17 +98,11 @@ bool TwX11SharedImage::Create(Display* forDisplay, Visual* visual, int depth, in
     segment.shmaddr = static_cast<char*>(address);
     image->data = segment.shmaddr;
     segment.readOnly = False;
-    // The error handler is the process's: it is swapped only around this one round trip.
-    XSync(display, False);
-    attachFailed = false;
-    XErrorHandler previous = XSetErrorHandler(&RecordAttachError);
-    const bool attached = XShmAttach(display, &segment) == True;
-    XSync(display, False);
-    XSetErrorHandler(previous);
+    const bool attached = Attach(display, segment);
     // Marked for removal now: the segment goes away once both sides have detached, even if the
     // process ends without freeing it.
     shmctl(segment.shmid, IPC_RMID, nullptr);
-    if (!attached || attachFailed) {
+    if (!attached) {
         shmdt(segment.shmaddr);
         image->data = nullptr;
         XDestroyImage(image);
