@@ -13,7 +13,7 @@
 #include <algorithm>
 
 void TwControl::AddOkCancelButtons(bool noDefault) {
-    const TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     auto* row = new TwLayoutBottom(this); // owned by the layout stack it pushed itself onto
     // Laid out first: the row takes the bottom before the layouts made earlier.
     std::rotate(layouts.begin(), layouts.end() - 1, layouts.end());
@@ -30,7 +30,7 @@ void TwControl::AddOkCancelButtons(bool noDefault) {
 }
 
 TwControl* TwControl::AddWithLabel(const TwContentRef& content, TwControl* control) {
-    const TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     TwLayout* current = nullptr;
     if (layouts.empty()) {
         constexpr int LabelAndControl = 2;
@@ -53,7 +53,7 @@ TwControl* TwControl::AddWithLabel(const TwContentRef& content, TwControl* contr
 
 TwControl* TwControl::AddValueControl(bool knob, const TwContentRef& label,
                                       const TwString& controlName, TwValue* value, bool ownsValue) {
-    const TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (!knob) {
         auto* tracker = new TwTracker(this, controlName, value, ownsValue);
         AddWithLabel(label, tracker);

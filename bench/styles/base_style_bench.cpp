@@ -2,7 +2,6 @@
 // base style's tables (colours with draw state and inversion, borders, captions, client areas).
 #include "controls/core/control.h"
 #include "controls/core/renderer.h"
-#include "foundation/sync/erw_lock.h"
 #include "platform/offscreen/window_system_offscreen.h"
 #include "styles/base/base_style.h"
 #include "testing/blank_style_parts.h"
@@ -99,7 +98,6 @@ public:
                                  (index / Columns) * cellHeight + 2};
             control->size = {cellWidth - 4, cellHeight - 4};
         }
-        window.rootLock = std::make_unique<TwERWLock>();
         TwWindowCreation creation;
         creation.size = {Width, Height};
         window.SetNativeWindow(windows.GetWindowSystem().CreateNativeWindow(creation));

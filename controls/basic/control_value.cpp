@@ -60,7 +60,7 @@ void TwControlValue::DropOwnedValues() noexcept {
 }
 
 void TwControlValue::LoadFromXml(TwXMLItem& element) {
-    const TwRootLock rootLock(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     TwControlContent::LoadFromXml(element);
     DropOwnedValues();
     if (const ValueMaker maker = valueMaker.load(std::memory_order_acquire)) {
@@ -87,7 +87,7 @@ void TwControlValue::UpdateClipRect() {
 
 void TwControlValue::Refresh() {
     {
-        const TwRootLock rootLock(*this, TwRootLock::Exclusive);
+        TwAssertGuiThread(*this);
         const std::lock_guard<TwLock> guard(contentLock);
         if (mainValue == nullptr) {
             content = TwContentRef::FromText(TwString(), EmptyTextLayout);
@@ -126,10 +126,8 @@ void TwControlValue::StepValue(std::int32_t steps, bool second) {
         return;
     }
     bool changed = false;
-    {
-        const TwRootLock rootLock(*this, TwRootLock::Exclusive);
-        changed = chosen->Step(steps);
-    }
+    TwAssertGuiThread(*this);
+    changed = chosen->Step(steps);
     if (changed) {
         Changed();
     }
@@ -140,12 +138,10 @@ void TwControlValue::ResetValue() {
         return;
     }
     bool changed = false;
-    {
-        const TwRootLock rootLock(*this, TwRootLock::Exclusive);
-        changed = mainValue->Reset();
-        if (secondValue != nullptr) {
-            changed = secondValue->Reset() || changed;
-        }
+    TwAssertGuiThread(*this);
+    changed = mainValue->Reset();
+    if (secondValue != nullptr) {
+        changed = secondValue->Reset() || changed;
     }
     if (changed) {
         Changed();
@@ -161,18 +157,16 @@ void TwControlValue::SetNormalizedValue(double x, bool second) {
         return;
     }
     bool changed = false;
-    {
-        const TwRootLock rootLock(*this, TwRootLock::Exclusive);
-        // A NaN passes the limits and the value refuses it.
-        changed = chosen->SetPosition(std::clamp(x, 0.0, 1.0));
-    }
+    TwAssertGuiThread(*this);
+    // A NaN passes the limits and the value refuses it.
+    changed = chosen->SetPosition(std::clamp(x, 0.0, 1.0));
     if (changed) {
         Changed();
     }
 }
 
 bool TwControlValue::SaveState(TwXMLItem& element) {
-    const TwRootLock rootLock(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     bool stored = TwControlContent::SaveState(element);
     if (mainValue != nullptr) {
         stored = mainValue->Store(element) || stored;
@@ -184,23 +178,21 @@ bool TwControlValue::SaveState(TwXMLItem& element) {
 }
 
 void TwControlValue::LoadState(TwXMLItem& element) {
-    {
-        const TwRootLock rootLock(*this, TwRootLock::Exclusive);
-        TwControlContent::LoadState(element);
-        if (mainValue != nullptr) {
-            mainValue->Load(element);
-        }
-        if (secondValue != nullptr) {
-            if (TwXMLItem* upper = element.FindSubItem(TwString("MaxValue"))) {
-                secondValue->Load(*upper);
-            } else {
-                // No stored upper end: its default, as for a missing attribute.
-                TwXMLItem empty(TwString("MaxValue"));
-                secondValue->Load(empty);
-            }
-        }
-        Refresh();
+    TwAssertGuiThread(*this);
+    TwControlContent::LoadState(element);
+    if (mainValue != nullptr) {
+        mainValue->Load(element);
     }
+    if (secondValue != nullptr) {
+        if (TwXMLItem* upper = element.FindSubItem(TwString("MaxValue"))) {
+            secondValue->Load(*upper);
+        } else {
+            // No stored upper end: its default, as for a missing attribute.
+            TwXMLItem empty(TwString("MaxValue"));
+            secondValue->Load(empty);
+        }
+    }
+    Refresh();
     TwOnNotifyParams params;
     params.sender = this;
     closedCallback.Call(params);

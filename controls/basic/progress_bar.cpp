@@ -34,7 +34,7 @@ std::uint8_t TwProgressBar::GetStretchFlags() {
 }
 
 double TwProgressBar::ToFraction(double x) const {
-    const TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     if (minimum == maximum) {
         return 1.0;
     }
@@ -42,7 +42,7 @@ double TwProgressBar::ToFraction(double x) const {
 }
 
 double TwProgressBar::GetFraction() const {
-    const TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     return ToFraction(barPosition);
 }
 
@@ -52,7 +52,7 @@ std::int32_t TwProgressBar::GetPercentage() const {
 }
 
 void TwProgressBar::SetPosition(double x) {
-    const TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (x == barPosition) {
         return;
     }
@@ -73,7 +73,7 @@ void TwProgressBar::SetPosition(double x) {
 }
 
 void TwProgressBar::SetRange(double newMinimum, double newMaximum, double newPosition) {
-    const TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     minimum = newMinimum;
     maximum = newMaximum;
     SetPosition(newPosition);
@@ -81,7 +81,7 @@ void TwProgressBar::SetRange(double newMinimum, double newMaximum, double newPos
 }
 
 double TwProgressBar::Advance(double step) {
-    const TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     SetPosition(barPosition + step);
     return barPosition;
 }

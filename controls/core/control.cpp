@@ -6,7 +6,6 @@
 #include "controls/core/layout.h"
 #include "controls/core/renderer.h"
 #include "foundation/core/exception.h"
-#include "foundation/sync/erw_lock.h"
 #include "windows/module.h"
 #include "windows/window_system.h"
 #include "windows/windows.h"
@@ -26,7 +25,7 @@ std::atomic<bool> closeOnDeactivationDefault{false};
 // Names the calling thread by the address of its own marker.
 thread_local char threadMarker = 0;
 // The key under which a root keeps the thread that owns its tree ("TwLT"), for the debug check.
-constexpr std::int32_t LockThreadKey = 0x54774C54;
+constexpr std::int32_t TreeThreadKey = 0x54774C54;
 #endif
 
 void RemoveFrom(std::vector<TwControl*>& list, TwControl* control) noexcept {
@@ -39,32 +38,25 @@ void RemoveFrom(std::vector<TwControl*>& list, TwControl* control) noexcept {
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
-// Root lock
+// The thread of a tree
 
-TwRootLock::TwRootLock(const TwControl& control, Mode mode) : mode(mode) {
+#ifndef NDEBUG
+void TwAssertGuiThread(const TwControl& control) noexcept {
     // Every control has a root (itself for a root) from its construction on.
-    lock = control.root->rootLock.get();
-    if (lock == nullptr) {
+    TwControl& root = *control.root;
+    if (!root.hasNativeWindow) {
         return;
     }
-#ifndef NDEBUG
-    // The first thread that takes the lock of a tree owns it (the GUI thread); no other may.
-    TwPropertyTable& properties = control.root->properties;
+    // The first thread that enters a window's tree owns it (the GUI thread); no other may.
+    TwPropertyTable& properties = root.properties;
     const auto self = reinterpret_cast<std::intptr_t>(&threadMarker);
-    if (!properties.Contains(LockThreadKey)) {
-        properties.SetValue(LockThreadKey, self);
+    if (!properties.Contains(TreeThreadKey)) {
+        properties.SetValue(TreeThreadKey, self);
     }
-    assert(properties.GetValue(LockThreadKey) == self &&
-           "a root lock is taken only on the GUI thread");
+    assert(properties.GetValue(TreeThreadKey) == self &&
+           "a window's control tree is entered only on the GUI thread");
+}
 #endif
-    lock->Acquire(mode == Exclusive ? TwERWLock::Exclusive : TwERWLock::Shared, -1);
-}
-
-TwRootLock::~TwRootLock() {
-    if (lock != nullptr) {
-        lock->Release(mode == Exclusive ? TwERWLock::Exclusive : TwERWLock::Shared);
-    }
-}
 
 // ---------------------------------------------------------------------------------------------
 // Construction and destruction
@@ -84,91 +76,88 @@ TwControl::TwControl(TwControl* parent, const TwString& name) : parent(parent) {
 }
 
 TwControl::~TwControl() {
-    {
-        TwRootLock guard(*this, TwRootLock::Exclusive);
-        const bool topWindow = IsTopWindow();
-        if (topWindow) {
-            // Owned windows close before anything of this window goes.
-            const std::vector<TwControl*> owned = ownedWindows;
-            for (TwControl* window : owned) {
-                window->ownerWindow = nullptr;
-                window->CloseWindowTree();
-            }
+    TwAssertGuiThread(*this);
+    const bool topWindow = IsTopWindow();
+    if (topWindow) {
+        // Owned windows close before anything of this window goes.
+        const std::vector<TwControl*> owned = ownedWindows;
+        for (TwControl* window : owned) {
+            window->ownerWindow = nullptr;
+            window->CloseWindowTree();
         }
-        captionContent.Release();
-        if (timerRunning) {
-            KillTimer();
-        }
-        if (topWindow && hasNativeWindow) {
-            TwNativeWindow* native = GetNativeWindow();
-            if (native != nullptr && native->IsVisible()) {
-                HideWindow();
-            }
-        }
-        if (ownerLayout != nullptr) {
-            ownerLayout->Remove(this);
-        }
-        ClearLayouts();
-        styleRegistered = false;
-        if (TwStyle* current = GetStyle()) {
-            if (TwRenderer* renderer = current->GetRenderer(this)) {
-                renderer->DropControl(*this);
-            }
-            current->ReleaseControl(*this);
-        }
-        for (TwCaptionButton* button : captionButtons) {
-            delete button;
-        }
-        captionButtons.clear();
-        while (!children.empty()) {
-            delete children.front();
-        }
-        if (parent != nullptr) {
-            RemoveFrom(parent->children, this);
-            // The parent forgets every link to this control.
-            if (parent->clientControl == this) {
-                parent->clientControl = nullptr;
-            }
-            if (parent->hoverChild == this) {
-                parent->hoverChild = nullptr;
-            }
-            if (parent->captureChild == this) {
-                parent->captureChild = nullptr;
-            }
-            if (parent->focusChild == this) {
-                parent->focusChild = nullptr;
-            }
-            if (root->focusedControl == this) {
-                root->focusedControl = nullptr;
-            }
-            RemoveFrom(root->fallbackHandlers, this);
-            // Keep the tab ring closed around the gap.
-            if (nextTabStop != nullptr && previousTabStop != nullptr) {
-                previousTabStop->nextTabStop = nextTabStop != this ? nextTabStop : nullptr;
-                nextTabStop->previousTabStop = previousTabStop != this ? previousTabStop : nullptr;
-            }
-        }
-        if (topWindow) {
-            if (hasNativeWindow) {
-                if (TwWindows* windows = GetWindows()) {
-                    windows->RemoveTopWindow(this);
-                }
-            }
-            if (ownerWindow != nullptr) {
-                RemoveFrom(ownerWindow->ownedWindows, this);
-                ownerWindow = nullptr;
-            }
-            for (TwControl* window : ownedWindows) {
-                window->ownerWindow = nullptr;
-            }
-            if (hasNativeWindow) {
-                properties.Remove(NativeWindowKey);
-                hasNativeWindow = false;
-            }
-        }
-        auxiliary.reset();
     }
-    rootLock.reset();
+    captionContent.Release();
+    if (timerRunning) {
+        KillTimer();
+    }
+    if (topWindow && hasNativeWindow) {
+        TwNativeWindow* native = GetNativeWindow();
+        if (native != nullptr && native->IsVisible()) {
+            HideWindow();
+        }
+    }
+    if (ownerLayout != nullptr) {
+        ownerLayout->Remove(this);
+    }
+    ClearLayouts();
+    styleRegistered = false;
+    if (TwStyle* current = GetStyle()) {
+        if (TwRenderer* renderer = current->GetRenderer(this)) {
+            renderer->DropControl(*this);
+        }
+        current->ReleaseControl(*this);
+    }
+    for (TwCaptionButton* button : captionButtons) {
+        delete button;
+    }
+    captionButtons.clear();
+    while (!children.empty()) {
+        delete children.front();
+    }
+    if (parent != nullptr) {
+        RemoveFrom(parent->children, this);
+        // The parent forgets every link to this control.
+        if (parent->clientControl == this) {
+            parent->clientControl = nullptr;
+        }
+        if (parent->hoverChild == this) {
+            parent->hoverChild = nullptr;
+        }
+        if (parent->captureChild == this) {
+            parent->captureChild = nullptr;
+        }
+        if (parent->focusChild == this) {
+            parent->focusChild = nullptr;
+        }
+        if (root->focusedControl == this) {
+            root->focusedControl = nullptr;
+        }
+        RemoveFrom(root->fallbackHandlers, this);
+        // Keep the tab ring closed around the gap.
+        if (nextTabStop != nullptr && previousTabStop != nullptr) {
+            previousTabStop->nextTabStop = nextTabStop != this ? nextTabStop : nullptr;
+            nextTabStop->previousTabStop = previousTabStop != this ? previousTabStop : nullptr;
+        }
+    }
+    if (topWindow) {
+        if (hasNativeWindow) {
+            if (TwWindows* windows = GetWindows()) {
+                windows->RemoveTopWindow(this);
+            }
+        }
+        if (ownerWindow != nullptr) {
+            RemoveFrom(ownerWindow->ownedWindows, this);
+            ownerWindow = nullptr;
+        }
+        for (TwControl* window : ownedWindows) {
+            window->ownerWindow = nullptr;
+        }
+        if (hasNativeWindow) {
+            properties.Remove(NativeWindowKey);
+            hasNativeWindow = false;
+        }
+    }
+    auxiliary.reset();
     ownedWindows.clear();
     ownedWindows.shrink_to_fit();
 }
@@ -246,7 +235,7 @@ TwString TwControl::GetFullName(std::int32_t cutLength) const {
 }
 
 TwControl* TwControl::FindChildAt(std::int32_t x, std::int32_t y) {
-    TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     for (TwControl* child : children) {
         if (child->visible && child->HitTestContent(x, y)) {
             return child;
@@ -256,7 +245,7 @@ TwControl* TwControl::FindChildAt(std::int32_t x, std::int32_t y) {
 }
 
 TwControl* TwControl::FindDeepestChildAt(std::int32_t x, std::int32_t y) {
-    TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     TwControl* found = this;
     while (TwControl* child = found->FindChildAt(x, y)) {
         found = child;
@@ -268,7 +257,7 @@ TwControl* TwControl::FindDeepestChildAt(std::int32_t x, std::int32_t y) {
 // Tree maintenance
 
 bool TwControl::DeleteChildren(std::int32_t first) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (clientControl != nullptr) {
         clientControl->layoutPlaced = true;
         clientControl = nullptr;
@@ -327,7 +316,7 @@ bool TwControl::DeleteChildren(std::int32_t first) {
 }
 
 void TwControl::ClearLayouts() {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     while (!layouts.empty()) {
         TwLayout* layout = layouts.back();
         layouts.pop_back();
@@ -336,7 +325,7 @@ void TwControl::ClearLayouts() {
 }
 
 void TwControl::BuildTabOrder() {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     TwControl* previous = nullptr;
     const auto link = [&](auto&& self, TwControl* control) -> void {
         if (previous != nullptr) {
@@ -354,7 +343,7 @@ void TwControl::BuildTabOrder() {
 }
 
 void TwControl::SetHelp(const TwString& text) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     help = text;
 }
 
@@ -384,7 +373,7 @@ TwStyle* TwControl::GetStyle() const noexcept {
 }
 
 void TwControl::SetStyle(TwStyle* newStyle) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     // Null stands for the default style: setting it while that is in effect changes nothing.
     TwWindows* windows = GetWindows();
     TwStyle* effective = newStyle != nullptr
@@ -401,7 +390,7 @@ void TwControl::SetStyle(TwStyle* newStyle) {
 }
 
 void TwControl::InheritStyle(TwControl* other) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (other == nullptr || other->root->style == root->style) {
         return;
     }
@@ -409,7 +398,7 @@ void TwControl::InheritStyle(TwControl* other) {
 }
 
 void TwControl::DetachStyle() {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (!styleRegistered) {
         return;
     }
@@ -434,7 +423,7 @@ void TwControl::InvalidateMinimalSize() {
 // Tree walks
 
 void TwControl::UpdateClipRects() {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (!root->realized) {
         return;
     }
@@ -448,7 +437,7 @@ void TwControl::UpdateClipRects() {
 }
 
 void TwControl::ApplyStyleDefaultSizes() {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (layoutPlaced && sizeByStyle) {
         if (TwStyle* current = GetStyle()) {
             current->GetDefaultSize(*this, size.x, size.y);

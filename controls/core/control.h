@@ -21,30 +21,25 @@
 
 class TwBitmap;
 class TwCaptionButton;
+class TwControl;
 class TwCursor;
 class TwDrawer;
-class TwERWLock;
 class TwLayout;
 class TwNativeWindow;
 class TwValue;
 class TwWindows;
 class TwXMLItem;
 
-// Takes the root lock of a control's tree for one scope; nothing for a tree without a lock (a
-// root that is not a window yet). Re-entrant: a thread may take it again in either mode. Only
-// the GUI thread takes a root lock (asserted in debug builds).
-class TwRootLock {
-public:
-    enum Mode { Shared = 0, Exclusive = 1 };
-    TwRootLock(const TwControl& control, Mode mode);
-    ~TwRootLock();
-    TwRootLock(const TwRootLock&) = delete;
-    TwRootLock& operator=(const TwRootLock&) = delete;
-
-private:
-    TwERWLock* lock = nullptr;
-    Mode mode;
-};
+// Debug builds: the first thread that enters the tree of a top window (one with a native window)
+// through a public operation owns that tree, and another thread that enters it aborts ("GUI
+// thread"). Other threads reach a tree through TwControlInvalidator and posted events, never
+// directly, so the tree takes no lock. Nothing in release builds, nor for a tree that is no
+// window.
+#ifdef NDEBUG
+inline void TwAssertGuiThread(const TwControl&) noexcept {}
+#else
+void TwAssertGuiThread(const TwControl& control) noexcept;
+#endif
 
 // A control lives in one tree and never changes parent. A parent owns its children (creation
 // order) and deletes them; a child deleted directly removes itself from its parent. The root of
@@ -205,7 +200,6 @@ public:
     std::uint8_t resizeBorder = 6;        // pixels of the border that resizes a window
     std::uint8_t dragEdges = 0;           // edges being dragged (1 left, 2 right, 4 top, 8 bottom)
     TwRect dragRect{0, 0, 0, 0};          // left, top, width, height; the anchor of a move
-    std::unique_ptr<TwERWLock> rootLock;  // top window: the lock of the whole tree
 
     // ---- construction ----
 
@@ -359,7 +353,7 @@ public:
     // Replaces the caption content (shares the new one) without relayout; a null handle gives
     // the caption text back.
     void SetCaptionContent(const TwContentRef& content);
-    // Under the shared root lock: a new reference to the caption content when there is one,
+    // A new reference to the caption content when there is one,
     // else a new content made from the caption text (left, vertically centred, one line).
     TwContentRef GetCaptionContent() const;
     void SetCaptionType(std::int32_t type);
@@ -520,7 +514,7 @@ public:
     // Bit of InitWindow's flags: an application window (with a task-bar entry); without it a
     // tool window.
     static constexpr std::uint32_t AppWindowFlag = 1;
-    // Makes this root a top window, once, right after construction: a new root lock, the
+    // Makes this root a top window, once, right after construction: the
     // owner's style when the owner's window has one, movable and resizable, the window type
     // and a large caption unless set, the size scaled by the style (at least 1 x 1), and a
     // hidden native window owned by the owner's top window. Throws TwException when the

@@ -17,7 +17,7 @@ TwColor& TwControl::GetColor(TwColor& colour, TwStdColor::Value index) {
 }
 
 std::uint8_t TwControl::GetDrawState() {
-    TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     std::uint8_t state = 0;
     if (IsEnabledInTree()) {
         state |= TwDrawStateEnabled;
@@ -55,7 +55,7 @@ void TwControl::Refresh() {
 // Invalidation
 
 void TwControl::Invalidate() {
-    TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     InvalidateRect(visibleRect);
 }
 
@@ -73,7 +73,7 @@ void TwControl::InvalidateRect(const TwRect& rect) {
 }
 
 void TwControl::RepaintNow() {
-    TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     if (!root->realized) {
         return;
     }
@@ -82,7 +82,7 @@ void TwControl::RepaintNow() {
 }
 
 void TwControl::UpdateWindow() {
-    TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     if (!root->realized) {
         return;
     }
@@ -109,7 +109,7 @@ bool TwControl::MarkAllDirty() {
 // Paint
 
 void TwControl::PreparePaint(const TwRect* rect) {
-    TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     if (root->paintingSuspended) {
         return;
     }
@@ -144,7 +144,7 @@ void TwControl::PreparePaint(const TwRect* rect) {
 }
 
 void TwControl::PaintTree() {
-    TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     if (!IsShown()) {
         return;
     }
@@ -165,13 +165,13 @@ void TwControl::PaintTree() {
 }
 
 void TwControl::PaintWindow() {
-    TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     PreparePaint(nullptr);
     PaintTree();
 }
 
 void TwControl::NotifyHidden() {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (TwStyle* current = GetStyle()) {
         if (TwRenderer* renderer = current->GetRenderer(this)) {
             renderer->DropBackBuffer(*this);

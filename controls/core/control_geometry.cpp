@@ -39,7 +39,7 @@ std::int32_t PlaceClientControl(std::int32_t ratio, std::int32_t border, std::in
 // Coordinates and extents
 
 std::int32_t TwControl::GetOffsetX() const {
-    TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     if (overlayControl) {
         return position.x;
     }
@@ -50,7 +50,7 @@ std::int32_t TwControl::GetOffsetX() const {
 }
 
 std::int32_t TwControl::GetOffsetY() const {
-    TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     if (overlayControl) {
         return position.y;
     }
@@ -74,7 +74,7 @@ TwPoint TwControl::GetEffectiveSize() const noexcept {
 }
 
 TwRect TwControl::GetWindowRect() const {
-    TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     const TwPoint effective = GetEffectiveSize();
     const std::int32_t x = GetOffsetX();
     const std::int32_t y = GetOffsetY();
@@ -82,7 +82,7 @@ TwRect TwControl::GetWindowRect() const {
 }
 
 bool TwControl::IsShown() const {
-    TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     const TwPoint effective = GetEffectiveSize();
     if (effective.x <= 0 || effective.y <= 0) {
         return false;
@@ -96,7 +96,7 @@ bool TwControl::IsShown() const {
 }
 
 TwRect& TwControl::GetContentRect(TwRect& rect) {
-    TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     rect = clientRect;
     if (TwStyle* current = GetStyle()) {
         current->AdjustContentRect(*this, rect);
@@ -153,7 +153,7 @@ TwRect TwControl::GetWorkAreaAt(TwPoint screenPoint) {
 // Size and layout
 
 void TwControl::SetSize(const TwPoint& newSize) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (newSize == size) {
         return;
     }
@@ -181,7 +181,7 @@ void TwControl::SetSize(const TwPoint& newSize) {
 }
 
 void TwControl::Resize(std::int32_t width, std::int32_t height) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if ((width != size.x || height != size.y) && !collapsed) {
         LayoutSuspendGuard suspend(*this);
         SetSize({std::max(width, minimalSize.x), std::max(height, minimalSize.y)});
@@ -192,7 +192,7 @@ void TwControl::Resize(std::int32_t width, std::int32_t height) {
 }
 
 void TwControl::SetDefaultSize() {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     std::int32_t width = 0;
     std::int32_t height = 0;
     if (TwStyle* current = GetStyle()) {
@@ -203,7 +203,7 @@ void TwControl::SetDefaultSize() {
 }
 
 void TwControl::SetOrientation(std::int32_t orientation) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (orientation == 1) {
         controlType = TwControlType::HScrollBar;
         layoutRatio = {100, 0};
@@ -215,7 +215,7 @@ void TwControl::SetOrientation(std::int32_t orientation) {
 }
 
 void TwControl::ReadWindowRect(bool takeSize) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     TwNativeWindow* native = GetNativeWindow();
     if (native == nullptr) {
         return;
@@ -239,7 +239,7 @@ void TwControl::ReadWindowRect(bool takeSize) {
 }
 
 void TwControl::UpdateLayout() {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (!root->realized) {
         return;
     }
@@ -252,7 +252,7 @@ void TwControl::UpdateLayout() {
 }
 
 void TwControl::UpdateLayoutAreas() {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     TwStyle* current = GetStyle();
     const TwPoint effective = GetEffectiveSize();
     if (current != nullptr) {
@@ -302,7 +302,7 @@ void TwControl::UpdateLayoutAreas() {
 }
 
 void TwControl::UpdateClipRect() {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     constexpr std::uint8_t helpBit = 8;
     if (captionType != TwCaptionType::NoCaption && (captionButtonMask & helpBit) != 0 &&
         !useParentHelp) {
@@ -333,7 +333,7 @@ void TwControl::UpdateClipRect() {
 // Property setters
 
 void TwControl::SetCollapsed(bool value) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (collapsed == value) {
         return;
     }
@@ -363,7 +363,7 @@ void TwControl::SetCollapsed(bool value) {
 }
 
 void TwControl::SetVisible(bool value) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (visible == value) {
         return;
     }
@@ -401,7 +401,7 @@ void TwControl::SetVisible(bool value) {
 }
 
 void TwControl::SetEnabled(bool value) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (enabled == value) {
         return;
     }
@@ -417,7 +417,7 @@ void TwControl::SetEnabled(bool value) {
 }
 
 void TwControl::SetCaption(const TwString& text, std::int32_t type) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     captionContent.Release();
     if (type == captionType && text == caption) {
         return;
@@ -433,12 +433,12 @@ void TwControl::SetCaption(const TwString& text, std::int32_t type) {
 }
 
 void TwControl::SetCaptionContent(const TwContentRef& content) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     captionContent = content;
 }
 
 TwContentRef TwControl::GetCaptionContent() const {
-    TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     if (!captionContent.IsNull()) {
         return captionContent;
     }
@@ -447,7 +447,7 @@ TwContentRef TwControl::GetCaptionContent() const {
 }
 
 void TwControl::SetCaptionType(std::int32_t type) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (captionType == type) {
         return;
     }
@@ -456,7 +456,7 @@ void TwControl::SetCaptionType(std::int32_t type) {
 }
 
 void TwControl::SetShowHelp(std::uint8_t mask) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (captionButtonMask == mask) {
         return;
     }
@@ -465,7 +465,7 @@ void TwControl::SetShowHelp(std::uint8_t mask) {
 }
 
 void TwControl::SetClientControl(TwControl* child) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (child == clientControl) {
         return;
     }
@@ -479,7 +479,7 @@ void TwControl::SetClientControl(TwControl* child) {
 }
 
 void TwControl::SetFont(std::int32_t fontId) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (font == fontId) {
         return;
     }
@@ -488,7 +488,7 @@ void TwControl::SetFont(std::int32_t fontId) {
 }
 
 void TwControl::SetControlType(std::int32_t type) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (controlType == type) {
         return;
     }
@@ -501,21 +501,21 @@ void TwControl::SetButtonBackground(bool value) {
 }
 
 void TwControl::MakeDefault() {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     classFlags |= DefaultControlFlag;
     SetFont(TwStdFont::Bold);
     AddFallbackHandler();
 }
 
 void TwControl::AddCaptionButton(std::unique_ptr<TwCaptionButton> button) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (button) {
         captionButtons.push_back(button.release());
     }
 }
 
 void TwControl::InsertCaptionButton(std::int32_t index, std::unique_ptr<TwCaptionButton> button) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (!button) {
         return;
     }

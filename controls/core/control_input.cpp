@@ -98,7 +98,7 @@ TwControlTimers* TimersOf(TwControl& root) {
 // Routing
 
 std::int32_t TwControl::DispatchEvent(const TwSystemEvent& event) {
-    TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     TwStyle* current = GetStyle();
     const auto ownChain = [&]() {
         BeforeEvent(event);
@@ -201,7 +201,7 @@ std::int32_t TwControl::DispatchEvent(const TwSystemEvent& event) {
 }
 
 void TwControl::BeforeEvent(const TwSystemEvent& event) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     switch (event.type) {
     case TwSystemEvent::LeftButtonDown:
         SetFocus();
@@ -261,7 +261,7 @@ void TwControl::BeforeEvent(const TwSystemEvent& event) {
 }
 
 std::int32_t TwControl::AfterEvent(const TwSystemEvent& event, std::int32_t result) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     const bool inClient =
         TwRectContains(clientRect, event.x - windowOrigin.x, event.y - windowOrigin.y);
     const TwOnClickParams params{nullptr, reinterpret_cast<std::intptr_t>(this), event.x, event.y};
@@ -409,7 +409,7 @@ std::int32_t TwControl::OnUnhandledEvent(const TwSystemEvent& event) {
     if (!IsTopWindow() || event.type != TwSystemEvent::LeftButtonDown) {
         return 0;
     }
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     std::uint8_t edges = 0;
     if (!collapsed && backgroundBitmap == nullptr && (resizableX || resizableY) &&
         GetResizeEdges(edges, event.x, event.y) != 0) {
@@ -454,7 +454,7 @@ std::int32_t TwControl::HitTest(std::int32_t x, std::int32_t y, TwCursor*& curso
 }
 
 bool TwControl::HitTestContent(std::int32_t x, std::int32_t y) {
-    TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     const std::int32_t localX = x - windowOrigin.x;
     const std::int32_t localY = y - windowOrigin.y;
     // What ancestors clip away is never hit.
@@ -477,7 +477,7 @@ bool TwControl::IsOverDragArea(std::int32_t x, std::int32_t y) {
 // Focus
 
 void TwControl::SetFocus() {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (IsTopWindow()) {
         ActivateWindow();
     }
@@ -501,7 +501,7 @@ void TwControl::SetFocus() {
 }
 
 TwControl* TwControl::FindNextTabStop() const {
-    TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     for (TwControl* control = nextTabStop; control != nullptr && control != this;
          control = control->nextTabStop) {
         if (control->CanTakeFocus()) {
@@ -512,7 +512,7 @@ TwControl* TwControl::FindNextTabStop() const {
 }
 
 TwControl* TwControl::FindPreviousTabStop() const {
-    TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     for (TwControl* control = previousTabStop; control != nullptr && control != this;
          control = control->previousTabStop) {
         if (control->CanTakeFocus()) {
@@ -539,7 +539,7 @@ bool TwControl::HasFocus() const {
 }
 
 bool TwControl::IsOnFocusPath() const {
-    TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     if (root->focusedControl == nullptr) {
         return false;
     }
@@ -552,7 +552,7 @@ bool TwControl::IsOnFocusPath() const {
 }
 
 bool TwControl::CanTakeFocus() const {
-    TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     if (!tabStop || !IsEnabledInTree() || !takesMouseInput) {
         return false;
     }
@@ -564,7 +564,7 @@ bool TwControl::CanTakeFocus() const {
 }
 
 bool TwControl::IsEnabledInTree() const {
-    TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     if (!enabled) {
         return false;
     }
@@ -594,7 +594,7 @@ void TwControl::ActivateWindow() {
 // Mouse capture and hover
 
 void TwControl::CaptureMouse() {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     captureChild = nullptr;
     for (TwControl* control = this; control->parent != nullptr; control = control->parent) {
         control->parent->captureChild = control;
@@ -607,7 +607,7 @@ void TwControl::CaptureMouse() {
 }
 
 void TwControl::ReleaseMouse() {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     for (TwControl* control = this; control->parent != nullptr; control = control->parent) {
         control->parent->captureChild = nullptr;
     }
@@ -618,12 +618,12 @@ void TwControl::ReleaseMouse() {
 }
 
 void TwControl::SetCaptureChild(TwControl* child) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     captureChild = child;
 }
 
 void TwControl::ClearCaptureChain() {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     for (TwControl* control = this; control != nullptr;) {
         TwControl* next = control->captureChild;
         control->captureChild = nullptr;
@@ -639,7 +639,7 @@ bool TwControl::HoldsCapture() const {
 }
 
 void TwControl::SetHoverChild(TwControl* child) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (child == hoverChild) {
         return;
     }
@@ -650,7 +650,7 @@ void TwControl::SetHoverChild(TwControl* child) {
 }
 
 void TwControl::UpdateHoverChild(std::int32_t x, std::int32_t y, TwControl* child) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (captureChild != nullptr || windowDragCapture || HoldsCapture()) {
         return;
     }
@@ -664,7 +664,7 @@ void TwControl::UpdateHoverChild(std::int32_t x, std::int32_t y, TwControl* chil
 }
 
 void TwControl::OnMouseEnter() {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     mouseInside = true;
     if (parent != nullptr) {
         parent->SetHoverChild(this);
@@ -686,7 +686,7 @@ void TwControl::OnMouseEnter() {
 }
 
 void TwControl::OnMouseLeave() {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (IsTopWindow()) {
         if (TwNativeWindow* native = GetNativeWindow()) {
             native->TrackMouseLeave(false);
@@ -706,7 +706,7 @@ void TwControl::OnMouseLeave() {
 }
 
 void TwControl::ResetHover() {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (captureChild != nullptr) {
         captureChild->ResetHover();
     }
@@ -729,7 +729,7 @@ void TwControl::ResetHover() {
 // Cursor
 
 void TwControl::UpdateCursor(std::int32_t x, std::int32_t y) {
-    TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     TwNativeWindow* native = GetNativeWindow();
     TwStyle* current = GetStyle();
     if (native == nullptr) {
@@ -754,7 +754,7 @@ void TwControl::UpdateCursor(std::int32_t x, std::int32_t y) {
 }
 
 void TwControl::RefreshCursor() {
-    TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     if (GetNativeWindow() == nullptr) {
         return;
     }
@@ -825,7 +825,7 @@ bool TwControl::IsNotBlockedByModal() const {
 }
 
 void TwControl::AddFallbackHandler() {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     std::vector<TwControl*>& handlers = root->fallbackHandlers;
     if (std::find(handlers.begin(), handlers.end(), this) == handlers.end()) {
         handlers.push_back(this);
@@ -836,7 +836,7 @@ void TwControl::AddFallbackHandler() {
 // Timers
 
 void TwControl::SetTimer(std::int32_t intervalMs) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (intervalMs <= 0) {
         KillTimer();
         return;
@@ -862,7 +862,7 @@ void TwControl::SetTimer(std::int32_t intervalMs) {
 }
 
 void TwControl::KillTimer() {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (!timerRunning) {
         return;
     }
@@ -909,7 +909,7 @@ void TwControl::OnTimer() {
 // Window move and resize
 
 std::uint8_t TwControl::GetResizeEdges(std::uint8_t& edges, std::int32_t x, std::int32_t y) {
-    TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     edges = 0;
     if (collapsed || backgroundBitmap != nullptr || (!resizableX && !resizableY) || IsMaximized()) {
         return edges;
@@ -946,7 +946,7 @@ std::uint8_t TwControl::GetResizeEdges(std::uint8_t& edges, std::int32_t x, std:
 }
 
 void TwControl::BeginWindowMove(std::int32_t x, std::int32_t y) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (IsMaximized()) {
         return;
     }
@@ -958,7 +958,7 @@ void TwControl::BeginWindowMove(std::int32_t x, std::int32_t y) {
 }
 
 void TwControl::BeginWindowResize(std::int32_t x, std::int32_t y, std::uint8_t edges) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (IsMaximized()) {
         return;
     }
@@ -1006,7 +1006,7 @@ void TwControl::ShowFocusRect() {
 void TwControl::HideFocusRect() {}
 
 bool TwControl::TrackWindowDrag(std::int32_t x, std::int32_t y) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     TwNativeWindow* native = GetNativeWindow();
     if (moving) {
         const TwPoint moved{x + position.x - dragRect.left, y + position.y - dragRect.top};
@@ -1038,7 +1038,7 @@ bool TwControl::TrackWindowDrag(std::int32_t x, std::int32_t y) {
 }
 
 bool TwControl::EndWindowDrag(std::int32_t x, std::int32_t y) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     // The release that ends a drag is consumed before the window's own handler: the press that
     // began the drag is taken back here.
     if (moving) {
@@ -1089,7 +1089,7 @@ bool TwControl::IsMaximized() const {
 }
 
 void TwControl::Maximize() {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (!resizableX && !resizableY) {
         return;
     }
@@ -1112,7 +1112,7 @@ void TwControl::Maximize() {
 }
 
 void TwControl::Restore() {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (!resizableX && !resizableY) {
         return;
     }
@@ -1131,7 +1131,7 @@ void TwControl::Restore() {
 }
 
 void TwControl::Minimize() {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (!IsFreeWindow()) {
         return;
     }

@@ -136,7 +136,7 @@ TwPoint TwControl::ComputeOuterSize(bool minimal) {
 }
 
 void TwControl::UpdateMinimalSize() {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     for (TwControl* child : children) {
         child->UpdateMinimalSize();
     }
@@ -172,7 +172,7 @@ void TwControl::UpdateMinimalSize() {
 }
 
 void TwControl::AdaptSize() {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     const TwPoint computed = ComputeOuterSize(false);
     SetSize(TwPoint{std::max(size.x, computed.x), std::max(size.y, computed.y)});
     minimalSize = computed;
@@ -190,7 +190,7 @@ void TwControl::QueryContentSize(std::int32_t& x, std::int32_t& y) {
 }
 
 void TwControl::AdjustPlasticSize(std::int32_t& width, std::int32_t& height) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     const PlasticSearchScope plasticScope(*this);
 
     std::int32_t lowerWidth = width;
@@ -239,7 +239,7 @@ void TwControl::AdjustPlasticSize(std::int32_t& width, std::int32_t& height) {
 }
 
 void TwControl::RealizeWindow() {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     realized = false;
 
     bool stateLoadedNow = false;

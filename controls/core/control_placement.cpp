@@ -22,7 +22,7 @@ void TwControl::PlaceOnAxis(std::int32_t start, std::int32_t end, std::int32_t r
 }
 
 void TwControl::SetLayoutRect(const TwRect& rect) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     const TwPoint effective = GetEffectiveSize();
     // Along x left wins over right; along y top wins over bottom.
     const bool left = (layoutPlacement & 1) != 0;

@@ -159,7 +159,7 @@ void LoadWindowRectState(TwControl& window, TwXMLItem& element) {
 } // namespace
 
 bool TwControl::SaveState(TwXMLItem& element) {
-    TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     bool stored = false;
     if (collapsable) {
         element.SetAttributeInt("collapsed", collapsed ? 1 : 0);
@@ -199,7 +199,7 @@ bool TwControl::SaveState(TwXMLItem& element) {
 }
 
 void TwControl::LoadState(TwXMLItem& element) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     // Every number is clamped to what the control can show: a damaged or edited file must
     // never reach a draw with an impossible state.
     if (collapsable) {
@@ -244,7 +244,7 @@ TwString TwControl::GetStateFilePath() const {
 
 bool TwControl::SaveStateToFile() {
     try {
-        TwRootLock guard(*this, TwRootLock::Shared);
+        TwAssertGuiThread(*this);
         const TwString path = GetStateFilePath();
         if (path.IsEmpty()) {
             TwThrow("There is no folder for window states.");
@@ -260,7 +260,7 @@ bool TwControl::SaveStateToFile() {
 
 std::int32_t TwControl::LoadStateFromFile() {
     try {
-        TwRootLock guard(*this, TwRootLock::Exclusive);
+        TwAssertGuiThread(*this);
         const TwString path = GetStateFilePath();
         if (path.IsEmpty()) {
             return 1;

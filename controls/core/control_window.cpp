@@ -4,7 +4,6 @@
 #include "controls/core/control.h"
 
 #include "controls/core/top_window.h"
-#include "foundation/sync/erw_lock.h"
 #include "windows/windows.h"
 
 #include <poll.h>
@@ -52,10 +51,9 @@ void WaitForWindowEvents(TwWindowSystem& windowSystem, int timeoutMs) {
 
 void TwControl::InitWindow(TwControl* owner, const TwString& captionText, std::uint32_t flags,
                            TwPoint windowPosition, TwSize windowSize, std::int32_t option) {
-    if (rootLock != nullptr) {
+    if (properties.Contains(TwTopWindowRecord::Key)) {
         TwThrow("The control is a window already.");
     }
-    rootLock = std::make_unique<TwERWLock>();
     if (owner != nullptr && owner->root->style != nullptr) {
         SetStyle(owner->root->style);
     }
@@ -73,7 +71,7 @@ void TwControl::InitWindow(TwControl* owner, const TwString& captionText, std::u
     position = windowPosition;
     size = TwPoint{std::max(ScaleX(windowSize.width), 1), std::max(ScaleY(windowSize.height), 1)};
 
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     tabStop = false;
     openModal = false;
     CreateNativeWindow(captionText, flags, position, TwSize{size.x, size.y},
@@ -87,7 +85,7 @@ void TwControl::InitWindow(TwControl* owner, const TwString& captionText, std::u
 void TwControl::CreateNativeWindow(const TwString& captionText, std::uint32_t flags,
                                    TwPoint windowPosition, TwSize windowSize, TwControl* owner,
                                    std::int32_t /*option*/) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     TwWindows* windows = GetWindows();
     if (windows == nullptr) {
         TwThrow("There is no window system to create a window with.");
@@ -108,7 +106,7 @@ void TwControl::CreateNativeWindow(const TwString& captionText, std::uint32_t fl
 }
 
 void TwControl::SetOwner(TwControl* owner) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (owner != nullptr) {
         owner = owner->root;
     }
@@ -137,7 +135,7 @@ namespace {
 
 // Steps 1 to 3 of both show operations: the owner, the flags, the show and the activation.
 void OpenWindow(TwControl& window, TwControl* owner, bool modal) {
-    TwRootLock guard(window, TwRootLock::Exclusive);
+    TwAssertGuiThread(window);
     if (owner != TwControl::KeepCurrentOwner()) {
         window.SetOwner(owner != nullptr ? owner->root : nullptr);
     }
@@ -162,7 +160,7 @@ std::int32_t TwControl::ShowModal(TwControl* owner) {
     OpenWindow(*this, owner, true);
     TwWindows* windows = GetWindows();
     TwTopWindowRecord* record = TwTopWindowRecord::Find(*this);
-    // The loop runs without the root lock, so that handlers inside it take it normally.
+    // Handlers of the events posted to the window run inside this loop, on this thread.
     while (windows != nullptr && record != nullptr && modalResult == 0 && !record->endRequested) {
         TwWindowSystem& windowSystem = windows->GetWindowSystem();
         if (windowSystem.ProcessEvents() == 0) {
@@ -173,13 +171,11 @@ std::int32_t TwControl::ShowModal(TwControl* owner) {
         }
     }
     TwControl* ownerAfterRun = nullptr;
-    {
-        TwRootLock guard(*this, TwRootLock::Exclusive);
-        openModal = false;
-        shown = false;
-        HideWindow();
-        ownerAfterRun = ownerWindow;
-    }
+    TwAssertGuiThread(*this);
+    openModal = false;
+    shown = false;
+    HideWindow();
+    ownerAfterRun = ownerWindow;
     if (ownerAfterRun != nullptr) {
         ownerAfterRun->modalResult = 0;
         ownerAfterRun->ActivateWindow();
@@ -192,7 +188,7 @@ void TwControl::Show(TwControl* owner) {
 }
 
 void TwControl::ShowNonModal() {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     Show(KeepCurrentOwner());
     ActivateWindow();
     UpdateWindow();
@@ -223,7 +219,7 @@ void TwControl::EndModal(std::int32_t result) {
 
 void TwControl::Close() {
     TwControl& window = *root;
-    TwRootLock guard(window, TwRootLock::Exclusive);
+    TwAssertGuiThread(window);
     const std::vector<TwControl*> owned = window.ownedWindows;
     for (TwControl* ownedWindow : owned) {
         ownedWindow->Close();
@@ -241,7 +237,7 @@ void TwControl::Close() {
 
 void TwControl::CloseWindowTree() {
     TwControl& window = *root;
-    TwRootLock guard(window, TwRootLock::Exclusive);
+    TwAssertGuiThread(window);
     const std::vector<TwControl*> owned = window.ownedWindows;
     for (TwControl* ownedWindow : owned) {
         ownedWindow->CloseWindowTree();
@@ -255,7 +251,7 @@ void TwControl::CloseWindowTree() {
 
 void TwControl::ShowWindow() {
     TwControl& window = *root;
-    TwRootLock guard(window, TwRootLock::Exclusive);
+    TwAssertGuiThread(window);
     window.shown = true;
     window.visible = true;
     {
@@ -286,7 +282,7 @@ void TwControl::ShowWindow() {
 
 void TwControl::HideWindow() {
     TwControl& window = *root;
-    TwRootLock guard(window, TwRootLock::Exclusive);
+    TwAssertGuiThread(window);
     window.openModal = false;
     if (window.autoSaveState &&
         (!window.saveStateOnlyIfAccepted || window.modalResult == 0 || window.modalResult == 1)) {
@@ -308,18 +304,18 @@ void TwControl::HideWindow() {
 // Queries, placement, embedding
 
 bool TwControl::IsWindowVisible() const {
-    TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     TwNativeWindow* native = GetNativeWindow();
     return native != nullptr && native->IsVisible();
 }
 
 bool TwControl::IsWindowMaximized() const {
-    TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     return root->IsMaximized();
 }
 
 bool TwControl::IsFreeWindow() const {
-    TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     for (const TwControl* window = root; window != nullptr; window = window->ownerWindow) {
         if (window->embedded) {
             return false;
@@ -329,14 +325,14 @@ bool TwControl::IsFreeWindow() const {
 }
 
 void TwControl::SetWindowPosition(TwPoint point) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (TwNativeWindow* native = GetNativeWindow()) {
         native->SetPosition(point);
     }
 }
 
 void TwControl::SetWindowRect(const TwRect& rect) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (TwNativeWindow* native = GetNativeWindow()) {
         native->SetRect(rect);
     }
@@ -349,7 +345,7 @@ std::int32_t TwControl::ProcessEvents() {
 
 void TwControl::EmbedInHostWindow(TwNativeWindow::Handle host) {
     TwControl& window = *root;
-    TwRootLock guard(window, TwRootLock::Exclusive);
+    TwAssertGuiThread(window);
     if (TwNativeWindow* native = window.GetNativeWindow()) {
         native->EmbedWindow(host);
     }

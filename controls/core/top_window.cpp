@@ -43,7 +43,7 @@ bool TwTopWindowRecord::Client::OnSystemEvent(const TwSystemEvent& event) {
 
 void TwTopWindowRecord::Client::OnPaint(TwDrawer&, const TwRect& area) {
     TwGuardEntry("TwWindowSystem::PaintWindow", [&] {
-        TwRootLock guard(window, TwRootLock::Shared);
+        TwAssertGuiThread(window);
         window.PreparePaint(&area);
         window.PaintTree();
     });
@@ -54,7 +54,7 @@ void TwTopWindowRecord::Client::OnResize(TwSize) {
     // the native window's size. Resizes the framework asked for come back here too; with the
     // size unchanged they cost nothing.
     TwGuardEntry("TwWindowSystem::OnResize", [&] {
-        TwRootLock guard(window, TwRootLock::Exclusive);
+        TwAssertGuiThread(window);
         window.ReadWindowRect(true);
     });
 }

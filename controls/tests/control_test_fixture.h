@@ -5,7 +5,6 @@
 #include "controls/core/control.h"
 #include "controls/tests/fake_style.h"
 #include "controls/tests/fake_window_system.h"
-#include "foundation/sync/erw_lock.h"
 #include "windows/drawer.h"
 #include "windows/module.h"
 #include "windows/windows.h"
@@ -90,10 +89,9 @@ protected:
     }
     ~TwControlTest() override { TwSetWindows(nullptr); }
 
-    // Makes the root a realized top window with its lock and a native window of its size, and
+    // Makes the root a realized top window with a native window of its size, and
     // computes the areas of the whole tree.
     TwFakeNativeWindow& MakeWindow(TwControl& window) {
-        window.rootLock = std::make_unique<TwERWLock>();
         TwWindowCreation creation;
         creation.size = {window.size.x, window.size.y};
         window.SetNativeWindow(fakeSystem->CreateNativeWindow(creation));

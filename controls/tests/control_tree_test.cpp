@@ -3,7 +3,6 @@
 
 #include "controls/core/layout.h"
 #include "controls/tests/control_test_fixture.h"
-#include "foundation/sync/erw_lock.h"
 #include "testing/string_text.h"
 
 #include <gtest/gtest.h>
@@ -211,45 +210,18 @@ TEST_F(TwControlTreeTest, PlasticSizeOfTheBaseThrows) {
     EXPECT_THROW(control.ComputePlasticSize(0, 100), TwException);
 }
 
-TEST_F(TwControlTreeTest, CallsWorkUnderASharedThenExclusiveRootLock) {
-    TwControl window(nullptr, "W");
-    window.size = {100, 100};
-    auto* a = new TwTestControl(&window, "A", {0, 0, 9, 9});
-    auto* b = new TwTestControl(&window, "B", {20, 0, 29, 9});
-    TwFakeNativeWindow& native = MakeWindow(window);
-    {
-        TwRootLock shared(window, TwRootLock::Shared);
-        TwRootLock exclusive(window, TwRootLock::Exclusive);
-        TwRootLock sharedAgain(window, TwRootLock::Shared);
-        window.BuildTabOrder();
-        a->SetFocus();
-        a->FocusNext();
-        b->SetCaption("caption", TwCaptionType::Small);
-        b->SetSize({12, 12});
-        a->SetVisible(false);
-        EXPECT_EQ(window.DispatchEvent(TwControlTest::Mouse(TwSystemEvent::LeftButtonDown, 21, 1)),
-                  1);
-        window.PaintWindow();
-        delete a;
-    }
-    EXPECT_EQ(window.focusedControl, b);
-    EXPECT_FALSE(native.invalidated.empty());
-    EXPECT_EQ(window.rootLock->GetExclusiveCount(), 0);
-    EXPECT_EQ(window.rootLock->GetSharedCount(), 0);
-}
-
 #ifndef NDEBUG
-TEST_F(TwControlTreeTest, OnlyTheGuiThreadTakesTheRootLock) {
+TEST_F(TwControlTreeTest, OnlyTheGuiThreadEntersAWindowsTree) {
     // The fixture runs threads (the GUI object's): the death test re-runs the program instead
     // of forking it, which could deadlock on a lock another thread held at the fork.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     TwControl window(nullptr, "W");
     window.size = {10, 10};
     MakeWindow(window);
-    window.Invalidate(); // this thread takes the lock first: it is the GUI thread
+    window.Invalidate(); // this thread enters the tree first: it is the GUI thread
     EXPECT_DEATH(
         {
-            std::thread other([&] { TwRootLock lock(window, TwRootLock::Shared); });
+            std::thread other([&] { window.Invalidate(); });
             other.join();
         },
         "GUI thread");

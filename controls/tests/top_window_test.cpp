@@ -4,7 +4,6 @@
 
 #include "controls/tests/flat_test_style.h"
 #include "controls/tests/top_window_fixture.h"
-#include "foundation/sync/erw_lock.h"
 #include "testing/string_text.h"
 
 #include <gtest/gtest.h>
@@ -69,12 +68,11 @@ INSTANTIATE_TEST_SUITE_P(Types, TwInitWindowTypeTest,
                                          TypeCase{TwControlType::Panel, TwControlType::Panel},
                                          TypeCase{TwControlType::Static, TwControlType::Static}));
 
-TEST_F(TwTopWindowTest, InitWindowMakesAHiddenNativeWindowWithItsOwnLock) {
+TEST_F(TwTopWindowTest, InitWindowMakesAHiddenNativeWindow) {
     TwControl window(nullptr, "Main");
     window.tabStop = true;
     window.InitWindow(nullptr, "Main window", 0, TwPoint{30, 40}, TwSize{0, 0}, 0);
 
-    EXPECT_NE(window.rootLock, nullptr);
     EXPECT_TRUE(window.hasNativeWindow);
     ASSERT_NE(window.GetNativeWindow(), nullptr);
     EXPECT_FALSE(window.GetNativeWindow()->IsVisible());
@@ -245,28 +243,6 @@ TEST_F(TwTopWindowTest, ACancelledWindowStoresNoStateWhenOnlyAcceptedCounts) {
         EXPECT_EQ(std::filesystem::exists(StateFile("Accepting")), tested.saved)
             << "result " << tested.result;
     }
-}
-
-TEST_F(TwTopWindowTest, TheModalLoopRunsWithoutTheRootLock) {
-    TwWindow dialog(nullptr, "Dialog", "Dialog");
-    dialog.autoSaveState = false;
-    struct Probe : TwEventTarget {
-        void OnClick(const TwOnClickParams&) {
-            exclusiveHolds = window->rootLock->GetExclusiveCount();
-            sharedHolds = window->rootLock->GetSharedCount();
-            window->EndModal(1);
-        }
-        TwControl* window = nullptr;
-        int exclusiveHolds = -1;
-        int sharedHolds = -1;
-    } probe;
-    probe.window = &dialog;
-    TwOnClick click;
-    click.AddHandler(&probe, &Probe::OnClick);
-    click.Post(windows.get(), TwOnClickParams{});
-    EXPECT_EQ(dialog.ShowModal(nullptr), 1);
-    EXPECT_EQ(probe.exclusiveHolds, 0);
-    EXPECT_EQ(probe.sharedHolds, 0);
 }
 
 TEST_F(TwTopWindowTest, AWindowTakesTheExplicitStyleOfItsOwner) {

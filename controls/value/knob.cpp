@@ -33,7 +33,7 @@ std::uint8_t TwKnob::GetStretchFlags() {
 
 void TwKnob::SetLabel(const TwContentRef& newLabel) {
     {
-        const TwRootLock rootLock(*this, TwRootLock::Exclusive);
+        TwAssertGuiThread(*this);
         const std::lock_guard<TwLock> guard(contentLock);
         label = newLabel;
         ContentChanged(&label);
@@ -43,7 +43,7 @@ void TwKnob::SetLabel(const TwContentRef& newLabel) {
 }
 
 TwContentRef TwKnob::GetLabel() {
-    const TwRootLock rootLock(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     const std::lock_guard<TwLock> guard(contentLock);
     return label;
 }
@@ -56,7 +56,7 @@ bool TwKnob::InValueTextArea(std::int32_t x, std::int32_t y) {
 void TwKnob::GetContentSize(std::int32_t& x, std::int32_t& y) {
     x = y = 0;
     Refresh();
-    const TwRootLock rootLock(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     const std::lock_guard<TwLock> guard(contentLock);
     TwControlValue::GetContentSize(x, y);
     const TwDrawScope scope(*this);
@@ -70,7 +70,7 @@ void TwKnob::GetContentSize(std::int32_t& x, std::int32_t& y) {
 }
 
 void TwKnob::DrawContents(TwDrawer& drawer) {
-    const TwRootLock rootLock(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     const std::lock_guard<TwLock> guard(contentLock);
     TwRect rect;
     GetContentRect(rect);

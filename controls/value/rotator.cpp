@@ -88,10 +88,8 @@ std::int32_t TwRotator::OnEvent(const TwSystemEvent& event) {
                 return TwControl::OnEvent(event);
             }
             if (TwValue* value = GetValue()) {
-                {
-                    const TwRootLock rootLock(*this, TwRootLock::Exclusive);
-                    value->SetPosition(savedValue);
-                }
+                TwAssertGuiThread(*this);
+                value->SetPosition(savedValue);
                 Refresh();
                 PostNotify();
             }

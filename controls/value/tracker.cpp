@@ -64,10 +64,8 @@ void TwTracker::RestoreSavedValue(bool second) {
     if (GetValue() == nullptr || value == nullptr) {
         return;
     }
-    {
-        const TwRootLock rootLock(*this, TwRootLock::Exclusive);
-        value->SetPosition(savedValue);
-    }
+    TwAssertGuiThread(*this);
+    value->SetPosition(savedValue);
     Refresh();
     PostNotify();
 }

@@ -337,7 +337,9 @@ TEST_F(TwTexturedCaptionTest, MaximizedWindowShowsMaximizeSwitchedAndAClickResto
     ASSERT_TRUE(window->IsWindowMaximized());
     const TwRect work = TwControl::GetWorkArea(window.get());
     EXPECT_EQ(window->size, (TwPoint{work.right - work.left + 1, work.bottom - work.top + 1}));
-    TwButton* maximize = RecordOf(*window)->GetMaximizeButton();
+    const Instance* record = RecordOf(*window);
+    ASSERT_NE(record, nullptr);
+    TwButton* maximize = record->GetMaximizeButton();
     ASSERT_NE(maximize, nullptr);
     EXPECT_TRUE(maximize->IsSwitched());
     EXPECT_NE(maximize->GetDrawState() & TwDrawStatePressed, 0);
