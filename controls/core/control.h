@@ -264,8 +264,13 @@ public:
     virtual void BeginWindowResize(std::int32_t x, std::int32_t y, std::uint8_t edges);
     virtual void BeginWindowMove(std::int32_t x, std::int32_t y);
     virtual void Resize(std::int32_t width, std::int32_t height);
-    // Edges (1 left, 2 right, 4 top, 8 bottom) at the point (window coordinates).
+    // Edges (ResizeEdgeLeft, ...) at the point (window coordinates).
     virtual std::uint8_t GetResizeEdges(std::uint8_t& edges, std::int32_t x, std::int32_t y);
+    // Bits of the resize edges.
+    static constexpr std::uint8_t ResizeEdgeLeft = 1;
+    static constexpr std::uint8_t ResizeEdgeRight = 2;
+    static constexpr std::uint8_t ResizeEdgeTop = 4;
+    static constexpr std::uint8_t ResizeEdgeBottom = 8;
     // The base hands the names to the parent; false without a parent.
     virtual bool OnDropFiles(const std::vector<TwString>& names);
     // A tick of the control's timer; the base repaints now.

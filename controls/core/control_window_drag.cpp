@@ -1,0 +1,359 @@
+// Top-window input: the controls' timers, window moves and resizes, maximize, restore and
+// minimize.
+#include "controls/core/control.h"
+
+#include "foundation/datetime/millisecond_clock.h"
+#include "windows/bitmap.h"
+#include "windows/drawer.h"
+#include "windows/window_system.h"
+#include "windows/windows.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// Bits of the window system's kind value.
+constexpr int LiveResizeBit = 2;
+// The grip near a corner is this many resize borders wide.
+constexpr int CornerGripFactor = 4;
+
+// The timers of one window's controls, kept in the top window's property table.
+class TwControlTimers final : public TwObject {
+public:
+    struct Timer {
+        TwControl* control = nullptr;
+        std::int32_t intervalMs = 0;
+        std::uint32_t startedAt = 0;
+    };
+    std::vector<Timer> timers;
+
+    std::int32_t ShortestInterval() const noexcept {
+        std::int32_t shortest = 0;
+        for (const Timer& timer : timers) {
+            if (shortest == 0 || timer.intervalMs < shortest) {
+                shortest = timer.intervalMs;
+            }
+        }
+        return shortest;
+    }
+};
+
+TwControlTimers* TimersOf(TwControl& root) {
+    return static_cast<TwControlTimers*>(root.properties.GetObject(TwControl::TimerListKey));
+}
+
+} // namespace
+// ---------------------------------------------------------------------------------------------
+// Timers
+
+void TwControl::SetTimer(std::int32_t intervalMs) {
+    TwAssertGuiThread(*this);
+    if (intervalMs <= 0) {
+        KillTimer();
+        return;
+    }
+    TwControlTimers* timers = TimersOf(*root);
+    if (timers == nullptr) {
+        auto created = std::make_unique<TwControlTimers>();
+        timers = created.get();
+        root->properties.SetObject(TimerListKey, std::move(created));
+    }
+    auto found = std::find_if(timers->timers.begin(), timers->timers.end(),
+                              [this](const auto& timer) { return timer.control == this; });
+    const TwControlTimers::Timer timer{this, intervalMs, TwGetMillisecondClock()};
+    if (found != timers->timers.end()) {
+        *found = timer;
+    } else {
+        timers->timers.push_back(timer);
+    }
+    timerRunning = true;
+    if (TwNativeWindow* native = GetNativeWindow()) {
+        native->SetTimer(timers->ShortestInterval());
+    }
+}
+
+void TwControl::KillTimer() {
+    TwAssertGuiThread(*this);
+    if (!timerRunning) {
+        return;
+    }
+    timerRunning = false;
+    TwControlTimers* timers = root != nullptr ? TimersOf(*root) : nullptr;
+    if (timers == nullptr) {
+        return;
+    }
+    std::erase_if(timers->timers, [this](const auto& timer) { return timer.control == this; });
+    if (TwNativeWindow* native = GetNativeWindow()) {
+        native->SetTimer(timers->ShortestInterval());
+    }
+}
+
+void TwControl::DispatchTimerTick() {
+    TwControlTimers* timers = TimersOf(*root);
+    if (timers == nullptr) {
+        return;
+    }
+    const std::uint32_t now = TwGetMillisecondClock();
+    std::vector<TwControl*> due;
+    for (TwControlTimers::Timer& timer : timers->timers) {
+        if (now - timer.startedAt >= static_cast<std::uint32_t>(timer.intervalMs)) {
+            timer.startedAt = now;
+            due.push_back(timer.control);
+        }
+    }
+    for (TwControl* control : due) {
+        // A handler may stop or delete other timers' controls: only those still listed tick.
+        TwControlTimers* still = TimersOf(*root);
+        if (still != nullptr &&
+            std::any_of(still->timers.begin(), still->timers.end(),
+                        [control](const auto& timer) { return timer.control == control; })) {
+            control->OnTimer();
+        }
+    }
+}
+
+void TwControl::OnTimer() {
+    RepaintNow();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window move and resize
+
+std::uint8_t TwControl::GetResizeEdges(std::uint8_t& edges, std::int32_t x, std::int32_t y) {
+    TwAssertGuiThread(*this);
+    edges = 0;
+    if (collapsed || backgroundBitmap != nullptr || (!resizableX && !resizableY) || IsMaximized()) {
+        return edges;
+    }
+    const TwPoint effective = GetEffectiveSize();
+    const std::int32_t border = resizeBorder;
+    const std::int32_t corner = CornerGripFactor * border;
+    const bool nearVertical = x < corner || x > effective.x - corner;
+    const bool nearHorizontal = y < corner || y > effective.y - corner;
+    const std::int32_t grip = nearVertical && nearHorizontal ? corner : border;
+    if (resizableX) {
+        if (x > effective.x - grip) {
+            edges |= ResizeEdgeRight;
+        } else if (x < grip && !embedded) {
+            edges |= ResizeEdgeLeft;
+        }
+    }
+    if (resizableY) {
+        if (y > effective.y - grip) {
+            edges |= ResizeEdgeBottom;
+        } else if (y < grip && !embedded) {
+            edges |= ResizeEdgeTop;
+        }
+    }
+    if (edges != 0) {
+        for (TwControl* child : children) {
+            if (child->visible && child->HitTestContent(x, y)) {
+                edges = 0;
+                break;
+            }
+        }
+    }
+    return edges;
+}
+
+void TwControl::BeginWindowMove(std::int32_t x, std::int32_t y) {
+    TwAssertGuiThread(*this);
+    if (IsMaximized()) {
+        return;
+    }
+    ReadWindowRect(false);
+    dragRect = {x, y, 0, 0};
+    moving = true;
+    windowDragCapture = true;
+    CaptureMouse();
+}
+
+void TwControl::BeginWindowResize(std::int32_t x, std::int32_t y, std::uint8_t edges) {
+    TwAssertGuiThread(*this);
+    if (IsMaximized()) {
+        return;
+    }
+    ReadWindowRect(false);
+    dragEdges = edges;
+    UpdateDragRect(x, y);
+    ShowFocusRect();
+    windowDragCapture = true;
+    CaptureMouse();
+}
+
+void TwControl::UpdateDragRect(std::int32_t x, std::int32_t y) {
+    const auto along = [](bool startEdge, bool endEdge, std::int32_t point, std::int32_t origin,
+                          std::int32_t extent, std::int32_t minimal, std::int32_t maximal,
+                          bool resizable, std::int32_t& start, std::int32_t& length) {
+        if (startEdge) {
+            start = origin + point;
+            length = extent - point;
+            if (length < minimal) {
+                length = minimal;
+                start = origin + extent - minimal;
+            }
+        } else {
+            start = origin;
+            length = endEdge ? point : extent;
+        }
+        length = std::min(length, resizable ? maximal : minimal);
+        length = std::max(length, minimal);
+    };
+    std::int32_t left = 0;
+    std::int32_t width = 0;
+    std::int32_t top = 0;
+    std::int32_t height = 0;
+    along((dragEdges & ResizeEdgeLeft) != 0, (dragEdges & ResizeEdgeRight) != 0, x, position.x,
+          size.x, minimalSize.x, maximalSize.x, resizableX, left, width);
+    along((dragEdges & ResizeEdgeTop) != 0, (dragEdges & ResizeEdgeBottom) != 0, y, position.y,
+          size.y, minimalSize.y, maximalSize.y, resizableY, top, height);
+    dragRect = {left, top, width, height};
+}
+
+void TwControl::ShowFocusRect() {
+    // The window systems here resize live: there is no outline to show.
+}
+
+void TwControl::HideFocusRect() {}
+
+bool TwControl::TrackWindowDrag(std::int32_t x, std::int32_t y) {
+    TwAssertGuiThread(*this);
+    TwNativeWindow* native = GetNativeWindow();
+    if (moving) {
+        const TwPoint moved{x + position.x - dragRect.left, y + position.y - dragRect.top};
+        position = moved;
+        if (native != nullptr) {
+            native->SetPosition(moved);
+        }
+        return true;
+    }
+    if (dragEdges == 0) {
+        return false;
+    }
+    HideFocusRect();
+    UpdateDragRect(x, y);
+    TwWindows* windows = GetWindows();
+    const bool live =
+        windows == nullptr || (windows->GetWindowSystem().GetSystemType() & LiveResizeBit) != 0;
+    if (!live) {
+        ShowFocusRect();
+        return true;
+    }
+    if (!embedded && native != nullptr) {
+        native->SetRect({dragRect.left, dragRect.top, dragRect.left + dragRect.right - 1,
+                         dragRect.top + dragRect.bottom - 1});
+        position = {dragRect.left, dragRect.top};
+    }
+    SetSize({dragRect.right, dragRect.bottom});
+    return true;
+}
+
+bool TwControl::EndWindowDrag(std::int32_t x, std::int32_t y) {
+    TwAssertGuiThread(*this);
+    // The release that ends a drag is consumed before the window's own handler: the press that
+    // began the drag is taken back here.
+    if (moving) {
+        leftDown = false;
+        moving = false;
+        windowDragCapture = false;
+        ReleaseMouse();
+        return true;
+    }
+    if (dragEdges == 0) {
+        return false;
+    }
+    HideFocusRect();
+    UpdateDragRect(x, y);
+    TwNativeWindow* native = GetNativeWindow();
+    if (!embedded && native != nullptr) {
+        native->SetRect({dragRect.left, dragRect.top, dragRect.left + dragRect.right - 1,
+                         dragRect.top + dragRect.bottom - 1});
+        position = {dragRect.left, dragRect.top};
+    }
+    SetSize({dragRect.right, dragRect.bottom});
+    RepaintNow();
+    leftDown = false;
+    dragEdges = 0;
+    windowDragCapture = false;
+    ReleaseMouse();
+    return true;
+}
+
+bool TwControl::CanDragMove() const {
+    return movable && !embedded;
+}
+
+namespace {
+
+// What a maximized top window keeps under TwControl::RestoreRectKey: its rectangle before.
+struct TwRestoreRect : TwObject {
+    explicit TwRestoreRect(const TwRect& rect) : rect(rect) {}
+    TwRect rect;
+};
+
+} // namespace
+
+bool TwControl::IsMaximized() const {
+    // The window-system interface keeps no maximized state: a maximized window is a window
+    // whose rectangle was set to the work area, with the rectangle before kept for Restore.
+    return root->properties.Contains(RestoreRectKey);
+}
+
+void TwControl::Maximize() {
+    TwAssertGuiThread(*this);
+    if (!resizableX && !resizableY) {
+        return;
+    }
+    TwNativeWindow* native = GetNativeWindow();
+    if (native != nullptr) {
+        native->SetCapture(false);
+        if (!IsMaximized()) {
+            root->properties.SetObject(
+                RestoreRectKey,
+                std::make_unique<TwRestoreRect>(TwRect{
+                    position.x, position.y, position.x + size.x - 1, position.y + size.y - 1}));
+        }
+        const TwRect area = GetWorkArea(this);
+        native->SetRect(area);
+        position = {area.left, area.top};
+        SetSize({area.right - area.left + 1, area.bottom - area.top + 1});
+    }
+    dragEdges = 0;
+    moving = false;
+}
+
+void TwControl::Restore() {
+    TwAssertGuiThread(*this);
+    if (!resizableX && !resizableY) {
+        return;
+    }
+    std::unique_ptr<TwObject> kept = root->properties.TakeObject(RestoreRectKey);
+    TwNativeWindow* native = GetNativeWindow();
+    if (const auto* before = dynamic_cast<const TwRestoreRect*>(kept.get());
+        before != nullptr && native != nullptr) {
+        native->SetCapture(false);
+        const TwRect rect = before->rect;
+        native->SetRect(rect);
+        position = {rect.left, rect.top};
+        SetSize({rect.right - rect.left + 1, rect.bottom - rect.top + 1});
+    }
+    dragEdges = 0;
+    moving = false;
+}
+
+void TwControl::Minimize() {
+    TwAssertGuiThread(*this);
+    if (!IsFreeWindow()) {
+        return;
+    }
+    // The window, and while it was opened as a window, its owners with it.
+    for (TwControl* window = root; window != nullptr;
+         window = window->openModal ? window->ownerWindow : nullptr) {
+        if (TwNativeWindow* native = window->GetNativeWindow()) {
+            native->Minimize();
+        }
+    }
+    dragEdges = 0;
+    moving = false;
+}
