@@ -26,7 +26,6 @@ class TwCursor;
 class TwDrawer;
 class TwLayout;
 class TwNativeWindow;
-class TwValue;
 class TwWindows;
 class TwXMLItem;
 
@@ -553,21 +552,6 @@ public:
     // library, which lies above this one; without one QueryClose cannot ask and agrees.
     using CloseQuestion = bool (*)(TwControl& window, const TwString& question);
     static CloseQuestion SetCloseQuestion(CloseQuestion question) noexcept;
-    // Adds a bottom row with an OK ("buttonok") and a Cancel ("buttoncancel") button that end
-    // the window's run with their modal values; the row is laid out before the earlier layouts.
-    // Both become default buttons unless noDefault is set. Defined by the layout library.
-    void AddOkCancelButtons(bool noDefault = false);
-    // Puts the control into the last layout (a new two-column grid when there is none) after a
-    // static label showing the content, named after the control with "Label"; the label
-    // follows the control's visibility and enabling. Returns the label. Defined by the layout
-    // library.
-    TwControl* AddWithLabel(const TwContentRef& content, TwControl* control);
-    // A control for the value: with knob set, a TwKnob showing the label that fills two cells of
-    // the last layout, which must be a TwLayoutGrid (else TwException "A knob needs a grid
-    // layout." and an owned value is deleted); otherwise a TwTracker placed with AddWithLabel.
-    // Returns the new control. Defined by the layout library.
-    TwControl* AddValueControl(bool knob, const TwContentRef& label, const TwString& controlName,
-                               TwValue* value, bool ownsValue);
     // Ends the window's run with the result (a window not opened as a window is closed).
     void EndModal(std::int32_t result);
     void Close();

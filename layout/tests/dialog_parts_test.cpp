@@ -5,6 +5,7 @@
 #include "controls/basic/static_controls.h"
 #include "controls/value/knob.h"
 #include "controls/value/tracker.h"
+#include "layout/dialog_parts.h"
 #include "layout/grid_layout.h"
 #include "layout/side_layout.h"
 #include "layout/tests/fake_layout_style.h"
@@ -24,7 +25,7 @@ namespace {
 TEST(TwDialogPartsTest, OkCancelRowGoesInFrontOfAnExistingGrid) {
     LayoutTestWindow test;
     auto* grid = new TwLayoutGrid(&test.window, 2, 0);
-    test.window.AddOkCancelButtons(false);
+    AddOkCancelButtons(test.window, false);
     ASSERT_EQ(test.window.layouts.size(), 2u);
     auto* row = dynamic_cast<TwLayoutBottom*>(test.window.layouts[0]);
     ASSERT_NE(row, nullptr);
@@ -41,7 +42,7 @@ TEST(TwDialogPartsTest, OkCancelRowGoesInFrontOfAnExistingGrid) {
     EXPECT_NE(ok->classFlags & TwControl::DefaultControlFlag, 0);
 
     LayoutTestWindow plain;
-    plain.window.AddOkCancelButtons(true);
+    AddOkCancelButtons(plain.window, true);
     auto* plainOk = plain.window.layouts[0]->GetControls()[0];
     EXPECT_EQ(plainOk->classFlags & TwControl::DefaultControlFlag, 0) << "no-default switch";
 }
@@ -50,8 +51,8 @@ TEST(TwDialogPartsTest, LabelledControlsFillOneTwoColumnGrid) {
     LayoutTestWindow test;
     TwControl* gain = test.AddChild("Gain", {20, 10});
     TwControl* pan = test.AddChild("Pan", {20, 10});
-    TwControl* gainLabel = test.window.AddWithLabel(TwContentRef::FromText("Gain", 8), gain);
-    TwControl* panLabel = test.window.AddWithLabel(TwContentRef::FromText("Pan", 8), pan);
+    TwControl* gainLabel = AddWithLabel(test.window, TwContentRef::FromText("Gain", 8), gain);
+    TwControl* panLabel = AddWithLabel(test.window, TwContentRef::FromText("Pan", 8), pan);
     ASSERT_EQ(test.window.layouts.size(), 1u);
     auto* grid = dynamic_cast<TwLayoutGrid*>(test.window.layouts[0]);
     ASSERT_NE(grid, nullptr);
@@ -73,10 +74,10 @@ TwValue* NewValue(int number) {
 TEST(TwDialogPartsTest, ValueControlsAreAKnobOverTwoCellsOrALabelledTracker) {
     LayoutTestWindow test;
     auto* grid = new TwLayoutGrid(&test.window, 2, 0);
-    TwControl* gain = test.window.AddValueControl(true, TwContentRef::FromText("Gain", 8), "Gain",
-                                                  NewValue(42), true);
-    TwControl* pan = test.window.AddValueControl(false, TwContentRef::FromText("Pan", 8), "Pan",
-                                                 NewValue(7), true);
+    TwControl* gain = AddValueControl(test.window, true, TwContentRef::FromText("Gain", 8), "Gain",
+                                      NewValue(42), true);
+    TwControl* pan = AddValueControl(test.window, false, TwContentRef::FromText("Pan", 8), "Pan",
+                                     NewValue(7), true);
 
     auto* knob = dynamic_cast<TwKnob*>(gain);
     ASSERT_NE(knob, nullptr);
@@ -102,8 +103,8 @@ TEST(TwDialogPartsTest, KnobWithoutAGridFailsAndTheValueIsNotLeaked) {
         const std::size_t before = test.window.children.size();
         ExpectFailure(
             [&] {
-                test.window.AddValueControl(true, TwContentRef::FromText("Gain", 8), "Gain",
-                                            NewValue(1), true);
+                AddValueControl(test.window, true, TwContentRef::FromText("Gain", 8), "Gain",
+                                NewValue(1), true);
             },
             "A knob needs a grid layout.", 0);
         EXPECT_EQ(test.window.children.size(), before);

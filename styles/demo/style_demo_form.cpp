@@ -11,6 +11,7 @@
 #include "controls/value/rotator.h"
 #include "controls/value/tracker.h"
 #include "layout/client_layout.h"
+#include "layout/dialog_parts.h"
 #include "layout/grid_layout.h"
 #include "layout/side_layout.h"
 #include "xml/values/content.h"
@@ -93,18 +94,18 @@ TwStyleDemoForm::TwStyleDemoForm()
     valuePanel->layoutRatio.y = 100; // takes the height left
     constexpr int LabelAndControl = 2;
     new TwLayoutGrid(valuePanel, LabelAndControl, 0); // pushes itself
-    gainTracker = static_cast<TwTracker*>(valuePanel->AddValueControl(
-        false, Text("Gain"), TwString("gain"), NewValue(GainValue, 0, 100), true));
+    gainTracker = static_cast<TwTracker*>(AddValueControl(
+        *valuePanel, false, Text("Gain"), TwString("gain"), NewValue(GainValue, 0, 100), true));
     rangeTracker = new TwTracker(valuePanel, TwString("range"), NewValue(20, 0, 100), true,
                                  NewValue(70, 0, 100), true);
-    valuePanel->AddWithLabel(Text("Range"), rangeTracker);
+    AddWithLabel(*valuePanel, Text("Range"), rangeTracker);
     panRotator = new TwRotator(valuePanel, TwString("pan"), NewValue(PanValue, -50, 50), true);
-    valuePanel->AddWithLabel(Text("Pan"), panRotator);
+    AddWithLabel(*valuePanel, Text("Pan"), panRotator);
     panRotator->layoutRatio.x = 0; // a round dial, not stretched along the row
-    driveKnob = static_cast<TwKnob*>(valuePanel->AddValueControl(
-        true, Text("Drive"), TwString("drive"), NewValue(DriveValue, 0, 100), true));
-    mixKnob = static_cast<TwKnob*>(valuePanel->AddValueControl(true, Text("Mix"), TwString("mix"),
-                                                               NewValue(MixValue, 0, 100), true));
+    driveKnob = static_cast<TwKnob*>(AddValueControl(
+        *valuePanel, true, Text("Drive"), TwString("drive"), NewValue(DriveValue, 0, 100), true));
+    mixKnob = static_cast<TwKnob*>(AddValueControl(*valuePanel, true, Text("Mix"), TwString("mix"),
+                                                   NewValue(MixValue, 0, 100), true));
 }
 
 TwStyleDemoForm::~TwStyleDemoForm() = default;
