@@ -22,11 +22,13 @@ int ShareOf(int amount, int ratio, int total) {
 }
 
 int SlotWidth(const TwControl& cell) {
-    return cell.collapsed && cell.collapsedSize.x != 0 ? cell.collapsedSize.x : cell.size.x;
+    return cell.GetFlags().IsCollapsed() && cell.collapsedSize.x != 0 ? cell.collapsedSize.x
+                                                                      : cell.size.x;
 }
 
 int SlotHeight(const TwControl& cell) {
-    return cell.collapsed && cell.collapsedSize.y != 0 ? cell.collapsedSize.y : cell.size.y;
+    return cell.GetFlags().IsCollapsed() && cell.collapsedSize.y != 0 ? cell.collapsedSize.y
+                                                                      : cell.size.y;
 }
 
 int ReadInteger(const TwAttribute& attribute) {
@@ -202,10 +204,10 @@ void TwLayoutGrid::MeasureRows(const SizeComputer* computer) {
         row.ratio = 0;
         for (int column = 0; column < columnCount; ++column) {
             TwControl* cell = row.cells[static_cast<std::size_t>(column)];
-            if (cell == nullptr || !cell->visible || GetRowSpan(*cell) > 1) {
+            if (cell == nullptr || !cell->GetFlags().IsVisible() || GetRowSpan(*cell) > 1) {
                 continue;
             }
-            if (!cell->plastic) {
+            if (!cell->GetFlags().IsPlastic()) {
                 row.allPlastic = false;
             }
             const int height = computer != nullptr ? computer->GetSizeY(*cell)
@@ -233,10 +235,10 @@ void TwLayoutGrid::SpreadSpanningCells(std::vector<int>& widths, std::vector<int
                 if (cell->layoutRatio.x != 0) {
                     continue;
                 }
-                needed = cell->plastic ? cell->ComputePlasticExtent(1, row.height)
-                                       : cell->size.x + 2 * cell->layoutBorder.x;
+                needed = cell->GetFlags().IsPlastic() ? cell->ComputePlasticExtent(1, row.height)
+                                                      : cell->size.x + 2 * cell->layoutBorder.x;
             } else {
-                if (row.allPlastic || !cell->visible) {
+                if (row.allPlastic || !cell->GetFlags().IsVisible()) {
                     continue;
                 }
                 needed = computer->GetSizeX(*cell);
@@ -316,7 +318,8 @@ void TwLayoutGrid::SizeAllPlasticRows(const std::vector<int>& widths) {
         row.height = 0;
         for (int column = 0; column < columnCount; ++column) {
             TwControl* cell = row.cells[static_cast<std::size_t>(column)];
-            if (cell != nullptr && cell->visible && cell->plastic && GetRowSpan(*cell) <= 1) {
+            if (cell != nullptr && cell->GetFlags().IsVisible() && cell->GetFlags().IsPlastic() &&
+                GetRowSpan(*cell) <= 1) {
                 row.height = std::max(row.height, cell->ComputePlasticExtent(
                                                       0, widths[static_cast<std::size_t>(column)]));
             }
@@ -366,7 +369,7 @@ TwRect TwLayoutGrid::Arrange(TwControl& owner, const TwRect& rect) {
             if (cell == nullptr || SpanInGrid(*cell, column) > 1) {
                 continue;
             }
-            if (cell->plastic) {
+            if (cell->GetFlags().IsPlastic()) {
                 width = std::max(width, cell->ComputePlasticExtent(1, row.height));
             } else if (cell->layoutRatio.x == 0) {
                 width = std::max(width, SlotWidth(*cell) + 2 * cell->layoutBorder.x);
@@ -448,14 +451,14 @@ void TwLayoutGrid::ComputeSize(TwControl& owner, Extents& extents, const SizeCom
                 continue;
             }
             TwControl* cell = row.cells[static_cast<std::size_t>(column)];
-            if (cell == nullptr || !cell->visible) {
+            if (cell == nullptr || !cell->GetFlags().IsVisible()) {
                 continue;
             }
             seen = true;
             if (SpanInGrid(*cell, column) > 1) {
                 continue;
             }
-            if (cell->plastic) {
+            if (cell->GetFlags().IsPlastic()) {
                 width = std::max(width, cell->ComputePlasticExtent(1, row.height));
             } else {
                 width = std::max(width, computer.GetSizeX(*cell));
@@ -521,7 +524,7 @@ std::uint8_t TwLayoutGrid::GetAdaptFlags() {
     for (const Row& row : rows) {
         for (int column = 0; column < columnCount; ++column) {
             TwControl* cell = row.cells[static_cast<std::size_t>(column)];
-            if (cell == nullptr || !cell->visible) {
+            if (cell == nullptr || !cell->GetFlags().IsVisible()) {
                 continue;
             }
             const std::uint8_t stretch = cell->GetStretchFlags();

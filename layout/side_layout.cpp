@@ -13,11 +13,13 @@ namespace {
 
 // Extent of a slot: the collapsed extent when collapsed and non-zero, else the current one.
 int SlotWidth(const TwControl& child) {
-    return child.collapsed && child.collapsedSize.x != 0 ? child.collapsedSize.x : child.size.x;
+    return child.GetFlags().IsCollapsed() && child.collapsedSize.x != 0 ? child.collapsedSize.x
+                                                                        : child.size.x;
 }
 
 int SlotHeight(const TwControl& child) {
-    return child.collapsed && child.collapsedSize.y != 0 ? child.collapsedSize.y : child.size.y;
+    return child.GetFlags().IsCollapsed() && child.collapsedSize.y != 0 ? child.collapsedSize.y
+                                                                        : child.size.y;
 }
 
 // free * ratio / remaining, truncating; a remaining sum of 0 (only reachable with negative
@@ -93,7 +95,7 @@ int TwLayoutSideBase::MaxSizeX(const SizeComputer& computer, int& visibleCount) 
     int largest = 0;
     visibleCount = 0;
     for (TwControl* child : controls) {
-        if (child->visible) {
+        if (child->GetFlags().IsVisible()) {
             largest = std::max(largest, computer.GetSizeX(*child));
             ++visibleCount;
         }
@@ -105,7 +107,7 @@ int TwLayoutSideBase::MaxSizeY(const SizeComputer& computer, int& visibleCount) 
     int largest = 0;
     visibleCount = 0;
     for (TwControl* child : controls) {
-        if (child->visible) {
+        if (child->GetFlags().IsVisible()) {
             largest = std::max(largest, computer.GetSizeY(*child));
             ++visibleCount;
         }
@@ -118,16 +120,16 @@ TwLayoutSideBase::StackMeasure TwLayoutSideBase::MeasureColumn(int width,
     const int spacing = GetSpacing();
     StackMeasure measure;
     for (TwControl* child : controls) {
-        if (!child->visible) {
+        if (!child->GetFlags().IsVisible()) {
             continue;
         }
         ++measure.visibleCount;
-        if (child->plastic) {
+        if (child->GetFlags().IsPlastic()) {
             child->size.y = child->ComputePlasticExtent(0, width - 2 * child->layoutBorder.x);
             (child->layoutRatio.y != 0 ? measure.plasticWithRatio : measure.plasticWithoutRatio) +=
                 child->size.y;
             measure.ratioSum += child->layoutRatio.y;
-        } else if (child->layoutRatio.y != 0 && !child->collapsed) {
+        } else if (child->layoutRatio.y != 0 && !child->GetFlags().IsCollapsed()) {
             measure.ratioSum += child->layoutRatio.y;
         } else {
             measure.fixedTotal += computer.GetSizeY(*child);
@@ -142,11 +144,11 @@ TwLayoutSideBase::StackMeasure TwLayoutSideBase::MeasureRow(int height,
     const int spacing = GetSpacing();
     StackMeasure measure;
     for (TwControl* child : controls) {
-        if (!child->visible) {
+        if (!child->GetFlags().IsVisible()) {
             continue;
         }
         ++measure.visibleCount;
-        if (child->plastic) {
+        if (child->GetFlags().IsPlastic()) {
             child->size.x = child->ComputePlasticExtent(1, height - 2 * child->layoutBorder.y);
             (child->layoutRatio.x != 0 ? measure.plasticWithRatio : measure.plasticWithoutRatio) +=
                 child->size.x;
@@ -167,12 +169,12 @@ void TwLayoutSideBase::StackColumn(const TwRect& rect, int fixedTotal, int ratio
     int free = std::max(0, (rect.bottom - rect.top + 1) - fixedTotal + spacing);
     int y = rect.top;
     for (TwControl* child : controls) {
-        if (!child->visible) {
+        if (!child->GetFlags().IsVisible()) {
             continue;
         }
         int height = 0;
         const int ratio = child->layoutRatio.y;
-        if (ratio == 0 || child->collapsed) {
+        if (ratio == 0 || child->GetFlags().IsCollapsed()) {
             height = SlotHeight(*child);
         } else {
             height = ShareOf(free, ratio, ratioSum);
@@ -189,7 +191,7 @@ void TwLayoutSideBase::StackRow(const TwRect& rect, int fixedTotal, int ratioSum
     int free = std::max(0, (rect.right - rect.left + 1) - fixedTotal + spacing);
     int x = rect.left;
     for (TwControl* child : controls) {
-        if (!child->visible) {
+        if (!child->GetFlags().IsVisible()) {
             continue;
         }
         int width = 0;
@@ -211,7 +213,8 @@ int TwLayoutSideBase::NeededHeight(int total, int ratioSum, const SizeComputer& 
     if (ratioSum > 0) {
         for (TwControl* child : controls) {
             const int ratio = child->layoutRatio.y;
-            if (child->visible && ratio != 0 && !child->plastic && !child->collapsed) {
+            if (child->GetFlags().IsVisible() && ratio != 0 && !child->GetFlags().IsPlastic() &&
+                !child->GetFlags().IsCollapsed()) {
                 largest = std::max(largest, ShareOf(computer.GetSizeY(*child), ratioSum, ratio));
             }
         }
@@ -224,7 +227,7 @@ int TwLayoutSideBase::NeededWidth(int total, int ratioSum, const SizeComputer& c
     if (ratioSum > 0) {
         for (TwControl* child : controls) {
             const int ratio = child->layoutRatio.x;
-            if (child->visible && ratio != 0 && !child->plastic) {
+            if (child->GetFlags().IsVisible() && ratio != 0 && !child->GetFlags().IsPlastic()) {
                 largest = std::max(largest, ShareOf(computer.GetSizeX(*child), ratioSum, ratio));
             }
         }
@@ -235,7 +238,7 @@ int TwLayoutSideBase::NeededWidth(int total, int ratioSum, const SizeComputer& c
 std::uint8_t TwLayoutSideBase::ChildAdaptFlags(std::uint8_t axes) const {
     std::uint8_t flags = 0;
     for (TwControl* child : controls) {
-        if (!child->visible) {
+        if (!child->GetFlags().IsVisible()) {
             continue;
         }
         const std::uint8_t stretch = child->GetStretchFlags();
@@ -260,7 +263,7 @@ TwControl* TwLayoutSide::SinglePlasticChild() const {
         return nullptr;
     }
     TwControl* child = controls[0];
-    return child->plastic && child->visible ? child : nullptr;
+    return child->GetFlags().IsPlastic() && child->GetFlags().IsVisible() ? child : nullptr;
 }
 
 bool TwLayoutSide::MeasureStrip(const SizeComputer& computer, int& thickness,

@@ -8,7 +8,7 @@
 TwRect TwLayoutSwitch::Arrange(TwControl& owner, const TwRect& rect) {
     (void)owner;
     auto first = std::find_if(controls.begin(), controls.end(),
-                              [](const TwControl* child) { return child->visible; });
+                              [](const TwControl* child) { return child->GetFlags().IsVisible(); });
     if (first == controls.end()) {
         return rect;
     }
@@ -17,8 +17,9 @@ TwRect TwLayoutSwitch::Arrange(TwControl& owner, const TwRect& rect) {
     TwRect placed = rect;
     TwRect rest = rect;
     if (child.layoutRatio.x == 0) {
-        const int width =
-            child.collapsed && child.collapsedSize.x != 0 ? child.collapsedSize.x : child.size.x;
+        const int width = child.GetFlags().IsCollapsed() && child.collapsedSize.x != 0
+                              ? child.collapsedSize.x
+                              : child.size.x;
         const int end = rect.left + width - 1;
         if (end <= rect.right) {
             placed.right = end;
@@ -26,8 +27,9 @@ TwRect TwLayoutSwitch::Arrange(TwControl& owner, const TwRect& rect) {
         rest.left = std::min(rect.right, end + spacing);
     }
     if (child.layoutRatio.y == 0) {
-        const int height =
-            child.collapsed && child.collapsedSize.y != 0 ? child.collapsedSize.y : child.size.y;
+        const int height = child.GetFlags().IsCollapsed() && child.collapsedSize.y != 0
+                               ? child.collapsedSize.y
+                               : child.size.y;
         const int end = rect.top + height - 1;
         if (end <= rect.bottom) {
             placed.bottom = end;
@@ -49,8 +51,9 @@ void TwLayoutSwitch::ComputeSize(TwControl& owner, Extents& extents, const SizeC
     }
     int width = 0;
     for (TwControl* child : controls) {
-        width = std::max(width, child->plastic ? child->ComputePlasticExtent(1, height)
-                                               : computer.GetSizeX(*child));
+        width =
+            std::max(width, child->GetFlags().IsPlastic() ? child->ComputePlasticExtent(1, height)
+                                                          : computer.GetSizeX(*child));
     }
     extents.neededWidth = std::max(extents.neededWidth, width);
     extents.neededHeight = std::max(extents.neededHeight, height);

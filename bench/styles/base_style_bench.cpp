@@ -93,7 +93,7 @@ public:
             auto* control = new TwControl(&window, TwString());
             control->controlType = types[index % 6];
             control->captionType = index % 6 == 5 ? TwCaptionType::Small : TwCaptionType::NoCaption;
-            control->enabled = index % 7 != 0;
+            control->GetFlags().SetEnabled(index % 7 != 0);
             control->position = {(index % Columns) * cellWidth + 2,
                                  (index / Columns) * cellHeight + 2};
             control->size = {cellWidth - 4, cellHeight - 4};
@@ -101,8 +101,8 @@ public:
         TwWindowCreation creation;
         creation.size = {Width, Height};
         window.SetNativeWindow(windows.GetWindowSystem().CreateNativeWindow(creation));
-        window.shown = true;
-        window.realized = true;
+        window.GetFlags().SetShown(true);
+        window.GetFlags().SetRealized(true);
         window.UpdateClipRects();
     }
     ~BenchWindow() { TwSetWindows(nullptr); }

@@ -48,7 +48,7 @@ constexpr StandardButton StandardButtons[] = {
 TwButton::TwButton(TwControl* parent, const TwString& name, const TwContentRef& content)
     : TwControlContent(parent, name, content), switchedContent(TwContentRef::FromText("", 8)) {
     controlType = TwControlType::Button;
-    highlightOnHover = true;
+    GetFlags().SetHighlightOnHover(true);
     ContentChanged(&this->content);
 }
 
@@ -323,7 +323,7 @@ void TwButton::DrawDecoration(TwDrawer& drawer) {
     }
     const std::uint8_t state = GetDrawState();
     const bool pressed = (state & PressedBit) != 0;
-    invertColors = pressed;
+    GetFlags().SetInvertColors(pressed);
     const TwContentStyle style(drawer);
     TwColor colour = style.GetColor(overlayColorId);
     const std::int32_t alpha = colour.alpha;

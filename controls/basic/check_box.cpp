@@ -29,7 +29,7 @@ TwCheckBox::TwCheckBox(TwControl* parent, const TwString& name, const TwContentR
     stateChanged = 1;
     defaultState = *stateCell;
     controlType = TwControlType::CheckBox;
-    highlightOnHover = true;
+    GetFlags().SetHighlightOnHover(true);
     layoutRatio.y = 0;
     SetDefaultSize();
     minimalSize = {0, 0};

@@ -58,7 +58,7 @@ void TwControlContent::GetContentSize(std::int32_t& x, std::int32_t& y) {
         return;
     }
     const TwContentRef shown = GetContent();
-    if (plastic) {
+    if (GetFlags().IsPlastic()) {
         x = shown->MinimalWidth(shown, *drawer);
         y = shown->NaturalHeight(shown, *drawer);
     } else {
@@ -82,7 +82,7 @@ std::int32_t TwControlContent::ComputePlasticSize(std::int32_t direction, std::i
 }
 
 void TwControlContent::DrawDecoration(TwDrawer& drawer) {
-    if (!invertColors) {
+    if (!GetFlags().IsInvertColors()) {
         TwControl::DrawDecoration(drawer);
         return;
     }

@@ -21,8 +21,8 @@ std::int64_t RoundHalfUp(double value) {
 TwProgressBar::TwProgressBar(TwControl* parent, const TwString& name, double minimum,
                              double maximum)
     : TwControl(parent, name), minimum(minimum), maximum(maximum), barPosition(minimum) {
-    tabStop = false;
-    hitTestsToParent = true;
+    GetFlags().SetTabStop(false);
+    GetFlags().SetHitTestsToParent(true);
     controlType = TwControlType::ProgressBar;
     SetDefaultSize();
     minimalSize = {0, 0};

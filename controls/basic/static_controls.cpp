@@ -28,8 +28,8 @@ TwColor Scaled(TwColor colour, float factor) {
 
 // The settings every passive control starts with.
 void MakePassive(TwControl& control, std::int32_t type) {
-    control.tabStop = false;
-    control.hitTestsToParent = true;
+    control.GetFlags().SetTabStop(false);
+    control.GetFlags().SetHitTestsToParent(true);
     control.controlType = type;
     control.SetDefaultSize();
     control.minimalSize = {0, 0};
@@ -57,7 +57,7 @@ TwStaticMultiLine::TwStaticMultiLine(TwControl* parent, const TwString& name, co
 TwStaticHeader::TwStaticHeader(TwControl* parent, const TwString& name, const TwString& text)
     : TwStaticMultiLine(parent, name, TwString(), 8) {
     SetHeaderText(text);
-    plastic = true;
+    GetFlags().SetPlastic(true);
 }
 
 void TwStaticHeader::SetHeaderText(const TwString& text) {
@@ -134,7 +134,7 @@ std::int32_t TwPanelGradient::OnEvent(const TwSystemEvent& event) {
 }
 
 std::int32_t TwPanelGradient::HitTest(std::int32_t x, std::int32_t y, TwCursor*& cursorOverride) {
-    if (hitTestsToParent) {
+    if (GetFlags().HitTestsToParent()) {
         return TwControl::HitTest(x, y, cursorOverride);
     }
     return TwStdCursor::Link;
@@ -169,7 +169,7 @@ void TwColorBox::GetContentSize(std::int32_t& x, std::int32_t& y) {
 }
 
 void TwColorBox::DrawContents(TwDrawer& drawer) {
-    styleFlag = false; // the style must not invert this control's colour
+    GetFlags().SetStyleFlag(false); // the style must not invert this control's colour
     const TwRect rect{clientRect.left + inset, clientRect.top + inset, clientRect.right - inset,
                       clientRect.bottom - inset};
     const TwContentStyle style(drawer);

@@ -35,10 +35,10 @@ TwScrollBar::TwScrollBar(TwControl* parent, const TwString& name, std::int32_t o
                          std::int32_t increaseValue)
     : TwControl(parent, name), pageSize(pageSizeValue), minimum(minimumValue),
       maximum(maximumValue), increase(increaseValue) {
-    tabStop = false;
-    barePosition = true;
-    highlightOnHover = true;
-    useParentHelp = true;
+    GetFlags().SetTabStop(false);
+    GetFlags().SetBarePosition(true);
+    GetFlags().SetHighlightOnHover(true);
+    GetFlags().SetUseParentHelp(true);
     layoutPlacement = 0;
     SetOrientation(orientation == Horizontal ? Horizontal : 2);
     SetPosition(positionValue, false);
@@ -166,7 +166,7 @@ std::int32_t TwScrollBar::OnEvent(const TwSystemEvent& event) {
         }
         return TwControl::OnEvent(event);
     case TwSystemEvent::MouseMove:
-        if (leftDown) {
+        if (GetFlags().IsLeftDown()) {
             if (TwStyle* current = GetStyle()) {
                 return current->ScrollBarMouse(*this, event);
             }

@@ -44,7 +44,7 @@ void RemoveFrom(std::vector<TwControl*>& list, TwControl* control) noexcept {
 void TwAssertGuiThread(const TwControl& control) noexcept {
     // Every control has a root (itself for a root) from its construction on.
     TwControl& root = *control.root;
-    if (!root.hasNativeWindow) {
+    if (!root.GetFlags().HasNativeWindow()) {
         return;
     }
     // The first thread that enters a window's tree owns it (the GUI thread); no other may.
@@ -62,7 +62,7 @@ void TwAssertGuiThread(const TwControl& control) noexcept {
 // Construction and destruction
 
 TwControl::TwControl(TwControl* parent, const TwString& name) : parent(parent) {
-    closeOnDeactivation = closeOnDeactivationDefault.load(std::memory_order_relaxed);
+    GetFlags().SetCloseOnDeactivation(closeOnDeactivationDefault.load(std::memory_order_relaxed));
     if (!name.IsEmpty()) {
         this->name = name;
     } else {
@@ -87,10 +87,10 @@ TwControl::~TwControl() {
         }
     }
     captionContent.Release();
-    if (timerRunning) {
+    if (GetFlags().IsTimerRunning()) {
         KillTimer();
     }
-    if (topWindow && hasNativeWindow) {
+    if (topWindow && GetFlags().HasNativeWindow()) {
         TwNativeWindow* native = GetNativeWindow();
         if (native != nullptr && native->IsVisible()) {
             HideWindow();
@@ -100,7 +100,7 @@ TwControl::~TwControl() {
         ownerLayout->Remove(this);
     }
     ClearLayouts();
-    styleRegistered = false;
+    GetFlags().SetStyleRegistered(false);
     if (TwStyle* current = GetStyle()) {
         if (TwRenderer* renderer = current->GetRenderer(this)) {
             renderer->DropControl(*this);
@@ -140,7 +140,7 @@ TwControl::~TwControl() {
         }
     }
     if (topWindow) {
-        if (hasNativeWindow) {
+        if (GetFlags().HasNativeWindow()) {
             if (TwWindows* windows = GetWindows()) {
                 windows->RemoveTopWindow(this);
             }
@@ -152,9 +152,9 @@ TwControl::~TwControl() {
         for (TwControl* window : ownedWindows) {
             window->ownerWindow = nullptr;
         }
-        if (hasNativeWindow) {
+        if (GetFlags().HasNativeWindow()) {
             properties.Remove(NativeWindowKey);
-            hasNativeWindow = false;
+            GetFlags().SetHasNativeWindow(false);
         }
     }
     auxiliary.reset();
@@ -204,12 +204,12 @@ TwNativeWindow* TwControl::GetNativeWindow() const noexcept {
 void TwControl::SetNativeWindow(std::unique_ptr<TwNativeWindow> window) {
     if (!window) {
         properties.Remove(NativeWindowKey);
-        hasNativeWindow = false;
+        GetFlags().SetHasNativeWindow(false);
         return;
     }
     properties.SetObject(NativeWindowKey,
                          std::make_unique<TwNativeWindowRecord>(std::move(window)));
-    hasNativeWindow = true;
+    GetFlags().SetHasNativeWindow(true);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -237,7 +237,7 @@ TwString TwControl::GetFullName(std::int32_t cutLength) const {
 TwControl* TwControl::FindChildAt(std::int32_t x, std::int32_t y) {
     TwAssertGuiThread(*this);
     for (TwControl* child : children) {
-        if (child->visible && child->HitTestContent(x, y)) {
+        if (child->GetFlags().IsVisible() && child->HitTestContent(x, y)) {
             return child;
         }
     }
@@ -259,14 +259,14 @@ TwControl* TwControl::FindDeepestChildAt(std::int32_t x, std::int32_t y) {
 bool TwControl::DeleteChildren(std::int32_t first) {
     TwAssertGuiThread(*this);
     if (clientControl != nullptr) {
-        clientControl->layoutPlaced = true;
+        clientControl->GetFlags().SetLayoutPlaced(true);
         clientControl = nullptr;
     }
     ClearLayouts();
     nextTabStop = nullptr;
     previousTabStop = nullptr;
     if (first <= 0) {
-        styleRegistered = false;
+        GetFlags().SetStyleRegistered(false);
         if (TwStyle* current = GetStyle()) {
             if (TwRenderer* renderer = current->GetRenderer(this)) {
                 renderer->DropControl(*this);
@@ -296,7 +296,7 @@ bool TwControl::DeleteChildren(std::int32_t first) {
         std::size_t index = static_cast<std::size_t>(first);
         while (index < children.size()) {
             TwControl* child = children[index];
-            if (child->keepOnRebuild) {
+            if (child->GetFlags().IsKeepOnRebuild()) {
                 ++index;
             } else {
                 deleteChild(child);
@@ -349,7 +349,7 @@ void TwControl::SetHelp(const TwString& text) {
 
 std::uint8_t TwControl::GetStretchFlags() {
     std::uint8_t flags = 0;
-    if (clientControl != nullptr && clientControl->visible) {
+    if (clientControl != nullptr && clientControl->GetFlags().IsVisible()) {
         flags = clientControl->GetStretchFlags();
         if (flags == 3) {
             return flags;
@@ -399,10 +399,10 @@ void TwControl::InheritStyle(TwControl* other) {
 
 void TwControl::DetachStyle() {
     TwAssertGuiThread(*this);
-    if (!styleRegistered) {
+    if (!GetFlags().IsStyleRegistered()) {
         return;
     }
-    styleRegistered = false;
+    GetFlags().SetStyleRegistered(false);
     if (TwStyle* current = GetStyle()) {
         if (TwRenderer* renderer = current->GetRenderer(this)) {
             renderer->DropControl(*this);
@@ -415,7 +415,7 @@ void TwControl::DetachStyle() {
 }
 
 void TwControl::InvalidateMinimalSize() {
-    minimalSizeComputed = false;
+    GetFlags().SetMinimalSizeComputed(false);
     UpdateLayout();
 }
 
@@ -424,13 +424,13 @@ void TwControl::InvalidateMinimalSize() {
 
 void TwControl::UpdateClipRects() {
     TwAssertGuiThread(*this);
-    if (!root->realized) {
+    if (!root->GetFlags().IsRealized()) {
         return;
     }
     UpdateClipRect();
-    clipRectsComputed = true;
+    GetFlags().SetClipRectsComputed(true);
     for (TwControl* child : children) {
-        if (child->visible) {
+        if (child->GetFlags().IsVisible()) {
             child->UpdateClipRects();
         }
     }
@@ -438,7 +438,7 @@ void TwControl::UpdateClipRects() {
 
 void TwControl::ApplyStyleDefaultSizes() {
     TwAssertGuiThread(*this);
-    if (layoutPlaced && sizeByStyle) {
+    if (GetFlags().IsLayoutPlaced() && GetFlags().IsSizeByStyle()) {
         if (TwStyle* current = GetStyle()) {
             current->GetDefaultSize(*this, size.x, size.y);
         }
@@ -452,7 +452,7 @@ void TwControl::RunAdaptPass() {
     for (TwControl* child : children) {
         child->RunAdaptPass();
     }
-    if (adaptSize) {
+    if (GetFlags().IsAdaptSize()) {
         AdaptSize();
     }
 }
@@ -462,7 +462,7 @@ void TwControl::UpdateHelpButton() {
     if (!help.IsEmpty() || HasBuiltInHelp()) {
         return;
     }
-    if (documented) {
+    if (GetFlags().IsDocumented()) {
         captionButtonMask &= static_cast<std::uint8_t>(~helpBit);
         return;
     }
@@ -472,7 +472,8 @@ void TwControl::UpdateHelpButton() {
         }
     }
     for (const TwControl* child : children) {
-        if (child->visible && (child->documented || !child->help.IsEmpty())) {
+        if (child->GetFlags().IsVisible() &&
+            (child->GetFlags().IsDocumented() || !child->help.IsEmpty())) {
             return;
         }
     }

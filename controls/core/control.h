@@ -2,6 +2,7 @@
 // geometry, input routing, drawing, captions, help and stored state.
 #pragma once
 
+#include "controls/core/control_flags.h"
 #include "controls/core/control_rect.h"
 #include "controls/core/property_table.h"
 #include "controls/core/style.h"
@@ -50,83 +51,13 @@ void TwAssertGuiThread(const TwControl& control) noexcept;
 // top-window coordinates. Rectangles are inclusive; TwEmptyRect is (0, 0, -1, -1).
 class TwControl : public TwEventTarget, public TwRenderedControl {
 public:
-    // ---- flags (one bit each, with their defaults) ----
-    bool collapsed : 1 = false;
-    bool collapsable : 1 = false;      // XML "collapsable"
-    bool layoutPlaced : 1 = false;     // origin leaves out the parent's layout-area origin
-    bool barePosition : 1 = false;     // with layoutPlaced: the origin is the bare position
-    bool realized : 1 = false;         // top window: layout and painting are active
-    bool layoutSaveRatio : 1 = false;  // XML "layoutsaveratio"; stored only
-    bool hitTestsToParent : 1 = false; // hit tests go to the parent
-    bool highlightOnHover : 1 = false; // draw state "highlighted" while the mouse is inside
-    bool styleFlag : 1 = false;        // colour inversion set by TwStyle::PrepareControl
-    bool visible : 1 = true;           // XML "visible"
-    bool helpKey : 1 = true;           // top window: F1 shows help
-    bool useParentHelp : 1 = false;    // XML "useparenthelp"
-    bool leftDown : 1 = false;         // mouse buttons held over the control
-    bool middleDown : 1 = false;
-    bool rightDown : 1 = false;
-    bool enabled : 1 = true; // XML "enabled"
-    bool tabStop : 1 = true; // XML "tabstop"
-    bool mouseInside : 1 = false;
-    bool windowDragCapture : 1 = false; // the mouse is captured for a window move or resize
-    bool openModal : 1 = false;         // top window opened by ShowModal or Show
-    bool shown : 1 = false;             // top window: on screen
-    bool closeOnEscape : 1 = true;      // XML "closeonescape"
-    bool resizableX : 1 = true;
-    bool resizableY : 1 = true;
-    bool movable : 1 = true;
-    bool embedded : 1 = false;             // top window embedded in a host's window
-    bool clicksConsumed : 1 = true;        // top window: a press moves it only from drag areas
-    bool moving : 1 = false;               // a window move is in progress
-    bool active : 1 = false;               // top window has the keyboard focus
-    bool autoDetectMinimalSize : 1 = true; // XML "autodetectminimalsize"
-    bool sizeByStyle : 1 = true;           // layoutPlaced: take the style's default size
-    bool hasNativeWindow : 1 = false;
-    bool ignoresParentEnabling : 1 = false;
-    bool overlayControl : 1 = false;    // XML "overlaycontrol": origin is the bare position
-    bool keepOnRebuild : 1 = false;     // DeleteChildren from an index skips this child
-    bool plastic : 1 = false;           // XML "plastic": trades width for height
-    bool adaptSize : 1 = true;          // XML "adaptsize"
-    bool adaptDone : 1 = true;          // the adapt pass has run
-    bool plasticAdaptSize : 1 = false;  // XML "plasticadaptsize"
-    bool moveToScreenCenter : 1 = true; // XML "movetoscreencenter"
-    bool autoSaveState : 1 = true;      // XML "autosavestate"
-    bool stateLoaded : 1 = false;
-    bool saveWindowPosSize : 1 = true; // XML "savewindowpossize"
-    bool enableSaveState : 1 = true;   // XML "enablesavestate"
-    bool minimalSizeComputed : 1 = false;
-    bool mouseWhileInactive : 1 = false;
-    bool windowRectRestored : 1 = false;
-    bool menuOpen : 1 = false;
-    bool ownedWindowFlag : 1 = false;    // passed to the window system with the native window
-    bool styleRegistered : 1 = false;    // the style has seen the control
-    bool saveSubControlState : 1 = true; // XML "savesubcontrolstate"
-    bool paintingSuspended : 1 = false;  // top window: painting is suspended
-    bool childrenAbsolute : 1 = true;    // children placed absolutely extend the minimal size
-    bool pressedDrawState : 1 = true;    // a pressed left button adds the "pressed" bit
-    bool saveStateOnlyIfAccepted : 1 = false;
-    bool documented : 1 = false; // documented through its parts
-    bool gathersChildHelp : 1 = true;
-    bool keepSizeInStretch : 1 = false; // top window
-    bool layoutsInMinimalSize : 1 = true;
-    bool thinBorder : 1 = false;          // the style's thin border sizes
-    bool closeOnDeactivation : 1 = false; // copied at construction from the process-wide flag
-    bool link : 1 = false;                // link cursor; left presses post the left-press event
-    bool confirmClose : 1 = false;
-    bool clipRectsComputed : 1 = false;
-    bool enablesChildren : 1 = true;
-    bool minimalSizeFixed : 1 = false;
-    bool acceptsDroppedFiles : 1 = false;
-    bool sizeFitsMinimal : 1 = false;
-    bool takesMouseInput : 1 = true;
-    bool invertColors : 1 = false; // exclusive or with styleFlag
-    bool inParentHelp : 1 = true;
-    bool noCaptureOnPress : 1 = false;
-    bool textShadow : 1 = true;
-    bool ratioFromMinimalSize : 1 = false;
-    bool timerRunning : 1 = false;
-    bool modeless : 1 = false; // opened by Show
+    // ---- flags ----
+
+    // The control's one-bit state (TwControlFlags): plain bits, read and set through Is/Set
+    // pairs; the operations that relayout or repaint on a change (SetVisible, ...) are
+    // TwControl's.
+    TwControlFlags& GetFlags() noexcept { return flags; }
+    const TwControlFlags& GetFlags() const noexcept { return flags; }
     // Bits that belong to the control classes; DefaultControlFlag is defaultControl.
     std::uint8_t classFlags = 0;
     static constexpr std::uint8_t ItemsCheckableFlag = 2;
@@ -576,10 +507,13 @@ public:
     TwPoint GetWindowPosition() const override { return windowOrigin; }
     TwSize GetSize() const override { return {size.x, size.y}; }
     TwSize GetCollapsedSize() const override { return {collapsedSize.x, collapsedSize.y}; }
-    bool IsCollapsed() const override { return collapsed; }
+    bool IsCollapsed() const override { return GetFlags().IsCollapsed(); }
     TwObject* GetAttachment(std::int32_t tag) const override;
     void SetAttachment(std::int32_t tag, std::unique_ptr<TwObject> object) override;
     TwDrawer* GetWindowDrawer() override;
+
+private:
+    TwControlFlags flags;
 };
 
 // An empty control holding space in layouts: type empty, minClientSize the given size, layout

@@ -25,10 +25,10 @@ std::uint8_t TwControl::GetDrawState() {
     if (root->focusedControl == this) {
         state |= TwDrawStateFocused;
     }
-    if (mouseInside && highlightOnHover) {
+    if (GetFlags().IsMouseInside() && GetFlags().IsHighlightOnHover()) {
         state |= TwDrawStateHighlighted;
     }
-    if (pressedDrawState && leftDown) {
+    if (GetFlags().IsPressedDrawState() && GetFlags().IsLeftDown()) {
         state |= TwDrawStatePressed;
     }
     return state;
@@ -60,7 +60,7 @@ void TwControl::Invalidate() {
 }
 
 void TwControl::InvalidateRect(const TwRect& rect) {
-    if (!root->realized || root->paintingSuspended || !IsShown()) {
+    if (!root->GetFlags().IsRealized() || root->GetFlags().IsPaintingSuspended() || !IsShown()) {
         return;
     }
     const TwRect clipped = TwIntersectRect(rect, visibleRect);
@@ -74,7 +74,7 @@ void TwControl::InvalidateRect(const TwRect& rect) {
 
 void TwControl::RepaintNow() {
     TwAssertGuiThread(*this);
-    if (!root->realized) {
+    if (!root->GetFlags().IsRealized()) {
         return;
     }
     Invalidate();
@@ -83,7 +83,7 @@ void TwControl::RepaintNow() {
 
 void TwControl::UpdateWindow() {
     TwAssertGuiThread(*this);
-    if (!root->realized) {
+    if (!root->GetFlags().IsRealized()) {
         return;
     }
     if (TwNativeWindow* native = GetNativeWindow()) {
@@ -92,7 +92,7 @@ void TwControl::UpdateWindow() {
 }
 
 bool TwControl::MarkDirty(const TwRect& rect) {
-    if (TwIsEmptyRect(rect) || root->paintingSuspended) {
+    if (TwIsEmptyRect(rect) || root->GetFlags().IsPaintingSuspended()) {
         return false;
     }
     TwStyle* current = GetStyle();
@@ -110,7 +110,7 @@ bool TwControl::MarkAllDirty() {
 
 void TwControl::PreparePaint(const TwRect* rect) {
     TwAssertGuiThread(*this);
-    if (root->paintingSuspended) {
+    if (root->GetFlags().IsPaintingSuspended()) {
         return;
     }
     paintRect = dirtyRect;
@@ -153,9 +153,9 @@ void TwControl::PaintTree() {
     if (renderer == nullptr) {
         return;
     }
-    const TwRect area = root->paintingSuspended ? visibleRect
-                        : painting != 0         ? TwIntersectRect(paintRect, visibleRect)
-                                                : TwEmptyRect;
+    const TwRect area = root->GetFlags().IsPaintingSuspended() ? visibleRect
+                        : painting != 0 ? TwIntersectRect(paintRect, visibleRect)
+                                        : TwEmptyRect;
     if (!TwIsEmptyRect(area)) {
         renderer->DrawControl(*this, area);
     }
@@ -181,7 +181,7 @@ void TwControl::NotifyHidden() {
     hidden.type = TwSystemEvent::Hidden;
     DispatchEvent(hidden);
     for (TwControl* child : children) {
-        if (child->visible) {
+        if (child->GetFlags().IsVisible()) {
             child->NotifyHidden();
         }
     }

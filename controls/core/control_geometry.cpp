@@ -40,29 +40,29 @@ std::int32_t PlaceClientControl(std::int32_t ratio, std::int32_t border, std::in
 
 std::int32_t TwControl::GetOffsetX() const {
     TwAssertGuiThread(*this);
-    if (overlayControl) {
+    if (GetFlags().IsOverlayControl()) {
         return position.x;
     }
-    if (!layoutPlaced) {
+    if (!GetFlags().IsLayoutPlaced()) {
         return layoutOffset.x + position.x + (parent != nullptr ? parent->layoutArea.left : 0);
     }
-    return barePosition ? position.x : layoutOffset.x + position.x;
+    return GetFlags().IsBarePosition() ? position.x : layoutOffset.x + position.x;
 }
 
 std::int32_t TwControl::GetOffsetY() const {
     TwAssertGuiThread(*this);
-    if (overlayControl) {
+    if (GetFlags().IsOverlayControl()) {
         return position.y;
     }
-    if (!layoutPlaced) {
+    if (!GetFlags().IsLayoutPlaced()) {
         return layoutOffset.y + position.y + (parent != nullptr ? parent->layoutArea.top : 0);
     }
-    return barePosition ? position.y : layoutOffset.y + position.y;
+    return GetFlags().IsBarePosition() ? position.y : layoutOffset.y + position.y;
 }
 
 TwPoint TwControl::GetEffectiveSize() const noexcept {
     TwPoint effective = size;
-    if (collapsed) {
+    if (GetFlags().IsCollapsed()) {
         if (collapsedSize.x != 0) {
             effective.x = collapsedSize.x;
         }
@@ -88,7 +88,7 @@ bool TwControl::IsShown() const {
         return false;
     }
     for (const TwControl* control = this; control != nullptr; control = control->parent) {
-        if (!control->visible) {
+        if (!control->GetFlags().IsVisible()) {
             return false;
         }
     }
@@ -159,20 +159,20 @@ void TwControl::SetSize(const TwPoint& newSize) {
     }
     size = newSize;
     if (IsTopWindow()) {
-        if (realized) {
+        if (GetFlags().IsRealized()) {
             UpdateLayout();
         }
-        if (TwNativeWindow* native = hasNativeWindow ? GetNativeWindow() : nullptr) {
+        if (TwNativeWindow* native = GetFlags().HasNativeWindow() ? GetNativeWindow() : nullptr) {
             const TwPoint effective = GetEffectiveSize();
             native->SetSize({effective.x, effective.y});
             OnWindowResized();
         }
         return;
     }
-    if (!root->realized) {
+    if (!root->GetFlags().IsRealized()) {
         return;
     }
-    if (layoutPlaced) {
+    if (GetFlags().IsLayoutPlaced()) {
         parent->UpdateClipRects();
         parent->Invalidate();
     } else {
@@ -182,11 +182,11 @@ void TwControl::SetSize(const TwPoint& newSize) {
 
 void TwControl::Resize(std::int32_t width, std::int32_t height) {
     TwAssertGuiThread(*this);
-    if ((width != size.x || height != size.y) && !collapsed) {
+    if ((width != size.x || height != size.y) && !GetFlags().IsCollapsed()) {
         LayoutSuspendGuard suspend(*this);
         SetSize({std::max(width, minimalSize.x), std::max(height, minimalSize.y)});
     }
-    if (root->realized) {
+    if (root->GetFlags().IsRealized()) {
         UpdateLayout();
     }
 }
@@ -227,7 +227,7 @@ void TwControl::ReadWindowRect(bool takeSize) {
     }
     const std::int32_t width = rect.right - rect.left + 1;
     const std::int32_t height = rect.bottom - rect.top + 1;
-    if (collapsed) {
+    if (GetFlags().IsCollapsed()) {
         if (collapsedSize.x == width && collapsedSize.y == height) {
             return;
         }
@@ -240,12 +240,12 @@ void TwControl::ReadWindowRect(bool takeSize) {
 
 void TwControl::UpdateLayout() {
     TwAssertGuiThread(*this);
-    if (!root->realized) {
+    if (!root->GetFlags().IsRealized()) {
         return;
     }
     if (IsTopWindow()) {
         RealizeWindow();
-    } else if (visible) {
+    } else if (GetFlags().IsVisible()) {
         Invalidate();
         UpdateClipRects();
     }
@@ -271,7 +271,7 @@ void TwControl::UpdateLayoutAreas() {
     }
     if (current != nullptr) {
         for (TwControl* child : children) {
-            if (child->collapsed) {
+            if (child->GetFlags().IsCollapsed()) {
                 current->GetCollapsedSize(*child, child->collapsedSize.x, child->collapsedSize.y);
             }
         }
@@ -293,7 +293,7 @@ void TwControl::UpdateLayoutAreas() {
                                layoutArea.bottom, (client.layoutPlacement >> 2) & 3, height);
         client.position = {x - client.layoutOffset.x, y - client.layoutOffset.y};
         client.size.x = width;
-        if (!client.collapsed) {
+        if (!client.GetFlags().IsCollapsed()) {
             client.size.y = height;
         }
         client.windowOrigin = {windowOrigin.x + client.GetOffsetX(),
@@ -305,7 +305,7 @@ void TwControl::UpdateClipRect() {
     TwAssertGuiThread(*this);
     constexpr std::uint8_t helpBit = 8;
     if (captionType != TwCaptionType::NoCaption && (captionButtonMask & helpBit) != 0 &&
-        !useParentHelp) {
+        !GetFlags().IsUseParentHelp()) {
         UpdateHelpButton();
     }
     if (TwStyle* current = GetStyle()) {
@@ -313,7 +313,7 @@ void TwControl::UpdateClipRect() {
         if (TwRenderer* renderer = current->GetRenderer(this)) {
             renderer->RegisterControl(*this);
         }
-        styleRegistered = true;
+        GetFlags().SetStyleRegistered(true);
     }
     UpdateLayoutAreas();
     if (parent == nullptr) {
@@ -322,8 +322,9 @@ void TwControl::UpdateClipRect() {
         return;
     }
     TwRect rect = GetWindowRect();
-    if (!overlayControl) {
-        rect = TwIntersectRect(rect, layoutPlaced ? parent->clientControlArea : parent->layoutArea);
+    if (!GetFlags().IsOverlayControl()) {
+        rect = TwIntersectRect(rect, GetFlags().IsLayoutPlaced() ? parent->clientControlArea
+                                                                 : parent->layoutArea);
     }
     rect = TwIntersectRect(rect, parent->visibleRect);
     visibleRect = TwOffsetRect(rect, -GetOffsetX(), -GetOffsetY());
@@ -334,16 +335,16 @@ void TwControl::UpdateClipRect() {
 
 void TwControl::SetCollapsed(bool value) {
     TwAssertGuiThread(*this);
-    if (collapsed == value) {
+    if (GetFlags().IsCollapsed() == value) {
         return;
     }
-    collapsed = value;
+    GetFlags().SetCollapsed(value);
     OnCollapsedChanged();
     for (TwControl* member = collapseGroupNext; member != nullptr && member != this;
          member = member->collapseGroupNext) {
         member->SetCollapsed(value);
     }
-    if (!root->realized) {
+    if (!root->GetFlags().IsRealized()) {
         return;
     }
     TwSystemEvent event;
@@ -354,7 +355,7 @@ void TwControl::SetCollapsed(bool value) {
         parent->Invalidate();
     } else {
         UpdateLayout();
-        if (TwNativeWindow* native = hasNativeWindow ? GetNativeWindow() : nullptr) {
+        if (TwNativeWindow* native = GetFlags().HasNativeWindow() ? GetNativeWindow() : nullptr) {
             const TwPoint effective = GetEffectiveSize();
             native->SetSize({effective.x, effective.y});
             OnWindowResized();
@@ -364,7 +365,7 @@ void TwControl::SetCollapsed(bool value) {
 
 void TwControl::SetVisible(bool value) {
     TwAssertGuiThread(*this);
-    if (visible == value) {
+    if (GetFlags().IsVisible() == value) {
         return;
     }
     const bool wasShown = IsShown();
@@ -372,11 +373,11 @@ void TwControl::SetVisible(bool value) {
         NotifyHidden();
     }
     const bool onFocusPath = !value && IsOnFocusPath();
-    visible = value;
+    GetFlags().SetVisible(value);
     if (label != nullptr) {
         label->SetVisible(value);
     }
-    if (!root->realized) {
+    if (!root->GetFlags().IsRealized()) {
         return;
     }
     if (onFocusPath) {
@@ -389,7 +390,7 @@ void TwControl::SetVisible(bool value) {
     if (!parent->IsShown()) {
         return;
     }
-    if (layoutPlaced) {
+    if (GetFlags().IsLayoutPlaced()) {
         parent->UpdateLayout();
         return;
     }
@@ -402,16 +403,16 @@ void TwControl::SetVisible(bool value) {
 
 void TwControl::SetEnabled(bool value) {
     TwAssertGuiThread(*this);
-    if (enabled == value) {
+    if (GetFlags().IsEnabled() == value) {
         return;
     }
     const bool onFocusPath = !value && IsOnFocusPath();
-    enabled = value;
+    GetFlags().SetEnabled(value);
     Invalidate();
     if (label != nullptr) {
         label->SetEnabled(value);
     }
-    if (onFocusPath && root->realized) {
+    if (onFocusPath && root->GetFlags().IsRealized()) {
         FocusNext();
     }
 }
@@ -425,7 +426,7 @@ void TwControl::SetCaption(const TwString& text, std::int32_t type) {
     caption = text;
     captionType = type;
     if (IsTopWindow()) {
-        if (TwNativeWindow* native = hasNativeWindow ? GetNativeWindow() : nullptr) {
+        if (TwNativeWindow* native = GetFlags().HasNativeWindow() ? GetNativeWindow() : nullptr) {
             native->SetCaption(text);
         }
     }
@@ -470,10 +471,10 @@ void TwControl::SetClientControl(TwControl* child) {
         return;
     }
     if (clientControl != nullptr) {
-        clientControl->layoutPlaced = true;
+        clientControl->GetFlags().SetLayoutPlaced(true);
     }
     if (child != nullptr) {
-        child->layoutPlaced = true;
+        child->GetFlags().SetLayoutPlaced(true);
     }
     clientControl = child;
 }
@@ -529,13 +530,13 @@ void TwControl::InsertCaptionButton(std::int32_t index, std::unique_ptr<TwCaptio
 // Batches of changes
 
 LayoutSuspendGuard::LayoutSuspendGuard(TwControl& control)
-    : window(control.root), wasRealized(control.root->realized) {
-    window->realized = false;
+    : window(control.root), wasRealized(control.root->GetFlags().IsRealized()) {
+    window->GetFlags().SetRealized(false);
 }
 
 void LayoutSuspendGuard::Restore() noexcept {
     if (window != nullptr) {
-        window->realized = wasRealized;
+        window->GetFlags().SetRealized(wasRealized);
         window = nullptr;
     }
 }

@@ -113,7 +113,7 @@ bool TwControl::IsOnFocusPath() const {
 
 bool TwControl::CanTakeFocus() const {
     TwAssertGuiThread(*this);
-    if (!tabStop || !IsEnabledInTree() || !takesMouseInput) {
+    if (!GetFlags().IsTabStop() || !IsEnabledInTree() || !GetFlags().TakesMouseInput()) {
         return false;
     }
     if (IsShown()) {
@@ -125,19 +125,19 @@ bool TwControl::CanTakeFocus() const {
 
 bool TwControl::IsEnabledInTree() const {
     TwAssertGuiThread(*this);
-    if (!enabled) {
+    if (!GetFlags().IsEnabled()) {
         return false;
     }
     for (const TwControl* control = this;;) {
-        const bool ignores = control->ignoresParentEnabling;
+        const bool ignores = control->GetFlags().IgnoresParentEnabling();
         const TwControl* above = control->parent;
         if (above == nullptr) {
             return true;
         }
-        if (!ignores && !above->enablesChildren) {
+        if (!ignores && !above->GetFlags().EnablesChildren()) {
             return false;
         }
-        if (!above->enabled) {
+        if (!above->GetFlags().IsEnabled()) {
             return false;
         }
         control = above;
@@ -211,21 +211,21 @@ void TwControl::SetHoverChild(TwControl* child) {
 
 void TwControl::UpdateHoverChild(std::int32_t x, std::int32_t y, TwControl* child) {
     TwAssertGuiThread(*this);
-    if (captureChild != nullptr || windowDragCapture || HoldsCapture()) {
+    if (captureChild != nullptr || GetFlags().IsWindowDragCapture() || HoldsCapture()) {
         return;
     }
     SetHoverChild(child != nullptr ? child : FindChildAt(x, y));
     const bool inside = HitTestContent(x, y);
-    if (inside && !mouseInside) {
+    if (inside && !GetFlags().IsMouseInside()) {
         OnMouseEnter();
-    } else if (!inside && mouseInside) {
+    } else if (!inside && GetFlags().IsMouseInside()) {
         OnMouseLeave();
     }
 }
 
 void TwControl::OnMouseEnter() {
     TwAssertGuiThread(*this);
-    mouseInside = true;
+    GetFlags().SetMouseInside(true);
     if (parent != nullptr) {
         parent->SetHoverChild(this);
     }
@@ -253,7 +253,7 @@ void TwControl::OnMouseLeave() {
         }
     }
     SetHoverChild(nullptr);
-    mouseInside = false;
+    GetFlags().SetMouseInside(false);
     if (parent != nullptr && parent->hoverChild == this) {
         parent->hoverChild = nullptr;
     }
@@ -270,10 +270,10 @@ void TwControl::ResetHover() {
     if (captureChild != nullptr) {
         captureChild->ResetHover();
     }
-    mouseInside = false;
+    GetFlags().SetMouseInside(false);
     captureChild = nullptr;
     for (TwControl* control = std::exchange(hoverChild, nullptr); control != nullptr;) {
-        control->mouseInside = false;
+        control->GetFlags().SetMouseInside(false);
         control = std::exchange(control->hoverChild, nullptr);
     }
     TwSystemEvent left;
@@ -300,7 +300,7 @@ void TwControl::UpdateCursor(std::int32_t x, std::int32_t y) {
     TwCursor* cursor = nullptr;
     if (windows != nullptr && windows->GetCursorId() != -1) {
         code = windows->GetCursorId();
-    } else if (root->active) {
+    } else if (root->GetFlags().IsActive()) {
         code = HitTest(x, y, cursor);
     }
     if (cursor == nullptr && current != nullptr) {

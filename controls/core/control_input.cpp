@@ -47,7 +47,7 @@ std::int32_t TwControl::DispatchEvent(const TwSystemEvent& event) {
     if (IsMouseEvent(event.type)) {
         TwControl* atPoint = FindChildAt(event.x, event.y);
         const bool eligible = atPoint != nullptr && atPoint->IsEnabledInTree() &&
-                              atPoint->takesMouseInput && atPoint->IsShown();
+                              atPoint->GetFlags().TakesMouseInput() && atPoint->IsShown();
         if (event.type <= TwSystemEvent::Wheel) {
             UpdateHoverChild(event.x, event.y, atPoint);
         }
@@ -69,9 +69,9 @@ std::int32_t TwControl::DispatchEvent(const TwSystemEvent& event) {
                     }
                 }
                 const bool unpairedRelease =
-                    (event.type == TwSystemEvent::LeftButtonUp && !leftDown) ||
-                    (event.type == TwSystemEvent::RightButtonUp && !rightDown) ||
-                    (event.type == TwSystemEvent::MiddleButtonUp && !middleDown);
+                    (event.type == TwSystemEvent::LeftButtonUp && !GetFlags().IsLeftDown()) ||
+                    (event.type == TwSystemEvent::RightButtonUp && !GetFlags().IsRightDown()) ||
+                    (event.type == TwSystemEvent::MiddleButtonUp && !GetFlags().IsMiddleDown());
                 if (!unpairedRelease) {
                     result = ownChain();
                 }
@@ -128,12 +128,13 @@ std::int32_t TwControl::DispatchEvent(const TwSystemEvent& event) {
             }
         }
     }
-    if (IsTopWindow() && helpKey && event.type == TwSystemEvent::KeyDown &&
+    if (IsTopWindow() && GetFlags().IsHelpKey() && event.type == TwSystemEvent::KeyDown &&
         event.key == TwVirtualKey::F1) {
         TwControl* target = FindDeepestChildAt(event.x, event.y);
         target->ShowHelp(0, target);
     }
-    if (IsPress(event.type) && root->clicksConsumed && !ignoresParentEnabling) {
+    if (IsPress(event.type) && root->GetFlags().IsClicksConsumed() &&
+        !GetFlags().IgnoresParentEnabling()) {
         return 1;
     }
     return result;
@@ -144,57 +145,57 @@ void TwControl::BeforeEvent(const TwSystemEvent& event) {
     switch (event.type) {
     case TwSystemEvent::LeftButtonDown:
         SetFocus();
-        if (link &&
+        if (GetFlags().IsLink() &&
             TwRectContains(clientRect, event.x - windowOrigin.x, event.y - windowOrigin.y)) {
             leftPressEvent.Post(GetWindows(),
                                 {nullptr, reinterpret_cast<std::intptr_t>(this), event.x, event.y});
         }
-        if (!noCaptureOnPress) {
+        if (!GetFlags().IsNoCaptureOnPress()) {
             CaptureMouse();
         }
-        leftDown = true;
+        GetFlags().SetLeftDown(true);
         break;
     case TwSystemEvent::RightButtonDown:
         SetFocus();
         CaptureMouse();
-        rightDown = true;
+        GetFlags().SetRightDown(true);
         break;
     case TwSystemEvent::MiddleButtonDown:
         SetFocus();
         CaptureMouse();
-        middleDown = true;
+        GetFlags().SetMiddleDown(true);
         break;
     case TwSystemEvent::LeftDoubleClick:
         CaptureMouse();
-        leftDown = true;
+        GetFlags().SetLeftDown(true);
         break;
     case TwSystemEvent::RightDoubleClick:
         CaptureMouse();
-        rightDown = true;
+        GetFlags().SetRightDown(true);
         break;
     case TwSystemEvent::MiddleDoubleClick:
         CaptureMouse();
-        middleDown = true;
+        GetFlags().SetMiddleDown(true);
         break;
     case TwSystemEvent::FocusGained:
     case TwSystemEvent::FocusLost:
-        if (!hitTestsToParent) {
+        if (!GetFlags().HitTestsToParent()) {
             Invalidate();
         }
         break;
     case TwSystemEvent::FocusChange:
         if (event.gained) {
-            root->active = true;
+            root->GetFlags().SetActive(true);
             RefreshCursor();
         } else {
-            root->active = false;
+            root->GetFlags().SetActive(false);
         }
         break;
     default:
         break;
     }
-    if ((IsPress(event.type) || IsDoubleClick(event.type)) && !hitTestsToParent &&
-        highlightOnHover) {
+    if ((IsPress(event.type) || IsDoubleClick(event.type)) && !GetFlags().HitTestsToParent() &&
+        GetFlags().IsHighlightOnHover()) {
         Invalidate();
     }
 }
@@ -205,7 +206,7 @@ std::int32_t TwControl::AfterEvent(const TwSystemEvent& event, std::int32_t resu
         TwRectContains(clientRect, event.x - windowOrigin.x, event.y - windowOrigin.y);
     const TwOnClickParams params{nullptr, reinterpret_cast<std::intptr_t>(this), event.x, event.y};
     const auto repaintRule = [&]() {
-        if (!hitTestsToParent && highlightOnHover) {
+        if (!GetFlags().HitTestsToParent() && GetFlags().IsHighlightOnHover()) {
             Invalidate();
         }
     };
@@ -218,15 +219,15 @@ std::int32_t TwControl::AfterEvent(const TwSystemEvent& event, std::int32_t resu
     };
     switch (event.type) {
     case TwSystemEvent::LeftButtonUp:
-        leftDown = false;
+        GetFlags().SetLeftDown(false);
         release(leftClickEvent);
         break;
     case TwSystemEvent::RightButtonUp:
-        rightDown = false;
+        GetFlags().SetRightDown(false);
         release(rightClickEvent);
         break;
     case TwSystemEvent::MiddleButtonUp:
-        middleDown = false;
+        GetFlags().SetMiddleDown(false);
         release(middleClickEvent);
         break;
     case TwSystemEvent::LeftDoubleClick:
@@ -245,9 +246,9 @@ std::int32_t TwControl::AfterEvent(const TwSystemEvent& event, std::int32_t resu
         }
         break;
     case TwSystemEvent::MouseLeave:
-        leftDown = false;
-        middleDown = false;
-        rightDown = false;
+        GetFlags().SetLeftDown(false);
+        GetFlags().SetMiddleDown(false);
+        GetFlags().SetRightDown(false);
         repaintRule();
         break;
     default:
@@ -318,7 +319,7 @@ std::int32_t TwControl::OnEvent(const TwSystemEvent& event) {
             FocusNext();
             return 1;
         }
-        if (event.key == TwVirtualKey::Escape && root->closeOnEscape) {
+        if (event.key == TwVirtualKey::Escape && root->GetFlags().IsCloseOnEscape()) {
             if (root->QueryClose()) {
                 root->CloseWindowTree();
             }
@@ -328,15 +329,16 @@ std::int32_t TwControl::OnEvent(const TwSystemEvent& event) {
     }
     if (event.type == TwSystemEvent::KeyUp) {
         return IsNavigationKey(event.key) ||
-                       (event.key == TwVirtualKey::Escape && root->closeOnEscape)
+                       (event.key == TwVirtualKey::Escape && root->GetFlags().IsCloseOnEscape())
                    ? 1
                    : 0;
     }
-    if (event.type == TwSystemEvent::FocusChange && !event.gained && IsTopWindow() && openModal &&
-        closeOnDeactivation) {
+    if (event.type == TwSystemEvent::FocusChange && !event.gained && IsTopWindow() &&
+        GetFlags().IsOpenModal() && GetFlags().IsCloseOnDeactivation()) {
         const bool ownedOpen =
-            std::any_of(ownedWindows.begin(), ownedWindows.end(),
-                        [](TwControl* owned) { return owned->openModal && owned->shown; });
+            std::any_of(ownedWindows.begin(), ownedWindows.end(), [](TwControl* owned) {
+                return owned->GetFlags().IsOpenModal() && owned->GetFlags().IsShown();
+            });
         if (!ownedOpen) {
             EndModal(2);
         }
@@ -350,13 +352,14 @@ std::int32_t TwControl::OnUnhandledEvent(const TwSystemEvent& event) {
     }
     TwAssertGuiThread(*this);
     std::uint8_t edges = 0;
-    if (!collapsed && backgroundBitmap == nullptr && (resizableX || resizableY) &&
+    if (!GetFlags().IsCollapsed() && backgroundBitmap == nullptr &&
+        (GetFlags().IsResizableX() || GetFlags().IsResizableY()) &&
         GetResizeEdges(edges, event.x, event.y) != 0) {
         ClearCaptureChain();
         BeginWindowResize(event.x, event.y, edges);
         return 1;
     }
-    if (CanDragMove() && (!clicksConsumed || IsOverDragArea(event.x, event.y))) {
+    if (CanDragMove() && (!GetFlags().IsClicksConsumed() || IsOverDragArea(event.x, event.y))) {
         ClearCaptureChain();
         BeginWindowMove(event.x, event.y);
         return 1;
@@ -382,10 +385,10 @@ std::int32_t TwControl::HitTest(std::int32_t x, std::int32_t y, TwCursor*& curso
         }
         return TwStdCursor::Arrow;
     }
-    if (link) {
+    if (GetFlags().IsLink()) {
         return TwStdCursor::Link;
     }
-    if (hitTestsToParent && parent != nullptr) {
+    if (GetFlags().HitTestsToParent() && parent != nullptr) {
         return parent->HitTest(x + windowOrigin.x - parent->windowOrigin.x,
                                y + windowOrigin.y - parent->windowOrigin.y, cursorOverride);
     }
@@ -422,7 +425,7 @@ bool TwControl::DispatchDroppedFiles(const std::vector<TwString>& names) {
     const TwPoint at = GetCursorPos();
     TwControl* control = FindDeepestChildAt(at.x, at.y);
     for (; control != nullptr; control = control->parent) {
-        if (control->acceptsDroppedFiles) {
+        if (control->GetFlags().AcceptsDroppedFiles()) {
             return control->OnDropFiles(names);
         }
     }
@@ -436,9 +439,10 @@ bool TwControl::OnDropFiles(const std::vector<TwString>& names) {
 TwControl* TwControl::FindModalBlocker() const {
     TwControl* blocker = nullptr;
     for (const TwControl* window = this;;) {
-        auto found =
-            std::find_if(window->ownedWindows.begin(), window->ownedWindows.end(),
-                         [](TwControl* owned) { return owned->openModal && owned->shown; });
+        auto found = std::find_if(
+            window->ownedWindows.begin(), window->ownedWindows.end(), [](TwControl* owned) {
+                return owned->GetFlags().IsOpenModal() && owned->GetFlags().IsShown();
+            });
         if (found == window->ownedWindows.end()) {
             return blocker;
         }
@@ -449,7 +453,7 @@ TwControl* TwControl::FindModalBlocker() const {
 
 bool TwControl::IsNotBlockedByModal() const {
     const TwControl* window = root;
-    while (!window->openModal && window->ownerWindow != nullptr) {
+    while (!window->GetFlags().IsOpenModal() && window->ownerWindow != nullptr) {
         window = window->ownerWindow;
     }
     const TwControl* blocker = window->FindModalBlocker();

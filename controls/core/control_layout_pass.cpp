@@ -16,8 +16,10 @@ namespace {
 // chose instead of following the extent its parent's layout gives it.
 class PlasticSearchScope {
 public:
-    explicit PlasticSearchScope(TwControl& control) : control(control) { control.plastic = true; }
-    ~PlasticSearchScope() { control.plastic = false; }
+    explicit PlasticSearchScope(TwControl& control) : control(control) {
+        control.GetFlags().SetPlastic(true);
+    }
+    ~PlasticSearchScope() { control.GetFlags().SetPlastic(false); }
     PlasticSearchScope(const PlasticSearchScope&) = delete;
     PlasticSearchScope& operator=(const PlasticSearchScope&) = delete;
 
@@ -30,7 +32,7 @@ private:
 TwPoint TwControl::ComputeOuterSize(bool minimal) {
     TwStyle* current = GetStyle();
     TwLayout::Extents extents;
-    if (!minimal || layoutsInMinimalSize) {
+    if (!minimal || GetFlags().IsLayoutsInMinimalSize()) {
         for (TwLayout* layout : layouts) {
             if (minimal) {
                 layout->ComputeMinimalSize(*this, extents);
@@ -52,9 +54,9 @@ TwPoint TwControl::ComputeOuterSize(bool minimal) {
         centreHeight = std::max(centreHeight, ScaleY(minClientSize.y));
     }
 
-    if (clientControl != nullptr && clientControl->visible) {
+    if (clientControl != nullptr && clientControl->GetFlags().IsVisible()) {
         TwControl& client = *clientControl;
-        if (client.plastic) {
+        if (client.GetFlags().IsPlastic()) {
             auto toInner = [&](bool vertical, std::int32_t value) {
                 return current != nullptr ? current->OuterToInner(client, vertical, value) : value;
             };
@@ -89,9 +91,10 @@ TwPoint TwControl::ComputeOuterSize(bool minimal) {
         centreEmpty = false;
     }
 
-    if (childrenAbsolute) {
+    if (GetFlags().IsChildrenAbsolute()) {
         for (TwControl* child : children) {
-            if (!child->visible || child->layoutPlaced || child->overlayControl) {
+            if (!child->GetFlags().IsVisible() || child->GetFlags().IsLayoutPlaced() ||
+                child->GetFlags().IsOverlayControl()) {
                 continue;
             }
             const TwPoint effective = child->GetEffectiveSize();
@@ -103,7 +106,7 @@ TwPoint TwControl::ComputeOuterSize(bool minimal) {
 
     std::int32_t contentWidth = 0;
     std::int32_t contentHeight = 0;
-    if (plasticAdaptSize) {
+    if (GetFlags().IsPlasticAdaptSize()) {
         contentWidth = centreWidth;
         contentHeight = centreHeight;
         AdjustPlasticSize(contentWidth, contentHeight);
@@ -141,25 +144,25 @@ void TwControl::UpdateMinimalSize() {
         child->UpdateMinimalSize();
     }
     TwPoint computed = ComputeOuterSize(true);
-    if (autoDetectMinimalSize) {
-        if (minimalSizeFixed) {
+    if (GetFlags().IsAutoDetectMinimalSize()) {
+        if (GetFlags().IsMinimalSizeFixed()) {
             computed = minimalSize;
         } else {
             minimalSize = computed;
         }
     }
-    if (ratioFromMinimalSize) {
+    if (GetFlags().IsRatioFromMinimalSize()) {
         layoutRatio = computed;
     }
-    if (!sizeByStyle || overlayControl) {
+    if (!GetFlags().IsSizeByStyle() || GetFlags().IsOverlayControl()) {
         return;
     }
     TwPoint newSize = computed;
-    if (!sizeFitsMinimal) {
+    if (!GetFlags().IsSizeFitsMinimal()) {
         newSize.x = std::max(size.x, computed.x);
         newSize.y = std::max(size.y, computed.y);
     }
-    if (IsTopWindow() && !keepSizeInStretch) {
+    if (IsTopWindow() && !GetFlags().IsKeepSizeInStretch()) {
         const std::uint8_t stretch = GetStretchFlags();
         if ((stretch & TwLayout::AdaptX) == 0) {
             newSize.x = computed.x;
@@ -240,38 +243,38 @@ void TwControl::AdjustPlasticSize(std::int32_t& width, std::int32_t& height) {
 
 void TwControl::RealizeWindow() {
     TwAssertGuiThread(*this);
-    realized = false;
+    GetFlags().SetRealized(false);
 
     bool stateLoadedNow = false;
-    if (autoSaveState && !stateLoaded) {
+    if (GetFlags().IsAutoSaveState() && !GetFlags().IsStateLoaded()) {
         // Once per window, whatever the result: a missing or unreadable file leaves the window
         // as it is laid out.
         LoadStateFromFile();
-        stateLoaded = true;
+        GetFlags().SetStateLoaded(true);
         stateLoadedNow = true;
     }
 
     TwStyle* current = GetStyle();
-    if (collapsed && current != nullptr) {
+    if (GetFlags().IsCollapsed() && current != nullptr) {
         current->GetCollapsedSize(*this, collapsedSize.x, collapsedSize.y);
     }
     BuildTabOrder();
 
-    if (!adaptDone) {
+    if (!GetFlags().IsAdaptDone()) {
         RunAdaptPass();
-        adaptDone = true;
+        GetFlags().SetAdaptDone(true);
     }
 
-    if (autoDetectMinimalSize && !minimalSizeComputed) {
+    if (GetFlags().IsAutoDetectMinimalSize() && !GetFlags().IsMinimalSizeComputed()) {
         ApplyStyleDefaultSizes();
         UpdateMinimalSize();
-        minimalSizeComputed = true;
+        GetFlags().SetMinimalSizeComputed(true);
         const std::uint8_t stretch = GetStretchFlags();
-        resizableX = (stretch & TwLayout::AdaptX) != 0;
-        resizableY = (stretch & TwLayout::AdaptY) != 0;
+        GetFlags().SetResizableX((stretch & TwLayout::AdaptX) != 0);
+        GetFlags().SetResizableY((stretch & TwLayout::AdaptY) != 0);
     }
 
-    realized = true;
+    GetFlags().SetRealized(true);
 
     TwNativeWindow* native = GetNativeWindow();
     if (backgroundBitmap == nullptr && current != nullptr && native != nullptr) {
@@ -284,8 +287,8 @@ void TwControl::RealizeWindow() {
 
     UpdateClipRects();
 
-    if (moveToScreenCenter) {
-        if (!(stateLoadedNow && windowRectRestored)) {
+    if (GetFlags().IsMoveToScreenCenter()) {
+        if (!(stateLoadedNow && GetFlags().IsWindowRectRestored())) {
             const TwRect work = GetWorkArea(ownerWindow);
             const TwPoint effective = GetEffectiveSize();
             position.x = (work.left + work.right) / 2 - effective.x / 2;
@@ -294,7 +297,7 @@ void TwControl::RealizeWindow() {
                 native->SetPosition(position);
             }
         }
-        moveToScreenCenter = false;
+        GetFlags().SetMoveToScreenCenter(false);
     }
 
     Invalidate();

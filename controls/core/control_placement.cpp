@@ -32,18 +32,18 @@ void TwControl::SetLayoutRect(const TwRect& rect) {
 
     std::int32_t x = 0;
     std::int32_t width = effective.x;
-    PlaceOnAxis(rect.left, rect.right, layoutRatio.x, layoutBorder.x, left, right, plastic, x,
-                width);
+    PlaceOnAxis(rect.left, rect.right, layoutRatio.x, layoutBorder.x, left, right,
+                GetFlags().IsPlastic(), x, width);
     position.x = x;
     size.x = width;
 
     std::int32_t y = 0;
     std::int32_t height = effective.y;
-    PlaceOnAxis(rect.top, rect.bottom, layoutRatio.y, layoutBorder.y, top, bottom, plastic, y,
-                height);
+    PlaceOnAxis(rect.top, rect.bottom, layoutRatio.y, layoutBorder.y, top, bottom,
+                GetFlags().IsPlastic(), y, height);
     position.y = y;
     // A collapsed control keeps its expanded height.
-    if (!collapsed) {
+    if (!GetFlags().IsCollapsed()) {
         size.y = height;
     }
     UpdateAbsoluteOffset();

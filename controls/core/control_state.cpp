@@ -111,7 +111,7 @@ void LoadWindowRectState(TwControl& window, TwXMLItem& element) {
     TwPoint& size = window.size;
     if (TwReadStateFlag(element, "maximized", false)) {
         window.Maximize();
-        window.windowRectRestored = true;
+        window.GetFlags().SetWindowRectRestored(true);
         return;
     }
     const int storedX = TwReadStateInt(element, "windowposx", AbsentPosition, INT_MIN, INT_MAX);
@@ -135,7 +135,7 @@ void LoadWindowRectState(TwControl& window, TwXMLItem& element) {
     position = TwPoint{placed->left, placed->top};
     size = TwPoint{placed->right - placed->left + 1, placed->bottom - placed->top + 1};
     TwPoint shownSize = size;
-    if (window.collapsed) {
+    if (window.GetFlags().IsCollapsed()) {
         if (TwStyle* currentStyle = window.GetStyle()) {
             std::int32_t width = 0;
             std::int32_t height = 0;
@@ -153,7 +153,7 @@ void LoadWindowRectState(TwControl& window, TwXMLItem& element) {
         native->SetRect(TwRect{position.x, position.y, position.x + shownSize.x - 1,
                                position.y + shownSize.y - 1});
     }
-    window.windowRectRestored = true;
+    window.GetFlags().SetWindowRectRestored(true);
 }
 
 } // namespace
@@ -161,8 +161,8 @@ void LoadWindowRectState(TwControl& window, TwXMLItem& element) {
 bool TwControl::SaveState(TwXMLItem& element) {
     TwAssertGuiThread(*this);
     bool stored = false;
-    if (collapsable) {
-        element.SetAttributeInt("collapsed", collapsed ? 1 : 0);
+    if (GetFlags().IsCollapsable()) {
+        element.SetAttributeInt("collapsed", GetFlags().IsCollapsed() ? 1 : 0);
         stored = true;
     }
     for (const TwCaptionButton* button : captionButtons) {
@@ -170,7 +170,7 @@ bool TwControl::SaveState(TwXMLItem& element) {
             element.SetAttributeInt(button->name, *button->toggle != 0 ? 1 : 0);
         }
     }
-    if (IsTopWindow() && saveWindowPosSize) {
+    if (IsTopWindow() && GetFlags().IsSaveWindowPosSize()) {
         stored = true;
         if (IsWindowMaximized()) {
             element.SetAttributeInt("maximized", 1);
@@ -182,9 +182,9 @@ bool TwControl::SaveState(TwXMLItem& element) {
             element.SetAttributeInt("windowsizey", size.y);
         }
     }
-    if (saveSubControlState) {
+    if (GetFlags().IsSaveSubControlState()) {
         for (TwControl* child : children) {
-            if (!child->enableSaveState) {
+            if (!child->GetFlags().IsEnableSaveState()) {
                 continue;
             }
             TwXMLItem* sub = element.GetOrAddSubItem(child->GetName());
@@ -202,21 +202,21 @@ void TwControl::LoadState(TwXMLItem& element) {
     TwAssertGuiThread(*this);
     // Every number is clamped to what the control can show: a damaged or edited file must
     // never reach a draw with an impossible state.
-    if (collapsable) {
+    if (GetFlags().IsCollapsable()) {
         SetCollapsed(TwReadStateFlag(element, "collapsed", false));
     }
-    if (saveSubControlState) {
+    if (GetFlags().IsSaveSubControlState()) {
         for (TwCaptionButton* button : captionButtons) {
             button->LoadState(element);
         }
     }
-    if (IsTopWindow() && saveWindowPosSize) {
+    if (IsTopWindow() && GetFlags().IsSaveWindowPosSize()) {
         LoadWindowRectState(*this, element);
     }
-    if (saveSubControlState) {
+    if (GetFlags().IsSaveSubControlState()) {
         const std::vector<TwControl*> current = children;
         for (TwControl* child : current) {
-            if (!child->enableSaveState) {
+            if (!child->GetFlags().IsEnableSaveState()) {
                 continue;
             }
             if (TwXMLItem* sub = element.FindSubItem(child->GetName())) {

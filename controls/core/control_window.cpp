@@ -58,9 +58,9 @@ void TwControl::InitWindow(TwControl* owner, const TwString& captionText, std::u
         SetStyle(owner->root->style);
     }
     root = this;
-    movable = true;
-    resizableX = true;
-    resizableY = true;
+    GetFlags().SetMovable(true);
+    GetFlags().SetResizableX(true);
+    GetFlags().SetResizableY(true);
     if (controlType == TwControlType::Empty || controlType == TwControlType::NoBackground ||
         controlType == TwControlType::Control) {
         controlType = TwControlType::Window;
@@ -72,8 +72,8 @@ void TwControl::InitWindow(TwControl* owner, const TwString& captionText, std::u
     size = TwPoint{std::max(ScaleX(windowSize.width), 1), std::max(ScaleY(windowSize.height), 1)};
 
     TwAssertGuiThread(*this);
-    tabStop = false;
-    openModal = false;
+    GetFlags().SetTabStop(false);
+    GetFlags().SetOpenModal(false);
     CreateNativeWindow(captionText, flags, position, TwSize{size.x, size.y},
                        owner != nullptr ? owner->root : nullptr, option);
     if (TwWindows* windows = GetWindows()) {
@@ -102,7 +102,7 @@ void TwControl::CreateNativeWindow(const TwString& captionText, std::uint32_t fl
     SetNativeWindow(windows->GetWindowSystem().CreateNativeWindow(creation));
     ownerWindow = nullptr;
     SetOwner(owner);
-    hasNativeWindow = true;
+    GetFlags().SetHasNativeWindow(true);
 }
 
 void TwControl::SetOwner(TwControl* owner) {
@@ -139,10 +139,10 @@ void OpenWindow(TwControl& window, TwControl* owner, bool modal) {
     if (owner != TwControl::KeepCurrentOwner()) {
         window.SetOwner(owner != nullptr ? owner->root : nullptr);
     }
-    window.openModal = true;
-    window.modeless = !modal;
-    const bool closeOnDeactivation = window.closeOnDeactivation;
-    window.closeOnDeactivation = false;
+    window.GetFlags().SetOpenModal(true);
+    window.GetFlags().SetModeless(!modal);
+    const bool closeOnDeactivation = window.GetFlags().IsCloseOnDeactivation();
+    window.GetFlags().SetCloseOnDeactivation(false);
     window.modalResult = 0;
     if (TwTopWindowRecord* record = TwTopWindowRecord::Find(window)) {
         record->endRequested = false;
@@ -150,7 +150,7 @@ void OpenWindow(TwControl& window, TwControl* owner, bool modal) {
     window.ShowWindow();
     window.ActivateWindow();
     if (closeOnDeactivation) {
-        window.closeOnDeactivation = true;
+        window.GetFlags().SetCloseOnDeactivation(true);
     }
 }
 
@@ -172,8 +172,8 @@ std::int32_t TwControl::ShowModal(TwControl* owner) {
     }
     TwControl* ownerAfterRun = nullptr;
     TwAssertGuiThread(*this);
-    openModal = false;
-    shown = false;
+    GetFlags().SetOpenModal(false);
+    GetFlags().SetShown(false);
     HideWindow();
     ownerAfterRun = ownerWindow;
     if (ownerAfterRun != nullptr) {
@@ -196,11 +196,11 @@ void TwControl::ShowNonModal() {
 
 void TwControl::EndModal(std::int32_t result) {
     TwControl& window = *root;
-    if (!window.openModal) {
+    if (!window.GetFlags().IsOpenModal()) {
         window.Close();
         return;
     }
-    if (window.modeless) {
+    if (window.GetFlags().IsModeless()) {
         window.modalResult = result;
         window.Close();
         return;
@@ -224,11 +224,11 @@ void TwControl::Close() {
     for (TwControl* ownedWindow : owned) {
         ownedWindow->Close();
     }
-    if (!window.visible) {
+    if (!window.GetFlags().IsVisible()) {
         return;
     }
     window.HideWindow();
-    window.shown = false;
+    window.GetFlags().SetShown(false);
     if (window.ownerWindow != nullptr) {
         window.ownerWindow->ActivateWindow();
     }
@@ -242,7 +242,7 @@ void TwControl::CloseWindowTree() {
     for (TwControl* ownedWindow : owned) {
         ownedWindow->CloseWindowTree();
     }
-    if (window.openModal) {
+    if (window.GetFlags().IsOpenModal()) {
         window.EndModal(2);
     } else {
         window.Close();
@@ -252,13 +252,13 @@ void TwControl::CloseWindowTree() {
 void TwControl::ShowWindow() {
     TwControl& window = *root;
     TwAssertGuiThread(window);
-    window.shown = true;
-    window.visible = true;
+    window.GetFlags().SetShown(true);
+    window.GetFlags().SetVisible(true);
     {
         LayoutSuspendGuard suspended(window);
         window.ReadWindowRect(true);
     }
-    if (window.realized) {
+    if (window.GetFlags().IsRealized()) {
         window.UpdateLayout();
     } else {
         window.RealizeWindow();
@@ -274,7 +274,7 @@ void TwControl::ShowWindow() {
     }
     const std::vector<TwControl*> owned = window.ownedWindows;
     for (TwControl* ownedWindow : owned) {
-        if (ownedWindow->shown) {
+        if (ownedWindow->GetFlags().IsShown()) {
             ownedWindow->ShowWindow();
         }
     }
@@ -283,9 +283,10 @@ void TwControl::ShowWindow() {
 void TwControl::HideWindow() {
     TwControl& window = *root;
     TwAssertGuiThread(window);
-    window.openModal = false;
-    if (window.autoSaveState &&
-        (!window.saveStateOnlyIfAccepted || window.modalResult == 0 || window.modalResult == 1)) {
+    window.GetFlags().SetOpenModal(false);
+    if (window.GetFlags().IsAutoSaveState() &&
+        (!window.GetFlags().IsSaveStateOnlyIfAccepted() || window.modalResult == 0 ||
+         window.modalResult == 1)) {
         (void)window.SaveStateToFile();
     }
     const std::vector<TwControl*> owned = window.ownedWindows;
@@ -296,7 +297,7 @@ void TwControl::HideWindow() {
     if (TwNativeWindow* native = window.GetNativeWindow()) {
         native->Hide();
     }
-    window.visible = false;
+    window.GetFlags().SetVisible(false);
     window.NotifyHidden();
 }
 
@@ -317,7 +318,7 @@ bool TwControl::IsWindowMaximized() const {
 bool TwControl::IsFreeWindow() const {
     TwAssertGuiThread(*this);
     for (const TwControl* window = root; window != nullptr; window = window->ownerWindow) {
-        if (window->embedded) {
+        if (window->GetFlags().IsEmbedded()) {
             return false;
         }
     }
@@ -349,5 +350,5 @@ void TwControl::EmbedInHostWindow(TwNativeWindow::Handle host) {
     if (TwNativeWindow* native = window.GetNativeWindow()) {
         native->EmbedWindow(host);
     }
-    window.embedded = host != 0;
+    window.GetFlags().SetEmbedded(host != 0);
 }

@@ -67,7 +67,7 @@ void TwControl::SetTimer(std::int32_t intervalMs) {
     } else {
         timers->timers.push_back(timer);
     }
-    timerRunning = true;
+    GetFlags().SetTimerRunning(true);
     if (TwNativeWindow* native = GetNativeWindow()) {
         native->SetTimer(timers->ShortestInterval());
     }
@@ -75,10 +75,10 @@ void TwControl::SetTimer(std::int32_t intervalMs) {
 
 void TwControl::KillTimer() {
     TwAssertGuiThread(*this);
-    if (!timerRunning) {
+    if (!GetFlags().IsTimerRunning()) {
         return;
     }
-    timerRunning = false;
+    GetFlags().SetTimerRunning(false);
     TwControlTimers* timers = root != nullptr ? TimersOf(*root) : nullptr;
     if (timers == nullptr) {
         return;
@@ -123,7 +123,8 @@ void TwControl::OnTimer() {
 std::uint8_t TwControl::GetResizeEdges(std::uint8_t& edges, std::int32_t x, std::int32_t y) {
     TwAssertGuiThread(*this);
     edges = 0;
-    if (collapsed || backgroundBitmap != nullptr || (!resizableX && !resizableY) || IsMaximized()) {
+    if (GetFlags().IsCollapsed() || backgroundBitmap != nullptr ||
+        (!GetFlags().IsResizableX() && !GetFlags().IsResizableY()) || IsMaximized()) {
         return edges;
     }
     const TwPoint effective = GetEffectiveSize();
@@ -132,23 +133,23 @@ std::uint8_t TwControl::GetResizeEdges(std::uint8_t& edges, std::int32_t x, std:
     const bool nearVertical = x < corner || x > effective.x - corner;
     const bool nearHorizontal = y < corner || y > effective.y - corner;
     const std::int32_t grip = nearVertical && nearHorizontal ? corner : border;
-    if (resizableX) {
+    if (GetFlags().IsResizableX()) {
         if (x > effective.x - grip) {
             edges |= ResizeEdgeRight;
-        } else if (x < grip && !embedded) {
+        } else if (x < grip && !GetFlags().IsEmbedded()) {
             edges |= ResizeEdgeLeft;
         }
     }
-    if (resizableY) {
+    if (GetFlags().IsResizableY()) {
         if (y > effective.y - grip) {
             edges |= ResizeEdgeBottom;
-        } else if (y < grip && !embedded) {
+        } else if (y < grip && !GetFlags().IsEmbedded()) {
             edges |= ResizeEdgeTop;
         }
     }
     if (edges != 0) {
         for (TwControl* child : children) {
-            if (child->visible && child->HitTestContent(x, y)) {
+            if (child->GetFlags().IsVisible() && child->HitTestContent(x, y)) {
                 edges = 0;
                 break;
             }
@@ -164,8 +165,8 @@ void TwControl::BeginWindowMove(std::int32_t x, std::int32_t y) {
     }
     ReadWindowRect(false);
     dragRect = {x, y, 0, 0};
-    moving = true;
-    windowDragCapture = true;
+    GetFlags().SetMoving(true);
+    GetFlags().SetWindowDragCapture(true);
     CaptureMouse();
 }
 
@@ -178,7 +179,7 @@ void TwControl::BeginWindowResize(std::int32_t x, std::int32_t y, std::uint8_t e
     dragEdges = edges;
     UpdateDragRect(x, y);
     ShowFocusRect();
-    windowDragCapture = true;
+    GetFlags().SetWindowDragCapture(true);
     CaptureMouse();
 }
 
@@ -205,9 +206,9 @@ void TwControl::UpdateDragRect(std::int32_t x, std::int32_t y) {
     std::int32_t top = 0;
     std::int32_t height = 0;
     along((dragEdges & ResizeEdgeLeft) != 0, (dragEdges & ResizeEdgeRight) != 0, x, position.x,
-          size.x, minimalSize.x, maximalSize.x, resizableX, left, width);
+          size.x, minimalSize.x, maximalSize.x, GetFlags().IsResizableX(), left, width);
     along((dragEdges & ResizeEdgeTop) != 0, (dragEdges & ResizeEdgeBottom) != 0, y, position.y,
-          size.y, minimalSize.y, maximalSize.y, resizableY, top, height);
+          size.y, minimalSize.y, maximalSize.y, GetFlags().IsResizableY(), top, height);
     dragRect = {left, top, width, height};
 }
 
@@ -220,7 +221,7 @@ void TwControl::HideFocusRect() {}
 bool TwControl::TrackWindowDrag(std::int32_t x, std::int32_t y) {
     TwAssertGuiThread(*this);
     TwNativeWindow* native = GetNativeWindow();
-    if (moving) {
+    if (GetFlags().IsMoving()) {
         const TwPoint moved{x + position.x - dragRect.left, y + position.y - dragRect.top};
         position = moved;
         if (native != nullptr) {
@@ -240,7 +241,7 @@ bool TwControl::TrackWindowDrag(std::int32_t x, std::int32_t y) {
         ShowFocusRect();
         return true;
     }
-    if (!embedded && native != nullptr) {
+    if (!GetFlags().IsEmbedded() && native != nullptr) {
         native->SetRect({dragRect.left, dragRect.top, dragRect.left + dragRect.right - 1,
                          dragRect.top + dragRect.bottom - 1});
         position = {dragRect.left, dragRect.top};
@@ -253,10 +254,10 @@ bool TwControl::EndWindowDrag(std::int32_t x, std::int32_t y) {
     TwAssertGuiThread(*this);
     // The release that ends a drag is consumed before the window's own handler: the press that
     // began the drag is taken back here.
-    if (moving) {
-        leftDown = false;
-        moving = false;
-        windowDragCapture = false;
+    if (GetFlags().IsMoving()) {
+        GetFlags().SetLeftDown(false);
+        GetFlags().SetMoving(false);
+        GetFlags().SetWindowDragCapture(false);
         ReleaseMouse();
         return true;
     }
@@ -266,22 +267,22 @@ bool TwControl::EndWindowDrag(std::int32_t x, std::int32_t y) {
     HideFocusRect();
     UpdateDragRect(x, y);
     TwNativeWindow* native = GetNativeWindow();
-    if (!embedded && native != nullptr) {
+    if (!GetFlags().IsEmbedded() && native != nullptr) {
         native->SetRect({dragRect.left, dragRect.top, dragRect.left + dragRect.right - 1,
                          dragRect.top + dragRect.bottom - 1});
         position = {dragRect.left, dragRect.top};
     }
     SetSize({dragRect.right, dragRect.bottom});
     RepaintNow();
-    leftDown = false;
+    GetFlags().SetLeftDown(false);
     dragEdges = 0;
-    windowDragCapture = false;
+    GetFlags().SetWindowDragCapture(false);
     ReleaseMouse();
     return true;
 }
 
 bool TwControl::CanDragMove() const {
-    return movable && !embedded;
+    return GetFlags().IsMovable() && !GetFlags().IsEmbedded();
 }
 
 namespace {
@@ -302,7 +303,7 @@ bool TwControl::IsMaximized() const {
 
 void TwControl::Maximize() {
     TwAssertGuiThread(*this);
-    if (!resizableX && !resizableY) {
+    if (!GetFlags().IsResizableX() && !GetFlags().IsResizableY()) {
         return;
     }
     TwNativeWindow* native = GetNativeWindow();
@@ -320,12 +321,12 @@ void TwControl::Maximize() {
         SetSize({area.right - area.left + 1, area.bottom - area.top + 1});
     }
     dragEdges = 0;
-    moving = false;
+    GetFlags().SetMoving(false);
 }
 
 void TwControl::Restore() {
     TwAssertGuiThread(*this);
-    if (!resizableX && !resizableY) {
+    if (!GetFlags().IsResizableX() && !GetFlags().IsResizableY()) {
         return;
     }
     std::unique_ptr<TwObject> kept = root->properties.TakeObject(RestoreRectKey);
@@ -339,7 +340,7 @@ void TwControl::Restore() {
         SetSize({rect.right - rect.left + 1, rect.bottom - rect.top + 1});
     }
     dragEdges = 0;
-    moving = false;
+    GetFlags().SetMoving(false);
 }
 
 void TwControl::Minimize() {
@@ -349,11 +350,11 @@ void TwControl::Minimize() {
     }
     // The window, and while it was opened as a window, its owners with it.
     for (TwControl* window = root; window != nullptr;
-         window = window->openModal ? window->ownerWindow : nullptr) {
+         window = window->GetFlags().IsOpenModal() ? window->ownerWindow : nullptr) {
         if (TwNativeWindow* native = window->GetNativeWindow()) {
             native->Minimize();
         }
     }
     dragEdges = 0;
-    moving = false;
+    GetFlags().SetMoving(false);
 }

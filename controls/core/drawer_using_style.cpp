@@ -5,7 +5,7 @@
 
 TwDrawerUsingStyle::TwDrawerUsingStyle(TwControl& control, TwStyle& style)
     : control(control), style(style), drawState(control.GetDrawState()) {
-    SetTextShadowAlpha(control.textShadow ? style.GetTextShadowAlpha(&control) : 0);
+    SetTextShadowAlpha(control.GetFlags().IsTextShadow() ? style.GetTextShadowAlpha(&control) : 0);
 }
 
 TwBitmap* TwDrawerUsingStyle::GetIcon(TwStdIcon::Value icon) {

@@ -25,9 +25,9 @@ int StyleSpacing(TwStyle* style) {
 
 int TwLayout::CurrentSizeComputer::GetSizeX(const TwControl& control) const {
     int width = control.size.x;
-    if (control.plastic) {
+    if (control.GetFlags().IsPlastic()) {
         width = control.minimalSize.x;
-    } else if (control.collapsed && control.collapsedSize.x != 0) {
+    } else if (control.GetFlags().IsCollapsed() && control.collapsedSize.x != 0) {
         width = control.collapsedSize.x;
     }
     return width + 2 * control.layoutBorder.x;
@@ -35,9 +35,9 @@ int TwLayout::CurrentSizeComputer::GetSizeX(const TwControl& control) const {
 
 int TwLayout::CurrentSizeComputer::GetSizeY(const TwControl& control) const {
     int height = control.size.y;
-    if (control.plastic) {
+    if (control.GetFlags().IsPlastic()) {
         height = control.minimalSize.y;
-    } else if (control.collapsed && control.collapsedSize.y != 0) {
+    } else if (control.GetFlags().IsCollapsed() && control.collapsedSize.y != 0) {
         height = control.collapsedSize.y;
     }
     return height + 2 * control.layoutBorder.y;
@@ -45,8 +45,8 @@ int TwLayout::CurrentSizeComputer::GetSizeY(const TwControl& control) const {
 
 int TwLayout::MinimalSizeComputer::GetSizeX(const TwControl& control) const {
     int width = control.minimalSize.x;
-    if (control.layoutRatio.x == 0 && !control.plastic) {
-        const int current = control.collapsed && control.collapsedSize.x != 0
+    if (control.layoutRatio.x == 0 && !control.GetFlags().IsPlastic()) {
+        const int current = control.GetFlags().IsCollapsed() && control.collapsedSize.x != 0
                                 ? control.collapsedSize.x
                                 : control.size.x;
         width = std::max(width, current);
@@ -55,11 +55,11 @@ int TwLayout::MinimalSizeComputer::GetSizeX(const TwControl& control) const {
 }
 
 int TwLayout::MinimalSizeComputer::GetSizeY(const TwControl& control) const {
-    if (control.collapsed) {
+    if (control.GetFlags().IsCollapsed()) {
         return 0;
     }
     int height = control.minimalSize.y;
-    if (control.layoutRatio.y == 0 && !control.plastic) {
+    if (control.layoutRatio.y == 0 && !control.GetFlags().IsPlastic()) {
         height = std::max(height, control.size.y);
     }
     return height + 2 * control.layoutBorder.y;
@@ -107,7 +107,7 @@ void TwLayout::RegisterControl(TwControl* control) {
     if (control->ownerLayout != nullptr && control->ownerLayout != this) {
         control->ownerLayout->Remove(control);
     }
-    control->layoutPlaced = true;
+    control->GetFlags().SetLayoutPlaced(true);
     if (defaultBorderX >= 0) {
         control->layoutBorder.x = defaultBorderX;
     }
@@ -125,7 +125,7 @@ void TwLayout::RemoveControl(TwControl* control) {
     }
     controls.erase(found);
     if (control->ownerLayout == this) {
-        control->layoutPlaced = false;
+        control->GetFlags().SetLayoutPlaced(false);
         control->ownerLayout = nullptr;
     }
 }

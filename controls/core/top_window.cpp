@@ -78,7 +78,7 @@ TwControl::CloseQuestion TwControl::SetCloseQuestion(CloseQuestion question) noe
 }
 
 bool TwControl::QueryClose() {
-    if (!confirmClose) {
+    if (!GetFlags().IsConfirmClose()) {
         return true;
     }
     const CloseQuestion ask = closeQuestion.load();

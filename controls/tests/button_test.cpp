@@ -182,8 +182,8 @@ TEST_F(TwButtonTest, StandardButtonsCarryTextIconAndModalValue) {
 TEST_F(TwButtonTest, OkButtonEndsTheModalRunWithOk) {
     TwButton* ok = new TwButton(&window, "ok", TwButton::OkKind);
     recorder.Watch(*ok);
-    window.openModal = true;
-    window.modeless = true;
+    window.GetFlags().SetOpenModal(true);
+    window.GetFlags().SetModeless(true);
     ok->PerformClick(0, 0);
     RunPostedEvents();
     EXPECT_EQ(window.modalResult, 1);
@@ -214,7 +214,7 @@ TEST_F(TwButtonTest, RepeaterClicksOnPressAndFasterWhileHeld) {
     window.DispatchEvent(Mouse(TwSystemEvent::LeftButtonDown, 20, 60));
     RunPostedEvents();
     EXPECT_EQ(clicks, 1) << "the press clicks at once";
-    EXPECT_TRUE(repeater->timerRunning);
+    EXPECT_TRUE(repeater->GetFlags().IsTimerRunning());
     std::vector<int> times{0};
     int now = 0;
     for (int tick = 0; tick < 18; ++tick) {
@@ -236,7 +236,8 @@ TEST_F(TwButtonTest, RepeaterClicksOnPressAndFasterWhileHeld) {
     window.DispatchEvent(Mouse(TwSystemEvent::LeftButtonUp, 20, 60));
     RunPostedEvents();
     EXPECT_EQ(clicks, 19) << "a repeater never clicks on the release";
-    EXPECT_FALSE(repeater->timerRunning) << "the mouse release stops it while Enter is held";
+    EXPECT_FALSE(repeater->GetFlags().IsTimerRunning())
+        << "the mouse release stops it while Enter is held";
     counter.DisconnectEvents();
 }
 
@@ -260,7 +261,8 @@ TEST_F(TwButtonTest, ButtonWithoutBackgroundDrawsAnOverlayOnlyWhenHoveredOrPress
     button.classFlags |= TwButton::MousePressedFlag;
     const auto pressed = overlaidRed();
     EXPECT_GT(pressed, 128);
-    EXPECT_TRUE(button.invertColors) << "a pressed button draws its content inverted";
+    EXPECT_TRUE(button.GetFlags().IsInvertColors())
+        << "a pressed button draws its content inverted";
     button.classFlags |= TwButton::NoOverlayFlag;
     EXPECT_EQ(overlaidRed(), 128);
 }

@@ -76,7 +76,7 @@ TEST_F(TwControlContentTest, ContentSizeAndPlasticSizes) {
     control.GetContentSize(x, y);
     EXPECT_EQ(x, oneLine);
     EXPECT_EQ(y, line);
-    control.plastic = true;
+    control.GetFlags().SetPlastic(true);
     control.GetContentSize(x, y);
     EXPECT_EQ(x, widestWord) << "a plastic control reports its minimal width";
     EXPECT_EQ(y, line);
@@ -88,7 +88,7 @@ TEST_F(TwControlContentTest, InvertedDecorationFillsWithTheInvertedShapeColour) 
     style.colours[TwStdColor::Shape] = TwColor{10, 20, 30, 255};
     TwControlContent control(&window, TwString("pressed"));
     control.size = {8, 6};
-    control.invertColors = true;
+    control.GetFlags().SetInvertColors(true);
     TwBitmap target(TwSize{10, 10}, false);
     TwDrawerUsingStyle drawer(control, style);
     drawer.SetTarget(&target);

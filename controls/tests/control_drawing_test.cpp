@@ -27,12 +27,12 @@ TEST_P(TwDrawStateTest, BitsFollowTheControlsState) {
     const DrawStateCase& state = GetParam();
     TwControl window(nullptr, "W");
     auto* control = new TwControl(&window, "C");
-    control->enabled = state.enabled;
+    control->GetFlags().SetEnabled(state.enabled);
     window.focusedControl = state.focused ? control : nullptr;
-    control->mouseInside = state.mouseInside;
-    control->highlightOnHover = state.highlightOnHover;
-    control->leftDown = state.leftDown;
-    control->pressedDrawState = state.pressedDrawState;
+    control->GetFlags().SetMouseInside(state.mouseInside);
+    control->GetFlags().SetHighlightOnHover(state.highlightOnHover);
+    control->GetFlags().SetLeftDown(state.leftDown);
+    control->GetFlags().SetPressedDrawState(state.pressedDrawState);
     EXPECT_EQ(control->GetDrawState(), state.expected);
 }
 
@@ -92,10 +92,10 @@ TEST_F(TwInvalidationTest, AnAreaOutsideTheVisibleRectangleMarksNothing) {
 }
 
 TEST_F(TwInvalidationTest, NothingIsMarkedBeforeRealizationOrWhileSuspended) {
-    window.paintingSuspended = true;
+    window.GetFlags().SetPaintingSuspended(true);
     drawing->Invalidate();
-    window.paintingSuspended = false;
-    window.realized = false;
+    window.GetFlags().SetPaintingSuspended(false);
+    window.GetFlags().SetRealized(false);
     drawing->Invalidate();
     EXPECT_TRUE(native->invalidated.empty());
     EXPECT_FALSE(drawing->MarkDirty(TwEmptyRect));
@@ -105,7 +105,7 @@ TEST_F(TwInvalidationTest, PaintDistributesDirtyAreasAndDropsThoseOfHiddenChildr
     panel->InvalidateRect({30, 30, 40, 40}); // over D, which sits at (32, 32) in the panel
     drawing->InvalidateRect({0, 0, 1, 1});
     empty->InvalidateRect({0, 0, 3, 3});
-    empty->visible = false;
+    empty->GetFlags().SetVisible(false);
     window.PreparePaint(nullptr);
     EXPECT_EQ(panel->painting, 1);
     EXPECT_EQ(drawing->painting, 1);
@@ -189,7 +189,7 @@ TEST_F(TwInvalidationTest, ADrawScopeLendsADrawerBoundToTheControl) {
 TEST_F(TwInvalidationTest, RepaintNowPaintsAtOnceOnlyWhenRealized) {
     drawing->RepaintNow();
     EXPECT_EQ(native->updates, 1);
-    window.realized = false;
+    window.GetFlags().SetRealized(false);
     drawing->RepaintNow();
     drawing->UpdateWindow();
     EXPECT_EQ(native->updates, 1);

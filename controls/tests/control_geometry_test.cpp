@@ -27,9 +27,9 @@ TEST_P(TwControlOffsetTest, OriginInTheParent) {
     auto* child = new TwControl(&parent, "C");
     child->position = {10, 20};
     child->layoutOffset = {3, 4};
-    child->overlayControl = GetParam().overlay;
-    child->layoutPlaced = GetParam().layoutPlaced;
-    child->barePosition = GetParam().barePosition;
+    child->GetFlags().SetOverlayControl(GetParam().overlay);
+    child->GetFlags().SetLayoutPlaced(GetParam().layoutPlaced);
+    child->GetFlags().SetBarePosition(GetParam().barePosition);
     EXPECT_EQ((TwPoint{child->GetOffsetX(), child->GetOffsetY()}), GetParam().expected);
 }
 
@@ -96,7 +96,7 @@ TEST_F(TwControlGeometryTest, CaptionAndClientControlShapeTheAreas) {
     EXPECT_EQ(client->visibleRect, (TwRect{0, 0, 95, 67}));
 
     window.SetClientControl(side);
-    EXPECT_TRUE(client->layoutPlaced);
+    EXPECT_TRUE(client->GetFlags().IsLayoutPlaced());
     window.UpdateClipRects();
     EXPECT_EQ(side->position, (TwPoint{88, 68}));
     EXPECT_EQ(side->size, (TwPoint{10, 10}));
@@ -132,7 +132,8 @@ TEST_F(TwControlGeometryTest, CollapsingOneMemberOfAGroupCollapsesTheRing) {
     b->collapseGroupNext = c;
     c->collapseGroupNext = a;
     b->SetCollapsed(true);
-    EXPECT_TRUE(a->collapsed && b->collapsed && c->collapsed);
+    EXPECT_TRUE(a->GetFlags().IsCollapsed() && b->GetFlags().IsCollapsed() &&
+                c->GetFlags().IsCollapsed());
 }
 
 struct ShownCase {
@@ -150,9 +151,9 @@ TEST_P(TwControlShownTest, ShownNeedsVisibleAncestorsAndArea) {
     window.size = {10, 10};
     auto* panel = new TwControl(&window, "P");
     panel->size = {10, 10};
-    panel->visible = GetParam().parentVisible;
+    panel->GetFlags().SetVisible(GetParam().parentVisible);
     auto* control = new TwControl(panel, "C");
-    control->visible = GetParam().visible;
+    control->GetFlags().SetVisible(GetParam().visible);
     control->size = GetParam().size;
     EXPECT_EQ(control->IsShown(), GetParam().shown);
 }
@@ -260,13 +261,14 @@ TEST_F(TwControlGeometryTest, ShowOnlyShowsOneMemberAndRelaysOutOnce) {
     TwFakeNativeWindow& native = MakeWindow(window);
     native.invalidated.clear();
     pages.ShowOnly(pages[1], false);
-    EXPECT_FALSE(pages[0]->visible);
-    EXPECT_TRUE(pages[1]->visible);
-    EXPECT_FALSE(pages[2]->visible);
-    EXPECT_TRUE(window.realized);            // put back after the batch
-    EXPECT_TRUE(native.invalidated.empty()); // nothing drawn while the batch ran
+    EXPECT_FALSE(pages[0]->GetFlags().IsVisible());
+    EXPECT_TRUE(pages[1]->GetFlags().IsVisible());
+    EXPECT_FALSE(pages[2]->GetFlags().IsVisible());
+    EXPECT_TRUE(window.GetFlags().IsRealized()); // put back after the batch
+    EXPECT_TRUE(native.invalidated.empty());     // nothing drawn while the batch ran
     pages.SetEnabled(false);
-    EXPECT_FALSE(pages[0]->enabled || pages[1]->enabled || pages[2]->enabled);
+    EXPECT_FALSE(pages[0]->GetFlags().IsEnabled() || pages[1]->GetFlags().IsEnabled() ||
+                 pages[2]->GetFlags().IsEnabled());
 }
 
 TEST_F(TwControlGeometryTest, ASpacerHoldsSpaceWithoutDrawing) {

@@ -20,7 +20,7 @@ namespace {
 struct StatefulWindow {
     explicit StatefulWindow(std::uint8_t& toggle) : window(nullptr, "Stateful", "Stateful") {
         panel = new TwControl(&window, "Panel");
-        panel->collapsable = true;
+        panel->GetFlags().SetCollapsable(true);
         new TwControl(&window, "Plain");
         button = new TwCaptionButton();
         button->flags |= TwCaptionButton::Switchable;
@@ -47,7 +47,7 @@ TEST_F(TwControlStateTest, WrittenAndReadBackRestoresTheRectangleAndStates) {
         StatefulWindow saved(toggle);
         saved.window.position = TwPoint{200, 150};
         saved.window.size = TwPoint{400, 300};
-        saved.panel->collapsed = true;
+        saved.panel->GetFlags().SetCollapsed(true);
         EXPECT_FALSE(saved.window.SaveStateToFile());
     }
 
@@ -67,8 +67,8 @@ TEST_F(TwControlStateTest, WrittenAndReadBackRestoresTheRectangleAndStates) {
     EXPECT_EQ(loaded.window.position, (TwPoint{200, 150}));
     EXPECT_EQ(loaded.window.size, (TwPoint{400, 300}));
     EXPECT_EQ(loaded.window.GetNativeWindow()->GetRect(), (TwRect{200, 150, 599, 449}));
-    EXPECT_TRUE(loaded.window.windowRectRestored);
-    EXPECT_TRUE(loaded.panel->collapsed);
+    EXPECT_TRUE(loaded.window.GetFlags().IsWindowRectRestored());
+    EXPECT_TRUE(loaded.panel->GetFlags().IsCollapsed());
     EXPECT_EQ(toggle, 1);
     EXPECT_EQ(loaded.button->stateGiven, 1);
 }
@@ -77,12 +77,12 @@ TEST_F(TwControlStateTest, TogglesAreWrittenAlwaysButReadOnlyWithSubControlState
     std::uint8_t toggle = 1;
     {
         StatefulWindow saved(toggle);
-        saved.window.saveSubControlState = false;
+        saved.window.GetFlags().SetSaveSubControlState(false);
         EXPECT_FALSE(saved.window.SaveStateToFile());
     }
     toggle = 0;
     StatefulWindow loaded(toggle);
-    loaded.window.saveSubControlState = false;
+    loaded.window.GetFlags().SetSaveSubControlState(false);
     EXPECT_EQ(loaded.window.LoadStateFromFile(), 0);
     EXPECT_EQ(toggle, 0);
     EXPECT_EQ(loaded.button->stateGiven, 0);
@@ -121,7 +121,7 @@ TEST_P(TwDamagedStateTest, LoadsClampedOrNotAtAll) {
     loaded.window.size = TwPoint{100, 80};
 
     EXPECT_EQ(loaded.window.LoadStateFromFile(), tested.loadResult) << tested.what;
-    EXPECT_EQ(loaded.window.windowRectRestored, tested.restored) << tested.what;
+    EXPECT_EQ(loaded.window.GetFlags().IsWindowRectRestored(), tested.restored) << tested.what;
     EXPECT_LE(toggle, 1) << tested.what;
     const TwPoint position = loaded.window.position;
     const TwPoint size = loaded.window.size;
@@ -172,7 +172,7 @@ TEST_F(TwControlStateTest, DamagedCountsAreClampedToOneOrZero) {
     StatefulWindow loaded(toggle);
     EXPECT_EQ(loaded.window.LoadStateFromFile(), 0);
     EXPECT_EQ(toggle, 1);
-    EXPECT_TRUE(loaded.panel->collapsed);
+    EXPECT_TRUE(loaded.panel->GetFlags().IsCollapsed());
 }
 
 TEST_F(TwControlStateTest, MaximizedStateFillsTheWorkAreaOnlyForAResizableWindow) {
@@ -184,11 +184,11 @@ TEST_F(TwControlStateTest, MaximizedStateFillsTheWorkAreaOnlyForAResizableWindow
         WriteStateFile("<ControlState maximized=\"1\" windowposx=\"300\"/>");
         std::uint8_t toggle = 0;
         StatefulWindow loaded(toggle);
-        loaded.window.resizableX = tested.resizable;
-        loaded.window.resizableY = tested.resizable;
+        loaded.window.GetFlags().SetResizableX(tested.resizable);
+        loaded.window.GetFlags().SetResizableY(tested.resizable);
         loaded.window.position = TwPoint{11, 12};
         EXPECT_EQ(loaded.window.LoadStateFromFile(), 0);
-        EXPECT_TRUE(loaded.window.windowRectRestored);
+        EXPECT_TRUE(loaded.window.GetFlags().IsWindowRectRestored());
         EXPECT_EQ(loaded.window.position, tested.position) << "resizable " << tested.resizable;
     }
 }
@@ -239,13 +239,13 @@ TEST_F(TwControlStateTest, TheFirstLayoutPassLoadsTheStateOnceAndCentresOnlyWith
         }
         std::uint8_t toggle = 0;
         StatefulWindow window(toggle);
-        window.window.autoDetectMinimalSize = false;
+        window.window.GetFlags().SetAutoDetectMinimalSize(false);
         window.window.size = TwPoint{400, 300};
         window.window.position = TwPoint{1, 2};
         window.window.RealizeWindow();
-        EXPECT_TRUE(window.window.stateLoaded) << tested.what;
+        EXPECT_TRUE(window.window.GetFlags().IsStateLoaded()) << tested.what;
         EXPECT_EQ(window.window.position, tested.position) << tested.what;
-        EXPECT_FALSE(window.window.moveToScreenCenter) << tested.what;
+        EXPECT_FALSE(window.window.GetFlags().IsMoveToScreenCenter()) << tested.what;
 
         // A later pass neither loads again nor centres.
         WriteStateFile("<ControlState windowposx=\"90\" windowposy=\"80\"/>");

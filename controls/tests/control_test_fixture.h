@@ -45,7 +45,7 @@ public:
     }
     bool OnDropFiles(const std::vector<TwString>& names) override {
         dropped.insert(dropped.end(), names.begin(), names.end());
-        return acceptsDroppedFiles || TwControl::OnDropFiles(names);
+        return GetFlags().AcceptsDroppedFiles() || TwControl::OnDropFiles(names);
     }
     void OnTimer() override {
         ++ticks;
@@ -97,8 +97,8 @@ protected:
         window.SetNativeWindow(fakeSystem->CreateNativeWindow(creation));
         TwFakeNativeWindow& native = *fakeSystem->lastWindow;
         native.visible = true;
-        window.shown = true;
-        window.realized = true;
+        window.GetFlags().SetShown(true);
+        window.GetFlags().SetRealized(true);
         window.UpdateClipRects();
         return native;
     }

@@ -77,7 +77,7 @@ TEST_F(TwControlTreeTest, DeleteChildrenFromAnIndexKeepsMarkedChildren) {
     for (const char* name : {"0", "1", "2", "3", "4"}) {
         made.push_back(new TwControl(&window, name));
     }
-    made[3]->keepOnRebuild = true;
+    made[3]->GetFlags().SetKeepOnRebuild(true);
     EXPECT_FALSE(window.DeleteChildren(2));
     EXPECT_EQ(window.children, (std::vector<TwControl*>{made[0], made[1], made[3]}));
 }
@@ -153,7 +153,7 @@ TEST_F(TwControlTreeTest, StretchFlagsJoinTheClientControlAndTheLayouts) {
     new TwAdaptingLayout(client, TwLayout::AdaptY);
     new TwAdaptingLayout(&window, TwLayout::AdaptX);
     EXPECT_EQ(window.GetStretchFlags(), TwLayout::AdaptX | TwLayout::AdaptY);
-    client->visible = false;
+    client->GetFlags().SetVisible(false);
     EXPECT_EQ(window.GetStretchFlags(), TwLayout::AdaptX);
 }
 
@@ -171,7 +171,7 @@ TEST_F(TwControlTreeTest, ALayoutsControlsLeaveItWhenDestroyed) {
     auto* layout = new TwLayout(&window);
     auto* child = new TwControl(&window, "C");
     layout->AddControl(child);
-    EXPECT_TRUE(child->layoutPlaced);
+    EXPECT_TRUE(child->GetFlags().IsLayoutPlaced());
     EXPECT_EQ(child->ownerLayout, layout);
     delete child;
     EXPECT_TRUE(layout->GetControls().empty());
@@ -185,9 +185,9 @@ TEST_F(TwControlTreeTest, HelpButtonStaysOnlyWithHelpSomewhere) {
     const auto helpBitAfter = [&](auto prepare) {
         window.captionButtonMask = 15;
         window.help.Clear();
-        window.documented = false;
+        window.GetFlags().SetDocumented(false);
         child->help.Clear();
-        child->visible = true;
+        child->GetFlags().SetVisible(true);
         prepare();
         window.UpdateHelpButton();
         return (window.captionButtonMask & 8) != 0;
@@ -197,11 +197,11 @@ TEST_F(TwControlTreeTest, HelpButtonStaysOnlyWithHelpSomewhere) {
     EXPECT_TRUE(helpBitAfter([&] { child->help = "child"; }));
     EXPECT_FALSE(helpBitAfter([&] {
         child->help = "child";
-        child->visible = false;
+        child->GetFlags().SetVisible(false);
     }));
     EXPECT_FALSE(helpBitAfter([&] {
         child->help = "child";
-        window.documented = true;
+        window.GetFlags().SetDocumented(true);
     }));
 }
 

@@ -41,9 +41,11 @@ TEST_P(TwControlXmlAttributeTest, SetsTheControl) {
 
 const AttributeCase AttributeCases[] = {
     {"id names the control", {{"id", "Gain"}}, [](auto& c) { return c.name == TwString("Gain"); }},
-    {"visible 0 hides", {{"visible", "0"}}, [](auto& c) { return !c.visible; }},
-    {"visible yes reads as 0 and hides", {{"visible", "yes"}}, [](auto& c) { return !c.visible; }},
-    {"enabled 0 disables", {{"enabled", "0"}}, [](auto& c) { return !c.enabled; }},
+    {"visible 0 hides", {{"visible", "0"}}, [](auto& c) { return !c.GetFlags().IsVisible(); }},
+    {"visible yes reads as 0 and hides",
+     {{"visible", "yes"}},
+     [](auto& c) { return !c.GetFlags().IsVisible(); }},
+    {"enabled 0 disables", {{"enabled", "0"}}, [](auto& c) { return !c.GetFlags().IsEnabled(); }},
     {"control type by identifier",
      {{"controltype", "button"}},
      [](auto& c) { return c.controlType == TwControlType::Button; }},
@@ -91,7 +93,7 @@ const AttributeCase AttributeCases[] = {
      [](auto& c) { return c.help == TwString("Turns it up"); }},
     {"collapsed after collapsable",
      {{"collapsable", "1"}, {"collapsed", "1"}},
-     [](auto& c) { return c.collapsable && c.collapsed; }},
+     [](auto& c) { return c.GetFlags().IsCollapsable() && c.GetFlags().IsCollapsed(); }},
     {"client layout makes the control its parent's client",
      {{"clientlayout", "1"}},
      [](auto& c) { return c.parent->clientControl == &c; }},
@@ -105,21 +107,28 @@ struct FlagCase {
 };
 
 const FlagCase FlagCases[] = {
-    {"tabstop", [](const TwControl& c) -> bool { return c.tabStop; }},
-    {"autodetectminimalsize", [](const TwControl& c) -> bool { return c.autoDetectMinimalSize; }},
-    {"overlaycontrol", [](const TwControl& c) -> bool { return c.overlayControl; }},
-    {"adaptsize", [](const TwControl& c) -> bool { return c.adaptSize; }},
-    {"plastic", [](const TwControl& c) -> bool { return c.plastic; }},
-    {"plasticadaptsize", [](const TwControl& c) -> bool { return c.plasticAdaptSize; }},
-    {"collapsable", [](const TwControl& c) -> bool { return c.collapsable; }},
-    {"layoutsaveratio", [](const TwControl& c) -> bool { return c.layoutSaveRatio; }},
-    {"useparenthelp", [](const TwControl& c) -> bool { return c.useParentHelp; }},
-    {"closeonescape", [](const TwControl& c) -> bool { return c.closeOnEscape; }},
-    {"movetoscreencenter", [](const TwControl& c) -> bool { return c.moveToScreenCenter; }},
-    {"autosavestate", [](const TwControl& c) -> bool { return c.autoSaveState; }},
-    {"savewindowpossize", [](const TwControl& c) -> bool { return c.saveWindowPosSize; }},
-    {"enablesavestate", [](const TwControl& c) -> bool { return c.enableSaveState; }},
-    {"savesubcontrolstate", [](const TwControl& c) -> bool { return c.saveSubControlState; }},
+    {"tabstop", [](const TwControl& c) -> bool { return c.GetFlags().IsTabStop(); }},
+    {"autodetectminimalsize",
+     [](const TwControl& c) -> bool { return c.GetFlags().IsAutoDetectMinimalSize(); }},
+    {"overlaycontrol", [](const TwControl& c) -> bool { return c.GetFlags().IsOverlayControl(); }},
+    {"adaptsize", [](const TwControl& c) -> bool { return c.GetFlags().IsAdaptSize(); }},
+    {"plastic", [](const TwControl& c) -> bool { return c.GetFlags().IsPlastic(); }},
+    {"plasticadaptsize",
+     [](const TwControl& c) -> bool { return c.GetFlags().IsPlasticAdaptSize(); }},
+    {"collapsable", [](const TwControl& c) -> bool { return c.GetFlags().IsCollapsable(); }},
+    {"layoutsaveratio",
+     [](const TwControl& c) -> bool { return c.GetFlags().IsLayoutSaveRatio(); }},
+    {"useparenthelp", [](const TwControl& c) -> bool { return c.GetFlags().IsUseParentHelp(); }},
+    {"closeonescape", [](const TwControl& c) -> bool { return c.GetFlags().IsCloseOnEscape(); }},
+    {"movetoscreencenter",
+     [](const TwControl& c) -> bool { return c.GetFlags().IsMoveToScreenCenter(); }},
+    {"autosavestate", [](const TwControl& c) -> bool { return c.GetFlags().IsAutoSaveState(); }},
+    {"savewindowpossize",
+     [](const TwControl& c) -> bool { return c.GetFlags().IsSaveWindowPosSize(); }},
+    {"enablesavestate",
+     [](const TwControl& c) -> bool { return c.GetFlags().IsEnableSaveState(); }},
+    {"savesubcontrolstate",
+     [](const TwControl& c) -> bool { return c.GetFlags().IsSaveSubControlState(); }},
 };
 
 TEST(TwControlXmlTest, YesNoAttributesSetTheirFlagsBothWays) {
@@ -139,7 +148,7 @@ TEST(TwControlXmlTest, AnElementWithoutAttributesLeavesTheControlAsConstructed) 
     TwXMLItem element("control");
     loaded.LoadFromXml(element);
     EXPECT_EQ(loaded.name, fresh.name);
-    EXPECT_EQ(loaded.visible, fresh.visible);
+    EXPECT_EQ(loaded.GetFlags().IsVisible(), fresh.GetFlags().IsVisible());
     EXPECT_EQ(loaded.controlType, fresh.controlType);
     EXPECT_EQ(loaded.captionType, fresh.captionType);
     EXPECT_EQ(loaded.captionButtonMask, fresh.captionButtonMask);

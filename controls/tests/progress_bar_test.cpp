@@ -158,10 +158,10 @@ TEST_F(TwPassiveDrawingTest, StaticsKeepTheirWidthUnlessAsked) {
     EXPECT_EQ(wrapping.layoutRatio.x, 100);
     EXPECT_EQ(wrapping.layoutRatio.y, 100);
     EXPECT_EQ(wrapping.GetContent()->textLayoutFlags, 8) << "the text wraps";
-    EXPECT_FALSE(fixed.tabStop);
-    EXPECT_TRUE(fixed.hitTestsToParent);
+    EXPECT_FALSE(fixed.GetFlags().IsTabStop());
+    EXPECT_TRUE(fixed.GetFlags().HitTestsToParent());
     TwStaticHeader header(&window, "header", "Welcome");
-    EXPECT_TRUE(header.plastic);
+    EXPECT_TRUE(header.GetFlags().IsPlastic());
     EXPECT_NE(header.GetContent()->richText, nullptr) << "the header is rich text";
     EXPECT_EQ(header.GetContent()->textLayoutFlags & 16, 0);
     TwPanel bare(&window, "bare", false);

@@ -69,14 +69,14 @@ TEST_F(TwScrollBarTest, SetRangeLimitsPageAndPosition) {
         bar.SetRange(c.low, c.high, c.at, c.page, true);
         EXPECT_EQ(bar.position, c.position) << c.name;
         EXPECT_EQ(bar.pageSize, c.pageSize) << c.name;
-        EXPECT_EQ(bar.enabled, c.enabled) << c.name;
+        EXPECT_EQ(bar.GetFlags().IsEnabled(), c.enabled) << c.name;
         EXPECT_EQ(bar.notifications, 1) << c.name;
         delete &bar;
     }
     CountingBar& bar = MakeBar(TwScrollBar::Vertical, 0, 100, 40, 10);
     bar.Reset(true);
     EXPECT_EQ(bar.pageSize, 100);
-    EXPECT_FALSE(bar.enabled);
+    EXPECT_FALSE(bar.GetFlags().IsEnabled());
     // SetRange notifies even when nothing changed; SetPosition only on a change.
     bar.SetRange(0, 100, 0, 10, true);
     bar.SetRange(0, 100, 0, 10, true);
@@ -219,7 +219,7 @@ TEST_F(TwScrollBarTest, DraggingTheThumbFollowsThePointer) {
 TEST_F(TwScrollBarTest, XmlAndStateRoundTrip) {
     auto* bar = new TwScrollBar(&window, TwString());
     EXPECT_EQ(bar->controlType, TwControlType::VScrollBar);
-    EXPECT_FALSE(bar->tabStop);
+    EXPECT_FALSE(bar->GetFlags().IsTabStop());
     EXPECT_EQ(bar->pageSize, 10);
     TwXMLItem element(TwString("scrollbar"));
     element.SetAttributeInt("vertical", 0);

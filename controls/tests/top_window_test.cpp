@@ -70,10 +70,10 @@ INSTANTIATE_TEST_SUITE_P(Types, TwInitWindowTypeTest,
 
 TEST_F(TwTopWindowTest, InitWindowMakesAHiddenNativeWindow) {
     TwControl window(nullptr, "Main");
-    window.tabStop = true;
+    window.GetFlags().SetTabStop(true);
     window.InitWindow(nullptr, "Main window", 0, TwPoint{30, 40}, TwSize{0, 0}, 0);
 
-    EXPECT_TRUE(window.hasNativeWindow);
+    EXPECT_TRUE(window.GetFlags().HasNativeWindow());
     ASSERT_NE(window.GetNativeWindow(), nullptr);
     EXPECT_FALSE(window.GetNativeWindow()->IsVisible());
     EXPECT_EQ(offscreen->GetWindowCount(), 1);
@@ -81,7 +81,7 @@ TEST_F(TwTopWindowTest, InitWindowMakesAHiddenNativeWindow) {
     EXPECT_EQ(window.captionType, TwCaptionType::Large);
     EXPECT_EQ(window.position, (TwPoint{30, 40}));
     EXPECT_EQ(window.size, (TwPoint{1, 1})) << "a window is at least 1 x 1";
-    EXPECT_FALSE(window.tabStop);
+    EXPECT_FALSE(window.GetFlags().IsTabStop());
     EXPECT_TRUE(Contains(windows->GetTopWindows(), &window));
     EXPECT_TRUE(Contains(window.fallbackHandlers, &window));
     EXPECT_THROW(window.InitWindow(nullptr, "Again", 0, TwPoint{}, TwSize{1, 1}, 0), TwException)
@@ -99,27 +99,27 @@ TEST_F(TwTopWindowTest, DestroyingAWindowRemovesItsNativeWindow) {
 
 TEST_F(TwTopWindowTest, ModelessShowEndsWithTheResultAndCloses) {
     TwWindow window(nullptr, "Modeless", "Modeless");
-    window.autoSaveState = false;
+    window.GetFlags().SetAutoSaveState(false);
     ClosedCounter closed;
     window.closedCallback.AddHandler(&closed, &ClosedCounter::OnClosed);
 
     window.Show(nullptr);
-    EXPECT_TRUE(window.openModal);
-    EXPECT_TRUE(window.modeless);
-    EXPECT_TRUE(window.visible);
+    EXPECT_TRUE(window.GetFlags().IsOpenModal());
+    EXPECT_TRUE(window.GetFlags().IsModeless());
+    EXPECT_TRUE(window.GetFlags().IsVisible());
     EXPECT_TRUE(window.IsWindowVisible());
 
     window.EndModal(1);
     EXPECT_EQ(window.modalResult, 1);
     EXPECT_FALSE(window.IsWindowVisible());
-    EXPECT_FALSE(window.visible);
-    EXPECT_FALSE(window.shown);
+    EXPECT_FALSE(window.GetFlags().IsVisible());
+    EXPECT_FALSE(window.GetFlags().IsShown());
     EXPECT_EQ(closed.count, 1);
 }
 
 TEST_F(TwTopWindowTest, EndModalOnAWindowNeverOpenedOnlyClosesIt) {
     TwWindow window(nullptr, "Plain", "Plain");
-    window.autoSaveState = false;
+    window.GetFlags().SetAutoSaveState(false);
     window.modalResult = 5;
     window.ShowWindow();
     ASSERT_TRUE(window.IsWindowVisible());
@@ -132,8 +132,8 @@ TEST_F(TwTopWindowTest, EndModalOnAWindowNeverOpenedOnlyClosesIt) {
 TEST_F(TwTopWindowTest, ModalRunEndsWithTheValueAndHidesTheWindow) {
     TwWindow owner(nullptr, "Owner", "Owner");
     TwWindow dialog(nullptr, "Dialog", "Dialog");
-    owner.autoSaveState = false;
-    dialog.autoSaveState = false;
+    owner.GetFlags().SetAutoSaveState(false);
+    dialog.GetFlags().SetAutoSaveState(false);
     owner.ShowWindow();
     owner.modalResult = 9;
 
@@ -143,15 +143,15 @@ TEST_F(TwTopWindowTest, ModalRunEndsWithTheValueAndHidesTheWindow) {
 
     EXPECT_EQ(ender.calls, 1);
     EXPECT_EQ(dialog.ownerWindow, &owner);
-    EXPECT_FALSE(dialog.openModal);
-    EXPECT_FALSE(dialog.shown);
+    EXPECT_FALSE(dialog.GetFlags().IsOpenModal());
+    EXPECT_FALSE(dialog.GetFlags().IsShown());
     EXPECT_FALSE(dialog.IsWindowVisible());
     EXPECT_EQ(owner.modalResult, 0) << "the owner's result is reset after its dialog ran";
 }
 
 TEST_F(TwTopWindowTest, ModalRunEndsOnceEvenWithTheResultZero) {
     TwWindow dialog(nullptr, "Dialog", "Dialog");
-    dialog.autoSaveState = false;
+    dialog.GetFlags().SetAutoSaveState(false);
     Ender first(dialog, 0);
     Ender second(dialog, 4);
     first.Post(windows.get());
@@ -168,7 +168,7 @@ TEST_F(TwTopWindowTest, ShowOwnerArgumentKeepsMovesOrDetaches) {
     TwWindow dialog(&first, "Dialog", "Dialog");
     for (TwControl* window : {static_cast<TwControl*>(&first), static_cast<TwControl*>(&second),
                               static_cast<TwControl*>(&dialog)}) {
-        window->autoSaveState = false;
+        window->GetFlags().SetAutoSaveState(false);
     }
     ASSERT_EQ(dialog.ownerWindow, &first);
 
@@ -192,8 +192,8 @@ TEST_F(TwTopWindowTest, ShowOwnerArgumentKeepsMovesOrDetaches) {
 TEST_F(TwTopWindowTest, OwnedWindowsFollowTheirOwner) {
     TwWindow owner(nullptr, "Owner", "Owner");
     TwWindow tool(&owner, "Tool", "Tool");
-    owner.autoSaveState = false;
-    tool.autoSaveState = false;
+    owner.GetFlags().SetAutoSaveState(false);
+    tool.GetFlags().SetAutoSaveState(false);
     owner.ShowWindow();
     tool.ShowWindow();
 
@@ -207,7 +207,7 @@ TEST_F(TwTopWindowTest, OwnedWindowsFollowTheirOwner) {
     owner.Close();
     EXPECT_FALSE(owner.IsWindowVisible());
     EXPECT_FALSE(tool.IsWindowVisible());
-    EXPECT_FALSE(tool.shown);
+    EXPECT_FALSE(tool.GetFlags().IsShown());
     EXPECT_EQ(closed.count, 1);
 }
 
@@ -217,13 +217,13 @@ TEST_F(TwTopWindowTest, EmbeddingMarksTheWindowAndItsOwnedWindowsNotFree) {
     constexpr TwNativeWindow::Handle HostWindow = 0x400001;
 
     editor.EmbedInHostWindow(HostWindow);
-    EXPECT_TRUE(editor.embedded);
+    EXPECT_TRUE(editor.GetFlags().IsEmbedded());
     EXPECT_EQ(editor.GetNativeWindow()->GetHostWindow(), HostWindow);
     EXPECT_FALSE(editor.IsFreeWindow());
     EXPECT_FALSE(tool.IsFreeWindow()) << "an owner up the chain is embedded";
 
     editor.EmbedInHostWindow(0);
-    EXPECT_FALSE(editor.embedded);
+    EXPECT_FALSE(editor.GetFlags().IsEmbedded());
     EXPECT_EQ(editor.GetNativeWindow()->GetHostWindow(), 0u);
     EXPECT_TRUE(tool.IsFreeWindow());
 }
@@ -236,7 +236,7 @@ TEST_F(TwTopWindowTest, ACancelledWindowStoresNoStateWhenOnlyAcceptedCounts) {
     for (const Case tested : {Case{2, false}, Case{1, true}}) {
         std::filesystem::remove(StateFile("Accepting"));
         TwWindow window(nullptr, "Accepting", "Accepting");
-        window.saveStateOnlyIfAccepted = true;
+        window.GetFlags().SetSaveStateOnlyIfAccepted(true);
         Ender ender(window, tested.result);
         ender.Post(windows.get());
         EXPECT_EQ(window.ShowModal(nullptr), tested.result);
@@ -249,8 +249,8 @@ TEST_F(TwTopWindowTest, AWindowTakesTheExplicitStyleOfItsOwner) {
     FlatTestStyle explicitStyle;
     TwWindow styled(nullptr, "Styled", "Styled");
     TwWindow plain(nullptr, "Plain", "Plain");
-    styled.autoSaveState = false;
-    plain.autoSaveState = false;
+    styled.GetFlags().SetAutoSaveState(false);
+    plain.GetFlags().SetAutoSaveState(false);
     styled.SetStyle(&explicitStyle);
 
     TwWindow fromStyled(&styled, "FromStyled", "From styled");
@@ -271,7 +271,7 @@ TEST_F(TwTopWindowTest, QueryCloseAsksOnlyWhenConfirmationIsWanted) {
     TwWindow window(nullptr, "Closing", "Closing");
     EXPECT_TRUE(window.QueryClose());
     EXPECT_EQ(questions, 0);
-    window.confirmClose = true;
+    window.GetFlags().SetConfirmClose(true);
     EXPECT_FALSE(window.QueryClose()) << "the user said no";
     EXPECT_EQ(questions, 1);
     EXPECT_EQ(asked, "Are you sure you want to close the application?");
@@ -285,7 +285,7 @@ TEST_F(TwTopWindowTest, TheNativeTimerTicksTheControlsThatRunATimer) {
         int ticks = 0;
     };
     TwWindow window(nullptr, "Timed", "Timed");
-    window.autoSaveState = false;
+    window.GetFlags().SetAutoSaveState(false);
     auto* child = new Ticking(&window, "Child");
     auto* idle = new Ticking(&window, "Idle");
     child->SetTimer(1);

@@ -104,8 +104,8 @@ protected:
         ASSERT_NE(client->GetDisplay(), nullptr);
 
         window = std::make_unique<TwWindow>(nullptr, "GridForm", "Grid form");
-        window->autoSaveState = false;
-        window->moveToScreenCenter = false;
+        window->GetFlags().SetAutoSaveState(false);
+        window->GetFlags().SetMoveToScreenCenter(false);
         auto* grid = new TwLayoutGrid(window.get(), Columns, 0);
         for (int column = 0; column < Columns; ++column) {
             auto* label = new TwControl(
@@ -248,7 +248,7 @@ TEST_F(TwTopWindowX11Test, ModalRunEndsWithTheValueOfTheClickedButton) {
 
     EXPECT_TRUE(clicked.load());
     EXPECT_EQ(result, target.modalValue);
-    EXPECT_FALSE(window->openModal);
+    EXPECT_FALSE(window->GetFlags().IsOpenModal());
     EXPECT_TRUE(WaitUntil([&] { return !client->Viewable(native); }, window.get()));
 }
 
@@ -256,7 +256,7 @@ TEST_F(TwTopWindowX11Test, EmbedsIntoAHostWindowAndLeavesItAgain) {
     const Window host = client->CreateHostWindow(400, 300);
     window->EmbedInHostWindow(host);
     window->ShowWindow();
-    EXPECT_TRUE(window->embedded);
+    EXPECT_TRUE(window->GetFlags().IsEmbedded());
     EXPECT_FALSE(window->IsFreeWindow());
     ASSERT_TRUE(WaitUntil(
         [&] {
@@ -266,7 +266,7 @@ TEST_F(TwTopWindowX11Test, EmbedsIntoAHostWindowAndLeavesItAgain) {
 
     window->HideWindow();
     window->EmbedInHostWindow(0);
-    EXPECT_FALSE(window->embedded);
+    EXPECT_FALSE(window->GetFlags().IsEmbedded());
     EXPECT_TRUE(WaitUntil([&] { return !IsChildOf(*client, Native(), host); }, window.get()));
     XDestroyWindow(client->GetDisplay(), host);
     XSync(client->GetDisplay(), False);

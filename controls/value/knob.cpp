@@ -49,7 +49,8 @@ TwContentRef TwKnob::GetLabel() {
 }
 
 bool TwKnob::InValueTextArea(std::int32_t x, std::int32_t y) {
-    const std::int32_t height = collapsed && collapsedSize.y != 0 ? collapsedSize.y : size.y;
+    const std::int32_t height =
+        GetFlags().IsCollapsed() && collapsedSize.y != 0 ? collapsedSize.y : size.y;
     return y >= 0 && x > height;
 }
 

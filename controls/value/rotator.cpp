@@ -61,7 +61,7 @@ std::int32_t TwRotator::OnEvent(const TwSystemEvent& event) {
         ResetValue();
         return 1;
     case TwSystemEvent::LeftButtonUp:
-        if (leftDown) {
+        if (GetFlags().IsLeftDown()) {
             SetDragging(false);
             if (IsEntryClick(x, y, shift)) {
                 TwEditValue(*this, false);
@@ -73,7 +73,8 @@ std::int32_t TwRotator::OnEvent(const TwSystemEvent& event) {
             return TwControl::OnEvent(event);
         }
         {
-            const bool fine = (event.modifiers & TwSystemEvent::Control) != 0 || middleDown;
+            const bool fine =
+                (event.modifiers & TwSystemEvent::Control) != 0 || GetFlags().IsMiddleDown();
             TwDragVertically(*this, anchor, x, y, fine ? 1 : 4, false);
         }
         return 1;

@@ -20,7 +20,7 @@ TwTracker::TwTracker(TwControl* parent, const TwString& name, TwValue* value, bo
                      TwValue* second, bool ownsSecond)
     : TwControlValue(parent, name, value, ownsValue, second, ownsSecond) {
     controlType = TwControlType::Tracker;
-    highlightOnHover = true;
+    GetFlags().SetHighlightOnHover(true);
     layoutRatio.y = 0;
     classFlags |= ValueEntryFlag | ValueButtonFlag;
     SetDefaultSize();
@@ -150,12 +150,12 @@ std::int32_t TwTracker::OnEvent(const TwSystemEvent& event) {
         StartFineDrag(x, y);
         return 1;
     case TwSystemEvent::LeftButtonUp:
-        if (!leftDown) {
+        if (!GetFlags().IsLeftDown()) {
             return 1;
         }
         return OnLeftRelease(event, inside, false);
     case TwSystemEvent::RightButtonUp:
-        if (!rightDown) {
+        if (!GetFlags().IsRightDown()) {
             return TwControl::OnEvent(event);
         }
         SetFlag(FineDragFlag, false);

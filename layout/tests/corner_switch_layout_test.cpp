@@ -125,8 +125,8 @@ TEST(TwSwitchLayoutTest, PlacesTheFirstVisibleChildAndFitsTheLargest) {
         page->layoutPlacement = 5;
         pages->AddControl(page);
     }
-    first->visible = false;
-    third->visible = false;
+    first->GetFlags().SetVisible(false);
+    third->GetFlags().SetVisible(false);
     third->position = {7, 7};
     const TwRect rest = pages->Arrange(test.window, TwRect{0, 0, 99, 99});
     EXPECT_EQ(PlacedRect(*second), (TwRect{0, 0, 39, 9}));
@@ -134,14 +134,14 @@ TEST(TwSwitchLayoutTest, PlacesTheFirstVisibleChildAndFitsTheLargest) {
     EXPECT_EQ(rest, (TwRect{39, 9, 99, 99}));
 
     // With two visible children only the first visible one is placed.
-    third->visible = true;
-    first->visible = true;
+    third->GetFlags().SetVisible(true);
+    first->GetFlags().SetVisible(true);
     pages->Arrange(test.window, TwRect{10, 10, 99, 99});
     EXPECT_EQ(first->position, (TwPoint{10, 10}));
     EXPECT_EQ(third->position, (TwPoint{7, 7}));
 
     // The size fits the largest child, hidden ones included.
-    third->visible = false;
+    third->GetFlags().SetVisible(false);
     TwLayout::Extents extents;
     pages->ComputeMinimalSize(test.window, extents);
     EXPECT_EQ(extents.neededWidth, 50);

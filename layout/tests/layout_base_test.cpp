@@ -26,7 +26,7 @@ TEST_P(TwLayoutPlacementTest, PlacesAlongXInRangeTenToOneHundredNine) {
     const PlacementCase& c = GetParam();
     LayoutTestWindow test;
     TwControl* child = test.AddChild("child", {c.width, 10}, {c.ratio, 0}, {c.border, 0});
-    child->layoutPlaced = true;
+    child->GetFlags().SetLayoutPlaced(true);
     child->layoutPlacement = c.placement;
     child->SetLayoutRect(TwRect{10, 0, 109, 29});
     EXPECT_EQ(child->position.x, c.expectedX);
@@ -48,8 +48,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TwLayoutPlacementTest, ::testing::ValuesIn(place
 TEST(TwLayoutPlacementTest, CollapsedControlKeepsItsExpandedHeightAndOffsetFollows) {
     LayoutTestWindow test;
     TwControl* child = test.AddChild("child", {20, 40}, {0, 100});
-    child->layoutPlaced = true;
-    child->collapsed = true;
+    child->GetFlags().SetLayoutPlaced(true);
+    child->GetFlags().SetCollapsed(true);
     child->collapsedSize = {0, 8};
     child->SetLayoutRect(TwRect{5, 7, 50, 30});
     EXPECT_EQ(child->position.y, 7);
@@ -65,11 +65,11 @@ TEST(TwLayoutSizeComputerTest, FootprintsOfPlasticCollapsedAndFixedControls) {
     TwControl* ratio = test.AddChild("ratio", {30, 20}, {100, 100}, {2, 3});
     ratio->minimalSize = {10, 5};
     TwControl* collapsed = test.AddChild("collapsed", {30, 20}, {0, 0}, {2, 3});
-    collapsed->collapsed = true;
+    collapsed->GetFlags().SetCollapsed(true);
     collapsed->collapsedSize = {12, 6};
     collapsed->minimalSize = {0, 0};
     TwControl* plastic = test.AddChild("plastic", {30, 20}, {0, 0}, {1, 1});
-    plastic->plastic = true;
+    plastic->GetFlags().SetPlastic(true);
     plastic->minimalSize = {7, 9};
 
     const TwLayout::CurrentSizeComputer current;
@@ -112,7 +112,7 @@ TEST(TwLayoutRegistrationTest, DefaultBordersAttributesAndRemoval) {
     clearing->AddControl(cleared);
     EXPECT_EQ(kept->layoutBorder.x, 3);
     EXPECT_EQ(cleared->layoutBorder.x, 0);
-    EXPECT_TRUE(cleared->layoutPlaced);
+    EXPECT_TRUE(cleared->GetFlags().IsLayoutPlaced());
     EXPECT_EQ(cleared->ownerLayout, clearing);
     // Spacing: style size 0 plus the layout space.
     test.style.spacing = 4;
@@ -128,7 +128,7 @@ TEST(TwLayoutRegistrationTest, DefaultBordersAttributesAndRemoval) {
 
     delete clearing;
     EXPECT_EQ(cleared->ownerLayout, nullptr);
-    EXPECT_FALSE(cleared->layoutPlaced);
+    EXPECT_FALSE(cleared->GetFlags().IsLayoutPlaced());
     EXPECT_EQ(test.window.layouts.size(), 1u);
 }
 

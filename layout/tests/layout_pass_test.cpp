@@ -42,7 +42,7 @@ struct SettingsForm {
                                               : new TwControl(&test.window, "edit");
             edit->size = {50, 20};
             edit->minimalSize = {50, 20};
-            edit->minimalSizeFixed = true;
+            edit->GetFlags().SetMinimalSizeFixed(true);
             edit->layoutRatio = {1, 0};
             grid->AddControl(edit);
         }
@@ -64,7 +64,7 @@ TEST(TwLayoutPassTest, WindowTakesItsMinimalSizeWhereItCannotStretch) {
     EXPECT_EQ(stretching.test.window.size, (TwPoint{300, 73}));
 
     SettingsForm kept(false);
-    kept.test.window.keepSizeInStretch = true;
+    kept.test.window.GetFlags().SetKeepSizeInStretch(true);
     kept.test.window.UpdateMinimalSize();
     EXPECT_EQ(kept.test.window.size, (TwPoint{300, 200}));
 }
@@ -88,7 +88,7 @@ TEST(TwLayoutPassTest, AdaptPassSizesAPanelToItsCurrentChildrenOnce) {
     LayoutTestWindow test;
     test.style.spacing = 4;
     test.window.size = {300, 200};
-    test.window.keepSizeInStretch = true;
+    test.window.GetFlags().SetKeepSizeInStretch(true);
     auto* panel = new TwControl(&test.window, "panel");
     panel->size = {10, 10};
     auto* column = new TwLayoutVertical(panel);
@@ -104,11 +104,11 @@ TEST(TwLayoutPassTest, AdaptPassSizesAPanelToItsCurrentChildrenOnce) {
     EXPECT_EQ(panel->minimalSize, (TwPoint{54, 34}));
 
     panel->size = {10, 10};
-    test.window.adaptDone = false;
+    test.window.GetFlags().SetAdaptDone(false);
     test.window.RealizeWindow();
-    EXPECT_TRUE(test.window.adaptDone);
+    EXPECT_TRUE(test.window.GetFlags().IsAdaptDone());
     EXPECT_EQ(panel->size, (TwPoint{54, 34}));
-    EXPECT_TRUE(test.window.minimalSizeComputed);
+    EXPECT_TRUE(test.window.GetFlags().IsMinimalSizeComputed());
 }
 
 struct MinimalFlagCase {
@@ -138,32 +138,32 @@ TEST_P(TwMinimalSizeFlagTest, StoresAndAppliesTheComputedSize) {
 const MinimalFlagCase minimalFlagCases[] = {
     {"Defaults", [](TwControl&) {}, {10, 6}, {30, 6}, {100, 100}},
     {"SizeFitsMinimal",
-     [](TwControl& c) { c.sizeFitsMinimal = true; },
+     [](TwControl& c) { c.GetFlags().SetSizeFitsMinimal(true); },
      {10, 6},
      {10, 6},
      {100, 100}},
     {"MinimalSizeFixed",
-     [](TwControl& c) { c.minimalSizeFixed = true; },
+     [](TwControl& c) { c.GetFlags().SetMinimalSizeFixed(true); },
      {20, 20},
      {30, 20},
      {100, 100}},
     {"NotStoredWithoutAutoDetect",
-     [](TwControl& c) { c.autoDetectMinimalSize = false; },
+     [](TwControl& c) { c.GetFlags().SetAutoDetectMinimalSize(false); },
      {20, 20},
      {30, 6},
      {100, 100}},
     {"RatioFromMinimalSize",
-     [](TwControl& c) { c.ratioFromMinimalSize = true; },
+     [](TwControl& c) { c.GetFlags().SetRatioFromMinimalSize(true); },
      {10, 6},
      {30, 6},
      {10, 6}},
     {"NotResizedWithoutSizeByStyle",
-     [](TwControl& c) { c.sizeByStyle = false; },
+     [](TwControl& c) { c.GetFlags().SetSizeByStyle(false); },
      {10, 6},
      {30, 4},
      {100, 100}},
     {"OverlayNotResized",
-     [](TwControl& c) { c.overlayControl = true; },
+     [](TwControl& c) { c.GetFlags().SetOverlayControl(true); },
      {10, 6},
      {30, 4},
      {100, 100}},
@@ -185,7 +185,7 @@ TEST_P(TwPlasticClientTest, SmallerGrowthWinsAndATieKeepsTheWidth) {
     LayoutTestWindow test;
     auto* text = new PlasticTestControl(&test.window, "text", 600);
     text->minimalSize = c.clientMinimal;
-    text->minimalSizeFixed = true;
+    text->GetFlags().SetMinimalSizeFixed(true);
     test.window.SetClientControl(text);
     test.window.UpdateMinimalSize();
     EXPECT_EQ(test.window.minimalSize, c.expected);
@@ -203,9 +203,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, TwPlasticClientTest, ::testing::ValuesIn(plastic
 TEST(TwLayoutPassTest, PlasticControlWithoutItsLawFailsTheComputation) {
     LayoutTestWindow test;
     TwControl* broken = test.AddChild("broken", {10, 10});
-    broken->plasticAdaptSize = true;
+    broken->GetFlags().SetPlasticAdaptSize(true);
     EXPECT_THROW(broken->UpdateMinimalSize(), TwException);
-    EXPECT_FALSE(broken->plastic);
+    EXPECT_FALSE(broken->GetFlags().IsPlastic());
 }
 
 // A window system whose work area query fails (an empty rectangle).
@@ -243,7 +243,7 @@ TEST_P(TwWorkAreaTest, PlasticSearchAimsAtTheWorkAreaAndTheWindowIsCentredOnce) 
     std::int32_t width = 0;
     std::int32_t height = 0;
     text.AdjustPlasticSize(width, height);
-    EXPECT_FALSE(text.plastic) << "the control keeps the chosen box";
+    EXPECT_FALSE(text.GetFlags().IsPlastic()) << "the control keeps the chosen box";
     // The box holds the text and is no wider than the work area.
     EXPECT_GE(static_cast<std::int64_t>(width) * height, 120000);
     EXPECT_GT(width, 0);
@@ -251,12 +251,12 @@ TEST_P(TwWorkAreaTest, PlasticSearchAimsAtTheWorkAreaAndTheWindowIsCentredOnce) 
     EXPECT_GT(text.calls, 8);
 
     test.window.size = {200, 100};
-    test.window.keepSizeInStretch = true;
+    test.window.GetFlags().SetKeepSizeInStretch(true);
     test.window.RealizeWindow();
     EXPECT_EQ(test.window.position.x, (work.left + work.right) / 2 - 100);
     EXPECT_EQ(test.window.position.y, (work.top + work.bottom) / 2 - 50);
-    EXPECT_FALSE(test.window.moveToScreenCenter);
-    EXPECT_TRUE(test.window.realized);
+    EXPECT_FALSE(test.window.GetFlags().IsMoveToScreenCenter());
+    EXPECT_TRUE(test.window.GetFlags().IsRealized());
 
     test.window.position = {3, 4};
     test.window.RealizeWindow();

@@ -80,7 +80,7 @@ TEST_P(TwSideLayoutStackTest, ArrangesAndMeasures) {
         TwControl* child = test.AddChild(("c" + std::to_string(index++)).c_str(), spec.size,
                                          spec.ratio, spec.border);
         child->layoutPlacement = 5; // left, top
-        child->visible = spec.visible;
+        child->GetFlags().SetVisible(spec.visible);
         layout->AddControl(child);
         child->layoutWord = spec.space;
         if (spec.visible) {

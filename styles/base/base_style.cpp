@@ -21,13 +21,13 @@ struct ControlView {
 
 ControlView View(const TwControl& control) {
     return ControlView{control.controlType, static_cast<TwCaptionType::Value>(control.captionType),
-                       control.thinBorder};
+                       control.GetFlags().IsThinBorder()};
 }
 
 // While collapsed, each dimension of the collapsed size that is not 0 replaces the normal one.
 TwPoint EffectiveSize(const TwControl& control) {
     TwPoint size = control.size;
-    if (control.collapsed) {
+    if (control.GetFlags().IsCollapsed()) {
         size.x = control.collapsedSize.x != 0 ? control.collapsedSize.x : size.x;
         size.y = control.collapsedSize.y != 0 ? control.collapsedSize.y : size.y;
     }
@@ -219,7 +219,8 @@ TwColor& TwBaseStyle::GetColor(TwColor& colour, TwStdColor::Value id, TwControl*
         std::clamp(GetStateFactor(drawState) * static_cast<float>(colour.alpha), 0.0f, 255.0f);
     colour.alpha = static_cast<std::uint8_t>(alpha);
     // Text to dark follow the inversion: the prepared flag and the control's own wish cancel.
-    if (id <= TwStdColor::Dark && control->styleFlag != control->invertColors) {
+    if (id <= TwStdColor::Dark &&
+        control->GetFlags().IsStyleFlag() != control->GetFlags().IsInvertColors()) {
         std::uint8_t hue = 0;
         std::uint8_t saturation = 0;
         std::uint8_t value = 0;
@@ -429,11 +430,11 @@ void TwBaseStyle::PrepareControl(TwControl& control) {
     for (TwControl* walk = &control; walk != nullptr; walk = walk->GetParent()) {
         const std::int8_t inversion = GetContentRendering(walk->controlType).inversion;
         if (inversion == 0 || inversion == 1) {
-            control.styleFlag = inversion == 1;
+            control.GetFlags().SetStyleFlag(inversion == 1);
             return;
         }
     }
-    control.styleFlag = false;
+    control.GetFlags().SetStyleFlag(false);
 }
 
 std::int32_t TwBaseStyle::PreviewEvent(TwControl&, const TwSystemEvent&) {

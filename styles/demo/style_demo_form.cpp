@@ -48,9 +48,9 @@ TwStyleDemoForm::TwStyleDemoForm()
                                         TwString("Quillbox style demo"))) {
     TwWindow& form = *window;
     // Nothing of the demo is stored in or read from the user's data folder.
-    form.autoSaveState = false;
-    form.enableSaveState = false;
-    form.moveToScreenCenter = false;
+    form.GetFlags().SetAutoSaveState(false);
+    form.GetFlags().SetEnableSaveState(false);
+    form.GetFlags().SetMoveToScreenCenter(false);
 
     // The bottom strip and the right strip first, so that they take their sides before the
     // panels fill the rest.

@@ -99,7 +99,7 @@ TEST_F(TwBaseStyleTest, UnknownTypesHaveNoShadowAndLeaveInversionToAncestors) {
     control.controlType = TwControlType::Window;
     child.controlType = TwControlType::Count + 3;
     style.PrepareControl(child);
-    EXPECT_TRUE(child.styleFlag);
+    EXPECT_TRUE(child.GetFlags().IsStyleFlag());
     EXPECT_EQ(style.GetTextShadowAlpha(&child), 0);
     EXPECT_EQ(style.GetTextShadowAlpha(&control), 100);
     EXPECT_EQ(style.GetSize(static_cast<TwStyleSize>(TwStyleSizeCount)), 0);
@@ -207,8 +207,8 @@ TEST_P(TwBaseStyleInversionTest, TextToDarkInvertByExclusiveOrAndPrimariesNever)
         style.SetColor(static_cast<TwStdColor::Value>(id), black);
     }
     style.SetStateAlphaFactors({1.0f, 1.0f, 1.0f, 1.0f});
-    control.styleFlag = entry.styleFlag;
-    control.invertColors = entry.invertColors;
+    control.GetFlags().SetStyleFlag(entry.styleFlag);
+    control.GetFlags().SetInvertColors(entry.invertColors);
     for (std::int32_t id = 0; id < TwStdColor::Count; ++id) {
         TwColor colour;
         style.GetColor(colour, static_cast<TwStdColor::Value>(id), &control, TwDrawStateEnabled);
@@ -231,7 +231,7 @@ TEST_F(TwBaseStyleTest, InversionKeepsHueSaturationAndAlpha) {
     original.ToHSV(hue, saturation, value);
     style.SetColor(TwStdColor::Highlight, original);
     style.SetStateAlphaFactors({1.0f, 1.0f, 1.0f, 1.0f});
-    control.invertColors = true;
+    control.GetFlags().SetInvertColors(true);
     TwColor colour;
     style.GetColor(colour, TwStdColor::Highlight, &control, TwDrawStateEnabled);
     TwColor expected = original;
@@ -262,9 +262,9 @@ TEST_P(TwBaseStylePrepareTest, NearestDecidingTypeWins) {
     style.SetContentRendering(TwControlType::Window, {entry.rootMode, 100});
     style.SetContentRendering(TwControlType::Panel, {entry.parentMode, 100});
     style.SetContentRendering(TwControlType::Button, {entry.childMode, 100});
-    child.styleFlag = !entry.expected;
+    child.GetFlags().SetStyleFlag(!entry.expected);
     style.PrepareControl(child);
-    EXPECT_EQ(child.styleFlag, entry.expected);
+    EXPECT_EQ(child.GetFlags().IsStyleFlag(), entry.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, TwBaseStylePrepareTest,
@@ -283,7 +283,7 @@ TEST_F(TwBaseStyleTest, InnerAndOuterSizesUseTheOuterBorderOrTheThinOne) {
     EXPECT_EQ(style.InnerToOuter(control, true, 50), 54);
     EXPECT_EQ(style.OuterToInner(control, false, 56), 50);
     EXPECT_EQ(style.OuterToInner(control, true, 54), 50);
-    control.thinBorder = true;
+    control.GetFlags().SetThinBorder(true);
     EXPECT_EQ(style.InnerToOuter(control, false, 50), 52);
     EXPECT_EQ(style.OuterToInner(control, true, 50), 36);
 }
@@ -303,7 +303,7 @@ TEST_P(TwBaseStyleOuterSizeTest, AddsBordersAndCaption) {
     style.SetSize(TwStyleSizeWindowBorderSizeX, 1);
     style.SetSize(TwStyleSizeWindowBorderSizeY, 1);
     control.captionType = entry.captionType;
-    control.thinBorder = entry.thinBorder;
+    control.GetFlags().SetThinBorder(entry.thinBorder);
     std::int32_t width = 0;
     std::int32_t height = 0;
     style.GetOuterSize(control, 100, 40, width, height, entry.innerBorder);
@@ -334,12 +334,12 @@ TEST_F(TwBaseStyleTest, ClientRectAndLayoutAreaFollowBordersCaptionAndCollapse) 
     EXPECT_EQ(area, (TwRect{5, 20, 194, 95}));
 
     // Collapsed: the collapsed height counts, the collapsed width 0 keeps the normal width.
-    control.collapsed = true;
+    control.GetFlags().SetCollapsed(true);
     control.collapsedSize = TwPoint{0, 30};
     style.ComputeClientRects(control, client, area);
     EXPECT_EQ(client, (TwRect{3, 20, 196, 27}));
 
-    control.thinBorder = true;
+    control.GetFlags().SetThinBorder(true);
     style.SetSize(TwStyleSizeWindowBorderSizeX, 1);
     style.SetSize(TwStyleSizeWindowBorderSizeY, 1);
     style.ComputeClientRects(control, client, area);
@@ -356,7 +356,7 @@ TEST_F(TwBaseStyleTest, CollapsedSizeAndCaptionBand) {
     EXPECT_FALSE(style.IsInCaption(control, 0, 4));
 
     control.captionType = TwCaptionType::Small;
-    control.thinBorder = true;
+    control.GetFlags().SetThinBorder(true);
     style.GetCollapsedSize(control, width, height);
     EXPECT_EQ((TwSize{width, height}), (TwSize{0, TableStyle::ThinCaptionHeight}));
     // The caption band ignores the thin border.

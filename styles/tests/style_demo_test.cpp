@@ -35,7 +35,7 @@ protected:
             TwWindow& window = form.GetWindow();
             kept.captionHeight = render.GetGui().GetStyle().GetCaptionHeight(
                 TwControlType::Window, static_cast<TwCaptionType::Value>(window.captionType),
-                window.thinBorder);
+                window.GetFlags().IsThinBorder());
             kept.apply = RectOf(*form.applyButton);
             kept.bypass = RectOf(*form.bypassButton);
             kept.gain = RectOf(*form.gainTracker);

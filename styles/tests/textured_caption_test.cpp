@@ -79,8 +79,8 @@ protected:
     std::unique_ptr<TwControl> MakeWindow(const char* caption = "Caption") {
         auto window = std::make_unique<TwControl>(nullptr, "Main");
         window->InitWindow(nullptr, caption, 0, TwPoint{0, 0}, TwSize{300, 200}, 0);
-        window->autoSaveState = false;
-        window->moveToScreenCenter = false;
+        window->GetFlags().SetAutoSaveState(false);
+        window->GetFlags().SetMoveToScreenCenter(false);
         window->help = "Help of the window";
         window->SetClientControl(new StretchingBody(window.get()));
         return window;
@@ -99,7 +99,7 @@ protected:
         }
         std::vector<const TwControl*> shown;
         for (const TwControl* child : record->GetPanel().GetChildren()) {
-            if (child->visible) {
+            if (child->GetFlags().IsVisible()) {
                 shown.push_back(child);
             }
         }
@@ -159,11 +159,12 @@ class TwStandardCaptionButtonsTest : public TwTexturedCaptionTest,
 TEST_P(TwStandardCaptionButtonsTest, LineUpFromTheRight) {
     InstallStyle();
     auto window = MakeWindow();
-    window->embedded = GetParam().embedded;
-    window->collapsable = GetParam().collapsable;
+    window->GetFlags().SetEmbedded(GetParam().embedded);
+    window->GetFlags().SetCollapsable(GetParam().collapsable);
     window->ShowWindow();
     // The first layout pass takes the window's resizability from its contents.
-    window->resizableX = window->resizableY = GetParam().resizable;
+    window->GetFlags().SetResizableX(GetParam().resizable);
+    window->GetFlags().SetResizableY(GetParam().resizable);
     window->UpdateLayout();
     EXPECT_EQ(ButtonsFromTheRight(*window), GetParam().fromTheRight);
 }
@@ -191,8 +192,8 @@ TEST_F(TwTexturedCaptionTest, PanelSitsInTheBandInsideTheContentBorders) {
     const TwPanel& panel = record->GetPanel();
     const TwCaptionRecord& caption = *style.GetCaptionRecord(*window);
     EXPECT_EQ(panel.GetName(), TwString("CaptionPanel"));
-    EXPECT_TRUE(panel.visible);
-    EXPECT_FALSE(panel.enableSaveState);
+    EXPECT_TRUE(panel.GetFlags().IsVisible());
+    EXPECT_FALSE(panel.GetFlags().IsEnableSaveState());
     EXPECT_EQ(panel.position, (TwPoint{caption.contentLeftBorder, caption.contentTopBorder}));
     EXPECT_EQ(panel.size.x, 300 - caption.contentLeftBorder - caption.contentRightBorder);
     EXPECT_EQ(panel.size.y,
@@ -200,7 +201,7 @@ TEST_F(TwTexturedCaptionTest, PanelSitsInTheBandInsideTheContentBorders) {
     // Every button lies inside the panel, the close button against its right edge.
     for (const TwControl* button : panel.GetChildren()) {
         EXPECT_EQ(button->controlType, TwControlType::CaptionButton);
-        EXPECT_FALSE(button->tabStop);
+        EXPECT_FALSE(button->GetFlags().IsTabStop());
         EXPECT_GE(button->windowOrigin.x, panel.windowOrigin.x);
         EXPECT_LE(button->windowOrigin.x + button->size.x, panel.windowOrigin.x + panel.size.x);
     }
@@ -214,7 +215,7 @@ TEST_F(TwTexturedCaptionTest, CollapsablePanelShowsOnlyCollapseAndItsCaptionTogg
     auto window = MakeWindow();
     auto* group = new TwPanel(window->clientControl, "Group");
     group->captionType = TwCaptionType::Normal;
-    group->collapsable = true;
+    group->GetFlags().SetCollapsable(true);
     group->position = {10, 10};
     group->size = {200, 100};
     window->ShowWindow();
@@ -226,11 +227,11 @@ TEST_F(TwTexturedCaptionTest, CollapsablePanelShowsOnlyCollapseAndItsCaptionTogg
     const TwPanel& panel = record->GetPanel();
     const TwPoint inCaption{panel.windowOrigin.x + 10, panel.windowOrigin.y + panel.size.y / 2};
     DoubleClick(*window, inCaption);
-    EXPECT_TRUE(group->collapsed);
+    EXPECT_TRUE(group->GetFlags().IsCollapsed());
     DoubleClick(*window, inCaption);
-    EXPECT_FALSE(group->collapsed);
+    EXPECT_FALSE(group->GetFlags().IsCollapsed());
     Click(*window, *record->GetCollapseButton());
-    EXPECT_TRUE(group->collapsed);
+    EXPECT_TRUE(group->GetFlags().IsCollapsed());
 }
 
 // ---- the control's own caption buttons ----
@@ -365,7 +366,7 @@ TEST_F(TwTexturedCaptionTest, MinimizeAndCloseActOnTheWindow) {
     window->ShowWindow();
     Click(*window, *RecordOf(*window)->GetCloseButton());
     EXPECT_FALSE(window->IsWindowVisible());
-    EXPECT_FALSE(window->shown);
+    EXPECT_FALSE(window->GetFlags().IsShown());
 }
 
 // ---- lifetime ----
@@ -408,9 +409,9 @@ TEST_F(TwTexturedCaptionTest, CaptionTypeNoneHidesThePanelAndKeepsItsButtons) {
 
     window->SetCaptionType(TwCaptionType::NoCaption);
     ASSERT_EQ(RecordOf(*window), record);
-    EXPECT_FALSE(record->GetPanel().visible);
+    EXPECT_FALSE(record->GetPanel().GetFlags().IsVisible());
     window->SetCaptionType(TwCaptionType::Large);
-    EXPECT_TRUE(record->GetPanel().visible);
+    EXPECT_TRUE(record->GetPanel().GetFlags().IsVisible());
     EXPECT_EQ(record->GetCloseButton(), close) << "buttons are made once";
 }
 

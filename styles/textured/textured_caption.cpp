@@ -71,10 +71,10 @@ TwTexturedStyle::ControlCaptionInstance* FindCaptionRecord(const TwControl& cont
 TwTexturedStyle::ControlCaptionInstance::ControlCaptionInstance(TwControl& control,
                                                                 TwTexturedStyle&)
     : owner(control), captionPanel(new TwPanel(&control, "CaptionPanel", false)) {
-    captionPanel->enableSaveState = false;
-    captionPanel->ignoresParentEnabling = true;
-    captionPanel->keepOnRebuild = true;
-    captionPanel->overlayControl = true;
+    captionPanel->GetFlags().SetEnableSaveState(false);
+    captionPanel->GetFlags().SetIgnoresParentEnabling(true);
+    captionPanel->GetFlags().SetKeepOnRebuild(true);
+    captionPanel->GetFlags().SetOverlayControl(true);
     captionPanel->leftDoubleClickEvent.AddHandler(this,
                                                   &ControlCaptionInstance::OnCaptionDoubleClick);
 }
@@ -110,9 +110,10 @@ void TwTexturedStyle::ControlCaptionInstance::Update(TwTexturedStyle& style, TwC
     PlaceButton(closeButton, (mask & CloseBit) != 0 && topWindow, style, "Close",
                 icon(TwStdIcon::Close), &ControlCaptionInstance::OnClose,
                 &ControlCaptionInstance::OnClose, false, {});
-    const bool maximizable = (mask & MaximizeBit) != 0 && topWindow && !control.collapsed &&
-                             control.backgroundBitmap == nullptr && control.resizableX &&
-                             control.resizableY;
+    const bool maximizable = (mask & MaximizeBit) != 0 && topWindow &&
+                             !control.GetFlags().IsCollapsed() &&
+                             control.backgroundBitmap == nullptr &&
+                             control.GetFlags().IsResizableX() && control.GetFlags().IsResizableY();
     PlaceButton(maximizeButton, maximizable, style, "Maximize", icon(TwStdIcon::Maximize),
                 &ControlCaptionInstance::OnMaximize, &ControlCaptionInstance::OnMaximize, false,
                 {});
@@ -124,13 +125,13 @@ void TwTexturedStyle::ControlCaptionInstance::Update(TwTexturedStyle& style, TwC
     PlaceButton(minimizeButton, (mask & MinimizeBit) != 0 && topWindow && control.IsFreeWindow(),
                 style, "Minimize", icon(TwStdIcon::Minimize), &ControlCaptionInstance::OnMinimize,
                 &ControlCaptionInstance::OnMinimize, false, {});
-    PlaceButton(collapseButton, control.collapsable, style, "Collapse", icon(TwStdIcon::Collapse),
-                &ControlCaptionInstance::OnCollapse, &ControlCaptionInstance::OnCollapse, false,
-                {});
+    PlaceButton(collapseButton, control.GetFlags().IsCollapsable(), style, "Collapse",
+                icon(TwStdIcon::Collapse), &ControlCaptionInstance::OnCollapse,
+                &ControlCaptionInstance::OnCollapse, false, {});
     // The right-button combination of the help button (a screenshot) is not part of this
     // build: it has no right handler.
-    PlaceButton(helpButton, (mask & HelpBit) != 0 && !control.useParentHelp, style, "Help",
-                icon(TwStdIcon::Help), &ControlCaptionInstance::OnHelp, nullptr, false, {});
+    PlaceButton(helpButton, (mask & HelpBit) != 0 && !control.GetFlags().IsUseParentHelp(), style,
+                "Help", icon(TwStdIcon::Help), &ControlCaptionInstance::OnHelp, nullptr, false, {});
 
     // The control's own caption buttons, from the last to the first.
     for (std::size_t index = control.captionButtons.size(); index-- > 0;) {
@@ -192,8 +193,8 @@ void TwTexturedStyle::ControlCaptionInstance::PlaceButton(
         button->minClientSize = size;
         button->AdaptSize();
         button->layoutRatio.x = 0;
-        button->tabStop = false;
-        button->gathersChildHelp = false;
+        button->GetFlags().SetTabStop(false);
+        button->GetFlags().SetGathersChildHelp(false);
         if (left != nullptr) {
             button->clickEvent.AddHandler(this, left);
         }
@@ -229,7 +230,7 @@ void TwTexturedStyle::ControlCaptionInstance::OnMinimize(const TwOnClickParams&)
 }
 
 void TwTexturedStyle::ControlCaptionInstance::OnCollapse(const TwOnClickParams&) {
-    owner.SetCollapsed(!owner.collapsed);
+    owner.SetCollapsed(!owner.GetFlags().IsCollapsed());
 }
 
 void TwTexturedStyle::ControlCaptionInstance::OnHelp(const TwOnClickParams&) {
@@ -260,8 +261,8 @@ void TwTexturedStyle::ControlCaptionInstance::OnCaptionButton(const TwOnClickPar
 }
 
 void TwTexturedStyle::ControlCaptionInstance::OnCaptionDoubleClick(const TwOnClickParams& params) {
-    if (owner.collapsable) {
-        owner.SetCollapsed(!owner.collapsed);
+    if (owner.GetFlags().IsCollapsable()) {
+        owner.SetCollapsed(!owner.GetFlags().IsCollapsed());
     } else if (owner.IsTopWindow() && (owner.captionButtonMask & MaximizeBit) != 0) {
         OnMaximize(params);
     }

@@ -332,7 +332,7 @@ void TwTexturedStyle::DrawDecoration(TwControl& control, TwDrawer& drawer) {
     switch (control.controlType) {
     case TwControlType::Window:
         DrawCaptionedElement(e.window, control, drawer, w, h, state);
-        if (control.resizableX || control.resizableY) {
+        if (control.GetFlags().IsResizableX() || control.GetFlags().IsResizableY()) {
             TwColor shape;
             GetColor(shape, TwStdColor::Shape, &control, state);
             shape.alpha = static_cast<std::uint8_t>(((shape.alpha + 1) * 180) >> 8);
