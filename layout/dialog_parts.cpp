@@ -19,8 +19,7 @@ void AddOkCancelButtons(TwControl& window, bool noDefault) {
     TwAssertGuiThread(window);
     auto* row = new TwLayoutBottom(&window); // owned by the layout stack it pushed itself onto
     // Laid out first: the row takes the bottom before the layouts made earlier.
-    std::vector<TwLayout*>& layouts = window.layouts;
-    std::rotate(layouts.begin(), layouts.end() - 1, layouts.end());
+    window.MoveLastLayoutFirst();
     const auto addButton = [&](const char* buttonName, std::int32_t icon, std::int32_t modal) {
         auto* button = new TwButton(&window, buttonName, TwContentRef::FromIcon(icon, 0));
         button->modalValue = modal;
@@ -36,20 +35,20 @@ void AddOkCancelButtons(TwControl& window, bool noDefault) {
 TwControl* AddWithLabel(TwControl& parent, const TwContentRef& content, TwControl* control) {
     TwAssertGuiThread(parent);
     TwLayout* current = nullptr;
-    if (parent.layouts.empty()) {
+    if (parent.GetLayouts().empty()) {
         constexpr int LabelAndControl = 2;
         current = new TwLayoutGrid(&parent, LabelAndControl, 0); // pushes itself
     } else {
-        current = parent.layouts.back();
+        current = parent.GetLayouts().back();
     }
     TwString labelName = control != nullptr ? control->GetName() : TwString();
     labelName += "Label";
     auto* labelControl = new TwStatic(&parent, labelName, content);
-    labelControl->layoutRatio = {0, 0};
+    labelControl->SetLayoutRatio({0, 0});
     current->AddControl(labelControl);
     if (control != nullptr) {
-        control->layoutRatio.x = 100;
-        control->label = labelControl;
+        control->SetLayoutRatio({100, control->GetLayoutRatio().y});
+        control->SetLabelControl(labelControl);
         current->AddControl(control);
     }
     return labelControl;
@@ -63,7 +62,7 @@ TwControl* AddValueControl(TwControl& parent, bool knob, const TwContentRef& lab
         AddWithLabel(parent, label, tracker);
         return tracker;
     }
-    const std::vector<TwLayout*>& layouts = parent.layouts;
+    const std::vector<TwLayout*>& layouts = parent.GetLayouts();
     auto* grid = layouts.empty() ? nullptr : dynamic_cast<TwLayoutGrid*>(layouts.back());
     if (grid == nullptr) {
         if (ownsValue) {

@@ -22,13 +22,15 @@ int ShareOf(int amount, int ratio, int total) {
 }
 
 int SlotWidth(const TwControl& cell) {
-    return cell.GetFlags().IsCollapsed() && cell.collapsedSize.x != 0 ? cell.collapsedSize.x
-                                                                      : cell.size.x;
+    return cell.GetFlags().IsCollapsed() && cell.GetCollapsedSizeValue().x != 0
+               ? cell.GetCollapsedSizeValue().x
+               : cell.GetSizeValue().x;
 }
 
 int SlotHeight(const TwControl& cell) {
-    return cell.GetFlags().IsCollapsed() && cell.collapsedSize.y != 0 ? cell.collapsedSize.y
-                                                                      : cell.size.y;
+    return cell.GetFlags().IsCollapsed() && cell.GetCollapsedSizeValue().y != 0
+               ? cell.GetCollapsedSizeValue().y
+               : cell.GetSizeValue().y;
 }
 
 int ReadInteger(const TwAttribute& attribute) {
@@ -50,17 +52,17 @@ TwControl* TwLayoutGrid::GetCell(int column, int row) const noexcept {
 }
 
 int TwLayoutGrid::GetColumnSpan(const TwControl& control) {
-    return static_cast<std::int16_t>(control.layoutWord & 0xffff);
+    return static_cast<std::int16_t>(control.GetLayoutWord() & 0xffff);
 }
 
 int TwLayoutGrid::GetRowSpan(const TwControl& control) {
-    return static_cast<std::int16_t>((control.layoutWord >> 16) & 0xffff);
+    return static_cast<std::int16_t>((control.GetLayoutWord() >> 16) & 0xffff);
 }
 
 void TwLayoutGrid::SetSpans(TwControl& control, int columnSpan, int rowSpan) {
     const auto low = static_cast<std::uint32_t>(columnSpan) & 0xffffu;
     const auto high = static_cast<std::uint32_t>(rowSpan) & 0xffffu;
-    control.layoutWord = static_cast<std::int32_t>((high << 16) | low);
+    control.SetLayoutWord(static_cast<std::int32_t>((high << 16) | low));
 }
 
 void TwLayoutGrid::SetColumnCount(int count) {
@@ -210,10 +212,11 @@ void TwLayoutGrid::MeasureRows(const SizeComputer* computer) {
             if (!cell->GetFlags().IsPlastic()) {
                 row.allPlastic = false;
             }
-            const int height = computer != nullptr ? computer->GetSizeY(*cell)
-                                                   : SlotHeight(*cell) + 2 * cell->layoutBorder.y;
+            const int height = computer != nullptr
+                                   ? computer->GetSizeY(*cell)
+                                   : SlotHeight(*cell) + 2 * cell->GetLayoutBorder().y;
             row.height = std::max(row.height, height);
-            row.ratio = std::max(row.ratio, cell->layoutRatio.y);
+            row.ratio = std::max(row.ratio, cell->GetLayoutRatio().y);
         }
     }
 }
@@ -232,11 +235,12 @@ void TwLayoutGrid::SpreadSpanningCells(std::vector<int>& widths, std::vector<int
             }
             int needed = 0;
             if (arranging) {
-                if (cell->layoutRatio.x != 0) {
+                if (cell->GetLayoutRatio().x != 0) {
                     continue;
                 }
-                needed = cell->GetFlags().IsPlastic() ? cell->ComputePlasticExtent(1, row.height)
-                                                      : cell->size.x + 2 * cell->layoutBorder.x;
+                needed = cell->GetFlags().IsPlastic()
+                             ? cell->ComputePlasticExtent(1, row.height)
+                             : cell->GetSizeValue().x + 2 * cell->GetLayoutBorder().x;
             } else {
                 if (row.allPlastic || !cell->GetFlags().IsVisible()) {
                     continue;
@@ -371,10 +375,10 @@ TwRect TwLayoutGrid::Arrange(TwControl& owner, const TwRect& rect) {
             }
             if (cell->GetFlags().IsPlastic()) {
                 width = std::max(width, cell->ComputePlasticExtent(1, row.height));
-            } else if (cell->layoutRatio.x == 0) {
-                width = std::max(width, SlotWidth(*cell) + 2 * cell->layoutBorder.x);
+            } else if (cell->GetLayoutRatio().x == 0) {
+                width = std::max(width, SlotWidth(*cell) + 2 * cell->GetLayoutBorder().x);
             } else {
-                ratio = std::max(ratio, cell->layoutRatio.x);
+                ratio = std::max(ratio, cell->GetLayoutRatio().x);
             }
         }
         if (width == 0 && ratio == 0) {
@@ -462,7 +466,7 @@ void TwLayoutGrid::ComputeSize(TwControl& owner, Extents& extents, const SizeCom
                 width = std::max(width, cell->ComputePlasticExtent(1, row.height));
             } else {
                 width = std::max(width, computer.GetSizeX(*cell));
-                ratio = std::max(ratio, cell->layoutRatio.x);
+                ratio = std::max(ratio, cell->GetLayoutRatio().x);
             }
         }
         widths[static_cast<std::size_t>(column)] = width;
@@ -528,10 +532,10 @@ std::uint8_t TwLayoutGrid::GetAdaptFlags() {
                 continue;
             }
             const std::uint8_t stretch = cell->GetStretchFlags();
-            if (cell->layoutRatio.x > 0 && (stretch & AdaptX) != 0) {
+            if (cell->GetLayoutRatio().x > 0 && (stretch & AdaptX) != 0) {
                 flags |= AdaptX;
             }
-            if (verticalFill && cell->layoutRatio.y > 0 && (stretch & AdaptY) != 0) {
+            if (verticalFill && cell->GetLayoutRatio().y > 0 && (stretch & AdaptY) != 0) {
                 flags |= AdaptY;
             }
         }

@@ -16,27 +16,27 @@ TwRect TwLayoutSwitch::Arrange(TwControl& owner, const TwRect& rect) {
     const int spacing = GetSpacing();
     TwRect placed = rect;
     TwRect rest = rect;
-    if (child.layoutRatio.x == 0) {
-        const int width = child.GetFlags().IsCollapsed() && child.collapsedSize.x != 0
-                              ? child.collapsedSize.x
-                              : child.size.x;
+    if (child.GetLayoutRatio().x == 0) {
+        const int width = child.GetFlags().IsCollapsed() && child.GetCollapsedSizeValue().x != 0
+                              ? child.GetCollapsedSizeValue().x
+                              : child.GetSizeValue().x;
         const int end = rect.left + width - 1;
         if (end <= rect.right) {
             placed.right = end;
         }
         rest.left = std::min(rect.right, end + spacing);
     }
-    if (child.layoutRatio.y == 0) {
-        const int height = child.GetFlags().IsCollapsed() && child.collapsedSize.y != 0
-                               ? child.collapsedSize.y
-                               : child.size.y;
+    if (child.GetLayoutRatio().y == 0) {
+        const int height = child.GetFlags().IsCollapsed() && child.GetCollapsedSizeValue().y != 0
+                               ? child.GetCollapsedSizeValue().y
+                               : child.GetSizeValue().y;
         const int end = rect.top + height - 1;
         if (end <= rect.bottom) {
             placed.bottom = end;
         }
         rest.top = std::min(rect.bottom, end + spacing);
     }
-    if (child.layoutRatio.x > 0 && child.layoutRatio.y > 0) {
+    if (child.GetLayoutRatio().x > 0 && child.GetLayoutRatio().y > 0) {
         rest = EmptyRect;
     }
     child.SetLayoutRect(placed);

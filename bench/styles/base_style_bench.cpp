@@ -63,7 +63,7 @@ public:
         drawer.FillRectangle(0, 0, size.x - 1, size.y - 1, colour, TwColorOp::Copy);
         GetColor(colour, TwStdColor::Shape, &control, state);
         drawer.Rectangle(0, 0, size.x - 1, size.y - 1, colour, TwColorOp::Alphablend);
-        if (control.captionType != TwCaptionType::NoCaption) {
+        if (control.GetCaptionType() != TwCaptionType::NoCaption) {
             GetColor(colour, TwStdColor::Highlight, &control, state);
             drawer.FillRectangle(Border, Border, size.x - 1 - Border, client.top - 1, colour,
                                  TwColorOp::Alphablend);
@@ -80,10 +80,10 @@ public:
     BenchWindow() : windows(nullptr, std::make_unique<TwWindowSystemOffscreen>()) {
         TwSetWindows(&windows);
         style.Initialize(&windows);
-        window.style = &style;
-        window.controlType = TwControlType::Window;
-        window.captionType = TwCaptionType::Normal;
-        window.size = {Width, Height};
+        window.SetStyleValue(&style);
+        window.SetControlTypeValue(TwControlType::Window);
+        window.SetCaptionTypeValue(TwCaptionType::Normal);
+        window.SetSizeValue({Width, Height});
         const std::int32_t cellWidth = (Width - 2 * Border) / Columns;
         const std::int32_t cellHeight = (Height - CaptionHeight - Border) / Rows;
         const std::int32_t types[] = {TwControlType::Button, TwControlType::Static,
@@ -91,12 +91,13 @@ public:
                                       TwControlType::Knob,   TwControlType::Panel};
         for (int index = 0; index < Columns * Rows; ++index) {
             auto* control = new TwControl(&window, TwString());
-            control->controlType = types[index % 6];
-            control->captionType = index % 6 == 5 ? TwCaptionType::Small : TwCaptionType::NoCaption;
+            control->SetControlTypeValue(types[index % 6]);
+            control->SetCaptionTypeValue(index % 6 == 5 ? TwCaptionType::Small
+                                                        : TwCaptionType::NoCaption);
             control->GetFlags().SetEnabled(index % 7 != 0);
-            control->position = {(index % Columns) * cellWidth + 2,
-                                 (index / Columns) * cellHeight + 2};
-            control->size = {cellWidth - 4, cellHeight - 4};
+            control->SetPositionValue(
+                {(index % Columns) * cellWidth + 2, (index / Columns) * cellHeight + 2});
+            control->SetSizeValue({cellWidth - 4, cellHeight - 4});
         }
         TwWindowCreation creation;
         creation.size = {Width, Height};

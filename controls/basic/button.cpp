@@ -47,7 +47,7 @@ constexpr StandardButton StandardButtons[] = {
 
 TwButton::TwButton(TwControl* parent, const TwString& name, const TwContentRef& content)
     : TwControlContent(parent, name, content), switchedContent(TwContentRef::FromText("", 8)) {
-    controlType = TwControlType::Button;
+    SetControlTypeValue(TwControlType::Button);
     GetFlags().SetHighlightOnHover(true);
     ContentChanged(&this->content);
 }
@@ -69,9 +69,9 @@ TwButton::~TwButton() {
 
 void TwButton::SetFlag(std::uint8_t flag, bool on) noexcept {
     if (on) {
-        classFlags |= flag;
+        SetClassFlags(GetClassFlags() | (flag));
     } else {
-        classFlags &= static_cast<std::uint8_t>(~flag);
+        SetClassFlags(GetClassFlags() & (static_cast<std::uint8_t>(~flag)));
     }
 }
 
@@ -216,8 +216,8 @@ void TwButton::Click(std::int32_t x, std::int32_t y) {
         PostNotify();
     }
     clickEvent.Post(GetWindows(), {nullptr, reinterpret_cast<std::intptr_t>(this), x, y});
-    if (modalValue != TwModalValue::NoResult && root != nullptr) {
-        root->EndModal(modalValue);
+    if (modalValue != TwModalValue::NoResult && GetRoot() != nullptr) {
+        GetRoot()->EndModal(modalValue);
     }
 }
 
@@ -314,7 +314,7 @@ std::uint8_t TwButton::GetDrawState() {
 }
 
 void TwButton::DrawDecoration(TwDrawer& drawer) {
-    if (controlType != TwControlType::NoBackground) {
+    if (GetControlType() != TwControlType::NoBackground) {
         TwControlContent::DrawDecoration(drawer);
         return;
     }

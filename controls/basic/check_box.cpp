@@ -28,11 +28,11 @@ TwCheckBox::TwCheckBox(TwControl* parent, const TwString& name, const TwContentR
     *stateCell = std::clamp(*stateCell, Off, Grayed);
     stateChanged = 1;
     defaultState = *stateCell;
-    controlType = TwControlType::CheckBox;
+    SetControlTypeValue(TwControlType::CheckBox);
     GetFlags().SetHighlightOnHover(true);
-    layoutRatio.y = 0;
+    SetLayoutRatio({GetLayoutRatio().x, 0});
     SetDefaultSize();
-    minimalSize = {0, 0};
+    SetMinimalSize({0, 0});
     UpdateLayout();
 }
 
@@ -119,9 +119,9 @@ void TwCheckBox::SetStateImage(std::int32_t state, TwBitmap* image, std::uint8_t
 
 void TwCheckBox::SetThreeState(bool on) {
     if (on) {
-        classFlags |= ThreeStateFlag;
+        SetClassFlags(GetClassFlags() | (ThreeStateFlag));
     } else {
-        classFlags &= static_cast<std::uint8_t>(~ThreeStateFlag);
+        SetClassFlags(GetClassFlags() & (static_cast<std::uint8_t>(~ThreeStateFlag)));
     }
     UpdateLayout();
 }
@@ -136,8 +136,10 @@ void TwCheckBox::GetContentSize(std::int32_t& x, std::int32_t& y) {
 void TwCheckBox::AdjustLayoutAreas() {
     if (TwStyle* current = GetStyle()) {
         const std::int32_t room = current->GetSize(TwStyleSizeCheckBoxIconSize);
-        clientRect.left += room;
-        layoutArea.left += room;
+        SetClientRect({GetClientRect().left + (room), GetClientRect().top, GetClientRect().right,
+                       GetClientRect().bottom});
+        SetLayoutArea({GetLayoutArea().left + (room), GetLayoutArea().top, GetLayoutArea().right,
+                       GetLayoutArea().bottom});
     }
 }
 

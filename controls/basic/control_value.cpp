@@ -25,12 +25,12 @@ TwControlValue::TwControlValue(TwControl* parent, const TwString& name, TwValue*
     : TwControlContent(parent, name), mainValue(value), secondValue(second) {
     content.MakeUnique();
     if (ownsValue) {
-        classFlags |= OwnsMainValueFlag;
+        SetClassFlags(GetClassFlags() | (OwnsMainValueFlag));
     }
     if (ownsSecond) {
-        classFlags |= OwnsSecondValueFlag;
+        SetClassFlags(GetClassFlags() | (OwnsSecondValueFlag));
     }
-    classFlags |= ValueMenuFlag;
+    SetClassFlags(GetClassFlags() | (ValueMenuFlag));
     if (mainValue != nullptr) {
         Refresh();
     }
@@ -47,15 +47,15 @@ TwControlValue::~TwControlValue() {
 }
 
 void TwControlValue::DropOwnedValues() noexcept {
-    if ((classFlags & OwnsMainValueFlag) != 0) {
+    if ((GetClassFlags() & OwnsMainValueFlag) != 0) {
         delete mainValue;
         mainValue = nullptr;
-        classFlags &= static_cast<std::uint8_t>(~OwnsMainValueFlag);
+        SetClassFlags(GetClassFlags() & (static_cast<std::uint8_t>(~OwnsMainValueFlag)));
     }
-    if ((classFlags & OwnsSecondValueFlag) != 0) {
+    if ((GetClassFlags() & OwnsSecondValueFlag) != 0) {
         delete secondValue;
         secondValue = nullptr;
-        classFlags &= static_cast<std::uint8_t>(~OwnsSecondValueFlag);
+        SetClassFlags(GetClassFlags() & (static_cast<std::uint8_t>(~OwnsSecondValueFlag)));
     }
 }
 
@@ -67,13 +67,13 @@ void TwControlValue::LoadFromXml(TwXMLItem& element) {
         if (TwXMLItem* valueElement = element.FindSubItem(TwString("value"))) {
             if (std::unique_ptr<TwValue> made = maker(*valueElement)) {
                 mainValue = made.release();
-                classFlags |= OwnsMainValueFlag;
+                SetClassFlags(GetClassFlags() | (OwnsMainValueFlag));
             }
         }
         if (TwXMLItem* maxElement = element.FindSubItem(TwString("maxvalue"))) {
             if (std::unique_ptr<TwValue> made = maker(*maxElement)) {
                 secondValue = made.release();
-                classFlags |= OwnsSecondValueFlag;
+                SetClassFlags(GetClassFlags() | (OwnsSecondValueFlag));
             }
         }
     }
@@ -195,5 +195,5 @@ void TwControlValue::LoadState(TwXMLItem& element) {
     Refresh();
     TwOnNotifyParams params;
     params.sender = this;
-    closedCallback.Call(params);
+    GetClosedCallback().Call(params);
 }

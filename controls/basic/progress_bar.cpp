@@ -23,10 +23,10 @@ TwProgressBar::TwProgressBar(TwControl* parent, const TwString& name, double min
     : TwControl(parent, name), minimum(minimum), maximum(maximum), barPosition(minimum) {
     GetFlags().SetTabStop(false);
     GetFlags().SetHitTestsToParent(true);
-    controlType = TwControlType::ProgressBar;
+    SetControlTypeValue(TwControlType::ProgressBar);
     SetDefaultSize();
-    minimalSize = {0, 0};
-    layoutRatio.y = 0;
+    SetMinimalSize({0, 0});
+    SetLayoutRatio({GetLayoutRatio().x, 0});
 }
 
 std::uint8_t TwProgressBar::GetStretchFlags() {
@@ -91,7 +91,7 @@ void TwProgressBar::DrawContents(TwDrawer& drawer) {
     text += "%";
     constexpr int CentredSingleLine = 25;
     const TwContentRef shown = TwContentRef::FromText(text, CentredSingleLine);
-    shown->Draw(shown, drawer, clientRect);
+    shown->Draw(shown, drawer, GetClientRect());
 }
 
 void TwProgressBar::WriteHelpInfo(TwXMLItem& element) {

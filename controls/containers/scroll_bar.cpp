@@ -39,7 +39,7 @@ TwScrollBar::TwScrollBar(TwControl* parent, const TwString& name, std::int32_t o
     GetFlags().SetBarePosition(true);
     GetFlags().SetHighlightOnHover(true);
     GetFlags().SetUseParentHelp(true);
-    layoutPlacement = 0;
+    SetLayoutPlacement(0);
     SetOrientation(orientation == Horizontal ? Horizontal : 2);
     SetPosition(positionValue, false);
 }
@@ -248,7 +248,8 @@ std::int32_t TwScrollBar::TrackMouse(const TwSystemEvent& event, std::int32_t ar
                                      std::int32_t minimalThumb) {
     ComputeThumb(arrowLength, minimalThumb);
     const std::int32_t length = GetBarLength();
-    const std::int32_t point = AlongBar(event.x - windowOrigin.x, event.y - windowOrigin.y);
+    const std::int32_t point =
+        AlongBar(event.x - GetWindowOrigin().x, event.y - GetWindowOrigin().y);
     const bool press =
         event.type == TwSystemEvent::LeftButtonDown || event.type == TwSystemEvent::LeftDoubleClick;
     if (!dragging) {

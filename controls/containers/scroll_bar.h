@@ -45,7 +45,7 @@ public:
     // The control state, then the four numbers (the current ones where absent) through SetRange.
     void LoadState(TwXMLItem& element) override;
 
-    bool IsHorizontal() const noexcept { return controlType == TwControlType::HScrollBar; }
+    bool IsHorizontal() const noexcept { return GetControlType() == TwControlType::HScrollBar; }
 
     // The checked setter: the page limited to the range's count (at least 0), the position to
     // the range; the bar is enabled exactly when there is something to scroll. Notifies even

@@ -43,12 +43,12 @@ void RemoveFrom(std::vector<TwControl*>& list, TwControl* control) noexcept {
 #ifndef NDEBUG
 void TwAssertGuiThread(const TwControl& control) noexcept {
     // Every control has a root (itself for a root) from its construction on.
-    TwControl& root = *control.root;
+    TwControl& root = *control.GetRoot();
     if (!root.GetFlags().HasNativeWindow()) {
         return;
     }
     // The first thread that enters a window's tree owns it (the GUI thread); no other may.
-    TwPropertyTable& properties = root.properties;
+    TwPropertyTable& properties = root.GetProperties();
     const auto self = reinterpret_cast<std::intptr_t>(&threadMarker);
     if (!properties.Contains(TreeThreadKey)) {
         properties.SetValue(TreeThreadKey, self);
@@ -164,9 +164,9 @@ TwControl::~TwControl() {
 
 TwSpacer::TwSpacer(TwControl* parent, const TwString& name, std::int32_t width, std::int32_t height)
     : TwControl(parent, name) {
-    controlType = TwControlType::Empty;
-    minClientSize = {width, height};
-    layoutRatio = {0, 0};
+    SetControlTypeValue(TwControlType::Empty);
+    SetMinClientSize({width, height});
+    SetLayoutRatio({0, 0});
 }
 
 void TwControl::SetCloseOnDeactivationDefault(bool value) noexcept {
@@ -313,6 +313,13 @@ bool TwControl::DeleteChildren(std::int32_t first) {
     focusChild = nullptr;
     fallbackHandlers.clear();
     return focusDeleted;
+}
+
+void TwControl::MoveLastLayoutFirst() {
+    TwAssertGuiThread(*this);
+    if (!layouts.empty()) {
+        std::rotate(layouts.begin(), layouts.end() - 1, layouts.end());
+    }
 }
 
 void TwControl::ClearLayouts() {

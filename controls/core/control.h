@@ -58,78 +58,103 @@ public:
     // TwControl's.
     TwControlFlags& GetFlags() noexcept { return flags; }
     const TwControlFlags& GetFlags() const noexcept { return flags; }
-    // Bits that belong to the control classes; DefaultControlFlag is defaultControl.
-    std::uint8_t classFlags = 0;
+    // Bits of classFlags (GetClassFlags) that TwControl itself reads.
     static constexpr std::uint8_t ItemsCheckableFlag = 2;
     static constexpr std::uint8_t DefaultControlFlag = 8;
 
-    // ---- members ----
-    TwPropertyTable properties;
-    TwString name;                    // XML "id"
-    TwStyle* style = nullptr;         // root: the tree's style, not owned; null: the default
-    std::vector<TwControl*> children; // owned, in creation order
-    TwControl* root = nullptr;        // the top window of the tree
-    std::vector<TwControl*> fallbackHandlers; // root: not owned
-    TwControl* parent = nullptr;              // null for a root
-    TwControl* nextTabStop = nullptr;
-    TwControl* previousTabStop = nullptr;
-    std::unique_ptr<TwObject> auxiliary;
-    TwPoint position; // XML "posx", "posy"; relative to the parent's layout area
-    TwPoint size;     // XML "sizex", "sizey"
-    TwPoint minimalSize;
-    TwPoint maximalSize{INT_MAX, INT_MAX};
-    TwPoint minClientSize; // XML "minclientsizex", "minclientsizey" (unscaled)
-    TwPoint collapsedSize; // 0: the normal size in that direction
-    TwPoint layoutOffset;  // set by the parent's layouts
-    TwPoint windowOrigin;  // the control's (0, 0) in its top window
-    TwRect clientRect = TwEmptyRect;
-    TwRect layoutArea = TwEmptyRect;        // children's positions start at its origin
-    TwRect clientControlArea = TwEmptyRect; // where the client control is placed
-    TwRect visibleRect = TwEmptyRect;       // the control clipped by all ancestors
-    float plasticAspect = 1.0f;
-    TwControl* collapseGroupNext = nullptr; // ring of controls collapsed together
-    std::int32_t valueColumn = 0;
-    TwPoint layoutRatio{100, 100};      // XML "layoutratiox", "layoutratioy"
-    TwPoint layoutBorder;               // XML "layoutborderx", "layoutbordery"
-    TwControl* clientControl = nullptr; // a child; not owned through this link
-    std::vector<TwLayout*> layouts;     // owned, the layout stack in creation order
-    TwLayout* ownerLayout = nullptr;    // the layout this control is registered in
-    std::uint8_t layoutPlacement = 1;   // a TwAlignment, XML "layoutplacement"
-    TwRect dirtyRect = TwEmptyRect;
-    TwRect paintRect = TwEmptyRect;
-    std::uint8_t dirty = 0;
-    std::uint8_t painting = 0;
-    TwString caption;
-    TwContentRef captionContent; // a null handle: the caption shows the caption text
-    std::int32_t captionType = TwCaptionType::NoCaption;
-    std::int32_t controlType = TwControlType::Control;
-    std::int32_t font = TwStdFont::Normal;        // XML "font"
-    std::uint8_t captionButtonMask = 15;          // bit 3 (value 8): the help button
-    std::vector<TwCaptionButton*> captionButtons; // owned
-    TwString help;                                // XML "help"
-    // Posted with (control, x, y in window coordinates).
-    TwOnClick leftClickEvent;
-    TwOnClick rightClickEvent;
-    TwOnClick middleClickEvent;
-    TwOnClick leftPressEvent;
-    TwOnClick leftDoubleClickEvent;
-    TwOnClick rightDoubleClickEvent;
-    TwOnClick middleDoubleClickEvent;
-    TwOnNotify notifyEvent;                      // fired by Notify, posted by PostNotify
-    TwCallback<TwOnNotifyParams> closedCallback; // called by OnClosed
-    TwOnKeyboardShortcut shortcuts;              // the window's keyboard shortcuts
-    TwControl* focusedControl = nullptr;         // root: the control with the keyboard focus
-    TwControl* focusChild = nullptr; // next control on the path from the root to the focus
-    TwControl* label = nullptr;      // follows this control's visibility and enabling
-    TwControl* hoverChild = nullptr;
-    TwControl* captureChild = nullptr;
-    std::int32_t modalResult = 0;
-    TwControl* ownerWindow = nullptr;     // top window: the owning window
-    std::vector<TwControl*> ownedWindows; // top window: not owned
-    TwBitmap* backgroundBitmap = nullptr; // top window: not owned
-    std::uint8_t resizeBorder = 6;        // pixels of the border that resizes a window
-    std::uint8_t dragEdges = 0;           // edges being dragged (1 left, 2 right, 4 top, 8 bottom)
-    TwRect dragRect{0, 0, 0, 0};          // left, top, width, height; the anchor of a move
+    // ---- state (plain reads and writes of the fields; the operations above relayout, repaint
+    // or notify; Set...Value names the plain write where an operation holds the Set name) ----
+
+    std::uint8_t GetClassFlags() const noexcept { return classFlags; }
+    void SetClassFlags(std::uint8_t value) noexcept { classFlags = value; }
+    TwPropertyTable& GetProperties() noexcept { return properties; }
+    const TwPropertyTable& GetProperties() const noexcept { return properties; }
+    void SetName(const TwString& value) { name = value; }
+    TwStyle* GetStyleValue() const noexcept { return style; }
+    void SetStyleValue(TwStyle* value) noexcept { style = value; }
+    const std::vector<TwControl*>& GetFallbackHandlers() const noexcept { return fallbackHandlers; }
+    TwControl* GetNextTabStop() const noexcept { return nextTabStop; }
+    TwControl* GetPreviousTabStop() const noexcept { return previousTabStop; }
+    const TwPoint& GetPositionValue() const noexcept { return position; }
+    void SetPositionValue(const TwPoint& value) { position = value; }
+    const TwPoint& GetSizeValue() const noexcept { return size; }
+    void SetSizeValue(const TwPoint& value) { size = value; }
+    const TwPoint& GetMinimalSize() const noexcept { return minimalSize; }
+    void SetMinimalSize(const TwPoint& value) { minimalSize = value; }
+    void SetMaximalSize(const TwPoint& value) { maximalSize = value; }
+    const TwPoint& GetMinClientSize() const noexcept { return minClientSize; }
+    void SetMinClientSize(const TwPoint& value) { minClientSize = value; }
+    const TwPoint& GetCollapsedSizeValue() const noexcept { return collapsedSize; }
+    void SetCollapsedSize(const TwPoint& value) { collapsedSize = value; }
+    void SetLayoutOffset(const TwPoint& value) { layoutOffset = value; }
+    const TwPoint& GetWindowOrigin() const noexcept { return windowOrigin; }
+    const TwRect& GetClientRect() const noexcept { return clientRect; }
+    void SetClientRect(const TwRect& value) { clientRect = value; }
+    const TwRect& GetLayoutArea() const noexcept { return layoutArea; }
+    void SetLayoutArea(const TwRect& value) { layoutArea = value; }
+    const TwRect& GetClientControlArea() const noexcept { return clientControlArea; }
+    const TwRect& GetVisibleRect() const noexcept { return visibleRect; }
+    void SetVisibleRect(const TwRect& value) { visibleRect = value; }
+    void SetCollapseGroupNext(TwControl* value) noexcept { collapseGroupNext = value; }
+    const TwPoint& GetLayoutRatio() const noexcept { return layoutRatio; }
+    void SetLayoutRatio(const TwPoint& value) { layoutRatio = value; }
+    const TwPoint& GetLayoutBorder() const noexcept { return layoutBorder; }
+    void SetLayoutBorder(const TwPoint& value) { layoutBorder = value; }
+    TwControl* GetClientControl() const noexcept { return clientControl; }
+    const std::vector<TwLayout*>& GetLayouts() const noexcept { return layouts; }
+    TwLayout* GetOwnerLayout() const noexcept { return ownerLayout; }
+    void SetOwnerLayout(TwLayout* value) noexcept { ownerLayout = value; }
+    std::uint8_t GetLayoutPlacement() const noexcept { return layoutPlacement; }
+    void SetLayoutPlacement(std::uint8_t value) noexcept { layoutPlacement = value; }
+    const TwRect& GetDirtyRect() const noexcept { return dirtyRect; }
+    void SetDirtyRect(const TwRect& value) { dirtyRect = value; }
+    const TwRect& GetPaintRect() const noexcept { return paintRect; }
+    std::uint8_t GetDirty() const noexcept { return dirty; }
+    void SetDirty(std::uint8_t value) noexcept { dirty = value; }
+    std::uint8_t GetPainting() const noexcept { return painting; }
+    const TwString& GetCaption() const noexcept { return caption; }
+    const TwContentRef& GetCaptionContentValue() const noexcept { return captionContent; }
+    std::int32_t GetCaptionType() const noexcept { return captionType; }
+    void SetCaptionTypeValue(std::int32_t value) noexcept { captionType = value; }
+    std::int32_t GetControlType() const noexcept { return controlType; }
+    void SetControlTypeValue(std::int32_t value) noexcept { controlType = value; }
+    std::int32_t GetFont() const noexcept { return font; }
+    void SetFontValue(std::int32_t value) noexcept { font = value; }
+    std::uint8_t GetCaptionButtonMask() const noexcept { return captionButtonMask; }
+    void SetCaptionButtonMask(std::uint8_t value) noexcept { captionButtonMask = value; }
+    const std::vector<TwCaptionButton*>& GetCaptionButtons() const noexcept {
+        return captionButtons;
+    }
+    const TwString& GetHelp() const noexcept { return help; }
+    void SetHelpValue(const TwString& value) { help = value; }
+    TwOnClick& GetLeftClickEvent() noexcept { return leftClickEvent; }
+    const TwOnClick& GetLeftClickEvent() const noexcept { return leftClickEvent; }
+    TwOnClick& GetRightClickEvent() noexcept { return rightClickEvent; }
+    const TwOnClick& GetRightClickEvent() const noexcept { return rightClickEvent; }
+    TwOnClick& GetLeftDoubleClickEvent() noexcept { return leftDoubleClickEvent; }
+    const TwOnClick& GetLeftDoubleClickEvent() const noexcept { return leftDoubleClickEvent; }
+    TwOnNotify& GetNotifyEvent() noexcept { return notifyEvent; }
+    const TwOnNotify& GetNotifyEvent() const noexcept { return notifyEvent; }
+    TwCallback<TwOnNotifyParams>& GetClosedCallback() noexcept { return closedCallback; }
+    const TwCallback<TwOnNotifyParams>& GetClosedCallback() const noexcept {
+        return closedCallback;
+    }
+    TwControl* GetFocusedControl() const noexcept { return focusedControl; }
+    void SetFocusedControl(TwControl* value) noexcept { focusedControl = value; }
+    TwControl* GetFocusChild() const noexcept { return focusChild; }
+    TwControl* GetLabelControl() const noexcept { return label; }
+    void SetLabelControl(TwControl* value) noexcept { label = value; }
+    TwControl* GetHoverChild() const noexcept { return hoverChild; }
+    TwControl* GetCaptureChild() const noexcept { return captureChild; }
+    std::int32_t GetModalResult() const noexcept { return modalResult; }
+    void SetModalResult(std::int32_t value) noexcept { modalResult = value; }
+    TwControl* GetOwnerWindow() const noexcept { return ownerWindow; }
+    const std::vector<TwControl*>& GetOwnedWindows() const noexcept { return ownedWindows; }
+    TwBitmap* GetBackgroundBitmap() const noexcept { return backgroundBitmap; }
+    std::uint8_t GetDragEdges() const noexcept { return dragEdges; }
+    std::int32_t GetLayoutWord() const noexcept { return layoutWord; }
+    void SetLayoutWord(std::int32_t value) noexcept { layoutWord = value; }
+    // ---- end of state ----
 
     // ---- construction ----
 
@@ -228,6 +253,8 @@ public:
     bool DeleteChildren(std::int32_t first = 0);
     // Deletes every layout of the layout stack.
     void ClearLayouts();
+    // Moves the last layout of the stack to the front, so that it is laid out first.
+    void MoveLastLayoutFirst();
     // Links the control and its descendants in pre-order into a closed ring.
     void BuildTabOrder();
     void SetHelp(const TwString& text);
@@ -399,10 +426,6 @@ public:
 
     // ---- minimal size and layout pass ----
 
-    // Interpreted by the layout that holds the control: the trailing space after it in side and
-    // client layouts ("space"), column span (low 16 bits) and row span (high 16 bits) in a grid.
-    std::int32_t layoutWord = 0;
-
     // Creates controls, layouts and values from XML descriptions (layout/xml_control_loader.h).
     class TwXmlLoader;
     // How LoadFromXml creates the children of its element (parent, element, add to layout):
@@ -513,7 +536,82 @@ public:
     TwDrawer* GetWindowDrawer() override;
 
 private:
+    // A layout pushes itself onto its owner's layout stack and takes itself off again.
+    friend class TwLayout;
+
     TwControlFlags flags;
+    // Bits that belong to the control classes; DefaultControlFlag is defaultControl.
+    std::uint8_t classFlags = 0;
+    TwPropertyTable properties;
+    TwString name;                    // XML "id"
+    TwStyle* style = nullptr;         // root: the tree's style, not owned; null: the default
+    std::vector<TwControl*> children; // owned, in creation order
+    TwControl* root = nullptr;        // the top window of the tree
+    std::vector<TwControl*> fallbackHandlers; // root: not owned
+    TwControl* parent = nullptr;              // null for a root
+    TwControl* nextTabStop = nullptr;
+    TwControl* previousTabStop = nullptr;
+    std::unique_ptr<TwObject> auxiliary;
+    TwPoint position; // XML "posx", "posy"; relative to the parent's layout area
+    TwPoint size;     // XML "sizex", "sizey"
+    TwPoint minimalSize;
+    TwPoint maximalSize{INT_MAX, INT_MAX};
+    TwPoint minClientSize; // XML "minclientsizex", "minclientsizey" (unscaled)
+    TwPoint collapsedSize; // 0: the normal size in that direction
+    TwPoint layoutOffset;  // set by the parent's layouts
+    TwPoint windowOrigin;  // the control's (0, 0) in its top window
+    TwRect clientRect = TwEmptyRect;
+    TwRect layoutArea = TwEmptyRect;        // children's positions start at its origin
+    TwRect clientControlArea = TwEmptyRect; // where the client control is placed
+    TwRect visibleRect = TwEmptyRect;       // the control clipped by all ancestors
+    float plasticAspect = 1.0f;
+    TwControl* collapseGroupNext = nullptr; // ring of controls collapsed together
+    std::int32_t valueColumn = 0;
+    TwPoint layoutRatio{100, 100};      // XML "layoutratiox", "layoutratioy"
+    TwPoint layoutBorder;               // XML "layoutborderx", "layoutbordery"
+    TwControl* clientControl = nullptr; // a child; not owned through this link
+    std::vector<TwLayout*> layouts;     // owned, the layout stack in creation order
+    TwLayout* ownerLayout = nullptr;    // the layout this control is registered in
+    std::uint8_t layoutPlacement = 1;   // a TwAlignment, XML "layoutplacement"
+    TwRect dirtyRect = TwEmptyRect;
+    TwRect paintRect = TwEmptyRect;
+    std::uint8_t dirty = 0;
+    std::uint8_t painting = 0;
+    TwString caption;
+    TwContentRef captionContent; // a null handle: the caption shows the caption text
+    std::int32_t captionType = TwCaptionType::NoCaption;
+    std::int32_t controlType = TwControlType::Control;
+    std::int32_t font = TwStdFont::Normal;        // XML "font"
+    std::uint8_t captionButtonMask = 15;          // bit 3 (value 8): the help button
+    std::vector<TwCaptionButton*> captionButtons; // owned
+    TwString help;                                // XML "help"
+    // Posted with (control, x, y in window coordinates).
+    TwOnClick leftClickEvent;
+    TwOnClick rightClickEvent;
+    TwOnClick middleClickEvent;
+    TwOnClick leftPressEvent;
+    TwOnClick leftDoubleClickEvent;
+    TwOnClick rightDoubleClickEvent;
+    TwOnClick middleDoubleClickEvent;
+    TwOnNotify notifyEvent;                      // fired by Notify, posted by PostNotify
+    TwCallback<TwOnNotifyParams> closedCallback; // called by OnClosed
+    TwOnKeyboardShortcut shortcuts;              // the window's keyboard shortcuts
+    TwControl* focusedControl = nullptr;         // root: the control with the keyboard focus
+    TwControl* focusChild = nullptr; // next control on the path from the root to the focus
+    TwControl* label = nullptr;      // follows this control's visibility and enabling
+    TwControl* hoverChild = nullptr;
+    TwControl* captureChild = nullptr;
+    std::int32_t modalResult = 0;
+    TwControl* ownerWindow = nullptr;     // top window: the owning window
+    std::vector<TwControl*> ownedWindows; // top window: not owned
+    TwBitmap* backgroundBitmap = nullptr; // top window: not owned
+    std::uint8_t resizeBorder = 6;        // pixels of the border that resizes a window
+    std::uint8_t dragEdges = 0;           // edges being dragged (1 left, 2 right, 4 top, 8 bottom)
+    TwRect dragRect{0, 0, 0, 0};          // left, top, width, height; the anchor of a move
+
+    // Interpreted by the layout that holds the control: the trailing space after it in side and
+    // client layouts ("space"), column span (low 16 bits) and row span (high 16 bits) in a grid.
+    std::int32_t layoutWord = 0;
 };
 
 // An empty control holding space in layouts: type empty, minClientSize the given size, layout

@@ -530,7 +530,7 @@ void TwControl::InsertCaptionButton(std::int32_t index, std::unique_ptr<TwCaptio
 // Batches of changes
 
 LayoutSuspendGuard::LayoutSuspendGuard(TwControl& control)
-    : window(control.root), wasRealized(control.root->GetFlags().IsRealized()) {
+    : window(control.GetRoot()), wasRealized(control.GetRoot()->GetFlags().IsRealized()) {
     window->GetFlags().SetRealized(false);
 }
 
@@ -557,7 +557,7 @@ void TwControlList::ShowOnly(TwControl* control, bool relayout) {
     if (empty()) {
         return;
     }
-    TwControl* parent = control != nullptr ? control->parent : front()->parent;
+    TwControl* parent = control != nullptr ? control->GetParent() : front()->GetParent();
     {
         LayoutSuspendGuard suspend(*front());
         for (TwControl* member : *this) {

@@ -107,8 +107,8 @@ namespace {
 
 // Step 3 of LoadState for a top window with saveWindowPosSize.
 void LoadWindowRectState(TwControl& window, TwXMLItem& element) {
-    TwPoint& position = window.position;
-    TwPoint& size = window.size;
+    const TwPoint& position = window.GetPositionValue();
+    const TwPoint& size = window.GetSizeValue();
     if (TwReadStateFlag(element, "maximized", false)) {
         window.Maximize();
         window.GetFlags().SetWindowRectRestored(true);
@@ -128,19 +128,20 @@ void LoadWindowRectState(TwControl& window, TwXMLItem& element) {
     const TwRect workArea = TwControl::GetWorkAreaAt(TwPoint{stored.x, stored.y});
     const std::optional<TwRect> placed = TwPlaceStoredWindowRect(
         stored, workArea,
-        TwSize{std::max(window.minimalSize.x, 1), std::max(window.minimalSize.y, 1)});
+        TwSize{std::max(window.GetMinimalSize().x, 1), std::max(window.GetMinimalSize().y, 1)});
     if (!placed) {
         return;
     }
-    position = TwPoint{placed->left, placed->top};
-    size = TwPoint{placed->right - placed->left + 1, placed->bottom - placed->top + 1};
+    window.SetPositionValue(TwPoint{placed->left, placed->top});
+    window.SetSizeValue(
+        TwPoint{placed->right - placed->left + 1, placed->bottom - placed->top + 1});
     TwPoint shownSize = size;
     if (window.GetFlags().IsCollapsed()) {
         if (TwStyle* currentStyle = window.GetStyle()) {
             std::int32_t width = 0;
             std::int32_t height = 0;
             currentStyle->GetCollapsedSize(window, width, height);
-            window.collapsedSize = TwPoint{width, height};
+            window.SetCollapsedSize(TwPoint{width, height});
             if (width != 0) {
                 shownSize.x = width;
             }

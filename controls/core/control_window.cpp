@@ -137,13 +137,13 @@ namespace {
 void OpenWindow(TwControl& window, TwControl* owner, bool modal) {
     TwAssertGuiThread(window);
     if (owner != TwControl::KeepCurrentOwner()) {
-        window.SetOwner(owner != nullptr ? owner->root : nullptr);
+        window.SetOwner(owner != nullptr ? owner->GetRoot() : nullptr);
     }
     window.GetFlags().SetOpenModal(true);
     window.GetFlags().SetModeless(!modal);
     const bool closeOnDeactivation = window.GetFlags().IsCloseOnDeactivation();
     window.GetFlags().SetCloseOnDeactivation(false);
-    window.modalResult = 0;
+    window.SetModalResult(0);
     if (TwTopWindowRecord* record = TwTopWindowRecord::Find(window)) {
         record->endRequested = false;
     }

@@ -40,7 +40,7 @@ public:
 };
 
 TwControlTimers* TimersOf(TwControl& root) {
-    return static_cast<TwControlTimers*>(root.properties.GetObject(TwControl::TimerListKey));
+    return static_cast<TwControlTimers*>(root.GetProperties().GetObject(TwControl::TimerListKey));
 }
 
 } // namespace

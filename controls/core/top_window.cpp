@@ -12,8 +12,8 @@ TwWindow::TwWindow(TwControl* owner, const TwString& name, const TwString& capti
 }
 
 TwTopWindowRecord* TwTopWindowRecord::Find(const TwControl& control) noexcept {
-    const TwControl* window = control.root != nullptr ? control.root : &control;
-    return dynamic_cast<TwTopWindowRecord*>(window->properties.GetObject(Key));
+    const TwControl* window = control.GetRoot() != nullptr ? control.GetRoot() : &control;
+    return dynamic_cast<TwTopWindowRecord*>(window->GetProperties().GetObject(Key));
 }
 
 bool TwTopWindowRecord::Client::OnSystemEvent(const TwSystemEvent& event) {

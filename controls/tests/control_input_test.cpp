@@ -23,9 +23,9 @@ constexpr int KeyX = 0x58;
 class TwClickRecorder : public TwEventTarget {
 public:
     void Watch(TwControl& control) {
-        control.leftClickEvent.AddHandler(this, &TwClickRecorder::OnLeft);
-        control.rightClickEvent.AddHandler(this, &TwClickRecorder::OnRight);
-        control.leftDoubleClickEvent.AddHandler(this, &TwClickRecorder::OnDouble);
+        control.GetLeftClickEvent().AddHandler(this, &TwClickRecorder::OnLeft);
+        control.GetRightClickEvent().AddHandler(this, &TwClickRecorder::OnRight);
+        control.GetLeftDoubleClickEvent().AddHandler(this, &TwClickRecorder::OnDouble);
     }
     void OnLeft(const TwOnClickParams& params) { Record(params, ":click"); }
     void OnRight(const TwOnClickParams& params) { Record(params, ":right"); }
@@ -43,7 +43,7 @@ private:
 class TwInputTest : public TwControlTest {
 protected:
     TwInputTest() {
-        window.size = {200, 100};
+        window.SetSizeValue({200, 100});
         native = &MakeWindow(window);
         window.AddFallbackHandler();
         window.BuildTabOrder();
@@ -122,7 +122,7 @@ TEST_P(TwMouseRoutingTest, ReachesTheRightControls) {
     // Every press was paired with its release: nothing holds the mouse afterwards.
     if (!route.events.empty() && route.events.back().type == E::LeftButtonUp) {
         EXPECT_FALSE(native->captured);
-        EXPECT_EQ(window.captureChild, nullptr);
+        EXPECT_EQ(window.GetCaptureChild(), nullptr);
         EXPECT_FALSE(a->GetFlags().IsLeftDown());
     }
 }
@@ -191,19 +191,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TwInputTest, HoverFollowsTheMouseWithEnterAndLeave) {
     window.DispatchEvent(At(E::MouseMove, 40, 40));
-    EXPECT_EQ(window.hoverChild, a);
+    EXPECT_EQ(window.GetHoverChild(), a);
     EXPECT_TRUE(a->GetFlags().IsMouseInside());
     EXPECT_EQ(a->Types(), (std::vector<int>{E::MouseEnter, E::MouseMove}));
     a->seen.clear();
     window.DispatchEvent(At(E::MouseMove, 120, 30));
-    EXPECT_EQ(window.hoverChild, b);
+    EXPECT_EQ(window.GetHoverChild(), b);
     EXPECT_FALSE(a->GetFlags().IsMouseInside());
     EXPECT_EQ(a->Types(), std::vector<int>{E::MouseLeave});
     EXPECT_EQ(b->Types(), (std::vector<int>{E::MouseEnter, E::MouseMove}));
     EXPECT_TRUE(native->trackingLeave);
 
     window.ResetHover();
-    EXPECT_EQ(window.hoverChild, nullptr);
+    EXPECT_EQ(window.GetHoverChild(), nullptr);
     EXPECT_FALSE(b->GetFlags().IsMouseInside());
     EXPECT_FALSE(window.GetFlags().IsMouseInside());
 }
@@ -223,17 +223,17 @@ TEST_F(TwInputTest, KeyEventsFollowTheFocusPath) {
     EXPECT_TRUE(a1->HasFocus());
     EXPECT_TRUE(a1->IsOnFocusPath());
     EXPECT_FALSE(b->IsOnFocusPath());
-    EXPECT_EQ(window.focusChild, a);
+    EXPECT_EQ(window.GetFocusChild(), a);
     window.DispatchEvent(Key(E::KeyDown, KeyX));
     EXPECT_EQ(Routed(*a1), std::vector<int>{E::KeyDown});
     EXPECT_TRUE(Routed(*a).empty());
     EXPECT_TRUE(Routed(window).empty());
 
     EXPECT_EQ(window.DispatchEvent(Key(E::KeyDown, TwVirtualKey::Tab)), 1);
-    EXPECT_EQ(window.focusedControl, b);
+    EXPECT_EQ(window.GetFocusedControl(), b);
     EXPECT_EQ(window.DispatchEvent(Key(E::KeyUp, TwVirtualKey::Tab)), 1);
     EXPECT_EQ(window.DispatchEvent(Key(E::KeyDown, TwVirtualKey::Tab, E::Shift)), 1);
-    EXPECT_EQ(window.focusedControl, a1);
+    EXPECT_EQ(window.GetFocusedControl(), a1);
     // The focus moves were announced to the controls concerned.
     EXPECT_EQ(b->Types(), (std::vector<int>{E::FocusGained, E::KeyUp, E::KeyDown, E::FocusLost}));
 }
@@ -244,10 +244,10 @@ TEST_F(TwInputTest, FocusSkipsControlsThatCannotTakeIt) {
     b->GetFlags().SetTabStop(false);
     window.GetFlags().SetTabStop(false);
     a->FocusNext();
-    EXPECT_EQ(window.focusedControl, a); // nobody else can take it
+    EXPECT_EQ(window.GetFocusedControl(), a); // nobody else can take it
     b->GetFlags().SetTabStop(true);
     a->FocusNext();
-    EXPECT_EQ(window.focusedControl, b);
+    EXPECT_EQ(window.GetFocusedControl(), b);
 }
 
 TEST_F(TwInputTest, ChildrenOfADisabledParentAreNotEnabledInTheTree) {
@@ -272,10 +272,10 @@ TEST_F(TwInputTest, EscapeClosesOnlyWindowsThatCloseOnEscape) {
     window.GetFlags().SetModeless(true);
     window.GetFlags().SetCloseOnEscape(false);
     EXPECT_EQ(window.DispatchEvent(Key(E::KeyDown, TwVirtualKey::Escape)), 0);
-    EXPECT_EQ(window.modalResult, 0);
+    EXPECT_EQ(window.GetModalResult(), 0);
     window.GetFlags().SetCloseOnEscape(true);
     EXPECT_EQ(window.DispatchEvent(Key(E::KeyDown, TwVirtualKey::Escape)), 1);
-    EXPECT_EQ(window.modalResult, 2);
+    EXPECT_EQ(window.GetModalResult(), 2);
 }
 
 TEST_F(TwInputTest, F1AsksTheControlUnderThePointForHelpOnlyWithTheHelpKey) {
@@ -303,7 +303,7 @@ class TwResizeEdgeTest : public TwControlTest, public ::testing::WithParamInterf
 
 TEST_P(TwResizeEdgeTest, EdgesNearTheBorderOfAWindow) {
     TwControl window(nullptr, "W");
-    window.size = {200, 100};
+    window.SetSizeValue({200, 100});
     new TwTestControl(&window, "Child", {150, 40, 199, 59});
     MakeWindow(window);
     window.GetFlags().SetEmbedded(GetParam().embedded);
@@ -338,7 +338,7 @@ TEST_F(TwInputTest, HitCodesOfTheWindowBorderAndOfLinks) {
 }
 
 TEST_F(TwInputTest, DraggingTheCaptionMovesTheWindow) {
-    window.captionType = TwCaptionType::Small;
+    window.SetCaptionTypeValue(TwCaptionType::Small);
     window.UpdateClipRects();
     native->rect = {300, 200, 499, 299};
     window.DispatchEvent(At(E::LeftButtonDown, 80, 8)); // in the caption, below the border
@@ -373,17 +373,17 @@ public:
 TEST_F(TwInputTest, DraggingTheRightEdgeResizesLiveWithinTheLimits) {
     new TwStretchBothWays(&window);
     window.GetFlags().SetMinimalSizeFixed(true);
-    window.minimalSize = {150, 50};
-    window.maximalSize = {250, 400};
+    window.SetMinimalSize({150, 50});
+    window.SetMaximalSize({250, 400});
     window.DispatchEvent(At(E::LeftButtonDown, 198, 50));
-    EXPECT_EQ(window.dragEdges, 2);
+    EXPECT_EQ(window.GetDragEdges(), 2);
     window.DispatchEvent(At(E::MouseMove, 220, 50));
-    EXPECT_EQ(window.size, (TwPoint{220, 100}));
+    EXPECT_EQ(window.GetSizeValue(), (TwPoint{220, 100}));
     window.DispatchEvent(At(E::MouseMove, 400, 50));
-    EXPECT_EQ(window.size, (TwPoint{250, 100}));
+    EXPECT_EQ(window.GetSizeValue(), (TwPoint{250, 100}));
     window.DispatchEvent(At(E::LeftButtonUp, 20, 50));
-    EXPECT_EQ(window.size, (TwPoint{150, 100}));
-    EXPECT_EQ(window.dragEdges, 0);
+    EXPECT_EQ(window.GetSizeValue(), (TwPoint{150, 100}));
+    EXPECT_EQ(window.GetDragEdges(), 0);
     EXPECT_EQ(native->rect.right - native->rect.left + 1, 150);
 }
 

@@ -26,8 +26,8 @@ public:
 
     TwTestControl(TwControl* parent, const TwString& name, TwRect rect = {0, 0, -1, -1})
         : TwControl(parent, name) {
-        position = {rect.left, rect.top};
-        size = {rect.right - rect.left + 1, rect.bottom - rect.top + 1};
+        SetPositionValue({rect.left, rect.top});
+        SetSizeValue({rect.right - rect.left + 1, rect.bottom - rect.top + 1});
     }
 
     std::int32_t OnEvent(const TwSystemEvent& event) override {
@@ -53,8 +53,8 @@ public:
     }
     void DrawContents(TwDrawer& drawer) override {
         ++contentDraws;
-        drawer.FillRectangle(clientRect.left, clientRect.top, clientRect.right, clientRect.bottom,
-                             TwFakeStyle::ContentColour, TwColorOp::Copy);
+        drawer.FillRectangle(GetClientRect().left, GetClientRect().top, GetClientRect().right,
+                             GetClientRect().bottom, TwFakeStyle::ContentColour, TwColorOp::Copy);
     }
 
     // The event types seen, in order.
@@ -93,7 +93,7 @@ protected:
     // computes the areas of the whole tree.
     TwFakeNativeWindow& MakeWindow(TwControl& window) {
         TwWindowCreation creation;
-        creation.size = {window.size.x, window.size.y};
+        creation.size = {window.GetSizeValue().x, window.GetSizeValue().y};
         window.SetNativeWindow(fakeSystem->CreateNativeWindow(creation));
         TwFakeNativeWindow& native = *fakeSystem->lastWindow;
         native.visible = true;

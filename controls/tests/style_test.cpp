@@ -43,7 +43,7 @@ TEST_F(TwStyleAttachmentTest, ATreeWithoutStyleUsesTheDefaultStyle) {
 
 TEST_F(TwStyleAttachmentTest, SettingTheStyleInEffectAgainDoesNothing) {
     TwControl window(nullptr, "W");
-    window.size = {50, 50};
+    window.SetSizeValue({50, 50});
     new TwTestControl(&window, "C", {0, 0, 9, 9});
     MakeWindow(window);
     window.GetFlags().SetMinimalSizeComputed(true);
@@ -58,7 +58,7 @@ TEST_F(TwStyleAttachmentTest, SettingTheStyleInEffectAgainDoesNothing) {
 TEST_F(TwStyleAttachmentTest, ANewStyleReleasesTheTreeFromTheOld) {
     TwFakeStyle other;
     TwControl window(nullptr, "W");
-    window.size = {50, 50};
+    window.SetSizeValue({50, 50});
     auto* child = new TwTestControl(&window, "C", {0, 0, 9, 9});
     MakeWindow(window);
     window.SetStyle(&other);

@@ -55,9 +55,9 @@ class TwInitWindowTypeTest : public TopWindowFixture,
 
 TEST_P(TwInitWindowTypeTest, PlainTypesBecomeWindowsOthersStay) {
     TwControl window(nullptr, "Typed");
-    window.controlType = GetParam().before;
+    window.SetControlTypeValue(GetParam().before);
     window.InitWindow(nullptr, "Caption", 0, TwPoint{0, 0}, TwSize{10, 10}, 0);
-    EXPECT_EQ(window.controlType, GetParam().after);
+    EXPECT_EQ(window.GetControlType(), GetParam().after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, TwInitWindowTypeTest,
@@ -77,13 +77,13 @@ TEST_F(TwTopWindowTest, InitWindowMakesAHiddenNativeWindow) {
     ASSERT_NE(window.GetNativeWindow(), nullptr);
     EXPECT_FALSE(window.GetNativeWindow()->IsVisible());
     EXPECT_EQ(offscreen->GetWindowCount(), 1);
-    EXPECT_EQ(window.caption, TwString("Main window"));
-    EXPECT_EQ(window.captionType, TwCaptionType::Large);
-    EXPECT_EQ(window.position, (TwPoint{30, 40}));
-    EXPECT_EQ(window.size, (TwPoint{1, 1})) << "a window is at least 1 x 1";
+    EXPECT_EQ(window.GetCaption(), TwString("Main window"));
+    EXPECT_EQ(window.GetCaptionType(), TwCaptionType::Large);
+    EXPECT_EQ(window.GetPositionValue(), (TwPoint{30, 40}));
+    EXPECT_EQ(window.GetSizeValue(), (TwPoint{1, 1})) << "a window is at least 1 x 1";
     EXPECT_FALSE(window.GetFlags().IsTabStop());
     EXPECT_TRUE(Contains(windows->GetTopWindows(), &window));
-    EXPECT_TRUE(Contains(window.fallbackHandlers, &window));
+    EXPECT_TRUE(Contains(window.GetFallbackHandlers(), &window));
     EXPECT_THROW(window.InitWindow(nullptr, "Again", 0, TwPoint{}, TwSize{1, 1}, 0), TwException)
         << "a second InitWindow would lose the lock";
 }
@@ -101,7 +101,7 @@ TEST_F(TwTopWindowTest, ModelessShowEndsWithTheResultAndCloses) {
     TwWindow window(nullptr, "Modeless", "Modeless");
     window.GetFlags().SetAutoSaveState(false);
     ClosedCounter closed;
-    window.closedCallback.AddHandler(&closed, &ClosedCounter::OnClosed);
+    window.GetClosedCallback().AddHandler(&closed, &ClosedCounter::OnClosed);
 
     window.Show(nullptr);
     EXPECT_TRUE(window.GetFlags().IsOpenModal());
@@ -110,7 +110,7 @@ TEST_F(TwTopWindowTest, ModelessShowEndsWithTheResultAndCloses) {
     EXPECT_TRUE(window.IsWindowVisible());
 
     window.EndModal(1);
-    EXPECT_EQ(window.modalResult, 1);
+    EXPECT_EQ(window.GetModalResult(), 1);
     EXPECT_FALSE(window.IsWindowVisible());
     EXPECT_FALSE(window.GetFlags().IsVisible());
     EXPECT_FALSE(window.GetFlags().IsShown());
@@ -120,13 +120,13 @@ TEST_F(TwTopWindowTest, ModelessShowEndsWithTheResultAndCloses) {
 TEST_F(TwTopWindowTest, EndModalOnAWindowNeverOpenedOnlyClosesIt) {
     TwWindow window(nullptr, "Plain", "Plain");
     window.GetFlags().SetAutoSaveState(false);
-    window.modalResult = 5;
+    window.SetModalResult(5);
     window.ShowWindow();
     ASSERT_TRUE(window.IsWindowVisible());
 
     window.EndModal(1);
     EXPECT_FALSE(window.IsWindowVisible());
-    EXPECT_EQ(window.modalResult, 5);
+    EXPECT_EQ(window.GetModalResult(), 5);
 }
 
 TEST_F(TwTopWindowTest, ModalRunEndsWithTheValueAndHidesTheWindow) {
@@ -135,18 +135,18 @@ TEST_F(TwTopWindowTest, ModalRunEndsWithTheValueAndHidesTheWindow) {
     owner.GetFlags().SetAutoSaveState(false);
     dialog.GetFlags().SetAutoSaveState(false);
     owner.ShowWindow();
-    owner.modalResult = 9;
+    owner.SetModalResult(9);
 
     Ender ender(dialog, 7);
     ender.Post(windows.get());
     EXPECT_EQ(dialog.ShowModal(&owner), 7);
 
     EXPECT_EQ(ender.calls, 1);
-    EXPECT_EQ(dialog.ownerWindow, &owner);
+    EXPECT_EQ(dialog.GetOwnerWindow(), &owner);
     EXPECT_FALSE(dialog.GetFlags().IsOpenModal());
     EXPECT_FALSE(dialog.GetFlags().IsShown());
     EXPECT_FALSE(dialog.IsWindowVisible());
-    EXPECT_EQ(owner.modalResult, 0) << "the owner's result is reset after its dialog ran";
+    EXPECT_EQ(owner.GetModalResult(), 0) << "the owner's result is reset after its dialog ran";
 }
 
 TEST_F(TwTopWindowTest, ModalRunEndsOnceEvenWithTheResultZero) {
@@ -159,7 +159,7 @@ TEST_F(TwTopWindowTest, ModalRunEndsOnceEvenWithTheResultZero) {
     // The second end arrives while the first is pending: the run ends with the first.
     EXPECT_EQ(dialog.ShowModal(nullptr), 0);
     EXPECT_EQ(second.calls, 1);
-    EXPECT_EQ(dialog.modalResult, 0);
+    EXPECT_EQ(dialog.GetModalResult(), 0);
 }
 
 TEST_F(TwTopWindowTest, ShowOwnerArgumentKeepsMovesOrDetaches) {
@@ -170,22 +170,22 @@ TEST_F(TwTopWindowTest, ShowOwnerArgumentKeepsMovesOrDetaches) {
                               static_cast<TwControl*>(&dialog)}) {
         window->GetFlags().SetAutoSaveState(false);
     }
-    ASSERT_EQ(dialog.ownerWindow, &first);
+    ASSERT_EQ(dialog.GetOwnerWindow(), &first);
 
     dialog.Show(TwControl::KeepCurrentOwner());
-    EXPECT_EQ(dialog.ownerWindow, &first);
+    EXPECT_EQ(dialog.GetOwnerWindow(), &first);
     dialog.EndModal(1);
 
     auto* child = new TwControl(&second, "Child");
     dialog.Show(child);
-    EXPECT_EQ(dialog.ownerWindow, &second) << "a control means its top window";
-    EXPECT_FALSE(Contains(first.ownedWindows, &dialog));
-    EXPECT_TRUE(Contains(second.ownedWindows, &dialog));
+    EXPECT_EQ(dialog.GetOwnerWindow(), &second) << "a control means its top window";
+    EXPECT_FALSE(Contains(first.GetOwnedWindows(), &dialog));
+    EXPECT_TRUE(Contains(second.GetOwnedWindows(), &dialog));
     dialog.EndModal(1);
 
     dialog.Show(nullptr);
-    EXPECT_EQ(dialog.ownerWindow, nullptr);
-    EXPECT_FALSE(Contains(second.ownedWindows, &dialog));
+    EXPECT_EQ(dialog.GetOwnerWindow(), nullptr);
+    EXPECT_FALSE(Contains(second.GetOwnedWindows(), &dialog));
     dialog.EndModal(1);
 }
 
@@ -203,7 +203,7 @@ TEST_F(TwTopWindowTest, OwnedWindowsFollowTheirOwner) {
     EXPECT_TRUE(tool.IsWindowVisible()) << "a window that was shown comes back with its owner";
 
     ClosedCounter closed;
-    tool.closedCallback.AddHandler(&closed, &ClosedCounter::OnClosed);
+    tool.GetClosedCallback().AddHandler(&closed, &ClosedCounter::OnClosed);
     owner.Close();
     EXPECT_FALSE(owner.IsWindowVisible());
     EXPECT_FALSE(tool.IsWindowVisible());
@@ -255,8 +255,8 @@ TEST_F(TwTopWindowTest, AWindowTakesTheExplicitStyleOfItsOwner) {
 
     TwWindow fromStyled(&styled, "FromStyled", "From styled");
     TwWindow fromPlain(&plain, "FromPlain", "From plain");
-    EXPECT_EQ(fromStyled.style, &explicitStyle);
-    EXPECT_EQ(fromPlain.style, nullptr) << "an owner on the default style passes none on";
+    EXPECT_EQ(fromStyled.GetStyleValue(), &explicitStyle);
+    EXPECT_EQ(fromPlain.GetStyleValue(), nullptr) << "an owner on the default style passes none on";
 }
 
 TEST_F(TwTopWindowTest, QueryCloseAsksOnlyWhenConfirmationIsWanted) {

@@ -51,15 +51,15 @@ protected:
     static constexpr int Offset = 10;
 
     TwValueControlsTest() {
-        window.size = {200, 100};
+        window.SetSizeValue({200, 100});
         native = &MakeWindow(window);
-        window.style = &valueStyle;
+        window.SetStyleValue(&valueStyle);
         prompts.clear();
         previousPrompt = TwSetValueEntryPrompt(&RecordPrompt);
     }
     ~TwValueControlsTest() override {
         TwSetValueEntryPrompt(previousPrompt);
-        window.style = nullptr;
+        window.SetStyleValue(nullptr);
     }
 
     // The text the value shows at the number.
@@ -73,8 +73,8 @@ protected:
 
     // Places the control at (Offset, Offset) with the size and gives it the focus.
     void Place(TwControl& control, TwPoint extent) {
-        control.position = {Offset, Offset};
-        control.size = extent;
+        control.SetPositionValue({Offset, Offset});
+        control.SetSizeValue(extent);
         window.UpdateClipRects();
         control.SetFocus();
     }
@@ -396,15 +396,15 @@ TEST_F(TwValueControlsTest, ConstructionSettings) {
     TwTracker tracker(&window, TwString("tracker"));
     TwRotator rotator(&window, TwString("rotator"));
     TwKnob knob(&window, TwString("knob"));
-    EXPECT_EQ(tracker.controlType, TwControlType::Tracker);
-    EXPECT_EQ(rotator.controlType, TwControlType::Rotator);
-    EXPECT_EQ(knob.controlType, TwControlType::Knob);
+    EXPECT_EQ(tracker.GetControlType(), TwControlType::Tracker);
+    EXPECT_EQ(rotator.GetControlType(), TwControlType::Rotator);
+    EXPECT_EQ(knob.GetControlType(), TwControlType::Knob);
     EXPECT_TRUE(tracker.GetFlags().IsHighlightOnHover());
-    EXPECT_EQ(tracker.layoutRatio.x, 100);
-    EXPECT_EQ(tracker.layoutRatio.y, 0);
-    EXPECT_EQ(rotator.layoutRatio.x, 0);
-    EXPECT_EQ(knob.layoutRatio.x, 100);
-    EXPECT_EQ(knob.layoutRatio.y, 0);
+    EXPECT_EQ(tracker.GetLayoutRatio().x, 100);
+    EXPECT_EQ(tracker.GetLayoutRatio().y, 0);
+    EXPECT_EQ(rotator.GetLayoutRatio().x, 0);
+    EXPECT_EQ(knob.GetLayoutRatio().x, 100);
+    EXPECT_EQ(knob.GetLayoutRatio().y, 0);
     EXPECT_EQ(tracker.GetStretchFlags(), 1);
     EXPECT_EQ(knob.GetStretchFlags(), 1);
     EXPECT_TRUE(tracker.HasValueEntry());
@@ -423,7 +423,7 @@ TEST(TwKnobContentTest, ContentSizeIsTheLargerOfLabelAndValueText) {
     TwContentTestStyle style;
     style.UseRenderer();
     TwControl window(nullptr, TwString("window"));
-    window.style = &style;
+    window.SetStyleValue(&style);
     const std::int32_t line = style.font.GetLineHeight();
     struct Case {
         const char* label;

@@ -8,25 +8,25 @@
 
 TwRotator::TwRotator(TwControl* parent, const TwString& name, TwValue* value, bool ownsValue)
     : TwControlValue(parent, name, value, ownsValue) {
-    controlType = TwControlType::Rotator;
-    layoutRatio = {0, 0};
-    classFlags |= ValueEntryFlag;
+    SetControlTypeValue(TwControlType::Rotator);
+    SetLayoutRatio({0, 0});
+    SetClassFlags(GetClassFlags() | (ValueEntryFlag));
     SetDefaultSize();
 }
 
 void TwRotator::SetValueEntry(bool on) noexcept {
     if (on) {
-        classFlags |= ValueEntryFlag;
+        SetClassFlags(GetClassFlags() | (ValueEntryFlag));
     } else {
-        classFlags &= static_cast<std::uint8_t>(~ValueEntryFlag);
+        SetClassFlags(GetClassFlags() & (static_cast<std::uint8_t>(~ValueEntryFlag)));
     }
 }
 
 void TwRotator::SetDragging(bool on) noexcept {
     if (on) {
-        classFlags |= DraggingFlag;
+        SetClassFlags(GetClassFlags() | (DraggingFlag));
     } else {
-        classFlags &= static_cast<std::uint8_t>(~DraggingFlag);
+        SetClassFlags(GetClassFlags() & (static_cast<std::uint8_t>(~DraggingFlag)));
     }
 }
 
@@ -41,8 +41,8 @@ bool TwRotator::IsEntryClick(std::int32_t x, std::int32_t y, bool shift) {
 std::int32_t TwRotator::OnEvent(const TwSystemEvent& event) {
     using namespace TwValueKeys;
     using namespace TwVirtualKey;
-    const std::int32_t x = event.x - windowOrigin.x;
-    const std::int32_t y = event.y - windowOrigin.y;
+    const std::int32_t x = event.x - GetWindowOrigin().x;
+    const std::int32_t y = event.y - GetWindowOrigin().y;
     const bool shift = (event.modifiers & TwSystemEvent::Shift) != 0;
 
     switch (event.type) {

@@ -20,16 +20,19 @@ struct ControlView {
 };
 
 ControlView View(const TwControl& control) {
-    return ControlView{control.controlType, static_cast<TwCaptionType::Value>(control.captionType),
+    return ControlView{control.GetControlType(),
+                       static_cast<TwCaptionType::Value>(control.GetCaptionType()),
                        control.GetFlags().IsThinBorder()};
 }
 
 // While collapsed, each dimension of the collapsed size that is not 0 replaces the normal one.
 TwPoint EffectiveSize(const TwControl& control) {
-    TwPoint size = control.size;
+    TwPoint size = control.GetSizeValue();
     if (control.GetFlags().IsCollapsed()) {
-        size.x = control.collapsedSize.x != 0 ? control.collapsedSize.x : size.x;
-        size.y = control.collapsedSize.y != 0 ? control.collapsedSize.y : size.y;
+        size.x =
+            control.GetCollapsedSizeValue().x != 0 ? control.GetCollapsedSizeValue().x : size.x;
+        size.y =
+            control.GetCollapsedSizeValue().y != 0 ? control.GetCollapsedSizeValue().y : size.y;
     }
     return size;
 }
@@ -260,7 +263,7 @@ std::uint8_t TwBaseStyle::GetTextShadowAlpha(TwControl* control) {
     if (control == nullptr) {
         return TwStyle::GetTextShadowAlpha(control);
     }
-    return GetContentRendering(control->controlType).textShadowAlpha;
+    return GetContentRendering(control->GetControlType()).textShadowAlpha;
 }
 
 void TwBaseStyle::SetResizeFactors(double horizontal, double vertical) noexcept {
@@ -352,7 +355,7 @@ void TwBaseStyle::ComputeClientRects(TwControl& control, TwRect& clientRect, TwR
 }
 
 bool TwBaseStyle::IsPointInside(TwControl& control, std::int32_t x, std::int32_t y) {
-    const TwRect& visible = control.visibleRect;
+    const TwRect& visible = control.GetVisibleRect();
     return visible.left <= x && x <= visible.right && visible.top <= y && y <= visible.bottom;
 }
 
@@ -370,7 +373,7 @@ bool TwBaseStyle::IsInCaption(TwControl& control, std::int32_t, std::int32_t y) 
 
 void TwBaseStyle::GetMinimalInnerSize(TwControl& control, std::int32_t& width,
                                       std::int32_t& height) {
-    const std::int32_t type = control.controlType;
+    const std::int32_t type = control.GetControlType();
     if (!IsKnownType(type)) {
         width = 0;
         height = 0;
@@ -384,7 +387,7 @@ void TwBaseStyle::GetMinimalInnerSize(TwControl& control, std::int32_t& width,
 }
 
 void TwBaseStyle::GetDefaultSize(TwControl& control, std::int32_t& width, std::int32_t& height) {
-    const std::int32_t type = control.controlType;
+    const std::int32_t type = control.GetControlType();
     if (!IsKnownType(type)) {
         width = 0;
         height = 0;
@@ -428,7 +431,7 @@ void TwBaseStyle::GetOuterSize(TwControl& control, std::int32_t innerWidth,
 
 void TwBaseStyle::PrepareControl(TwControl& control) {
     for (TwControl* walk = &control; walk != nullptr; walk = walk->GetParent()) {
-        const std::int8_t inversion = GetContentRendering(walk->controlType).inversion;
+        const std::int8_t inversion = GetContentRendering(walk->GetControlType()).inversion;
         if (inversion == 0 || inversion == 1) {
             control.GetFlags().SetStyleFlag(inversion == 1);
             return;

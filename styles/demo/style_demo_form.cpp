@@ -36,7 +36,7 @@ TwContentRef Text(const char* text, int layout = LeftText) {
 TwPanel* AddPanel(TwControl& window, TwLayout& layout, const char* name, const char* caption) {
     auto* panel = new TwPanel(&window, TwString(name));
     panel->SetCaption(TwString(caption), TwCaptionType::Small);
-    panel->layoutRatio.y = 0; // as high as its row needs
+    panel->SetLayoutRatio({panel->GetLayoutRatio().x, 0}); // as high as its row needs
     layout.AddControl(panel);
     return panel;
 }
@@ -69,7 +69,7 @@ TwStyleDemoForm::TwStyleDemoForm()
     auto* buttonRow = new TwLayoutHorizontal(buttonPanel);
     applyButton = new TwButton(buttonPanel, TwString("apply"), Text("Apply", CentredText));
     bypassButton = new TwButton(buttonPanel, TwString("bypass"), Text("Bypass", CentredText));
-    bypassButton->classFlags |= TwButton::SwitchableFlag;
+    bypassButton->SetClassFlags(bypassButton->GetClassFlags() | (TwButton::SwitchableFlag));
     bypassButton->SetSwitched(true);
     enabledBox = new TwCheckBox(buttonPanel, TwString("enabled"), Text("Enabled"),
                                 TwStateRef<std::int32_t>::Value(TwCheckBox::On));
@@ -91,7 +91,7 @@ TwStyleDemoForm::TwStyleDemoForm()
     radioGroup.Select(radioBoxes[1]);
 
     valuePanel = AddPanel(form, *column, "values", "Values");
-    valuePanel->layoutRatio.y = 100; // takes the height left
+    valuePanel->SetLayoutRatio({valuePanel->GetLayoutRatio().x, 100}); // takes the height left
     constexpr int LabelAndControl = 2;
     new TwLayoutGrid(valuePanel, LabelAndControl, 0); // pushes itself
     gainTracker = static_cast<TwTracker*>(AddValueControl(
@@ -101,7 +101,8 @@ TwStyleDemoForm::TwStyleDemoForm()
     AddWithLabel(*valuePanel, Text("Range"), rangeTracker);
     panRotator = new TwRotator(valuePanel, TwString("pan"), NewValue(PanValue, -50, 50), true);
     AddWithLabel(*valuePanel, Text("Pan"), panRotator);
-    panRotator->layoutRatio.x = 0; // a round dial, not stretched along the row
+    panRotator->SetLayoutRatio(
+        {0, panRotator->GetLayoutRatio().y}); // a round dial, not stretched along the row
     driveKnob = static_cast<TwKnob*>(AddValueControl(
         *valuePanel, true, Text("Drive"), TwString("drive"), NewValue(DriveValue, 0, 100), true));
     mixKnob = static_cast<TwKnob*>(AddValueControl(*valuePanel, true, Text("Mix"), TwString("mix"),

@@ -75,7 +75,7 @@ TEST_P(TwBaseStyleTypeSizeTest, DefaultNeverBelowMinimalAndUnknownTypesAreZero) 
             style.SetTypeMinimalSize(type, TwSize{50, 50});
         }
     }
-    control.controlType = entry.type;
+    control.SetControlTypeValue(entry.type);
     std::int32_t width = -1;
     std::int32_t height = -1;
     style.GetDefaultSize(control, width, height);
@@ -96,8 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TwBaseStyleTest, UnknownTypesHaveNoShadowAndLeaveInversionToAncestors) {
     style.SetContentRendering(TwControlType::Window, {1, 100});
     TwControl child(&control, TwString("child"));
-    control.controlType = TwControlType::Window;
-    child.controlType = TwControlType::Count + 3;
+    control.SetControlTypeValue(TwControlType::Window);
+    child.SetControlTypeValue(TwControlType::Count + 3);
     style.PrepareControl(child);
     EXPECT_TRUE(child.GetFlags().IsStyleFlag());
     EXPECT_EQ(style.GetTextShadowAlpha(&child), 0);
@@ -256,9 +256,9 @@ TEST_P(TwBaseStylePrepareTest, NearestDecidingTypeWins) {
     const PrepareCase& entry = GetParam();
     TwControl parent(&control, TwString("parent"));
     TwControl child(&parent, TwString("child"));
-    control.controlType = TwControlType::Window;
-    parent.controlType = TwControlType::Panel;
-    child.controlType = TwControlType::Button;
+    control.SetControlTypeValue(TwControlType::Window);
+    parent.SetControlTypeValue(TwControlType::Panel);
+    child.SetControlTypeValue(TwControlType::Button);
     style.SetContentRendering(TwControlType::Window, {entry.rootMode, 100});
     style.SetContentRendering(TwControlType::Panel, {entry.parentMode, 100});
     style.SetContentRendering(TwControlType::Button, {entry.childMode, 100});
@@ -302,7 +302,7 @@ TEST_P(TwBaseStyleOuterSizeTest, AddsBordersAndCaption) {
     const OuterSizeCase& entry = GetParam();
     style.SetSize(TwStyleSizeWindowBorderSizeX, 1);
     style.SetSize(TwStyleSizeWindowBorderSizeY, 1);
-    control.captionType = entry.captionType;
+    control.SetCaptionTypeValue(entry.captionType);
     control.GetFlags().SetThinBorder(entry.thinBorder);
     std::int32_t width = 0;
     std::int32_t height = 0;
@@ -321,21 +321,21 @@ INSTANTIATE_TEST_SUITE_P(
                       OuterSizeCase{TwCaptionType::Large, true, false, {102, 59}}));
 
 TEST_F(TwBaseStyleTest, ClientRectAndLayoutAreaFollowBordersCaptionAndCollapse) {
-    control.size = TwPoint{200, 100};
+    control.SetSizeValue(TwPoint{200, 100});
     TwRect client;
     TwRect area;
     style.ComputeClientRects(control, client, area);
     EXPECT_EQ(client, (TwRect{3, 2, 196, 97}));
     EXPECT_EQ(area, (TwRect{5, 4, 194, 95}));
 
-    control.captionType = TwCaptionType::Normal;
+    control.SetCaptionTypeValue(TwCaptionType::Normal);
     style.ComputeClientRects(control, client, area);
     EXPECT_EQ(client, (TwRect{3, 20, 196, 97}));
     EXPECT_EQ(area, (TwRect{5, 20, 194, 95}));
 
     // Collapsed: the collapsed height counts, the collapsed width 0 keeps the normal width.
     control.GetFlags().SetCollapsed(true);
-    control.collapsedSize = TwPoint{0, 30};
+    control.SetCollapsedSize(TwPoint{0, 30});
     style.ComputeClientRects(control, client, area);
     EXPECT_EQ(client, (TwRect{3, 20, 196, 27}));
 
@@ -355,7 +355,7 @@ TEST_F(TwBaseStyleTest, CollapsedSizeAndCaptionBand) {
     EXPECT_TRUE(style.IsInCaption(control, 500, 3));
     EXPECT_FALSE(style.IsInCaption(control, 0, 4));
 
-    control.captionType = TwCaptionType::Small;
+    control.SetCaptionTypeValue(TwCaptionType::Small);
     control.GetFlags().SetThinBorder(true);
     style.GetCollapsedSize(control, width, height);
     EXPECT_EQ((TwSize{width, height}), (TwSize{0, TableStyle::ThinCaptionHeight}));
@@ -366,14 +366,14 @@ TEST_F(TwBaseStyleTest, CollapsedSizeAndCaptionBand) {
     TwRect rect{0, 0, 10, 10};
     style.AdjustForCaption(control, rect);
     EXPECT_EQ(rect, (TwRect{0, TableStyle::ThinCaptionHeight, 10, 10}));
-    control.captionType = TwCaptionType::NoCaption;
+    control.SetCaptionTypeValue(TwCaptionType::NoCaption);
     rect = TwRect{0, 0, 10, 10};
     style.AdjustForCaption(control, rect);
     EXPECT_EQ(rect, (TwRect{0, 0, 10, 10}));
 }
 
 TEST_F(TwBaseStyleTest, PointInsideTheVisibleRectangleWithInclusiveBounds) {
-    control.visibleRect = TwRect{2, 3, 10, 20};
+    control.SetVisibleRect(TwRect{2, 3, 10, 20});
     EXPECT_TRUE(style.IsPointInside(control, 2, 3));
     EXPECT_TRUE(style.IsPointInside(control, 10, 20));
     EXPECT_FALSE(style.IsPointInside(control, 11, 20));
