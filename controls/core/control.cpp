@@ -2,6 +2,8 @@
 // and the tree walks of realization and painting.
 #include "controls/core/control.h"
 
+#include "controls/core/top_window.h"
+
 #include "controls/core/caption_button.h"
 #include "controls/core/layout.h"
 #include "controls/core/renderer.h"
@@ -80,9 +82,9 @@ TwControl::~TwControl() {
     const bool topWindow = IsTopWindow();
     if (topWindow) {
         // Owned windows close before anything of this window goes.
-        const std::vector<TwControl*> owned = ownedWindows;
+        const std::vector<TwControl*> owned = GetOwnedWindows();
         for (TwControl* window : owned) {
-            window->ownerWindow = nullptr;
+            window->WindowPart().ownerWindow = nullptr;
             window->CloseWindowTree();
         }
     }
@@ -129,10 +131,12 @@ TwControl::~TwControl() {
         if (parent->focusChild == this) {
             parent->focusChild = nullptr;
         }
-        if (root->focusedControl == this) {
-            root->focusedControl = nullptr;
+        if (root->GetFocusedControl() == this) {
+            root->SetFocusedControl(nullptr);
         }
-        RemoveFrom(root->fallbackHandlers, this);
+        if (root->windowPart) {
+            RemoveFrom(root->windowPart->fallbackHandlers, this);
+        }
         // Keep the tab ring closed around the gap.
         if (nextTabStop != nullptr && previousTabStop != nullptr) {
             previousTabStop->nextTabStop = nextTabStop != this ? nextTabStop : nullptr;
@@ -145,12 +149,12 @@ TwControl::~TwControl() {
                 windows->RemoveTopWindow(this);
             }
         }
-        if (ownerWindow != nullptr) {
-            RemoveFrom(ownerWindow->ownedWindows, this);
-            ownerWindow = nullptr;
+        if (GetOwnerWindow() != nullptr) {
+            RemoveFrom(GetOwnerWindow()->WindowPart().ownedWindows, this);
+            WindowPart().ownerWindow = nullptr;
         }
-        for (TwControl* window : ownedWindows) {
-            window->ownerWindow = nullptr;
+        for (TwControl* window : GetOwnedWindows()) {
+            window->WindowPart().ownerWindow = nullptr;
         }
         if (GetFlags().HasNativeWindow()) {
             properties.Remove(NativeWindowKey);
@@ -158,8 +162,7 @@ TwControl::~TwControl() {
         }
     }
     auxiliary.reset();
-    ownedWindows.clear();
-    ownedWindows.shrink_to_fit();
+    windowPart.reset();
 }
 
 TwSpacer::TwSpacer(TwControl* parent, const TwString& name, std::int32_t width, std::int32_t height)
@@ -276,7 +279,7 @@ bool TwControl::DeleteChildren(std::int32_t first) {
     }
     bool focusDeleted = false;
     const auto deleteChild = [&](TwControl* child) {
-        for (const TwControl* at = root->focusedControl; at != nullptr; at = at->parent) {
+        for (const TwControl* at = root->GetFocusedControl(); at != nullptr; at = at->parent) {
             if (at == child) {
                 focusDeleted = true;
                 break;
@@ -304,14 +307,16 @@ bool TwControl::DeleteChildren(std::int32_t first) {
         }
     }
     if (focusDeleted) {
-        root->focusedControl = nullptr;
+        root->SetFocusedControl(nullptr);
     }
     layoutOffset = {0, 0};
     hoverChild = nullptr;
     captureChild = nullptr;
-    focusedControl = nullptr;
     focusChild = nullptr;
-    fallbackHandlers.clear();
+    if (windowPart) {
+        windowPart->focusedControl = nullptr;
+        windowPart->fallbackHandlers.clear();
+    }
     return focusDeleted;
 }
 

@@ -27,6 +27,7 @@ class TwCursor;
 class TwDrawer;
 class TwLayout;
 class TwNativeWindow;
+class TwTopWindowRecord;
 class TwWindows;
 class TwXMLItem;
 
@@ -72,7 +73,6 @@ public:
     void SetName(const TwString& value) { name = value; }
     TwStyle* GetStyleValue() const noexcept { return style; }
     void SetStyleValue(TwStyle* value) noexcept { style = value; }
-    const std::vector<TwControl*>& GetFallbackHandlers() const noexcept { return fallbackHandlers; }
     TwControl* GetNextTabStop() const noexcept { return nextTabStop; }
     TwControl* GetPreviousTabStop() const noexcept { return previousTabStop; }
     const TwPoint& GetPositionValue() const noexcept { return position; }
@@ -139,22 +139,41 @@ public:
     const TwCallback<TwOnNotifyParams>& GetClosedCallback() const noexcept {
         return closedCallback;
     }
-    TwControl* GetFocusedControl() const noexcept { return focusedControl; }
-    void SetFocusedControl(TwControl* value) noexcept { focusedControl = value; }
     TwControl* GetFocusChild() const noexcept { return focusChild; }
     TwControl* GetLabelControl() const noexcept { return label; }
     void SetLabelControl(TwControl* value) noexcept { label = value; }
     TwControl* GetHoverChild() const noexcept { return hoverChild; }
     TwControl* GetCaptureChild() const noexcept { return captureChild; }
-    std::int32_t GetModalResult() const noexcept { return modalResult; }
-    void SetModalResult(std::int32_t value) noexcept { modalResult = value; }
-    TwControl* GetOwnerWindow() const noexcept { return ownerWindow; }
-    const std::vector<TwControl*>& GetOwnedWindows() const noexcept { return ownedWindows; }
-    TwBitmap* GetBackgroundBitmap() const noexcept { return backgroundBitmap; }
-    std::uint8_t GetDragEdges() const noexcept { return dragEdges; }
     std::int32_t GetLayoutWord() const noexcept { return layoutWord; }
     void SetLayoutWord(std::int32_t value) noexcept { layoutWord = value; }
     // ---- end of state ----
+
+    // ---- the top-window part (TwTopWindowRecord, top_window.h) ----
+
+    // What only a top window has lives in its top-window part, which a root owns once it acts
+    // as a window (InitWindow, a native window, an owner or owned window, a focus, a modal
+    // result, a drag). Read without one, these give their defaults (null, empty, 0).
+    // The part of this control; null when it has none.
+    TwTopWindowRecord* GetTopWindowPart() const noexcept { return windowPart.get(); }
+    // Root: not owned.
+    const std::vector<TwControl*>& GetFallbackHandlers() const noexcept;
+    // Root: the control with the keyboard focus.
+    TwControl* GetFocusedControl() const noexcept;
+    void SetFocusedControl(TwControl* value);
+    std::int32_t GetModalResult() const noexcept;
+    void SetModalResult(std::int32_t value);
+    // Top window: the owning window.
+    TwControl* GetOwnerWindow() const noexcept;
+    // Top window: not owned.
+    const std::vector<TwControl*>& GetOwnedWindows() const noexcept;
+    // Top window: not owned.
+    TwBitmap* GetBackgroundBitmap() const noexcept;
+    // Pixels of the border that resizes a window.
+    std::uint8_t GetResizeBorder() const noexcept;
+    // Edges being dragged (ResizeEdgeLeft, ...).
+    std::uint8_t GetDragEdges() const noexcept;
+    // Left, top, width, height: the anchor of a move or resize.
+    TwRect GetDragRect() const noexcept;
 
     // ---- construction ----
 
@@ -539,7 +558,11 @@ private:
     // A layout pushes itself onto its owner's layout stack and takes itself off again.
     friend class TwLayout;
 
+    // The top-window part; made by the first need (see GetTopWindowPart). GUI thread.
+    TwTopWindowRecord& WindowPart();
+
     TwControlFlags flags;
+    std::unique_ptr<TwTopWindowRecord> windowPart;
     // Bits that belong to the control classes; DefaultControlFlag is defaultControl.
     std::uint8_t classFlags = 0;
     TwPropertyTable properties;
@@ -547,8 +570,7 @@ private:
     TwStyle* style = nullptr;         // root: the tree's style, not owned; null: the default
     std::vector<TwControl*> children; // owned, in creation order
     TwControl* root = nullptr;        // the top window of the tree
-    std::vector<TwControl*> fallbackHandlers; // root: not owned
-    TwControl* parent = nullptr;              // null for a root
+    TwControl* parent = nullptr;      // null for a root
     TwControl* nextTabStop = nullptr;
     TwControl* previousTabStop = nullptr;
     std::unique_ptr<TwObject> auxiliary;
@@ -596,18 +618,10 @@ private:
     TwOnNotify notifyEvent;                      // fired by Notify, posted by PostNotify
     TwCallback<TwOnNotifyParams> closedCallback; // called by OnClosed
     TwOnKeyboardShortcut shortcuts;              // the window's keyboard shortcuts
-    TwControl* focusedControl = nullptr;         // root: the control with the keyboard focus
     TwControl* focusChild = nullptr; // next control on the path from the root to the focus
     TwControl* label = nullptr;      // follows this control's visibility and enabling
     TwControl* hoverChild = nullptr;
     TwControl* captureChild = nullptr;
-    std::int32_t modalResult = 0;
-    TwControl* ownerWindow = nullptr;     // top window: the owning window
-    std::vector<TwControl*> ownedWindows; // top window: not owned
-    TwBitmap* backgroundBitmap = nullptr; // top window: not owned
-    std::uint8_t resizeBorder = 6;        // pixels of the border that resizes a window
-    std::uint8_t dragEdges = 0;           // edges being dragged (1 left, 2 right, 4 top, 8 bottom)
-    TwRect dragRect{0, 0, 0, 0};          // left, top, width, height; the anchor of a move
 
     // Interpreted by the layout that holds the control: the trailing space after it in side and
     // client layouts ("space"), column span (low 16 bits) and row span (high 16 bits) in a grid.

@@ -1,6 +1,8 @@
 // Control drawing: draw state, colours, decoration, dirty areas and the paint distribution.
 #include "controls/core/control.h"
 
+#include "controls/core/top_window.h"
+
 #include "controls/core/renderer.h"
 #include "windows/bitmap.h"
 #include "windows/drawer.h"
@@ -22,7 +24,7 @@ std::uint8_t TwControl::GetDrawState() {
     if (IsEnabledInTree()) {
         state |= TwDrawStateEnabled;
     }
-    if (root->focusedControl == this) {
+    if (root->GetFocusedControl() == this) {
         state |= TwDrawStateFocused;
     }
     if (GetFlags().IsMouseInside() && GetFlags().IsHighlightOnHover()) {
@@ -35,9 +37,10 @@ std::uint8_t TwControl::GetDrawState() {
 }
 
 void TwControl::DrawDecoration(TwDrawer& drawer) {
-    if (IsTopWindow() && backgroundBitmap != nullptr) {
-        drawer.BitBlt({0, 0, backgroundBitmap->GetWidth() - 1, backgroundBitmap->GetHeight() - 1},
-                      *backgroundBitmap, 0, 0, 255, TwColorOp::Copy);
+    if (IsTopWindow() && GetBackgroundBitmap() != nullptr) {
+        drawer.BitBlt(
+            {0, 0, GetBackgroundBitmap()->GetWidth() - 1, GetBackgroundBitmap()->GetHeight() - 1},
+            *GetBackgroundBitmap(), 0, 0, 255, TwColorOp::Copy);
         return;
     }
     if (TwStyle* current = GetStyle()) {

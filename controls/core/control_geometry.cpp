@@ -1,6 +1,8 @@
 // Control geometry: origins, effective sizes, areas, visible rectangles and property setters.
 #include "controls/core/control.h"
 
+#include "controls/core/top_window.h"
+
 #include "controls/core/caption_button.h"
 #include "controls/core/layout.h"
 #include "controls/core/renderer.h"

@@ -1,6 +1,8 @@
 // Control input: the keyboard focus and the tab ring, mouse capture, hover and the cursor.
 #include "controls/core/control.h"
 
+#include "controls/core/top_window.h"
+
 #include "windows/cursor.h"
 #include "windows/window_system.h"
 #include "windows/windows.h"
@@ -41,11 +43,11 @@ void TwControl::SetFocus() {
     if (IsTopWindow()) {
         ActivateWindow();
     }
-    if (root->focusedControl == this || !CanTakeFocus()) {
+    if (root->GetFocusedControl() == this || !CanTakeFocus()) {
         return;
     }
-    TwControl* previous = root->focusedControl;
-    root->focusedControl = this;
+    TwControl* previous = root->GetFocusedControl();
+    root->WindowPart().focusedControl = this;
     focusChild = nullptr;
     for (TwControl* control = this; control->parent != nullptr; control = control->parent) {
         control->parent->focusChild = control;
@@ -95,12 +97,12 @@ void TwControl::FocusPrevious() {
 }
 
 bool TwControl::HasFocus() const {
-    return root->focusedControl == this;
+    return root->GetFocusedControl() == this;
 }
 
 bool TwControl::IsOnFocusPath() const {
     TwAssertGuiThread(*this);
-    if (root->focusedControl == nullptr) {
+    if (root->GetFocusedControl() == nullptr) {
         return false;
     }
     for (const TwControl* control = this; control->parent != nullptr; control = control->parent) {

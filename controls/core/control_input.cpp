@@ -2,6 +2,8 @@
 // fallback handlers), hit tests, dropped files and modal blocking.
 #include "controls/core/control.h"
 
+#include "controls/core/top_window.h"
+
 #include "windows/virtual_keys.h"
 #include "windows/window_system.h"
 #include "windows/windows.h"
@@ -93,7 +95,7 @@ std::int32_t TwControl::DispatchEvent(const TwSystemEvent& event) {
         if (const std::int32_t previewed = PreviewEvent(focusChild, event)) {
             return previewed;
         }
-        if (root->focusedControl != nullptr && focusChild != nullptr) {
+        if (root->GetFocusedControl() != nullptr && focusChild != nullptr) {
             result = RouteEventTo(focusChild, event);
         } else {
             result = ownChain();
@@ -121,7 +123,7 @@ std::int32_t TwControl::DispatchEvent(const TwSystemEvent& event) {
         result = shortcuts.HasShortcutOfKind0(event.key, offered) ? 1 : 0;
     }
     if (result == 0 && IsTopWindow()) {
-        const std::vector<TwControl*> handlers = fallbackHandlers;
+        const std::vector<TwControl*> handlers = GetFallbackHandlers();
         for (TwControl* handler : handlers) {
             if ((result = handler->OnUnhandledEvent(event)) != 0) {
                 break;
@@ -336,7 +338,7 @@ std::int32_t TwControl::OnEvent(const TwSystemEvent& event) {
     if (event.type == TwSystemEvent::FocusChange && !event.gained && IsTopWindow() &&
         GetFlags().IsOpenModal() && GetFlags().IsCloseOnDeactivation()) {
         const bool ownedOpen =
-            std::any_of(ownedWindows.begin(), ownedWindows.end(), [](TwControl* owned) {
+            std::any_of(GetOwnedWindows().begin(), GetOwnedWindows().end(), [](TwControl* owned) {
                 return owned->GetFlags().IsOpenModal() && owned->GetFlags().IsShown();
             });
         if (!ownedOpen) {
@@ -352,7 +354,7 @@ std::int32_t TwControl::OnUnhandledEvent(const TwSystemEvent& event) {
     }
     TwAssertGuiThread(*this);
     std::uint8_t edges = 0;
-    if (!GetFlags().IsCollapsed() && backgroundBitmap == nullptr &&
+    if (!GetFlags().IsCollapsed() && GetBackgroundBitmap() == nullptr &&
         (GetFlags().IsResizableX() || GetFlags().IsResizableY()) &&
         GetResizeEdges(edges, event.x, event.y) != 0) {
         ClearCaptureChain();
@@ -439,11 +441,12 @@ bool TwControl::OnDropFiles(const std::vector<TwString>& names) {
 TwControl* TwControl::FindModalBlocker() const {
     TwControl* blocker = nullptr;
     for (const TwControl* window = this;;) {
-        auto found = std::find_if(
-            window->ownedWindows.begin(), window->ownedWindows.end(), [](TwControl* owned) {
-                return owned->GetFlags().IsOpenModal() && owned->GetFlags().IsShown();
-            });
-        if (found == window->ownedWindows.end()) {
+        auto found =
+            std::find_if(window->GetOwnedWindows().begin(), window->GetOwnedWindows().end(),
+                         [](TwControl* owned) {
+                             return owned->GetFlags().IsOpenModal() && owned->GetFlags().IsShown();
+                         });
+        if (found == window->GetOwnedWindows().end()) {
             return blocker;
         }
         blocker = *found;
@@ -453,8 +456,8 @@ TwControl* TwControl::FindModalBlocker() const {
 
 bool TwControl::IsNotBlockedByModal() const {
     const TwControl* window = root;
-    while (!window->GetFlags().IsOpenModal() && window->ownerWindow != nullptr) {
-        window = window->ownerWindow;
+    while (!window->GetFlags().IsOpenModal() && window->GetOwnerWindow() != nullptr) {
+        window = window->GetOwnerWindow();
     }
     const TwControl* blocker = window->FindModalBlocker();
     return blocker == nullptr || blocker == root;
@@ -462,7 +465,7 @@ bool TwControl::IsNotBlockedByModal() const {
 
 void TwControl::AddFallbackHandler() {
     TwAssertGuiThread(*this);
-    std::vector<TwControl*>& handlers = root->fallbackHandlers;
+    std::vector<TwControl*>& handlers = root->WindowPart().fallbackHandlers;
     if (std::find(handlers.begin(), handlers.end(), this) == handlers.end()) {
         handlers.push_back(this);
     }

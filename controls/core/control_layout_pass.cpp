@@ -2,6 +2,8 @@
 // layouts, client control, absolutely placed children and content, and the plastic size search.
 #include "controls/core/control.h"
 
+#include "controls/core/top_window.h"
+
 #include "controls/core/layout.h"
 #include "controls/core/style.h"
 #include "windows/alpha_mask.h"
@@ -277,7 +279,7 @@ void TwControl::RealizeWindow() {
     GetFlags().SetRealized(true);
 
     TwNativeWindow* native = GetNativeWindow();
-    if (backgroundBitmap == nullptr && current != nullptr && native != nullptr) {
+    if (GetBackgroundBitmap() == nullptr && current != nullptr && native != nullptr) {
         TwAlphaMask shape;
         current->BuildWindowShape(*this, shape);
         if (!shape.IsEmpty()) {
@@ -289,7 +291,7 @@ void TwControl::RealizeWindow() {
 
     if (GetFlags().IsMoveToScreenCenter()) {
         if (!(stateLoadedNow && GetFlags().IsWindowRectRestored())) {
-            const TwRect work = GetWorkArea(ownerWindow);
+            const TwRect work = GetWorkArea(GetOwnerWindow());
             const TwPoint effective = GetEffectiveSize();
             position.x = (work.left + work.right) / 2 - effective.x / 2;
             position.y = (work.top + work.bottom) / 2 - effective.y / 2;

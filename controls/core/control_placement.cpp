@@ -1,6 +1,8 @@
 // Placing a control in the rectangle a layout gives it, and the plastic extent the layouts ask.
 #include "controls/core/control.h"
 
+#include "controls/core/top_window.h"
+
 #include "controls/core/style.h"
 
 #include <algorithm>

@@ -4,6 +4,8 @@
 
 #include "controls/core/caption_button.h"
 #include "controls/core/control.h"
+
+#include "controls/core/top_window.h"
 #include "foundation/format/format.h"
 #include "foundation/string/conversion.h"
 #include "windows/module.h"

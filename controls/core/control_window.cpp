@@ -51,7 +51,7 @@ void WaitForWindowEvents(TwWindowSystem& windowSystem, int timeoutMs) {
 
 void TwControl::InitWindow(TwControl* owner, const TwString& captionText, std::uint32_t flags,
                            TwPoint windowPosition, TwSize windowSize, std::int32_t option) {
-    if (properties.Contains(TwTopWindowRecord::Key)) {
+    if (TwTopWindowRecord::Find(*this) != nullptr) {
         TwThrow("The control is a window already.");
     }
     if (owner != nullptr && owner->root->style != nullptr) {
@@ -91,16 +91,16 @@ void TwControl::CreateNativeWindow(const TwString& captionText, std::uint32_t fl
         TwThrow("There is no window system to create a window with.");
     }
     caption = captionText;
-    auto record = std::make_unique<TwTopWindowRecord>(*this);
+    TwTopWindowRecord& record = WindowPart();
     TwWindowCreation creation;
-    creation.client = &record->GetClient();
+    creation.client = &record.GetClient();
     creation.caption = captionText;
     creation.appWindow = (flags & AppWindowFlag) != 0;
     creation.position = windowPosition;
     creation.size = windowSize;
-    properties.SetObject(TwTopWindowRecord::Key, std::move(record));
     SetNativeWindow(windows->GetWindowSystem().CreateNativeWindow(creation));
-    ownerWindow = nullptr;
+    record.windowCreated = true;
+    WindowPart().ownerWindow = nullptr;
     SetOwner(owner);
     GetFlags().SetHasNativeWindow(true);
 }
@@ -113,15 +113,15 @@ void TwControl::SetOwner(TwControl* owner) {
     if (owner == this) {
         owner = nullptr;
     }
-    if (owner == ownerWindow) {
+    if (owner == GetOwnerWindow()) {
         return;
     }
-    if (ownerWindow != nullptr) {
-        RemoveWindowFrom(ownerWindow->ownedWindows, this);
+    if (GetOwnerWindow() != nullptr) {
+        RemoveWindowFrom(GetOwnerWindow()->WindowPart().ownedWindows, this);
     }
-    ownerWindow = owner;
+    WindowPart().ownerWindow = owner;
     if (owner != nullptr) {
-        owner->ownedWindows.push_back(this);
+        owner->WindowPart().ownedWindows.push_back(this);
         InheritStyle(owner);
     }
     // The native windows carry no owner link here: the framework keeps its own owner chain
@@ -161,10 +161,11 @@ std::int32_t TwControl::ShowModal(TwControl* owner) {
     TwWindows* windows = GetWindows();
     TwTopWindowRecord* record = TwTopWindowRecord::Find(*this);
     // Handlers of the events posted to the window run inside this loop, on this thread.
-    while (windows != nullptr && record != nullptr && modalResult == 0 && !record->endRequested) {
+    while (windows != nullptr && record != nullptr && GetModalResult() == 0 &&
+           !record->endRequested) {
         TwWindowSystem& windowSystem = windows->GetWindowSystem();
         if (windowSystem.ProcessEvents() == 0) {
-            if (modalResult != 0 || record->endRequested) {
+            if (GetModalResult() != 0 || record->endRequested) {
                 break;
             }
             WaitForWindowEvents(windowSystem, ModalWaitMs);
@@ -175,12 +176,12 @@ std::int32_t TwControl::ShowModal(TwControl* owner) {
     GetFlags().SetOpenModal(false);
     GetFlags().SetShown(false);
     HideWindow();
-    ownerAfterRun = ownerWindow;
+    ownerAfterRun = GetOwnerWindow();
     if (ownerAfterRun != nullptr) {
-        ownerAfterRun->modalResult = 0;
+        ownerAfterRun->SetModalResult(0);
         ownerAfterRun->ActivateWindow();
     }
-    return modalResult;
+    return GetModalResult();
 }
 
 void TwControl::Show(TwControl* owner) {
@@ -201,16 +202,16 @@ void TwControl::EndModal(std::int32_t result) {
         return;
     }
     if (window.GetFlags().IsModeless()) {
-        window.modalResult = result;
+        window.SetModalResult(result);
         window.Close();
         return;
     }
     // A modal run ends once: a stored result or a pending end leaves the call without effect.
     TwTopWindowRecord* record = TwTopWindowRecord::Find(window);
-    if (window.modalResult != 0 || record == nullptr || record->endRequested) {
+    if (window.GetModalResult() != 0 || record == nullptr || record->endRequested) {
         return;
     }
-    window.modalResult = result;
+    window.SetModalResult(result);
     record->endRequested = true;
     if (TwWindows* windows = GetWindows()) {
         windows->GetWindowSystem().PostEvent();
@@ -220,7 +221,7 @@ void TwControl::EndModal(std::int32_t result) {
 void TwControl::Close() {
     TwControl& window = *root;
     TwAssertGuiThread(window);
-    const std::vector<TwControl*> owned = window.ownedWindows;
+    const std::vector<TwControl*> owned = window.GetOwnedWindows();
     for (TwControl* ownedWindow : owned) {
         ownedWindow->Close();
     }
@@ -229,8 +230,8 @@ void TwControl::Close() {
     }
     window.HideWindow();
     window.GetFlags().SetShown(false);
-    if (window.ownerWindow != nullptr) {
-        window.ownerWindow->ActivateWindow();
+    if (window.GetOwnerWindow() != nullptr) {
+        window.GetOwnerWindow()->ActivateWindow();
     }
     window.OnClosed();
 }
@@ -238,7 +239,7 @@ void TwControl::Close() {
 void TwControl::CloseWindowTree() {
     TwControl& window = *root;
     TwAssertGuiThread(window);
-    const std::vector<TwControl*> owned = window.ownedWindows;
+    const std::vector<TwControl*> owned = window.GetOwnedWindows();
     for (TwControl* ownedWindow : owned) {
         ownedWindow->CloseWindowTree();
     }
@@ -263,7 +264,7 @@ void TwControl::ShowWindow() {
     } else {
         window.RealizeWindow();
     }
-    if (window.focusedControl == nullptr) {
+    if (window.GetFocusedControl() == nullptr) {
         // The first tab stop: the one after the window's last.
         if (TwControl* first = window.FindNextTabStop()) {
             first->SetFocus();
@@ -272,7 +273,7 @@ void TwControl::ShowWindow() {
     if (TwNativeWindow* native = window.GetNativeWindow()) {
         native->Show();
     }
-    const std::vector<TwControl*> owned = window.ownedWindows;
+    const std::vector<TwControl*> owned = window.GetOwnedWindows();
     for (TwControl* ownedWindow : owned) {
         if (ownedWindow->GetFlags().IsShown()) {
             ownedWindow->ShowWindow();
@@ -285,11 +286,11 @@ void TwControl::HideWindow() {
     TwAssertGuiThread(window);
     window.GetFlags().SetOpenModal(false);
     if (window.GetFlags().IsAutoSaveState() &&
-        (!window.GetFlags().IsSaveStateOnlyIfAccepted() || window.modalResult == 0 ||
-         window.modalResult == 1)) {
+        (!window.GetFlags().IsSaveStateOnlyIfAccepted() || window.GetModalResult() == 0 ||
+         window.GetModalResult() == 1)) {
         (void)window.SaveStateToFile();
     }
-    const std::vector<TwControl*> owned = window.ownedWindows;
+    const std::vector<TwControl*> owned = window.GetOwnedWindows();
     for (TwControl* ownedWindow : owned) {
         ownedWindow->HideWindow();
     }
@@ -317,7 +318,7 @@ bool TwControl::IsWindowMaximized() const {
 
 bool TwControl::IsFreeWindow() const {
     TwAssertGuiThread(*this);
-    for (const TwControl* window = root; window != nullptr; window = window->ownerWindow) {
+    for (const TwControl* window = root; window != nullptr; window = window->GetOwnerWindow()) {
         if (window->GetFlags().IsEmbedded()) {
             return false;
         }

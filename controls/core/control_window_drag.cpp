@@ -2,6 +2,8 @@
 // minimize.
 #include "controls/core/control.h"
 
+#include "controls/core/top_window.h"
+
 #include "foundation/datetime/millisecond_clock.h"
 #include "windows/bitmap.h"
 #include "windows/drawer.h"
@@ -123,12 +125,12 @@ void TwControl::OnTimer() {
 std::uint8_t TwControl::GetResizeEdges(std::uint8_t& edges, std::int32_t x, std::int32_t y) {
     TwAssertGuiThread(*this);
     edges = 0;
-    if (GetFlags().IsCollapsed() || backgroundBitmap != nullptr ||
+    if (GetFlags().IsCollapsed() || GetBackgroundBitmap() != nullptr ||
         (!GetFlags().IsResizableX() && !GetFlags().IsResizableY()) || IsMaximized()) {
         return edges;
     }
     const TwPoint effective = GetEffectiveSize();
-    const std::int32_t border = resizeBorder;
+    const std::int32_t border = GetResizeBorder();
     const std::int32_t corner = CornerGripFactor * border;
     const bool nearVertical = x < corner || x > effective.x - corner;
     const bool nearHorizontal = y < corner || y > effective.y - corner;
@@ -164,7 +166,7 @@ void TwControl::BeginWindowMove(std::int32_t x, std::int32_t y) {
         return;
     }
     ReadWindowRect(false);
-    dragRect = {x, y, 0, 0};
+    WindowPart().dragRect = {x, y, 0, 0};
     GetFlags().SetMoving(true);
     GetFlags().SetWindowDragCapture(true);
     CaptureMouse();
@@ -176,7 +178,7 @@ void TwControl::BeginWindowResize(std::int32_t x, std::int32_t y, std::uint8_t e
         return;
     }
     ReadWindowRect(false);
-    dragEdges = edges;
+    WindowPart().dragEdges = edges;
     UpdateDragRect(x, y);
     ShowFocusRect();
     GetFlags().SetWindowDragCapture(true);
@@ -205,11 +207,11 @@ void TwControl::UpdateDragRect(std::int32_t x, std::int32_t y) {
     std::int32_t width = 0;
     std::int32_t top = 0;
     std::int32_t height = 0;
-    along((dragEdges & ResizeEdgeLeft) != 0, (dragEdges & ResizeEdgeRight) != 0, x, position.x,
-          size.x, minimalSize.x, maximalSize.x, GetFlags().IsResizableX(), left, width);
-    along((dragEdges & ResizeEdgeTop) != 0, (dragEdges & ResizeEdgeBottom) != 0, y, position.y,
-          size.y, minimalSize.y, maximalSize.y, GetFlags().IsResizableY(), top, height);
-    dragRect = {left, top, width, height};
+    along((GetDragEdges() & ResizeEdgeLeft) != 0, (GetDragEdges() & ResizeEdgeRight) != 0, x,
+          position.x, size.x, minimalSize.x, maximalSize.x, GetFlags().IsResizableX(), left, width);
+    along((GetDragEdges() & ResizeEdgeTop) != 0, (GetDragEdges() & ResizeEdgeBottom) != 0, y,
+          position.y, size.y, minimalSize.y, maximalSize.y, GetFlags().IsResizableY(), top, height);
+    WindowPart().dragRect = {left, top, width, height};
 }
 
 void TwControl::ShowFocusRect() {
@@ -222,14 +224,15 @@ bool TwControl::TrackWindowDrag(std::int32_t x, std::int32_t y) {
     TwAssertGuiThread(*this);
     TwNativeWindow* native = GetNativeWindow();
     if (GetFlags().IsMoving()) {
-        const TwPoint moved{x + position.x - dragRect.left, y + position.y - dragRect.top};
+        const TwPoint moved{x + position.x - GetDragRect().left,
+                            y + position.y - GetDragRect().top};
         position = moved;
         if (native != nullptr) {
             native->SetPosition(moved);
         }
         return true;
     }
-    if (dragEdges == 0) {
+    if (GetDragEdges() == 0) {
         return false;
     }
     HideFocusRect();
@@ -242,11 +245,12 @@ bool TwControl::TrackWindowDrag(std::int32_t x, std::int32_t y) {
         return true;
     }
     if (!GetFlags().IsEmbedded() && native != nullptr) {
-        native->SetRect({dragRect.left, dragRect.top, dragRect.left + dragRect.right - 1,
-                         dragRect.top + dragRect.bottom - 1});
-        position = {dragRect.left, dragRect.top};
+        const TwRect drag = GetDragRect();
+        native->SetRect(
+            {drag.left, drag.top, drag.left + drag.right - 1, drag.top + drag.bottom - 1});
+        position = {drag.left, drag.top};
     }
-    SetSize({dragRect.right, dragRect.bottom});
+    SetSize({GetDragRect().right, GetDragRect().bottom});
     return true;
 }
 
@@ -261,21 +265,22 @@ bool TwControl::EndWindowDrag(std::int32_t x, std::int32_t y) {
         ReleaseMouse();
         return true;
     }
-    if (dragEdges == 0) {
+    if (GetDragEdges() == 0) {
         return false;
     }
     HideFocusRect();
     UpdateDragRect(x, y);
     TwNativeWindow* native = GetNativeWindow();
     if (!GetFlags().IsEmbedded() && native != nullptr) {
-        native->SetRect({dragRect.left, dragRect.top, dragRect.left + dragRect.right - 1,
-                         dragRect.top + dragRect.bottom - 1});
-        position = {dragRect.left, dragRect.top};
+        const TwRect drag = GetDragRect();
+        native->SetRect(
+            {drag.left, drag.top, drag.left + drag.right - 1, drag.top + drag.bottom - 1});
+        position = {drag.left, drag.top};
     }
-    SetSize({dragRect.right, dragRect.bottom});
+    SetSize({GetDragRect().right, GetDragRect().bottom});
     RepaintNow();
     GetFlags().SetLeftDown(false);
-    dragEdges = 0;
+    WindowPart().dragEdges = 0;
     GetFlags().SetWindowDragCapture(false);
     ReleaseMouse();
     return true;
@@ -320,7 +325,7 @@ void TwControl::Maximize() {
         position = {area.left, area.top};
         SetSize({area.right - area.left + 1, area.bottom - area.top + 1});
     }
-    dragEdges = 0;
+    WindowPart().dragEdges = 0;
     GetFlags().SetMoving(false);
 }
 
@@ -339,7 +344,7 @@ void TwControl::Restore() {
         position = {rect.left, rect.top};
         SetSize({rect.right - rect.left + 1, rect.bottom - rect.top + 1});
     }
-    dragEdges = 0;
+    WindowPart().dragEdges = 0;
     GetFlags().SetMoving(false);
 }
 
@@ -350,11 +355,11 @@ void TwControl::Minimize() {
     }
     // The window, and while it was opened as a window, its owners with it.
     for (TwControl* window = root; window != nullptr;
-         window = window->GetFlags().IsOpenModal() ? window->ownerWindow : nullptr) {
+         window = window->GetFlags().IsOpenModal() ? window->GetOwnerWindow() : nullptr) {
         if (TwNativeWindow* native = window->GetNativeWindow()) {
             native->Minimize();
         }
     }
-    dragEdges = 0;
+    WindowPart().dragEdges = 0;
     GetFlags().SetMoving(false);
 }

@@ -2,6 +2,8 @@
 // creation of the children through the XML control loader (CreateXmlChildren).
 #include "controls/core/control.h"
 
+#include "controls/core/top_window.h"
+
 #include "controls/core/identifier_table.h"
 #include "foundation/string/conversion.h"
 #include "xml/xml_item.h"

@@ -13,7 +13,73 @@ TwWindow::TwWindow(TwControl* owner, const TwString& name, const TwString& capti
 
 TwTopWindowRecord* TwTopWindowRecord::Find(const TwControl& control) noexcept {
     const TwControl* window = control.GetRoot() != nullptr ? control.GetRoot() : &control;
-    return dynamic_cast<TwTopWindowRecord*>(window->GetProperties().GetObject(Key));
+    TwTopWindowRecord* record = window->GetTopWindowPart();
+    return record != nullptr && record->windowCreated ? record : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The top-window part of TwControl
+
+namespace {
+
+const std::vector<TwControl*> noControls;
+
+} // namespace
+
+TwTopWindowRecord& TwControl::WindowPart() {
+    if (!windowPart) {
+        windowPart = std::make_unique<TwTopWindowRecord>(*this);
+    }
+    return *windowPart;
+}
+
+const std::vector<TwControl*>& TwControl::GetFallbackHandlers() const noexcept {
+    return windowPart ? windowPart->fallbackHandlers : noControls;
+}
+
+TwControl* TwControl::GetFocusedControl() const noexcept {
+    return windowPart ? windowPart->focusedControl : nullptr;
+}
+
+void TwControl::SetFocusedControl(TwControl* value) {
+    if (windowPart || value != nullptr) {
+        WindowPart().focusedControl = value;
+    }
+}
+
+std::int32_t TwControl::GetModalResult() const noexcept {
+    return windowPart ? windowPart->modalResult : 0;
+}
+
+void TwControl::SetModalResult(std::int32_t value) {
+    if (windowPart || value != 0) {
+        WindowPart().modalResult = value;
+    }
+}
+
+TwControl* TwControl::GetOwnerWindow() const noexcept {
+    return windowPart ? windowPart->ownerWindow : nullptr;
+}
+
+const std::vector<TwControl*>& TwControl::GetOwnedWindows() const noexcept {
+    return windowPart ? windowPart->ownedWindows : noControls;
+}
+
+TwBitmap* TwControl::GetBackgroundBitmap() const noexcept {
+    return windowPart ? windowPart->backgroundBitmap : nullptr;
+}
+
+std::uint8_t TwControl::GetResizeBorder() const noexcept {
+    constexpr std::uint8_t DefaultResizeBorder = 6;
+    return windowPart ? windowPart->resizeBorder : DefaultResizeBorder;
+}
+
+std::uint8_t TwControl::GetDragEdges() const noexcept {
+    return windowPart ? windowPart->dragEdges : 0;
+}
+
+TwRect TwControl::GetDragRect() const noexcept {
+    return windowPart ? windowPart->dragRect : TwRect{0, 0, 0, 0};
 }
 
 bool TwTopWindowRecord::Client::OnSystemEvent(const TwSystemEvent& event) {

@@ -4,7 +4,9 @@
 
 #include "controls/core/control.h"
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 // A root TwControl made a top window by its constructor: InitWindow with the owner, the
 // caption, the flags, position (0, 0), size (1, 1) and option 0.
@@ -14,15 +16,14 @@ public:
              std::uint32_t flags = 0);
 };
 
-// What a top window keeps beside its native window, in its property table under Key: the client
-// through which the window system hands the window's input, paint requests, size changes and
-// timer ticks to the control tree, and the end of a modal run. The native window itself is
-// destroyed before this record (TwControl's destructor), so the client outlives every call.
-// GUI thread only.
-class TwTopWindowRecord : public TwObject {
+// What only a top window has: the client through which the window system hands the window's
+// input, paint requests, size changes and timer ticks to the control tree, the end of a modal
+// run, the owner and owned windows, the fallback handlers, the focus, the modal result and the
+// state of a window drag. Owned by the root control (TwControl::GetTopWindowPart). The native
+// window is destroyed before this record (TwControl's destructor), so the client outlives every
+// call. GUI thread only.
+class TwTopWindowRecord {
 public:
-    static constexpr std::int32_t Key = 0x5477526B; // "TwRk"
-
     // The client side of one native window: every call is an entry from the window system and
     // catches what the control tree throws.
     class Client : public TwNativeWindowClient {
@@ -38,14 +39,28 @@ public:
     };
 
     explicit TwTopWindowRecord(TwControl& window) : client(window) {}
+    TwTopWindowRecord(const TwTopWindowRecord&) = delete;
+    TwTopWindowRecord& operator=(const TwTopWindowRecord&) = delete;
 
-    // The record of the control's top window; null when it has no native window.
+    // The record of the control's top window once InitWindow made its native window; null
+    // before.
     static TwTopWindowRecord* Find(const TwControl& control) noexcept;
 
     Client& GetClient() noexcept { return client; }
 
+    // Set when CreateNativeWindow made the native window with this record's client.
+    bool windowCreated = false;
     // Set by EndModal on a modal window: the modal loop ends even with a result of 0.
     bool endRequested = false;
+    std::vector<TwControl*> fallbackHandlers; // not owned
+    TwControl* focusedControl = nullptr;      // the control with the keyboard focus
+    std::int32_t modalResult = 0;
+    TwControl* ownerWindow = nullptr;     // the owning window
+    std::vector<TwControl*> ownedWindows; // not owned
+    TwBitmap* backgroundBitmap = nullptr; // not owned
+    std::uint8_t resizeBorder = 6;        // pixels of the border that resizes a window
+    std::uint8_t dragEdges = 0;           // edges being dragged (TwControl::ResizeEdgeLeft, ...)
+    TwRect dragRect{0, 0, 0, 0};          // left, top, width, height; the anchor of a move
 
 private:
     Client client;
