@@ -157,8 +157,7 @@ TwControl::~TwControl() {
             window->WindowPart().ownerWindow = nullptr;
         }
         if (GetFlags().HasNativeWindow()) {
-            properties.Remove(NativeWindowKey);
-            GetFlags().SetHasNativeWindow(false);
+            SetNativeWindow(nullptr);
         }
     }
     auxiliary.reset();
@@ -184,34 +183,22 @@ TwWindows* TwControl::GetWindows() noexcept {
     return TwGetWindows();
 }
 
-namespace {
-
-// Owns a top window's native window inside its property table.
-class TwNativeWindowRecord final : public TwObject {
-public:
-    explicit TwNativeWindowRecord(std::unique_ptr<TwNativeWindow> window)
-        : window(std::move(window)) {}
-    std::unique_ptr<TwNativeWindow> window;
-};
-
-} // namespace
-
 TwNativeWindow* TwControl::GetNativeWindow() const noexcept {
-    if (root == nullptr) {
+    if (root == nullptr || !root->windowPart) {
         return nullptr;
     }
-    auto* record = static_cast<TwNativeWindowRecord*>(root->properties.GetObject(NativeWindowKey));
-    return record != nullptr ? record->window.get() : nullptr;
+    return root->windowPart->nativeWindow.get();
 }
 
 void TwControl::SetNativeWindow(std::unique_ptr<TwNativeWindow> window) {
     if (!window) {
-        properties.Remove(NativeWindowKey);
+        if (windowPart) {
+            windowPart->nativeWindow.reset();
+        }
         GetFlags().SetHasNativeWindow(false);
         return;
     }
-    properties.SetObject(NativeWindowKey,
-                         std::make_unique<TwNativeWindowRecord>(std::move(window)));
+    WindowPart().nativeWindow = std::move(window);
     GetFlags().SetHasNativeWindow(true);
 }
 

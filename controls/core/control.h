@@ -296,14 +296,12 @@ public:
     static void SetCloseOnDeactivationDefault(bool value) noexcept;
     // The owner argument of ShowModal and Show that keeps the current owner.
     static TwControl* KeepCurrentOwner() noexcept;
-    // The native window of the control's top window (held in its property table); null when
+    // The native window of the control's top window (held in its top-window part); null when
     // none.
     TwNativeWindow* GetNativeWindow() const noexcept;
-    // Gives a top window its native window (owned through the property table); null removes
+    // Gives a top window its native window (owned through its top-window part); null removes
     // and destroys it. Sets or clears hasNativeWindow.
     void SetNativeWindow(std::unique_ptr<TwNativeWindow> window);
-    // The key of the native window in a top window's property table ("TwNW").
-    static constexpr std::int32_t NativeWindowKey = 0x54774E57;
     // The GUI object of the process; null when there is none.
     static TwWindows* GetWindows() noexcept;
 

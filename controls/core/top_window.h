@@ -61,6 +61,8 @@ public:
     std::uint8_t resizeBorder = 6;        // pixels of the border that resizes a window
     std::uint8_t dragEdges = 0;           // edges being dragged (TwControl::ResizeEdgeLeft, ...)
     TwRect dragRect{0, 0, 0, 0};          // left, top, width, height; the anchor of a move
+    // Destroyed before the client: the window system may call the client until then.
+    std::unique_ptr<TwNativeWindow> nativeWindow;
 
 private:
     Client client;
