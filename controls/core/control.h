@@ -395,10 +395,6 @@ public:
     // The native window's timer ticked: every control of the tree whose interval passed gets
     // OnTimer. Called on the top window by its native window's client.
     void DispatchTimerTick();
-    // The key of a top window's timer list in its property table ("TwTM").
-    static constexpr std::int32_t TimerListKey = 0x5477544D;
-    // The key under which a top window notes that it holds the mouse capture ("TwCP").
-    static constexpr std::int32_t MouseCaptureKey = 0x54774350;
     // Appends the control to its root's fallback handlers.
     void AddFallbackHandler();
     bool TrackWindowDrag(std::int32_t x, std::int32_t y);
@@ -416,8 +412,6 @@ public:
     // too; embedded windows stay as they are.
     void Minimize();
     bool IsMaximized() const;
-    // The key of a maximized top window's rectangle before it was maximized ("TwMX").
-    static constexpr std::int32_t RestoreRectKey = 0x54774D58;
 
     // ---- drawing and invalidation ----
 

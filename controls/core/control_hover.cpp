@@ -162,7 +162,7 @@ void TwControl::CaptureMouse() {
         control->parent->captureChild = control;
         control->parent->SetHoverChild(control);
     }
-    root->properties.SetValue(MouseCaptureKey, 1);
+    root->WindowPart().mouseCaptured = true;
     if (TwNativeWindow* native = GetNativeWindow()) {
         native->SetCapture(true);
     }
@@ -173,7 +173,9 @@ void TwControl::ReleaseMouse() {
     for (TwControl* control = this; control->parent != nullptr; control = control->parent) {
         control->parent->captureChild = nullptr;
     }
-    root->properties.Remove(MouseCaptureKey);
+    if (TwTopWindowRecord* window = root->GetTopWindowPart()) {
+        window->mouseCaptured = false;
+    }
     if (TwNativeWindow* native = GetNativeWindow()) {
         native->SetCapture(false);
     }
@@ -194,7 +196,8 @@ void TwControl::ClearCaptureChain() {
 }
 
 bool TwControl::HoldsCapture() const {
-    if (captureChild != nullptr || !root->properties.Contains(MouseCaptureKey)) {
+    const TwTopWindowRecord* window = root->GetTopWindowPart();
+    if (captureChild != nullptr || window == nullptr || !window->mouseCaptured) {
         return false;
     }
     return parent == nullptr || parent->captureChild == this;

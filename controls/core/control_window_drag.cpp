@@ -20,29 +20,16 @@ constexpr int LiveResizeBit = 2;
 // The grip near a corner is this many resize borders wide.
 constexpr int CornerGripFactor = 4;
 
-// The timers of one window's controls, kept in the top window's property table.
-class TwControlTimers final : public TwObject {
-public:
-    struct Timer {
-        TwControl* control = nullptr;
-        std::int32_t intervalMs = 0;
-        std::uint32_t startedAt = 0;
-    };
-    std::vector<Timer> timers;
+using TwTimer = TwTopWindowRecord::Timer;
 
-    std::int32_t ShortestInterval() const noexcept {
-        std::int32_t shortest = 0;
-        for (const Timer& timer : timers) {
-            if (shortest == 0 || timer.intervalMs < shortest) {
-                shortest = timer.intervalMs;
-            }
+std::int32_t ShortestInterval(const std::vector<TwTimer>& timers) noexcept {
+    std::int32_t shortest = 0;
+    for (const TwTimer& timer : timers) {
+        if (shortest == 0 || timer.intervalMs < shortest) {
+            shortest = timer.intervalMs;
         }
-        return shortest;
     }
-};
-
-TwControlTimers* TimersOf(TwControl& root) {
-    return static_cast<TwControlTimers*>(root.GetProperties().GetObject(TwControl::TimerListKey));
+    return shortest;
 }
 
 } // namespace
@@ -55,23 +42,18 @@ void TwControl::SetTimer(std::int32_t intervalMs) {
         KillTimer();
         return;
     }
-    TwControlTimers* timers = TimersOf(*root);
-    if (timers == nullptr) {
-        auto created = std::make_unique<TwControlTimers>();
-        timers = created.get();
-        root->properties.SetObject(TimerListKey, std::move(created));
-    }
-    auto found = std::find_if(timers->timers.begin(), timers->timers.end(),
+    std::vector<TwTimer>& timers = root->WindowPart().timers;
+    auto found = std::find_if(timers.begin(), timers.end(),
                               [this](const auto& timer) { return timer.control == this; });
-    const TwControlTimers::Timer timer{this, intervalMs, TwGetMillisecondClock()};
-    if (found != timers->timers.end()) {
+    const TwTimer timer{this, intervalMs, TwGetMillisecondClock()};
+    if (found != timers.end()) {
         *found = timer;
     } else {
-        timers->timers.push_back(timer);
+        timers.push_back(timer);
     }
     GetFlags().SetTimerRunning(true);
     if (TwNativeWindow* native = GetNativeWindow()) {
-        native->SetTimer(timers->ShortestInterval());
+        native->SetTimer(ShortestInterval(timers));
     }
 }
 
@@ -81,24 +63,24 @@ void TwControl::KillTimer() {
         return;
     }
     GetFlags().SetTimerRunning(false);
-    TwControlTimers* timers = root != nullptr ? TimersOf(*root) : nullptr;
-    if (timers == nullptr) {
+    TwTopWindowRecord* window = root != nullptr ? root->GetTopWindowPart() : nullptr;
+    if (window == nullptr) {
         return;
     }
-    std::erase_if(timers->timers, [this](const auto& timer) { return timer.control == this; });
+    std::erase_if(window->timers, [this](const auto& timer) { return timer.control == this; });
     if (TwNativeWindow* native = GetNativeWindow()) {
-        native->SetTimer(timers->ShortestInterval());
+        native->SetTimer(ShortestInterval(window->timers));
     }
 }
 
 void TwControl::DispatchTimerTick() {
-    TwControlTimers* timers = TimersOf(*root);
-    if (timers == nullptr) {
+    TwTopWindowRecord* window = root->GetTopWindowPart();
+    if (window == nullptr) {
         return;
     }
     const std::uint32_t now = TwGetMillisecondClock();
     std::vector<TwControl*> due;
-    for (TwControlTimers::Timer& timer : timers->timers) {
+    for (TwTimer& timer : window->timers) {
         if (now - timer.startedAt >= static_cast<std::uint32_t>(timer.intervalMs)) {
             timer.startedAt = now;
             due.push_back(timer.control);
@@ -106,9 +88,8 @@ void TwControl::DispatchTimerTick() {
     }
     for (TwControl* control : due) {
         // A handler may stop or delete other timers' controls: only those still listed tick.
-        TwControlTimers* still = TimersOf(*root);
-        if (still != nullptr &&
-            std::any_of(still->timers.begin(), still->timers.end(),
+        const std::vector<TwTimer>& still = window->timers;
+        if (std::any_of(still.begin(), still.end(),
                         [control](const auto& timer) { return timer.control == control; })) {
             control->OnTimer();
         }
@@ -290,20 +271,11 @@ bool TwControl::CanDragMove() const {
     return GetFlags().IsMovable() && !GetFlags().IsEmbedded();
 }
 
-namespace {
-
-// What a maximized top window keeps under TwControl::RestoreRectKey: its rectangle before.
-struct TwRestoreRect : TwObject {
-    explicit TwRestoreRect(const TwRect& rect) : rect(rect) {}
-    TwRect rect;
-};
-
-} // namespace
-
 bool TwControl::IsMaximized() const {
     // The window-system interface keeps no maximized state: a maximized window is a window
     // whose rectangle was set to the work area, with the rectangle before kept for Restore.
-    return root->properties.Contains(RestoreRectKey);
+    const TwTopWindowRecord* window = root->GetTopWindowPart();
+    return window != nullptr && window->restoreRect.has_value();
 }
 
 void TwControl::Maximize() {
@@ -315,10 +287,8 @@ void TwControl::Maximize() {
     if (native != nullptr) {
         native->SetCapture(false);
         if (!IsMaximized()) {
-            root->properties.SetObject(
-                RestoreRectKey,
-                std::make_unique<TwRestoreRect>(TwRect{
-                    position.x, position.y, position.x + size.x - 1, position.y + size.y - 1}));
+            root->WindowPart().restoreRect =
+                TwRect{position.x, position.y, position.x + size.x - 1, position.y + size.y - 1};
         }
         const TwRect area = GetWorkArea(this);
         native->SetRect(area);
@@ -334,12 +304,14 @@ void TwControl::Restore() {
     if (!GetFlags().IsResizableX() && !GetFlags().IsResizableY()) {
         return;
     }
-    std::unique_ptr<TwObject> kept = root->properties.TakeObject(RestoreRectKey);
+    std::optional<TwRect> kept;
+    if (TwTopWindowRecord* window = root->GetTopWindowPart()) {
+        kept.swap(window->restoreRect);
+    }
     TwNativeWindow* native = GetNativeWindow();
-    if (const auto* before = dynamic_cast<const TwRestoreRect*>(kept.get());
-        before != nullptr && native != nullptr) {
+    if (kept.has_value() && native != nullptr) {
         native->SetCapture(false);
-        const TwRect rect = before->rect;
+        const TwRect rect = *kept;
         native->SetRect(rect);
         position = {rect.left, rect.top};
         SetSize({rect.right - rect.left + 1, rect.bottom - rect.top + 1});

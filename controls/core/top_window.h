@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // A root TwControl made a top window by its constructor: InitWindow with the owner, the
@@ -18,10 +19,10 @@ public:
 
 // What only a top window has: the client through which the window system hands the window's
 // input, paint requests, size changes and timer ticks to the control tree, the end of a modal
-// run, the owner and owned windows, the fallback handlers, the focus, the modal result and the
-// state of a window drag. Owned by the root control (TwControl::GetTopWindowPart). The native
-// window is destroyed before this record (TwControl's destructor), so the client outlives every
-// call. GUI thread only.
+// run, the owner and owned windows, the fallback handlers, the focus, the mouse capture, the
+// modal result, the state of a window drag, the rectangle before a maximize and the timers. Owned
+// by the root control (TwControl::GetTopWindowPart). The native window is destroyed before this
+// record (TwControl's destructor), so the client outlives every call. GUI thread only.
 class TwTopWindowRecord {
 public:
     // The client side of one native window: every call is an entry from the window system and
@@ -61,6 +62,18 @@ public:
     std::uint8_t resizeBorder = 6;        // pixels of the border that resizes a window
     std::uint8_t dragEdges = 0;           // edges being dragged (TwControl::ResizeEdgeLeft, ...)
     TwRect dragRect{0, 0, 0, 0};          // left, top, width, height; the anchor of a move
+    // A control of the tree holds the mouse capture.
+    bool mouseCaptured = false;
+    // Maximized: the window's rectangle before, for Restore. The window-system interface keeps
+    // no maximized state of its own.
+    std::optional<TwRect> restoreRect;
+    // The running timers of the tree's controls; the native timer ticks at the shortest interval.
+    struct Timer {
+        TwControl* control = nullptr;
+        std::int32_t intervalMs = 0;
+        std::uint32_t startedAt = 0;
+    };
+    std::vector<Timer> timers;
     // Destroyed before the client: the window system may call the client until then.
     std::unique_ptr<TwNativeWindow> nativeWindow;
 
