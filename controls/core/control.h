@@ -4,6 +4,7 @@
 
 #include "controls/core/control_flags.h"
 #include "controls/core/control_rect.h"
+#include "controls/core/layout_attributes.h"
 #include "controls/core/property_table.h"
 #include "controls/core/style.h"
 #include "foundation/event/callback.h"
@@ -82,8 +83,8 @@ public:
     const TwPoint& GetMinimalSize() const noexcept { return minimalSize; }
     void SetMinimalSize(const TwPoint& value) { minimalSize = value; }
     void SetMaximalSize(const TwPoint& value) { maximalSize = value; }
-    const TwPoint& GetMinClientSize() const noexcept { return minClientSize; }
-    void SetMinClientSize(const TwPoint& value) { minClientSize = value; }
+    const TwPoint& GetMinClientSize() const noexcept { return layoutAttributes.minClientSize; }
+    void SetMinClientSize(const TwPoint& value) { layoutAttributes.minClientSize = value; }
     const TwPoint& GetCollapsedSizeValue() const noexcept { return collapsedSize; }
     void SetCollapsedSize(const TwPoint& value) { collapsedSize = value; }
     void SetLayoutOffset(const TwPoint& value) { layoutOffset = value; }
@@ -96,16 +97,16 @@ public:
     const TwRect& GetVisibleRect() const noexcept { return visibleRect; }
     void SetVisibleRect(const TwRect& value) { visibleRect = value; }
     void SetCollapseGroupNext(TwControl* value) noexcept { collapseGroupNext = value; }
-    const TwPoint& GetLayoutRatio() const noexcept { return layoutRatio; }
-    void SetLayoutRatio(const TwPoint& value) { layoutRatio = value; }
-    const TwPoint& GetLayoutBorder() const noexcept { return layoutBorder; }
-    void SetLayoutBorder(const TwPoint& value) { layoutBorder = value; }
+    const TwPoint& GetLayoutRatio() const noexcept { return layoutAttributes.ratio; }
+    void SetLayoutRatio(const TwPoint& value) { layoutAttributes.ratio = value; }
+    const TwPoint& GetLayoutBorder() const noexcept { return layoutAttributes.border; }
+    void SetLayoutBorder(const TwPoint& value) { layoutAttributes.border = value; }
     TwControl* GetClientControl() const noexcept { return clientControl; }
     const std::vector<TwLayout*>& GetLayouts() const noexcept { return layouts; }
     TwLayout* GetOwnerLayout() const noexcept { return ownerLayout; }
     void SetOwnerLayout(TwLayout* value) noexcept { ownerLayout = value; }
-    std::uint8_t GetLayoutPlacement() const noexcept { return layoutPlacement; }
-    void SetLayoutPlacement(std::uint8_t value) noexcept { layoutPlacement = value; }
+    std::uint8_t GetLayoutPlacement() const noexcept { return layoutAttributes.placement; }
+    void SetLayoutPlacement(std::uint8_t value) noexcept { layoutAttributes.placement = value; }
     const TwRect& GetDirtyRect() const noexcept { return dirtyRect; }
     void SetDirtyRect(const TwRect& value) { dirtyRect = value; }
     const TwRect& GetPaintRect() const noexcept { return paintRect; }
@@ -144,8 +145,8 @@ public:
     void SetLabelControl(TwControl* value) noexcept { label = value; }
     TwControl* GetHoverChild() const noexcept { return hoverChild; }
     TwControl* GetCaptureChild() const noexcept { return captureChild; }
-    std::int32_t GetLayoutWord() const noexcept { return layoutWord; }
-    void SetLayoutWord(std::int32_t value) noexcept { layoutWord = value; }
+    std::int32_t GetLayoutWord() const noexcept { return layoutAttributes.word; }
+    void SetLayoutWord(std::int32_t value) noexcept { layoutAttributes.word = value; }
     // ---- end of state ----
 
     // ---- the top-window part (TwTopWindowRecord, top_window.h) ----
@@ -455,7 +456,7 @@ public:
     // absolutely placed children and content; a sizeByStyle control is resized to fit it.
     void UpdateMinimalSize();
     // The size search of a plasticAdaptSize control: the box its plastic law gives whose aspect
-    // is closest to the work area's times plasticAspect, at least the given width and height.
+    // is closest to the work area's times the plastic aspect, at least the given width and height.
     // plastic is set during the search and clear afterwards (the control keeps the box).
     void AdjustPlasticSize(std::int32_t& width, std::int32_t& height);
     // Places the control in a rectangle of its parent's coordinates, axis by axis: stretched
@@ -570,7 +571,6 @@ private:
     TwPoint size;     // XML "sizex", "sizey"
     TwPoint minimalSize;
     TwPoint maximalSize{INT_MAX, INT_MAX};
-    TwPoint minClientSize; // XML "minclientsizex", "minclientsizey" (unscaled)
     TwPoint collapsedSize; // 0: the normal size in that direction
     TwPoint layoutOffset;  // set by the parent's layouts
     TwPoint windowOrigin;  // the control's (0, 0) in its top window
@@ -578,15 +578,11 @@ private:
     TwRect layoutArea = TwEmptyRect;        // children's positions start at its origin
     TwRect clientControlArea = TwEmptyRect; // where the client control is placed
     TwRect visibleRect = TwEmptyRect;       // the control clipped by all ancestors
-    float plasticAspect = 1.0f;
     TwControl* collapseGroupNext = nullptr; // ring of controls collapsed together
     std::int32_t valueColumn = 0;
-    TwPoint layoutRatio{100, 100};      // XML "layoutratiox", "layoutratioy"
-    TwPoint layoutBorder;               // XML "layoutborderx", "layoutbordery"
     TwControl* clientControl = nullptr; // a child; not owned through this link
     std::vector<TwLayout*> layouts;     // owned, the layout stack in creation order
     TwLayout* ownerLayout = nullptr;    // the layout this control is registered in
-    std::uint8_t layoutPlacement = 1;   // a TwAlignment, XML "layoutplacement"
     TwRect dirtyRect = TwEmptyRect;
     TwRect paintRect = TwEmptyRect;
     std::uint8_t dirty = 0;
@@ -615,9 +611,8 @@ private:
     TwControl* hoverChild = nullptr;
     TwControl* captureChild = nullptr;
 
-    // Interpreted by the layout that holds the control: the trailing space after it in side and
-    // client layouts ("space"), column span (low 16 bits) and row span (high 16 bits) in a grid.
-    std::int32_t layoutWord = 0;
+    // What the parent's layouts and the layout pass read of this control.
+    TwLayoutAttributes layoutAttributes;
 };
 
 // An empty control holding space in layouts: type empty, minClientSize the given size, layout

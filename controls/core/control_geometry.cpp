@@ -208,10 +208,10 @@ void TwControl::SetOrientation(std::int32_t orientation) {
     TwAssertGuiThread(*this);
     if (orientation == 1) {
         controlType = TwControlType::HScrollBar;
-        layoutRatio = {100, 0};
+        layoutAttributes.ratio = {100, 0};
     } else {
         controlType = TwControlType::VScrollBar;
-        layoutRatio = {0, 100};
+        layoutAttributes.ratio = {0, 100};
     }
     SetDefaultSize();
 }
@@ -287,12 +287,12 @@ void TwControl::UpdateLayoutAreas() {
         const TwPoint clientSize = client.GetEffectiveSize();
         std::int32_t width = clientSize.x;
         std::int32_t height = clientSize.y;
-        const std::int32_t x =
-            PlaceClientControl(client.layoutRatio.x, client.layoutBorder.x, layoutArea.left,
-                               layoutArea.right, client.layoutPlacement & 3, width);
-        const std::int32_t y =
-            PlaceClientControl(client.layoutRatio.y, client.layoutBorder.y, layoutArea.top,
-                               layoutArea.bottom, (client.layoutPlacement >> 2) & 3, height);
+        const std::int32_t x = PlaceClientControl(
+            client.layoutAttributes.ratio.x, client.layoutAttributes.border.x, layoutArea.left,
+            layoutArea.right, client.layoutAttributes.placement & 3, width);
+        const std::int32_t y = PlaceClientControl(
+            client.layoutAttributes.ratio.y, client.layoutAttributes.border.y, layoutArea.top,
+            layoutArea.bottom, (client.layoutAttributes.placement >> 2) & 3, height);
         client.position = {x - client.layoutOffset.x, y - client.layoutOffset.y};
         client.size.x = width;
         if (!client.GetFlags().IsCollapsed()) {

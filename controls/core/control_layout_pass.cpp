@@ -49,11 +49,11 @@ TwPoint TwControl::ComputeOuterSize(bool minimal) {
     std::int32_t usedHeight = extents.usedHeight;
     bool centreEmpty = true;
 
-    if (minClientSize.x != 0) {
-        centreWidth = std::max(centreWidth, ScaleX(minClientSize.x));
+    if (layoutAttributes.minClientSize.x != 0) {
+        centreWidth = std::max(centreWidth, ScaleX(layoutAttributes.minClientSize.x));
     }
-    if (minClientSize.y != 0) {
-        centreHeight = std::max(centreHeight, ScaleY(minClientSize.y));
+    if (layoutAttributes.minClientSize.y != 0) {
+        centreHeight = std::max(centreHeight, ScaleY(layoutAttributes.minClientSize.y));
     }
 
     if (clientControl != nullptr && clientControl->GetFlags().IsVisible()) {
@@ -88,8 +88,8 @@ TwPoint TwControl::ComputeOuterSize(bool minimal) {
             centreWidth = std::max(centreWidth, clientSize.x);
             centreHeight = std::max(centreHeight, clientSize.y);
         }
-        centreWidth += 2 * client.layoutBorder.x;
-        centreHeight += 2 * client.layoutBorder.y;
+        centreWidth += 2 * client.layoutAttributes.border.x;
+        centreHeight += 2 * client.layoutAttributes.border.y;
         centreEmpty = false;
     }
 
@@ -154,7 +154,7 @@ void TwControl::UpdateMinimalSize() {
         }
     }
     if (GetFlags().IsRatioFromMinimalSize()) {
-        layoutRatio = computed;
+        layoutAttributes.ratio = computed;
     }
     if (!GetFlags().IsSizeByStyle() || GetFlags().IsOverlayControl()) {
         return;
@@ -207,8 +207,8 @@ void TwControl::AdjustPlasticSize(std::int32_t& width, std::int32_t& height) {
     const TwRect work = GetWorkArea(this);
     const std::int32_t workWidth = std::max(work.right - work.left + 1, 1);
     const std::int32_t workHeight = std::max(work.bottom - work.top + 1, 1);
-    const double aspect =
-        static_cast<double>(workWidth) / static_cast<double>(workHeight) * plasticAspect;
+    const double aspect = static_cast<double>(workWidth) / static_cast<double>(workHeight) *
+                          layoutAttributes.plasticAspect;
 
     TwStyle* current = GetStyle();
     const std::int32_t innerWorkWidth =

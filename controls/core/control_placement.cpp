@@ -27,22 +27,22 @@ void TwControl::SetLayoutRect(const TwRect& rect) {
     TwAssertGuiThread(*this);
     const TwPoint effective = GetEffectiveSize();
     // Along x left wins over right; along y top wins over bottom.
-    const bool left = (layoutPlacement & 1) != 0;
-    const bool right = (layoutPlacement & 2) != 0;
-    const bool top = (layoutPlacement & 4) != 0;
-    const bool bottom = (layoutPlacement & 8) != 0;
+    const bool left = (layoutAttributes.placement & 1) != 0;
+    const bool right = (layoutAttributes.placement & 2) != 0;
+    const bool top = (layoutAttributes.placement & 4) != 0;
+    const bool bottom = (layoutAttributes.placement & 8) != 0;
 
     std::int32_t x = 0;
     std::int32_t width = effective.x;
-    PlaceOnAxis(rect.left, rect.right, layoutRatio.x, layoutBorder.x, left, right,
-                GetFlags().IsPlastic(), x, width);
+    PlaceOnAxis(rect.left, rect.right, layoutAttributes.ratio.x, layoutAttributes.border.x, left,
+                right, GetFlags().IsPlastic(), x, width);
     position.x = x;
     size.x = width;
 
     std::int32_t y = 0;
     std::int32_t height = effective.y;
-    PlaceOnAxis(rect.top, rect.bottom, layoutRatio.y, layoutBorder.y, top, bottom,
-                GetFlags().IsPlastic(), y, height);
+    PlaceOnAxis(rect.top, rect.bottom, layoutAttributes.ratio.y, layoutAttributes.border.y, top,
+                bottom, GetFlags().IsPlastic(), y, height);
     position.y = y;
     // A collapsed control keeps its expanded height.
     if (!GetFlags().IsCollapsed()) {

@@ -88,7 +88,7 @@ void TwControl::LoadFromXml(TwXMLItem& element) {
     read.Text("font", [&](const TwString& text) { SetFont(FontIdentifiers().Parse(text)); });
     read.Pair("posx", "posy", position);
     read.Pair("sizex", "sizey", size);
-    read.Pair("minclientsizex", "minclientsizey", minClientSize);
+    read.Pair("minclientsizex", "minclientsizey", layoutAttributes.minClientSize);
     read.YesNo("autodetectminimalsize",
                [&](bool value) { GetFlags().SetAutoDetectMinimalSize(value); });
     read.YesNo("overlaycontrol", [&](bool value) { GetFlags().SetOverlayControl(value); });
@@ -97,13 +97,13 @@ void TwControl::LoadFromXml(TwXMLItem& element) {
     read.YesNo("plasticadaptsize", [&](bool value) { GetFlags().SetPlasticAdaptSize(value); });
     read.YesNo("collapsable", [&](bool value) { GetFlags().SetCollapsable(value); });
     read.YesNo("collapsed", [&](bool value) { SetCollapsed(value); });
-    read.Pair("layoutratiox", "layoutratioy", layoutRatio);
-    read.Pair("layoutborderx", "layoutbordery", layoutBorder);
+    read.Pair("layoutratiox", "layoutratioy", layoutAttributes.ratio);
+    read.Pair("layoutborderx", "layoutbordery", layoutAttributes.border);
     if (read.YesNoOr("clientlayout", false) && parent != nullptr) {
         parent->SetClientControl(this);
     }
     read.Text("layoutplacement",
-              [&](const TwString& text) { layoutPlacement = TwParseAlignment(text); });
+              [&](const TwString& text) { layoutAttributes.placement = TwParseAlignment(text); });
     read.YesNo("layoutsaveratio", [&](bool value) { GetFlags().SetLayoutSaveRatio(value); });
     read.Text("caption", [&](const TwString& text) { SetCaption(text, TwCaptionType::Normal); });
     read.Text("captiontype",
