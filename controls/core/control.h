@@ -53,129 +53,6 @@ void TwAssertGuiThread(const TwControl& control) noexcept;
 // top-window coordinates. Rectangles are inclusive; TwEmptyRect is (0, 0, -1, -1).
 class TwControl : public TwEventTarget, public TwRenderedControl {
 public:
-    // ---- flags ----
-
-    // The control's one-bit state (TwControlFlags): plain bits, read and set through Is/Set
-    // pairs; the operations that relayout or repaint on a change (SetVisible, ...) are
-    // TwControl's.
-    TwControlFlags& GetFlags() noexcept { return flags; }
-    const TwControlFlags& GetFlags() const noexcept { return flags; }
-    // Bits of classFlags (GetClassFlags) that TwControl itself reads.
-    static constexpr std::uint8_t ItemsCheckableFlag = 2;
-    static constexpr std::uint8_t DefaultControlFlag = 8;
-
-    // ---- state (plain reads and writes of the fields; the operations above relayout, repaint
-    // or notify; Set...Value names the plain write where an operation holds the Set name) ----
-
-    std::uint8_t GetClassFlags() const noexcept { return classFlags; }
-    void SetClassFlags(std::uint8_t value) noexcept { classFlags = value; }
-    TwPropertyTable& GetProperties() noexcept { return properties; }
-    const TwPropertyTable& GetProperties() const noexcept { return properties; }
-    void SetName(const TwString& value) { name = value; }
-    TwStyle* GetStyleValue() const noexcept { return style; }
-    void SetStyleValue(TwStyle* value) noexcept { style = value; }
-    TwControl* GetNextTabStop() const noexcept { return nextTabStop; }
-    TwControl* GetPreviousTabStop() const noexcept { return previousTabStop; }
-    const TwPoint& GetPositionValue() const noexcept { return position; }
-    void SetPositionValue(const TwPoint& value) { position = value; }
-    const TwPoint& GetSizeValue() const noexcept { return size; }
-    void SetSizeValue(const TwPoint& value) { size = value; }
-    const TwPoint& GetMinimalSize() const noexcept { return minimalSize; }
-    void SetMinimalSize(const TwPoint& value) { minimalSize = value; }
-    void SetMaximalSize(const TwPoint& value) { maximalSize = value; }
-    const TwPoint& GetMinClientSize() const noexcept { return layoutAttributes.minClientSize; }
-    void SetMinClientSize(const TwPoint& value) { layoutAttributes.minClientSize = value; }
-    const TwPoint& GetCollapsedSizeValue() const noexcept { return collapsedSize; }
-    void SetCollapsedSize(const TwPoint& value) { collapsedSize = value; }
-    void SetLayoutOffset(const TwPoint& value) { layoutOffset = value; }
-    const TwPoint& GetWindowOrigin() const noexcept { return windowOrigin; }
-    const TwRect& GetClientRect() const noexcept { return clientRect; }
-    void SetClientRect(const TwRect& value) { clientRect = value; }
-    const TwRect& GetLayoutArea() const noexcept { return layoutArea; }
-    void SetLayoutArea(const TwRect& value) { layoutArea = value; }
-    const TwRect& GetClientControlArea() const noexcept { return clientControlArea; }
-    const TwRect& GetVisibleRect() const noexcept { return visibleRect; }
-    void SetVisibleRect(const TwRect& value) { visibleRect = value; }
-    void SetCollapseGroupNext(TwControl* value) noexcept { collapseGroupNext = value; }
-    const TwPoint& GetLayoutRatio() const noexcept { return layoutAttributes.ratio; }
-    void SetLayoutRatio(const TwPoint& value) { layoutAttributes.ratio = value; }
-    const TwPoint& GetLayoutBorder() const noexcept { return layoutAttributes.border; }
-    void SetLayoutBorder(const TwPoint& value) { layoutAttributes.border = value; }
-    TwControl* GetClientControl() const noexcept { return clientControl; }
-    const std::vector<TwLayout*>& GetLayouts() const noexcept { return layouts; }
-    TwLayout* GetOwnerLayout() const noexcept { return ownerLayout; }
-    void SetOwnerLayout(TwLayout* value) noexcept { ownerLayout = value; }
-    std::uint8_t GetLayoutPlacement() const noexcept { return layoutAttributes.placement; }
-    void SetLayoutPlacement(std::uint8_t value) noexcept { layoutAttributes.placement = value; }
-    const TwRect& GetDirtyRect() const noexcept { return dirtyRect; }
-    void SetDirtyRect(const TwRect& value) { dirtyRect = value; }
-    const TwRect& GetPaintRect() const noexcept { return paintRect; }
-    std::uint8_t GetDirty() const noexcept { return dirty; }
-    void SetDirty(std::uint8_t value) noexcept { dirty = value; }
-    std::uint8_t GetPainting() const noexcept { return painting; }
-    const TwString& GetCaption() const noexcept { return caption; }
-    const TwContentRef& GetCaptionContentValue() const noexcept { return captionContent; }
-    std::int32_t GetCaptionType() const noexcept { return captionType; }
-    void SetCaptionTypeValue(std::int32_t value) noexcept { captionType = value; }
-    std::int32_t GetControlType() const noexcept { return controlType; }
-    void SetControlTypeValue(std::int32_t value) noexcept { controlType = value; }
-    std::int32_t GetFont() const noexcept { return font; }
-    void SetFontValue(std::int32_t value) noexcept { font = value; }
-    std::uint8_t GetCaptionButtonMask() const noexcept { return captionButtonMask; }
-    void SetCaptionButtonMask(std::uint8_t value) noexcept { captionButtonMask = value; }
-    const std::vector<TwCaptionButton*>& GetCaptionButtons() const noexcept {
-        return captionButtons;
-    }
-    const TwString& GetHelp() const noexcept { return help; }
-    void SetHelpValue(const TwString& value) { help = value; }
-    TwOnClick& GetLeftClickEvent() noexcept { return leftClickEvent; }
-    const TwOnClick& GetLeftClickEvent() const noexcept { return leftClickEvent; }
-    TwOnClick& GetRightClickEvent() noexcept { return rightClickEvent; }
-    const TwOnClick& GetRightClickEvent() const noexcept { return rightClickEvent; }
-    TwOnClick& GetLeftDoubleClickEvent() noexcept { return leftDoubleClickEvent; }
-    const TwOnClick& GetLeftDoubleClickEvent() const noexcept { return leftDoubleClickEvent; }
-    TwOnNotify& GetNotifyEvent() noexcept { return notifyEvent; }
-    const TwOnNotify& GetNotifyEvent() const noexcept { return notifyEvent; }
-    TwCallback<TwOnNotifyParams>& GetClosedCallback() noexcept { return closedCallback; }
-    const TwCallback<TwOnNotifyParams>& GetClosedCallback() const noexcept {
-        return closedCallback;
-    }
-    TwControl* GetFocusChild() const noexcept { return focusChild; }
-    TwControl* GetLabelControl() const noexcept { return label; }
-    void SetLabelControl(TwControl* value) noexcept { label = value; }
-    TwControl* GetHoverChild() const noexcept { return hoverChild; }
-    TwControl* GetCaptureChild() const noexcept { return captureChild; }
-    std::int32_t GetLayoutWord() const noexcept { return layoutAttributes.word; }
-    void SetLayoutWord(std::int32_t value) noexcept { layoutAttributes.word = value; }
-    // ---- end of state ----
-
-    // ---- the top-window part (TwTopWindowRecord, top_window.h) ----
-
-    // What only a top window has lives in its top-window part, which a root owns once it acts
-    // as a window (InitWindow, a native window, an owner or owned window, a focus, a modal
-    // result, a drag). Read without one, these give their defaults (null, empty, 0).
-    // The part of this control; null when it has none.
-    TwTopWindowRecord* GetTopWindowPart() const noexcept { return windowPart.get(); }
-    // Root: not owned.
-    const std::vector<TwControl*>& GetFallbackHandlers() const noexcept;
-    // Root: the control with the keyboard focus.
-    TwControl* GetFocusedControl() const noexcept;
-    void SetFocusedControl(TwControl* value);
-    std::int32_t GetModalResult() const noexcept;
-    void SetModalResult(std::int32_t value);
-    // Top window: the owning window.
-    TwControl* GetOwnerWindow() const noexcept;
-    // Top window: not owned.
-    const std::vector<TwControl*>& GetOwnedWindows() const noexcept;
-    // Top window: not owned.
-    TwBitmap* GetBackgroundBitmap() const noexcept;
-    // Pixels of the border that resizes a window.
-    std::uint8_t GetResizeBorder() const noexcept;
-    // Edges being dragged (ResizeEdgeLeft, ...).
-    std::uint8_t GetDragEdges() const noexcept;
-    // Left, top, width, height: the anchor of a move or resize.
-    TwRect GetDragRect() const noexcept;
-
     // ---- construction ----
 
     // A null parent makes a root. An empty name takes the next value of the process-wide
@@ -184,10 +61,17 @@ public:
     TwControl(const TwControl&) = delete;
     TwControl& operator=(const TwControl&) = delete;
 
-    // ---- virtual operations, in slot order ----
-
     ~TwControl() override;
+
+    // ---- virtuals: XML loading and stored state ----
+
     virtual void LoadFromXml(TwXMLItem& element);
+    // Writes the state into the element; true when anything was stored.
+    virtual bool SaveState(TwXMLItem& element);
+    virtual void LoadState(TwXMLItem& element);
+
+    // ---- virtuals: geometry and layout ----
+
     // The natural size of the control's own content; 0, 0 here.
     virtual void GetContentSize(std::int32_t& x, std::int32_t& y);
     // Zeroes the outputs, then asks GetContentSize.
@@ -200,36 +84,52 @@ public:
     // Runs after the style computed clientRect and layoutArea; may adjust both. Empty here.
     virtual void AdjustLayoutAreas();
     virtual void UpdateClipRect();
-    // After the native window of a top window was resized. Empty here.
-    virtual void OnWindowResized();
+    virtual void OnCollapsedChanged();
+
+    // ---- virtuals: drawing ----
+
     virtual TwColor& GetColor(TwColor& colour, TwStdColor::Value index);
     virtual std::uint8_t GetDrawState();
     void DrawDecoration(TwDrawer& drawer) override;
     void DrawContents(TwDrawer& drawer) override;
     // Invalidates the whole control.
     virtual void Refresh();
-    // Sets the attribute "info" to the help text when that is not empty.
-    virtual void WriteHelpInfo(TwXMLItem& element);
-    virtual bool HasBuiltInHelp();
-    // A control passes the request to its top window; the top window to the help display.
-    virtual void ShowHelp(std::int32_t helpSource, TwControl* control);
-    // Posts (fires) notifyEvent with the control as sender.
-    virtual void PostNotify();
-    virtual void Notify();
+
+    // ---- virtuals: input ----
+
     // Sees an event first, with the child it would go to (may be null).
     virtual std::int32_t PreviewEvent(TwControl* child, const TwSystemEvent& event);
     // Events no control handled, on the fallback handlers of the top window.
     virtual std::int32_t OnUnhandledEvent(const TwSystemEvent& event);
     // The control's own handler; non-zero when it consumed the event.
     virtual std::int32_t OnEvent(const TwSystemEvent& event);
-    virtual bool QueryClose();
-    virtual void OnCollapsedChanged();
     virtual void ResetHover();
     virtual void OnMouseEnter();
     virtual void OnMouseLeave();
     // The TwStdCursor the point (control coordinates) shows; a non-null override replaces
     // it.
     virtual std::int32_t HitTest(std::int32_t x, std::int32_t y, TwCursor*& cursorOverride);
+    // The base hands the names to the parent; false without a parent.
+    virtual bool OnDropFiles(const std::vector<TwString>& names);
+    // A tick of the control's timer; the base repaints now.
+    virtual void OnTimer();
+
+    // ---- virtuals: notification and help ----
+
+    // Posts (fires) notifyEvent with the control as sender.
+    virtual void PostNotify();
+    virtual void Notify();
+    // Sets the attribute "info" to the help text when that is not empty.
+    virtual void WriteHelpInfo(TwXMLItem& element);
+    virtual bool HasBuiltInHelp();
+    // A control passes the request to its top window; the top window to the help display.
+    virtual void ShowHelp(std::int32_t helpSource, TwControl* control);
+
+    // ---- virtuals: top windows ----
+
+    // After the native window of a top window was resized. Empty here.
+    virtual void OnWindowResized();
+    virtual bool QueryClose();
     // Calls the closed callback with the control.
     virtual void OnClosed();
     // Owner KeepCurrentOwner() keeps the current owner; another control means its top window;
@@ -246,13 +146,6 @@ public:
     static constexpr std::uint8_t ResizeEdgeRight = 2;
     static constexpr std::uint8_t ResizeEdgeTop = 4;
     static constexpr std::uint8_t ResizeEdgeBottom = 8;
-    // The base hands the names to the parent; false without a parent.
-    virtual bool OnDropFiles(const std::vector<TwString>& names);
-    // A tick of the control's timer; the base repaints now.
-    virtual void OnTimer();
-    // Writes the state into the element; true when anything was stored.
-    virtual bool SaveState(TwXMLItem& element);
-    virtual void LoadState(TwXMLItem& element);
 
     // ---- tree, names, properties, tab ring ----
 
@@ -475,10 +368,6 @@ public:
     // minimal footprints (minimal) or current ones (the adapt pass).
     TwPoint ComputeOuterSize(bool minimal);
 
-    // ---- text measuring and content ----
-
-    // ---- XML loading ----
-
     // ---- top windows and window operations ----
 
     // Bit of InitWindow's flags: an application window (with a task-bar entry); without it a
@@ -534,6 +423,130 @@ public:
     std::int32_t LoadStateFromFile();
     // "<module's data folder>/<window name>.winstate"; empty without a module.
     TwString GetStateFilePath() const;
+
+    // ---- flags ----
+
+    // The control's one-bit state (TwControlFlags): plain bits, read and set through Is/Set
+    // pairs; the operations that relayout or repaint on a change (SetVisible, ...) are
+    // TwControl's.
+    TwControlFlags& GetFlags() noexcept { return flags; }
+    const TwControlFlags& GetFlags() const noexcept { return flags; }
+    // Bits of classFlags (GetClassFlags) that TwControl itself reads.
+    static constexpr std::uint8_t ItemsCheckableFlag = 2;
+    static constexpr std::uint8_t DefaultControlFlag = 8;
+
+    // ---- state ----
+
+    // Plain reads and writes of the control's fields; the operations above relayout, repaint or
+    // notify. Set...Value names the plain write where an operation holds the Set name.
+
+    std::uint8_t GetClassFlags() const noexcept { return classFlags; }
+    void SetClassFlags(std::uint8_t value) noexcept { classFlags = value; }
+    TwPropertyTable& GetProperties() noexcept { return properties; }
+    const TwPropertyTable& GetProperties() const noexcept { return properties; }
+    void SetName(const TwString& value) { name = value; }
+    TwStyle* GetStyleValue() const noexcept { return style; }
+    void SetStyleValue(TwStyle* value) noexcept { style = value; }
+    TwControl* GetNextTabStop() const noexcept { return nextTabStop; }
+    TwControl* GetPreviousTabStop() const noexcept { return previousTabStop; }
+    const TwPoint& GetPositionValue() const noexcept { return position; }
+    void SetPositionValue(const TwPoint& value) { position = value; }
+    const TwPoint& GetSizeValue() const noexcept { return size; }
+    void SetSizeValue(const TwPoint& value) { size = value; }
+    const TwPoint& GetMinimalSize() const noexcept { return minimalSize; }
+    void SetMinimalSize(const TwPoint& value) { minimalSize = value; }
+    void SetMaximalSize(const TwPoint& value) { maximalSize = value; }
+    const TwPoint& GetMinClientSize() const noexcept { return layoutAttributes.minClientSize; }
+    void SetMinClientSize(const TwPoint& value) { layoutAttributes.minClientSize = value; }
+    const TwPoint& GetCollapsedSizeValue() const noexcept { return collapsedSize; }
+    void SetCollapsedSize(const TwPoint& value) { collapsedSize = value; }
+    void SetLayoutOffset(const TwPoint& value) { layoutOffset = value; }
+    const TwPoint& GetWindowOrigin() const noexcept { return windowOrigin; }
+    const TwRect& GetClientRect() const noexcept { return clientRect; }
+    void SetClientRect(const TwRect& value) { clientRect = value; }
+    const TwRect& GetLayoutArea() const noexcept { return layoutArea; }
+    void SetLayoutArea(const TwRect& value) { layoutArea = value; }
+    const TwRect& GetClientControlArea() const noexcept { return clientControlArea; }
+    const TwRect& GetVisibleRect() const noexcept { return visibleRect; }
+    void SetVisibleRect(const TwRect& value) { visibleRect = value; }
+    void SetCollapseGroupNext(TwControl* value) noexcept { collapseGroupNext = value; }
+    const TwPoint& GetLayoutRatio() const noexcept { return layoutAttributes.ratio; }
+    void SetLayoutRatio(const TwPoint& value) { layoutAttributes.ratio = value; }
+    const TwPoint& GetLayoutBorder() const noexcept { return layoutAttributes.border; }
+    void SetLayoutBorder(const TwPoint& value) { layoutAttributes.border = value; }
+    TwControl* GetClientControl() const noexcept { return clientControl; }
+    const std::vector<TwLayout*>& GetLayouts() const noexcept { return layouts; }
+    TwLayout* GetOwnerLayout() const noexcept { return ownerLayout; }
+    void SetOwnerLayout(TwLayout* value) noexcept { ownerLayout = value; }
+    std::uint8_t GetLayoutPlacement() const noexcept { return layoutAttributes.placement; }
+    void SetLayoutPlacement(std::uint8_t value) noexcept { layoutAttributes.placement = value; }
+    const TwRect& GetDirtyRect() const noexcept { return dirtyRect; }
+    void SetDirtyRect(const TwRect& value) { dirtyRect = value; }
+    const TwRect& GetPaintRect() const noexcept { return paintRect; }
+    std::uint8_t GetDirty() const noexcept { return dirty; }
+    void SetDirty(std::uint8_t value) noexcept { dirty = value; }
+    std::uint8_t GetPainting() const noexcept { return painting; }
+    const TwString& GetCaption() const noexcept { return caption; }
+    const TwContentRef& GetCaptionContentValue() const noexcept { return captionContent; }
+    std::int32_t GetCaptionType() const noexcept { return captionType; }
+    void SetCaptionTypeValue(std::int32_t value) noexcept { captionType = value; }
+    std::int32_t GetControlType() const noexcept { return controlType; }
+    void SetControlTypeValue(std::int32_t value) noexcept { controlType = value; }
+    std::int32_t GetFont() const noexcept { return font; }
+    void SetFontValue(std::int32_t value) noexcept { font = value; }
+    std::uint8_t GetCaptionButtonMask() const noexcept { return captionButtonMask; }
+    void SetCaptionButtonMask(std::uint8_t value) noexcept { captionButtonMask = value; }
+    const std::vector<TwCaptionButton*>& GetCaptionButtons() const noexcept {
+        return captionButtons;
+    }
+    const TwString& GetHelp() const noexcept { return help; }
+    void SetHelpValue(const TwString& value) { help = value; }
+    TwOnClick& GetLeftClickEvent() noexcept { return leftClickEvent; }
+    const TwOnClick& GetLeftClickEvent() const noexcept { return leftClickEvent; }
+    TwOnClick& GetRightClickEvent() noexcept { return rightClickEvent; }
+    const TwOnClick& GetRightClickEvent() const noexcept { return rightClickEvent; }
+    TwOnClick& GetLeftDoubleClickEvent() noexcept { return leftDoubleClickEvent; }
+    const TwOnClick& GetLeftDoubleClickEvent() const noexcept { return leftDoubleClickEvent; }
+    TwOnNotify& GetNotifyEvent() noexcept { return notifyEvent; }
+    const TwOnNotify& GetNotifyEvent() const noexcept { return notifyEvent; }
+    TwCallback<TwOnNotifyParams>& GetClosedCallback() noexcept { return closedCallback; }
+    const TwCallback<TwOnNotifyParams>& GetClosedCallback() const noexcept {
+        return closedCallback;
+    }
+    TwControl* GetFocusChild() const noexcept { return focusChild; }
+    TwControl* GetLabelControl() const noexcept { return label; }
+    void SetLabelControl(TwControl* value) noexcept { label = value; }
+    TwControl* GetHoverChild() const noexcept { return hoverChild; }
+    TwControl* GetCaptureChild() const noexcept { return captureChild; }
+    std::int32_t GetLayoutWord() const noexcept { return layoutAttributes.word; }
+    void SetLayoutWord(std::int32_t value) noexcept { layoutAttributes.word = value; }
+
+    // ---- the top-window part (TwTopWindowRecord, top_window.h) ----
+
+    // What only a top window has lives in its top-window part, which a root owns once it acts
+    // as a window (InitWindow, a native window, an owner or owned window, a focus, a modal
+    // result, a drag). Read without one, these give their defaults (null, empty, 0).
+    // The part of this control; null when it has none.
+    TwTopWindowRecord* GetTopWindowPart() const noexcept { return windowPart.get(); }
+    // Root: not owned.
+    const std::vector<TwControl*>& GetFallbackHandlers() const noexcept;
+    // Root: the control with the keyboard focus.
+    TwControl* GetFocusedControl() const noexcept;
+    void SetFocusedControl(TwControl* value);
+    std::int32_t GetModalResult() const noexcept;
+    void SetModalResult(std::int32_t value);
+    // Top window: the owning window.
+    TwControl* GetOwnerWindow() const noexcept;
+    // Top window: not owned.
+    const std::vector<TwControl*>& GetOwnedWindows() const noexcept;
+    // Top window: not owned.
+    TwBitmap* GetBackgroundBitmap() const noexcept;
+    // Pixels of the border that resizes a window.
+    std::uint8_t GetResizeBorder() const noexcept;
+    // Edges being dragged (ResizeEdgeLeft, ...).
+    std::uint8_t GetDragEdges() const noexcept;
+    // Left, top, width, height: the anchor of a move or resize.
+    TwRect GetDragRect() const noexcept;
 
     // ---- what the renderer reads ----
 
