@@ -205,8 +205,12 @@ private:
     bool saveWindowPosSize : 1 = true; // XML "savewindowpossize"
     bool enableSaveState : 1 = true;   // XML "enablesavestate"
     bool minimalSizeComputed : 1 = false;
+    // Top window: a mouse event that reaches the window while it is not active activates it
+    // and goes to its controls instead of updating the cursor only. The menu windows set it.
     bool mouseWhileInactive : 1 = false;
     bool windowRectRestored : 1 = false;
+    // Set by a menu bar while one of its menus is open: mouse events over the control reach it
+    // while its window is not active, without activating the window.
     bool menuOpen : 1 = false;
     bool ownedWindowFlag : 1 = false;    // passed to the window system with the native window
     bool styleRegistered : 1 = false;    // the style has seen the control

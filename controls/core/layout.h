@@ -71,7 +71,7 @@ public:
     // Lets every control still registered go; the controls are not deleted.
     ~TwLayout() override;
 
-    // Virtual operations in slot order.
+    // ---- what a concrete layout overrides ----
 
     // "layoutspace", "deflayoutborderx", "deflayoutbordery", each only when present.
     virtual void LoadFromXml(const TwXMLItem& item);
