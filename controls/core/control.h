@@ -547,6 +547,18 @@ public:
     std::uint8_t GetDragEdges() const noexcept;
     // Left, top, width, height: the anchor of a move or resize.
     TwRect GetDragRect() const noexcept;
+    // Top window: opened by ShowModal or Show.
+    bool IsOpenModal() const noexcept;
+    void SetOpenModal(bool value);
+    // Top window: opened by Show.
+    bool IsModeless() const noexcept;
+    void SetModeless(bool value);
+    // Top window: a window move is in progress.
+    bool IsMoving() const noexcept;
+    void SetMoving(bool value);
+    // Top window: the mouse is captured for a window move or resize.
+    bool IsWindowDragCapture() const noexcept;
+    void SetWindowDragCapture(bool value);
 
     // ---- what the renderer reads ----
 

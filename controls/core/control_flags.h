@@ -42,10 +42,6 @@ public:
     void SetTabStop(bool value) noexcept { tabStop = value; }
     bool IsMouseInside() const noexcept { return mouseInside; }
     void SetMouseInside(bool value) noexcept { mouseInside = value; }
-    bool IsWindowDragCapture() const noexcept { return windowDragCapture; }
-    void SetWindowDragCapture(bool value) noexcept { windowDragCapture = value; }
-    bool IsOpenModal() const noexcept { return openModal; }
-    void SetOpenModal(bool value) noexcept { openModal = value; }
     bool IsShown() const noexcept { return shown; }
     void SetShown(bool value) noexcept { shown = value; }
     bool IsCloseOnEscape() const noexcept { return closeOnEscape; }
@@ -60,8 +56,6 @@ public:
     void SetEmbedded(bool value) noexcept { embedded = value; }
     bool IsClicksConsumed() const noexcept { return clicksConsumed; }
     void SetClicksConsumed(bool value) noexcept { clicksConsumed = value; }
-    bool IsMoving() const noexcept { return moving; }
-    void SetMoving(bool value) noexcept { moving = value; }
     bool IsActive() const noexcept { return active; }
     void SetActive(bool value) noexcept { active = value; }
     bool IsAutoDetectMinimalSize() const noexcept { return autoDetectMinimalSize; }
@@ -156,8 +150,6 @@ public:
     void SetRatioFromMinimalSize(bool value) noexcept { ratioFromMinimalSize = value; }
     bool IsTimerRunning() const noexcept { return timerRunning; }
     void SetTimerRunning(bool value) noexcept { timerRunning = value; }
-    bool IsModeless() const noexcept { return modeless; }
-    void SetModeless(bool value) noexcept { modeless = value; }
 
 private:
     bool collapsed : 1 = false;
@@ -178,16 +170,13 @@ private:
     bool enabled : 1 = true; // XML "enabled"
     bool tabStop : 1 = true; // XML "tabstop"
     bool mouseInside : 1 = false;
-    bool windowDragCapture : 1 = false; // the mouse is captured for a window move or resize
-    bool openModal : 1 = false;         // top window opened by ShowModal or Show
-    bool shown : 1 = false;             // top window: on screen
-    bool closeOnEscape : 1 = true;      // XML "closeonescape"
+    bool shown : 1 = false;        // top window: on screen
+    bool closeOnEscape : 1 = true; // XML "closeonescape"
     bool resizableX : 1 = true;
     bool resizableY : 1 = true;
     bool movable : 1 = true;
     bool embedded : 1 = false;             // top window embedded in a host's window
     bool clicksConsumed : 1 = true;        // top window: a press moves it only from drag areas
-    bool moving : 1 = false;               // a window move is in progress
     bool active : 1 = false;               // top window has the keyboard focus
     bool autoDetectMinimalSize : 1 = true; // XML "autodetectminimalsize"
     bool sizeByStyle : 1 = true;           // layoutPlaced: take the style's default size
@@ -239,5 +228,4 @@ private:
     bool textShadow : 1 = true;
     bool ratioFromMinimalSize : 1 = false;
     bool timerRunning : 1 = false;
-    bool modeless : 1 = false; // opened by Show
 };

@@ -216,7 +216,7 @@ void TwControl::SetHoverChild(TwControl* child) {
 
 void TwControl::UpdateHoverChild(std::int32_t x, std::int32_t y, TwControl* child) {
     TwAssertGuiThread(*this);
-    if (captureChild != nullptr || GetFlags().IsWindowDragCapture() || HoldsCapture()) {
+    if (captureChild != nullptr || IsWindowDragCapture() || HoldsCapture()) {
         return;
     }
     SetHoverChild(child != nullptr ? child : FindChildAt(x, y));

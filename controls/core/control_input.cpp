@@ -336,10 +336,10 @@ std::int32_t TwControl::OnEvent(const TwSystemEvent& event) {
                    : 0;
     }
     if (event.type == TwSystemEvent::FocusChange && !event.gained && IsTopWindow() &&
-        GetFlags().IsOpenModal() && GetFlags().IsCloseOnDeactivation()) {
+        IsOpenModal() && GetFlags().IsCloseOnDeactivation()) {
         const bool ownedOpen =
             std::any_of(GetOwnedWindows().begin(), GetOwnedWindows().end(), [](TwControl* owned) {
-                return owned->GetFlags().IsOpenModal() && owned->GetFlags().IsShown();
+                return owned->IsOpenModal() && owned->GetFlags().IsShown();
             });
         if (!ownedOpen) {
             EndModal(2);
@@ -441,11 +441,9 @@ bool TwControl::OnDropFiles(const std::vector<TwString>& names) {
 TwControl* TwControl::FindModalBlocker() const {
     TwControl* blocker = nullptr;
     for (const TwControl* window = this;;) {
-        auto found =
-            std::find_if(window->GetOwnedWindows().begin(), window->GetOwnedWindows().end(),
-                         [](TwControl* owned) {
-                             return owned->GetFlags().IsOpenModal() && owned->GetFlags().IsShown();
-                         });
+        auto found = std::find_if(
+            window->GetOwnedWindows().begin(), window->GetOwnedWindows().end(),
+            [](TwControl* owned) { return owned->IsOpenModal() && owned->GetFlags().IsShown(); });
         if (found == window->GetOwnedWindows().end()) {
             return blocker;
         }
@@ -456,7 +454,7 @@ TwControl* TwControl::FindModalBlocker() const {
 
 bool TwControl::IsNotBlockedByModal() const {
     const TwControl* window = root;
-    while (!window->GetFlags().IsOpenModal() && window->GetOwnerWindow() != nullptr) {
+    while (!window->IsOpenModal() && window->GetOwnerWindow() != nullptr) {
         window = window->GetOwnerWindow();
     }
     const TwControl* blocker = window->FindModalBlocker();

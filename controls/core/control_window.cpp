@@ -73,7 +73,7 @@ void TwControl::InitWindow(TwControl* owner, const TwString& captionText, std::u
 
     TwAssertGuiThread(*this);
     GetFlags().SetTabStop(false);
-    GetFlags().SetOpenModal(false);
+    SetOpenModal(false);
     CreateNativeWindow(captionText, flags, position, TwSize{size.x, size.y},
                        owner != nullptr ? owner->root : nullptr, option);
     if (TwWindows* windows = GetWindows()) {
@@ -139,8 +139,8 @@ void OpenWindow(TwControl& window, TwControl* owner, bool modal) {
     if (owner != TwControl::KeepCurrentOwner()) {
         window.SetOwner(owner != nullptr ? owner->GetRoot() : nullptr);
     }
-    window.GetFlags().SetOpenModal(true);
-    window.GetFlags().SetModeless(!modal);
+    window.SetOpenModal(true);
+    window.SetModeless(!modal);
     const bool closeOnDeactivation = window.GetFlags().IsCloseOnDeactivation();
     window.GetFlags().SetCloseOnDeactivation(false);
     window.SetModalResult(0);
@@ -173,7 +173,7 @@ std::int32_t TwControl::ShowModal(TwControl* owner) {
     }
     TwControl* ownerAfterRun = nullptr;
     TwAssertGuiThread(*this);
-    GetFlags().SetOpenModal(false);
+    SetOpenModal(false);
     GetFlags().SetShown(false);
     HideWindow();
     ownerAfterRun = GetOwnerWindow();
@@ -197,11 +197,11 @@ void TwControl::ShowNonModal() {
 
 void TwControl::EndModal(std::int32_t result) {
     TwControl& window = *root;
-    if (!window.GetFlags().IsOpenModal()) {
+    if (!window.IsOpenModal()) {
         window.Close();
         return;
     }
-    if (window.GetFlags().IsModeless()) {
+    if (window.IsModeless()) {
         window.SetModalResult(result);
         window.Close();
         return;
@@ -243,7 +243,7 @@ void TwControl::CloseWindowTree() {
     for (TwControl* ownedWindow : owned) {
         ownedWindow->CloseWindowTree();
     }
-    if (window.GetFlags().IsOpenModal()) {
+    if (window.IsOpenModal()) {
         window.EndModal(2);
     } else {
         window.Close();
@@ -284,7 +284,7 @@ void TwControl::ShowWindow() {
 void TwControl::HideWindow() {
     TwControl& window = *root;
     TwAssertGuiThread(window);
-    window.GetFlags().SetOpenModal(false);
+    window.SetOpenModal(false);
     if (window.GetFlags().IsAutoSaveState() &&
         (!window.GetFlags().IsSaveStateOnlyIfAccepted() || window.GetModalResult() == 0 ||
          window.GetModalResult() == 1)) {

@@ -148,8 +148,8 @@ void TwControl::BeginWindowMove(std::int32_t x, std::int32_t y) {
     }
     ReadWindowRect(false);
     WindowPart().dragRect = {x, y, 0, 0};
-    GetFlags().SetMoving(true);
-    GetFlags().SetWindowDragCapture(true);
+    SetMoving(true);
+    SetWindowDragCapture(true);
     CaptureMouse();
 }
 
@@ -162,7 +162,7 @@ void TwControl::BeginWindowResize(std::int32_t x, std::int32_t y, std::uint8_t e
     WindowPart().dragEdges = edges;
     UpdateDragRect(x, y);
     ShowFocusRect();
-    GetFlags().SetWindowDragCapture(true);
+    SetWindowDragCapture(true);
     CaptureMouse();
 }
 
@@ -204,7 +204,7 @@ void TwControl::HideFocusRect() {}
 bool TwControl::TrackWindowDrag(std::int32_t x, std::int32_t y) {
     TwAssertGuiThread(*this);
     TwNativeWindow* native = GetNativeWindow();
-    if (GetFlags().IsMoving()) {
+    if (IsMoving()) {
         const TwPoint moved{x + position.x - GetDragRect().left,
                             y + position.y - GetDragRect().top};
         position = moved;
@@ -239,10 +239,10 @@ bool TwControl::EndWindowDrag(std::int32_t x, std::int32_t y) {
     TwAssertGuiThread(*this);
     // The release that ends a drag is consumed before the window's own handler: the press that
     // began the drag is taken back here.
-    if (GetFlags().IsMoving()) {
+    if (IsMoving()) {
         GetFlags().SetLeftDown(false);
-        GetFlags().SetMoving(false);
-        GetFlags().SetWindowDragCapture(false);
+        SetMoving(false);
+        SetWindowDragCapture(false);
         ReleaseMouse();
         return true;
     }
@@ -262,7 +262,7 @@ bool TwControl::EndWindowDrag(std::int32_t x, std::int32_t y) {
     RepaintNow();
     GetFlags().SetLeftDown(false);
     WindowPart().dragEdges = 0;
-    GetFlags().SetWindowDragCapture(false);
+    SetWindowDragCapture(false);
     ReleaseMouse();
     return true;
 }
@@ -296,7 +296,7 @@ void TwControl::Maximize() {
         SetSize({area.right - area.left + 1, area.bottom - area.top + 1});
     }
     WindowPart().dragEdges = 0;
-    GetFlags().SetMoving(false);
+    SetMoving(false);
 }
 
 void TwControl::Restore() {
@@ -317,7 +317,7 @@ void TwControl::Restore() {
         SetSize({rect.right - rect.left + 1, rect.bottom - rect.top + 1});
     }
     WindowPart().dragEdges = 0;
-    GetFlags().SetMoving(false);
+    SetMoving(false);
 }
 
 void TwControl::Minimize() {
@@ -327,11 +327,11 @@ void TwControl::Minimize() {
     }
     // The window, and while it was opened as a window, its owners with it.
     for (TwControl* window = root; window != nullptr;
-         window = window->GetFlags().IsOpenModal() ? window->GetOwnerWindow() : nullptr) {
+         window = window->IsOpenModal() ? window->GetOwnerWindow() : nullptr) {
         if (TwNativeWindow* native = window->GetNativeWindow()) {
             native->Minimize();
         }
     }
     WindowPart().dragEdges = 0;
-    GetFlags().SetMoving(false);
+    SetMoving(false);
 }

@@ -82,6 +82,46 @@ TwRect TwControl::GetDragRect() const noexcept {
     return windowPart ? windowPart->dragRect : TwRect{0, 0, 0, 0};
 }
 
+bool TwControl::IsOpenModal() const noexcept {
+    return windowPart && windowPart->openModal;
+}
+
+void TwControl::SetOpenModal(bool value) {
+    if (windowPart || value) {
+        WindowPart().openModal = value;
+    }
+}
+
+bool TwControl::IsModeless() const noexcept {
+    return windowPart && windowPart->modeless;
+}
+
+void TwControl::SetModeless(bool value) {
+    if (windowPart || value) {
+        WindowPart().modeless = value;
+    }
+}
+
+bool TwControl::IsMoving() const noexcept {
+    return windowPart && windowPart->moving;
+}
+
+void TwControl::SetMoving(bool value) {
+    if (windowPart || value) {
+        WindowPart().moving = value;
+    }
+}
+
+bool TwControl::IsWindowDragCapture() const noexcept {
+    return windowPart && windowPart->windowDragCapture;
+}
+
+void TwControl::SetWindowDragCapture(bool value) {
+    if (windowPart || value) {
+        WindowPart().windowDragCapture = value;
+    }
+}
+
 bool TwTopWindowRecord::Client::OnSystemEvent(const TwSystemEvent& event) {
     return TwGuardEntry(
         "TwWindowProc (messages)",

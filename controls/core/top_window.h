@@ -53,6 +53,10 @@ public:
     bool windowCreated = false;
     // Set by EndModal on a modal window: the modal loop ends even with a result of 0.
     bool endRequested = false;
+    bool openModal = false;                   // opened by ShowModal or Show
+    bool modeless = false;                    // opened by Show
+    bool moving = false;                      // a window move is in progress
+    bool windowDragCapture = false;           // the mouse is captured for a window move or resize
     std::vector<TwControl*> fallbackHandlers; // not owned
     TwControl* focusedControl = nullptr;      // the control with the keyboard focus
     std::int32_t modalResult = 0;

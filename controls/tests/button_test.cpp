@@ -182,8 +182,8 @@ TEST_F(TwButtonTest, StandardButtonsCarryTextIconAndModalValue) {
 TEST_F(TwButtonTest, OkButtonEndsTheModalRunWithOk) {
     TwButton* ok = new TwButton(&window, "ok", TwButton::OkKind);
     recorder.Watch(*ok);
-    window.GetFlags().SetOpenModal(true);
-    window.GetFlags().SetModeless(true);
+    window.SetOpenModal(true);
+    window.SetModeless(true);
     ok->PerformClick(0, 0);
     RunPostedEvents();
     EXPECT_EQ(window.GetModalResult(), 1);

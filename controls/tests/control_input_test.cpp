@@ -268,8 +268,8 @@ TEST_F(TwInputTest, ChildrenOfADisabledParentAreNotEnabledInTheTree) {
 }
 
 TEST_F(TwInputTest, EscapeClosesOnlyWindowsThatCloseOnEscape) {
-    window.GetFlags().SetOpenModal(true);
-    window.GetFlags().SetModeless(true);
+    window.SetOpenModal(true);
+    window.SetModeless(true);
     window.GetFlags().SetCloseOnEscape(false);
     EXPECT_EQ(window.DispatchEvent(Key(E::KeyDown, TwVirtualKey::Escape)), 0);
     EXPECT_EQ(window.GetModalResult(), 0);
@@ -342,7 +342,7 @@ TEST_F(TwInputTest, DraggingTheCaptionMovesTheWindow) {
     window.UpdateClipRects();
     native->rect = {300, 200, 499, 299};
     window.DispatchEvent(At(E::LeftButtonDown, 80, 8)); // in the caption, below the border
-    EXPECT_TRUE(window.GetFlags().IsMoving());
+    EXPECT_TRUE(window.IsMoving());
     window.seen.clear();
     window.unhandled.clear();
     // The mouse moved by (10, 3): the drag consumes the move, which reaches no handler of the
@@ -353,8 +353,8 @@ TEST_F(TwInputTest, DraggingTheCaptionMovesTheWindow) {
     ASSERT_EQ(window.unhandled.size(), 1u);
     EXPECT_EQ(window.unhandled[0].type, E::MouseMove);
     window.DispatchEvent(At(E::LeftButtonUp, 80, 5));
-    EXPECT_FALSE(window.GetFlags().IsMoving());
-    EXPECT_FALSE(window.GetFlags().IsWindowDragCapture());
+    EXPECT_FALSE(window.IsMoving());
+    EXPECT_FALSE(window.IsWindowDragCapture());
     EXPECT_FALSE(native->captured);
     EXPECT_FALSE(window.GetFlags().IsLeftDown());
     // After the drag the children get their presses again.

@@ -104,8 +104,8 @@ TEST_F(TwTopWindowTest, ModelessShowEndsWithTheResultAndCloses) {
     window.GetClosedCallback().AddHandler(&closed, &ClosedCounter::OnClosed);
 
     window.Show(nullptr);
-    EXPECT_TRUE(window.GetFlags().IsOpenModal());
-    EXPECT_TRUE(window.GetFlags().IsModeless());
+    EXPECT_TRUE(window.IsOpenModal());
+    EXPECT_TRUE(window.IsModeless());
     EXPECT_TRUE(window.GetFlags().IsVisible());
     EXPECT_TRUE(window.IsWindowVisible());
 
@@ -143,7 +143,7 @@ TEST_F(TwTopWindowTest, ModalRunEndsWithTheValueAndHidesTheWindow) {
 
     EXPECT_EQ(ender.calls, 1);
     EXPECT_EQ(dialog.GetOwnerWindow(), &owner);
-    EXPECT_FALSE(dialog.GetFlags().IsOpenModal());
+    EXPECT_FALSE(dialog.IsOpenModal());
     EXPECT_FALSE(dialog.GetFlags().IsShown());
     EXPECT_FALSE(dialog.IsWindowVisible());
     EXPECT_EQ(owner.GetModalResult(), 0) << "the owner's result is reset after its dialog ran";

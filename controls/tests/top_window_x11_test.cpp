@@ -251,7 +251,7 @@ TEST_F(TwTopWindowX11Test, ModalRunEndsWithTheValueOfTheClickedButton) {
 
     EXPECT_TRUE(clicked.load());
     EXPECT_EQ(result, target.modalValue);
-    EXPECT_FALSE(window->GetFlags().IsOpenModal());
+    EXPECT_FALSE(window->IsOpenModal());
     EXPECT_TRUE(WaitUntil([&] { return !client->Viewable(native); }, window.get()));
 }
 
