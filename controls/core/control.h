@@ -439,7 +439,6 @@ public:
 
     // Plain reads and writes of the control's fields; the operations above relayout, repaint or
     // notify. Set...Value names the plain write where an operation holds the Set name.
-
     std::uint8_t GetClassFlags() const noexcept { return classFlags; }
     void SetClassFlags(std::uint8_t value) noexcept { classFlags = value; }
     TwPropertyTable& GetProperties() noexcept { return properties; }
@@ -547,18 +546,28 @@ public:
     std::uint8_t GetDragEdges() const noexcept;
     // Left, top, width, height: the anchor of a move or resize.
     TwRect GetDragRect() const noexcept;
-    // Top window: opened by ShowModal or Show.
+    // Top-window bits: opened by ShowModal or Show (OpenModal) or by Show (Modeless); a move in
+    // progress (Moving); the mouse captured for a move or resize (WindowDragCapture); embedded
+    // in a host's window (Embedded); the keyboard focus (Active); the stored state loaded
+    // (StateLoaded) and its rectangle applied (WindowRectRestored); painting suspended.
     bool IsOpenModal() const noexcept;
     void SetOpenModal(bool value);
-    // Top window: opened by Show.
     bool IsModeless() const noexcept;
     void SetModeless(bool value);
-    // Top window: a window move is in progress.
     bool IsMoving() const noexcept;
     void SetMoving(bool value);
-    // Top window: the mouse is captured for a window move or resize.
     bool IsWindowDragCapture() const noexcept;
     void SetWindowDragCapture(bool value);
+    bool IsEmbedded() const noexcept;
+    void SetEmbedded(bool value);
+    bool IsActive() const noexcept;
+    void SetActive(bool value);
+    bool IsStateLoaded() const noexcept;
+    void SetStateLoaded(bool value);
+    bool IsWindowRectRestored() const noexcept;
+    void SetWindowRectRestored(bool value);
+    bool IsPaintingSuspended() const noexcept;
+    void SetPaintingSuspended(bool value);
 
     // ---- what the renderer reads ----
 

@@ -63,7 +63,7 @@ void TwControl::Invalidate() {
 }
 
 void TwControl::InvalidateRect(const TwRect& rect) {
-    if (!root->GetFlags().IsRealized() || root->GetFlags().IsPaintingSuspended() || !IsShown()) {
+    if (!root->GetFlags().IsRealized() || root->IsPaintingSuspended() || !IsShown()) {
         return;
     }
     const TwRect clipped = TwIntersectRect(rect, visibleRect);
@@ -95,7 +95,7 @@ void TwControl::UpdateWindow() {
 }
 
 bool TwControl::MarkDirty(const TwRect& rect) {
-    if (TwIsEmptyRect(rect) || root->GetFlags().IsPaintingSuspended()) {
+    if (TwIsEmptyRect(rect) || root->IsPaintingSuspended()) {
         return false;
     }
     TwStyle* current = GetStyle();
@@ -113,7 +113,7 @@ bool TwControl::MarkAllDirty() {
 
 void TwControl::PreparePaint(const TwRect* rect) {
     TwAssertGuiThread(*this);
-    if (root->GetFlags().IsPaintingSuspended()) {
+    if (root->IsPaintingSuspended()) {
         return;
     }
     paintRect = dirtyRect;
@@ -156,9 +156,9 @@ void TwControl::PaintTree() {
     if (renderer == nullptr) {
         return;
     }
-    const TwRect area = root->GetFlags().IsPaintingSuspended() ? visibleRect
-                        : painting != 0 ? TwIntersectRect(paintRect, visibleRect)
-                                        : TwEmptyRect;
+    const TwRect area = root->IsPaintingSuspended() ? visibleRect
+                        : painting != 0             ? TwIntersectRect(paintRect, visibleRect)
+                                                    : TwEmptyRect;
     if (!TwIsEmptyRect(area)) {
         renderer->DrawControl(*this, area);
     }

@@ -52,12 +52,8 @@ public:
     void SetResizableY(bool value) noexcept { resizableY = value; }
     bool IsMovable() const noexcept { return movable; }
     void SetMovable(bool value) noexcept { movable = value; }
-    bool IsEmbedded() const noexcept { return embedded; }
-    void SetEmbedded(bool value) noexcept { embedded = value; }
     bool IsClicksConsumed() const noexcept { return clicksConsumed; }
     void SetClicksConsumed(bool value) noexcept { clicksConsumed = value; }
-    bool IsActive() const noexcept { return active; }
-    void SetActive(bool value) noexcept { active = value; }
     bool IsAutoDetectMinimalSize() const noexcept { return autoDetectMinimalSize; }
     void SetAutoDetectMinimalSize(bool value) noexcept { autoDetectMinimalSize = value; }
     bool IsSizeByStyle() const noexcept { return sizeByStyle; }
@@ -82,8 +78,6 @@ public:
     void SetMoveToScreenCenter(bool value) noexcept { moveToScreenCenter = value; }
     bool IsAutoSaveState() const noexcept { return autoSaveState; }
     void SetAutoSaveState(bool value) noexcept { autoSaveState = value; }
-    bool IsStateLoaded() const noexcept { return stateLoaded; }
-    void SetStateLoaded(bool value) noexcept { stateLoaded = value; }
     bool IsSaveWindowPosSize() const noexcept { return saveWindowPosSize; }
     void SetSaveWindowPosSize(bool value) noexcept { saveWindowPosSize = value; }
     bool IsEnableSaveState() const noexcept { return enableSaveState; }
@@ -92,8 +86,6 @@ public:
     void SetMinimalSizeComputed(bool value) noexcept { minimalSizeComputed = value; }
     bool IsMouseWhileInactive() const noexcept { return mouseWhileInactive; }
     void SetMouseWhileInactive(bool value) noexcept { mouseWhileInactive = value; }
-    bool IsWindowRectRestored() const noexcept { return windowRectRestored; }
-    void SetWindowRectRestored(bool value) noexcept { windowRectRestored = value; }
     bool IsMenuOpen() const noexcept { return menuOpen; }
     void SetMenuOpen(bool value) noexcept { menuOpen = value; }
     bool IsOwnedWindowFlag() const noexcept { return ownedWindowFlag; }
@@ -102,8 +94,6 @@ public:
     void SetStyleRegistered(bool value) noexcept { styleRegistered = value; }
     bool IsSaveSubControlState() const noexcept { return saveSubControlState; }
     void SetSaveSubControlState(bool value) noexcept { saveSubControlState = value; }
-    bool IsPaintingSuspended() const noexcept { return paintingSuspended; }
-    void SetPaintingSuspended(bool value) noexcept { paintingSuspended = value; }
     bool IsChildrenAbsolute() const noexcept { return childrenAbsolute; }
     void SetChildrenAbsolute(bool value) noexcept { childrenAbsolute = value; }
     bool IsPressedDrawState() const noexcept { return pressedDrawState; }
@@ -175,9 +165,7 @@ private:
     bool resizableX : 1 = true;
     bool resizableY : 1 = true;
     bool movable : 1 = true;
-    bool embedded : 1 = false;             // top window embedded in a host's window
     bool clicksConsumed : 1 = true;        // top window: a press moves it only from drag areas
-    bool active : 1 = false;               // top window has the keyboard focus
     bool autoDetectMinimalSize : 1 = true; // XML "autodetectminimalsize"
     bool sizeByStyle : 1 = true;           // layoutPlaced: take the style's default size
     bool hasNativeWindow : 1 = false;
@@ -190,21 +178,18 @@ private:
     bool plasticAdaptSize : 1 = false;  // XML "plasticadaptsize"
     bool moveToScreenCenter : 1 = true; // XML "movetoscreencenter"
     bool autoSaveState : 1 = true;      // XML "autosavestate"
-    bool stateLoaded : 1 = false;
-    bool saveWindowPosSize : 1 = true; // XML "savewindowpossize"
-    bool enableSaveState : 1 = true;   // XML "enablesavestate"
+    bool saveWindowPosSize : 1 = true;  // XML "savewindowpossize"
+    bool enableSaveState : 1 = true;    // XML "enablesavestate"
     bool minimalSizeComputed : 1 = false;
     // Top window: a mouse event that reaches the window while it is not active activates it
     // and goes to its controls instead of updating the cursor only. The menu windows set it.
     bool mouseWhileInactive : 1 = false;
-    bool windowRectRestored : 1 = false;
     // Set by a menu bar while one of its menus is open: mouse events over the control reach it
     // while its window is not active, without activating the window.
     bool menuOpen : 1 = false;
     bool ownedWindowFlag : 1 = false;    // passed to the window system with the native window
     bool styleRegistered : 1 = false;    // the style has seen the control
     bool saveSubControlState : 1 = true; // XML "savesubcontrolstate"
-    bool paintingSuspended : 1 = false;  // top window: painting is suspended
     bool childrenAbsolute : 1 = true;    // children placed absolutely extend the minimal size
     bool pressedDrawState : 1 = true;    // a pressed left button adds the "pressed" bit
     bool saveStateOnlyIfAccepted : 1 = false;

@@ -305,7 +305,7 @@ void TwControl::UpdateCursor(std::int32_t x, std::int32_t y) {
     TwCursor* cursor = nullptr;
     if (windows != nullptr && windows->GetCursorId() != -1) {
         code = windows->GetCursorId();
-    } else if (root->GetFlags().IsActive()) {
+    } else if (root->IsActive()) {
         code = HitTest(x, y, cursor);
     }
     if (cursor == nullptr && current != nullptr) {

@@ -187,10 +187,10 @@ void TwControl::BeforeEvent(const TwSystemEvent& event) {
         break;
     case TwSystemEvent::FocusChange:
         if (event.gained) {
-            root->GetFlags().SetActive(true);
+            root->SetActive(true);
             RefreshCursor();
         } else {
-            root->GetFlags().SetActive(false);
+            root->SetActive(false);
         }
         break;
     default:

@@ -248,11 +248,11 @@ void TwControl::RealizeWindow() {
     GetFlags().SetRealized(false);
 
     bool stateLoadedNow = false;
-    if (GetFlags().IsAutoSaveState() && !GetFlags().IsStateLoaded()) {
+    if (GetFlags().IsAutoSaveState() && !IsStateLoaded()) {
         // Once per window, whatever the result: a missing or unreadable file leaves the window
         // as it is laid out.
         LoadStateFromFile();
-        GetFlags().SetStateLoaded(true);
+        SetStateLoaded(true);
         stateLoadedNow = true;
     }
 
@@ -290,7 +290,7 @@ void TwControl::RealizeWindow() {
     UpdateClipRects();
 
     if (GetFlags().IsMoveToScreenCenter()) {
-        if (!(stateLoadedNow && GetFlags().IsWindowRectRestored())) {
+        if (!(stateLoadedNow && IsWindowRectRestored())) {
             const TwRect work = GetWorkArea(GetOwnerWindow());
             const TwPoint effective = GetEffectiveSize();
             position.x = (work.left + work.right) / 2 - effective.x / 2;

@@ -319,7 +319,7 @@ bool TwControl::IsWindowMaximized() const {
 bool TwControl::IsFreeWindow() const {
     TwAssertGuiThread(*this);
     for (const TwControl* window = root; window != nullptr; window = window->GetOwnerWindow()) {
-        if (window->GetFlags().IsEmbedded()) {
+        if (window->IsEmbedded()) {
             return false;
         }
     }
@@ -351,5 +351,5 @@ void TwControl::EmbedInHostWindow(TwNativeWindow::Handle host) {
     if (TwNativeWindow* native = window.GetNativeWindow()) {
         native->EmbedWindow(host);
     }
-    window.GetFlags().SetEmbedded(host != 0);
+    window.SetEmbedded(host != 0);
 }

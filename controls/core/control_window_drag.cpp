@@ -119,14 +119,14 @@ std::uint8_t TwControl::GetResizeEdges(std::uint8_t& edges, std::int32_t x, std:
     if (GetFlags().IsResizableX()) {
         if (x > effective.x - grip) {
             edges |= ResizeEdgeRight;
-        } else if (x < grip && !GetFlags().IsEmbedded()) {
+        } else if (x < grip && !IsEmbedded()) {
             edges |= ResizeEdgeLeft;
         }
     }
     if (GetFlags().IsResizableY()) {
         if (y > effective.y - grip) {
             edges |= ResizeEdgeBottom;
-        } else if (y < grip && !GetFlags().IsEmbedded()) {
+        } else if (y < grip && !IsEmbedded()) {
             edges |= ResizeEdgeTop;
         }
     }
@@ -225,7 +225,7 @@ bool TwControl::TrackWindowDrag(std::int32_t x, std::int32_t y) {
         ShowFocusRect();
         return true;
     }
-    if (!GetFlags().IsEmbedded() && native != nullptr) {
+    if (!IsEmbedded() && native != nullptr) {
         const TwRect drag = GetDragRect();
         native->SetRect(
             {drag.left, drag.top, drag.left + drag.right - 1, drag.top + drag.bottom - 1});
@@ -252,7 +252,7 @@ bool TwControl::EndWindowDrag(std::int32_t x, std::int32_t y) {
     HideFocusRect();
     UpdateDragRect(x, y);
     TwNativeWindow* native = GetNativeWindow();
-    if (!GetFlags().IsEmbedded() && native != nullptr) {
+    if (!IsEmbedded() && native != nullptr) {
         const TwRect drag = GetDragRect();
         native->SetRect(
             {drag.left, drag.top, drag.left + drag.right - 1, drag.top + drag.bottom - 1});
@@ -268,7 +268,7 @@ bool TwControl::EndWindowDrag(std::int32_t x, std::int32_t y) {
 }
 
 bool TwControl::CanDragMove() const {
-    return GetFlags().IsMovable() && !GetFlags().IsEmbedded();
+    return GetFlags().IsMovable() && !IsEmbedded();
 }
 
 bool TwControl::IsMaximized() const {

@@ -122,6 +122,56 @@ void TwControl::SetWindowDragCapture(bool value) {
     }
 }
 
+bool TwControl::IsEmbedded() const noexcept {
+    return windowPart && windowPart->embedded;
+}
+
+void TwControl::SetEmbedded(bool value) {
+    if (windowPart || value) {
+        WindowPart().embedded = value;
+    }
+}
+
+bool TwControl::IsActive() const noexcept {
+    return windowPart && windowPart->active;
+}
+
+void TwControl::SetActive(bool value) {
+    if (windowPart || value) {
+        WindowPart().active = value;
+    }
+}
+
+bool TwControl::IsStateLoaded() const noexcept {
+    return windowPart && windowPart->stateLoaded;
+}
+
+void TwControl::SetStateLoaded(bool value) {
+    if (windowPart || value) {
+        WindowPart().stateLoaded = value;
+    }
+}
+
+bool TwControl::IsWindowRectRestored() const noexcept {
+    return windowPart && windowPart->windowRectRestored;
+}
+
+void TwControl::SetWindowRectRestored(bool value) {
+    if (windowPart || value) {
+        WindowPart().windowRectRestored = value;
+    }
+}
+
+bool TwControl::IsPaintingSuspended() const noexcept {
+    return windowPart && windowPart->paintingSuspended;
+}
+
+void TwControl::SetPaintingSuspended(bool value) {
+    if (windowPart || value) {
+        WindowPart().paintingSuspended = value;
+    }
+}
+
 bool TwTopWindowRecord::Client::OnSystemEvent(const TwSystemEvent& event) {
     return TwGuardEntry(
         "TwWindowProc (messages)",

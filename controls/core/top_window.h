@@ -53,10 +53,15 @@ public:
     bool windowCreated = false;
     // Set by EndModal on a modal window: the modal loop ends even with a result of 0.
     bool endRequested = false;
-    bool openModal = false;                   // opened by ShowModal or Show
-    bool modeless = false;                    // opened by Show
-    bool moving = false;                      // a window move is in progress
-    bool windowDragCapture = false;           // the mouse is captured for a window move or resize
+    bool openModal = false;          // opened by ShowModal or Show
+    bool modeless = false;           // opened by Show
+    bool moving = false;             // a window move is in progress
+    bool windowDragCapture = false;  // the mouse is captured for a window move or resize
+    bool embedded = false;           // embedded in a host's window
+    bool active = false;             // has the keyboard focus
+    bool stateLoaded = false;        // the stored state was loaded
+    bool windowRectRestored = false; // the stored rectangle was applied
+    bool paintingSuspended = false;
     std::vector<TwControl*> fallbackHandlers; // not owned
     TwControl* focusedControl = nullptr;      // the control with the keyboard focus
     std::int32_t modalResult = 0;

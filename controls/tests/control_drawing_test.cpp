@@ -92,9 +92,9 @@ TEST_F(TwInvalidationTest, AnAreaOutsideTheVisibleRectangleMarksNothing) {
 }
 
 TEST_F(TwInvalidationTest, NothingIsMarkedBeforeRealizationOrWhileSuspended) {
-    window.GetFlags().SetPaintingSuspended(true);
+    window.SetPaintingSuspended(true);
     drawing->Invalidate();
-    window.GetFlags().SetPaintingSuspended(false);
+    window.SetPaintingSuspended(false);
     window.GetFlags().SetRealized(false);
     drawing->Invalidate();
     EXPECT_TRUE(native->invalidated.empty());

@@ -306,7 +306,7 @@ TEST_P(TwResizeEdgeTest, EdgesNearTheBorderOfAWindow) {
     window.SetSizeValue({200, 100});
     new TwTestControl(&window, "Child", {150, 40, 199, 59});
     MakeWindow(window);
-    window.GetFlags().SetEmbedded(GetParam().embedded);
+    window.SetEmbedded(GetParam().embedded);
     std::uint8_t edges = 0xFF;
     EXPECT_EQ(window.GetResizeEdges(edges, GetParam().x, GetParam().y), GetParam().edges);
     EXPECT_EQ(edges, GetParam().edges);

@@ -217,13 +217,13 @@ TEST_F(TwTopWindowTest, EmbeddingMarksTheWindowAndItsOwnedWindowsNotFree) {
     constexpr TwNativeWindow::Handle HostWindow = 0x400001;
 
     editor.EmbedInHostWindow(HostWindow);
-    EXPECT_TRUE(editor.GetFlags().IsEmbedded());
+    EXPECT_TRUE(editor.IsEmbedded());
     EXPECT_EQ(editor.GetNativeWindow()->GetHostWindow(), HostWindow);
     EXPECT_FALSE(editor.IsFreeWindow());
     EXPECT_FALSE(tool.IsFreeWindow()) << "an owner up the chain is embedded";
 
     editor.EmbedInHostWindow(0);
-    EXPECT_FALSE(editor.GetFlags().IsEmbedded());
+    EXPECT_FALSE(editor.IsEmbedded());
     EXPECT_EQ(editor.GetNativeWindow()->GetHostWindow(), 0u);
     EXPECT_TRUE(tool.IsFreeWindow());
 }

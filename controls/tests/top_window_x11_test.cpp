@@ -259,7 +259,7 @@ TEST_F(TwTopWindowX11Test, EmbedsIntoAHostWindowAndLeavesItAgain) {
     const Window host = client->CreateHostWindow(400, 300);
     window->EmbedInHostWindow(host);
     window->ShowWindow();
-    EXPECT_TRUE(window->GetFlags().IsEmbedded());
+    EXPECT_TRUE(window->IsEmbedded());
     EXPECT_FALSE(window->IsFreeWindow());
     ASSERT_TRUE(WaitUntil(
         [&] {
@@ -269,7 +269,7 @@ TEST_F(TwTopWindowX11Test, EmbedsIntoAHostWindowAndLeavesItAgain) {
 
     window->HideWindow();
     window->EmbedInHostWindow(0);
-    EXPECT_FALSE(window->GetFlags().IsEmbedded());
+    EXPECT_FALSE(window->IsEmbedded());
     EXPECT_TRUE(WaitUntil([&] { return !IsChildOf(*client, Native(), host); }, window.get()));
     XDestroyWindow(client->GetDisplay(), host);
     XSync(client->GetDisplay(), False);

@@ -159,7 +159,7 @@ class TwStandardCaptionButtonsTest : public TwTexturedCaptionTest,
 TEST_P(TwStandardCaptionButtonsTest, LineUpFromTheRight) {
     InstallStyle();
     auto window = MakeWindow();
-    window->GetFlags().SetEmbedded(GetParam().embedded);
+    window->SetEmbedded(GetParam().embedded);
     window->GetFlags().SetCollapsable(GetParam().collapsable);
     window->ShowWindow();
     // The first layout pass takes the window's resizability from its contents.
