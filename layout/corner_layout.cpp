@@ -20,7 +20,7 @@ void TwLayoutCorner::SetCorner(Corner corner, TwControl* control) {
         RemoveControl(previous);
     }
     RegisterControl(control);
-    control->layoutPlacement = 0;
+    control->SetLayoutPlacement(0);
     corners[corner] = control;
 }
 
@@ -81,8 +81,8 @@ TwLayoutCorner::Edges TwLayoutCorner::MeasureEdges(TwControl& owner) {
     edges.rowWidth = std::max(top.neededWidth, bottom.neededWidth);
     auto raise = [](int& width, int& height, const TwControl* cell) {
         if (cell != nullptr) {
-            width = std::max(width, cell->minimalSize.x);
-            height = std::max(height, cell->minimalSize.y);
+            width = std::max(width, cell->GetMinimalSize().x);
+            height = std::max(height, cell->GetMinimalSize().y);
         }
     };
     raise(edges.left, edges.top, corners[TopLeft]);

@@ -1,4 +1,6 @@
 // The standard parts of dialogs: the OK/Cancel button row, labelled controls and value controls.
+#include "layout/dialog_parts.h"
+
 #include "controls/basic/button.h"
 #include "controls/basic/static_controls.h"
 #include "controls/core/control.h"
@@ -11,14 +13,15 @@
 #include "xml/values/value.h"
 
 #include <algorithm>
+#include <vector>
 
-void TwControl::AddOkCancelButtons(bool noDefault) {
-    const TwRootLock guard(*this, TwRootLock::Exclusive);
-    auto* row = new TwLayoutBottom(this); // owned by the layout stack it pushed itself onto
+void AddOkCancelButtons(TwControl& window, bool noDefault) {
+    TwAssertGuiThread(window);
+    auto* row = new TwLayoutBottom(&window); // owned by the layout stack it pushed itself onto
     // Laid out first: the row takes the bottom before the layouts made earlier.
-    std::rotate(layouts.begin(), layouts.end() - 1, layouts.end());
+    window.MoveLastLayoutFirst();
     const auto addButton = [&](const char* buttonName, std::int32_t icon, std::int32_t modal) {
-        auto* button = new TwButton(this, buttonName, TwContentRef::FromIcon(icon, 0));
+        auto* button = new TwButton(&window, buttonName, TwContentRef::FromIcon(icon, 0));
         button->modalValue = modal;
         if (!noDefault) {
             button->MakeDefault();
@@ -29,36 +32,37 @@ void TwControl::AddOkCancelButtons(bool noDefault) {
     addButton("buttoncancel", TwStdIcon::Cancel, TwModalValue::Cancel);
 }
 
-TwControl* TwControl::AddWithLabel(const TwContentRef& content, TwControl* control) {
-    const TwRootLock guard(*this, TwRootLock::Exclusive);
+TwControl* AddWithLabel(TwControl& parent, const TwContentRef& content, TwControl* control) {
+    TwAssertGuiThread(parent);
     TwLayout* current = nullptr;
-    if (layouts.empty()) {
+    if (parent.GetLayouts().empty()) {
         constexpr int LabelAndControl = 2;
-        current = new TwLayoutGrid(this, LabelAndControl, 0); // pushes itself
+        current = new TwLayoutGrid(&parent, LabelAndControl, 0); // pushes itself
     } else {
-        current = layouts.back();
+        current = parent.GetLayouts().back();
     }
     TwString labelName = control != nullptr ? control->GetName() : TwString();
     labelName += "Label";
-    auto* labelControl = new TwStatic(this, labelName, content);
-    labelControl->layoutRatio = {0, 0};
+    auto* labelControl = new TwStatic(&parent, labelName, content);
+    labelControl->SetLayoutRatio({0, 0});
     current->AddControl(labelControl);
     if (control != nullptr) {
-        control->layoutRatio.x = 100;
-        control->label = labelControl;
+        control->SetLayoutRatio({100, control->GetLayoutRatio().y});
+        control->SetLabelControl(labelControl);
         current->AddControl(control);
     }
     return labelControl;
 }
 
-TwControl* TwControl::AddValueControl(bool knob, const TwContentRef& label,
-                                      const TwString& controlName, TwValue* value, bool ownsValue) {
-    const TwRootLock guard(*this, TwRootLock::Exclusive);
+TwControl* AddValueControl(TwControl& parent, bool knob, const TwContentRef& label,
+                           const TwString& controlName, TwValue* value, bool ownsValue) {
+    TwAssertGuiThread(parent);
     if (!knob) {
-        auto* tracker = new TwTracker(this, controlName, value, ownsValue);
-        AddWithLabel(label, tracker);
+        auto* tracker = new TwTracker(&parent, controlName, value, ownsValue);
+        AddWithLabel(parent, label, tracker);
         return tracker;
     }
+    const std::vector<TwLayout*>& layouts = parent.GetLayouts();
     auto* grid = layouts.empty() ? nullptr : dynamic_cast<TwLayoutGrid*>(layouts.back());
     if (grid == nullptr) {
         if (ownsValue) {
@@ -66,7 +70,7 @@ TwControl* TwControl::AddValueControl(bool knob, const TwContentRef& label,
         }
         TwThrow("A knob needs a grid layout.");
     }
-    auto* made = new TwKnob(this, controlName, value, ownsValue);
+    auto* made = new TwKnob(&parent, controlName, value, ownsValue);
     made->SetLabel(label);
     grid->AddControl(made);
     // The knob fills the two cells a label and a tracker would fill.

@@ -22,11 +22,15 @@ int ShareOf(int amount, int ratio, int total) {
 }
 
 int SlotWidth(const TwControl& cell) {
-    return cell.collapsed && cell.collapsedSize.x != 0 ? cell.collapsedSize.x : cell.size.x;
+    return cell.GetFlags().IsCollapsed() && cell.GetCollapsedSizeValue().x != 0
+               ? cell.GetCollapsedSizeValue().x
+               : cell.GetSizeValue().x;
 }
 
 int SlotHeight(const TwControl& cell) {
-    return cell.collapsed && cell.collapsedSize.y != 0 ? cell.collapsedSize.y : cell.size.y;
+    return cell.GetFlags().IsCollapsed() && cell.GetCollapsedSizeValue().y != 0
+               ? cell.GetCollapsedSizeValue().y
+               : cell.GetSizeValue().y;
 }
 
 int ReadInteger(const TwAttribute& attribute) {
@@ -48,17 +52,17 @@ TwControl* TwLayoutGrid::GetCell(int column, int row) const noexcept {
 }
 
 int TwLayoutGrid::GetColumnSpan(const TwControl& control) {
-    return static_cast<std::int16_t>(control.layoutWord & 0xffff);
+    return static_cast<std::int16_t>(control.GetLayoutWord() & 0xffff);
 }
 
 int TwLayoutGrid::GetRowSpan(const TwControl& control) {
-    return static_cast<std::int16_t>((control.layoutWord >> 16) & 0xffff);
+    return static_cast<std::int16_t>((control.GetLayoutWord() >> 16) & 0xffff);
 }
 
 void TwLayoutGrid::SetSpans(TwControl& control, int columnSpan, int rowSpan) {
     const auto low = static_cast<std::uint32_t>(columnSpan) & 0xffffu;
     const auto high = static_cast<std::uint32_t>(rowSpan) & 0xffffu;
-    control.layoutWord = static_cast<std::int32_t>((high << 16) | low);
+    control.SetLayoutWord(static_cast<std::int32_t>((high << 16) | low));
 }
 
 void TwLayoutGrid::SetColumnCount(int count) {
@@ -202,16 +206,17 @@ void TwLayoutGrid::MeasureRows(const SizeComputer* computer) {
         row.ratio = 0;
         for (int column = 0; column < columnCount; ++column) {
             TwControl* cell = row.cells[static_cast<std::size_t>(column)];
-            if (cell == nullptr || !cell->visible || GetRowSpan(*cell) > 1) {
+            if (cell == nullptr || !cell->GetFlags().IsVisible() || GetRowSpan(*cell) > 1) {
                 continue;
             }
-            if (!cell->plastic) {
+            if (!cell->GetFlags().IsPlastic()) {
                 row.allPlastic = false;
             }
-            const int height = computer != nullptr ? computer->GetSizeY(*cell)
-                                                   : SlotHeight(*cell) + 2 * cell->layoutBorder.y;
+            const int height = computer != nullptr
+                                   ? computer->GetSizeY(*cell)
+                                   : SlotHeight(*cell) + 2 * cell->GetLayoutBorder().y;
             row.height = std::max(row.height, height);
-            row.ratio = std::max(row.ratio, cell->layoutRatio.y);
+            row.ratio = std::max(row.ratio, cell->GetLayoutRatio().y);
         }
     }
 }
@@ -230,13 +235,14 @@ void TwLayoutGrid::SpreadSpanningCells(std::vector<int>& widths, std::vector<int
             }
             int needed = 0;
             if (arranging) {
-                if (cell->layoutRatio.x != 0) {
+                if (cell->GetLayoutRatio().x != 0) {
                     continue;
                 }
-                needed = cell->plastic ? cell->ComputePlasticExtent(1, row.height)
-                                       : cell->size.x + 2 * cell->layoutBorder.x;
+                needed = cell->GetFlags().IsPlastic()
+                             ? cell->ComputePlasticExtent(1, row.height)
+                             : cell->GetSizeValue().x + 2 * cell->GetLayoutBorder().x;
             } else {
-                if (row.allPlastic || !cell->visible) {
+                if (row.allPlastic || !cell->GetFlags().IsVisible()) {
                     continue;
                 }
                 needed = computer->GetSizeX(*cell);
@@ -316,7 +322,8 @@ void TwLayoutGrid::SizeAllPlasticRows(const std::vector<int>& widths) {
         row.height = 0;
         for (int column = 0; column < columnCount; ++column) {
             TwControl* cell = row.cells[static_cast<std::size_t>(column)];
-            if (cell != nullptr && cell->visible && cell->plastic && GetRowSpan(*cell) <= 1) {
+            if (cell != nullptr && cell->GetFlags().IsVisible() && cell->GetFlags().IsPlastic() &&
+                GetRowSpan(*cell) <= 1) {
                 row.height = std::max(row.height, cell->ComputePlasticExtent(
                                                       0, widths[static_cast<std::size_t>(column)]));
             }
@@ -366,12 +373,12 @@ TwRect TwLayoutGrid::Arrange(TwControl& owner, const TwRect& rect) {
             if (cell == nullptr || SpanInGrid(*cell, column) > 1) {
                 continue;
             }
-            if (cell->plastic) {
+            if (cell->GetFlags().IsPlastic()) {
                 width = std::max(width, cell->ComputePlasticExtent(1, row.height));
-            } else if (cell->layoutRatio.x == 0) {
-                width = std::max(width, SlotWidth(*cell) + 2 * cell->layoutBorder.x);
+            } else if (cell->GetLayoutRatio().x == 0) {
+                width = std::max(width, SlotWidth(*cell) + 2 * cell->GetLayoutBorder().x);
             } else {
-                ratio = std::max(ratio, cell->layoutRatio.x);
+                ratio = std::max(ratio, cell->GetLayoutRatio().x);
             }
         }
         if (width == 0 && ratio == 0) {
@@ -448,18 +455,18 @@ void TwLayoutGrid::ComputeSize(TwControl& owner, Extents& extents, const SizeCom
                 continue;
             }
             TwControl* cell = row.cells[static_cast<std::size_t>(column)];
-            if (cell == nullptr || !cell->visible) {
+            if (cell == nullptr || !cell->GetFlags().IsVisible()) {
                 continue;
             }
             seen = true;
             if (SpanInGrid(*cell, column) > 1) {
                 continue;
             }
-            if (cell->plastic) {
+            if (cell->GetFlags().IsPlastic()) {
                 width = std::max(width, cell->ComputePlasticExtent(1, row.height));
             } else {
                 width = std::max(width, computer.GetSizeX(*cell));
-                ratio = std::max(ratio, cell->layoutRatio.x);
+                ratio = std::max(ratio, cell->GetLayoutRatio().x);
             }
         }
         widths[static_cast<std::size_t>(column)] = width;
@@ -521,14 +528,14 @@ std::uint8_t TwLayoutGrid::GetAdaptFlags() {
     for (const Row& row : rows) {
         for (int column = 0; column < columnCount; ++column) {
             TwControl* cell = row.cells[static_cast<std::size_t>(column)];
-            if (cell == nullptr || !cell->visible) {
+            if (cell == nullptr || !cell->GetFlags().IsVisible()) {
                 continue;
             }
             const std::uint8_t stretch = cell->GetStretchFlags();
-            if (cell->layoutRatio.x > 0 && (stretch & AdaptX) != 0) {
+            if (cell->GetLayoutRatio().x > 0 && (stretch & AdaptX) != 0) {
                 flags |= AdaptX;
             }
-            if (verticalFill && cell->layoutRatio.y > 0 && (stretch & AdaptY) != 0) {
+            if (verticalFill && cell->GetLayoutRatio().y > 0 && (stretch & AdaptY) != 0) {
                 flags |= AdaptY;
             }
         }

@@ -13,11 +13,15 @@ namespace {
 
 // Extent of a slot: the collapsed extent when collapsed and non-zero, else the current one.
 int SlotWidth(const TwControl& child) {
-    return child.collapsed && child.collapsedSize.x != 0 ? child.collapsedSize.x : child.size.x;
+    return child.GetFlags().IsCollapsed() && child.GetCollapsedSizeValue().x != 0
+               ? child.GetCollapsedSizeValue().x
+               : child.GetSizeValue().x;
 }
 
 int SlotHeight(const TwControl& child) {
-    return child.collapsed && child.collapsedSize.y != 0 ? child.collapsedSize.y : child.size.y;
+    return child.GetFlags().IsCollapsed() && child.GetCollapsedSizeValue().y != 0
+               ? child.GetCollapsedSizeValue().y
+               : child.GetSizeValue().y;
 }
 
 // free * ratio / remaining, truncating; a remaining sum of 0 (only reachable with negative
@@ -85,7 +89,7 @@ TwRect CutStrip(const TwRect& rect, const RectAxis& axis, bool lowSide, int thic
 
 void TwLayoutSideBase::LoadControlAttributes(TwControl* control, const TwXMLItem& item) {
     if (const TwAttribute* space = item.FindAttribute("space")) {
-        control->layoutWord = static_cast<std::int32_t>(ParseInteger(space->value));
+        control->SetLayoutWord(static_cast<std::int32_t>(ParseInteger(space->value)));
     }
 }
 
@@ -93,7 +97,7 @@ int TwLayoutSideBase::MaxSizeX(const SizeComputer& computer, int& visibleCount) 
     int largest = 0;
     visibleCount = 0;
     for (TwControl* child : controls) {
-        if (child->visible) {
+        if (child->GetFlags().IsVisible()) {
             largest = std::max(largest, computer.GetSizeX(*child));
             ++visibleCount;
         }
@@ -105,7 +109,7 @@ int TwLayoutSideBase::MaxSizeY(const SizeComputer& computer, int& visibleCount) 
     int largest = 0;
     visibleCount = 0;
     for (TwControl* child : controls) {
-        if (child->visible) {
+        if (child->GetFlags().IsVisible()) {
             largest = std::max(largest, computer.GetSizeY(*child));
             ++visibleCount;
         }
@@ -118,21 +122,24 @@ TwLayoutSideBase::StackMeasure TwLayoutSideBase::MeasureColumn(int width,
     const int spacing = GetSpacing();
     StackMeasure measure;
     for (TwControl* child : controls) {
-        if (!child->visible) {
+        if (!child->GetFlags().IsVisible()) {
             continue;
         }
         ++measure.visibleCount;
-        if (child->plastic) {
-            child->size.y = child->ComputePlasticExtent(0, width - 2 * child->layoutBorder.x);
-            (child->layoutRatio.y != 0 ? measure.plasticWithRatio : measure.plasticWithoutRatio) +=
-                child->size.y;
-            measure.ratioSum += child->layoutRatio.y;
-        } else if (child->layoutRatio.y != 0 && !child->collapsed) {
-            measure.ratioSum += child->layoutRatio.y;
+        if (child->GetFlags().IsPlastic()) {
+            child->SetSizeValue(
+                {child->GetSizeValue().x,
+                 child->ComputePlasticExtent(0, width - 2 * child->GetLayoutBorder().x)});
+            (child->GetLayoutRatio().y != 0 ? measure.plasticWithRatio
+                                            : measure.plasticWithoutRatio) +=
+                child->GetSizeValue().y;
+            measure.ratioSum += child->GetLayoutRatio().y;
+        } else if (child->GetLayoutRatio().y != 0 && !child->GetFlags().IsCollapsed()) {
+            measure.ratioSum += child->GetLayoutRatio().y;
         } else {
             measure.fixedTotal += computer.GetSizeY(*child);
         }
-        measure.fixedTotal += spacing + child->layoutWord;
+        measure.fixedTotal += spacing + child->GetLayoutWord();
     }
     return measure;
 }
@@ -142,21 +149,24 @@ TwLayoutSideBase::StackMeasure TwLayoutSideBase::MeasureRow(int height,
     const int spacing = GetSpacing();
     StackMeasure measure;
     for (TwControl* child : controls) {
-        if (!child->visible) {
+        if (!child->GetFlags().IsVisible()) {
             continue;
         }
         ++measure.visibleCount;
-        if (child->plastic) {
-            child->size.x = child->ComputePlasticExtent(1, height - 2 * child->layoutBorder.y);
-            (child->layoutRatio.x != 0 ? measure.plasticWithRatio : measure.plasticWithoutRatio) +=
-                child->size.x;
-            measure.ratioSum += child->layoutRatio.x;
-        } else if (child->layoutRatio.x != 0) {
-            measure.ratioSum += child->layoutRatio.x;
+        if (child->GetFlags().IsPlastic()) {
+            child->SetSizeValue(
+                {child->ComputePlasticExtent(1, height - 2 * child->GetLayoutBorder().y),
+                 child->GetSizeValue().y});
+            (child->GetLayoutRatio().x != 0 ? measure.plasticWithRatio
+                                            : measure.plasticWithoutRatio) +=
+                child->GetSizeValue().x;
+            measure.ratioSum += child->GetLayoutRatio().x;
+        } else if (child->GetLayoutRatio().x != 0) {
+            measure.ratioSum += child->GetLayoutRatio().x;
         } else {
             measure.fixedTotal += computer.GetSizeX(*child);
         }
-        measure.fixedTotal += spacing + child->layoutWord;
+        measure.fixedTotal += spacing + child->GetLayoutWord();
     }
     return measure;
 }
@@ -167,12 +177,12 @@ void TwLayoutSideBase::StackColumn(const TwRect& rect, int fixedTotal, int ratio
     int free = std::max(0, (rect.bottom - rect.top + 1) - fixedTotal + spacing);
     int y = rect.top;
     for (TwControl* child : controls) {
-        if (!child->visible) {
+        if (!child->GetFlags().IsVisible()) {
             continue;
         }
         int height = 0;
-        const int ratio = child->layoutRatio.y;
-        if (ratio == 0 || child->collapsed) {
+        const int ratio = child->GetLayoutRatio().y;
+        if (ratio == 0 || child->GetFlags().IsCollapsed()) {
             height = SlotHeight(*child);
         } else {
             height = ShareOf(free, ratio, ratioSum);
@@ -180,7 +190,7 @@ void TwLayoutSideBase::StackColumn(const TwRect& rect, int fixedTotal, int ratio
             ratioSum -= ratio;
         }
         child->SetLayoutRect(TwRect{rect.left, y, rect.right, y + height - 1});
-        y += height + child->layoutWord + spacing;
+        y += height + child->GetLayoutWord() + spacing;
     }
 }
 
@@ -189,11 +199,11 @@ void TwLayoutSideBase::StackRow(const TwRect& rect, int fixedTotal, int ratioSum
     int free = std::max(0, (rect.right - rect.left + 1) - fixedTotal + spacing);
     int x = rect.left;
     for (TwControl* child : controls) {
-        if (!child->visible) {
+        if (!child->GetFlags().IsVisible()) {
             continue;
         }
         int width = 0;
-        const int ratio = child->layoutRatio.x;
+        const int ratio = child->GetLayoutRatio().x;
         if (ratio != 0) {
             width = ShareOf(free, ratio, ratioSum);
             free -= width;
@@ -202,7 +212,7 @@ void TwLayoutSideBase::StackRow(const TwRect& rect, int fixedTotal, int ratioSum
         }
         ratioSum -= ratio;
         child->SetLayoutRect(TwRect{x, rect.top, x + width - 1, rect.bottom});
-        x += width + child->layoutWord + spacing;
+        x += width + child->GetLayoutWord() + spacing;
     }
 }
 
@@ -210,8 +220,9 @@ int TwLayoutSideBase::NeededHeight(int total, int ratioSum, const SizeComputer& 
     int largest = 0;
     if (ratioSum > 0) {
         for (TwControl* child : controls) {
-            const int ratio = child->layoutRatio.y;
-            if (child->visible && ratio != 0 && !child->plastic && !child->collapsed) {
+            const int ratio = child->GetLayoutRatio().y;
+            if (child->GetFlags().IsVisible() && ratio != 0 && !child->GetFlags().IsPlastic() &&
+                !child->GetFlags().IsCollapsed()) {
                 largest = std::max(largest, ShareOf(computer.GetSizeY(*child), ratioSum, ratio));
             }
         }
@@ -223,8 +234,8 @@ int TwLayoutSideBase::NeededWidth(int total, int ratioSum, const SizeComputer& c
     int largest = 0;
     if (ratioSum > 0) {
         for (TwControl* child : controls) {
-            const int ratio = child->layoutRatio.x;
-            if (child->visible && ratio != 0 && !child->plastic) {
+            const int ratio = child->GetLayoutRatio().x;
+            if (child->GetFlags().IsVisible() && ratio != 0 && !child->GetFlags().IsPlastic()) {
                 largest = std::max(largest, ShareOf(computer.GetSizeX(*child), ratioSum, ratio));
             }
         }
@@ -235,14 +246,14 @@ int TwLayoutSideBase::NeededWidth(int total, int ratioSum, const SizeComputer& c
 std::uint8_t TwLayoutSideBase::ChildAdaptFlags(std::uint8_t axes) const {
     std::uint8_t flags = 0;
     for (TwControl* child : controls) {
-        if (!child->visible) {
+        if (!child->GetFlags().IsVisible()) {
             continue;
         }
         const std::uint8_t stretch = child->GetStretchFlags();
-        if ((axes & 1) != 0 && child->layoutRatio.x > 0 && (stretch & 1) != 0) {
+        if ((axes & 1) != 0 && child->GetLayoutRatio().x > 0 && (stretch & 1) != 0) {
             flags |= 1;
         }
-        if ((axes & 2) != 0 && child->layoutRatio.y > 0 && (stretch & 2) != 0) {
+        if ((axes & 2) != 0 && child->GetLayoutRatio().y > 0 && (stretch & 2) != 0) {
             flags |= 2;
         }
     }
@@ -260,7 +271,7 @@ TwControl* TwLayoutSide::SinglePlasticChild() const {
         return nullptr;
     }
     TwControl* child = controls[0];
-    return child->plastic && child->visible ? child : nullptr;
+    return child->GetFlags().IsPlastic() && child->GetFlags().IsVisible() ? child : nullptr;
 }
 
 bool TwLayoutSide::MeasureStrip(const SizeComputer& computer, int& thickness,
@@ -280,9 +291,11 @@ TwRect TwLayoutSide::Arrange(TwControl& owner, const TwRect& rect) {
     (void)owner;
     if (TwControl* child = SinglePlasticChild()) {
         if (IsVerticalStrip()) {
-            child->minimalSize.x = child->ComputePlasticExtent(1, rect.bottom - rect.top + 1);
+            child->SetMinimalSize({child->ComputePlasticExtent(1, rect.bottom - rect.top + 1),
+                                   child->GetMinimalSize().y});
         } else {
-            child->minimalSize.y = child->ComputePlasticExtent(0, rect.right - rect.left + 1);
+            child->SetMinimalSize({child->GetMinimalSize().x,
+                                   child->ComputePlasticExtent(0, rect.right - rect.left + 1)});
         }
     }
     if (controls.empty()) {
@@ -332,11 +345,13 @@ void TwLayoutSide::ComputeSize(TwControl& owner, Extents& extents, const SizeCom
 void TwLayoutSide::ComputeMinimalSize(TwControl& owner, Extents& extents) {
     if (TwControl* child = SinglePlasticChild()) {
         if (IsVerticalStrip()) {
-            child->minimalSize.x =
-                child->ComputePlasticExtent(1, owner.ScaleY(owner.minClientSize.y));
+            child->SetMinimalSize(
+                {child->ComputePlasticExtent(1, owner.ScaleY(owner.GetMinClientSize().y)),
+                 child->GetMinimalSize().y});
         } else {
-            child->minimalSize.y =
-                child->ComputePlasticExtent(0, owner.ScaleX(owner.minClientSize.x));
+            child->SetMinimalSize(
+                {child->GetMinimalSize().x,
+                 child->ComputePlasticExtent(0, owner.ScaleX(owner.GetMinClientSize().x))});
         }
     }
     ComputeSize(owner, extents, MinimalSizeComputer());

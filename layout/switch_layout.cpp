@@ -8,7 +8,7 @@
 TwRect TwLayoutSwitch::Arrange(TwControl& owner, const TwRect& rect) {
     (void)owner;
     auto first = std::find_if(controls.begin(), controls.end(),
-                              [](const TwControl* child) { return child->visible; });
+                              [](const TwControl* child) { return child->GetFlags().IsVisible(); });
     if (first == controls.end()) {
         return rect;
     }
@@ -16,25 +16,27 @@ TwRect TwLayoutSwitch::Arrange(TwControl& owner, const TwRect& rect) {
     const int spacing = GetSpacing();
     TwRect placed = rect;
     TwRect rest = rect;
-    if (child.layoutRatio.x == 0) {
-        const int width =
-            child.collapsed && child.collapsedSize.x != 0 ? child.collapsedSize.x : child.size.x;
+    if (child.GetLayoutRatio().x == 0) {
+        const int width = child.GetFlags().IsCollapsed() && child.GetCollapsedSizeValue().x != 0
+                              ? child.GetCollapsedSizeValue().x
+                              : child.GetSizeValue().x;
         const int end = rect.left + width - 1;
         if (end <= rect.right) {
             placed.right = end;
         }
         rest.left = std::min(rect.right, end + spacing);
     }
-    if (child.layoutRatio.y == 0) {
-        const int height =
-            child.collapsed && child.collapsedSize.y != 0 ? child.collapsedSize.y : child.size.y;
+    if (child.GetLayoutRatio().y == 0) {
+        const int height = child.GetFlags().IsCollapsed() && child.GetCollapsedSizeValue().y != 0
+                               ? child.GetCollapsedSizeValue().y
+                               : child.GetSizeValue().y;
         const int end = rect.top + height - 1;
         if (end <= rect.bottom) {
             placed.bottom = end;
         }
         rest.top = std::min(rect.bottom, end + spacing);
     }
-    if (child.layoutRatio.x > 0 && child.layoutRatio.y > 0) {
+    if (child.GetLayoutRatio().x > 0 && child.GetLayoutRatio().y > 0) {
         rest = EmptyRect;
     }
     child.SetLayoutRect(placed);
@@ -49,8 +51,9 @@ void TwLayoutSwitch::ComputeSize(TwControl& owner, Extents& extents, const SizeC
     }
     int width = 0;
     for (TwControl* child : controls) {
-        width = std::max(width, child->plastic ? child->ComputePlasticExtent(1, height)
-                                               : computer.GetSizeX(*child));
+        width =
+            std::max(width, child->GetFlags().IsPlastic() ? child->ComputePlasticExtent(1, height)
+                                                          : computer.GetSizeX(*child));
     }
     extents.neededWidth = std::max(extents.neededWidth, width);
     extents.neededHeight = std::max(extents.neededHeight, height);

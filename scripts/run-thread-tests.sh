@@ -34,3 +34,16 @@ run plugins/equalizer/tw_equalizer_tests \
     'TwEqualizerPluginTest.StateLoadsBesideRunningBlocksKeepTheOutputFinite:TwEqualizerPluginTest.TailIsReadBesideSectionRebuilds:TwEqualizerPluginTest.AnalyzerReconfiguredByStateLoadsBesideRunningBlocks:TwBandAutomationTest.HostValuesFromTwoThreadsBesideRunningBlocks'
 run plugins/compressor/tw_compressor_tests 'TwCompressorThreadTest*'
 run plugins/modulators/tw_modulators_tests 'TwGeneratorAudioEffectPluginThreadTest*'
+
+# Every GUI test program whole, each bounded in time: a window's control tree is entered only on
+# the GUI thread (the tree takes no lock), beside the invalidator thread, the posted events, the
+# force-execute thread and the X11 tests' display server.
+run_gui() {
+    local program=$1
+    timeout -k 10 600 "build/tsan/$program" --gtest_brief=1
+}
+run_gui controls/tw_controls_tests
+run_gui styles/tw_styles_tests
+run_gui layout/tw_layout_tests
+run_gui platform/offscreen/tw_platform_offscreen_tests
+run_gui platform/x11/tw_platform_x11_tests

@@ -2,7 +2,6 @@
 // base style's tables (colours with draw state and inversion, borders, captions, client areas).
 #include "controls/core/control.h"
 #include "controls/core/renderer.h"
-#include "foundation/sync/erw_lock.h"
 #include "platform/offscreen/window_system_offscreen.h"
 #include "styles/base/base_style.h"
 #include "testing/blank_style_parts.h"
@@ -64,7 +63,7 @@ public:
         drawer.FillRectangle(0, 0, size.x - 1, size.y - 1, colour, TwColorOp::Copy);
         GetColor(colour, TwStdColor::Shape, &control, state);
         drawer.Rectangle(0, 0, size.x - 1, size.y - 1, colour, TwColorOp::Alphablend);
-        if (control.captionType != TwCaptionType::NoCaption) {
+        if (control.GetCaptionType() != TwCaptionType::NoCaption) {
             GetColor(colour, TwStdColor::Highlight, &control, state);
             drawer.FillRectangle(Border, Border, size.x - 1 - Border, client.top - 1, colour,
                                  TwColorOp::Alphablend);
@@ -81,10 +80,10 @@ public:
     BenchWindow() : windows(nullptr, std::make_unique<TwWindowSystemOffscreen>()) {
         TwSetWindows(&windows);
         style.Initialize(&windows);
-        window.style = &style;
-        window.controlType = TwControlType::Window;
-        window.captionType = TwCaptionType::Normal;
-        window.size = {Width, Height};
+        window.SetStyleValue(&style);
+        window.SetControlTypeValue(TwControlType::Window);
+        window.SetCaptionTypeValue(TwCaptionType::Normal);
+        window.SetSizeValue({Width, Height});
         const std::int32_t cellWidth = (Width - 2 * Border) / Columns;
         const std::int32_t cellHeight = (Height - CaptionHeight - Border) / Rows;
         const std::int32_t types[] = {TwControlType::Button, TwControlType::Static,
@@ -92,19 +91,19 @@ public:
                                       TwControlType::Knob,   TwControlType::Panel};
         for (int index = 0; index < Columns * Rows; ++index) {
             auto* control = new TwControl(&window, TwString());
-            control->controlType = types[index % 6];
-            control->captionType = index % 6 == 5 ? TwCaptionType::Small : TwCaptionType::NoCaption;
-            control->enabled = index % 7 != 0;
-            control->position = {(index % Columns) * cellWidth + 2,
-                                 (index / Columns) * cellHeight + 2};
-            control->size = {cellWidth - 4, cellHeight - 4};
+            control->SetControlTypeValue(types[index % 6]);
+            control->SetCaptionTypeValue(index % 6 == 5 ? TwCaptionType::Small
+                                                        : TwCaptionType::NoCaption);
+            control->GetFlags().SetEnabled(index % 7 != 0);
+            control->SetPositionValue(
+                {(index % Columns) * cellWidth + 2, (index / Columns) * cellHeight + 2});
+            control->SetSizeValue({cellWidth - 4, cellHeight - 4});
         }
-        window.rootLock = std::make_unique<TwERWLock>();
         TwWindowCreation creation;
         creation.size = {Width, Height};
         window.SetNativeWindow(windows.GetWindowSystem().CreateNativeWindow(creation));
-        window.shown = true;
-        window.realized = true;
+        window.GetFlags().SetShown(true);
+        window.GetFlags().SetRealized(true);
         window.UpdateClipRects();
     }
     ~BenchWindow() { TwSetWindows(nullptr); }

@@ -47,8 +47,8 @@ constexpr StandardButton StandardButtons[] = {
 
 TwButton::TwButton(TwControl* parent, const TwString& name, const TwContentRef& content)
     : TwControlContent(parent, name, content), switchedContent(TwContentRef::FromText("", 8)) {
-    controlType = TwControlType::Button;
-    highlightOnHover = true;
+    SetControlTypeValue(TwControlType::Button);
+    GetFlags().SetHighlightOnHover(true);
     ContentChanged(&this->content);
 }
 
@@ -69,16 +69,16 @@ TwButton::~TwButton() {
 
 void TwButton::SetFlag(std::uint8_t flag, bool on) noexcept {
     if (on) {
-        classFlags |= flag;
+        SetClassFlags(GetClassFlags() | (flag));
     } else {
-        classFlags &= static_cast<std::uint8_t>(~flag);
+        SetClassFlags(GetClassFlags() & (static_cast<std::uint8_t>(~flag)));
     }
 }
 
 // ---- group ----
 
 void TwButton::JoinGroup(std::int32_t* cell, TwButton* member) {
-    const TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     LeaveGroup();
     groupCell = cell;
     if (member != nullptr && member != this) {
@@ -112,7 +112,7 @@ void TwButton::LeaveGroup() noexcept {
 // ---- state ----
 
 bool TwButton::IsSwitched() {
-    const TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     if (groupCell != nullptr) {
         return *groupCell == switchedValue;
     }
@@ -120,7 +120,7 @@ bool TwButton::IsSwitched() {
 }
 
 void TwButton::SetSwitched(bool on) {
-    const TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     if (groupCell != nullptr) {
         if (*groupCell != switchedValue) {
             for (TwButton* other = nextInGroup; other != nullptr && other != this;
@@ -145,7 +145,7 @@ void TwButton::SetSwitched(bool on) {
 }
 
 void TwButton::SetSwitchedRef(const TwStateRef<std::uint8_t>& state) {
-    const TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (state.cell != nullptr) {
         stateChanged = 1;
         if (state.cell != stateCell) {
@@ -165,19 +165,19 @@ void TwButton::SetSwitchedRef(const TwStateRef<std::uint8_t>& state) {
 }
 
 void TwButton::SetSwitchedValue(std::int32_t value) {
-    const TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     switchedValue = value;
     Invalidate();
 }
 
 void TwButton::SetUnswitchedValue(std::int32_t value) {
-    const TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     unswitchedValue = value;
     Invalidate();
 }
 
 void TwButton::SetSwitchedContent(const TwContentRef& newContent) {
-    const TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     {
         const std::lock_guard<TwLock> contentGuard(contentLock);
         switchedContent = newContent;
@@ -188,7 +188,7 @@ void TwButton::SetSwitchedContent(const TwContentRef& newContent) {
 }
 
 void TwButton::ClearSwitchedContent() {
-    const TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     SetFlag(HasSwitchedContentFlag, false);
     Invalidate();
 }
@@ -200,7 +200,7 @@ void TwButton::ContentChanged(TwContentRef* handle) {
 }
 
 TwContentRef TwButton::GetContent() {
-    const TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     const std::lock_guard<TwLock> contentGuard(contentLock);
     if (HasFlag(HasSwitchedContentFlag) && *stateCell != 0) {
         return switchedContent;
@@ -216,8 +216,8 @@ void TwButton::Click(std::int32_t x, std::int32_t y) {
         PostNotify();
     }
     clickEvent.Post(GetWindows(), {nullptr, reinterpret_cast<std::intptr_t>(this), x, y});
-    if (modalValue != TwModalValue::NoResult && root != nullptr) {
-        root->EndModal(modalValue);
+    if (modalValue != TwModalValue::NoResult && GetRoot() != nullptr) {
+        GetRoot()->EndModal(modalValue);
     }
 }
 
@@ -240,14 +240,14 @@ void TwButton::PerformClick(std::int32_t x, std::int32_t y) {
 std::int32_t TwButton::OnEvent(const TwSystemEvent& event) {
     switch (event.type) {
     case TwSystemEvent::LeftButtonDown: {
-        const TwRootLock guard(*this, TwRootLock::Exclusive);
+        TwAssertGuiThread(*this);
         SetFlag(MousePressedFlag, true);
         Invalidate();
         OnPressed(event.x, event.y);
         return 1;
     }
     case TwSystemEvent::LeftButtonUp: {
-        const TwRootLock guard(*this, TwRootLock::Exclusive);
+        TwAssertGuiThread(*this);
         SetFlag(MousePressedFlag, false);
         Invalidate();
         ClickIfInside(event.x, event.y);
@@ -255,7 +255,7 @@ std::int32_t TwButton::OnEvent(const TwSystemEvent& event) {
     }
     case TwSystemEvent::KeyDown:
         if (event.key == TwVirtualKey::Return) {
-            const TwRootLock guard(*this, TwRootLock::Exclusive);
+            TwAssertGuiThread(*this);
             SetFlag(KeyPressedFlag, true);
             Invalidate();
             OnKeyPressed(event.x, event.y);
@@ -264,7 +264,7 @@ std::int32_t TwButton::OnEvent(const TwSystemEvent& event) {
         break;
     case TwSystemEvent::KeyUp:
         if (event.key == TwVirtualKey::Return) {
-            const TwRootLock guard(*this, TwRootLock::Exclusive);
+            TwAssertGuiThread(*this);
             if (HasFlag(KeyPressedFlag)) {
                 SetFlag(KeyPressedFlag, false);
                 Invalidate();
@@ -281,14 +281,14 @@ std::int32_t TwButton::OnEvent(const TwSystemEvent& event) {
 
 std::int32_t TwButton::OnUnhandledEvent(const TwSystemEvent& event) {
     if (event.key == TwVirtualKey::Return && event.type == TwSystemEvent::KeyDown) {
-        const TwRootLock guard(*this, TwRootLock::Exclusive);
+        TwAssertGuiThread(*this);
         SetFlag(KeyPressedFlag, true);
         Invalidate();
         OnKeyPressed(event.x, event.y);
         return 1;
     }
     if (event.key == TwVirtualKey::Return && event.type == TwSystemEvent::KeyUp) {
-        const TwRootLock guard(*this, TwRootLock::Exclusive);
+        TwAssertGuiThread(*this);
         SetFlag(KeyPressedFlag, false);
         Invalidate();
         PerformClick(event.x, event.y);
@@ -314,7 +314,7 @@ std::uint8_t TwButton::GetDrawState() {
 }
 
 void TwButton::DrawDecoration(TwDrawer& drawer) {
-    if (controlType != TwControlType::NoBackground) {
+    if (GetControlType() != TwControlType::NoBackground) {
         TwControlContent::DrawDecoration(drawer);
         return;
     }
@@ -323,7 +323,7 @@ void TwButton::DrawDecoration(TwDrawer& drawer) {
     }
     const std::uint8_t state = GetDrawState();
     const bool pressed = (state & PressedBit) != 0;
-    invertColors = pressed;
+    GetFlags().SetInvertColors(pressed);
     const TwContentStyle style(drawer);
     TwColor colour = style.GetColor(overlayColorId);
     const std::int32_t alpha = colour.alpha;
@@ -374,7 +374,7 @@ void TwButton::LoadFromXml(TwXMLItem& element) {
 }
 
 bool TwButton::SaveState(TwXMLItem& element) {
-    const TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     const bool stored = TwControl::SaveState(element);
     if (groupCell != nullptr || HasFlag(SwitchableFlag)) {
         element.SetAttributeInt("switched", IsSwitched() ? 1 : 0);
@@ -384,7 +384,7 @@ bool TwButton::SaveState(TwXMLItem& element) {
 }
 
 void TwButton::LoadState(TwXMLItem& element) {
-    const TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     TwControl::LoadState(element);
     if (groupCell != nullptr) {
         if (ReadInteger(element.GetAttribute("switched", "0")) != 0) {
@@ -407,7 +407,7 @@ bool TwRepeaterButton::BothPressed() const noexcept {
 }
 
 void TwRepeaterButton::Start() {
-    const TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     if (BothPressed()) {
         return; // the other input already repeats
     }
@@ -418,14 +418,14 @@ void TwRepeaterButton::Start() {
 }
 
 void TwRepeaterButton::Stop() {
-    const TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     if (!BothPressed()) {
         KillTimer();
     }
 }
 
 void TwRepeaterButton::OnTimer() {
-    const TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     const TwPoint point = GetCursorPos();
     Click(point.x, point.y);
     // Each interval is 0.9 of the last (truncated), at least MinimalInterval.

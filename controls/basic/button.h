@@ -85,7 +85,7 @@ public:
     TwOnClick clickEvent;
 
 protected:
-    bool HasFlag(std::uint8_t flag) const noexcept { return (classFlags & flag) != 0; }
+    bool HasFlag(std::uint8_t flag) const noexcept { return (GetClassFlags() & flag) != 0; }
     void SetFlag(std::uint8_t flag, bool on) noexcept;
 
 private:

@@ -28,11 +28,11 @@ TwCheckBox::TwCheckBox(TwControl* parent, const TwString& name, const TwContentR
     *stateCell = std::clamp(*stateCell, Off, Grayed);
     stateChanged = 1;
     defaultState = *stateCell;
-    controlType = TwControlType::CheckBox;
-    highlightOnHover = true;
-    layoutRatio.y = 0;
+    SetControlTypeValue(TwControlType::CheckBox);
+    GetFlags().SetHighlightOnHover(true);
+    SetLayoutRatio({GetLayoutRatio().x, 0});
     SetDefaultSize();
-    minimalSize = {0, 0};
+    SetMinimalSize({0, 0});
     UpdateLayout();
 }
 
@@ -47,7 +47,7 @@ std::int32_t TwCheckBox::GetDrawnCheckState() const noexcept {
 }
 
 void TwCheckBox::SetCheckRef(const TwStateRef<std::int32_t>& state) {
-    const TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     bool changed = false;
     if (state.cell != nullptr) {
         stateChanged = 1;
@@ -74,7 +74,7 @@ void TwCheckBox::SetCheckRef(const TwStateRef<std::int32_t>& state) {
 }
 
 void TwCheckBox::Toggle(std::int32_t, std::int32_t) {
-    const TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     std::int32_t next = 0;
     if (IsThreeState()) {
         next = (*stateCell + 1) % 3;
@@ -99,7 +99,7 @@ bool TwCheckBox::SetStateFromGroup(std::int32_t state) {
 }
 
 TwBitmap* TwCheckBox::GetStateImage(std::int32_t state, std::uint8_t& alpha) {
-    const TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     if (state < Off || state > Grayed) {
         TwThrow("Invalid checkbox state to get image to.");
     }
@@ -108,7 +108,7 @@ TwBitmap* TwCheckBox::GetStateImage(std::int32_t state, std::uint8_t& alpha) {
 }
 
 void TwCheckBox::SetStateImage(std::int32_t state, TwBitmap* image, std::uint8_t alpha) {
-    const TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (state < Off || state > Grayed) {
         TwThrow("Invalid checkbox state to get image to.");
     }
@@ -119,9 +119,9 @@ void TwCheckBox::SetStateImage(std::int32_t state, TwBitmap* image, std::uint8_t
 
 void TwCheckBox::SetThreeState(bool on) {
     if (on) {
-        classFlags |= ThreeStateFlag;
+        SetClassFlags(GetClassFlags() | (ThreeStateFlag));
     } else {
-        classFlags &= static_cast<std::uint8_t>(~ThreeStateFlag);
+        SetClassFlags(GetClassFlags() & (static_cast<std::uint8_t>(~ThreeStateFlag)));
     }
     UpdateLayout();
 }
@@ -136,14 +136,16 @@ void TwCheckBox::GetContentSize(std::int32_t& x, std::int32_t& y) {
 void TwCheckBox::AdjustLayoutAreas() {
     if (TwStyle* current = GetStyle()) {
         const std::int32_t room = current->GetSize(TwStyleSizeCheckBoxIconSize);
-        clientRect.left += room;
-        layoutArea.left += room;
+        SetClientRect({GetClientRect().left + (room), GetClientRect().top, GetClientRect().right,
+                       GetClientRect().bottom});
+        SetLayoutArea({GetLayoutArea().left + (room), GetLayoutArea().top, GetLayoutArea().right,
+                       GetLayoutArea().bottom});
     }
 }
 
 std::int32_t TwCheckBox::OnEvent(const TwSystemEvent& event) {
     if (event.type == TwSystemEvent::LeftButtonDown) {
-        const TwRootLock guard(*this, TwRootLock::Exclusive);
+        TwAssertGuiThread(*this);
         if (HitTestContent(event.x, event.y)) {
             Toggle(event.x, event.y);
         }
@@ -177,14 +179,14 @@ void TwCheckBox::LoadFromXml(TwXMLItem& element) {
 }
 
 bool TwCheckBox::SaveState(TwXMLItem& element) {
-    const TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     TwControl::SaveState(element);
     element.SetAttributeInt("check", *stateCell);
     return true;
 }
 
 void TwCheckBox::LoadState(TwXMLItem& element) {
-    const TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     TwControl::LoadState(element);
     const TwString fallback = Int64ToString(defaultState);
     // A damaged file may carry any number; the box keeps states it can draw.

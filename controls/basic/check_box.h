@@ -52,7 +52,7 @@ public:
     // TwException "Invalid checkbox state to get image to.".
     TwBitmap* GetStateImage(std::int32_t state, std::uint8_t& alpha);
     void SetStateImage(std::int32_t state, TwBitmap* image, std::uint8_t alpha);
-    bool IsThreeState() const noexcept { return (classFlags & ThreeStateFlag) != 0; }
+    bool IsThreeState() const noexcept { return (GetClassFlags() & ThreeStateFlag) != 0; }
     void SetThreeState(bool on);
     TwCheckBoxGroup* GetGroup() const noexcept { return group; }
     std::int32_t GetDefaultState() const noexcept { return defaultState; }

@@ -15,7 +15,7 @@ TwControlContent::~TwControlContent() = default;
 
 void TwControlContent::LoadFromXml(TwXMLItem& element) {
     TwControl::LoadFromXml(element);
-    const TwRootLock rootLock(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     const std::lock_guard<TwLock> guard(contentLock);
     content.MakeUnique().LoadFromXml(element);
 }
@@ -23,7 +23,7 @@ void TwControlContent::LoadFromXml(TwXMLItem& element) {
 void TwControlContent::ContentChanged(TwContentRef*) {}
 
 TwContentRef TwControlContent::GetContent() {
-    const TwRootLock rootLock(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     const std::lock_guard<TwLock> guard(contentLock);
     return content;
 }
@@ -34,7 +34,7 @@ TwContentRef* TwControlContent::GetContentHandle() {
 
 void TwControlContent::SetContent(const TwContentRef& newContent) {
     {
-        const TwRootLock rootLock(*this, TwRootLock::Exclusive);
+        TwAssertGuiThread(*this);
         const std::lock_guard<TwLock> guard(contentLock);
         content = newContent;
         ContentChanged(&content);
@@ -50,8 +50,7 @@ void TwControlContent::SetContentUnlocked(const TwContentRef& newContent) {
 
 void TwControlContent::GetContentSize(std::int32_t& x, std::int32_t& y) {
     x = y = 0;
-    // The root lock before the content lock, the order every content control keeps.
-    const TwRootLock rootLock(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     const std::lock_guard<TwLock> guard(contentLock);
     const TwDrawScope scope(*this);
     TwDrawer* drawer = scope.GetDrawer();
@@ -59,7 +58,7 @@ void TwControlContent::GetContentSize(std::int32_t& x, std::int32_t& y) {
         return;
     }
     const TwContentRef shown = GetContent();
-    if (plastic) {
+    if (GetFlags().IsPlastic()) {
         x = shown->MinimalWidth(shown, *drawer);
         y = shown->NaturalHeight(shown, *drawer);
     } else {
@@ -68,7 +67,7 @@ void TwControlContent::GetContentSize(std::int32_t& x, std::int32_t& y) {
 }
 
 std::int32_t TwControlContent::ComputePlasticSize(std::int32_t direction, std::int32_t extent) {
-    const TwRootLock rootLock(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     const std::lock_guard<TwLock> guard(contentLock);
     const TwDrawScope scope(*this);
     TwDrawer* drawer = scope.GetDrawer();
@@ -83,7 +82,7 @@ std::int32_t TwControlContent::ComputePlasticSize(std::int32_t direction, std::i
 }
 
 void TwControlContent::DrawDecoration(TwDrawer& drawer) {
-    if (!invertColors) {
+    if (!GetFlags().IsInvertColors()) {
         TwControl::DrawDecoration(drawer);
         return;
     }
@@ -98,7 +97,7 @@ void TwControlContent::DrawDecoration(TwDrawer& drawer) {
 }
 
 void TwControlContent::DrawContents(TwDrawer& drawer) {
-    const TwRootLock rootLock(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     const std::lock_guard<TwLock> guard(contentLock);
     const TwContentRef shown = GetContent();
     TwRect rect;

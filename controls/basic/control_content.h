@@ -7,9 +7,8 @@
 
 #include <cstdint>
 
-// Holds one content handle from construction to destruction. Writers of the handle take the
-// root lock of the tree (exclusive) and then the content lock; readers take the root lock shared
-// and then the content lock. The content lock is re-entrant on one thread. GUI thread, except
+// Holds one content handle from construction to destruction. Writers and readers of the handle
+// take the content lock, which is re-entrant on one thread. GUI thread, except
 // that handles handed out by GetContent may be released on any thread.
 class TwControlContent : public TwControl {
 public:

@@ -25,12 +25,12 @@ TwControlValue::TwControlValue(TwControl* parent, const TwString& name, TwValue*
     : TwControlContent(parent, name), mainValue(value), secondValue(second) {
     content.MakeUnique();
     if (ownsValue) {
-        classFlags |= OwnsMainValueFlag;
+        SetClassFlags(GetClassFlags() | (OwnsMainValueFlag));
     }
     if (ownsSecond) {
-        classFlags |= OwnsSecondValueFlag;
+        SetClassFlags(GetClassFlags() | (OwnsSecondValueFlag));
     }
-    classFlags |= ValueMenuFlag;
+    SetClassFlags(GetClassFlags() | (ValueMenuFlag));
     if (mainValue != nullptr) {
         Refresh();
     }
@@ -47,33 +47,33 @@ TwControlValue::~TwControlValue() {
 }
 
 void TwControlValue::DropOwnedValues() noexcept {
-    if ((classFlags & OwnsMainValueFlag) != 0) {
+    if ((GetClassFlags() & OwnsMainValueFlag) != 0) {
         delete mainValue;
         mainValue = nullptr;
-        classFlags &= static_cast<std::uint8_t>(~OwnsMainValueFlag);
+        SetClassFlags(GetClassFlags() & (static_cast<std::uint8_t>(~OwnsMainValueFlag)));
     }
-    if ((classFlags & OwnsSecondValueFlag) != 0) {
+    if ((GetClassFlags() & OwnsSecondValueFlag) != 0) {
         delete secondValue;
         secondValue = nullptr;
-        classFlags &= static_cast<std::uint8_t>(~OwnsSecondValueFlag);
+        SetClassFlags(GetClassFlags() & (static_cast<std::uint8_t>(~OwnsSecondValueFlag)));
     }
 }
 
 void TwControlValue::LoadFromXml(TwXMLItem& element) {
-    const TwRootLock rootLock(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     TwControlContent::LoadFromXml(element);
     DropOwnedValues();
     if (const ValueMaker maker = valueMaker.load(std::memory_order_acquire)) {
         if (TwXMLItem* valueElement = element.FindSubItem(TwString("value"))) {
             if (std::unique_ptr<TwValue> made = maker(*valueElement)) {
                 mainValue = made.release();
-                classFlags |= OwnsMainValueFlag;
+                SetClassFlags(GetClassFlags() | (OwnsMainValueFlag));
             }
         }
         if (TwXMLItem* maxElement = element.FindSubItem(TwString("maxvalue"))) {
             if (std::unique_ptr<TwValue> made = maker(*maxElement)) {
                 secondValue = made.release();
-                classFlags |= OwnsSecondValueFlag;
+                SetClassFlags(GetClassFlags() | (OwnsSecondValueFlag));
             }
         }
     }
@@ -87,7 +87,7 @@ void TwControlValue::UpdateClipRect() {
 
 void TwControlValue::Refresh() {
     {
-        const TwRootLock rootLock(*this, TwRootLock::Exclusive);
+        TwAssertGuiThread(*this);
         const std::lock_guard<TwLock> guard(contentLock);
         if (mainValue == nullptr) {
             content = TwContentRef::FromText(TwString(), EmptyTextLayout);
@@ -126,10 +126,8 @@ void TwControlValue::StepValue(std::int32_t steps, bool second) {
         return;
     }
     bool changed = false;
-    {
-        const TwRootLock rootLock(*this, TwRootLock::Exclusive);
-        changed = chosen->Step(steps);
-    }
+    TwAssertGuiThread(*this);
+    changed = chosen->Step(steps);
     if (changed) {
         Changed();
     }
@@ -140,12 +138,10 @@ void TwControlValue::ResetValue() {
         return;
     }
     bool changed = false;
-    {
-        const TwRootLock rootLock(*this, TwRootLock::Exclusive);
-        changed = mainValue->Reset();
-        if (secondValue != nullptr) {
-            changed = secondValue->Reset() || changed;
-        }
+    TwAssertGuiThread(*this);
+    changed = mainValue->Reset();
+    if (secondValue != nullptr) {
+        changed = secondValue->Reset() || changed;
     }
     if (changed) {
         Changed();
@@ -161,18 +157,16 @@ void TwControlValue::SetNormalizedValue(double x, bool second) {
         return;
     }
     bool changed = false;
-    {
-        const TwRootLock rootLock(*this, TwRootLock::Exclusive);
-        // A NaN passes the limits and the value refuses it.
-        changed = chosen->SetPosition(std::clamp(x, 0.0, 1.0));
-    }
+    TwAssertGuiThread(*this);
+    // A NaN passes the limits and the value refuses it.
+    changed = chosen->SetPosition(std::clamp(x, 0.0, 1.0));
     if (changed) {
         Changed();
     }
 }
 
 bool TwControlValue::SaveState(TwXMLItem& element) {
-    const TwRootLock rootLock(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     bool stored = TwControlContent::SaveState(element);
     if (mainValue != nullptr) {
         stored = mainValue->Store(element) || stored;
@@ -184,24 +178,22 @@ bool TwControlValue::SaveState(TwXMLItem& element) {
 }
 
 void TwControlValue::LoadState(TwXMLItem& element) {
-    {
-        const TwRootLock rootLock(*this, TwRootLock::Exclusive);
-        TwControlContent::LoadState(element);
-        if (mainValue != nullptr) {
-            mainValue->Load(element);
-        }
-        if (secondValue != nullptr) {
-            if (TwXMLItem* upper = element.FindSubItem(TwString("MaxValue"))) {
-                secondValue->Load(*upper);
-            } else {
-                // No stored upper end: its default, as for a missing attribute.
-                TwXMLItem empty(TwString("MaxValue"));
-                secondValue->Load(empty);
-            }
-        }
-        Refresh();
+    TwAssertGuiThread(*this);
+    TwControlContent::LoadState(element);
+    if (mainValue != nullptr) {
+        mainValue->Load(element);
     }
+    if (secondValue != nullptr) {
+        if (TwXMLItem* upper = element.FindSubItem(TwString("MaxValue"))) {
+            secondValue->Load(*upper);
+        } else {
+            // No stored upper end: its default, as for a missing attribute.
+            TwXMLItem empty(TwString("MaxValue"));
+            secondValue->Load(empty);
+        }
+    }
+    Refresh();
     TwOnNotifyParams params;
     params.sender = this;
-    closedCallback.Call(params);
+    GetClosedCallback().Call(params);
 }

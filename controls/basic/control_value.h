@@ -12,8 +12,8 @@ class TwXMLItem;
 
 // Every operation that changes a value ends in Refresh, so the content always shows the values;
 // user changes (StepValue, ResetValue, SetNormalizedValue) post the notification, programmatic
-// ones do not. Values change under the root lock held exclusive; SaveState takes it shared. GUI
-// thread. Without a main value every value operation does nothing and the content is empty.
+// ones do not. GUI thread. Without a main value every value operation does nothing and the content
+// is empty.
 class TwControlValue : public TwControlContent {
 public:
     // Bits of classFlags; subclasses use the higher ones.

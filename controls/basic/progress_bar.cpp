@@ -21,12 +21,12 @@ std::int64_t RoundHalfUp(double value) {
 TwProgressBar::TwProgressBar(TwControl* parent, const TwString& name, double minimum,
                              double maximum)
     : TwControl(parent, name), minimum(minimum), maximum(maximum), barPosition(minimum) {
-    tabStop = false;
-    hitTestsToParent = true;
-    controlType = TwControlType::ProgressBar;
+    GetFlags().SetTabStop(false);
+    GetFlags().SetHitTestsToParent(true);
+    SetControlTypeValue(TwControlType::ProgressBar);
     SetDefaultSize();
-    minimalSize = {0, 0};
-    layoutRatio.y = 0;
+    SetMinimalSize({0, 0});
+    SetLayoutRatio({GetLayoutRatio().x, 0});
 }
 
 std::uint8_t TwProgressBar::GetStretchFlags() {
@@ -34,7 +34,7 @@ std::uint8_t TwProgressBar::GetStretchFlags() {
 }
 
 double TwProgressBar::ToFraction(double x) const {
-    const TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     if (minimum == maximum) {
         return 1.0;
     }
@@ -42,7 +42,7 @@ double TwProgressBar::ToFraction(double x) const {
 }
 
 double TwProgressBar::GetFraction() const {
-    const TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     return ToFraction(barPosition);
 }
 
@@ -52,7 +52,7 @@ std::int32_t TwProgressBar::GetPercentage() const {
 }
 
 void TwProgressBar::SetPosition(double x) {
-    const TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (x == barPosition) {
         return;
     }
@@ -73,7 +73,7 @@ void TwProgressBar::SetPosition(double x) {
 }
 
 void TwProgressBar::SetRange(double newMinimum, double newMaximum, double newPosition) {
-    const TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     minimum = newMinimum;
     maximum = newMaximum;
     SetPosition(newPosition);
@@ -81,7 +81,7 @@ void TwProgressBar::SetRange(double newMinimum, double newMaximum, double newPos
 }
 
 double TwProgressBar::Advance(double step) {
-    const TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     SetPosition(barPosition + step);
     return barPosition;
 }
@@ -91,7 +91,7 @@ void TwProgressBar::DrawContents(TwDrawer& drawer) {
     text += "%";
     constexpr int CentredSingleLine = 25;
     const TwContentRef shown = TwContentRef::FromText(text, CentredSingleLine);
-    shown->Draw(shown, drawer, clientRect);
+    shown->Draw(shown, drawer, GetClientRect());
 }
 
 void TwProgressBar::WriteHelpInfo(TwXMLItem& element) {

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 // The position may lie outside [minimum, maximum]; the style limits the drawing. The setters
-// take the window's root lock and may be called by the code running the long operation while
-// the window is shown. GUI thread.
+// may be called by the code running the long operation on the GUI thread while the window is
+// shown.
 class TwProgressBar : public TwControl {
 public:
     TwProgressBar(TwControl* parent, const TwString& name, double minimum = 0.0,

@@ -28,11 +28,11 @@ TwColor Scaled(TwColor colour, float factor) {
 
 // The settings every passive control starts with.
 void MakePassive(TwControl& control, std::int32_t type) {
-    control.tabStop = false;
-    control.hitTestsToParent = true;
-    control.controlType = type;
+    control.GetFlags().SetTabStop(false);
+    control.GetFlags().SetHitTestsToParent(true);
+    control.SetControlTypeValue(type);
     control.SetDefaultSize();
-    control.minimalSize = {0, 0};
+    control.SetMinimalSize({0, 0});
 }
 
 } // namespace
@@ -42,7 +42,7 @@ TwStatic::TwStatic(TwControl* parent, const TwString& name, const TwContentRef& 
     : TwControlContent(parent, name, content) {
     MakePassive(*this, TwControlType::Static);
     if (!keepLayoutRatio) {
-        layoutRatio.x = 0;
+        SetLayoutRatio({0, GetLayoutRatio().y});
     }
 }
 
@@ -51,13 +51,13 @@ TwStaticMultiLine::TwStaticMultiLine(TwControl* parent, const TwString& name, co
     : TwStatic(parent, name) {
     constexpr int SingleLineBit = 16;
     SetContentUnlocked(TwContentRef::FromText(text, textLayoutFlags & ~SingleLineBit));
-    layoutRatio = {100, 100};
+    SetLayoutRatio({100, 100});
 }
 
 TwStaticHeader::TwStaticHeader(TwControl* parent, const TwString& name, const TwString& text)
     : TwStaticMultiLine(parent, name, TwString(), 8) {
     SetHeaderText(text);
-    plastic = true;
+    GetFlags().SetPlastic(true);
 }
 
 void TwStaticHeader::SetHeaderText(const TwString& text) {
@@ -84,12 +84,12 @@ TwPanelGradient::TwPanelGradient(TwControl* parent, const TwString& name,
                                  const TwContentRef& content)
     : TwStatic(parent, name, content) {
     SetControlType(TwControlType::NoBackground);
-    layoutRatio = {100, 100};
+    SetLayoutRatio({100, 100});
 }
 
 void TwPanelGradient::DrawContents(TwDrawer& drawer) {
     const TwContentStyle style(drawer);
-    TwRect rect = clientControlArea;
+    TwRect rect = GetClientControlArea();
     const auto edge = [&](std::int32_t colorId, float factor, TwPoint from, TwPoint to) {
         if (colorId == -1) {
             return false;
@@ -134,7 +134,7 @@ std::int32_t TwPanelGradient::OnEvent(const TwSystemEvent& event) {
 }
 
 std::int32_t TwPanelGradient::HitTest(std::int32_t x, std::int32_t y, TwCursor*& cursorOverride) {
-    if (hitTestsToParent) {
+    if (GetFlags().HitTestsToParent()) {
         return TwControl::HitTest(x, y, cursorOverride);
     }
     return TwStdCursor::Link;
@@ -169,9 +169,9 @@ void TwColorBox::GetContentSize(std::int32_t& x, std::int32_t& y) {
 }
 
 void TwColorBox::DrawContents(TwDrawer& drawer) {
-    styleFlag = false; // the style must not invert this control's colour
-    const TwRect rect{clientRect.left + inset, clientRect.top + inset, clientRect.right - inset,
-                      clientRect.bottom - inset};
+    GetFlags().SetStyleFlag(false); // the style must not invert this control's colour
+    const TwRect rect{GetClientRect().left + inset, GetClientRect().top + inset,
+                      GetClientRect().right - inset, GetClientRect().bottom - inset};
     const TwContentStyle style(drawer);
     TwColor colour;
     if (colorAlpha != 0) {

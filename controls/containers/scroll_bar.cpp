@@ -35,17 +35,17 @@ TwScrollBar::TwScrollBar(TwControl* parent, const TwString& name, std::int32_t o
                          std::int32_t increaseValue)
     : TwControl(parent, name), pageSize(pageSizeValue), minimum(minimumValue),
       maximum(maximumValue), increase(increaseValue) {
-    tabStop = false;
-    barePosition = true;
-    highlightOnHover = true;
-    useParentHelp = true;
-    layoutPlacement = 0;
+    GetFlags().SetTabStop(false);
+    GetFlags().SetBarePosition(true);
+    GetFlags().SetHighlightOnHover(true);
+    GetFlags().SetUseParentHelp(true);
+    SetLayoutPlacement(0);
     SetOrientation(orientation == Horizontal ? Horizontal : 2);
     SetPosition(positionValue, false);
 }
 
 void TwScrollBar::LoadFromXml(TwXMLItem& element) {
-    const TwRootLock rootLock(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     TwControl::LoadFromXml(element);
     const bool vertical = TwReadStateFlag(element, TwString("vertical"), true);
     SetOrientation(vertical ? 2 : Horizontal);
@@ -58,20 +58,17 @@ void TwScrollBar::LoadFromXml(TwXMLItem& element) {
 
 void TwScrollBar::SetRange(std::int32_t newMinimum, std::int32_t newMaximum,
                            std::int32_t newPosition, std::int32_t newPageSize, bool notify) {
-    {
-        const TwRootLock rootLock(*this, TwRootLock::Exclusive);
-        minimum = newMinimum;
-        maximum = newMaximum;
-        const std::int64_t count = std::int64_t{newMaximum} - newMinimum + 1;
-        const std::int64_t page =
-            std::max<std::int64_t>(0, std::min<std::int64_t>(newPageSize, count));
-        pageSize = static_cast<std::int32_t>(page);
-        const std::int64_t highest = std::int64_t{newMaximum} - page + 1;
-        position = static_cast<std::int32_t>(
-            std::max<std::int64_t>(newMinimum, std::min<std::int64_t>(newPosition, highest)));
-        SetEnabled(std::int64_t{newMinimum} + page <= newMaximum);
-        Invalidate();
-    }
+    TwAssertGuiThread(*this);
+    minimum = newMinimum;
+    maximum = newMaximum;
+    const std::int64_t count = std::int64_t{newMaximum} - newMinimum + 1;
+    const std::int64_t page = std::max<std::int64_t>(0, std::min<std::int64_t>(newPageSize, count));
+    pageSize = static_cast<std::int32_t>(page);
+    const std::int64_t highest = std::int64_t{newMaximum} - page + 1;
+    position = static_cast<std::int32_t>(
+        std::max<std::int64_t>(newMinimum, std::min<std::int64_t>(newPosition, highest)));
+    SetEnabled(std::int64_t{newMinimum} + page <= newMaximum);
+    Invalidate();
     if (notify) {
         PostNotify();
     }
@@ -84,20 +81,18 @@ void TwScrollBar::Reset(bool notify) {
 
 void TwScrollBar::MoveTo(std::int64_t target, bool notify) {
     bool changed = false;
-    {
-        const TwRootLock rootLock(*this, TwRootLock::Exclusive);
-        std::int64_t next = target;
-        if (target < minimum) {
-            next = minimum;
-        } else if (target + pageSize - 1 > maximum) {
-            next = std::int64_t{maximum} - pageSize + 1;
-        }
-        next = std::clamp<std::int64_t>(next, INT_MIN, INT_MAX);
-        if (next != position) {
-            position = static_cast<std::int32_t>(next);
-            changed = true;
-            Invalidate();
-        }
+    TwAssertGuiThread(*this);
+    std::int64_t next = target;
+    if (target < minimum) {
+        next = minimum;
+    } else if (target + pageSize - 1 > maximum) {
+        next = std::int64_t{maximum} - pageSize + 1;
+    }
+    next = std::clamp<std::int64_t>(next, INT_MIN, INT_MAX);
+    if (next != position) {
+        position = static_cast<std::int32_t>(next);
+        changed = true;
+        Invalidate();
     }
     if (changed && notify) {
         PostNotify();
@@ -171,7 +166,7 @@ std::int32_t TwScrollBar::OnEvent(const TwSystemEvent& event) {
         }
         return TwControl::OnEvent(event);
     case TwSystemEvent::MouseMove:
-        if (leftDown) {
+        if (GetFlags().IsLeftDown()) {
             if (TwStyle* current = GetStyle()) {
                 return current->ScrollBarMouse(*this, event);
             }
@@ -184,7 +179,7 @@ std::int32_t TwScrollBar::OnEvent(const TwSystemEvent& event) {
 
 std::int32_t TwScrollBar::HitTest(std::int32_t x, std::int32_t y, TwCursor*& cursorOverride) {
     cursorOverride = nullptr;
-    const TwRootLock rootLock(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     if (TwStyle* current = GetStyle()) {
         return current->ScrollBarCursor(*this, x, y);
     }
@@ -193,7 +188,7 @@ std::int32_t TwScrollBar::HitTest(std::int32_t x, std::int32_t y, TwCursor*& cur
 
 bool TwScrollBar::SaveState(TwXMLItem& element) {
     const bool result = TwControl::SaveState(element);
-    const TwRootLock rootLock(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     element.SetAttributeInt("mmin", minimum);
     element.SetAttributeInt("mmax", maximum);
     element.SetAttributeInt("pos", position);
@@ -253,7 +248,8 @@ std::int32_t TwScrollBar::TrackMouse(const TwSystemEvent& event, std::int32_t ar
                                      std::int32_t minimalThumb) {
     ComputeThumb(arrowLength, minimalThumb);
     const std::int32_t length = GetBarLength();
-    const std::int32_t point = AlongBar(event.x - windowOrigin.x, event.y - windowOrigin.y);
+    const std::int32_t point =
+        AlongBar(event.x - GetWindowOrigin().x, event.y - GetWindowOrigin().y);
     const bool press =
         event.type == TwSystemEvent::LeftButtonDown || event.type == TwSystemEvent::LeftDoubleClick;
     if (!dragging) {

@@ -9,7 +9,7 @@
 // The orientation is the control type (hscrollbar or vscrollbar). Every setter keeps the
 // position in [minimum, maximum - page size + 1]; a set notify argument posts the notification
 // after a change. The style draws the bar and hands its mouse presses to TrackMouse with the
-// lengths of its arrow zones and of the shortest thumb. GUI thread, under the root lock.
+// lengths of its arrow zones and of the shortest thumb. GUI thread.
 class TwScrollBar : public TwControl {
 public:
     static constexpr std::int32_t Horizontal = 1;
@@ -45,7 +45,7 @@ public:
     // The control state, then the four numbers (the current ones where absent) through SetRange.
     void LoadState(TwXMLItem& element) override;
 
-    bool IsHorizontal() const noexcept { return controlType == TwControlType::HScrollBar; }
+    bool IsHorizontal() const noexcept { return GetControlType() == TwControlType::HScrollBar; }
 
     // The checked setter: the page limited to the range's count (at least 0), the position to
     // the range; the bar is enabled exactly when there is something to scroll. Notifies even

@@ -2,11 +2,12 @@
 // and the tree walks of realization and painting.
 #include "controls/core/control.h"
 
+#include "controls/core/top_window.h"
+
 #include "controls/core/caption_button.h"
 #include "controls/core/layout.h"
 #include "controls/core/renderer.h"
 #include "foundation/core/exception.h"
-#include "foundation/sync/erw_lock.h"
 #include "windows/module.h"
 #include "windows/window_system.h"
 #include "windows/windows.h"
@@ -26,7 +27,7 @@ std::atomic<bool> closeOnDeactivationDefault{false};
 // Names the calling thread by the address of its own marker.
 thread_local char threadMarker = 0;
 // The key under which a root keeps the thread that owns its tree ("TwLT"), for the debug check.
-constexpr std::int32_t LockThreadKey = 0x54774C54;
+constexpr std::int32_t TreeThreadKey = 0x54774C54;
 #endif
 
 void RemoveFrom(std::vector<TwControl*>& list, TwControl* control) noexcept {
@@ -39,38 +40,31 @@ void RemoveFrom(std::vector<TwControl*>& list, TwControl* control) noexcept {
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
-// Root lock
+// The thread of a tree
 
-TwRootLock::TwRootLock(const TwControl& control, Mode mode) : mode(mode) {
+#ifndef NDEBUG
+void TwAssertGuiThread(const TwControl& control) noexcept {
     // Every control has a root (itself for a root) from its construction on.
-    lock = control.root->rootLock.get();
-    if (lock == nullptr) {
+    TwControl& root = *control.GetRoot();
+    if (!root.GetFlags().HasNativeWindow()) {
         return;
     }
-#ifndef NDEBUG
-    // The first thread that takes the lock of a tree owns it (the GUI thread); no other may.
-    TwPropertyTable& properties = control.root->properties;
+    // The first thread that enters a window's tree owns it (the GUI thread); no other may.
+    TwPropertyTable& properties = root.GetProperties();
     const auto self = reinterpret_cast<std::intptr_t>(&threadMarker);
-    if (!properties.Contains(LockThreadKey)) {
-        properties.SetValue(LockThreadKey, self);
+    if (!properties.Contains(TreeThreadKey)) {
+        properties.SetValue(TreeThreadKey, self);
     }
-    assert(properties.GetValue(LockThreadKey) == self &&
-           "a root lock is taken only on the GUI thread");
+    assert(properties.GetValue(TreeThreadKey) == self &&
+           "a window's control tree is entered only on the GUI thread");
+}
 #endif
-    lock->Acquire(mode == Exclusive ? TwERWLock::Exclusive : TwERWLock::Shared, -1);
-}
-
-TwRootLock::~TwRootLock() {
-    if (lock != nullptr) {
-        lock->Release(mode == Exclusive ? TwERWLock::Exclusive : TwERWLock::Shared);
-    }
-}
 
 // ---------------------------------------------------------------------------------------------
 // Construction and destruction
 
 TwControl::TwControl(TwControl* parent, const TwString& name) : parent(parent) {
-    closeOnDeactivation = closeOnDeactivationDefault.load(std::memory_order_relaxed);
+    GetFlags().SetCloseOnDeactivation(closeOnDeactivationDefault.load(std::memory_order_relaxed));
     if (!name.IsEmpty()) {
         this->name = name;
     } else {
@@ -84,100 +78,97 @@ TwControl::TwControl(TwControl* parent, const TwString& name) : parent(parent) {
 }
 
 TwControl::~TwControl() {
-    {
-        TwRootLock guard(*this, TwRootLock::Exclusive);
-        const bool topWindow = IsTopWindow();
-        if (topWindow) {
-            // Owned windows close before anything of this window goes.
-            const std::vector<TwControl*> owned = ownedWindows;
-            for (TwControl* window : owned) {
-                window->ownerWindow = nullptr;
-                window->CloseWindowTree();
-            }
+    TwAssertGuiThread(*this);
+    const bool topWindow = IsTopWindow();
+    if (topWindow) {
+        // Owned windows close before anything of this window goes.
+        const std::vector<TwControl*> owned = GetOwnedWindows();
+        for (TwControl* window : owned) {
+            window->WindowPart().ownerWindow = nullptr;
+            window->CloseWindowTree();
         }
-        captionContent.Release();
-        if (timerRunning) {
-            KillTimer();
-        }
-        if (topWindow && hasNativeWindow) {
-            TwNativeWindow* native = GetNativeWindow();
-            if (native != nullptr && native->IsVisible()) {
-                HideWindow();
-            }
-        }
-        if (ownerLayout != nullptr) {
-            ownerLayout->Remove(this);
-        }
-        ClearLayouts();
-        styleRegistered = false;
-        if (TwStyle* current = GetStyle()) {
-            if (TwRenderer* renderer = current->GetRenderer(this)) {
-                renderer->DropControl(*this);
-            }
-            current->ReleaseControl(*this);
-        }
-        for (TwCaptionButton* button : captionButtons) {
-            delete button;
-        }
-        captionButtons.clear();
-        while (!children.empty()) {
-            delete children.front();
-        }
-        if (parent != nullptr) {
-            RemoveFrom(parent->children, this);
-            // The parent forgets every link to this control.
-            if (parent->clientControl == this) {
-                parent->clientControl = nullptr;
-            }
-            if (parent->hoverChild == this) {
-                parent->hoverChild = nullptr;
-            }
-            if (parent->captureChild == this) {
-                parent->captureChild = nullptr;
-            }
-            if (parent->focusChild == this) {
-                parent->focusChild = nullptr;
-            }
-            if (root->focusedControl == this) {
-                root->focusedControl = nullptr;
-            }
-            RemoveFrom(root->fallbackHandlers, this);
-            // Keep the tab ring closed around the gap.
-            if (nextTabStop != nullptr && previousTabStop != nullptr) {
-                previousTabStop->nextTabStop = nextTabStop != this ? nextTabStop : nullptr;
-                nextTabStop->previousTabStop = previousTabStop != this ? previousTabStop : nullptr;
-            }
-        }
-        if (topWindow) {
-            if (hasNativeWindow) {
-                if (TwWindows* windows = GetWindows()) {
-                    windows->RemoveTopWindow(this);
-                }
-            }
-            if (ownerWindow != nullptr) {
-                RemoveFrom(ownerWindow->ownedWindows, this);
-                ownerWindow = nullptr;
-            }
-            for (TwControl* window : ownedWindows) {
-                window->ownerWindow = nullptr;
-            }
-            if (hasNativeWindow) {
-                properties.Remove(NativeWindowKey);
-                hasNativeWindow = false;
-            }
-        }
-        auxiliary.reset();
     }
-    rootLock.reset();
-    ownedWindows.clear();
-    ownedWindows.shrink_to_fit();
+    captionContent.Release();
+    if (GetFlags().IsTimerRunning()) {
+        KillTimer();
+    }
+    if (topWindow && GetFlags().HasNativeWindow()) {
+        TwNativeWindow* native = GetNativeWindow();
+        if (native != nullptr && native->IsVisible()) {
+            HideWindow();
+        }
+    }
+    if (ownerLayout != nullptr) {
+        ownerLayout->Remove(this);
+    }
+    ClearLayouts();
+    GetFlags().SetStyleRegistered(false);
+    if (TwStyle* current = GetStyle()) {
+        if (TwRenderer* renderer = current->GetRenderer(this)) {
+            renderer->DropControl(*this);
+        }
+        current->ReleaseControl(*this);
+    }
+    for (TwCaptionButton* button : captionButtons) {
+        delete button;
+    }
+    captionButtons.clear();
+    while (!children.empty()) {
+        delete children.front();
+    }
+    if (parent != nullptr) {
+        RemoveFrom(parent->children, this);
+        // The parent forgets every link to this control.
+        if (parent->clientControl == this) {
+            parent->clientControl = nullptr;
+        }
+        if (parent->hoverChild == this) {
+            parent->hoverChild = nullptr;
+        }
+        if (parent->captureChild == this) {
+            parent->captureChild = nullptr;
+        }
+        if (parent->focusChild == this) {
+            parent->focusChild = nullptr;
+        }
+        if (root->GetFocusedControl() == this) {
+            root->SetFocusedControl(nullptr);
+        }
+        if (root->windowPart) {
+            RemoveFrom(root->windowPart->fallbackHandlers, this);
+        }
+        // Keep the tab ring closed around the gap.
+        if (nextTabStop != nullptr && previousTabStop != nullptr) {
+            previousTabStop->nextTabStop = nextTabStop != this ? nextTabStop : nullptr;
+            nextTabStop->previousTabStop = previousTabStop != this ? previousTabStop : nullptr;
+        }
+    }
+    if (topWindow) {
+        if (GetFlags().HasNativeWindow()) {
+            if (TwWindows* windows = GetWindows()) {
+                windows->RemoveTopWindow(this);
+            }
+        }
+        if (GetOwnerWindow() != nullptr) {
+            RemoveFrom(GetOwnerWindow()->WindowPart().ownedWindows, this);
+            WindowPart().ownerWindow = nullptr;
+        }
+        for (TwControl* window : GetOwnedWindows()) {
+            window->WindowPart().ownerWindow = nullptr;
+        }
+        if (GetFlags().HasNativeWindow()) {
+            SetNativeWindow(nullptr);
+        }
+    }
+    auxiliary.reset();
+    windowPart.reset();
 }
 
 TwSpacer::TwSpacer(TwControl* parent, const TwString& name, std::int32_t width, std::int32_t height)
     : TwControl(parent, name) {
-    controlType = TwControlType::Empty;
-    minClientSize = {width, height};
-    layoutRatio = {0, 0};
+    SetControlTypeValue(TwControlType::Empty);
+    SetMinClientSize({width, height});
+    SetLayoutRatio({0, 0});
 }
 
 void TwControl::SetCloseOnDeactivationDefault(bool value) noexcept {
@@ -192,35 +183,23 @@ TwWindows* TwControl::GetWindows() noexcept {
     return TwGetWindows();
 }
 
-namespace {
-
-// Owns a top window's native window inside its property table.
-class TwNativeWindowRecord final : public TwObject {
-public:
-    explicit TwNativeWindowRecord(std::unique_ptr<TwNativeWindow> window)
-        : window(std::move(window)) {}
-    std::unique_ptr<TwNativeWindow> window;
-};
-
-} // namespace
-
 TwNativeWindow* TwControl::GetNativeWindow() const noexcept {
-    if (root == nullptr) {
+    if (root == nullptr || !root->windowPart) {
         return nullptr;
     }
-    auto* record = static_cast<TwNativeWindowRecord*>(root->properties.GetObject(NativeWindowKey));
-    return record != nullptr ? record->window.get() : nullptr;
+    return root->windowPart->nativeWindow.get();
 }
 
 void TwControl::SetNativeWindow(std::unique_ptr<TwNativeWindow> window) {
     if (!window) {
-        properties.Remove(NativeWindowKey);
-        hasNativeWindow = false;
+        if (windowPart) {
+            windowPart->nativeWindow.reset();
+        }
+        GetFlags().SetHasNativeWindow(false);
         return;
     }
-    properties.SetObject(NativeWindowKey,
-                         std::make_unique<TwNativeWindowRecord>(std::move(window)));
-    hasNativeWindow = true;
+    WindowPart().nativeWindow = std::move(window);
+    GetFlags().SetHasNativeWindow(true);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -246,9 +225,9 @@ TwString TwControl::GetFullName(std::int32_t cutLength) const {
 }
 
 TwControl* TwControl::FindChildAt(std::int32_t x, std::int32_t y) {
-    TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     for (TwControl* child : children) {
-        if (child->visible && child->HitTestContent(x, y)) {
+        if (child->GetFlags().IsVisible() && child->HitTestContent(x, y)) {
             return child;
         }
     }
@@ -256,7 +235,7 @@ TwControl* TwControl::FindChildAt(std::int32_t x, std::int32_t y) {
 }
 
 TwControl* TwControl::FindDeepestChildAt(std::int32_t x, std::int32_t y) {
-    TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     TwControl* found = this;
     while (TwControl* child = found->FindChildAt(x, y)) {
         found = child;
@@ -268,16 +247,16 @@ TwControl* TwControl::FindDeepestChildAt(std::int32_t x, std::int32_t y) {
 // Tree maintenance
 
 bool TwControl::DeleteChildren(std::int32_t first) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (clientControl != nullptr) {
-        clientControl->layoutPlaced = true;
+        clientControl->GetFlags().SetLayoutPlaced(true);
         clientControl = nullptr;
     }
     ClearLayouts();
     nextTabStop = nullptr;
     previousTabStop = nullptr;
     if (first <= 0) {
-        styleRegistered = false;
+        GetFlags().SetStyleRegistered(false);
         if (TwStyle* current = GetStyle()) {
             if (TwRenderer* renderer = current->GetRenderer(this)) {
                 renderer->DropControl(*this);
@@ -287,7 +266,7 @@ bool TwControl::DeleteChildren(std::int32_t first) {
     }
     bool focusDeleted = false;
     const auto deleteChild = [&](TwControl* child) {
-        for (const TwControl* at = root->focusedControl; at != nullptr; at = at->parent) {
+        for (const TwControl* at = root->GetFocusedControl(); at != nullptr; at = at->parent) {
             if (at == child) {
                 focusDeleted = true;
                 break;
@@ -307,7 +286,7 @@ bool TwControl::DeleteChildren(std::int32_t first) {
         std::size_t index = static_cast<std::size_t>(first);
         while (index < children.size()) {
             TwControl* child = children[index];
-            if (child->keepOnRebuild) {
+            if (child->GetFlags().IsKeepOnRebuild()) {
                 ++index;
             } else {
                 deleteChild(child);
@@ -315,19 +294,28 @@ bool TwControl::DeleteChildren(std::int32_t first) {
         }
     }
     if (focusDeleted) {
-        root->focusedControl = nullptr;
+        root->SetFocusedControl(nullptr);
     }
     layoutOffset = {0, 0};
     hoverChild = nullptr;
     captureChild = nullptr;
-    focusedControl = nullptr;
     focusChild = nullptr;
-    fallbackHandlers.clear();
+    if (windowPart) {
+        windowPart->focusedControl = nullptr;
+        windowPart->fallbackHandlers.clear();
+    }
     return focusDeleted;
 }
 
+void TwControl::MoveLastLayoutFirst() {
+    TwAssertGuiThread(*this);
+    if (!layouts.empty()) {
+        std::rotate(layouts.begin(), layouts.end() - 1, layouts.end());
+    }
+}
+
 void TwControl::ClearLayouts() {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     while (!layouts.empty()) {
         TwLayout* layout = layouts.back();
         layouts.pop_back();
@@ -336,7 +324,7 @@ void TwControl::ClearLayouts() {
 }
 
 void TwControl::BuildTabOrder() {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     TwControl* previous = nullptr;
     const auto link = [&](auto&& self, TwControl* control) -> void {
         if (previous != nullptr) {
@@ -354,13 +342,13 @@ void TwControl::BuildTabOrder() {
 }
 
 void TwControl::SetHelp(const TwString& text) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     help = text;
 }
 
 std::uint8_t TwControl::GetStretchFlags() {
     std::uint8_t flags = 0;
-    if (clientControl != nullptr && clientControl->visible) {
+    if (clientControl != nullptr && clientControl->GetFlags().IsVisible()) {
         flags = clientControl->GetStretchFlags();
         if (flags == 3) {
             return flags;
@@ -384,7 +372,7 @@ TwStyle* TwControl::GetStyle() const noexcept {
 }
 
 void TwControl::SetStyle(TwStyle* newStyle) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     // Null stands for the default style: setting it while that is in effect changes nothing.
     TwWindows* windows = GetWindows();
     TwStyle* effective = newStyle != nullptr
@@ -401,7 +389,7 @@ void TwControl::SetStyle(TwStyle* newStyle) {
 }
 
 void TwControl::InheritStyle(TwControl* other) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (other == nullptr || other->root->style == root->style) {
         return;
     }
@@ -409,11 +397,11 @@ void TwControl::InheritStyle(TwControl* other) {
 }
 
 void TwControl::DetachStyle() {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
-    if (!styleRegistered) {
+    TwAssertGuiThread(*this);
+    if (!GetFlags().IsStyleRegistered()) {
         return;
     }
-    styleRegistered = false;
+    GetFlags().SetStyleRegistered(false);
     if (TwStyle* current = GetStyle()) {
         if (TwRenderer* renderer = current->GetRenderer(this)) {
             renderer->DropControl(*this);
@@ -426,7 +414,7 @@ void TwControl::DetachStyle() {
 }
 
 void TwControl::InvalidateMinimalSize() {
-    minimalSizeComputed = false;
+    GetFlags().SetMinimalSizeComputed(false);
     UpdateLayout();
 }
 
@@ -434,22 +422,22 @@ void TwControl::InvalidateMinimalSize() {
 // Tree walks
 
 void TwControl::UpdateClipRects() {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
-    if (!root->realized) {
+    TwAssertGuiThread(*this);
+    if (!root->GetFlags().IsRealized()) {
         return;
     }
     UpdateClipRect();
-    clipRectsComputed = true;
+    GetFlags().SetClipRectsComputed(true);
     for (TwControl* child : children) {
-        if (child->visible) {
+        if (child->GetFlags().IsVisible()) {
             child->UpdateClipRects();
         }
     }
 }
 
 void TwControl::ApplyStyleDefaultSizes() {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
-    if (layoutPlaced && sizeByStyle) {
+    TwAssertGuiThread(*this);
+    if (GetFlags().IsLayoutPlaced() && GetFlags().IsSizeByStyle()) {
         if (TwStyle* current = GetStyle()) {
             current->GetDefaultSize(*this, size.x, size.y);
         }
@@ -463,7 +451,7 @@ void TwControl::RunAdaptPass() {
     for (TwControl* child : children) {
         child->RunAdaptPass();
     }
-    if (adaptSize) {
+    if (GetFlags().IsAdaptSize()) {
         AdaptSize();
     }
 }
@@ -473,7 +461,7 @@ void TwControl::UpdateHelpButton() {
     if (!help.IsEmpty() || HasBuiltInHelp()) {
         return;
     }
-    if (documented) {
+    if (GetFlags().IsDocumented()) {
         captionButtonMask &= static_cast<std::uint8_t>(~helpBit);
         return;
     }
@@ -483,7 +471,8 @@ void TwControl::UpdateHelpButton() {
         }
     }
     for (const TwControl* child : children) {
-        if (child->visible && (child->documented || !child->help.IsEmpty())) {
+        if (child->GetFlags().IsVisible() &&
+            (child->GetFlags().IsDocumented() || !child->help.IsEmpty())) {
             return;
         }
     }

@@ -2,7 +2,9 @@
 // geometry, input routing, drawing, captions, help and stored state.
 #pragma once
 
+#include "controls/core/control_flags.h"
 #include "controls/core/control_rect.h"
+#include "controls/core/layout_attributes.h"
 #include "controls/core/property_table.h"
 #include "controls/core/style.h"
 #include "foundation/event/callback.h"
@@ -21,30 +23,25 @@
 
 class TwBitmap;
 class TwCaptionButton;
+class TwControl;
 class TwCursor;
 class TwDrawer;
-class TwERWLock;
 class TwLayout;
 class TwNativeWindow;
-class TwValue;
+class TwTopWindowRecord;
 class TwWindows;
 class TwXMLItem;
 
-// Takes the root lock of a control's tree for one scope; nothing for a tree without a lock (a
-// root that is not a window yet). Re-entrant: a thread may take it again in either mode. Only
-// the GUI thread takes a root lock (asserted in debug builds).
-class TwRootLock {
-public:
-    enum Mode { Shared = 0, Exclusive = 1 };
-    TwRootLock(const TwControl& control, Mode mode);
-    ~TwRootLock();
-    TwRootLock(const TwRootLock&) = delete;
-    TwRootLock& operator=(const TwRootLock&) = delete;
-
-private:
-    TwERWLock* lock = nullptr;
-    Mode mode;
-};
+// Debug builds: the first thread that enters the tree of a top window (one with a native window)
+// through a public operation owns that tree, and another thread that enters it aborts ("GUI
+// thread"). Other threads reach a tree through TwControlInvalidator and posted events, never
+// directly, so the tree takes no lock. Nothing in release builds, nor for a tree that is no
+// window.
+#ifdef NDEBUG
+inline void TwAssertGuiThread(const TwControl&) noexcept {}
+#else
+void TwAssertGuiThread(const TwControl& control) noexcept;
+#endif
 
 // A control lives in one tree and never changes parent. A parent owns its children (creation
 // order) and deletes them; a child deleted directly removes itself from its parent. The root of
@@ -56,157 +53,6 @@ private:
 // top-window coordinates. Rectangles are inclusive; TwEmptyRect is (0, 0, -1, -1).
 class TwControl : public TwEventTarget, public TwRenderedControl {
 public:
-    // ---- flags (one bit each, with their defaults) ----
-    bool collapsed : 1 = false;
-    bool collapsable : 1 = false;      // XML "collapsable"
-    bool layoutPlaced : 1 = false;     // origin leaves out the parent's layout-area origin
-    bool barePosition : 1 = false;     // with layoutPlaced: the origin is the bare position
-    bool realized : 1 = false;         // top window: layout and painting are active
-    bool layoutSaveRatio : 1 = false;  // XML "layoutsaveratio"; stored only
-    bool hitTestsToParent : 1 = false; // hit tests go to the parent
-    bool highlightOnHover : 1 = false; // draw state "highlighted" while the mouse is inside
-    bool styleFlag : 1 = false;        // colour inversion set by TwStyle::PrepareControl
-    bool visible : 1 = true;           // XML "visible"
-    bool helpKey : 1 = true;           // top window: F1 shows help
-    bool useParentHelp : 1 = false;    // XML "useparenthelp"
-    bool leftDown : 1 = false;         // mouse buttons held over the control
-    bool middleDown : 1 = false;
-    bool rightDown : 1 = false;
-    bool enabled : 1 = true; // XML "enabled"
-    bool tabStop : 1 = true; // XML "tabstop"
-    bool mouseInside : 1 = false;
-    bool windowDragCapture : 1 = false; // the mouse is captured for a window move or resize
-    bool openModal : 1 = false;         // top window opened by ShowModal or Show
-    bool shown : 1 = false;             // top window: on screen
-    bool closeOnEscape : 1 = true;      // XML "closeonescape"
-    bool resizableX : 1 = true;
-    bool resizableY : 1 = true;
-    bool movable : 1 = true;
-    bool embedded : 1 = false;             // top window embedded in a host's window
-    bool clicksConsumed : 1 = true;        // top window: a press moves it only from drag areas
-    bool moving : 1 = false;               // a window move is in progress
-    bool active : 1 = false;               // top window has the keyboard focus
-    bool autoDetectMinimalSize : 1 = true; // XML "autodetectminimalsize"
-    bool sizeByStyle : 1 = true;           // layoutPlaced: take the style's default size
-    bool hasNativeWindow : 1 = false;
-    bool ignoresParentEnabling : 1 = false;
-    bool overlayControl : 1 = false;    // XML "overlaycontrol": origin is the bare position
-    bool keepOnRebuild : 1 = false;     // DeleteChildren from an index skips this child
-    bool plastic : 1 = false;           // XML "plastic": trades width for height
-    bool adaptSize : 1 = true;          // XML "adaptsize"
-    bool adaptDone : 1 = true;          // the adapt pass has run
-    bool plasticAdaptSize : 1 = false;  // XML "plasticadaptsize"
-    bool moveToScreenCenter : 1 = true; // XML "movetoscreencenter"
-    bool autoSaveState : 1 = true;      // XML "autosavestate"
-    bool stateLoaded : 1 = false;
-    bool saveWindowPosSize : 1 = true; // XML "savewindowpossize"
-    bool enableSaveState : 1 = true;   // XML "enablesavestate"
-    bool minimalSizeComputed : 1 = false;
-    bool mouseWhileInactive : 1 = false;
-    bool windowRectRestored : 1 = false;
-    bool menuOpen : 1 = false;
-    bool ownedWindowFlag : 1 = false;    // passed to the window system with the native window
-    bool styleRegistered : 1 = false;    // the style has seen the control
-    bool saveSubControlState : 1 = true; // XML "savesubcontrolstate"
-    bool paintingSuspended : 1 = false;  // top window: painting is suspended
-    bool childrenAbsolute : 1 = true;    // children placed absolutely extend the minimal size
-    bool pressedDrawState : 1 = true;    // a pressed left button adds the "pressed" bit
-    bool saveStateOnlyIfAccepted : 1 = false;
-    bool documented : 1 = false; // documented through its parts
-    bool gathersChildHelp : 1 = true;
-    bool keepSizeInStretch : 1 = false; // top window
-    bool layoutsInMinimalSize : 1 = true;
-    bool thinBorder : 1 = false;          // the style's thin border sizes
-    bool closeOnDeactivation : 1 = false; // copied at construction from the process-wide flag
-    bool link : 1 = false;                // link cursor; left presses post the left-press event
-    bool confirmClose : 1 = false;
-    bool clipRectsComputed : 1 = false;
-    bool enablesChildren : 1 = true;
-    bool minimalSizeFixed : 1 = false;
-    bool acceptsDroppedFiles : 1 = false;
-    bool sizeFitsMinimal : 1 = false;
-    bool takesMouseInput : 1 = true;
-    bool invertColors : 1 = false; // exclusive or with styleFlag
-    bool inParentHelp : 1 = true;
-    bool noCaptureOnPress : 1 = false;
-    bool textShadow : 1 = true;
-    bool ratioFromMinimalSize : 1 = false;
-    bool timerRunning : 1 = false;
-    bool modeless : 1 = false; // opened by Show
-    // Bits that belong to the control classes; DefaultControlFlag is defaultControl.
-    std::uint8_t classFlags = 0;
-    static constexpr std::uint8_t ItemsCheckableFlag = 2;
-    static constexpr std::uint8_t DefaultControlFlag = 8;
-
-    // ---- members ----
-    TwPropertyTable properties;
-    TwString name;                    // XML "id"
-    TwStyle* style = nullptr;         // root: the tree's style, not owned; null: the default
-    std::vector<TwControl*> children; // owned, in creation order
-    TwControl* root = nullptr;        // the top window of the tree
-    std::vector<TwControl*> fallbackHandlers; // root: not owned
-    TwControl* parent = nullptr;              // null for a root
-    TwControl* nextTabStop = nullptr;
-    TwControl* previousTabStop = nullptr;
-    std::unique_ptr<TwObject> auxiliary;
-    TwPoint position; // XML "posx", "posy"; relative to the parent's layout area
-    TwPoint size;     // XML "sizex", "sizey"
-    TwPoint minimalSize;
-    TwPoint maximalSize{INT_MAX, INT_MAX};
-    TwPoint minClientSize; // XML "minclientsizex", "minclientsizey" (unscaled)
-    TwPoint collapsedSize; // 0: the normal size in that direction
-    TwPoint layoutOffset;  // set by the parent's layouts
-    TwPoint windowOrigin;  // the control's (0, 0) in its top window
-    TwRect clientRect = TwEmptyRect;
-    TwRect layoutArea = TwEmptyRect;        // children's positions start at its origin
-    TwRect clientControlArea = TwEmptyRect; // where the client control is placed
-    TwRect visibleRect = TwEmptyRect;       // the control clipped by all ancestors
-    float plasticAspect = 1.0f;
-    TwControl* collapseGroupNext = nullptr; // ring of controls collapsed together
-    std::int32_t valueColumn = 0;
-    TwPoint layoutRatio{100, 100};      // XML "layoutratiox", "layoutratioy"
-    TwPoint layoutBorder;               // XML "layoutborderx", "layoutbordery"
-    TwControl* clientControl = nullptr; // a child; not owned through this link
-    std::vector<TwLayout*> layouts;     // owned, the layout stack in creation order
-    TwLayout* ownerLayout = nullptr;    // the layout this control is registered in
-    std::uint8_t layoutPlacement = 1;   // a TwAlignment, XML "layoutplacement"
-    TwRect dirtyRect = TwEmptyRect;
-    TwRect paintRect = TwEmptyRect;
-    std::uint8_t dirty = 0;
-    std::uint8_t painting = 0;
-    TwString caption;
-    TwContentRef captionContent; // a null handle: the caption shows the caption text
-    std::int32_t captionType = TwCaptionType::NoCaption;
-    std::int32_t controlType = TwControlType::Control;
-    std::int32_t font = TwStdFont::Normal;        // XML "font"
-    std::uint8_t captionButtonMask = 15;          // bit 3 (value 8): the help button
-    std::vector<TwCaptionButton*> captionButtons; // owned
-    TwString help;                                // XML "help"
-    // Posted with (control, x, y in window coordinates).
-    TwOnClick leftClickEvent;
-    TwOnClick rightClickEvent;
-    TwOnClick middleClickEvent;
-    TwOnClick leftPressEvent;
-    TwOnClick leftDoubleClickEvent;
-    TwOnClick rightDoubleClickEvent;
-    TwOnClick middleDoubleClickEvent;
-    TwOnNotify notifyEvent;                      // fired by Notify, posted by PostNotify
-    TwCallback<TwOnNotifyParams> closedCallback; // called by OnClosed
-    TwOnKeyboardShortcut shortcuts;              // the window's keyboard shortcuts
-    TwControl* focusedControl = nullptr;         // root: the control with the keyboard focus
-    TwControl* focusChild = nullptr; // next control on the path from the root to the focus
-    TwControl* label = nullptr;      // follows this control's visibility and enabling
-    TwControl* hoverChild = nullptr;
-    TwControl* captureChild = nullptr;
-    std::int32_t modalResult = 0;
-    TwControl* ownerWindow = nullptr;     // top window: the owning window
-    std::vector<TwControl*> ownedWindows; // top window: not owned
-    TwBitmap* backgroundBitmap = nullptr; // top window: not owned
-    std::uint8_t resizeBorder = 6;        // pixels of the border that resizes a window
-    std::uint8_t dragEdges = 0;           // edges being dragged (1 left, 2 right, 4 top, 8 bottom)
-    TwRect dragRect{0, 0, 0, 0};          // left, top, width, height; the anchor of a move
-    std::unique_ptr<TwERWLock> rootLock;  // top window: the lock of the whole tree
-
     // ---- construction ----
 
     // A null parent makes a root. An empty name takes the next value of the process-wide
@@ -215,10 +61,17 @@ public:
     TwControl(const TwControl&) = delete;
     TwControl& operator=(const TwControl&) = delete;
 
-    // ---- virtual operations, in slot order ----
-
     ~TwControl() override;
+
+    // ---- virtuals: XML loading and stored state ----
+
     virtual void LoadFromXml(TwXMLItem& element);
+    // Writes the state into the element; true when anything was stored.
+    virtual bool SaveState(TwXMLItem& element);
+    virtual void LoadState(TwXMLItem& element);
+
+    // ---- virtuals: geometry and layout ----
+
     // The natural size of the control's own content; 0, 0 here.
     virtual void GetContentSize(std::int32_t& x, std::int32_t& y);
     // Zeroes the outputs, then asks GetContentSize.
@@ -231,36 +84,52 @@ public:
     // Runs after the style computed clientRect and layoutArea; may adjust both. Empty here.
     virtual void AdjustLayoutAreas();
     virtual void UpdateClipRect();
-    // After the native window of a top window was resized. Empty here.
-    virtual void OnWindowResized();
+    virtual void OnCollapsedChanged();
+
+    // ---- virtuals: drawing ----
+
     virtual TwColor& GetColor(TwColor& colour, TwStdColor::Value index);
     virtual std::uint8_t GetDrawState();
     void DrawDecoration(TwDrawer& drawer) override;
     void DrawContents(TwDrawer& drawer) override;
     // Invalidates the whole control.
     virtual void Refresh();
-    // Sets the attribute "info" to the help text when that is not empty.
-    virtual void WriteHelpInfo(TwXMLItem& element);
-    virtual bool HasBuiltInHelp();
-    // A control passes the request to its top window; the top window to the help display.
-    virtual void ShowHelp(std::int32_t helpSource, TwControl* control);
-    // Posts (fires) notifyEvent with the control as sender.
-    virtual void PostNotify();
-    virtual void Notify();
+
+    // ---- virtuals: input ----
+
     // Sees an event first, with the child it would go to (may be null).
     virtual std::int32_t PreviewEvent(TwControl* child, const TwSystemEvent& event);
     // Events no control handled, on the fallback handlers of the top window.
     virtual std::int32_t OnUnhandledEvent(const TwSystemEvent& event);
     // The control's own handler; non-zero when it consumed the event.
     virtual std::int32_t OnEvent(const TwSystemEvent& event);
-    virtual bool QueryClose();
-    virtual void OnCollapsedChanged();
     virtual void ResetHover();
     virtual void OnMouseEnter();
     virtual void OnMouseLeave();
     // The TwStdCursor the point (control coordinates) shows; a non-null override replaces
     // it.
     virtual std::int32_t HitTest(std::int32_t x, std::int32_t y, TwCursor*& cursorOverride);
+    // The base hands the names to the parent; false without a parent.
+    virtual bool OnDropFiles(const std::vector<TwString>& names);
+    // A tick of the control's timer; the base repaints now.
+    virtual void OnTimer();
+
+    // ---- virtuals: notification and help ----
+
+    // Posts (fires) notifyEvent with the control as sender.
+    virtual void PostNotify();
+    virtual void Notify();
+    // Sets the attribute "info" to the help text when that is not empty.
+    virtual void WriteHelpInfo(TwXMLItem& element);
+    virtual bool HasBuiltInHelp();
+    // A control passes the request to its top window; the top window to the help display.
+    virtual void ShowHelp(std::int32_t helpSource, TwControl* control);
+
+    // ---- virtuals: top windows ----
+
+    // After the native window of a top window was resized. Empty here.
+    virtual void OnWindowResized();
+    virtual bool QueryClose();
     // Calls the closed callback with the control.
     virtual void OnClosed();
     // Owner KeepCurrentOwner() keeps the current owner; another control means its top window;
@@ -270,15 +139,13 @@ public:
     virtual void BeginWindowResize(std::int32_t x, std::int32_t y, std::uint8_t edges);
     virtual void BeginWindowMove(std::int32_t x, std::int32_t y);
     virtual void Resize(std::int32_t width, std::int32_t height);
-    // Edges (1 left, 2 right, 4 top, 8 bottom) at the point (window coordinates).
+    // Edges (ResizeEdgeLeft, ...) at the point (window coordinates).
     virtual std::uint8_t GetResizeEdges(std::uint8_t& edges, std::int32_t x, std::int32_t y);
-    // The base hands the names to the parent; false without a parent.
-    virtual bool OnDropFiles(const std::vector<TwString>& names);
-    // A tick of the control's timer; the base repaints now.
-    virtual void OnTimer();
-    // Writes the state into the element; true when anything was stored.
-    virtual bool SaveState(TwXMLItem& element);
-    virtual void LoadState(TwXMLItem& element);
+    // Bits of the resize edges.
+    static constexpr std::uint8_t ResizeEdgeLeft = 1;
+    static constexpr std::uint8_t ResizeEdgeRight = 2;
+    static constexpr std::uint8_t ResizeEdgeTop = 4;
+    static constexpr std::uint8_t ResizeEdgeBottom = 8;
 
     // ---- tree, names, properties, tab ring ----
 
@@ -299,6 +166,8 @@ public:
     bool DeleteChildren(std::int32_t first = 0);
     // Deletes every layout of the layout stack.
     void ClearLayouts();
+    // Moves the last layout of the stack to the front, so that it is laid out first.
+    void MoveLastLayoutFirst();
     // Links the control and its descendants in pre-order into a closed ring.
     void BuildTabOrder();
     void SetHelp(const TwString& text);
@@ -321,14 +190,12 @@ public:
     static void SetCloseOnDeactivationDefault(bool value) noexcept;
     // The owner argument of ShowModal and Show that keeps the current owner.
     static TwControl* KeepCurrentOwner() noexcept;
-    // The native window of the control's top window (held in its property table); null when
+    // The native window of the control's top window (held in its top-window part); null when
     // none.
     TwNativeWindow* GetNativeWindow() const noexcept;
-    // Gives a top window its native window (owned through the property table); null removes
+    // Gives a top window its native window (owned through its top-window part); null removes
     // and destroys it. Sets or clears hasNativeWindow.
     void SetNativeWindow(std::unique_ptr<TwNativeWindow> window);
-    // The key of the native window in a top window's property table ("TwNW").
-    static constexpr std::int32_t NativeWindowKey = 0x54774E57;
     // The GUI object of the process; null when there is none.
     static TwWindows* GetWindows() noexcept;
 
@@ -359,7 +226,7 @@ public:
     // Replaces the caption content (shares the new one) without relayout; a null handle gives
     // the caption text back.
     void SetCaptionContent(const TwContentRef& content);
-    // Under the shared root lock: a new reference to the caption content when there is one,
+    // A new reference to the caption content when there is one,
     // else a new content made from the caption text (left, vertically centred, one line).
     TwContentRef GetCaptionContent() const;
     void SetCaptionType(std::int32_t type);
@@ -422,10 +289,6 @@ public:
     // The native window's timer ticked: every control of the tree whose interval passed gets
     // OnTimer. Called on the top window by its native window's client.
     void DispatchTimerTick();
-    // The key of a top window's timer list in its property table ("TwTM").
-    static constexpr std::int32_t TimerListKey = 0x5477544D;
-    // The key under which a top window notes that it holds the mouse capture ("TwCP").
-    static constexpr std::int32_t MouseCaptureKey = 0x54774350;
     // Appends the control to its root's fallback handlers.
     void AddFallbackHandler();
     bool TrackWindowDrag(std::int32_t x, std::int32_t y);
@@ -443,8 +306,6 @@ public:
     // too; embedded windows stay as they are.
     void Minimize();
     bool IsMaximized() const;
-    // The key of a maximized top window's rectangle before it was maximized ("TwMX").
-    static constexpr std::int32_t RestoreRectKey = 0x54774D58;
 
     // ---- drawing and invalidation ----
 
@@ -470,10 +331,6 @@ public:
 
     // ---- minimal size and layout pass ----
 
-    // Interpreted by the layout that holds the control: the trailing space after it in side and
-    // client layouts ("space"), column span (low 16 bits) and row span (high 16 bits) in a grid.
-    std::int32_t layoutWord = 0;
-
     // Creates controls, layouts and values from XML descriptions (layout/xml_control_loader.h).
     class TwXmlLoader;
     // How LoadFromXml creates the children of its element (parent, element, add to layout):
@@ -492,7 +349,7 @@ public:
     // absolutely placed children and content; a sizeByStyle control is resized to fit it.
     void UpdateMinimalSize();
     // The size search of a plasticAdaptSize control: the box its plastic law gives whose aspect
-    // is closest to the work area's times plasticAspect, at least the given width and height.
+    // is closest to the work area's times the plastic aspect, at least the given width and height.
     // plastic is set during the search and clear afterwards (the control keeps the box).
     void AdjustPlasticSize(std::int32_t& width, std::int32_t& height);
     // Places the control in a rectangle of its parent's coordinates, axis by axis: stretched
@@ -511,16 +368,12 @@ public:
     // minimal footprints (minimal) or current ones (the adapt pass).
     TwPoint ComputeOuterSize(bool minimal);
 
-    // ---- text measuring and content ----
-
-    // ---- XML loading ----
-
     // ---- top windows and window operations ----
 
     // Bit of InitWindow's flags: an application window (with a task-bar entry); without it a
     // tool window.
     static constexpr std::uint32_t AppWindowFlag = 1;
-    // Makes this root a top window, once, right after construction: a new root lock, the
+    // Makes this root a top window, once, right after construction: the
     // owner's style when the owner's window has one, movable and resizable, the window type
     // and a large caption unless set, the size scaled by the style (at least 1 x 1), and a
     // hidden native window owned by the owner's top window. Throws TwException when the
@@ -554,21 +407,6 @@ public:
     // library, which lies above this one; without one QueryClose cannot ask and agrees.
     using CloseQuestion = bool (*)(TwControl& window, const TwString& question);
     static CloseQuestion SetCloseQuestion(CloseQuestion question) noexcept;
-    // Adds a bottom row with an OK ("buttonok") and a Cancel ("buttoncancel") button that end
-    // the window's run with their modal values; the row is laid out before the earlier layouts.
-    // Both become default buttons unless noDefault is set. Defined by the layout library.
-    void AddOkCancelButtons(bool noDefault = false);
-    // Puts the control into the last layout (a new two-column grid when there is none) after a
-    // static label showing the content, named after the control with "Label"; the label
-    // follows the control's visibility and enabling. Returns the label. Defined by the layout
-    // library.
-    TwControl* AddWithLabel(const TwContentRef& content, TwControl* control);
-    // A control for the value: with knob set, a TwKnob showing the label that fills two cells of
-    // the last layout, which must be a TwLayoutGrid (else TwException "A knob needs a grid
-    // layout." and an owned value is deleted); otherwise a TwTracker placed with AddWithLabel.
-    // Returns the new control. Defined by the layout library.
-    TwControl* AddValueControl(bool knob, const TwContentRef& label, const TwString& controlName,
-                               TwValue* value, bool ownsValue);
     // Ends the window's run with the result (a window not opened as a window is closed).
     void EndModal(std::int32_t result);
     void Close();
@@ -586,6 +424,151 @@ public:
     // "<module's data folder>/<window name>.winstate"; empty without a module.
     TwString GetStateFilePath() const;
 
+    // ---- flags ----
+
+    // The control's one-bit state (TwControlFlags): plain bits, read and set through Is/Set
+    // pairs; the operations that relayout or repaint on a change (SetVisible, ...) are
+    // TwControl's.
+    TwControlFlags& GetFlags() noexcept { return flags; }
+    const TwControlFlags& GetFlags() const noexcept { return flags; }
+    // Bits of classFlags (GetClassFlags) that TwControl itself reads.
+    static constexpr std::uint8_t ItemsCheckableFlag = 2;
+    static constexpr std::uint8_t DefaultControlFlag = 8;
+
+    // ---- state ----
+
+    // Plain reads and writes of the control's fields; the operations above relayout, repaint or
+    // notify. Set...Value names the plain write where an operation holds the Set name.
+    std::uint8_t GetClassFlags() const noexcept { return classFlags; }
+    void SetClassFlags(std::uint8_t value) noexcept { classFlags = value; }
+    TwPropertyTable& GetProperties() noexcept { return properties; }
+    const TwPropertyTable& GetProperties() const noexcept { return properties; }
+    void SetName(const TwString& value) { name = value; }
+    TwStyle* GetStyleValue() const noexcept { return style; }
+    void SetStyleValue(TwStyle* value) noexcept { style = value; }
+    TwControl* GetNextTabStop() const noexcept { return nextTabStop; }
+    TwControl* GetPreviousTabStop() const noexcept { return previousTabStop; }
+    const TwPoint& GetPositionValue() const noexcept { return position; }
+    void SetPositionValue(const TwPoint& value) { position = value; }
+    const TwPoint& GetSizeValue() const noexcept { return size; }
+    void SetSizeValue(const TwPoint& value) { size = value; }
+    const TwPoint& GetMinimalSize() const noexcept { return minimalSize; }
+    void SetMinimalSize(const TwPoint& value) { minimalSize = value; }
+    void SetMaximalSize(const TwPoint& value) { maximalSize = value; }
+    const TwPoint& GetMinClientSize() const noexcept { return layoutAttributes.minClientSize; }
+    void SetMinClientSize(const TwPoint& value) { layoutAttributes.minClientSize = value; }
+    const TwPoint& GetCollapsedSizeValue() const noexcept { return collapsedSize; }
+    void SetCollapsedSize(const TwPoint& value) { collapsedSize = value; }
+    void SetLayoutOffset(const TwPoint& value) { layoutOffset = value; }
+    const TwPoint& GetWindowOrigin() const noexcept { return windowOrigin; }
+    const TwRect& GetClientRect() const noexcept { return clientRect; }
+    void SetClientRect(const TwRect& value) { clientRect = value; }
+    const TwRect& GetLayoutArea() const noexcept { return layoutArea; }
+    void SetLayoutArea(const TwRect& value) { layoutArea = value; }
+    const TwRect& GetClientControlArea() const noexcept { return clientControlArea; }
+    const TwRect& GetVisibleRect() const noexcept { return visibleRect; }
+    void SetVisibleRect(const TwRect& value) { visibleRect = value; }
+    void SetCollapseGroupNext(TwControl* value) noexcept { collapseGroupNext = value; }
+    const TwPoint& GetLayoutRatio() const noexcept { return layoutAttributes.ratio; }
+    void SetLayoutRatio(const TwPoint& value) { layoutAttributes.ratio = value; }
+    const TwPoint& GetLayoutBorder() const noexcept { return layoutAttributes.border; }
+    void SetLayoutBorder(const TwPoint& value) { layoutAttributes.border = value; }
+    TwControl* GetClientControl() const noexcept { return clientControl; }
+    const std::vector<TwLayout*>& GetLayouts() const noexcept { return layouts; }
+    TwLayout* GetOwnerLayout() const noexcept { return ownerLayout; }
+    void SetOwnerLayout(TwLayout* value) noexcept { ownerLayout = value; }
+    std::uint8_t GetLayoutPlacement() const noexcept { return layoutAttributes.placement; }
+    void SetLayoutPlacement(std::uint8_t value) noexcept { layoutAttributes.placement = value; }
+    const TwRect& GetDirtyRect() const noexcept { return dirtyRect; }
+    void SetDirtyRect(const TwRect& value) { dirtyRect = value; }
+    const TwRect& GetPaintRect() const noexcept { return paintRect; }
+    std::uint8_t GetDirty() const noexcept { return dirty; }
+    void SetDirty(std::uint8_t value) noexcept { dirty = value; }
+    std::uint8_t GetPainting() const noexcept { return painting; }
+    const TwString& GetCaption() const noexcept { return caption; }
+    const TwContentRef& GetCaptionContentValue() const noexcept { return captionContent; }
+    std::int32_t GetCaptionType() const noexcept { return captionType; }
+    void SetCaptionTypeValue(std::int32_t value) noexcept { captionType = value; }
+    std::int32_t GetControlType() const noexcept { return controlType; }
+    void SetControlTypeValue(std::int32_t value) noexcept { controlType = value; }
+    std::int32_t GetFont() const noexcept { return font; }
+    void SetFontValue(std::int32_t value) noexcept { font = value; }
+    std::uint8_t GetCaptionButtonMask() const noexcept { return captionButtonMask; }
+    void SetCaptionButtonMask(std::uint8_t value) noexcept { captionButtonMask = value; }
+    const std::vector<TwCaptionButton*>& GetCaptionButtons() const noexcept {
+        return captionButtons;
+    }
+    const TwString& GetHelp() const noexcept { return help; }
+    void SetHelpValue(const TwString& value) { help = value; }
+    TwOnClick& GetLeftClickEvent() noexcept { return leftClickEvent; }
+    const TwOnClick& GetLeftClickEvent() const noexcept { return leftClickEvent; }
+    TwOnClick& GetRightClickEvent() noexcept { return rightClickEvent; }
+    const TwOnClick& GetRightClickEvent() const noexcept { return rightClickEvent; }
+    TwOnClick& GetLeftDoubleClickEvent() noexcept { return leftDoubleClickEvent; }
+    const TwOnClick& GetLeftDoubleClickEvent() const noexcept { return leftDoubleClickEvent; }
+    TwOnNotify& GetNotifyEvent() noexcept { return notifyEvent; }
+    const TwOnNotify& GetNotifyEvent() const noexcept { return notifyEvent; }
+    TwCallback<TwOnNotifyParams>& GetClosedCallback() noexcept { return closedCallback; }
+    const TwCallback<TwOnNotifyParams>& GetClosedCallback() const noexcept {
+        return closedCallback;
+    }
+    TwControl* GetFocusChild() const noexcept { return focusChild; }
+    TwControl* GetLabelControl() const noexcept { return label; }
+    void SetLabelControl(TwControl* value) noexcept { label = value; }
+    TwControl* GetHoverChild() const noexcept { return hoverChild; }
+    TwControl* GetCaptureChild() const noexcept { return captureChild; }
+    std::int32_t GetLayoutWord() const noexcept { return layoutAttributes.word; }
+    void SetLayoutWord(std::int32_t value) noexcept { layoutAttributes.word = value; }
+
+    // ---- the top-window part (TwTopWindowRecord, top_window.h) ----
+
+    // What only a top window has lives in its top-window part, which a root owns once it acts
+    // as a window (InitWindow, a native window, an owner or owned window, a focus, a modal
+    // result, a drag). Read without one, these give their defaults (null, empty, 0).
+    // The part of this control; null when it has none.
+    TwTopWindowRecord* GetTopWindowPart() const noexcept { return windowPart.get(); }
+    // Root: not owned.
+    const std::vector<TwControl*>& GetFallbackHandlers() const noexcept;
+    // Root: the control with the keyboard focus.
+    TwControl* GetFocusedControl() const noexcept;
+    void SetFocusedControl(TwControl* value);
+    std::int32_t GetModalResult() const noexcept;
+    void SetModalResult(std::int32_t value);
+    // Top window: the owning window.
+    TwControl* GetOwnerWindow() const noexcept;
+    // Top window: not owned.
+    const std::vector<TwControl*>& GetOwnedWindows() const noexcept;
+    // Top window: not owned.
+    TwBitmap* GetBackgroundBitmap() const noexcept;
+    // Pixels of the border that resizes a window.
+    std::uint8_t GetResizeBorder() const noexcept;
+    // Edges being dragged (ResizeEdgeLeft, ...).
+    std::uint8_t GetDragEdges() const noexcept;
+    // Left, top, width, height: the anchor of a move or resize.
+    TwRect GetDragRect() const noexcept;
+    // Top-window bits: opened by ShowModal or Show (OpenModal) or by Show (Modeless); a move in
+    // progress (Moving); the mouse captured for a move or resize (WindowDragCapture); embedded
+    // in a host's window (Embedded); the keyboard focus (Active); the stored state loaded
+    // (StateLoaded) and its rectangle applied (WindowRectRestored); painting suspended.
+    bool IsOpenModal() const noexcept;
+    void SetOpenModal(bool value);
+    bool IsModeless() const noexcept;
+    void SetModeless(bool value);
+    bool IsMoving() const noexcept;
+    void SetMoving(bool value);
+    bool IsWindowDragCapture() const noexcept;
+    void SetWindowDragCapture(bool value);
+    bool IsEmbedded() const noexcept;
+    void SetEmbedded(bool value);
+    bool IsActive() const noexcept;
+    void SetActive(bool value);
+    bool IsStateLoaded() const noexcept;
+    void SetStateLoaded(bool value);
+    bool IsWindowRectRestored() const noexcept;
+    void SetWindowRectRestored(bool value);
+    bool IsPaintingSuspended() const noexcept;
+    void SetPaintingSuspended(bool value);
+
     // ---- what the renderer reads ----
 
     std::int32_t GetOwnBufferMode() const override;
@@ -593,10 +576,77 @@ public:
     TwPoint GetWindowPosition() const override { return windowOrigin; }
     TwSize GetSize() const override { return {size.x, size.y}; }
     TwSize GetCollapsedSize() const override { return {collapsedSize.x, collapsedSize.y}; }
-    bool IsCollapsed() const override { return collapsed; }
+    bool IsCollapsed() const override { return GetFlags().IsCollapsed(); }
     TwObject* GetAttachment(std::int32_t tag) const override;
     void SetAttachment(std::int32_t tag, std::unique_ptr<TwObject> object) override;
     TwDrawer* GetWindowDrawer() override;
+
+private:
+    // A layout pushes itself onto its owner's layout stack and takes itself off again.
+    friend class TwLayout;
+
+    // The top-window part; made by the first need (see GetTopWindowPart). GUI thread.
+    TwTopWindowRecord& WindowPart();
+
+    TwControlFlags flags;
+    std::unique_ptr<TwTopWindowRecord> windowPart;
+    // Bits that belong to the control classes; DefaultControlFlag is defaultControl.
+    std::uint8_t classFlags = 0;
+    TwPropertyTable properties;
+    TwString name;                    // XML "id"
+    TwStyle* style = nullptr;         // root: the tree's style, not owned; null: the default
+    std::vector<TwControl*> children; // owned, in creation order
+    TwControl* root = nullptr;        // the top window of the tree
+    TwControl* parent = nullptr;      // null for a root
+    TwControl* nextTabStop = nullptr;
+    TwControl* previousTabStop = nullptr;
+    std::unique_ptr<TwObject> auxiliary;
+    TwPoint position; // XML "posx", "posy"; relative to the parent's layout area
+    TwPoint size;     // XML "sizex", "sizey"
+    TwPoint minimalSize;
+    TwPoint maximalSize{INT_MAX, INT_MAX};
+    TwPoint collapsedSize; // 0: the normal size in that direction
+    TwPoint layoutOffset;  // set by the parent's layouts
+    TwPoint windowOrigin;  // the control's (0, 0) in its top window
+    TwRect clientRect = TwEmptyRect;
+    TwRect layoutArea = TwEmptyRect;        // children's positions start at its origin
+    TwRect clientControlArea = TwEmptyRect; // where the client control is placed
+    TwRect visibleRect = TwEmptyRect;       // the control clipped by all ancestors
+    TwControl* collapseGroupNext = nullptr; // ring of controls collapsed together
+    std::int32_t valueColumn = 0;
+    TwControl* clientControl = nullptr; // a child; not owned through this link
+    std::vector<TwLayout*> layouts;     // owned, the layout stack in creation order
+    TwLayout* ownerLayout = nullptr;    // the layout this control is registered in
+    TwRect dirtyRect = TwEmptyRect;
+    TwRect paintRect = TwEmptyRect;
+    std::uint8_t dirty = 0;
+    std::uint8_t painting = 0;
+    TwString caption;
+    TwContentRef captionContent; // a null handle: the caption shows the caption text
+    std::int32_t captionType = TwCaptionType::NoCaption;
+    std::int32_t controlType = TwControlType::Control;
+    std::int32_t font = TwStdFont::Normal;        // XML "font"
+    std::uint8_t captionButtonMask = 15;          // bit 3 (value 8): the help button
+    std::vector<TwCaptionButton*> captionButtons; // owned
+    TwString help;                                // XML "help"
+    // Posted with (control, x, y in window coordinates).
+    TwOnClick leftClickEvent;
+    TwOnClick rightClickEvent;
+    TwOnClick middleClickEvent;
+    TwOnClick leftPressEvent;
+    TwOnClick leftDoubleClickEvent;
+    TwOnClick rightDoubleClickEvent;
+    TwOnClick middleDoubleClickEvent;
+    TwOnNotify notifyEvent;                      // fired by Notify, posted by PostNotify
+    TwCallback<TwOnNotifyParams> closedCallback; // called by OnClosed
+    TwOnKeyboardShortcut shortcuts;              // the window's keyboard shortcuts
+    TwControl* focusChild = nullptr; // next control on the path from the root to the focus
+    TwControl* label = nullptr;      // follows this control's visibility and enabling
+    TwControl* hoverChild = nullptr;
+    TwControl* captureChild = nullptr;
+
+    // What the parent's layouts and the layout pass read of this control.
+    TwLayoutAttributes layoutAttributes;
 };
 
 // An empty control holding space in layouts: type empty, minClientSize the given size, layout

@@ -1,6 +1,8 @@
 // Control drawing: draw state, colours, decoration, dirty areas and the paint distribution.
 #include "controls/core/control.h"
 
+#include "controls/core/top_window.h"
+
 #include "controls/core/renderer.h"
 #include "windows/bitmap.h"
 #include "windows/drawer.h"
@@ -17,27 +19,28 @@ TwColor& TwControl::GetColor(TwColor& colour, TwStdColor::Value index) {
 }
 
 std::uint8_t TwControl::GetDrawState() {
-    TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     std::uint8_t state = 0;
     if (IsEnabledInTree()) {
         state |= TwDrawStateEnabled;
     }
-    if (root->focusedControl == this) {
+    if (root->GetFocusedControl() == this) {
         state |= TwDrawStateFocused;
     }
-    if (mouseInside && highlightOnHover) {
+    if (GetFlags().IsMouseInside() && GetFlags().IsHighlightOnHover()) {
         state |= TwDrawStateHighlighted;
     }
-    if (pressedDrawState && leftDown) {
+    if (GetFlags().IsPressedDrawState() && GetFlags().IsLeftDown()) {
         state |= TwDrawStatePressed;
     }
     return state;
 }
 
 void TwControl::DrawDecoration(TwDrawer& drawer) {
-    if (IsTopWindow() && backgroundBitmap != nullptr) {
-        drawer.BitBlt({0, 0, backgroundBitmap->GetWidth() - 1, backgroundBitmap->GetHeight() - 1},
-                      *backgroundBitmap, 0, 0, 255, TwColorOp::Copy);
+    if (IsTopWindow() && GetBackgroundBitmap() != nullptr) {
+        drawer.BitBlt(
+            {0, 0, GetBackgroundBitmap()->GetWidth() - 1, GetBackgroundBitmap()->GetHeight() - 1},
+            *GetBackgroundBitmap(), 0, 0, 255, TwColorOp::Copy);
         return;
     }
     if (TwStyle* current = GetStyle()) {
@@ -55,12 +58,12 @@ void TwControl::Refresh() {
 // Invalidation
 
 void TwControl::Invalidate() {
-    TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     InvalidateRect(visibleRect);
 }
 
 void TwControl::InvalidateRect(const TwRect& rect) {
-    if (!root->realized || root->paintingSuspended || !IsShown()) {
+    if (!root->GetFlags().IsRealized() || root->IsPaintingSuspended() || !IsShown()) {
         return;
     }
     const TwRect clipped = TwIntersectRect(rect, visibleRect);
@@ -73,8 +76,8 @@ void TwControl::InvalidateRect(const TwRect& rect) {
 }
 
 void TwControl::RepaintNow() {
-    TwRootLock guard(*this, TwRootLock::Shared);
-    if (!root->realized) {
+    TwAssertGuiThread(*this);
+    if (!root->GetFlags().IsRealized()) {
         return;
     }
     Invalidate();
@@ -82,8 +85,8 @@ void TwControl::RepaintNow() {
 }
 
 void TwControl::UpdateWindow() {
-    TwRootLock guard(*this, TwRootLock::Shared);
-    if (!root->realized) {
+    TwAssertGuiThread(*this);
+    if (!root->GetFlags().IsRealized()) {
         return;
     }
     if (TwNativeWindow* native = GetNativeWindow()) {
@@ -92,7 +95,7 @@ void TwControl::UpdateWindow() {
 }
 
 bool TwControl::MarkDirty(const TwRect& rect) {
-    if (TwIsEmptyRect(rect) || root->paintingSuspended) {
+    if (TwIsEmptyRect(rect) || root->IsPaintingSuspended()) {
         return false;
     }
     TwStyle* current = GetStyle();
@@ -109,8 +112,8 @@ bool TwControl::MarkAllDirty() {
 // Paint
 
 void TwControl::PreparePaint(const TwRect* rect) {
-    TwRootLock guard(*this, TwRootLock::Shared);
-    if (root->paintingSuspended) {
+    TwAssertGuiThread(*this);
+    if (root->IsPaintingSuspended()) {
         return;
     }
     paintRect = dirtyRect;
@@ -144,7 +147,7 @@ void TwControl::PreparePaint(const TwRect* rect) {
 }
 
 void TwControl::PaintTree() {
-    TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     if (!IsShown()) {
         return;
     }
@@ -153,9 +156,9 @@ void TwControl::PaintTree() {
     if (renderer == nullptr) {
         return;
     }
-    const TwRect area = root->paintingSuspended ? visibleRect
-                        : painting != 0         ? TwIntersectRect(paintRect, visibleRect)
-                                                : TwEmptyRect;
+    const TwRect area = root->IsPaintingSuspended() ? visibleRect
+                        : painting != 0             ? TwIntersectRect(paintRect, visibleRect)
+                                                    : TwEmptyRect;
     if (!TwIsEmptyRect(area)) {
         renderer->DrawControl(*this, area);
     }
@@ -165,13 +168,13 @@ void TwControl::PaintTree() {
 }
 
 void TwControl::PaintWindow() {
-    TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     PreparePaint(nullptr);
     PaintTree();
 }
 
 void TwControl::NotifyHidden() {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (TwStyle* current = GetStyle()) {
         if (TwRenderer* renderer = current->GetRenderer(this)) {
             renderer->DropBackBuffer(*this);
@@ -181,7 +184,7 @@ void TwControl::NotifyHidden() {
     hidden.type = TwSystemEvent::Hidden;
     DispatchEvent(hidden);
     for (TwControl* child : children) {
-        if (child->visible) {
+        if (child->GetFlags().IsVisible()) {
             child->NotifyHidden();
         }
     }

@@ -1,6 +1,8 @@
 // Control geometry: origins, effective sizes, areas, visible rectangles and property setters.
 #include "controls/core/control.h"
 
+#include "controls/core/top_window.h"
+
 #include "controls/core/caption_button.h"
 #include "controls/core/layout.h"
 #include "controls/core/renderer.h"
@@ -39,30 +41,30 @@ std::int32_t PlaceClientControl(std::int32_t ratio, std::int32_t border, std::in
 // Coordinates and extents
 
 std::int32_t TwControl::GetOffsetX() const {
-    TwRootLock guard(*this, TwRootLock::Shared);
-    if (overlayControl) {
+    TwAssertGuiThread(*this);
+    if (GetFlags().IsOverlayControl()) {
         return position.x;
     }
-    if (!layoutPlaced) {
+    if (!GetFlags().IsLayoutPlaced()) {
         return layoutOffset.x + position.x + (parent != nullptr ? parent->layoutArea.left : 0);
     }
-    return barePosition ? position.x : layoutOffset.x + position.x;
+    return GetFlags().IsBarePosition() ? position.x : layoutOffset.x + position.x;
 }
 
 std::int32_t TwControl::GetOffsetY() const {
-    TwRootLock guard(*this, TwRootLock::Shared);
-    if (overlayControl) {
+    TwAssertGuiThread(*this);
+    if (GetFlags().IsOverlayControl()) {
         return position.y;
     }
-    if (!layoutPlaced) {
+    if (!GetFlags().IsLayoutPlaced()) {
         return layoutOffset.y + position.y + (parent != nullptr ? parent->layoutArea.top : 0);
     }
-    return barePosition ? position.y : layoutOffset.y + position.y;
+    return GetFlags().IsBarePosition() ? position.y : layoutOffset.y + position.y;
 }
 
 TwPoint TwControl::GetEffectiveSize() const noexcept {
     TwPoint effective = size;
-    if (collapsed) {
+    if (GetFlags().IsCollapsed()) {
         if (collapsedSize.x != 0) {
             effective.x = collapsedSize.x;
         }
@@ -74,7 +76,7 @@ TwPoint TwControl::GetEffectiveSize() const noexcept {
 }
 
 TwRect TwControl::GetWindowRect() const {
-    TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     const TwPoint effective = GetEffectiveSize();
     const std::int32_t x = GetOffsetX();
     const std::int32_t y = GetOffsetY();
@@ -82,13 +84,13 @@ TwRect TwControl::GetWindowRect() const {
 }
 
 bool TwControl::IsShown() const {
-    TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     const TwPoint effective = GetEffectiveSize();
     if (effective.x <= 0 || effective.y <= 0) {
         return false;
     }
     for (const TwControl* control = this; control != nullptr; control = control->parent) {
-        if (!control->visible) {
+        if (!control->GetFlags().IsVisible()) {
             return false;
         }
     }
@@ -96,7 +98,7 @@ bool TwControl::IsShown() const {
 }
 
 TwRect& TwControl::GetContentRect(TwRect& rect) {
-    TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     rect = clientRect;
     if (TwStyle* current = GetStyle()) {
         current->AdjustContentRect(*this, rect);
@@ -153,26 +155,26 @@ TwRect TwControl::GetWorkAreaAt(TwPoint screenPoint) {
 // Size and layout
 
 void TwControl::SetSize(const TwPoint& newSize) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (newSize == size) {
         return;
     }
     size = newSize;
     if (IsTopWindow()) {
-        if (realized) {
+        if (GetFlags().IsRealized()) {
             UpdateLayout();
         }
-        if (TwNativeWindow* native = hasNativeWindow ? GetNativeWindow() : nullptr) {
+        if (TwNativeWindow* native = GetFlags().HasNativeWindow() ? GetNativeWindow() : nullptr) {
             const TwPoint effective = GetEffectiveSize();
             native->SetSize({effective.x, effective.y});
             OnWindowResized();
         }
         return;
     }
-    if (!root->realized) {
+    if (!root->GetFlags().IsRealized()) {
         return;
     }
-    if (layoutPlaced) {
+    if (GetFlags().IsLayoutPlaced()) {
         parent->UpdateClipRects();
         parent->Invalidate();
     } else {
@@ -181,18 +183,18 @@ void TwControl::SetSize(const TwPoint& newSize) {
 }
 
 void TwControl::Resize(std::int32_t width, std::int32_t height) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
-    if ((width != size.x || height != size.y) && !collapsed) {
+    TwAssertGuiThread(*this);
+    if ((width != size.x || height != size.y) && !GetFlags().IsCollapsed()) {
         LayoutSuspendGuard suspend(*this);
         SetSize({std::max(width, minimalSize.x), std::max(height, minimalSize.y)});
     }
-    if (root->realized) {
+    if (root->GetFlags().IsRealized()) {
         UpdateLayout();
     }
 }
 
 void TwControl::SetDefaultSize() {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     std::int32_t width = 0;
     std::int32_t height = 0;
     if (TwStyle* current = GetStyle()) {
@@ -203,19 +205,19 @@ void TwControl::SetDefaultSize() {
 }
 
 void TwControl::SetOrientation(std::int32_t orientation) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (orientation == 1) {
         controlType = TwControlType::HScrollBar;
-        layoutRatio = {100, 0};
+        layoutAttributes.ratio = {100, 0};
     } else {
         controlType = TwControlType::VScrollBar;
-        layoutRatio = {0, 100};
+        layoutAttributes.ratio = {0, 100};
     }
     SetDefaultSize();
 }
 
 void TwControl::ReadWindowRect(bool takeSize) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     TwNativeWindow* native = GetNativeWindow();
     if (native == nullptr) {
         return;
@@ -227,7 +229,7 @@ void TwControl::ReadWindowRect(bool takeSize) {
     }
     const std::int32_t width = rect.right - rect.left + 1;
     const std::int32_t height = rect.bottom - rect.top + 1;
-    if (collapsed) {
+    if (GetFlags().IsCollapsed()) {
         if (collapsedSize.x == width && collapsedSize.y == height) {
             return;
         }
@@ -239,20 +241,20 @@ void TwControl::ReadWindowRect(bool takeSize) {
 }
 
 void TwControl::UpdateLayout() {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
-    if (!root->realized) {
+    TwAssertGuiThread(*this);
+    if (!root->GetFlags().IsRealized()) {
         return;
     }
     if (IsTopWindow()) {
         RealizeWindow();
-    } else if (visible) {
+    } else if (GetFlags().IsVisible()) {
         Invalidate();
         UpdateClipRects();
     }
 }
 
 void TwControl::UpdateLayoutAreas() {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     TwStyle* current = GetStyle();
     const TwPoint effective = GetEffectiveSize();
     if (current != nullptr) {
@@ -271,7 +273,7 @@ void TwControl::UpdateLayoutAreas() {
     }
     if (current != nullptr) {
         for (TwControl* child : children) {
-            if (child->collapsed) {
+            if (child->GetFlags().IsCollapsed()) {
                 current->GetCollapsedSize(*child, child->collapsedSize.x, child->collapsedSize.y);
             }
         }
@@ -285,15 +287,15 @@ void TwControl::UpdateLayoutAreas() {
         const TwPoint clientSize = client.GetEffectiveSize();
         std::int32_t width = clientSize.x;
         std::int32_t height = clientSize.y;
-        const std::int32_t x =
-            PlaceClientControl(client.layoutRatio.x, client.layoutBorder.x, layoutArea.left,
-                               layoutArea.right, client.layoutPlacement & 3, width);
-        const std::int32_t y =
-            PlaceClientControl(client.layoutRatio.y, client.layoutBorder.y, layoutArea.top,
-                               layoutArea.bottom, (client.layoutPlacement >> 2) & 3, height);
+        const std::int32_t x = PlaceClientControl(
+            client.layoutAttributes.ratio.x, client.layoutAttributes.border.x, layoutArea.left,
+            layoutArea.right, client.layoutAttributes.placement & 3, width);
+        const std::int32_t y = PlaceClientControl(
+            client.layoutAttributes.ratio.y, client.layoutAttributes.border.y, layoutArea.top,
+            layoutArea.bottom, (client.layoutAttributes.placement >> 2) & 3, height);
         client.position = {x - client.layoutOffset.x, y - client.layoutOffset.y};
         client.size.x = width;
-        if (!client.collapsed) {
+        if (!client.GetFlags().IsCollapsed()) {
             client.size.y = height;
         }
         client.windowOrigin = {windowOrigin.x + client.GetOffsetX(),
@@ -302,10 +304,10 @@ void TwControl::UpdateLayoutAreas() {
 }
 
 void TwControl::UpdateClipRect() {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     constexpr std::uint8_t helpBit = 8;
     if (captionType != TwCaptionType::NoCaption && (captionButtonMask & helpBit) != 0 &&
-        !useParentHelp) {
+        !GetFlags().IsUseParentHelp()) {
         UpdateHelpButton();
     }
     if (TwStyle* current = GetStyle()) {
@@ -313,7 +315,7 @@ void TwControl::UpdateClipRect() {
         if (TwRenderer* renderer = current->GetRenderer(this)) {
             renderer->RegisterControl(*this);
         }
-        styleRegistered = true;
+        GetFlags().SetStyleRegistered(true);
     }
     UpdateLayoutAreas();
     if (parent == nullptr) {
@@ -322,8 +324,9 @@ void TwControl::UpdateClipRect() {
         return;
     }
     TwRect rect = GetWindowRect();
-    if (!overlayControl) {
-        rect = TwIntersectRect(rect, layoutPlaced ? parent->clientControlArea : parent->layoutArea);
+    if (!GetFlags().IsOverlayControl()) {
+        rect = TwIntersectRect(rect, GetFlags().IsLayoutPlaced() ? parent->clientControlArea
+                                                                 : parent->layoutArea);
     }
     rect = TwIntersectRect(rect, parent->visibleRect);
     visibleRect = TwOffsetRect(rect, -GetOffsetX(), -GetOffsetY());
@@ -333,17 +336,17 @@ void TwControl::UpdateClipRect() {
 // Property setters
 
 void TwControl::SetCollapsed(bool value) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
-    if (collapsed == value) {
+    TwAssertGuiThread(*this);
+    if (GetFlags().IsCollapsed() == value) {
         return;
     }
-    collapsed = value;
+    GetFlags().SetCollapsed(value);
     OnCollapsedChanged();
     for (TwControl* member = collapseGroupNext; member != nullptr && member != this;
          member = member->collapseGroupNext) {
         member->SetCollapsed(value);
     }
-    if (!root->realized) {
+    if (!root->GetFlags().IsRealized()) {
         return;
     }
     TwSystemEvent event;
@@ -354,7 +357,7 @@ void TwControl::SetCollapsed(bool value) {
         parent->Invalidate();
     } else {
         UpdateLayout();
-        if (TwNativeWindow* native = hasNativeWindow ? GetNativeWindow() : nullptr) {
+        if (TwNativeWindow* native = GetFlags().HasNativeWindow() ? GetNativeWindow() : nullptr) {
             const TwPoint effective = GetEffectiveSize();
             native->SetSize({effective.x, effective.y});
             OnWindowResized();
@@ -363,8 +366,8 @@ void TwControl::SetCollapsed(bool value) {
 }
 
 void TwControl::SetVisible(bool value) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
-    if (visible == value) {
+    TwAssertGuiThread(*this);
+    if (GetFlags().IsVisible() == value) {
         return;
     }
     const bool wasShown = IsShown();
@@ -372,11 +375,11 @@ void TwControl::SetVisible(bool value) {
         NotifyHidden();
     }
     const bool onFocusPath = !value && IsOnFocusPath();
-    visible = value;
+    GetFlags().SetVisible(value);
     if (label != nullptr) {
         label->SetVisible(value);
     }
-    if (!root->realized) {
+    if (!root->GetFlags().IsRealized()) {
         return;
     }
     if (onFocusPath) {
@@ -389,7 +392,7 @@ void TwControl::SetVisible(bool value) {
     if (!parent->IsShown()) {
         return;
     }
-    if (layoutPlaced) {
+    if (GetFlags().IsLayoutPlaced()) {
         parent->UpdateLayout();
         return;
     }
@@ -401,23 +404,23 @@ void TwControl::SetVisible(bool value) {
 }
 
 void TwControl::SetEnabled(bool value) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
-    if (enabled == value) {
+    TwAssertGuiThread(*this);
+    if (GetFlags().IsEnabled() == value) {
         return;
     }
     const bool onFocusPath = !value && IsOnFocusPath();
-    enabled = value;
+    GetFlags().SetEnabled(value);
     Invalidate();
     if (label != nullptr) {
         label->SetEnabled(value);
     }
-    if (onFocusPath && root->realized) {
+    if (onFocusPath && root->GetFlags().IsRealized()) {
         FocusNext();
     }
 }
 
 void TwControl::SetCaption(const TwString& text, std::int32_t type) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     captionContent.Release();
     if (type == captionType && text == caption) {
         return;
@@ -425,7 +428,7 @@ void TwControl::SetCaption(const TwString& text, std::int32_t type) {
     caption = text;
     captionType = type;
     if (IsTopWindow()) {
-        if (TwNativeWindow* native = hasNativeWindow ? GetNativeWindow() : nullptr) {
+        if (TwNativeWindow* native = GetFlags().HasNativeWindow() ? GetNativeWindow() : nullptr) {
             native->SetCaption(text);
         }
     }
@@ -433,12 +436,12 @@ void TwControl::SetCaption(const TwString& text, std::int32_t type) {
 }
 
 void TwControl::SetCaptionContent(const TwContentRef& content) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     captionContent = content;
 }
 
 TwContentRef TwControl::GetCaptionContent() const {
-    TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     if (!captionContent.IsNull()) {
         return captionContent;
     }
@@ -447,7 +450,7 @@ TwContentRef TwControl::GetCaptionContent() const {
 }
 
 void TwControl::SetCaptionType(std::int32_t type) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (captionType == type) {
         return;
     }
@@ -456,7 +459,7 @@ void TwControl::SetCaptionType(std::int32_t type) {
 }
 
 void TwControl::SetShowHelp(std::uint8_t mask) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (captionButtonMask == mask) {
         return;
     }
@@ -465,21 +468,21 @@ void TwControl::SetShowHelp(std::uint8_t mask) {
 }
 
 void TwControl::SetClientControl(TwControl* child) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (child == clientControl) {
         return;
     }
     if (clientControl != nullptr) {
-        clientControl->layoutPlaced = true;
+        clientControl->GetFlags().SetLayoutPlaced(true);
     }
     if (child != nullptr) {
-        child->layoutPlaced = true;
+        child->GetFlags().SetLayoutPlaced(true);
     }
     clientControl = child;
 }
 
 void TwControl::SetFont(std::int32_t fontId) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (font == fontId) {
         return;
     }
@@ -488,7 +491,7 @@ void TwControl::SetFont(std::int32_t fontId) {
 }
 
 void TwControl::SetControlType(std::int32_t type) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (controlType == type) {
         return;
     }
@@ -501,21 +504,21 @@ void TwControl::SetButtonBackground(bool value) {
 }
 
 void TwControl::MakeDefault() {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     classFlags |= DefaultControlFlag;
     SetFont(TwStdFont::Bold);
     AddFallbackHandler();
 }
 
 void TwControl::AddCaptionButton(std::unique_ptr<TwCaptionButton> button) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (button) {
         captionButtons.push_back(button.release());
     }
 }
 
 void TwControl::InsertCaptionButton(std::int32_t index, std::unique_ptr<TwCaptionButton> button) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (!button) {
         return;
     }
@@ -529,13 +532,13 @@ void TwControl::InsertCaptionButton(std::int32_t index, std::unique_ptr<TwCaptio
 // Batches of changes
 
 LayoutSuspendGuard::LayoutSuspendGuard(TwControl& control)
-    : window(control.root), wasRealized(control.root->realized) {
-    window->realized = false;
+    : window(control.GetRoot()), wasRealized(control.GetRoot()->GetFlags().IsRealized()) {
+    window->GetFlags().SetRealized(false);
 }
 
 void LayoutSuspendGuard::Restore() noexcept {
     if (window != nullptr) {
-        window->realized = wasRealized;
+        window->GetFlags().SetRealized(wasRealized);
         window = nullptr;
     }
 }
@@ -556,7 +559,7 @@ void TwControlList::ShowOnly(TwControl* control, bool relayout) {
     if (empty()) {
         return;
     }
-    TwControl* parent = control != nullptr ? control->parent : front()->parent;
+    TwControl* parent = control != nullptr ? control->GetParent() : front()->GetParent();
     {
         LayoutSuspendGuard suspend(*front());
         for (TwControl* member : *this) {

@@ -3,6 +3,8 @@
 #include "controls/core/control_invalidator.h"
 
 #include "controls/core/control.h"
+
+#include "controls/core/top_window.h"
 #include "foundation/core/report.h"
 #include "windows/module.h"
 #include "windows/windows.h"

@@ -2,6 +2,8 @@
 // layouts, client control, absolutely placed children and content, and the plastic size search.
 #include "controls/core/control.h"
 
+#include "controls/core/top_window.h"
+
 #include "controls/core/layout.h"
 #include "controls/core/style.h"
 #include "windows/alpha_mask.h"
@@ -16,8 +18,10 @@ namespace {
 // chose instead of following the extent its parent's layout gives it.
 class PlasticSearchScope {
 public:
-    explicit PlasticSearchScope(TwControl& control) : control(control) { control.plastic = true; }
-    ~PlasticSearchScope() { control.plastic = false; }
+    explicit PlasticSearchScope(TwControl& control) : control(control) {
+        control.GetFlags().SetPlastic(true);
+    }
+    ~PlasticSearchScope() { control.GetFlags().SetPlastic(false); }
     PlasticSearchScope(const PlasticSearchScope&) = delete;
     PlasticSearchScope& operator=(const PlasticSearchScope&) = delete;
 
@@ -30,7 +34,7 @@ private:
 TwPoint TwControl::ComputeOuterSize(bool minimal) {
     TwStyle* current = GetStyle();
     TwLayout::Extents extents;
-    if (!minimal || layoutsInMinimalSize) {
+    if (!minimal || GetFlags().IsLayoutsInMinimalSize()) {
         for (TwLayout* layout : layouts) {
             if (minimal) {
                 layout->ComputeMinimalSize(*this, extents);
@@ -45,16 +49,16 @@ TwPoint TwControl::ComputeOuterSize(bool minimal) {
     std::int32_t usedHeight = extents.usedHeight;
     bool centreEmpty = true;
 
-    if (minClientSize.x != 0) {
-        centreWidth = std::max(centreWidth, ScaleX(minClientSize.x));
+    if (layoutAttributes.minClientSize.x != 0) {
+        centreWidth = std::max(centreWidth, ScaleX(layoutAttributes.minClientSize.x));
     }
-    if (minClientSize.y != 0) {
-        centreHeight = std::max(centreHeight, ScaleY(minClientSize.y));
+    if (layoutAttributes.minClientSize.y != 0) {
+        centreHeight = std::max(centreHeight, ScaleY(layoutAttributes.minClientSize.y));
     }
 
-    if (clientControl != nullptr && clientControl->visible) {
+    if (clientControl != nullptr && clientControl->GetFlags().IsVisible()) {
         TwControl& client = *clientControl;
-        if (client.plastic) {
+        if (client.GetFlags().IsPlastic()) {
             auto toInner = [&](bool vertical, std::int32_t value) {
                 return current != nullptr ? current->OuterToInner(client, vertical, value) : value;
             };
@@ -84,14 +88,15 @@ TwPoint TwControl::ComputeOuterSize(bool minimal) {
             centreWidth = std::max(centreWidth, clientSize.x);
             centreHeight = std::max(centreHeight, clientSize.y);
         }
-        centreWidth += 2 * client.layoutBorder.x;
-        centreHeight += 2 * client.layoutBorder.y;
+        centreWidth += 2 * client.layoutAttributes.border.x;
+        centreHeight += 2 * client.layoutAttributes.border.y;
         centreEmpty = false;
     }
 
-    if (childrenAbsolute) {
+    if (GetFlags().IsChildrenAbsolute()) {
         for (TwControl* child : children) {
-            if (!child->visible || child->layoutPlaced || child->overlayControl) {
+            if (!child->GetFlags().IsVisible() || child->GetFlags().IsLayoutPlaced() ||
+                child->GetFlags().IsOverlayControl()) {
                 continue;
             }
             const TwPoint effective = child->GetEffectiveSize();
@@ -103,7 +108,7 @@ TwPoint TwControl::ComputeOuterSize(bool minimal) {
 
     std::int32_t contentWidth = 0;
     std::int32_t contentHeight = 0;
-    if (plasticAdaptSize) {
+    if (GetFlags().IsPlasticAdaptSize()) {
         contentWidth = centreWidth;
         contentHeight = centreHeight;
         AdjustPlasticSize(contentWidth, contentHeight);
@@ -136,30 +141,30 @@ TwPoint TwControl::ComputeOuterSize(bool minimal) {
 }
 
 void TwControl::UpdateMinimalSize() {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     for (TwControl* child : children) {
         child->UpdateMinimalSize();
     }
     TwPoint computed = ComputeOuterSize(true);
-    if (autoDetectMinimalSize) {
-        if (minimalSizeFixed) {
+    if (GetFlags().IsAutoDetectMinimalSize()) {
+        if (GetFlags().IsMinimalSizeFixed()) {
             computed = minimalSize;
         } else {
             minimalSize = computed;
         }
     }
-    if (ratioFromMinimalSize) {
-        layoutRatio = computed;
+    if (GetFlags().IsRatioFromMinimalSize()) {
+        layoutAttributes.ratio = computed;
     }
-    if (!sizeByStyle || overlayControl) {
+    if (!GetFlags().IsSizeByStyle() || GetFlags().IsOverlayControl()) {
         return;
     }
     TwPoint newSize = computed;
-    if (!sizeFitsMinimal) {
+    if (!GetFlags().IsSizeFitsMinimal()) {
         newSize.x = std::max(size.x, computed.x);
         newSize.y = std::max(size.y, computed.y);
     }
-    if (IsTopWindow() && !keepSizeInStretch) {
+    if (IsTopWindow() && !GetFlags().IsKeepSizeInStretch()) {
         const std::uint8_t stretch = GetStretchFlags();
         if ((stretch & TwLayout::AdaptX) == 0) {
             newSize.x = computed.x;
@@ -172,7 +177,7 @@ void TwControl::UpdateMinimalSize() {
 }
 
 void TwControl::AdaptSize() {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     const TwPoint computed = ComputeOuterSize(false);
     SetSize(TwPoint{std::max(size.x, computed.x), std::max(size.y, computed.y)});
     minimalSize = computed;
@@ -190,7 +195,7 @@ void TwControl::QueryContentSize(std::int32_t& x, std::int32_t& y) {
 }
 
 void TwControl::AdjustPlasticSize(std::int32_t& width, std::int32_t& height) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     const PlasticSearchScope plasticScope(*this);
 
     std::int32_t lowerWidth = width;
@@ -202,8 +207,8 @@ void TwControl::AdjustPlasticSize(std::int32_t& width, std::int32_t& height) {
     const TwRect work = GetWorkArea(this);
     const std::int32_t workWidth = std::max(work.right - work.left + 1, 1);
     const std::int32_t workHeight = std::max(work.bottom - work.top + 1, 1);
-    const double aspect =
-        static_cast<double>(workWidth) / static_cast<double>(workHeight) * plasticAspect;
+    const double aspect = static_cast<double>(workWidth) / static_cast<double>(workHeight) *
+                          layoutAttributes.plasticAspect;
 
     TwStyle* current = GetStyle();
     const std::int32_t innerWorkWidth =
@@ -239,42 +244,42 @@ void TwControl::AdjustPlasticSize(std::int32_t& width, std::int32_t& height) {
 }
 
 void TwControl::RealizeWindow() {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
-    realized = false;
+    TwAssertGuiThread(*this);
+    GetFlags().SetRealized(false);
 
     bool stateLoadedNow = false;
-    if (autoSaveState && !stateLoaded) {
+    if (GetFlags().IsAutoSaveState() && !IsStateLoaded()) {
         // Once per window, whatever the result: a missing or unreadable file leaves the window
         // as it is laid out.
         LoadStateFromFile();
-        stateLoaded = true;
+        SetStateLoaded(true);
         stateLoadedNow = true;
     }
 
     TwStyle* current = GetStyle();
-    if (collapsed && current != nullptr) {
+    if (GetFlags().IsCollapsed() && current != nullptr) {
         current->GetCollapsedSize(*this, collapsedSize.x, collapsedSize.y);
     }
     BuildTabOrder();
 
-    if (!adaptDone) {
+    if (!GetFlags().IsAdaptDone()) {
         RunAdaptPass();
-        adaptDone = true;
+        GetFlags().SetAdaptDone(true);
     }
 
-    if (autoDetectMinimalSize && !minimalSizeComputed) {
+    if (GetFlags().IsAutoDetectMinimalSize() && !GetFlags().IsMinimalSizeComputed()) {
         ApplyStyleDefaultSizes();
         UpdateMinimalSize();
-        minimalSizeComputed = true;
+        GetFlags().SetMinimalSizeComputed(true);
         const std::uint8_t stretch = GetStretchFlags();
-        resizableX = (stretch & TwLayout::AdaptX) != 0;
-        resizableY = (stretch & TwLayout::AdaptY) != 0;
+        GetFlags().SetResizableX((stretch & TwLayout::AdaptX) != 0);
+        GetFlags().SetResizableY((stretch & TwLayout::AdaptY) != 0);
     }
 
-    realized = true;
+    GetFlags().SetRealized(true);
 
     TwNativeWindow* native = GetNativeWindow();
-    if (backgroundBitmap == nullptr && current != nullptr && native != nullptr) {
+    if (GetBackgroundBitmap() == nullptr && current != nullptr && native != nullptr) {
         TwAlphaMask shape;
         current->BuildWindowShape(*this, shape);
         if (!shape.IsEmpty()) {
@@ -284,9 +289,9 @@ void TwControl::RealizeWindow() {
 
     UpdateClipRects();
 
-    if (moveToScreenCenter) {
-        if (!(stateLoadedNow && windowRectRestored)) {
-            const TwRect work = GetWorkArea(ownerWindow);
+    if (GetFlags().IsMoveToScreenCenter()) {
+        if (!(stateLoadedNow && IsWindowRectRestored())) {
+            const TwRect work = GetWorkArea(GetOwnerWindow());
             const TwPoint effective = GetEffectiveSize();
             position.x = (work.left + work.right) / 2 - effective.x / 2;
             position.y = (work.top + work.bottom) / 2 - effective.y / 2;
@@ -294,7 +299,7 @@ void TwControl::RealizeWindow() {
                 native->SetPosition(position);
             }
         }
-        moveToScreenCenter = false;
+        GetFlags().SetMoveToScreenCenter(false);
     }
 
     Invalidate();

@@ -1,6 +1,8 @@
 // Placing a control in the rectangle a layout gives it, and the plastic extent the layouts ask.
 #include "controls/core/control.h"
 
+#include "controls/core/top_window.h"
+
 #include "controls/core/style.h"
 
 #include <algorithm>
@@ -22,28 +24,28 @@ void TwControl::PlaceOnAxis(std::int32_t start, std::int32_t end, std::int32_t r
 }
 
 void TwControl::SetLayoutRect(const TwRect& rect) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     const TwPoint effective = GetEffectiveSize();
     // Along x left wins over right; along y top wins over bottom.
-    const bool left = (layoutPlacement & 1) != 0;
-    const bool right = (layoutPlacement & 2) != 0;
-    const bool top = (layoutPlacement & 4) != 0;
-    const bool bottom = (layoutPlacement & 8) != 0;
+    const bool left = (layoutAttributes.placement & 1) != 0;
+    const bool right = (layoutAttributes.placement & 2) != 0;
+    const bool top = (layoutAttributes.placement & 4) != 0;
+    const bool bottom = (layoutAttributes.placement & 8) != 0;
 
     std::int32_t x = 0;
     std::int32_t width = effective.x;
-    PlaceOnAxis(rect.left, rect.right, layoutRatio.x, layoutBorder.x, left, right, plastic, x,
-                width);
+    PlaceOnAxis(rect.left, rect.right, layoutAttributes.ratio.x, layoutAttributes.border.x, left,
+                right, GetFlags().IsPlastic(), x, width);
     position.x = x;
     size.x = width;
 
     std::int32_t y = 0;
     std::int32_t height = effective.y;
-    PlaceOnAxis(rect.top, rect.bottom, layoutRatio.y, layoutBorder.y, top, bottom, plastic, y,
-                height);
+    PlaceOnAxis(rect.top, rect.bottom, layoutAttributes.ratio.y, layoutAttributes.border.y, top,
+                bottom, GetFlags().IsPlastic(), y, height);
     position.y = y;
     // A collapsed control keeps its expanded height.
-    if (!collapsed) {
+    if (!GetFlags().IsCollapsed()) {
         size.y = height;
     }
     UpdateAbsoluteOffset();

@@ -4,6 +4,8 @@
 
 #include "controls/core/caption_button.h"
 #include "controls/core/control.h"
+
+#include "controls/core/top_window.h"
 #include "foundation/format/format.h"
 #include "foundation/string/conversion.h"
 #include "windows/module.h"
@@ -107,11 +109,11 @@ namespace {
 
 // Step 3 of LoadState for a top window with saveWindowPosSize.
 void LoadWindowRectState(TwControl& window, TwXMLItem& element) {
-    TwPoint& position = window.position;
-    TwPoint& size = window.size;
+    const TwPoint& position = window.GetPositionValue();
+    const TwPoint& size = window.GetSizeValue();
     if (TwReadStateFlag(element, "maximized", false)) {
         window.Maximize();
-        window.windowRectRestored = true;
+        window.SetWindowRectRestored(true);
         return;
     }
     const int storedX = TwReadStateInt(element, "windowposx", AbsentPosition, INT_MIN, INT_MAX);
@@ -128,19 +130,20 @@ void LoadWindowRectState(TwControl& window, TwXMLItem& element) {
     const TwRect workArea = TwControl::GetWorkAreaAt(TwPoint{stored.x, stored.y});
     const std::optional<TwRect> placed = TwPlaceStoredWindowRect(
         stored, workArea,
-        TwSize{std::max(window.minimalSize.x, 1), std::max(window.minimalSize.y, 1)});
+        TwSize{std::max(window.GetMinimalSize().x, 1), std::max(window.GetMinimalSize().y, 1)});
     if (!placed) {
         return;
     }
-    position = TwPoint{placed->left, placed->top};
-    size = TwPoint{placed->right - placed->left + 1, placed->bottom - placed->top + 1};
+    window.SetPositionValue(TwPoint{placed->left, placed->top});
+    window.SetSizeValue(
+        TwPoint{placed->right - placed->left + 1, placed->bottom - placed->top + 1});
     TwPoint shownSize = size;
-    if (window.collapsed) {
+    if (window.GetFlags().IsCollapsed()) {
         if (TwStyle* currentStyle = window.GetStyle()) {
             std::int32_t width = 0;
             std::int32_t height = 0;
             currentStyle->GetCollapsedSize(window, width, height);
-            window.collapsedSize = TwPoint{width, height};
+            window.SetCollapsedSize(TwPoint{width, height});
             if (width != 0) {
                 shownSize.x = width;
             }
@@ -153,16 +156,16 @@ void LoadWindowRectState(TwControl& window, TwXMLItem& element) {
         native->SetRect(TwRect{position.x, position.y, position.x + shownSize.x - 1,
                                position.y + shownSize.y - 1});
     }
-    window.windowRectRestored = true;
+    window.SetWindowRectRestored(true);
 }
 
 } // namespace
 
 bool TwControl::SaveState(TwXMLItem& element) {
-    TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     bool stored = false;
-    if (collapsable) {
-        element.SetAttributeInt("collapsed", collapsed ? 1 : 0);
+    if (GetFlags().IsCollapsable()) {
+        element.SetAttributeInt("collapsed", GetFlags().IsCollapsed() ? 1 : 0);
         stored = true;
     }
     for (const TwCaptionButton* button : captionButtons) {
@@ -170,7 +173,7 @@ bool TwControl::SaveState(TwXMLItem& element) {
             element.SetAttributeInt(button->name, *button->toggle != 0 ? 1 : 0);
         }
     }
-    if (IsTopWindow() && saveWindowPosSize) {
+    if (IsTopWindow() && GetFlags().IsSaveWindowPosSize()) {
         stored = true;
         if (IsWindowMaximized()) {
             element.SetAttributeInt("maximized", 1);
@@ -182,9 +185,9 @@ bool TwControl::SaveState(TwXMLItem& element) {
             element.SetAttributeInt("windowsizey", size.y);
         }
     }
-    if (saveSubControlState) {
+    if (GetFlags().IsSaveSubControlState()) {
         for (TwControl* child : children) {
-            if (!child->enableSaveState) {
+            if (!child->GetFlags().IsEnableSaveState()) {
                 continue;
             }
             TwXMLItem* sub = element.GetOrAddSubItem(child->GetName());
@@ -199,24 +202,24 @@ bool TwControl::SaveState(TwXMLItem& element) {
 }
 
 void TwControl::LoadState(TwXMLItem& element) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     // Every number is clamped to what the control can show: a damaged or edited file must
     // never reach a draw with an impossible state.
-    if (collapsable) {
+    if (GetFlags().IsCollapsable()) {
         SetCollapsed(TwReadStateFlag(element, "collapsed", false));
     }
-    if (saveSubControlState) {
+    if (GetFlags().IsSaveSubControlState()) {
         for (TwCaptionButton* button : captionButtons) {
             button->LoadState(element);
         }
     }
-    if (IsTopWindow() && saveWindowPosSize) {
+    if (IsTopWindow() && GetFlags().IsSaveWindowPosSize()) {
         LoadWindowRectState(*this, element);
     }
-    if (saveSubControlState) {
+    if (GetFlags().IsSaveSubControlState()) {
         const std::vector<TwControl*> current = children;
         for (TwControl* child : current) {
-            if (!child->enableSaveState) {
+            if (!child->GetFlags().IsEnableSaveState()) {
                 continue;
             }
             if (TwXMLItem* sub = element.FindSubItem(child->GetName())) {
@@ -244,7 +247,7 @@ TwString TwControl::GetStateFilePath() const {
 
 bool TwControl::SaveStateToFile() {
     try {
-        TwRootLock guard(*this, TwRootLock::Shared);
+        TwAssertGuiThread(*this);
         const TwString path = GetStateFilePath();
         if (path.IsEmpty()) {
             TwThrow("There is no folder for window states.");
@@ -260,7 +263,7 @@ bool TwControl::SaveStateToFile() {
 
 std::int32_t TwControl::LoadStateFromFile() {
     try {
-        TwRootLock guard(*this, TwRootLock::Exclusive);
+        TwAssertGuiThread(*this);
         const TwString path = GetStateFilePath();
         if (path.IsEmpty()) {
             return 1;

@@ -4,7 +4,6 @@
 #include "controls/core/control.h"
 
 #include "controls/core/top_window.h"
-#include "foundation/sync/erw_lock.h"
 #include "windows/windows.h"
 
 #include <poll.h>
@@ -52,17 +51,16 @@ void WaitForWindowEvents(TwWindowSystem& windowSystem, int timeoutMs) {
 
 void TwControl::InitWindow(TwControl* owner, const TwString& captionText, std::uint32_t flags,
                            TwPoint windowPosition, TwSize windowSize, std::int32_t option) {
-    if (rootLock != nullptr) {
+    if (TwTopWindowRecord::Find(*this) != nullptr) {
         TwThrow("The control is a window already.");
     }
-    rootLock = std::make_unique<TwERWLock>();
     if (owner != nullptr && owner->root->style != nullptr) {
         SetStyle(owner->root->style);
     }
     root = this;
-    movable = true;
-    resizableX = true;
-    resizableY = true;
+    GetFlags().SetMovable(true);
+    GetFlags().SetResizableX(true);
+    GetFlags().SetResizableY(true);
     if (controlType == TwControlType::Empty || controlType == TwControlType::NoBackground ||
         controlType == TwControlType::Control) {
         controlType = TwControlType::Window;
@@ -73,9 +71,9 @@ void TwControl::InitWindow(TwControl* owner, const TwString& captionText, std::u
     position = windowPosition;
     size = TwPoint{std::max(ScaleX(windowSize.width), 1), std::max(ScaleY(windowSize.height), 1)};
 
-    TwRootLock guard(*this, TwRootLock::Exclusive);
-    tabStop = false;
-    openModal = false;
+    TwAssertGuiThread(*this);
+    GetFlags().SetTabStop(false);
+    SetOpenModal(false);
     CreateNativeWindow(captionText, flags, position, TwSize{size.x, size.y},
                        owner != nullptr ? owner->root : nullptr, option);
     if (TwWindows* windows = GetWindows()) {
@@ -87,43 +85,43 @@ void TwControl::InitWindow(TwControl* owner, const TwString& captionText, std::u
 void TwControl::CreateNativeWindow(const TwString& captionText, std::uint32_t flags,
                                    TwPoint windowPosition, TwSize windowSize, TwControl* owner,
                                    std::int32_t /*option*/) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     TwWindows* windows = GetWindows();
     if (windows == nullptr) {
         TwThrow("There is no window system to create a window with.");
     }
     caption = captionText;
-    auto record = std::make_unique<TwTopWindowRecord>(*this);
+    TwTopWindowRecord& record = WindowPart();
     TwWindowCreation creation;
-    creation.client = &record->GetClient();
+    creation.client = &record.GetClient();
     creation.caption = captionText;
     creation.appWindow = (flags & AppWindowFlag) != 0;
     creation.position = windowPosition;
     creation.size = windowSize;
-    properties.SetObject(TwTopWindowRecord::Key, std::move(record));
     SetNativeWindow(windows->GetWindowSystem().CreateNativeWindow(creation));
-    ownerWindow = nullptr;
+    record.windowCreated = true;
+    WindowPart().ownerWindow = nullptr;
     SetOwner(owner);
-    hasNativeWindow = true;
+    GetFlags().SetHasNativeWindow(true);
 }
 
 void TwControl::SetOwner(TwControl* owner) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (owner != nullptr) {
         owner = owner->root;
     }
     if (owner == this) {
         owner = nullptr;
     }
-    if (owner == ownerWindow) {
+    if (owner == GetOwnerWindow()) {
         return;
     }
-    if (ownerWindow != nullptr) {
-        RemoveWindowFrom(ownerWindow->ownedWindows, this);
+    if (GetOwnerWindow() != nullptr) {
+        RemoveWindowFrom(GetOwnerWindow()->WindowPart().ownedWindows, this);
     }
-    ownerWindow = owner;
+    WindowPart().ownerWindow = owner;
     if (owner != nullptr) {
-        owner->ownedWindows.push_back(this);
+        owner->WindowPart().ownedWindows.push_back(this);
         InheritStyle(owner);
     }
     // The native windows carry no owner link here: the framework keeps its own owner chain
@@ -137,22 +135,22 @@ namespace {
 
 // Steps 1 to 3 of both show operations: the owner, the flags, the show and the activation.
 void OpenWindow(TwControl& window, TwControl* owner, bool modal) {
-    TwRootLock guard(window, TwRootLock::Exclusive);
+    TwAssertGuiThread(window);
     if (owner != TwControl::KeepCurrentOwner()) {
-        window.SetOwner(owner != nullptr ? owner->root : nullptr);
+        window.SetOwner(owner != nullptr ? owner->GetRoot() : nullptr);
     }
-    window.openModal = true;
-    window.modeless = !modal;
-    const bool closeOnDeactivation = window.closeOnDeactivation;
-    window.closeOnDeactivation = false;
-    window.modalResult = 0;
+    window.SetOpenModal(true);
+    window.SetModeless(!modal);
+    const bool closeOnDeactivation = window.GetFlags().IsCloseOnDeactivation();
+    window.GetFlags().SetCloseOnDeactivation(false);
+    window.SetModalResult(0);
     if (TwTopWindowRecord* record = TwTopWindowRecord::Find(window)) {
         record->endRequested = false;
     }
     window.ShowWindow();
     window.ActivateWindow();
     if (closeOnDeactivation) {
-        window.closeOnDeactivation = true;
+        window.GetFlags().SetCloseOnDeactivation(true);
     }
 }
 
@@ -162,29 +160,28 @@ std::int32_t TwControl::ShowModal(TwControl* owner) {
     OpenWindow(*this, owner, true);
     TwWindows* windows = GetWindows();
     TwTopWindowRecord* record = TwTopWindowRecord::Find(*this);
-    // The loop runs without the root lock, so that handlers inside it take it normally.
-    while (windows != nullptr && record != nullptr && modalResult == 0 && !record->endRequested) {
+    // Handlers of the events posted to the window run inside this loop, on this thread.
+    while (windows != nullptr && record != nullptr && GetModalResult() == 0 &&
+           !record->endRequested) {
         TwWindowSystem& windowSystem = windows->GetWindowSystem();
         if (windowSystem.ProcessEvents() == 0) {
-            if (modalResult != 0 || record->endRequested) {
+            if (GetModalResult() != 0 || record->endRequested) {
                 break;
             }
             WaitForWindowEvents(windowSystem, ModalWaitMs);
         }
     }
     TwControl* ownerAfterRun = nullptr;
-    {
-        TwRootLock guard(*this, TwRootLock::Exclusive);
-        openModal = false;
-        shown = false;
-        HideWindow();
-        ownerAfterRun = ownerWindow;
-    }
+    TwAssertGuiThread(*this);
+    SetOpenModal(false);
+    GetFlags().SetShown(false);
+    HideWindow();
+    ownerAfterRun = GetOwnerWindow();
     if (ownerAfterRun != nullptr) {
-        ownerAfterRun->modalResult = 0;
+        ownerAfterRun->SetModalResult(0);
         ownerAfterRun->ActivateWindow();
     }
-    return modalResult;
+    return GetModalResult();
 }
 
 void TwControl::Show(TwControl* owner) {
@@ -192,7 +189,7 @@ void TwControl::Show(TwControl* owner) {
 }
 
 void TwControl::ShowNonModal() {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     Show(KeepCurrentOwner());
     ActivateWindow();
     UpdateWindow();
@@ -200,21 +197,21 @@ void TwControl::ShowNonModal() {
 
 void TwControl::EndModal(std::int32_t result) {
     TwControl& window = *root;
-    if (!window.openModal) {
+    if (!window.IsOpenModal()) {
         window.Close();
         return;
     }
-    if (window.modeless) {
-        window.modalResult = result;
+    if (window.IsModeless()) {
+        window.SetModalResult(result);
         window.Close();
         return;
     }
     // A modal run ends once: a stored result or a pending end leaves the call without effect.
     TwTopWindowRecord* record = TwTopWindowRecord::Find(window);
-    if (window.modalResult != 0 || record == nullptr || record->endRequested) {
+    if (window.GetModalResult() != 0 || record == nullptr || record->endRequested) {
         return;
     }
-    window.modalResult = result;
+    window.SetModalResult(result);
     record->endRequested = true;
     if (TwWindows* windows = GetWindows()) {
         windows->GetWindowSystem().PostEvent();
@@ -223,30 +220,30 @@ void TwControl::EndModal(std::int32_t result) {
 
 void TwControl::Close() {
     TwControl& window = *root;
-    TwRootLock guard(window, TwRootLock::Exclusive);
-    const std::vector<TwControl*> owned = window.ownedWindows;
+    TwAssertGuiThread(window);
+    const std::vector<TwControl*> owned = window.GetOwnedWindows();
     for (TwControl* ownedWindow : owned) {
         ownedWindow->Close();
     }
-    if (!window.visible) {
+    if (!window.GetFlags().IsVisible()) {
         return;
     }
     window.HideWindow();
-    window.shown = false;
-    if (window.ownerWindow != nullptr) {
-        window.ownerWindow->ActivateWindow();
+    window.GetFlags().SetShown(false);
+    if (window.GetOwnerWindow() != nullptr) {
+        window.GetOwnerWindow()->ActivateWindow();
     }
     window.OnClosed();
 }
 
 void TwControl::CloseWindowTree() {
     TwControl& window = *root;
-    TwRootLock guard(window, TwRootLock::Exclusive);
-    const std::vector<TwControl*> owned = window.ownedWindows;
+    TwAssertGuiThread(window);
+    const std::vector<TwControl*> owned = window.GetOwnedWindows();
     for (TwControl* ownedWindow : owned) {
         ownedWindow->CloseWindowTree();
     }
-    if (window.openModal) {
+    if (window.IsOpenModal()) {
         window.EndModal(2);
     } else {
         window.Close();
@@ -255,19 +252,19 @@ void TwControl::CloseWindowTree() {
 
 void TwControl::ShowWindow() {
     TwControl& window = *root;
-    TwRootLock guard(window, TwRootLock::Exclusive);
-    window.shown = true;
-    window.visible = true;
+    TwAssertGuiThread(window);
+    window.GetFlags().SetShown(true);
+    window.GetFlags().SetVisible(true);
     {
         LayoutSuspendGuard suspended(window);
         window.ReadWindowRect(true);
     }
-    if (window.realized) {
+    if (window.GetFlags().IsRealized()) {
         window.UpdateLayout();
     } else {
         window.RealizeWindow();
     }
-    if (window.focusedControl == nullptr) {
+    if (window.GetFocusedControl() == nullptr) {
         // The first tab stop: the one after the window's last.
         if (TwControl* first = window.FindNextTabStop()) {
             first->SetFocus();
@@ -276,9 +273,9 @@ void TwControl::ShowWindow() {
     if (TwNativeWindow* native = window.GetNativeWindow()) {
         native->Show();
     }
-    const std::vector<TwControl*> owned = window.ownedWindows;
+    const std::vector<TwControl*> owned = window.GetOwnedWindows();
     for (TwControl* ownedWindow : owned) {
-        if (ownedWindow->shown) {
+        if (ownedWindow->GetFlags().IsShown()) {
             ownedWindow->ShowWindow();
         }
     }
@@ -286,13 +283,14 @@ void TwControl::ShowWindow() {
 
 void TwControl::HideWindow() {
     TwControl& window = *root;
-    TwRootLock guard(window, TwRootLock::Exclusive);
-    window.openModal = false;
-    if (window.autoSaveState &&
-        (!window.saveStateOnlyIfAccepted || window.modalResult == 0 || window.modalResult == 1)) {
+    TwAssertGuiThread(window);
+    window.SetOpenModal(false);
+    if (window.GetFlags().IsAutoSaveState() &&
+        (!window.GetFlags().IsSaveStateOnlyIfAccepted() || window.GetModalResult() == 0 ||
+         window.GetModalResult() == 1)) {
         (void)window.SaveStateToFile();
     }
-    const std::vector<TwControl*> owned = window.ownedWindows;
+    const std::vector<TwControl*> owned = window.GetOwnedWindows();
     for (TwControl* ownedWindow : owned) {
         ownedWindow->HideWindow();
     }
@@ -300,7 +298,7 @@ void TwControl::HideWindow() {
     if (TwNativeWindow* native = window.GetNativeWindow()) {
         native->Hide();
     }
-    window.visible = false;
+    window.GetFlags().SetVisible(false);
     window.NotifyHidden();
 }
 
@@ -308,20 +306,20 @@ void TwControl::HideWindow() {
 // Queries, placement, embedding
 
 bool TwControl::IsWindowVisible() const {
-    TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     TwNativeWindow* native = GetNativeWindow();
     return native != nullptr && native->IsVisible();
 }
 
 bool TwControl::IsWindowMaximized() const {
-    TwRootLock guard(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     return root->IsMaximized();
 }
 
 bool TwControl::IsFreeWindow() const {
-    TwRootLock guard(*this, TwRootLock::Shared);
-    for (const TwControl* window = root; window != nullptr; window = window->ownerWindow) {
-        if (window->embedded) {
+    TwAssertGuiThread(*this);
+    for (const TwControl* window = root; window != nullptr; window = window->GetOwnerWindow()) {
+        if (window->IsEmbedded()) {
             return false;
         }
     }
@@ -329,14 +327,14 @@ bool TwControl::IsFreeWindow() const {
 }
 
 void TwControl::SetWindowPosition(TwPoint point) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (TwNativeWindow* native = GetNativeWindow()) {
         native->SetPosition(point);
     }
 }
 
 void TwControl::SetWindowRect(const TwRect& rect) {
-    TwRootLock guard(*this, TwRootLock::Exclusive);
+    TwAssertGuiThread(*this);
     if (TwNativeWindow* native = GetNativeWindow()) {
         native->SetRect(rect);
     }
@@ -349,9 +347,9 @@ std::int32_t TwControl::ProcessEvents() {
 
 void TwControl::EmbedInHostWindow(TwNativeWindow::Handle host) {
     TwControl& window = *root;
-    TwRootLock guard(window, TwRootLock::Exclusive);
+    TwAssertGuiThread(window);
     if (TwNativeWindow* native = window.GetNativeWindow()) {
         native->EmbedWindow(host);
     }
-    window.embedded = host != 0;
+    window.SetEmbedded(host != 0);
 }

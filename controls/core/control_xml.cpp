@@ -2,6 +2,8 @@
 // creation of the children through the XML control loader (CreateXmlChildren).
 #include "controls/core/control.h"
 
+#include "controls/core/top_window.h"
+
 #include "controls/core/identifier_table.h"
 #include "foundation/string/conversion.h"
 #include "xml/xml_item.h"
@@ -82,26 +84,27 @@ void TwControl::LoadFromXml(TwXMLItem& element) {
     read.Text("controltype",
               [&](const TwString& text) { SetControlType(ControlTypeIdentifiers().Parse(text)); });
     read.YesNo("enabled", [&](bool value) { SetEnabled(value); });
-    read.YesNo("tabstop", [&](bool value) { tabStop = value; });
+    read.YesNo("tabstop", [&](bool value) { GetFlags().SetTabStop(value); });
     read.Text("font", [&](const TwString& text) { SetFont(FontIdentifiers().Parse(text)); });
     read.Pair("posx", "posy", position);
     read.Pair("sizex", "sizey", size);
-    read.Pair("minclientsizex", "minclientsizey", minClientSize);
-    read.YesNo("autodetectminimalsize", [&](bool value) { autoDetectMinimalSize = value; });
-    read.YesNo("overlaycontrol", [&](bool value) { overlayControl = value; });
-    read.YesNo("adaptsize", [&](bool value) { adaptSize = value; });
-    read.YesNo("plastic", [&](bool value) { plastic = value; });
-    read.YesNo("plasticadaptsize", [&](bool value) { plasticAdaptSize = value; });
-    read.YesNo("collapsable", [&](bool value) { collapsable = value; });
+    read.Pair("minclientsizex", "minclientsizey", layoutAttributes.minClientSize);
+    read.YesNo("autodetectminimalsize",
+               [&](bool value) { GetFlags().SetAutoDetectMinimalSize(value); });
+    read.YesNo("overlaycontrol", [&](bool value) { GetFlags().SetOverlayControl(value); });
+    read.YesNo("adaptsize", [&](bool value) { GetFlags().SetAdaptSize(value); });
+    read.YesNo("plastic", [&](bool value) { GetFlags().SetPlastic(value); });
+    read.YesNo("plasticadaptsize", [&](bool value) { GetFlags().SetPlasticAdaptSize(value); });
+    read.YesNo("collapsable", [&](bool value) { GetFlags().SetCollapsable(value); });
     read.YesNo("collapsed", [&](bool value) { SetCollapsed(value); });
-    read.Pair("layoutratiox", "layoutratioy", layoutRatio);
-    read.Pair("layoutborderx", "layoutbordery", layoutBorder);
+    read.Pair("layoutratiox", "layoutratioy", layoutAttributes.ratio);
+    read.Pair("layoutborderx", "layoutbordery", layoutAttributes.border);
     if (read.YesNoOr("clientlayout", false) && parent != nullptr) {
         parent->SetClientControl(this);
     }
     read.Text("layoutplacement",
-              [&](const TwString& text) { layoutPlacement = TwParseAlignment(text); });
-    read.YesNo("layoutsaveratio", [&](bool value) { layoutSaveRatio = value; });
+              [&](const TwString& text) { layoutAttributes.placement = TwParseAlignment(text); });
+    read.YesNo("layoutsaveratio", [&](bool value) { GetFlags().SetLayoutSaveRatio(value); });
     read.Text("caption", [&](const TwString& text) { SetCaption(text, TwCaptionType::Normal); });
     read.Text("captiontype",
               [&](const TwString& text) { SetCaptionType(CaptionTypeIdentifiers().Parse(text)); });
@@ -111,13 +114,14 @@ void TwControl::LoadFromXml(TwXMLItem& element) {
         SetShowHelp(static_cast<std::uint8_t>(captionButtonMask | HelpButtonBit));
     }
     read.Text("help", [&](const TwString& text) { SetHelp(text); });
-    read.YesNo("useparenthelp", [&](bool value) { useParentHelp = value; });
-    read.YesNo("closeonescape", [&](bool value) { closeOnEscape = value; });
-    read.YesNo("movetoscreencenter", [&](bool value) { moveToScreenCenter = value; });
-    read.YesNo("autosavestate", [&](bool value) { autoSaveState = value; });
-    read.YesNo("savewindowpossize", [&](bool value) { saveWindowPosSize = value; });
-    read.YesNo("enablesavestate", [&](bool value) { enableSaveState = value; });
-    read.YesNo("savesubcontrolstate", [&](bool value) { saveSubControlState = value; });
+    read.YesNo("useparenthelp", [&](bool value) { GetFlags().SetUseParentHelp(value); });
+    read.YesNo("closeonescape", [&](bool value) { GetFlags().SetCloseOnEscape(value); });
+    read.YesNo("movetoscreencenter", [&](bool value) { GetFlags().SetMoveToScreenCenter(value); });
+    read.YesNo("autosavestate", [&](bool value) { GetFlags().SetAutoSaveState(value); });
+    read.YesNo("savewindowpossize", [&](bool value) { GetFlags().SetSaveWindowPosSize(value); });
+    read.YesNo("enablesavestate", [&](bool value) { GetFlags().SetEnableSaveState(value); });
+    read.YesNo("savesubcontrolstate",
+               [&](bool value) { GetFlags().SetSaveSubControlState(value); });
 
     CreateXmlChildren(element);
 }

@@ -5,7 +5,7 @@
 
 TwDrawerUsingStyle::TwDrawerUsingStyle(TwControl& control, TwStyle& style)
     : control(control), style(style), drawState(control.GetDrawState()) {
-    SetTextShadowAlpha(control.textShadow ? style.GetTextShadowAlpha(&control) : 0);
+    SetTextShadowAlpha(control.GetFlags().IsTextShadow() ? style.GetTextShadowAlpha(&control) : 0);
 }
 
 TwBitmap* TwDrawerUsingStyle::GetIcon(TwStdIcon::Value icon) {
@@ -17,7 +17,7 @@ TwBitmap* TwDrawerUsingStyle::GetStdBitmap(TwStdBitmap::Value bitmap) {
 }
 
 TwFont* TwDrawerUsingStyle::GetFont(std::int32_t fontId) {
-    return style.GetFont(fontId == -1 ? control.font : fontId, &control, drawState);
+    return style.GetFont(fontId == -1 ? control.GetFont() : fontId, &control, drawState);
 }
 
 TwColor TwDrawerUsingStyle::GetColor(TwStdColor::Value id) {

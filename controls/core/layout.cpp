@@ -24,45 +24,46 @@ int StyleSpacing(TwStyle* style) {
 } // namespace
 
 int TwLayout::CurrentSizeComputer::GetSizeX(const TwControl& control) const {
-    int width = control.size.x;
-    if (control.plastic) {
-        width = control.minimalSize.x;
-    } else if (control.collapsed && control.collapsedSize.x != 0) {
-        width = control.collapsedSize.x;
+    int width = control.GetSizeValue().x;
+    if (control.GetFlags().IsPlastic()) {
+        width = control.GetMinimalSize().x;
+    } else if (control.GetFlags().IsCollapsed() && control.GetCollapsedSizeValue().x != 0) {
+        width = control.GetCollapsedSizeValue().x;
     }
-    return width + 2 * control.layoutBorder.x;
+    return width + 2 * control.GetLayoutBorder().x;
 }
 
 int TwLayout::CurrentSizeComputer::GetSizeY(const TwControl& control) const {
-    int height = control.size.y;
-    if (control.plastic) {
-        height = control.minimalSize.y;
-    } else if (control.collapsed && control.collapsedSize.y != 0) {
-        height = control.collapsedSize.y;
+    int height = control.GetSizeValue().y;
+    if (control.GetFlags().IsPlastic()) {
+        height = control.GetMinimalSize().y;
+    } else if (control.GetFlags().IsCollapsed() && control.GetCollapsedSizeValue().y != 0) {
+        height = control.GetCollapsedSizeValue().y;
     }
-    return height + 2 * control.layoutBorder.y;
+    return height + 2 * control.GetLayoutBorder().y;
 }
 
 int TwLayout::MinimalSizeComputer::GetSizeX(const TwControl& control) const {
-    int width = control.minimalSize.x;
-    if (control.layoutRatio.x == 0 && !control.plastic) {
-        const int current = control.collapsed && control.collapsedSize.x != 0
-                                ? control.collapsedSize.x
-                                : control.size.x;
+    int width = control.GetMinimalSize().x;
+    if (control.GetLayoutRatio().x == 0 && !control.GetFlags().IsPlastic()) {
+        const int current =
+            control.GetFlags().IsCollapsed() && control.GetCollapsedSizeValue().x != 0
+                ? control.GetCollapsedSizeValue().x
+                : control.GetSizeValue().x;
         width = std::max(width, current);
     }
-    return width + 2 * control.layoutBorder.x;
+    return width + 2 * control.GetLayoutBorder().x;
 }
 
 int TwLayout::MinimalSizeComputer::GetSizeY(const TwControl& control) const {
-    if (control.collapsed) {
+    if (control.GetFlags().IsCollapsed()) {
         return 0;
     }
-    int height = control.minimalSize.y;
-    if (control.layoutRatio.y == 0 && !control.plastic) {
-        height = std::max(height, control.size.y);
+    int height = control.GetMinimalSize().y;
+    if (control.GetLayoutRatio().y == 0 && !control.GetFlags().IsPlastic()) {
+        height = std::max(height, control.GetSizeValue().y);
     }
-    return height + 2 * control.layoutBorder.y;
+    return height + 2 * control.GetLayoutBorder().y;
 }
 
 TwLayout::TwLayout(TwControl* owner) : owner(owner) {
@@ -77,8 +78,8 @@ TwLayout::~TwLayout() {
         TwLayout::RemoveControl(controls.front());
     }
     if (owner != nullptr) {
-        auto found = std::find(owner->layouts.begin(), owner->layouts.end(), this);
-        if (found != owner->layouts.end()) {
+        auto found = std::find(owner->GetLayouts().begin(), owner->GetLayouts().end(), this);
+        if (found != owner->GetLayouts().end()) {
             owner->layouts.erase(found);
         }
     }
@@ -104,17 +105,17 @@ void TwLayout::LoadControlAttributes(TwControl* control, const TwXMLItem& item) 
 void TwLayout::RegisterControl(TwControl* control) {
     // A control belongs to one layout at a time: the previous one lets it go first, so that it
     // never keeps a pointer to a control that another layout has taken.
-    if (control->ownerLayout != nullptr && control->ownerLayout != this) {
-        control->ownerLayout->Remove(control);
+    if (control->GetOwnerLayout() != nullptr && control->GetOwnerLayout() != this) {
+        control->GetOwnerLayout()->Remove(control);
     }
-    control->layoutPlaced = true;
+    control->GetFlags().SetLayoutPlaced(true);
     if (defaultBorderX >= 0) {
-        control->layoutBorder.x = defaultBorderX;
+        control->SetLayoutBorder({defaultBorderX, control->GetLayoutBorder().y});
     }
     if (defaultBorderY >= 0) {
-        control->layoutBorder.y = defaultBorderY;
+        control->SetLayoutBorder({control->GetLayoutBorder().x, defaultBorderY});
     }
-    control->ownerLayout = this;
+    control->SetOwnerLayout(this);
     controls.push_back(control);
 }
 
@@ -124,15 +125,15 @@ void TwLayout::RemoveControl(TwControl* control) {
         TwThrow("Index out of range.");
     }
     controls.erase(found);
-    if (control->ownerLayout == this) {
-        control->layoutPlaced = false;
-        control->ownerLayout = nullptr;
+    if (control->GetOwnerLayout() == this) {
+        control->GetFlags().SetLayoutPlaced(false);
+        control->SetOwnerLayout(nullptr);
     }
 }
 
 void TwLayout::AddControl(TwControl* control) {
     RegisterControl(control);
-    control->layoutWord = 0;
+    control->SetLayoutWord(0);
 }
 
 void TwLayout::Remove(TwControl* control) {

@@ -14,7 +14,7 @@ class TwXMLItem;
 // A layout belongs to its owner control: the constructor pushes it onto the owner's layout stack
 // (at the end) and the owner deletes it; a layout made without owner (embedded in another
 // layout) is pushed nowhere. Controls added to it are borrowed, in the order added; a control's
-// destructor takes itself out (Remove). GUI thread, under the owner's root lock; layouts take no
+// destructor takes itself out (Remove). GUI thread (the owner's); layouts take no
 // lock themselves and allocate nothing while measuring or arranging.
 class TwLayout : public TwObject {
 public:
@@ -71,7 +71,7 @@ public:
     // Lets every control still registered go; the controls are not deleted.
     ~TwLayout() override;
 
-    // Virtual operations in slot order.
+    // ---- what a concrete layout overrides ----
 
     // "layoutspace", "deflayoutborderx", "deflayoutbordery", each only when present.
     virtual void LoadFromXml(const TwXMLItem& item);

@@ -11,24 +11,25 @@ TwRenderer::~TwRenderer() = default;
 void TwRenderer::RegisterControl(TwControl&) {}
 
 bool TwRenderer::RecordDirtyRect(TwControl& control, const TwRect& rect) {
-    if (TwRectInside(rect, control.dirtyRect) && !TwIsEmptyRect(control.dirtyRect)) {
+    if (TwRectInside(rect, control.GetDirtyRect()) && !TwIsEmptyRect(control.GetDirtyRect())) {
         return false;
     }
-    control.dirtyRect = TwUnionRect(control.dirtyRect, rect);
-    control.dirty = 1;
-    if (control.controlType == TwControlType::Empty) {
+    control.SetDirtyRect(TwUnionRect(control.GetDirtyRect(), rect));
+    control.SetDirty(1);
+    if (control.GetControlType() == TwControlType::Empty) {
         // No pixels of its own: the area belongs to the nearest drawing ancestor.
         TwRect moved = rect;
         TwControl* ancestor = &control;
-        while (ancestor->parent != nullptr && ancestor->controlType == TwControlType::Empty) {
+        while (ancestor->GetParent() != nullptr &&
+               ancestor->GetControlType() == TwControlType::Empty) {
             moved = TwOffsetRect(moved, ancestor->GetOffsetX(), ancestor->GetOffsetY());
-            ancestor = ancestor->parent;
+            ancestor = ancestor->GetParent();
         }
-        if (ancestor != &control && ancestor->controlType != TwControlType::Empty) {
-            moved = TwIntersectRect(moved, ancestor->visibleRect);
+        if (ancestor != &control && ancestor->GetControlType() != TwControlType::Empty) {
+            moved = TwIntersectRect(moved, ancestor->GetVisibleRect());
             if (!TwIsEmptyRect(moved)) {
-                ancestor->dirtyRect = TwUnionRect(ancestor->dirtyRect, moved);
-                ancestor->dirty = 1;
+                ancestor->SetDirtyRect(TwUnionRect(ancestor->GetDirtyRect(), moved));
+                ancestor->SetDirty(1);
             }
         }
     }
@@ -36,7 +37,7 @@ bool TwRenderer::RecordDirtyRect(TwControl& control, const TwRect& rect) {
 }
 
 void TwRenderer::DrawControl(TwControl& control, const TwRect& rect) {
-    if (control.controlType == TwControlType::Empty || TwIsEmptyRect(rect)) {
+    if (control.GetControlType() == TwControlType::Empty || TwIsEmptyRect(rect)) {
         return;
     }
     PaintControl(control, rect);
@@ -51,12 +52,12 @@ void TwRenderer::DeleteDrawer(std::unique_ptr<TwDrawer> drawer) {
 }
 
 void TwRenderer::DropBackBuffer(TwControl& control) {
-    control.properties.Remove(BackBufferTag);
+    control.GetProperties().Remove(BackBufferTag);
 }
 
 void TwRenderer::DropControl(TwControl& control) {
-    control.properties.Remove(BackBufferTag);
-    control.properties.Remove(DrawerTag);
+    control.GetProperties().Remove(BackBufferTag);
+    control.GetProperties().Remove(DrawerTag);
 }
 
 std::unique_ptr<TwDrawerToTwBitmap> TwRenderer::CreateDrawer(TwRenderedControl& control) {

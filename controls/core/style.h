@@ -77,11 +77,10 @@ struct TwStyleDescription {
 // The style interface. Every query a control makes about its looks or sizes comes here; the
 // style owns every object it returns (bitmaps, fonts, cursors stay valid across Initialize).
 // Controls never keep a style pointer: they find it through their top window at each query
-// (TwControl::GetStyle). GUI thread only; layout queries run under the top window's lock and
-// the style keeps no lock of its own.
+// (TwControl::GetStyle). GUI thread only, like the control trees; the style keeps no lock.
 //
-// The virtual operations are declared in slot order. Pure ones have no body here; a concrete
-// style supplies every one of them. Out-parameters are written by the callee.
+// Pure operations have no body here; a concrete style supplies every one of them.
+// Out-parameters are written by the callee.
 class TwStyle : public TwEventTarget {
 public:
     TwStyle();

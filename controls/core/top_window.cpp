@@ -12,8 +12,164 @@ TwWindow::TwWindow(TwControl* owner, const TwString& name, const TwString& capti
 }
 
 TwTopWindowRecord* TwTopWindowRecord::Find(const TwControl& control) noexcept {
-    const TwControl* window = control.root != nullptr ? control.root : &control;
-    return dynamic_cast<TwTopWindowRecord*>(window->properties.GetObject(Key));
+    const TwControl* window = control.GetRoot() != nullptr ? control.GetRoot() : &control;
+    TwTopWindowRecord* record = window->GetTopWindowPart();
+    return record != nullptr && record->windowCreated ? record : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The top-window part of TwControl
+
+namespace {
+
+const std::vector<TwControl*> noControls;
+
+} // namespace
+
+TwTopWindowRecord& TwControl::WindowPart() {
+    if (!windowPart) {
+        windowPart = std::make_unique<TwTopWindowRecord>(*this);
+    }
+    return *windowPart;
+}
+
+const std::vector<TwControl*>& TwControl::GetFallbackHandlers() const noexcept {
+    return windowPart ? windowPart->fallbackHandlers : noControls;
+}
+
+TwControl* TwControl::GetFocusedControl() const noexcept {
+    return windowPart ? windowPart->focusedControl : nullptr;
+}
+
+void TwControl::SetFocusedControl(TwControl* value) {
+    if (windowPart || value != nullptr) {
+        WindowPart().focusedControl = value;
+    }
+}
+
+std::int32_t TwControl::GetModalResult() const noexcept {
+    return windowPart ? windowPart->modalResult : 0;
+}
+
+void TwControl::SetModalResult(std::int32_t value) {
+    if (windowPart || value != 0) {
+        WindowPart().modalResult = value;
+    }
+}
+
+TwControl* TwControl::GetOwnerWindow() const noexcept {
+    return windowPart ? windowPart->ownerWindow : nullptr;
+}
+
+const std::vector<TwControl*>& TwControl::GetOwnedWindows() const noexcept {
+    return windowPart ? windowPart->ownedWindows : noControls;
+}
+
+TwBitmap* TwControl::GetBackgroundBitmap() const noexcept {
+    return windowPart ? windowPart->backgroundBitmap : nullptr;
+}
+
+std::uint8_t TwControl::GetResizeBorder() const noexcept {
+    constexpr std::uint8_t DefaultResizeBorder = 6;
+    return windowPart ? windowPart->resizeBorder : DefaultResizeBorder;
+}
+
+std::uint8_t TwControl::GetDragEdges() const noexcept {
+    return windowPart ? windowPart->dragEdges : 0;
+}
+
+TwRect TwControl::GetDragRect() const noexcept {
+    return windowPart ? windowPart->dragRect : TwRect{0, 0, 0, 0};
+}
+
+bool TwControl::IsOpenModal() const noexcept {
+    return windowPart && windowPart->openModal;
+}
+
+void TwControl::SetOpenModal(bool value) {
+    if (windowPart || value) {
+        WindowPart().openModal = value;
+    }
+}
+
+bool TwControl::IsModeless() const noexcept {
+    return windowPart && windowPart->modeless;
+}
+
+void TwControl::SetModeless(bool value) {
+    if (windowPart || value) {
+        WindowPart().modeless = value;
+    }
+}
+
+bool TwControl::IsMoving() const noexcept {
+    return windowPart && windowPart->moving;
+}
+
+void TwControl::SetMoving(bool value) {
+    if (windowPart || value) {
+        WindowPart().moving = value;
+    }
+}
+
+bool TwControl::IsWindowDragCapture() const noexcept {
+    return windowPart && windowPart->windowDragCapture;
+}
+
+void TwControl::SetWindowDragCapture(bool value) {
+    if (windowPart || value) {
+        WindowPart().windowDragCapture = value;
+    }
+}
+
+bool TwControl::IsEmbedded() const noexcept {
+    return windowPart && windowPart->embedded;
+}
+
+void TwControl::SetEmbedded(bool value) {
+    if (windowPart || value) {
+        WindowPart().embedded = value;
+    }
+}
+
+bool TwControl::IsActive() const noexcept {
+    return windowPart && windowPart->active;
+}
+
+void TwControl::SetActive(bool value) {
+    if (windowPart || value) {
+        WindowPart().active = value;
+    }
+}
+
+bool TwControl::IsStateLoaded() const noexcept {
+    return windowPart && windowPart->stateLoaded;
+}
+
+void TwControl::SetStateLoaded(bool value) {
+    if (windowPart || value) {
+        WindowPart().stateLoaded = value;
+    }
+}
+
+bool TwControl::IsWindowRectRestored() const noexcept {
+    return windowPart && windowPart->windowRectRestored;
+}
+
+void TwControl::SetWindowRectRestored(bool value) {
+    if (windowPart || value) {
+        WindowPart().windowRectRestored = value;
+    }
+}
+
+bool TwControl::IsPaintingSuspended() const noexcept {
+    return windowPart && windowPart->paintingSuspended;
+}
+
+void TwControl::SetPaintingSuspended(bool value) {
+    if (windowPart || value) {
+        WindowPart().paintingSuspended = value;
+    }
 }
 
 bool TwTopWindowRecord::Client::OnSystemEvent(const TwSystemEvent& event) {
@@ -43,7 +199,7 @@ bool TwTopWindowRecord::Client::OnSystemEvent(const TwSystemEvent& event) {
 
 void TwTopWindowRecord::Client::OnPaint(TwDrawer&, const TwRect& area) {
     TwGuardEntry("TwWindowSystem::PaintWindow", [&] {
-        TwRootLock guard(window, TwRootLock::Shared);
+        TwAssertGuiThread(window);
         window.PreparePaint(&area);
         window.PaintTree();
     });
@@ -54,7 +210,7 @@ void TwTopWindowRecord::Client::OnResize(TwSize) {
     // the native window's size. Resizes the framework asked for come back here too; with the
     // size unchanged they cost nothing.
     TwGuardEntry("TwWindowSystem::OnResize", [&] {
-        TwRootLock guard(window, TwRootLock::Exclusive);
+        TwAssertGuiThread(window);
         window.ReadWindowRect(true);
     });
 }
@@ -78,7 +234,7 @@ TwControl::CloseQuestion TwControl::SetCloseQuestion(CloseQuestion question) noe
 }
 
 bool TwControl::QueryClose() {
-    if (!confirmClose) {
+    if (!GetFlags().IsConfirmClose()) {
         return true;
     }
     const CloseQuestion ask = closeQuestion.load();

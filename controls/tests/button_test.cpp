@@ -22,7 +22,7 @@ class TwButtonRecorder : public TwEventTarget {
 public:
     void Watch(TwButton& button) {
         button.clickEvent.AddHandler(this, &TwButtonRecorder::OnClick);
-        button.notifyEvent.AddHandler(this, &TwButtonRecorder::OnNotify);
+        button.GetNotifyEvent().AddHandler(this, &TwButtonRecorder::OnNotify);
     }
     void OnClick(const TwOnClickParams& params) {
         events.push_back(Utf8(reinterpret_cast<TwControl*>(params.word1)->GetName()) + ":click");
@@ -36,10 +36,10 @@ public:
 class TwButtonTest : public TwControlTest {
 protected:
     TwButtonTest() {
-        window.size = {200, 100};
+        window.SetSizeValue({200, 100});
         for (int index = 0; index < 3; ++index) {
-            buttons[index]->position = {10 + 50 * index, 10};
-            buttons[index]->size = {40, 20};
+            buttons[index]->SetPositionValue({10 + 50 * index, 10});
+            buttons[index]->SetSizeValue({40, 20});
         }
         MakeWindow(window);
         window.AddFallbackHandler();
@@ -100,7 +100,7 @@ TEST_F(TwButtonTest, ClicksComeOnReleaseInsideAndOnEnterRelease) {
 
 TEST_F(TwButtonTest, SwitchableButtonTogglesNotifiesAndStoresItsState) {
     TwButton& button = *buttons[0];
-    button.classFlags |= TwButton::SwitchableFlag;
+    button.SetClassFlags(button.GetClassFlags() | (TwButton::SwitchableFlag));
     const std::vector<TwSystemEvent> click{Mouse(TwSystemEvent::LeftButtonDown, 20, 20),
                                            Mouse(TwSystemEvent::LeftButtonUp, 20, 20)};
     EXPECT_EQ(Run(click), (std::vector<std::string>{"notify", "A:click"}));
@@ -127,21 +127,21 @@ TEST_F(TwButtonTest, GroupButtonsShareOneCell) {
     buttons[0]->SetSwitched(true);
     ASSERT_EQ(cell, 0);
     for (TwButton* button : buttons) {
-        button->dirty = 0;
-        button->dirtyRect = TwEmptyRect;
+        button->SetDirty(0);
+        button->SetDirtyRect(TwEmptyRect);
     }
 
     buttons[2]->SetSwitched(true);
     EXPECT_EQ(cell, 2);
     EXPECT_FALSE(buttons[0]->IsSwitched());
     EXPECT_TRUE(buttons[2]->IsSwitched());
-    EXPECT_NE(buttons[0]->dirty, 0) << "the previously selected button repaints";
-    EXPECT_EQ(buttons[1]->dirty, 0);
-    EXPECT_NE(buttons[2]->dirty, 0);
+    EXPECT_NE(buttons[0]->GetDirty(), 0) << "the previously selected button repaints";
+    EXPECT_EQ(buttons[1]->GetDirty(), 0);
+    EXPECT_NE(buttons[2]->GetDirty(), 0);
 
     buttons[2]->SetSwitched(true);
     EXPECT_EQ(cell, 2) << "selecting the selected button changes nothing";
-    buttons[2]->classFlags |= TwButton::UnswitchableFlag;
+    buttons[2]->SetClassFlags(buttons[2]->GetClassFlags() | (TwButton::UnswitchableFlag));
     buttons[2]->SetSwitched(true);
     EXPECT_EQ(cell, -1) << "an unswitchable button deselects itself";
     for (TwButton* button : buttons) {
@@ -182,11 +182,11 @@ TEST_F(TwButtonTest, StandardButtonsCarryTextIconAndModalValue) {
 TEST_F(TwButtonTest, OkButtonEndsTheModalRunWithOk) {
     TwButton* ok = new TwButton(&window, "ok", TwButton::OkKind);
     recorder.Watch(*ok);
-    window.openModal = true;
-    window.modeless = true;
+    window.SetOpenModal(true);
+    window.SetModeless(true);
     ok->PerformClick(0, 0);
     RunPostedEvents();
-    EXPECT_EQ(window.modalResult, 1);
+    EXPECT_EQ(window.GetModalResult(), 1);
     EXPECT_EQ(recorder.events, std::vector<std::string>{"ok:click"});
 }
 
@@ -200,8 +200,8 @@ TEST_F(TwButtonTest, DefaultButtonTakesTheWindowsUnhandledEnter) {
 
 TEST_F(TwButtonTest, RepeaterClicksOnPressAndFasterWhileHeld) {
     auto* repeater = new TwRepeaterButton(&window, "R");
-    repeater->position = {10, 50};
-    repeater->size = {40, 20};
+    repeater->SetPositionValue({10, 50});
+    repeater->SetSizeValue({40, 20});
     window.UpdateClipRects();
     int clicks = 0;
     struct Counter : TwEventTarget {
@@ -214,7 +214,7 @@ TEST_F(TwButtonTest, RepeaterClicksOnPressAndFasterWhileHeld) {
     window.DispatchEvent(Mouse(TwSystemEvent::LeftButtonDown, 20, 60));
     RunPostedEvents();
     EXPECT_EQ(clicks, 1) << "the press clicks at once";
-    EXPECT_TRUE(repeater->timerRunning);
+    EXPECT_TRUE(repeater->GetFlags().IsTimerRunning());
     std::vector<int> times{0};
     int now = 0;
     for (int tick = 0; tick < 18; ++tick) {
@@ -236,7 +236,8 @@ TEST_F(TwButtonTest, RepeaterClicksOnPressAndFasterWhileHeld) {
     window.DispatchEvent(Mouse(TwSystemEvent::LeftButtonUp, 20, 60));
     RunPostedEvents();
     EXPECT_EQ(clicks, 19) << "a repeater never clicks on the release";
-    EXPECT_FALSE(repeater->timerRunning) << "the mouse release stops it while Enter is held";
+    EXPECT_FALSE(repeater->GetFlags().IsTimerRunning())
+        << "the mouse release stops it while Enter is held";
     counter.DisconnectEvents();
 }
 
@@ -254,14 +255,15 @@ TEST_F(TwButtonTest, ButtonWithoutBackgroundDrawsAnOverlayOnlyWhenHoveredOrPress
     // The fake style's shape colour is nearly black: an overlay darkens the grey, the inverted
     // overlay of a pressed button brightens it.
     EXPECT_EQ(overlaidRed(), 128) << "idle: no overlay";
-    button.classFlags |= TwButton::FaintOverlayFlag;
+    button.SetClassFlags(button.GetClassFlags() | (TwButton::FaintOverlayFlag));
     EXPECT_LT(overlaidRed(), 128);
-    button.classFlags = 0;
-    button.classFlags |= TwButton::MousePressedFlag;
+    button.SetClassFlags(0);
+    button.SetClassFlags(button.GetClassFlags() | (TwButton::MousePressedFlag));
     const auto pressed = overlaidRed();
     EXPECT_GT(pressed, 128);
-    EXPECT_TRUE(button.invertColors) << "a pressed button draws its content inverted";
-    button.classFlags |= TwButton::NoOverlayFlag;
+    EXPECT_TRUE(button.GetFlags().IsInvertColors())
+        << "a pressed button draws its content inverted";
+    button.SetClassFlags(button.GetClassFlags() | (TwButton::NoOverlayFlag));
     EXPECT_EQ(overlaidRed(), 128);
 }
 
@@ -274,7 +276,7 @@ TEST_F(TwButtonTest, ButtonBoundToACaptionButtonTogglesItsState) {
     EXPECT_TRUE(own.IsSwitched()) << "without a cell the record keeps its own state";
 
     TwButton& button = *buttons[0];
-    button.classFlags |= TwButton::SwitchableFlag;
+    button.SetClassFlags(button.GetClassFlags() | (TwButton::SwitchableFlag));
     button.SetSwitchedRef(TwStateRef<std::uint8_t>::Cell(pin.toggle));
     button.PerformClick(20, 20);
     EXPECT_EQ(pinned, 1);
@@ -291,7 +293,7 @@ TEST_F(TwButtonTest, ButtonWithInfoShowsLeftAlignedRichText) {
     const TwContentRef content = info.GetContent();
     EXPECT_NE(content->richText, nullptr);
     EXPECT_EQ(content->alignment, 1) << "left,center";
-    EXPECT_EQ(info.controlType, TwControlType::Button);
+    EXPECT_EQ(info.GetControlType(), TwControlType::Button);
 }
 
 TEST_F(TwButtonTest, XmlAttributesSetTheButtonUp) {
@@ -303,11 +305,11 @@ TEST_F(TwButtonTest, XmlAttributesSetTheButtonUp) {
     element.SetAttribute("defaultbutton", "1");
     TwButton& button = *buttons[0];
     button.LoadFromXml(element);
-    EXPECT_NE(button.classFlags & TwButton::SwitchableFlag, 0);
+    EXPECT_NE(button.GetClassFlags() & TwButton::SwitchableFlag, 0);
     EXPECT_TRUE(button.IsSwitched());
     EXPECT_EQ(button.modalValue, 2);
-    EXPECT_EQ(button.controlType, TwControlType::NoBackground);
-    EXPECT_NE(button.classFlags & TwControl::DefaultControlFlag, 0);
+    EXPECT_EQ(button.GetControlType(), TwControlType::NoBackground);
+    EXPECT_NE(button.GetClassFlags() & TwControl::DefaultControlFlag, 0);
 }
 
 } // namespace

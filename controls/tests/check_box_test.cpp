@@ -25,11 +25,11 @@ public:
 class TwCheckBoxTest : public TwControlTest {
 protected:
     TwCheckBoxTest() {
-        window.size = {200, 100};
-        box->position = {10, 10};
-        box->size = {80, 20};
+        window.SetSizeValue({200, 100});
+        box->SetPositionValue({10, 10});
+        box->SetSizeValue({80, 20});
         MakeWindow(window);
-        box->notifyEvent.AddHandler(&notifications, &TwNotifyCounter::OnNotify);
+        box->GetNotifyEvent().AddHandler(&notifications, &TwNotifyCounter::OnNotify);
     }
     ~TwCheckBoxTest() override { notifications.DisconnectEvents(); }
 
@@ -148,9 +148,9 @@ TEST_F(TwCheckBoxTest, StateImagesAndTheRoomForTheMark) {
     TwRect plainArea;
     style->ComputeClientRects(*box, plainClient, plainArea);
     box->UpdateLayoutAreas();
-    EXPECT_EQ(box->clientRect.left, plainClient.left + room);
-    EXPECT_EQ(box->layoutArea.left, plainArea.left + room);
-    EXPECT_EQ(box->clientRect.right, plainClient.right);
+    EXPECT_EQ(box->GetClientRect().left, plainClient.left + room);
+    EXPECT_EQ(box->GetLayoutArea().left, plainArea.left + room);
+    EXPECT_EQ(box->GetClientRect().right, plainClient.right);
 }
 
 } // namespace

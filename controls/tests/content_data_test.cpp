@@ -52,7 +52,7 @@ public:
 class TwContentDataTest : public ::testing::Test {
 protected:
     TwContentDataTest() : control(nullptr, TwString("content")) {
-        control.style = &style;
+        control.SetStyleValue(&style);
         target.Create(TwSize{100, 50}, false);
         target.Fill(TwColor{0, 0, 0, 255});
         drawer = std::make_unique<RecordingDrawer>(control, style);

@@ -31,7 +31,7 @@ class TwControlContentTest : public ::testing::Test {
 protected:
     TwControlContentTest() : window(nullptr, TwString("window")) {
         style.UseRenderer();
-        window.style = &style;
+        window.SetStyleValue(&style);
     }
 
     TwContentTestStyle style;
@@ -76,7 +76,7 @@ TEST_F(TwControlContentTest, ContentSizeAndPlasticSizes) {
     control.GetContentSize(x, y);
     EXPECT_EQ(x, oneLine);
     EXPECT_EQ(y, line);
-    control.plastic = true;
+    control.GetFlags().SetPlastic(true);
     control.GetContentSize(x, y);
     EXPECT_EQ(x, widestWord) << "a plastic control reports its minimal width";
     EXPECT_EQ(y, line);
@@ -87,8 +87,8 @@ TEST_F(TwControlContentTest, ContentSizeAndPlasticSizes) {
 TEST_F(TwControlContentTest, InvertedDecorationFillsWithTheInvertedShapeColour) {
     style.colours[TwStdColor::Shape] = TwColor{10, 20, 30, 255};
     TwControlContent control(&window, TwString("pressed"));
-    control.size = {8, 6};
-    control.invertColors = true;
+    control.SetSizeValue({8, 6});
+    control.GetFlags().SetInvertColors(true);
     TwBitmap target(TwSize{10, 10}, false);
     TwDrawerUsingStyle drawer(control, style);
     drawer.SetTarget(&target);
@@ -106,8 +106,8 @@ TEST_F(TwControlContentTest, ContentIsDrawnCentredInTheClientRectangle) {
     TwContentRef content = TwContentRef::FromBitmap(&image, 0);
     content.MakeUnique().alignment = TwAlignmentCenter;
     TwControlContent control(&window, TwString("picture"), content);
-    control.size = {20, 12};
-    control.clientRect = {2, 2, 17, 9};
+    control.SetSizeValue({20, 12});
+    control.SetClientRect({2, 2, 17, 9});
     TwBitmap target(TwSize{20, 12}, false);
     target.Fill(TwColor{0, 0, 0, 255});
     TwDrawerUsingStyle drawer(control, style);

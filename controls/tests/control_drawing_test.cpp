@@ -27,12 +27,12 @@ TEST_P(TwDrawStateTest, BitsFollowTheControlsState) {
     const DrawStateCase& state = GetParam();
     TwControl window(nullptr, "W");
     auto* control = new TwControl(&window, "C");
-    control->enabled = state.enabled;
-    window.focusedControl = state.focused ? control : nullptr;
-    control->mouseInside = state.mouseInside;
-    control->highlightOnHover = state.highlightOnHover;
-    control->leftDown = state.leftDown;
-    control->pressedDrawState = state.pressedDrawState;
+    control->GetFlags().SetEnabled(state.enabled);
+    window.SetFocusedControl(state.focused ? control : nullptr);
+    control->GetFlags().SetMouseInside(state.mouseInside);
+    control->GetFlags().SetHighlightOnHover(state.highlightOnHover);
+    control->GetFlags().SetLeftDown(state.leftDown);
+    control->GetFlags().SetPressedDrawState(state.pressedDrawState);
     EXPECT_EQ(control->GetDrawState(), state.expected);
 }
 
@@ -51,9 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
 class TwInvalidationTest : public TwControlTest {
 protected:
     TwInvalidationTest() {
-        window.size = {100, 80};
-        panel->controlType = TwControlType::Panel;
-        empty->controlType = TwControlType::Empty;
+        window.SetSizeValue({100, 80});
+        panel->SetControlTypeValue(TwControlType::Panel);
+        empty->SetControlTypeValue(TwControlType::Empty);
         native = &MakeWindow(window);
         window.PreparePaint(nullptr); // nothing pending from the set-up
         native->invalidated.clear();
@@ -69,8 +69,8 @@ protected:
 TEST_F(TwInvalidationTest, AnEmptyTypeControlsDirtyAreaGoesToItsDrawingAncestor) {
     empty->InvalidateRect({2, 3, 5, 7});
     // In the panel: the empty control sits at its layout-area origin (2, 2) plus (10, 10).
-    EXPECT_EQ(panel->dirtyRect, (TwRect{14, 15, 17, 19}));
-    EXPECT_EQ(panel->dirty, 1);
+    EXPECT_EQ(panel->GetDirtyRect(), (TwRect{14, 15, 17, 19}));
+    EXPECT_EQ(panel->GetDirty(), 1);
     EXPECT_EQ(native->invalidated, (std::vector<TwRect>{{19, 20, 22, 24}}));
     EXPECT_EQ(empty->GetDrawingControl(), panel);
 }
@@ -82,20 +82,20 @@ TEST_F(TwInvalidationTest, TheSameAreaTwiceAsksTheWindowSystemOnce) {
     EXPECT_EQ(native->invalidated.size(), 1u);
     drawing->InvalidateRect({3, 3, 12, 12}); // clipped to the visible rectangle, then grown
     EXPECT_EQ(native->invalidated.size(), 2u);
-    EXPECT_EQ(drawing->dirtyRect, (TwRect{0, 0, 9, 9}));
+    EXPECT_EQ(drawing->GetDirtyRect(), (TwRect{0, 0, 9, 9}));
 }
 
 TEST_F(TwInvalidationTest, AnAreaOutsideTheVisibleRectangleMarksNothing) {
     drawing->InvalidateRect({20, 20, 30, 30});
     EXPECT_TRUE(native->invalidated.empty());
-    EXPECT_TRUE(TwIsEmptyRect(drawing->dirtyRect));
+    EXPECT_TRUE(TwIsEmptyRect(drawing->GetDirtyRect()));
 }
 
 TEST_F(TwInvalidationTest, NothingIsMarkedBeforeRealizationOrWhileSuspended) {
-    window.paintingSuspended = true;
+    window.SetPaintingSuspended(true);
     drawing->Invalidate();
-    window.paintingSuspended = false;
-    window.realized = false;
+    window.SetPaintingSuspended(false);
+    window.GetFlags().SetRealized(false);
     drawing->Invalidate();
     EXPECT_TRUE(native->invalidated.empty());
     EXPECT_FALSE(drawing->MarkDirty(TwEmptyRect));
@@ -105,27 +105,27 @@ TEST_F(TwInvalidationTest, PaintDistributesDirtyAreasAndDropsThoseOfHiddenChildr
     panel->InvalidateRect({30, 30, 40, 40}); // over D, which sits at (32, 32) in the panel
     drawing->InvalidateRect({0, 0, 1, 1});
     empty->InvalidateRect({0, 0, 3, 3});
-    empty->visible = false;
+    empty->GetFlags().SetVisible(false);
     window.PreparePaint(nullptr);
-    EXPECT_EQ(panel->painting, 1);
-    EXPECT_EQ(drawing->painting, 1);
-    EXPECT_EQ(drawing->paintRect, (TwRect{0, 0, 8, 8}));
-    EXPECT_TRUE(TwIsEmptyRect(empty->dirtyRect));
-    EXPECT_EQ(empty->painting, 0);
+    EXPECT_EQ(panel->GetPainting(), 1);
+    EXPECT_EQ(drawing->GetPainting(), 1);
+    EXPECT_EQ(drawing->GetPaintRect(), (TwRect{0, 0, 8, 8}));
+    EXPECT_TRUE(TwIsEmptyRect(empty->GetDirtyRect()));
+    EXPECT_EQ(empty->GetPainting(), 0);
     for (const TwControl* control :
          std::initializer_list<const TwControl*>{&window, panel, drawing}) {
-        EXPECT_TRUE(TwIsEmptyRect(control->dirtyRect));
-        EXPECT_EQ(control->dirty, 0);
+        EXPECT_TRUE(TwIsEmptyRect(control->GetDirtyRect()));
+        EXPECT_EQ(control->GetDirty(), 0);
     }
 }
 
 TEST_F(TwInvalidationTest, AGivenPaintRectangleReachesTheChildrenItCovers) {
     const TwRect area{0, 0, 20, 20};
     window.PreparePaint(&area);
-    EXPECT_EQ(window.paintRect, area);
-    EXPECT_EQ(panel->paintRect, (TwRect{0, 0, 15, 15}));
-    EXPECT_EQ(panel->painting, 1);
-    EXPECT_EQ(drawing->painting, 0); // D lies outside the area
+    EXPECT_EQ(window.GetPaintRect(), area);
+    EXPECT_EQ(panel->GetPaintRect(), (TwRect{0, 0, 15, 15}));
+    EXPECT_EQ(panel->GetPainting(), 1);
+    EXPECT_EQ(drawing->GetPainting(), 0); // D lies outside the area
 }
 
 TEST_F(TwInvalidationTest, HidingAControlDropsItsBackBufferAndTellsIt) {
@@ -165,7 +165,7 @@ TEST_F(TwInvalidationTest, OnePaintDrawsDecorationsAndContentsIntoTheBackBuffer)
 }
 
 TEST_F(TwInvalidationTest, ACollapsedControlDrawsItsDecorationButNotItsContents) {
-    panel->captionType = TwCaptionType::Normal;
+    panel->SetCaptionTypeValue(TwCaptionType::Normal);
     panel->SetCollapsed(true);
     window.Invalidate();
     window.PaintWindow();
@@ -189,7 +189,7 @@ TEST_F(TwInvalidationTest, ADrawScopeLendsADrawerBoundToTheControl) {
 TEST_F(TwInvalidationTest, RepaintNowPaintsAtOnceOnlyWhenRealized) {
     drawing->RepaintNow();
     EXPECT_EQ(native->updates, 1);
-    window.realized = false;
+    window.GetFlags().SetRealized(false);
     drawing->RepaintNow();
     drawing->UpdateWindow();
     EXPECT_EQ(native->updates, 1);

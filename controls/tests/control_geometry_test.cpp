@@ -23,13 +23,13 @@ class TwControlOffsetTest : public TwControlTest,
 
 TEST_P(TwControlOffsetTest, OriginInTheParent) {
     TwControl parent(nullptr, "P");
-    parent.layoutArea = {5, 7, 99, 99};
+    parent.SetLayoutArea({5, 7, 99, 99});
     auto* child = new TwControl(&parent, "C");
-    child->position = {10, 20};
-    child->layoutOffset = {3, 4};
-    child->overlayControl = GetParam().overlay;
-    child->layoutPlaced = GetParam().layoutPlaced;
-    child->barePosition = GetParam().barePosition;
+    child->SetPositionValue({10, 20});
+    child->SetLayoutOffset({3, 4});
+    child->GetFlags().SetOverlayControl(GetParam().overlay);
+    child->GetFlags().SetLayoutPlaced(GetParam().layoutPlaced);
+    child->GetFlags().SetBarePosition(GetParam().barePosition);
     EXPECT_EQ((TwPoint{child->GetOffsetX(), child->GetOffsetY()}), GetParam().expected);
 }
 
@@ -45,9 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
 class TwVisibleRectTest : public TwControlTest {
 protected:
     TwVisibleRectTest() {
-        window.size = {100, 80};
-        window.controlType = TwControlType::Window;
-        panel->controlType = TwControlType::Panel;
+        window.SetSizeValue({100, 80});
+        window.SetControlTypeValue(TwControlType::Window);
+        panel->SetControlTypeValue(TwControlType::Panel);
         MakeWindow(window);
     }
 
@@ -58,69 +58,71 @@ protected:
 };
 
 TEST_F(TwVisibleRectTest, AncestorsClipTheVisibleRectangle) {
-    EXPECT_EQ(window.visibleRect, (TwRect{0, 0, 99, 79}));
-    EXPECT_EQ(panel->visibleRect, (TwRect{0, 0, 49, 49}));
-    EXPECT_EQ(panel->windowOrigin, (TwPoint{12, 12}));
-    EXPECT_EQ(panel->layoutArea, (TwRect{2, 2, 47, 47}));
-    EXPECT_EQ(inner->windowOrigin, (TwPoint{54, 54}));
-    EXPECT_EQ(inner->visibleRect, (TwRect{0, 0, 5, 5}));
+    EXPECT_EQ(window.GetVisibleRect(), (TwRect{0, 0, 99, 79}));
+    EXPECT_EQ(panel->GetVisibleRect(), (TwRect{0, 0, 49, 49}));
+    EXPECT_EQ(panel->GetWindowOrigin(), (TwPoint{12, 12}));
+    EXPECT_EQ(panel->GetLayoutArea(), (TwRect{2, 2, 47, 47}));
+    EXPECT_EQ(inner->GetWindowOrigin(), (TwPoint{54, 54}));
+    EXPECT_EQ(inner->GetVisibleRect(), (TwRect{0, 0, 5, 5}));
 }
 
 TEST_F(TwVisibleRectTest, AChildOutsideItsParentsLayoutAreaIsNeitherVisibleNorHit) {
-    EXPECT_TRUE(TwIsEmptyRect(outside->visibleRect));
-    const TwPoint at{outside->windowOrigin.x + 1, outside->windowOrigin.y + 1};
+    EXPECT_TRUE(TwIsEmptyRect(outside->GetVisibleRect()));
+    const TwPoint at{outside->GetWindowOrigin().x + 1, outside->GetWindowOrigin().y + 1};
     EXPECT_NE(panel->FindChildAt(at.x, at.y), outside);
-    EXPECT_EQ(window.FindDeepestChildAt(inner->windowOrigin.x + 1, inner->windowOrigin.y + 1),
-              inner);
+    EXPECT_EQ(
+        window.FindDeepestChildAt(inner->GetWindowOrigin().x + 1, inner->GetWindowOrigin().y + 1),
+        inner);
     // Inside the panel, and inside the inner control's own rectangle, but clipped away from it.
-    EXPECT_EQ(window.FindDeepestChildAt(inner->windowOrigin.x + 6, inner->windowOrigin.y + 6),
-              panel);
+    EXPECT_EQ(
+        window.FindDeepestChildAt(inner->GetWindowOrigin().x + 6, inner->GetWindowOrigin().y + 6),
+        panel);
 }
 
 TEST_F(TwControlGeometryTest, CaptionAndClientControlShapeTheAreas) {
     TwControl window(nullptr, "W");
-    window.size = {100, 80};
-    window.controlType = TwControlType::Window;
-    window.captionType = TwCaptionType::Small;
+    window.SetSizeValue({100, 80});
+    window.SetControlTypeValue(TwControlType::Window);
+    window.SetCaptionTypeValue(TwCaptionType::Small);
     auto* client = new TwTestControl(&window, "Client", {0, 0, 9, 9});
     window.SetClientControl(client);
     auto* side = new TwTestControl(&window, "Side", {0, 0, 9, 9});
-    side->layoutRatio = {0, 0};
-    side->layoutPlacement = 2 | 8; // right, bottom
+    side->SetLayoutRatio({0, 0});
+    side->SetLayoutPlacement(2 | 8); // right, bottom
     MakeWindow(window);
-    EXPECT_EQ(window.clientRect, (TwRect{2, 10, 97, 77}));
-    EXPECT_EQ(window.clientControlArea, window.layoutArea);
-    EXPECT_EQ(client->position, (TwPoint{2, 10}));
-    EXPECT_EQ(client->size, (TwPoint{96, 68}));
-    EXPECT_EQ(client->windowOrigin, (TwPoint{2, 10}));
-    EXPECT_EQ(client->visibleRect, (TwRect{0, 0, 95, 67}));
+    EXPECT_EQ(window.GetClientRect(), (TwRect{2, 10, 97, 77}));
+    EXPECT_EQ(window.GetClientControlArea(), window.GetLayoutArea());
+    EXPECT_EQ(client->GetPositionValue(), (TwPoint{2, 10}));
+    EXPECT_EQ(client->GetSizeValue(), (TwPoint{96, 68}));
+    EXPECT_EQ(client->GetWindowOrigin(), (TwPoint{2, 10}));
+    EXPECT_EQ(client->GetVisibleRect(), (TwRect{0, 0, 95, 67}));
 
     window.SetClientControl(side);
-    EXPECT_TRUE(client->layoutPlaced);
+    EXPECT_TRUE(client->GetFlags().IsLayoutPlaced());
     window.UpdateClipRects();
-    EXPECT_EQ(side->position, (TwPoint{88, 68}));
-    EXPECT_EQ(side->size, (TwPoint{10, 10}));
+    EXPECT_EQ(side->GetPositionValue(), (TwPoint{88, 68}));
+    EXPECT_EQ(side->GetSizeValue(), (TwPoint{10, 10}));
 }
 
 TEST_F(TwControlGeometryTest, ACollapsedControlKeepsItsWidthAndTakesTheCaptionHeight) {
     TwControl window(nullptr, "W");
-    window.size = {100, 100};
+    window.SetSizeValue({100, 100});
     auto* panel = new TwTestControl(&window, "P", {0, 0, 49, 59});
-    panel->captionType = TwCaptionType::Normal;
+    panel->SetCaptionTypeValue(TwCaptionType::Normal);
     TwFakeNativeWindow& native = MakeWindow(window);
     native.invalidated.clear();
     panel->SetCollapsed(true);
-    EXPECT_EQ(panel->collapsedSize, (TwPoint{0, TwFakeStyle::CaptionHeight}));
+    EXPECT_EQ(panel->GetCollapsedSizeValue(), (TwPoint{0, TwFakeStyle::CaptionHeight}));
     EXPECT_EQ(panel->GetWindowRect(), (TwRect{0, 0, 49, TwFakeStyle::CaptionHeight - 1}));
     EXPECT_EQ(panel->Types(), std::vector<int>{TwSystemEvent::CollapseChanged});
     EXPECT_FALSE(native.invalidated.empty());
 
     panel->Resize(80, 80); // collapsed: the size stays
-    EXPECT_EQ(panel->size, (TwPoint{50, 60}));
+    EXPECT_EQ(panel->GetSizeValue(), (TwPoint{50, 60}));
     panel->SetCollapsed(false);
-    panel->minimalSize = {60, 70};
+    panel->SetMinimalSize({60, 70});
     panel->Resize(10, 10);
-    EXPECT_EQ(panel->size, (TwPoint{60, 70}));
+    EXPECT_EQ(panel->GetSizeValue(), (TwPoint{60, 70}));
 }
 
 TEST_F(TwControlGeometryTest, CollapsingOneMemberOfAGroupCollapsesTheRing) {
@@ -128,11 +130,12 @@ TEST_F(TwControlGeometryTest, CollapsingOneMemberOfAGroupCollapsesTheRing) {
     auto* a = new TwControl(&window, "A");
     auto* b = new TwControl(&window, "B");
     auto* c = new TwControl(&window, "C");
-    a->collapseGroupNext = b;
-    b->collapseGroupNext = c;
-    c->collapseGroupNext = a;
+    a->SetCollapseGroupNext(b);
+    b->SetCollapseGroupNext(c);
+    c->SetCollapseGroupNext(a);
     b->SetCollapsed(true);
-    EXPECT_TRUE(a->collapsed && b->collapsed && c->collapsed);
+    EXPECT_TRUE(a->GetFlags().IsCollapsed() && b->GetFlags().IsCollapsed() &&
+                c->GetFlags().IsCollapsed());
 }
 
 struct ShownCase {
@@ -147,13 +150,13 @@ class TwControlShownTest : public TwControlTest, public ::testing::WithParamInte
 
 TEST_P(TwControlShownTest, ShownNeedsVisibleAncestorsAndArea) {
     TwControl window(nullptr, "W");
-    window.size = {10, 10};
+    window.SetSizeValue({10, 10});
     auto* panel = new TwControl(&window, "P");
-    panel->size = {10, 10};
-    panel->visible = GetParam().parentVisible;
+    panel->SetSizeValue({10, 10});
+    panel->GetFlags().SetVisible(GetParam().parentVisible);
     auto* control = new TwControl(panel, "C");
-    control->visible = GetParam().visible;
-    control->size = GetParam().size;
+    control->GetFlags().SetVisible(GetParam().visible);
+    control->SetSizeValue(GetParam().size);
     EXPECT_EQ(control->IsShown(), GetParam().shown);
 }
 
@@ -166,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TwControlShownTest,
 
 TEST_F(TwControlGeometryTest, SettersWithTheCurrentValueDoNothing) {
     TwControl window(nullptr, "W");
-    window.size = {100, 100};
+    window.SetSizeValue({100, 100});
     auto* control = new TwTestControl(&window, "C", {0, 0, 19, 19});
     TwFakeNativeWindow& native = MakeWindow(window);
     native.invalidated.clear();
@@ -175,8 +178,8 @@ TEST_F(TwControlGeometryTest, SettersWithTheCurrentValueDoNothing) {
     control->SetVisible(true);
     control->SetEnabled(true);
     control->SetCollapsed(false);
-    control->SetFont(control->font);
-    control->SetControlType(control->controlType);
+    control->SetFont(control->GetFont());
+    control->SetControlType(control->GetControlType());
     control->SetCaptionType(TwCaptionType::NoCaption);
     control->SetCaption("", TwCaptionType::NoCaption);
     EXPECT_TRUE(native.invalidated.empty());
@@ -186,7 +189,7 @@ TEST_F(TwControlGeometryTest, SettersWithTheCurrentValueDoNothing) {
 
 TEST_F(TwControlGeometryTest, ChangesOfAnAbsolutelyPlacedChildOnlyRepaintIt) {
     TwControl window(nullptr, "W");
-    window.size = {100, 100};
+    window.SetSizeValue({100, 100});
     auto* control = new TwTestControl(&window, "C", {10, 10, 29, 29});
     auto* other = new TwTestControl(&window, "O", {50, 50, 59, 59});
     TwFakeNativeWindow& native = MakeWindow(window);
@@ -204,16 +207,16 @@ TEST_F(TwControlGeometryTest, ChangesOfAnAbsolutelyPlacedChildOnlyRepaintIt) {
 
 TEST_F(TwControlGeometryTest, HidingTheFocusedControlMovesTheFocusOn) {
     TwControl window(nullptr, "W");
-    window.size = {100, 100};
+    window.SetSizeValue({100, 100});
     auto* a = new TwTestControl(&window, "A", {0, 0, 9, 9});
     auto* b = new TwTestControl(&window, "B", {20, 0, 29, 9});
     MakeWindow(window);
     window.BuildTabOrder();
     a->SetFocus();
     a->SetVisible(false);
-    EXPECT_EQ(window.focusedControl, b);
+    EXPECT_EQ(window.GetFocusedControl(), b);
     b->SetEnabled(false);
-    EXPECT_NE(window.focusedControl, b);
+    EXPECT_NE(window.GetFocusedControl(), b);
 }
 
 TEST_F(TwControlGeometryTest, ScalingTruncatesTowardZero) {
@@ -235,15 +238,15 @@ TEST_F(TwControlGeometryTest, AnEmptyWorkAreaGivesADefault) {
 
 TEST_F(TwControlGeometryTest, DefaultSizeAndOrientationComeFromTheStyle) {
     TwControl control(nullptr, "C");
-    control.minimalSize = {5, 5};
+    control.SetMinimalSize({5, 5});
     control.SetOrientation(1);
-    EXPECT_EQ(control.controlType, TwControlType::HScrollBar);
-    EXPECT_EQ(control.layoutRatio, (TwPoint{100, 0}));
-    EXPECT_EQ(control.size, (TwPoint{40, 20}));
-    EXPECT_EQ(control.minimalSize, (TwPoint{0, 0}));
-    control.controlType = TwControlType::Count;
+    EXPECT_EQ(control.GetControlType(), TwControlType::HScrollBar);
+    EXPECT_EQ(control.GetLayoutRatio(), (TwPoint{100, 0}));
+    EXPECT_EQ(control.GetSizeValue(), (TwPoint{40, 20}));
+    EXPECT_EQ(control.GetMinimalSize(), (TwPoint{0, 0}));
+    control.SetControlTypeValue(TwControlType::Count);
     control.SetDefaultSize();
-    EXPECT_EQ(control.size, (TwPoint{0, 0}));
+    EXPECT_EQ(control.GetSizeValue(), (TwPoint{0, 0}));
 }
 
 } // namespace
@@ -252,7 +255,7 @@ namespace {
 
 TEST_F(TwControlGeometryTest, ShowOnlyShowsOneMemberAndRelaysOutOnce) {
     TwControl window(nullptr, "W");
-    window.size = {100, 100};
+    window.SetSizeValue({100, 100});
     TwControlList pages;
     for (const char* name : {"Page1", "Page2", "Page3"}) {
         pages.push_back(new TwTestControl(&window, name, {0, 0, 49, 49}));
@@ -260,21 +263,22 @@ TEST_F(TwControlGeometryTest, ShowOnlyShowsOneMemberAndRelaysOutOnce) {
     TwFakeNativeWindow& native = MakeWindow(window);
     native.invalidated.clear();
     pages.ShowOnly(pages[1], false);
-    EXPECT_FALSE(pages[0]->visible);
-    EXPECT_TRUE(pages[1]->visible);
-    EXPECT_FALSE(pages[2]->visible);
-    EXPECT_TRUE(window.realized);            // put back after the batch
-    EXPECT_TRUE(native.invalidated.empty()); // nothing drawn while the batch ran
+    EXPECT_FALSE(pages[0]->GetFlags().IsVisible());
+    EXPECT_TRUE(pages[1]->GetFlags().IsVisible());
+    EXPECT_FALSE(pages[2]->GetFlags().IsVisible());
+    EXPECT_TRUE(window.GetFlags().IsRealized()); // put back after the batch
+    EXPECT_TRUE(native.invalidated.empty());     // nothing drawn while the batch ran
     pages.SetEnabled(false);
-    EXPECT_FALSE(pages[0]->enabled || pages[1]->enabled || pages[2]->enabled);
+    EXPECT_FALSE(pages[0]->GetFlags().IsEnabled() || pages[1]->GetFlags().IsEnabled() ||
+                 pages[2]->GetFlags().IsEnabled());
 }
 
 TEST_F(TwControlGeometryTest, ASpacerHoldsSpaceWithoutDrawing) {
     TwControl window(nullptr, "W");
     TwSpacer spacer(&window, "Gap", 8, 4);
-    EXPECT_EQ(spacer.controlType, TwControlType::Empty);
-    EXPECT_EQ(spacer.minClientSize, (TwPoint{8, 4}));
-    EXPECT_EQ(spacer.layoutRatio, (TwPoint{0, 0}));
+    EXPECT_EQ(spacer.GetControlType(), TwControlType::Empty);
+    EXPECT_EQ(spacer.GetMinClientSize(), (TwPoint{8, 4}));
+    EXPECT_EQ(spacer.GetLayoutRatio(), (TwPoint{0, 0}));
     EXPECT_EQ(spacer.GetOwnBufferMode(), 0);
 }
 

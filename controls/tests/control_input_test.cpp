@@ -23,9 +23,9 @@ constexpr int KeyX = 0x58;
 class TwClickRecorder : public TwEventTarget {
 public:
     void Watch(TwControl& control) {
-        control.leftClickEvent.AddHandler(this, &TwClickRecorder::OnLeft);
-        control.rightClickEvent.AddHandler(this, &TwClickRecorder::OnRight);
-        control.leftDoubleClickEvent.AddHandler(this, &TwClickRecorder::OnDouble);
+        control.GetLeftClickEvent().AddHandler(this, &TwClickRecorder::OnLeft);
+        control.GetRightClickEvent().AddHandler(this, &TwClickRecorder::OnRight);
+        control.GetLeftDoubleClickEvent().AddHandler(this, &TwClickRecorder::OnDouble);
     }
     void OnLeft(const TwOnClickParams& params) { Record(params, ":click"); }
     void OnRight(const TwOnClickParams& params) { Record(params, ":right"); }
@@ -43,7 +43,7 @@ private:
 class TwInputTest : public TwControlTest {
 protected:
     TwInputTest() {
-        window.size = {200, 100};
+        window.SetSizeValue({200, 100});
         native = &MakeWindow(window);
         window.AddFallbackHandler();
         window.BuildTabOrder();
@@ -122,8 +122,8 @@ TEST_P(TwMouseRoutingTest, ReachesTheRightControls) {
     // Every press was paired with its release: nothing holds the mouse afterwards.
     if (!route.events.empty() && route.events.back().type == E::LeftButtonUp) {
         EXPECT_FALSE(native->captured);
-        EXPECT_EQ(window.captureChild, nullptr);
-        EXPECT_FALSE(a->leftDown);
+        EXPECT_EQ(window.GetCaptureChild(), nullptr);
+        EXPECT_FALSE(a->GetFlags().IsLeftDown());
     }
 }
 
@@ -191,25 +191,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TwInputTest, HoverFollowsTheMouseWithEnterAndLeave) {
     window.DispatchEvent(At(E::MouseMove, 40, 40));
-    EXPECT_EQ(window.hoverChild, a);
-    EXPECT_TRUE(a->mouseInside);
+    EXPECT_EQ(window.GetHoverChild(), a);
+    EXPECT_TRUE(a->GetFlags().IsMouseInside());
     EXPECT_EQ(a->Types(), (std::vector<int>{E::MouseEnter, E::MouseMove}));
     a->seen.clear();
     window.DispatchEvent(At(E::MouseMove, 120, 30));
-    EXPECT_EQ(window.hoverChild, b);
-    EXPECT_FALSE(a->mouseInside);
+    EXPECT_EQ(window.GetHoverChild(), b);
+    EXPECT_FALSE(a->GetFlags().IsMouseInside());
     EXPECT_EQ(a->Types(), std::vector<int>{E::MouseLeave});
     EXPECT_EQ(b->Types(), (std::vector<int>{E::MouseEnter, E::MouseMove}));
     EXPECT_TRUE(native->trackingLeave);
 
     window.ResetHover();
-    EXPECT_EQ(window.hoverChild, nullptr);
-    EXPECT_FALSE(b->mouseInside);
-    EXPECT_FALSE(window.mouseInside);
+    EXPECT_EQ(window.GetHoverChild(), nullptr);
+    EXPECT_FALSE(b->GetFlags().IsMouseInside());
+    EXPECT_FALSE(window.GetFlags().IsMouseInside());
 }
 
 TEST_F(TwInputTest, HighlightedControlsRepaintAsTheMouseEntersAndPresses) {
-    a->highlightOnHover = true;
+    a->GetFlags().SetHighlightOnHover(true);
     window.DispatchEvent(At(E::MouseMove, 40, 40));
     EXPECT_EQ(a->GetDrawState() & TwDrawStateHighlighted, TwDrawStateHighlighted);
     native->invalidated.clear();
@@ -223,69 +223,69 @@ TEST_F(TwInputTest, KeyEventsFollowTheFocusPath) {
     EXPECT_TRUE(a1->HasFocus());
     EXPECT_TRUE(a1->IsOnFocusPath());
     EXPECT_FALSE(b->IsOnFocusPath());
-    EXPECT_EQ(window.focusChild, a);
+    EXPECT_EQ(window.GetFocusChild(), a);
     window.DispatchEvent(Key(E::KeyDown, KeyX));
     EXPECT_EQ(Routed(*a1), std::vector<int>{E::KeyDown});
     EXPECT_TRUE(Routed(*a).empty());
     EXPECT_TRUE(Routed(window).empty());
 
     EXPECT_EQ(window.DispatchEvent(Key(E::KeyDown, TwVirtualKey::Tab)), 1);
-    EXPECT_EQ(window.focusedControl, b);
+    EXPECT_EQ(window.GetFocusedControl(), b);
     EXPECT_EQ(window.DispatchEvent(Key(E::KeyUp, TwVirtualKey::Tab)), 1);
     EXPECT_EQ(window.DispatchEvent(Key(E::KeyDown, TwVirtualKey::Tab, E::Shift)), 1);
-    EXPECT_EQ(window.focusedControl, a1);
+    EXPECT_EQ(window.GetFocusedControl(), a1);
     // The focus moves were announced to the controls concerned.
     EXPECT_EQ(b->Types(), (std::vector<int>{E::FocusGained, E::KeyUp, E::KeyDown, E::FocusLost}));
 }
 
 TEST_F(TwInputTest, FocusSkipsControlsThatCannotTakeIt) {
     a->SetFocus();
-    a1->enabled = false;
-    b->tabStop = false;
-    window.tabStop = false;
+    a1->GetFlags().SetEnabled(false);
+    b->GetFlags().SetTabStop(false);
+    window.GetFlags().SetTabStop(false);
     a->FocusNext();
-    EXPECT_EQ(window.focusedControl, a); // nobody else can take it
-    b->tabStop = true;
+    EXPECT_EQ(window.GetFocusedControl(), a); // nobody else can take it
+    b->GetFlags().SetTabStop(true);
     a->FocusNext();
-    EXPECT_EQ(window.focusedControl, b);
+    EXPECT_EQ(window.GetFocusedControl(), b);
 }
 
 TEST_F(TwInputTest, ChildrenOfADisabledParentAreNotEnabledInTheTree) {
-    a->enabled = false;
+    a->GetFlags().SetEnabled(false);
     EXPECT_FALSE(a1->IsEnabledInTree());
-    a1->ignoresParentEnabling = true;
+    a1->GetFlags().SetIgnoresParentEnabling(true);
     EXPECT_FALSE(a1->IsEnabledInTree()); // the parent itself is still disabled
-    a->enabled = true;
-    a->enablesChildren = false;
+    a->GetFlags().SetEnabled(true);
+    a->GetFlags().SetEnablesChildren(false);
     EXPECT_TRUE(a1->IsEnabledInTree());
-    a1->ignoresParentEnabling = false;
+    a1->GetFlags().SetIgnoresParentEnabling(false);
     EXPECT_FALSE(a1->IsEnabledInTree());
     // A disabled control under the point takes no mouse input: the window gets the press.
-    a->enabled = false;
+    a->GetFlags().SetEnabled(false);
     window.DispatchEvent(OnA);
     EXPECT_TRUE(Routed(*a).empty());
     EXPECT_EQ(Routed(window), std::vector<int>{E::LeftButtonDown});
 }
 
 TEST_F(TwInputTest, EscapeClosesOnlyWindowsThatCloseOnEscape) {
-    window.openModal = true;
-    window.modeless = true;
-    window.closeOnEscape = false;
+    window.SetOpenModal(true);
+    window.SetModeless(true);
+    window.GetFlags().SetCloseOnEscape(false);
     EXPECT_EQ(window.DispatchEvent(Key(E::KeyDown, TwVirtualKey::Escape)), 0);
-    EXPECT_EQ(window.modalResult, 0);
-    window.closeOnEscape = true;
+    EXPECT_EQ(window.GetModalResult(), 0);
+    window.GetFlags().SetCloseOnEscape(true);
     EXPECT_EQ(window.DispatchEvent(Key(E::KeyDown, TwVirtualKey::Escape)), 1);
-    EXPECT_EQ(window.modalResult, 2);
+    EXPECT_EQ(window.GetModalResult(), 2);
 }
 
 TEST_F(TwInputTest, F1AsksTheControlUnderThePointForHelpOnlyWithTheHelpKey) {
     TwSystemEvent help = Key(E::KeyDown, TwVirtualKey::F1);
     help.x = 20;
     help.y = 20;
-    window.helpKey = false;
+    window.GetFlags().SetHelpKey(false);
     window.DispatchEvent(help);
     EXPECT_EQ(a1->helpRequests, 0);
-    window.helpKey = true;
+    window.GetFlags().SetHelpKey(true);
     window.DispatchEvent(help);
     EXPECT_EQ(a1->helpRequests, 1);
     EXPECT_EQ(window.helpRequests, 1); // passed on to the top window
@@ -303,10 +303,10 @@ class TwResizeEdgeTest : public TwControlTest, public ::testing::WithParamInterf
 
 TEST_P(TwResizeEdgeTest, EdgesNearTheBorderOfAWindow) {
     TwControl window(nullptr, "W");
-    window.size = {200, 100};
+    window.SetSizeValue({200, 100});
     new TwTestControl(&window, "Child", {150, 40, 199, 59});
     MakeWindow(window);
-    window.embedded = GetParam().embedded;
+    window.SetEmbedded(GetParam().embedded);
     std::uint8_t edges = 0xFF;
     EXPECT_EQ(window.GetResizeEdges(edges, GetParam().x, GetParam().y), GetParam().edges);
     EXPECT_EQ(edges, GetParam().edges);
@@ -330,19 +330,19 @@ TEST_F(TwInputTest, HitCodesOfTheWindowBorderAndOfLinks) {
     EXPECT_EQ(window.HitTest(197, 50, override), TwStdCursor::ArrowLeftRight);
     EXPECT_EQ(window.HitTest(100, 98, override), TwStdCursor::ArrowUpDown);
     EXPECT_EQ(window.HitTest(100, 50, override), TwStdCursor::Arrow);
-    a->link = true;
+    a->GetFlags().SetLink(true);
     EXPECT_EQ(a->HitTest(1, 1, override), TwStdCursor::Link);
-    a1->hitTestsToParent = true;
+    a1->GetFlags().SetHitTestsToParent(true);
     EXPECT_EQ(a1->HitTest(1, 1, override), TwStdCursor::Link);
     EXPECT_EQ(override, nullptr);
 }
 
 TEST_F(TwInputTest, DraggingTheCaptionMovesTheWindow) {
-    window.captionType = TwCaptionType::Small;
+    window.SetCaptionTypeValue(TwCaptionType::Small);
     window.UpdateClipRects();
     native->rect = {300, 200, 499, 299};
     window.DispatchEvent(At(E::LeftButtonDown, 80, 8)); // in the caption, below the border
-    EXPECT_TRUE(window.moving);
+    EXPECT_TRUE(window.IsMoving());
     window.seen.clear();
     window.unhandled.clear();
     // The mouse moved by (10, 3): the drag consumes the move, which reaches no handler of the
@@ -353,10 +353,10 @@ TEST_F(TwInputTest, DraggingTheCaptionMovesTheWindow) {
     ASSERT_EQ(window.unhandled.size(), 1u);
     EXPECT_EQ(window.unhandled[0].type, E::MouseMove);
     window.DispatchEvent(At(E::LeftButtonUp, 80, 5));
-    EXPECT_FALSE(window.moving);
-    EXPECT_FALSE(window.windowDragCapture);
+    EXPECT_FALSE(window.IsMoving());
+    EXPECT_FALSE(window.IsWindowDragCapture());
     EXPECT_FALSE(native->captured);
-    EXPECT_FALSE(window.leftDown);
+    EXPECT_FALSE(window.GetFlags().IsLeftDown());
     // After the drag the children get their presses again.
     window.DispatchEvent(OnA);
     window.DispatchEvent(At(E::LeftButtonUp, 40, 40));
@@ -372,18 +372,18 @@ public:
 
 TEST_F(TwInputTest, DraggingTheRightEdgeResizesLiveWithinTheLimits) {
     new TwStretchBothWays(&window);
-    window.minimalSizeFixed = true;
-    window.minimalSize = {150, 50};
-    window.maximalSize = {250, 400};
+    window.GetFlags().SetMinimalSizeFixed(true);
+    window.SetMinimalSize({150, 50});
+    window.SetMaximalSize({250, 400});
     window.DispatchEvent(At(E::LeftButtonDown, 198, 50));
-    EXPECT_EQ(window.dragEdges, 2);
+    EXPECT_EQ(window.GetDragEdges(), 2);
     window.DispatchEvent(At(E::MouseMove, 220, 50));
-    EXPECT_EQ(window.size, (TwPoint{220, 100}));
+    EXPECT_EQ(window.GetSizeValue(), (TwPoint{220, 100}));
     window.DispatchEvent(At(E::MouseMove, 400, 50));
-    EXPECT_EQ(window.size, (TwPoint{250, 100}));
+    EXPECT_EQ(window.GetSizeValue(), (TwPoint{250, 100}));
     window.DispatchEvent(At(E::LeftButtonUp, 20, 50));
-    EXPECT_EQ(window.size, (TwPoint{150, 100}));
-    EXPECT_EQ(window.dragEdges, 0);
+    EXPECT_EQ(window.GetSizeValue(), (TwPoint{150, 100}));
+    EXPECT_EQ(window.GetDragEdges(), 0);
     EXPECT_EQ(native->rect.right - native->rect.left + 1, 150);
 }
 
@@ -399,12 +399,12 @@ TEST_F(TwInputTest, ControlsShareTheWindowsTimer) {
     EXPECT_EQ(native->timerIntervals.back(), 50);
     a->KillTimer();
     EXPECT_EQ(native->timerIntervals.back(), 0);
-    EXPECT_FALSE(a->timerRunning);
+    EXPECT_FALSE(a->GetFlags().IsTimerRunning());
 }
 
 TEST_F(TwInputTest, DroppedFilesGoToTheFirstAcceptingControlUpward) {
     native->cursor = {20, 20}; // over A1
-    a->acceptsDroppedFiles = true;
+    a->GetFlags().SetAcceptsDroppedFiles(true);
     EXPECT_TRUE(window.DispatchDroppedFiles({"/tmp/one.wav"}));
     EXPECT_EQ(a->dropped, std::vector<TwString>{"/tmp/one.wav"});
     EXPECT_TRUE(a1->dropped.empty());

@@ -63,8 +63,8 @@ TEST_F(TwControlInvalidatorTest, ManyRequestsFromAnotherThreadGiveOneRepaint) {
     TwControlInvalidatorThread::GetInstance().ProcessInvalidators();
     EXPECT_GE(invalidator.notify.GetPendingCount(), 2);
     while (invalidator.notify.GetPendingCount() > 0) {
-        window.dirtyRect = EmptyRect;
-        window.dirty = 0;
+        window.SetDirtyRect(EmptyRect);
+        window.SetDirty(0);
         invalidator.notify.DispatchPending();
     }
     ASSERT_EQ(native.invalidated.size(), 1u);
@@ -94,11 +94,11 @@ TEST_F(TwControlInvalidatorTest, RepaintIsClippedToTheSizeAtHandlingTime) {
     TwControlInvalidator invalidator(&window);
     invalidator.InvalidateAll();
     // The GUI thread shrinks the window after the request was recorded.
-    window.size = TwPoint{20, 10};
+    window.SetSizeValue(TwPoint{20, 10});
     window.UpdateClipRects();
     native.invalidated.clear();
-    window.dirtyRect = EmptyRect;
-    window.dirty = 0;
+    window.SetDirtyRect(EmptyRect);
+    window.SetDirty(0);
     TwControlInvalidatorThread::GetInstance().ProcessInvalidators();
     RunPostedEvents();
     ASSERT_EQ(native.invalidated.size(), 1u);
@@ -141,18 +141,19 @@ TEST_F(TwControlInvalidatorTest, RecordingBesideResizesOnTheGuiThread) {
     });
     // Resizes go on until the two threads have overlapped for a while.
     for (int step = 0; step < 200 || calls.load() < 1000; ++step) {
-        window.size = TwPoint{40 + step % 20, 20 + step % 10};
+        window.SetSizeValue(TwPoint{40 + step % 20, 20 + step % 10});
         window.UpdateClipRects();
     }
     done.store(true);
     TwJoin(audio);
     native.invalidated.clear();
-    window.dirtyRect = EmptyRect;
-    window.dirty = 0;
+    window.SetDirtyRect(EmptyRect);
+    window.SetDirty(0);
     TwControlInvalidatorThread::GetInstance().ProcessInvalidators();
     RunPostedEvents();
     ASSERT_EQ(native.invalidated.size(), 1u);
-    EXPECT_EQ(native.invalidated[0], (TwRect{0, 0, window.size.x - 1, window.size.y - 1}));
+    EXPECT_EQ(native.invalidated[0],
+              (TwRect{0, 0, window.GetSizeValue().x - 1, window.GetSizeValue().y - 1}));
 }
 
 // The nice values of this process's threads.

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -20,13 +22,13 @@ namespace {
 struct StatefulWindow {
     explicit StatefulWindow(std::uint8_t& toggle) : window(nullptr, "Stateful", "Stateful") {
         panel = new TwControl(&window, "Panel");
-        panel->collapsable = true;
+        panel->GetFlags().SetCollapsable(true);
         new TwControl(&window, "Plain");
         button = new TwCaptionButton();
         button->flags |= TwCaptionButton::Switchable;
         button->name = "Pin";
         button->toggle = &toggle;
-        window.captionButtons.push_back(button);
+        window.AddCaptionButton(std::unique_ptr<TwCaptionButton>(button));
     }
 
     TwWindow window;
@@ -45,9 +47,9 @@ TEST_F(TwControlStateTest, WrittenAndReadBackRestoresTheRectangleAndStates) {
     std::uint8_t toggle = 1;
     {
         StatefulWindow saved(toggle);
-        saved.window.position = TwPoint{200, 150};
-        saved.window.size = TwPoint{400, 300};
-        saved.panel->collapsed = true;
+        saved.window.SetPositionValue(TwPoint{200, 150});
+        saved.window.SetSizeValue(TwPoint{400, 300});
+        saved.panel->GetFlags().SetCollapsed(true);
         EXPECT_FALSE(saved.window.SaveStateToFile());
     }
 
@@ -64,11 +66,11 @@ TEST_F(TwControlStateTest, WrittenAndReadBackRestoresTheRectangleAndStates) {
     toggle = 0;
     StatefulWindow loaded(toggle);
     EXPECT_EQ(loaded.window.LoadStateFromFile(), 0);
-    EXPECT_EQ(loaded.window.position, (TwPoint{200, 150}));
-    EXPECT_EQ(loaded.window.size, (TwPoint{400, 300}));
+    EXPECT_EQ(loaded.window.GetPositionValue(), (TwPoint{200, 150}));
+    EXPECT_EQ(loaded.window.GetSizeValue(), (TwPoint{400, 300}));
     EXPECT_EQ(loaded.window.GetNativeWindow()->GetRect(), (TwRect{200, 150, 599, 449}));
-    EXPECT_TRUE(loaded.window.windowRectRestored);
-    EXPECT_TRUE(loaded.panel->collapsed);
+    EXPECT_TRUE(loaded.window.IsWindowRectRestored());
+    EXPECT_TRUE(loaded.panel->GetFlags().IsCollapsed());
     EXPECT_EQ(toggle, 1);
     EXPECT_EQ(loaded.button->stateGiven, 1);
 }
@@ -77,12 +79,12 @@ TEST_F(TwControlStateTest, TogglesAreWrittenAlwaysButReadOnlyWithSubControlState
     std::uint8_t toggle = 1;
     {
         StatefulWindow saved(toggle);
-        saved.window.saveSubControlState = false;
+        saved.window.GetFlags().SetSaveSubControlState(false);
         EXPECT_FALSE(saved.window.SaveStateToFile());
     }
     toggle = 0;
     StatefulWindow loaded(toggle);
-    loaded.window.saveSubControlState = false;
+    loaded.window.GetFlags().SetSaveSubControlState(false);
     EXPECT_EQ(loaded.window.LoadStateFromFile(), 0);
     EXPECT_EQ(toggle, 0);
     EXPECT_EQ(loaded.button->stateGiven, 0);
@@ -91,9 +93,9 @@ TEST_F(TwControlStateTest, TogglesAreWrittenAlwaysButReadOnlyWithSubControlState
 TEST_F(TwControlStateTest, MissingFileOrNoModuleLeavesTheWindowAsLaidOut) {
     std::uint8_t toggle = 0;
     StatefulWindow window(toggle);
-    window.window.position = TwPoint{5, 6};
+    window.window.SetPositionValue(TwPoint{5, 6});
     EXPECT_EQ(window.window.LoadStateFromFile(), 1);
-    EXPECT_EQ(window.window.position, (TwPoint{5, 6}));
+    EXPECT_EQ(window.window.GetPositionValue(), (TwPoint{5, 6}));
 
     TwControl plain(nullptr, "NoWindows");
     TwSetWindows(nullptr);
@@ -117,14 +119,14 @@ TEST_P(TwDamagedStateTest, LoadsClampedOrNotAtAll) {
     WriteStateFile(tested.text);
     std::uint8_t toggle = 0;
     StatefulWindow loaded(toggle);
-    loaded.window.position = TwPoint{11, 12};
-    loaded.window.size = TwPoint{100, 80};
+    loaded.window.SetPositionValue(TwPoint{11, 12});
+    loaded.window.SetSizeValue(TwPoint{100, 80});
 
     EXPECT_EQ(loaded.window.LoadStateFromFile(), tested.loadResult) << tested.what;
-    EXPECT_EQ(loaded.window.windowRectRestored, tested.restored) << tested.what;
+    EXPECT_EQ(loaded.window.IsWindowRectRestored(), tested.restored) << tested.what;
     EXPECT_LE(toggle, 1) << tested.what;
-    const TwPoint position = loaded.window.position;
-    const TwPoint size = loaded.window.size;
+    const TwPoint position = loaded.window.GetPositionValue();
+    const TwPoint size = loaded.window.GetSizeValue();
     EXPECT_GE(size.x, 1) << tested.what;
     EXPECT_GE(size.y, 1) << tested.what;
     if (tested.restored) {
@@ -172,7 +174,7 @@ TEST_F(TwControlStateTest, DamagedCountsAreClampedToOneOrZero) {
     StatefulWindow loaded(toggle);
     EXPECT_EQ(loaded.window.LoadStateFromFile(), 0);
     EXPECT_EQ(toggle, 1);
-    EXPECT_TRUE(loaded.panel->collapsed);
+    EXPECT_TRUE(loaded.panel->GetFlags().IsCollapsed());
 }
 
 TEST_F(TwControlStateTest, MaximizedStateFillsTheWorkAreaOnlyForAResizableWindow) {
@@ -184,12 +186,13 @@ TEST_F(TwControlStateTest, MaximizedStateFillsTheWorkAreaOnlyForAResizableWindow
         WriteStateFile("<ControlState maximized=\"1\" windowposx=\"300\"/>");
         std::uint8_t toggle = 0;
         StatefulWindow loaded(toggle);
-        loaded.window.resizableX = tested.resizable;
-        loaded.window.resizableY = tested.resizable;
-        loaded.window.position = TwPoint{11, 12};
+        loaded.window.GetFlags().SetResizableX(tested.resizable);
+        loaded.window.GetFlags().SetResizableY(tested.resizable);
+        loaded.window.SetPositionValue(TwPoint{11, 12});
         EXPECT_EQ(loaded.window.LoadStateFromFile(), 0);
-        EXPECT_TRUE(loaded.window.windowRectRestored);
-        EXPECT_EQ(loaded.window.position, tested.position) << "resizable " << tested.resizable;
+        EXPECT_TRUE(loaded.window.IsWindowRectRestored());
+        EXPECT_EQ(loaded.window.GetPositionValue(), tested.position)
+            << "resizable " << tested.resizable;
     }
 }
 
@@ -201,7 +204,7 @@ TEST_F(TwControlStateTest, AButtonThatIsNotSwitchableIsNeitherWrittenNorRead) {
         auto* quiet = new TwCaptionButton();
         quiet->name = "Quiet";
         quiet->toggle = &quietToggle;
-        saved.window.captionButtons.push_back(quiet);
+        saved.window.AddCaptionButton(std::unique_ptr<TwCaptionButton>(quiet));
         EXPECT_FALSE(saved.window.SaveStateToFile());
     }
     TwXMLItem file;
@@ -213,7 +216,7 @@ TEST_F(TwControlStateTest, AButtonThatIsNotSwitchableIsNeitherWrittenNorRead) {
     auto* quiet = new TwCaptionButton();
     quiet->name = "Quiet";
     quiet->toggle = &quietToggle;
-    loaded.window.captionButtons.push_back(quiet);
+    loaded.window.AddCaptionButton(std::unique_ptr<TwCaptionButton>(quiet));
     EXPECT_EQ(loaded.window.LoadStateFromFile(), 0);
     EXPECT_EQ(quietToggle, 1);
     EXPECT_EQ(quiet->stateGiven, 0);
@@ -239,19 +242,19 @@ TEST_F(TwControlStateTest, TheFirstLayoutPassLoadsTheStateOnceAndCentresOnlyWith
         }
         std::uint8_t toggle = 0;
         StatefulWindow window(toggle);
-        window.window.autoDetectMinimalSize = false;
-        window.window.size = TwPoint{400, 300};
-        window.window.position = TwPoint{1, 2};
+        window.window.GetFlags().SetAutoDetectMinimalSize(false);
+        window.window.SetSizeValue(TwPoint{400, 300});
+        window.window.SetPositionValue(TwPoint{1, 2});
         window.window.RealizeWindow();
-        EXPECT_TRUE(window.window.stateLoaded) << tested.what;
-        EXPECT_EQ(window.window.position, tested.position) << tested.what;
-        EXPECT_FALSE(window.window.moveToScreenCenter) << tested.what;
+        EXPECT_TRUE(window.window.IsStateLoaded()) << tested.what;
+        EXPECT_EQ(window.window.GetPositionValue(), tested.position) << tested.what;
+        EXPECT_FALSE(window.window.GetFlags().IsMoveToScreenCenter()) << tested.what;
 
         // A later pass neither loads again nor centres.
         WriteStateFile("<ControlState windowposx=\"90\" windowposy=\"80\"/>");
-        window.window.position = TwPoint{5, 6};
+        window.window.SetPositionValue(TwPoint{5, 6});
         window.window.RealizeWindow();
-        EXPECT_EQ(window.window.position, (TwPoint{5, 6})) << tested.what;
+        EXPECT_EQ(window.window.GetPositionValue(), (TwPoint{5, 6})) << tested.what;
     }
 }
 
@@ -279,14 +282,14 @@ TEST_F(TwControlStateTest, AStoredRectangleIsPlacedOnTheMonitorItFallsOn) {
         std::uint8_t toggle = 0;
         StatefulWindow loaded(toggle);
         EXPECT_EQ(loaded.window.LoadStateFromFile(), 0) << tested.what;
-        EXPECT_EQ(loaded.window.position, tested.position) << tested.what;
-        EXPECT_EQ(loaded.window.size, (TwPoint{400, 300})) << tested.what;
+        EXPECT_EQ(loaded.window.GetPositionValue(), tested.position) << tested.what;
+        EXPECT_EQ(loaded.window.GetSizeValue(), (TwPoint{400, 300})) << tested.what;
     }
     // A window's own work area is its monitor's; without a window, the primary's.
     std::uint8_t toggle = 0;
     StatefulWindow placed(toggle);
-    placed.window.position = TwPoint{2500, 100};
-    placed.window.size = TwPoint{400, 300};
+    placed.window.SetPositionValue(TwPoint{2500, 100});
+    placed.window.SetSizeValue(TwPoint{400, 300});
     EXPECT_EQ(TwControl::GetWorkArea(&placed.window), (TwRect{1920, 40, 3199, 1023}));
     EXPECT_EQ(TwControl::GetWorkArea(nullptr), primary);
     offscreen->SetMonitors({});

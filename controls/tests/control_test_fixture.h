@@ -5,7 +5,6 @@
 #include "controls/core/control.h"
 #include "controls/tests/fake_style.h"
 #include "controls/tests/fake_window_system.h"
-#include "foundation/sync/erw_lock.h"
 #include "windows/drawer.h"
 #include "windows/module.h"
 #include "windows/windows.h"
@@ -27,8 +26,8 @@ public:
 
     TwTestControl(TwControl* parent, const TwString& name, TwRect rect = {0, 0, -1, -1})
         : TwControl(parent, name) {
-        position = {rect.left, rect.top};
-        size = {rect.right - rect.left + 1, rect.bottom - rect.top + 1};
+        SetPositionValue({rect.left, rect.top});
+        SetSizeValue({rect.right - rect.left + 1, rect.bottom - rect.top + 1});
     }
 
     std::int32_t OnEvent(const TwSystemEvent& event) override {
@@ -46,7 +45,7 @@ public:
     }
     bool OnDropFiles(const std::vector<TwString>& names) override {
         dropped.insert(dropped.end(), names.begin(), names.end());
-        return acceptsDroppedFiles || TwControl::OnDropFiles(names);
+        return GetFlags().AcceptsDroppedFiles() || TwControl::OnDropFiles(names);
     }
     void OnTimer() override {
         ++ticks;
@@ -54,8 +53,8 @@ public:
     }
     void DrawContents(TwDrawer& drawer) override {
         ++contentDraws;
-        drawer.FillRectangle(clientRect.left, clientRect.top, clientRect.right, clientRect.bottom,
-                             TwFakeStyle::ContentColour, TwColorOp::Copy);
+        drawer.FillRectangle(GetClientRect().left, GetClientRect().top, GetClientRect().right,
+                             GetClientRect().bottom, TwFakeStyle::ContentColour, TwColorOp::Copy);
     }
 
     // The event types seen, in order.
@@ -90,17 +89,16 @@ protected:
     }
     ~TwControlTest() override { TwSetWindows(nullptr); }
 
-    // Makes the root a realized top window with its lock and a native window of its size, and
+    // Makes the root a realized top window with a native window of its size, and
     // computes the areas of the whole tree.
     TwFakeNativeWindow& MakeWindow(TwControl& window) {
-        window.rootLock = std::make_unique<TwERWLock>();
         TwWindowCreation creation;
-        creation.size = {window.size.x, window.size.y};
+        creation.size = {window.GetSizeValue().x, window.GetSizeValue().y};
         window.SetNativeWindow(fakeSystem->CreateNativeWindow(creation));
         TwFakeNativeWindow& native = *fakeSystem->lastWindow;
         native.visible = true;
-        window.shown = true;
-        window.realized = true;
+        window.GetFlags().SetShown(true);
+        window.GetFlags().SetRealized(true);
         window.UpdateClipRects();
         return native;
     }

@@ -1,9 +1,8 @@
-// The control tree: names, full names, the tab ring, deleting children, the root lock.
+// The control tree: names, full names, the tab ring, deleting children, the GUI-thread check.
 #include "controls/core/control.h"
 
 #include "controls/core/layout.h"
 #include "controls/tests/control_test_fixture.h"
-#include "foundation/sync/erw_lock.h"
 #include "testing/bounded_wait.h"
 #include "testing/string_text.h"
 
@@ -53,7 +52,7 @@ TEST_F(TwControlTreeTest, EmptyNamesAreSkippedInTheFullName) {
     auto* panel = new TwControl(&window, "P");
     auto* control = new TwControl(panel, "C");
     auto* child = new TwControl(control, "");
-    child->name.Clear();
+    child->SetName(TwString());
     EXPECT_EQ(control->GetFullName(1), TwString("W_P_C"));
     EXPECT_EQ(child->GetFullName(), TwString("W_P_C"));
 }
@@ -67,8 +66,8 @@ TEST_F(TwControlTreeTest, TabRingLinksTheSubtreeInPreOrderAndCloses) {
     const std::vector<TwControl*> forward{a, a1, b, &window};
     TwControl* at = &window;
     for (TwControl* expected : forward) {
-        EXPECT_EQ(at->nextTabStop, expected) << "after " << Utf8(at->GetName());
-        EXPECT_EQ(expected->previousTabStop, at);
+        EXPECT_EQ(at->GetNextTabStop(), expected) << "after " << Utf8(at->GetName());
+        EXPECT_EQ(expected->GetPreviousTabStop(), at);
         at = expected;
     }
 }
@@ -79,27 +78,27 @@ TEST_F(TwControlTreeTest, DeleteChildrenFromAnIndexKeepsMarkedChildren) {
     for (const char* name : {"0", "1", "2", "3", "4"}) {
         made.push_back(new TwControl(&window, name));
     }
-    made[3]->keepOnRebuild = true;
+    made[3]->GetFlags().SetKeepOnRebuild(true);
     EXPECT_FALSE(window.DeleteChildren(2));
-    EXPECT_EQ(window.children, (std::vector<TwControl*>{made[0], made[1], made[3]}));
+    EXPECT_EQ(window.GetChildren(), (std::vector<TwControl*>{made[0], made[1], made[3]}));
 }
 
 TEST_F(TwControlTreeTest, DeletingTheFocusedControlClearsTheWindowFocus) {
     TwControl window(nullptr, "W");
-    window.size = {100, 100};
+    window.SetSizeValue({100, 100});
     auto* panel = new TwTestControl(&window, "P", {0, 0, 49, 49});
     auto* edit = new TwTestControl(panel, "E", {0, 0, 9, 9});
     MakeWindow(window);
     edit->SetFocus();
-    ASSERT_EQ(window.focusedControl, edit);
+    ASSERT_EQ(window.GetFocusedControl(), edit);
     EXPECT_TRUE(window.DeleteChildren(0));
-    EXPECT_EQ(window.focusedControl, nullptr);
-    EXPECT_TRUE(window.children.empty());
+    EXPECT_EQ(window.GetFocusedControl(), nullptr);
+    EXPECT_TRUE(window.GetChildren().empty());
 }
 
 TEST_F(TwControlTreeTest, AChildDeletedDirectlyLeavesItsParentAndItsLinks) {
     TwControl window(nullptr, "W");
-    window.size = {100, 100};
+    window.SetSizeValue({100, 100});
     auto* a = new TwTestControl(&window, "A", {0, 0, 9, 9});
     auto* b = new TwTestControl(&window, "B", {20, 0, 29, 9});
     MakeWindow(window);
@@ -107,12 +106,12 @@ TEST_F(TwControlTreeTest, AChildDeletedDirectlyLeavesItsParentAndItsLinks) {
     a->SetFocus();
     window.SetClientControl(a);
     delete a;
-    EXPECT_EQ(window.children, std::vector<TwControl*>{b});
-    EXPECT_EQ(window.focusedControl, nullptr);
-    EXPECT_EQ(window.focusChild, nullptr);
-    EXPECT_EQ(window.clientControl, nullptr);
-    EXPECT_EQ(window.nextTabStop, b);
-    EXPECT_EQ(b->nextTabStop, &window);
+    EXPECT_EQ(window.GetChildren(), std::vector<TwControl*>{b});
+    EXPECT_EQ(window.GetFocusedControl(), nullptr);
+    EXPECT_EQ(window.GetFocusChild(), nullptr);
+    EXPECT_EQ(window.GetClientControl(), nullptr);
+    EXPECT_EQ(window.GetNextTabStop(), b);
+    EXPECT_EQ(b->GetNextTabStop(), &window);
 }
 
 TEST_F(TwControlTreeTest, DestroyingATopWindowUnlinksItsOwnedWindows) {
@@ -120,22 +119,20 @@ TEST_F(TwControlTreeTest, DestroyingATopWindowUnlinksItsOwnedWindows) {
     TwControl first(nullptr, "Owned1");
     TwControl second(nullptr, "Owned2");
     for (TwControl* owned : {&first, &second}) {
-        owned->ownerWindow = window.get();
-        window->ownedWindows.push_back(owned);
+        owned->SetOwner(window.get());
     }
     window.reset();
-    EXPECT_EQ(first.ownerWindow, nullptr);
-    EXPECT_EQ(second.ownerWindow, nullptr);
+    EXPECT_EQ(first.GetOwnerWindow(), nullptr);
+    EXPECT_EQ(second.GetOwnerWindow(), nullptr);
 }
 
 TEST_F(TwControlTreeTest, DestroyingAnOwnedWindowLeavesItsOwnersList) {
     TwControl window(nullptr, "W");
     {
         TwControl owned(nullptr, "Owned");
-        owned.ownerWindow = &window;
-        window.ownedWindows.push_back(&owned);
+        owned.SetOwner(&window);
     }
-    EXPECT_TRUE(window.ownedWindows.empty());
+    EXPECT_TRUE(window.GetOwnedWindows().empty());
 }
 
 // A layout that lets its owner grow in the given directions.
@@ -155,7 +152,7 @@ TEST_F(TwControlTreeTest, StretchFlagsJoinTheClientControlAndTheLayouts) {
     new TwAdaptingLayout(client, TwLayout::AdaptY);
     new TwAdaptingLayout(&window, TwLayout::AdaptX);
     EXPECT_EQ(window.GetStretchFlags(), TwLayout::AdaptX | TwLayout::AdaptY);
-    client->visible = false;
+    client->GetFlags().SetVisible(false);
     EXPECT_EQ(window.GetStretchFlags(), TwLayout::AdaptX);
 }
 
@@ -173,37 +170,37 @@ TEST_F(TwControlTreeTest, ALayoutsControlsLeaveItWhenDestroyed) {
     auto* layout = new TwLayout(&window);
     auto* child = new TwControl(&window, "C");
     layout->AddControl(child);
-    EXPECT_TRUE(child->layoutPlaced);
-    EXPECT_EQ(child->ownerLayout, layout);
+    EXPECT_TRUE(child->GetFlags().IsLayoutPlaced());
+    EXPECT_EQ(child->GetOwnerLayout(), layout);
     delete child;
     EXPECT_TRUE(layout->GetControls().empty());
     window.ClearLayouts();
-    EXPECT_TRUE(window.layouts.empty());
+    EXPECT_TRUE(window.GetLayouts().empty());
 }
 
 TEST_F(TwControlTreeTest, HelpButtonStaysOnlyWithHelpSomewhere) {
     TwControl window(nullptr, "W");
     auto* child = new TwControl(&window, "C");
     const auto helpBitAfter = [&](auto prepare) {
-        window.captionButtonMask = 15;
-        window.help.Clear();
-        window.documented = false;
-        child->help.Clear();
-        child->visible = true;
+        window.SetCaptionButtonMask(15);
+        window.SetHelpValue(TwString());
+        window.GetFlags().SetDocumented(false);
+        child->SetHelpValue(TwString());
+        child->GetFlags().SetVisible(true);
         prepare();
         window.UpdateHelpButton();
-        return (window.captionButtonMask & 8) != 0;
+        return (window.GetCaptionButtonMask() & 8) != 0;
     };
     EXPECT_FALSE(helpBitAfter([] {}));
-    EXPECT_TRUE(helpBitAfter([&] { window.help = "about"; }));
-    EXPECT_TRUE(helpBitAfter([&] { child->help = "child"; }));
+    EXPECT_TRUE(helpBitAfter([&] { window.SetHelpValue("about"); }));
+    EXPECT_TRUE(helpBitAfter([&] { child->SetHelpValue("child"); }));
     EXPECT_FALSE(helpBitAfter([&] {
-        child->help = "child";
-        child->visible = false;
+        child->SetHelpValue("child");
+        child->GetFlags().SetVisible(false);
     }));
     EXPECT_FALSE(helpBitAfter([&] {
-        child->help = "child";
-        window.documented = true;
+        child->SetHelpValue("child");
+        window.GetFlags().SetDocumented(true);
     }));
 }
 
@@ -212,45 +209,18 @@ TEST_F(TwControlTreeTest, PlasticSizeOfTheBaseThrows) {
     EXPECT_THROW(control.ComputePlasticSize(0, 100), TwException);
 }
 
-TEST_F(TwControlTreeTest, CallsWorkUnderASharedThenExclusiveRootLock) {
-    TwControl window(nullptr, "W");
-    window.size = {100, 100};
-    auto* a = new TwTestControl(&window, "A", {0, 0, 9, 9});
-    auto* b = new TwTestControl(&window, "B", {20, 0, 29, 9});
-    TwFakeNativeWindow& native = MakeWindow(window);
-    {
-        TwRootLock shared(window, TwRootLock::Shared);
-        TwRootLock exclusive(window, TwRootLock::Exclusive);
-        TwRootLock sharedAgain(window, TwRootLock::Shared);
-        window.BuildTabOrder();
-        a->SetFocus();
-        a->FocusNext();
-        b->SetCaption("caption", TwCaptionType::Small);
-        b->SetSize({12, 12});
-        a->SetVisible(false);
-        EXPECT_EQ(window.DispatchEvent(TwControlTest::Mouse(TwSystemEvent::LeftButtonDown, 21, 1)),
-                  1);
-        window.PaintWindow();
-        delete a;
-    }
-    EXPECT_EQ(window.focusedControl, b);
-    EXPECT_FALSE(native.invalidated.empty());
-    EXPECT_EQ(window.rootLock->GetExclusiveCount(), 0);
-    EXPECT_EQ(window.rootLock->GetSharedCount(), 0);
-}
-
 #ifndef NDEBUG
-TEST_F(TwControlTreeTest, OnlyTheGuiThreadTakesTheRootLock) {
+TEST_F(TwControlTreeTest, OnlyTheGuiThreadEntersAWindowsTree) {
     // The fixture runs threads (the GUI object's): the death test re-runs the program instead
     // of forking it, which could deadlock on a lock another thread held at the fork.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     TwControl window(nullptr, "W");
-    window.size = {10, 10};
+    window.SetSizeValue({10, 10});
     MakeWindow(window);
-    window.Invalidate(); // this thread takes the lock first: it is the GUI thread
+    window.Invalidate(); // this thread enters the tree first: it is the GUI thread
     EXPECT_DEATH(
         {
-            std::thread other([&] { TwRootLock lock(window, TwRootLock::Shared); });
+            std::thread other([&] { window.Invalidate(); });
             TwJoin(other);
         },
         "GUI thread");

@@ -40,7 +40,7 @@ public:
 
 class TwControlValueTest : public ::testing::Test {
 protected:
-    TwControlValueTest() : window(nullptr, TwString("window")) { window.style = &style; }
+    TwControlValueTest() : window(nullptr, TwString("window")) { window.SetStyleValue(&style); }
     ~TwControlValueTest() override { TwControlValue::SetValueMaker(nullptr); }
 
     // An owned integer value from 0 to 100 starting at the number.
@@ -133,7 +133,7 @@ TEST_F(TwControlValueTest, IntervalStateRoundTripCallsTheClosedCallbacks) {
     lower->SetValue(1);
     upper->SetValue(2);
     ClosedListener listener;
-    interval.closedCallback.AddHandler(&listener, &ClosedListener::OnClosed);
+    interval.GetClosedCallback().AddHandler(&listener, &ClosedListener::OnClosed);
     interval.LoadState(state);
     EXPECT_EQ(lower->GetValue(), 15);
     EXPECT_EQ(upper->GetValue(), 85);
@@ -147,7 +147,7 @@ TEST_F(TwControlValueTest, IntervalStateRoundTripCallsTheClosedCallbacks) {
     interval.LoadState(partial);
     EXPECT_EQ(lower->GetValue(), 30);
     EXPECT_EQ(upper->GetValue(), 90);
-    interval.closedCallback.RemoveTarget(&listener);
+    interval.GetClosedCallback().RemoveTarget(&listener);
 }
 
 TEST_F(TwControlValueTest, ValueElementsMakeOwnedValues) {

@@ -40,61 +40,65 @@ TEST_P(TwControlXmlAttributeTest, SetsTheControl) {
 }
 
 const AttributeCase AttributeCases[] = {
-    {"id names the control", {{"id", "Gain"}}, [](auto& c) { return c.name == TwString("Gain"); }},
-    {"visible 0 hides", {{"visible", "0"}}, [](auto& c) { return !c.visible; }},
-    {"visible yes reads as 0 and hides", {{"visible", "yes"}}, [](auto& c) { return !c.visible; }},
-    {"enabled 0 disables", {{"enabled", "0"}}, [](auto& c) { return !c.enabled; }},
+    {"id names the control",
+     {{"id", "Gain"}},
+     [](auto& c) { return c.GetName() == TwString("Gain"); }},
+    {"visible 0 hides", {{"visible", "0"}}, [](auto& c) { return !c.GetFlags().IsVisible(); }},
+    {"visible yes reads as 0 and hides",
+     {{"visible", "yes"}},
+     [](auto& c) { return !c.GetFlags().IsVisible(); }},
+    {"enabled 0 disables", {{"enabled", "0"}}, [](auto& c) { return !c.GetFlags().IsEnabled(); }},
     {"control type by identifier",
      {{"controltype", "button"}},
-     [](auto& c) { return c.controlType == TwControlType::Button; }},
+     [](auto& c) { return c.GetControlType() == TwControlType::Button; }},
     {"control type matches letter case exactly",
      {{"controltype", "Button"}},
-     [](auto& c) { return c.controlType == TwControlType::Empty; }},
-    {"font by identifier", {{"font", "large2"}}, [](auto& c) { return c.font == 5; }},
-    {"unknown font is normal", {{"font", "huge"}}, [](auto& c) { return c.font == 0; }},
+     [](auto& c) { return c.GetControlType() == TwControlType::Empty; }},
+    {"font by identifier", {{"font", "large2"}}, [](auto& c) { return c.GetFont() == 5; }},
+    {"unknown font is normal", {{"font", "huge"}}, [](auto& c) { return c.GetFont() == 0; }},
     {"positions read their leading digits",
      {{"posx", "12px"}, {"posy", "-3"}},
      [](auto& c) {
-         return c.position == TwPoint{12, -3};
+         return c.GetPositionValue() == TwPoint{12, -3};
      }},
     {"sizes are stored as read",
      {{"sizex", "120"}, {"sizey", "abc"}},
      [](auto& c) {
-         return c.size == TwPoint{120, 0};
+         return c.GetSizeValue() == TwPoint{120, 0};
      }},
     {"minimal client size",
      {{"minclientsizex", "40"}, {"minclientsizey", "20"}},
      [](auto& c) {
-         return c.minClientSize == TwPoint{40, 20};
+         return c.GetMinClientSize() == TwPoint{40, 20};
      }},
     {"layout ratio and border",
      {{"layoutratiox", "0"}, {"layoutbordery", "4"}},
      [](auto& c) {
-         return c.layoutRatio == TwPoint{0, 100} && c.layoutBorder == TwPoint{0, 4};
+         return c.GetLayoutRatio() == TwPoint{0, 100} && c.GetLayoutBorder() == TwPoint{0, 4};
      }},
     {"layout placement by identifier",
      {{"layoutplacement", "right,bottom"}},
-     [](auto& c) { return c.layoutPlacement == 10; }},
+     [](auto& c) { return c.GetLayoutPlacement() == 10; }},
     {"empty layout placement is center,center",
      {{"layoutplacement", ""}},
-     [](auto& c) { return c.layoutPlacement == 0; }},
+     [](auto& c) { return c.GetLayoutPlacement() == 0; }},
     {"caption alone is of type normal",
      {{"caption", "Gain"}},
      [](auto& c) {
-         return c.caption == TwString("Gain") && c.captionType == TwCaptionType::Normal;
+         return c.GetCaption() == TwString("Gain") && c.GetCaptionType() == TwCaptionType::Normal;
      }},
     {"caption type is read after the caption",
      {{"caption", "Gain"}, {"captiontype", "large"}},
-     [](auto& c) { return c.captionType == TwCaptionType::Large; }},
+     [](auto& c) { return c.GetCaptionType() == TwCaptionType::Large; }},
     {"help text",
      {{"help", "Turns it up"}},
-     [](auto& c) { return c.help == TwString("Turns it up"); }},
+     [](auto& c) { return c.GetHelp() == TwString("Turns it up"); }},
     {"collapsed after collapsable",
      {{"collapsable", "1"}, {"collapsed", "1"}},
-     [](auto& c) { return c.collapsable && c.collapsed; }},
+     [](auto& c) { return c.GetFlags().IsCollapsable() && c.GetFlags().IsCollapsed(); }},
     {"client layout makes the control its parent's client",
      {{"clientlayout", "1"}},
-     [](auto& c) { return c.parent->clientControl == &c; }},
+     [](auto& c) { return c.GetParent()->GetClientControl() == &c; }},
 };
 INSTANTIATE_TEST_SUITE_P(Attributes, TwControlXmlAttributeTest, testing::ValuesIn(AttributeCases));
 
@@ -105,21 +109,28 @@ struct FlagCase {
 };
 
 const FlagCase FlagCases[] = {
-    {"tabstop", [](const TwControl& c) -> bool { return c.tabStop; }},
-    {"autodetectminimalsize", [](const TwControl& c) -> bool { return c.autoDetectMinimalSize; }},
-    {"overlaycontrol", [](const TwControl& c) -> bool { return c.overlayControl; }},
-    {"adaptsize", [](const TwControl& c) -> bool { return c.adaptSize; }},
-    {"plastic", [](const TwControl& c) -> bool { return c.plastic; }},
-    {"plasticadaptsize", [](const TwControl& c) -> bool { return c.plasticAdaptSize; }},
-    {"collapsable", [](const TwControl& c) -> bool { return c.collapsable; }},
-    {"layoutsaveratio", [](const TwControl& c) -> bool { return c.layoutSaveRatio; }},
-    {"useparenthelp", [](const TwControl& c) -> bool { return c.useParentHelp; }},
-    {"closeonescape", [](const TwControl& c) -> bool { return c.closeOnEscape; }},
-    {"movetoscreencenter", [](const TwControl& c) -> bool { return c.moveToScreenCenter; }},
-    {"autosavestate", [](const TwControl& c) -> bool { return c.autoSaveState; }},
-    {"savewindowpossize", [](const TwControl& c) -> bool { return c.saveWindowPosSize; }},
-    {"enablesavestate", [](const TwControl& c) -> bool { return c.enableSaveState; }},
-    {"savesubcontrolstate", [](const TwControl& c) -> bool { return c.saveSubControlState; }},
+    {"tabstop", [](const TwControl& c) -> bool { return c.GetFlags().IsTabStop(); }},
+    {"autodetectminimalsize",
+     [](const TwControl& c) -> bool { return c.GetFlags().IsAutoDetectMinimalSize(); }},
+    {"overlaycontrol", [](const TwControl& c) -> bool { return c.GetFlags().IsOverlayControl(); }},
+    {"adaptsize", [](const TwControl& c) -> bool { return c.GetFlags().IsAdaptSize(); }},
+    {"plastic", [](const TwControl& c) -> bool { return c.GetFlags().IsPlastic(); }},
+    {"plasticadaptsize",
+     [](const TwControl& c) -> bool { return c.GetFlags().IsPlasticAdaptSize(); }},
+    {"collapsable", [](const TwControl& c) -> bool { return c.GetFlags().IsCollapsable(); }},
+    {"layoutsaveratio",
+     [](const TwControl& c) -> bool { return c.GetFlags().IsLayoutSaveRatio(); }},
+    {"useparenthelp", [](const TwControl& c) -> bool { return c.GetFlags().IsUseParentHelp(); }},
+    {"closeonescape", [](const TwControl& c) -> bool { return c.GetFlags().IsCloseOnEscape(); }},
+    {"movetoscreencenter",
+     [](const TwControl& c) -> bool { return c.GetFlags().IsMoveToScreenCenter(); }},
+    {"autosavestate", [](const TwControl& c) -> bool { return c.GetFlags().IsAutoSaveState(); }},
+    {"savewindowpossize",
+     [](const TwControl& c) -> bool { return c.GetFlags().IsSaveWindowPosSize(); }},
+    {"enablesavestate",
+     [](const TwControl& c) -> bool { return c.GetFlags().IsEnableSaveState(); }},
+    {"savesubcontrolstate",
+     [](const TwControl& c) -> bool { return c.GetFlags().IsSaveSubControlState(); }},
 };
 
 TEST(TwControlXmlTest, YesNoAttributesSetTheirFlagsBothWays) {
@@ -138,14 +149,14 @@ TEST(TwControlXmlTest, AnElementWithoutAttributesLeavesTheControlAsConstructed) 
     TwControl fresh(nullptr, "Same");
     TwXMLItem element("control");
     loaded.LoadFromXml(element);
-    EXPECT_EQ(loaded.name, fresh.name);
-    EXPECT_EQ(loaded.visible, fresh.visible);
-    EXPECT_EQ(loaded.controlType, fresh.controlType);
-    EXPECT_EQ(loaded.captionType, fresh.captionType);
-    EXPECT_EQ(loaded.captionButtonMask, fresh.captionButtonMask);
-    EXPECT_EQ(loaded.layoutPlacement, fresh.layoutPlacement);
-    EXPECT_EQ(loaded.position, fresh.position);
-    EXPECT_EQ(loaded.layoutRatio, fresh.layoutRatio);
+    EXPECT_EQ(loaded.GetName(), fresh.GetName());
+    EXPECT_EQ(loaded.GetFlags().IsVisible(), fresh.GetFlags().IsVisible());
+    EXPECT_EQ(loaded.GetControlType(), fresh.GetControlType());
+    EXPECT_EQ(loaded.GetCaptionType(), fresh.GetCaptionType());
+    EXPECT_EQ(loaded.GetCaptionButtonMask(), fresh.GetCaptionButtonMask());
+    EXPECT_EQ(loaded.GetLayoutPlacement(), fresh.GetLayoutPlacement());
+    EXPECT_EQ(loaded.GetPositionValue(), fresh.GetPositionValue());
+    EXPECT_EQ(loaded.GetLayoutRatio(), fresh.GetLayoutRatio());
 }
 
 TEST(TwControlXmlTest, ShowHelpOnlyEverSetsTheHelpBit) {
@@ -158,13 +169,13 @@ TEST(TwControlXmlTest, ShowHelpOnlyEverSetsTheHelpBit) {
     for (const Case tested :
          {Case{"0", 15, 15}, Case{"0", 7, 7}, Case{nullptr, 7, 15}, Case{"1", 0, HelpBit}}) {
         TwControl control(nullptr, "Help");
-        control.captionButtonMask = tested.maskBefore;
+        control.SetCaptionButtonMask(tested.maskBefore);
         TwXMLItem element("control");
         if (tested.value != nullptr) {
             element.SetAttribute("showhelp", tested.value);
         }
         control.LoadFromXml(element);
-        EXPECT_EQ(control.captionButtonMask, tested.maskAfter)
+        EXPECT_EQ(control.GetCaptionButtonMask(), tested.maskAfter)
             << (tested.value != nullptr ? tested.value : "absent") << " on "
             << int{tested.maskBefore};
     }
@@ -174,7 +185,7 @@ TEST(TwControlXmlTest, ClientLayoutWithoutParentDoesNothing) {
     TwControl root(nullptr, "Root");
     TwXMLItem element("control");
     root.LoadFromXml(Fill(element, {{"clientlayout", "1"}}));
-    EXPECT_EQ(root.clientControl, nullptr);
+    EXPECT_EQ(root.GetClientControl(), nullptr);
 }
 
 TEST(TwControlXmlTest, UnknownPlacementThrowsAndStopsReading) {
@@ -193,8 +204,8 @@ TEST(TwControlXmlTest, UnknownPlacementThrowsAndStopsReading) {
                   "Invalid TwAlignment identifier to parse (middle).");
     }
     TwControl::SetXmlChildrenCreator(nullptr);
-    EXPECT_EQ(control.name, TwString("Renamed")) << "attributes before it were read";
-    EXPECT_TRUE(control.help.IsEmpty());
+    EXPECT_EQ(control.GetName(), TwString("Renamed")) << "attributes before it were read";
+    EXPECT_TRUE(control.GetHelp().IsEmpty());
     EXPECT_EQ(creatorCalls, 0) << "no children are made";
 }
 
@@ -205,7 +216,7 @@ TEST(TwControlXmlTest, ChildrenAreMadeAfterTheAttributes) {
     calls = 0;
     TwControl::SetXmlChildrenCreator([](TwControl* parent, TwXMLItem& item, bool addToLayout) {
         ++calls;
-        nameSeen = parent->name;
+        nameSeen = parent->GetName();
         EXPECT_FALSE(addToLayout);
         EXPECT_EQ(item.GetSubItemCount(), 1);
     });
@@ -223,7 +234,7 @@ TEST(TwControlXmlTest, ChildElementsWithoutALoaderThrowInsteadOfBeingSkipped) {
     TwControl control(nullptr, "Form");
     TwXMLItem element("panel");
     control.LoadFromXml(Fill(element, {{"id", "Bare"}}));
-    EXPECT_EQ(control.name, TwString("Bare")) << "an element without children needs no loader";
+    EXPECT_EQ(control.GetName(), TwString("Bare")) << "an element without children needs no loader";
 
     element.AddSubItem("button");
     try {
@@ -234,7 +245,7 @@ TEST(TwControlXmlTest, ChildElementsWithoutALoaderThrowInsteadOfBeingSkipped) {
                   "The XML element (panel) has child elements, but no XML control loader is "
                   "installed (TwControl::TwXmlLoader::Instance).");
     }
-    EXPECT_TRUE(control.children.empty());
+    EXPECT_TRUE(control.GetChildren().empty());
 }
 
 } // namespace

@@ -29,8 +29,8 @@ public:
     static constexpr TwColor ContentColour{200, 200, 200, 255};
 
     static int BorderOf(const TwControl& control) {
-        return control.controlType == TwControlType::Panel ||
-                       control.controlType == TwControlType::Window
+        return control.GetControlType() == TwControlType::Panel ||
+                       control.GetControlType() == TwControlType::Window
                    ? Border
                    : 0;
     }
@@ -53,7 +53,7 @@ public:
     }
     std::int32_t GetSize(TwStyleSize id) override { return id; }
     void AdjustForCaption(TwControl& control, TwRect& rect) override {
-        if (control.captionType != TwCaptionType::NoCaption) {
+        if (control.GetCaptionType() != TwCaptionType::NoCaption) {
             rect.top = CaptionHeight;
         }
     }
@@ -75,21 +75,21 @@ public:
         return x >= 0 && y >= 0 && x < size.x && y < size.y;
     }
     bool IsInCaption(TwControl& control, std::int32_t, std::int32_t y) override {
-        return control.captionType != TwCaptionType::NoCaption && y >= 0 && y < CaptionHeight;
+        return control.GetCaptionType() != TwCaptionType::NoCaption && y >= 0 && y < CaptionHeight;
     }
     void GetMinimalInnerSize(TwControl&, std::int32_t& width, std::int32_t& height) override {
         width = 0;
         height = 0;
     }
     void GetDefaultSize(TwControl& control, std::int32_t& width, std::int32_t& height) override {
-        const bool known = control.controlType < TwControlType::Count;
+        const bool known = control.GetControlType() < TwControlType::Count;
         width = known ? 40 : 0;
         height = known ? 20 : 0;
     }
     void GetCollapsedSize(TwControl& control, std::int32_t& width, std::int32_t& height) override {
         width = 0;
-        height =
-            control.captionType != TwCaptionType::NoCaption ? CaptionHeight : 2 * BorderOf(control);
+        height = control.GetCaptionType() != TwCaptionType::NoCaption ? CaptionHeight
+                                                                      : 2 * BorderOf(control);
     }
     std::int32_t ScaleX(std::int32_t value) override {
         return static_cast<std::int32_t>(value * resizeX);
@@ -107,7 +107,7 @@ public:
     void DrawDecoration(TwControl& control, TwDrawer& drawer) override {
         decorated.push_back(&control);
         const TwPoint size = control.GetEffectiveSize();
-        drawer.FillRectangle(0, 0, size.x - 1, size.y - 1, TypeColour(control.controlType),
+        drawer.FillRectangle(0, 0, size.x - 1, size.y - 1, TypeColour(control.GetControlType()),
                              TwColorOp::Copy);
     }
     void ReleaseControl(TwControl& control) override { released.push_back(&control); }

@@ -57,7 +57,7 @@ public:
     }
     void DrawDecoration(TwControl& control, TwDrawer& drawer) override {
         const TwPoint size = control.GetEffectiveSize();
-        drawer.FillRectangle(0, 0, size.x - 1, size.y - 1, ColorOf(control.controlType),
+        drawer.FillRectangle(0, 0, size.x - 1, size.y - 1, ColorOf(control.GetControlType()),
                              TwColorOp::Copy);
     }
 };

@@ -17,15 +17,15 @@ namespace {
 class TwProgressBarTest : public TwControlTest {
 protected:
     TwProgressBarTest() {
-        window.size = {300, 100};
-        bar->position = {0, 0};
-        bar->size = {201, 20};
+        window.SetSizeValue({300, 100});
+        bar->SetPositionValue({0, 0});
+        bar->SetSizeValue({201, 20});
         MakeWindow(window);
     }
 
     void ClearDirty() {
-        bar->dirty = 0;
-        bar->dirtyRect = TwEmptyRect;
+        bar->SetDirty(0);
+        bar->SetDirtyRect(TwEmptyRect);
     }
 
     TwTestControl window{nullptr, "W"};
@@ -40,20 +40,20 @@ TEST_F(TwProgressBarTest, PercentageAndTheRepaintedArea) {
     ClearDirty();
     bar->SetPosition(100.5);
     EXPECT_EQ(bar->GetPercentage(), 50);
-    ASSERT_NE(bar->dirty, 0);
+    ASSERT_NE(bar->GetDirty(), 0);
     // Columns trunc(0.5 * 200) = 100 to trunc(0.5025 * 200) = 100: one stripe.
-    EXPECT_EQ(bar->dirtyRect.left, 100);
-    EXPECT_EQ(bar->dirtyRect.right, 100);
+    EXPECT_EQ(bar->GetDirtyRect().left, 100);
+    EXPECT_EQ(bar->GetDirtyRect().right, 100);
 
     ClearDirty();
     bar->SetPosition(101.0);
     EXPECT_EQ(bar->GetPercentage(), 51) << "0.505 rounds half up";
-    EXPECT_EQ(bar->dirtyRect.left, 0) << "a new percentage repaints the whole bar";
-    EXPECT_EQ(bar->dirtyRect.right, 200);
+    EXPECT_EQ(bar->GetDirtyRect().left, 0) << "a new percentage repaints the whole bar";
+    EXPECT_EQ(bar->GetDirtyRect().right, 200);
 
     ClearDirty();
     bar->SetPosition(101.0);
-    EXPECT_EQ(bar->dirty, 0) << "the same position repaints nothing";
+    EXPECT_EQ(bar->GetDirty(), 0) << "the same position repaints nothing";
 
     EXPECT_EQ(bar->Advance(99.0), 200.0);
     EXPECT_EQ(bar->GetPercentage(), 100);
@@ -80,14 +80,15 @@ TEST_F(TwProgressBarTest, EmptyRangeIsFullAndXmlStoresValues) {
 // Draws a control's contents into a fresh opaque white bitmap of the control's size.
 class TwPassiveDrawingTest : public TwControlTest {
 protected:
-    TwPassiveDrawingTest() { window.size = {200, 100}; }
+    TwPassiveDrawingTest() { window.SetSizeValue({200, 100}); }
 
     std::unique_ptr<TwBitmap> Draw(TwControl& control) {
         control.UpdateLayoutAreas();
-        auto target = std::make_unique<TwBitmap>(TwSize{control.size.x, control.size.y}, false);
+        auto target = std::make_unique<TwBitmap>(
+            TwSize{control.GetSizeValue().x, control.GetSizeValue().y}, false);
         TwDrawerUsingStyle drawer(control, *style);
         drawer.SetTarget(target.get());
-        drawer.FillRectangle(0, 0, control.size.x - 1, control.size.y - 1,
+        drawer.FillRectangle(0, 0, control.GetSizeValue().x - 1, control.GetSizeValue().y - 1,
                              TwColor{255, 255, 255, 255}, TwColorOp::Copy);
         control.DrawContents(drawer);
         return target;
@@ -101,12 +102,12 @@ protected:
 
 TEST_F(TwPassiveDrawingTest, GradientRunsFromTopToBottomColourInsideItsEdges) {
     TwPanelGradient* panel = new TwPanelGradient(&window, "panel");
-    panel->size = {40, 30};
+    panel->SetSizeValue({40, 30});
     panel->topCustomColor = 0xff00ff00;
     panel->bottomCustomColor = 0xff0000ff;
     const TwRect area = [&] {
         panel->UpdateLayoutAreas();
-        return panel->clientControlArea;
+        return panel->GetClientControlArea();
     }();
     const auto plain = Draw(*panel);
     // The raster's gradient reaches its end colours to within one step.
@@ -133,17 +134,17 @@ TEST_F(TwPassiveDrawingTest, BlackGradientHasWhiteTextAndOptionalBorders) {
     EXPECT_EQ(content->borderY, 8);
     EXPECT_EQ(bordered.topCustomColor, 0xff404040u);
     EXPECT_EQ(bordered.bottomCustomColor, 0xff000000u);
-    EXPECT_EQ(bordered.controlType, TwControlType::NoBackground);
+    EXPECT_EQ(bordered.GetControlType(), TwControlType::NoBackground);
 }
 
 TEST_F(TwPassiveDrawingTest, ColourBoxFillsItsInsetRectangle) {
     TwColorBox* box = new TwColorBox(&window, "box");
-    box->size = {20, 10};
+    box->SetSizeValue({20, 10});
     box->colorAlpha = 0;
     box->customColor = 0xff102030;
     box->inset = 2;
     const auto drawn = Draw(*box);
-    const TwRect client = box->clientRect;
+    const TwRect client = box->GetClientRect();
     EXPECT_EQ(At(drawn, client.left + 1, client.top + 5).ToValue(), 0xffffffffu)
         << "the inset stays untouched";
     EXPECT_NE(At(drawn, client.left + 5, client.top + 4).ToValue(), 0xffffffffu);
@@ -153,21 +154,21 @@ TEST_F(TwPassiveDrawingTest, StaticsKeepTheirWidthUnlessAsked) {
     TwStatic fixed(&window, "fixed");
     TwStatic stretching(&window, "stretching", TwContentRef(), true);
     TwStaticMultiLine wrapping(&window, "wrapping", "text", 16 | 8);
-    EXPECT_EQ(fixed.layoutRatio.x, 0);
-    EXPECT_EQ(stretching.layoutRatio.x, 100);
-    EXPECT_EQ(wrapping.layoutRatio.x, 100);
-    EXPECT_EQ(wrapping.layoutRatio.y, 100);
+    EXPECT_EQ(fixed.GetLayoutRatio().x, 0);
+    EXPECT_EQ(stretching.GetLayoutRatio().x, 100);
+    EXPECT_EQ(wrapping.GetLayoutRatio().x, 100);
+    EXPECT_EQ(wrapping.GetLayoutRatio().y, 100);
     EXPECT_EQ(wrapping.GetContent()->textLayoutFlags, 8) << "the text wraps";
-    EXPECT_FALSE(fixed.tabStop);
-    EXPECT_TRUE(fixed.hitTestsToParent);
+    EXPECT_FALSE(fixed.GetFlags().IsTabStop());
+    EXPECT_TRUE(fixed.GetFlags().HitTestsToParent());
     TwStaticHeader header(&window, "header", "Welcome");
-    EXPECT_TRUE(header.plastic);
+    EXPECT_TRUE(header.GetFlags().IsPlastic());
     EXPECT_NE(header.GetContent()->richText, nullptr) << "the header is rich text";
     EXPECT_EQ(header.GetContent()->textLayoutFlags & 16, 0);
     TwPanel bare(&window, "bare", false);
     TwPanel panel(&window, "panel");
-    EXPECT_EQ(bare.controlType, TwControlType::Empty);
-    EXPECT_EQ(panel.controlType, TwControlType::Panel);
+    EXPECT_EQ(bare.GetControlType(), TwControlType::Empty);
+    EXPECT_EQ(panel.GetControlType(), TwControlType::Panel);
 }
 
 } // namespace

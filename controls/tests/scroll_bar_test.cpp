@@ -22,18 +22,19 @@ public:
 class TwScrollBarTest : public TwControlTest {
 protected:
     TwScrollBarTest() {
-        window.size = {200, 200};
+        window.SetSizeValue({200, 200});
         MakeWindow(window);
-        window.style = &valueStyle;
+        window.SetStyleValue(&valueStyle);
     }
-    ~TwScrollBarTest() override { window.style = nullptr; }
+    ~TwScrollBarTest() override { window.SetStyleValue(nullptr); }
 
     // A bar at (0, 0) of length 100 (thickness 10) that has the focus.
     CountingBar& MakeBar(std::int32_t orientation, std::int32_t low, std::int32_t high,
                          std::int32_t at, std::int32_t page, std::int32_t increase = 1) {
         auto* bar =
             new CountingBar(&window, TwString("bar"), orientation, low, high, at, page, increase);
-        bar->size = orientation == TwScrollBar::Horizontal ? TwPoint{100, 10} : TwPoint{10, 100};
+        bar->SetSizeValue(orientation == TwScrollBar::Horizontal ? TwPoint{100, 10}
+                                                                 : TwPoint{10, 100});
         window.UpdateClipRects();
         bar->SetFocus();
         return *bar;
@@ -69,14 +70,14 @@ TEST_F(TwScrollBarTest, SetRangeLimitsPageAndPosition) {
         bar.SetRange(c.low, c.high, c.at, c.page, true);
         EXPECT_EQ(bar.position, c.position) << c.name;
         EXPECT_EQ(bar.pageSize, c.pageSize) << c.name;
-        EXPECT_EQ(bar.enabled, c.enabled) << c.name;
+        EXPECT_EQ(bar.GetFlags().IsEnabled(), c.enabled) << c.name;
         EXPECT_EQ(bar.notifications, 1) << c.name;
         delete &bar;
     }
     CountingBar& bar = MakeBar(TwScrollBar::Vertical, 0, 100, 40, 10);
     bar.Reset(true);
     EXPECT_EQ(bar.pageSize, 100);
-    EXPECT_FALSE(bar.enabled);
+    EXPECT_FALSE(bar.GetFlags().IsEnabled());
     // SetRange notifies even when nothing changed; SetPosition only on a change.
     bar.SetRange(0, 100, 0, 10, true);
     bar.SetRange(0, 100, 0, 10, true);
@@ -218,8 +219,8 @@ TEST_F(TwScrollBarTest, DraggingTheThumbFollowsThePointer) {
 
 TEST_F(TwScrollBarTest, XmlAndStateRoundTrip) {
     auto* bar = new TwScrollBar(&window, TwString());
-    EXPECT_EQ(bar->controlType, TwControlType::VScrollBar);
-    EXPECT_FALSE(bar->tabStop);
+    EXPECT_EQ(bar->GetControlType(), TwControlType::VScrollBar);
+    EXPECT_FALSE(bar->GetFlags().IsTabStop());
     EXPECT_EQ(bar->pageSize, 10);
     TwXMLItem element(TwString("scrollbar"));
     element.SetAttributeInt("vertical", 0);
@@ -230,8 +231,8 @@ TEST_F(TwScrollBarTest, XmlAndStateRoundTrip) {
     element.SetAttributeInt("position", 70);
     bar->LoadFromXml(element);
     EXPECT_TRUE(bar->IsHorizontal());
-    EXPECT_EQ(bar->layoutRatio.x, 100);
-    EXPECT_EQ(bar->layoutRatio.y, 0);
+    EXPECT_EQ(bar->GetLayoutRatio().x, 100);
+    EXPECT_EQ(bar->GetLayoutRatio().y, 0);
     // Stored as they stand.
     EXPECT_EQ(bar->pageSize, 100);
     EXPECT_EQ(bar->position, 70);

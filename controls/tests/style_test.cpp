@@ -43,29 +43,29 @@ TEST_F(TwStyleAttachmentTest, ATreeWithoutStyleUsesTheDefaultStyle) {
 
 TEST_F(TwStyleAttachmentTest, SettingTheStyleInEffectAgainDoesNothing) {
     TwControl window(nullptr, "W");
-    window.size = {50, 50};
+    window.SetSizeValue({50, 50});
     new TwTestControl(&window, "C", {0, 0, 9, 9});
     MakeWindow(window);
-    window.minimalSizeComputed = true;
+    window.GetFlags().SetMinimalSizeComputed(true);
     const auto preparedBefore = style->prepared;
     window.SetStyle(style);
     window.SetStyle(nullptr); // null is the default style as well
     EXPECT_TRUE(style->released.empty());
-    EXPECT_TRUE(window.minimalSizeComputed);
+    EXPECT_TRUE(window.GetFlags().IsMinimalSizeComputed());
     EXPECT_EQ(style->prepared, preparedBefore);
 }
 
 TEST_F(TwStyleAttachmentTest, ANewStyleReleasesTheTreeFromTheOld) {
     TwFakeStyle other;
     TwControl window(nullptr, "W");
-    window.size = {50, 50};
+    window.SetSizeValue({50, 50});
     auto* child = new TwTestControl(&window, "C", {0, 0, 9, 9});
     MakeWindow(window);
     window.SetStyle(&other);
     EXPECT_EQ(style->released, (std::vector<const TwControl*>{&window, child}));
     EXPECT_EQ(child->GetStyle(), &other);
     // The relayout registered the tree with the new style.
-    EXPECT_TRUE(child->styleRegistered);
+    EXPECT_TRUE(child->GetFlags().IsStyleRegistered());
     EXPECT_EQ(other.prepared[child], 1);
 
     TwControl dialog(nullptr, "D");
@@ -79,9 +79,9 @@ TEST_F(TwStyleAttachmentTest, ANewStyleReleasesTheTreeFromTheOld) {
 TEST_F(TwStyleAttachmentTest, ANewStyleInvalidatesTheMinimalSizes) {
     TwFakeStyle other;
     TwControl window(nullptr, "W");
-    window.minimalSizeComputed = true;
+    window.GetFlags().SetMinimalSizeComputed(true);
     window.SetStyle(&other);
-    EXPECT_FALSE(window.minimalSizeComputed);
+    EXPECT_FALSE(window.GetFlags().IsMinimalSizeComputed());
     window.SetStyle(nullptr);
 }
 
@@ -89,13 +89,13 @@ TEST_F(TwStyleAttachmentTest, DetachingAnUnregisteredControlSkipsItsChildren) {
     TwControl window(nullptr, "W");
     auto* panel = new TwControl(&window, "P");
     auto* inner = new TwControl(panel, "I");
-    inner->styleRegistered = true;
+    inner->GetFlags().SetStyleRegistered(true);
     panel->DetachStyle();
-    EXPECT_TRUE(inner->styleRegistered);
+    EXPECT_TRUE(inner->GetFlags().IsStyleRegistered());
     EXPECT_TRUE(style->released.empty());
-    panel->styleRegistered = true;
+    panel->GetFlags().SetStyleRegistered(true);
     panel->DetachStyle();
-    EXPECT_FALSE(inner->styleRegistered);
+    EXPECT_FALSE(inner->GetFlags().IsStyleRegistered());
     EXPECT_EQ(style->released, (std::vector<const TwControl*>{panel, inner}));
 }
 

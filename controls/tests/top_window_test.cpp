@@ -4,7 +4,6 @@
 
 #include "controls/tests/flat_test_style.h"
 #include "controls/tests/top_window_fixture.h"
-#include "foundation/sync/erw_lock.h"
 #include "testing/string_text.h"
 
 #include <gtest/gtest.h>
@@ -56,9 +55,9 @@ class TwInitWindowTypeTest : public TopWindowFixture,
 
 TEST_P(TwInitWindowTypeTest, PlainTypesBecomeWindowsOthersStay) {
     TwControl window(nullptr, "Typed");
-    window.controlType = GetParam().before;
+    window.SetControlTypeValue(GetParam().before);
     window.InitWindow(nullptr, "Caption", 0, TwPoint{0, 0}, TwSize{10, 10}, 0);
-    EXPECT_EQ(window.controlType, GetParam().after);
+    EXPECT_EQ(window.GetControlType(), GetParam().after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, TwInitWindowTypeTest,
@@ -69,23 +68,22 @@ INSTANTIATE_TEST_SUITE_P(Types, TwInitWindowTypeTest,
                                          TypeCase{TwControlType::Panel, TwControlType::Panel},
                                          TypeCase{TwControlType::Static, TwControlType::Static}));
 
-TEST_F(TwTopWindowTest, InitWindowMakesAHiddenNativeWindowWithItsOwnLock) {
+TEST_F(TwTopWindowTest, InitWindowMakesAHiddenNativeWindow) {
     TwControl window(nullptr, "Main");
-    window.tabStop = true;
+    window.GetFlags().SetTabStop(true);
     window.InitWindow(nullptr, "Main window", 0, TwPoint{30, 40}, TwSize{0, 0}, 0);
 
-    EXPECT_NE(window.rootLock, nullptr);
-    EXPECT_TRUE(window.hasNativeWindow);
+    EXPECT_TRUE(window.GetFlags().HasNativeWindow());
     ASSERT_NE(window.GetNativeWindow(), nullptr);
     EXPECT_FALSE(window.GetNativeWindow()->IsVisible());
     EXPECT_EQ(offscreen->GetWindowCount(), 1);
-    EXPECT_EQ(window.caption, TwString("Main window"));
-    EXPECT_EQ(window.captionType, TwCaptionType::Large);
-    EXPECT_EQ(window.position, (TwPoint{30, 40}));
-    EXPECT_EQ(window.size, (TwPoint{1, 1})) << "a window is at least 1 x 1";
-    EXPECT_FALSE(window.tabStop);
+    EXPECT_EQ(window.GetCaption(), TwString("Main window"));
+    EXPECT_EQ(window.GetCaptionType(), TwCaptionType::Large);
+    EXPECT_EQ(window.GetPositionValue(), (TwPoint{30, 40}));
+    EXPECT_EQ(window.GetSizeValue(), (TwPoint{1, 1})) << "a window is at least 1 x 1";
+    EXPECT_FALSE(window.GetFlags().IsTabStop());
     EXPECT_TRUE(Contains(windows->GetTopWindows(), &window));
-    EXPECT_TRUE(Contains(window.fallbackHandlers, &window));
+    EXPECT_TRUE(Contains(window.GetFallbackHandlers(), &window));
     EXPECT_THROW(window.InitWindow(nullptr, "Again", 0, TwPoint{}, TwSize{1, 1}, 0), TwException)
         << "a second InitWindow would lose the lock";
 }
@@ -101,59 +99,59 @@ TEST_F(TwTopWindowTest, DestroyingAWindowRemovesItsNativeWindow) {
 
 TEST_F(TwTopWindowTest, ModelessShowEndsWithTheResultAndCloses) {
     TwWindow window(nullptr, "Modeless", "Modeless");
-    window.autoSaveState = false;
+    window.GetFlags().SetAutoSaveState(false);
     ClosedCounter closed;
-    window.closedCallback.AddHandler(&closed, &ClosedCounter::OnClosed);
+    window.GetClosedCallback().AddHandler(&closed, &ClosedCounter::OnClosed);
 
     window.Show(nullptr);
-    EXPECT_TRUE(window.openModal);
-    EXPECT_TRUE(window.modeless);
-    EXPECT_TRUE(window.visible);
+    EXPECT_TRUE(window.IsOpenModal());
+    EXPECT_TRUE(window.IsModeless());
+    EXPECT_TRUE(window.GetFlags().IsVisible());
     EXPECT_TRUE(window.IsWindowVisible());
 
     window.EndModal(1);
-    EXPECT_EQ(window.modalResult, 1);
+    EXPECT_EQ(window.GetModalResult(), 1);
     EXPECT_FALSE(window.IsWindowVisible());
-    EXPECT_FALSE(window.visible);
-    EXPECT_FALSE(window.shown);
+    EXPECT_FALSE(window.GetFlags().IsVisible());
+    EXPECT_FALSE(window.GetFlags().IsShown());
     EXPECT_EQ(closed.count, 1);
 }
 
 TEST_F(TwTopWindowTest, EndModalOnAWindowNeverOpenedOnlyClosesIt) {
     TwWindow window(nullptr, "Plain", "Plain");
-    window.autoSaveState = false;
-    window.modalResult = 5;
+    window.GetFlags().SetAutoSaveState(false);
+    window.SetModalResult(5);
     window.ShowWindow();
     ASSERT_TRUE(window.IsWindowVisible());
 
     window.EndModal(1);
     EXPECT_FALSE(window.IsWindowVisible());
-    EXPECT_EQ(window.modalResult, 5);
+    EXPECT_EQ(window.GetModalResult(), 5);
 }
 
 TEST_F(TwTopWindowTest, ModalRunEndsWithTheValueAndHidesTheWindow) {
     TwWindow owner(nullptr, "Owner", "Owner");
     TwWindow dialog(nullptr, "Dialog", "Dialog");
-    owner.autoSaveState = false;
-    dialog.autoSaveState = false;
+    owner.GetFlags().SetAutoSaveState(false);
+    dialog.GetFlags().SetAutoSaveState(false);
     owner.ShowWindow();
-    owner.modalResult = 9;
+    owner.SetModalResult(9);
 
     Ender ender(dialog, 7);
     ender.Post(windows.get());
     EXPECT_EQ(dialog.ShowModal(&owner), 7);
 
     EXPECT_EQ(ender.calls, 1);
-    EXPECT_EQ(dialog.ownerWindow, &owner);
-    EXPECT_FALSE(dialog.openModal);
-    EXPECT_FALSE(dialog.shown);
+    EXPECT_EQ(dialog.GetOwnerWindow(), &owner);
+    EXPECT_FALSE(dialog.IsOpenModal());
+    EXPECT_FALSE(dialog.GetFlags().IsShown());
     EXPECT_FALSE(dialog.IsWindowVisible());
-    EXPECT_EQ(owner.modalResult, 0) << "the owner's result is reset after its dialog ran";
+    EXPECT_EQ(owner.GetModalResult(), 0) << "the owner's result is reset after its dialog ran";
 }
 
 TEST_F(TwTopWindowTest, ModalRunEndsOnceEvenWithTheResultZero) {
     TwWindow dialog(nullptr, "Dialog", "Dialog");
-    dialog.autoSaveState = false;
+    dialog.GetFlags().SetAutoSaveState(false);
     Ender first(dialog, 0);
     Ender second(dialog, 4);
     first.Post(windows.get());
@@ -161,7 +159,7 @@ TEST_F(TwTopWindowTest, ModalRunEndsOnceEvenWithTheResultZero) {
     // The second end arrives while the first is pending: the run ends with the first.
     EXPECT_EQ(dialog.ShowModal(nullptr), 0);
     EXPECT_EQ(second.calls, 1);
-    EXPECT_EQ(dialog.modalResult, 0);
+    EXPECT_EQ(dialog.GetModalResult(), 0);
 }
 
 TEST_F(TwTopWindowTest, ShowOwnerArgumentKeepsMovesOrDetaches) {
@@ -170,32 +168,32 @@ TEST_F(TwTopWindowTest, ShowOwnerArgumentKeepsMovesOrDetaches) {
     TwWindow dialog(&first, "Dialog", "Dialog");
     for (TwControl* window : {static_cast<TwControl*>(&first), static_cast<TwControl*>(&second),
                               static_cast<TwControl*>(&dialog)}) {
-        window->autoSaveState = false;
+        window->GetFlags().SetAutoSaveState(false);
     }
-    ASSERT_EQ(dialog.ownerWindow, &first);
+    ASSERT_EQ(dialog.GetOwnerWindow(), &first);
 
     dialog.Show(TwControl::KeepCurrentOwner());
-    EXPECT_EQ(dialog.ownerWindow, &first);
+    EXPECT_EQ(dialog.GetOwnerWindow(), &first);
     dialog.EndModal(1);
 
     auto* child = new TwControl(&second, "Child");
     dialog.Show(child);
-    EXPECT_EQ(dialog.ownerWindow, &second) << "a control means its top window";
-    EXPECT_FALSE(Contains(first.ownedWindows, &dialog));
-    EXPECT_TRUE(Contains(second.ownedWindows, &dialog));
+    EXPECT_EQ(dialog.GetOwnerWindow(), &second) << "a control means its top window";
+    EXPECT_FALSE(Contains(first.GetOwnedWindows(), &dialog));
+    EXPECT_TRUE(Contains(second.GetOwnedWindows(), &dialog));
     dialog.EndModal(1);
 
     dialog.Show(nullptr);
-    EXPECT_EQ(dialog.ownerWindow, nullptr);
-    EXPECT_FALSE(Contains(second.ownedWindows, &dialog));
+    EXPECT_EQ(dialog.GetOwnerWindow(), nullptr);
+    EXPECT_FALSE(Contains(second.GetOwnedWindows(), &dialog));
     dialog.EndModal(1);
 }
 
 TEST_F(TwTopWindowTest, OwnedWindowsFollowTheirOwner) {
     TwWindow owner(nullptr, "Owner", "Owner");
     TwWindow tool(&owner, "Tool", "Tool");
-    owner.autoSaveState = false;
-    tool.autoSaveState = false;
+    owner.GetFlags().SetAutoSaveState(false);
+    tool.GetFlags().SetAutoSaveState(false);
     owner.ShowWindow();
     tool.ShowWindow();
 
@@ -205,11 +203,11 @@ TEST_F(TwTopWindowTest, OwnedWindowsFollowTheirOwner) {
     EXPECT_TRUE(tool.IsWindowVisible()) << "a window that was shown comes back with its owner";
 
     ClosedCounter closed;
-    tool.closedCallback.AddHandler(&closed, &ClosedCounter::OnClosed);
+    tool.GetClosedCallback().AddHandler(&closed, &ClosedCounter::OnClosed);
     owner.Close();
     EXPECT_FALSE(owner.IsWindowVisible());
     EXPECT_FALSE(tool.IsWindowVisible());
-    EXPECT_FALSE(tool.shown);
+    EXPECT_FALSE(tool.GetFlags().IsShown());
     EXPECT_EQ(closed.count, 1);
 }
 
@@ -219,13 +217,13 @@ TEST_F(TwTopWindowTest, EmbeddingMarksTheWindowAndItsOwnedWindowsNotFree) {
     constexpr TwNativeWindow::Handle HostWindow = 0x400001;
 
     editor.EmbedInHostWindow(HostWindow);
-    EXPECT_TRUE(editor.embedded);
+    EXPECT_TRUE(editor.IsEmbedded());
     EXPECT_EQ(editor.GetNativeWindow()->GetHostWindow(), HostWindow);
     EXPECT_FALSE(editor.IsFreeWindow());
     EXPECT_FALSE(tool.IsFreeWindow()) << "an owner up the chain is embedded";
 
     editor.EmbedInHostWindow(0);
-    EXPECT_FALSE(editor.embedded);
+    EXPECT_FALSE(editor.IsEmbedded());
     EXPECT_EQ(editor.GetNativeWindow()->GetHostWindow(), 0u);
     EXPECT_TRUE(tool.IsFreeWindow());
 }
@@ -238,7 +236,7 @@ TEST_F(TwTopWindowTest, ACancelledWindowStoresNoStateWhenOnlyAcceptedCounts) {
     for (const Case tested : {Case{2, false}, Case{1, true}}) {
         std::filesystem::remove(StateFile("Accepting"));
         TwWindow window(nullptr, "Accepting", "Accepting");
-        window.saveStateOnlyIfAccepted = true;
+        window.GetFlags().SetSaveStateOnlyIfAccepted(true);
         Ender ender(window, tested.result);
         ender.Post(windows.get());
         EXPECT_EQ(window.ShowModal(nullptr), tested.result);
@@ -247,40 +245,18 @@ TEST_F(TwTopWindowTest, ACancelledWindowStoresNoStateWhenOnlyAcceptedCounts) {
     }
 }
 
-TEST_F(TwTopWindowTest, TheModalLoopRunsWithoutTheRootLock) {
-    TwWindow dialog(nullptr, "Dialog", "Dialog");
-    dialog.autoSaveState = false;
-    struct Probe : TwEventTarget {
-        void OnClick(const TwOnClickParams&) {
-            exclusiveHolds = window->rootLock->GetExclusiveCount();
-            sharedHolds = window->rootLock->GetSharedCount();
-            window->EndModal(1);
-        }
-        TwControl* window = nullptr;
-        int exclusiveHolds = -1;
-        int sharedHolds = -1;
-    } probe;
-    probe.window = &dialog;
-    TwOnClick click;
-    click.AddHandler(&probe, &Probe::OnClick);
-    click.Post(windows.get(), TwOnClickParams{});
-    EXPECT_EQ(dialog.ShowModal(nullptr), 1);
-    EXPECT_EQ(probe.exclusiveHolds, 0);
-    EXPECT_EQ(probe.sharedHolds, 0);
-}
-
 TEST_F(TwTopWindowTest, AWindowTakesTheExplicitStyleOfItsOwner) {
     FlatTestStyle explicitStyle;
     TwWindow styled(nullptr, "Styled", "Styled");
     TwWindow plain(nullptr, "Plain", "Plain");
-    styled.autoSaveState = false;
-    plain.autoSaveState = false;
+    styled.GetFlags().SetAutoSaveState(false);
+    plain.GetFlags().SetAutoSaveState(false);
     styled.SetStyle(&explicitStyle);
 
     TwWindow fromStyled(&styled, "FromStyled", "From styled");
     TwWindow fromPlain(&plain, "FromPlain", "From plain");
-    EXPECT_EQ(fromStyled.style, &explicitStyle);
-    EXPECT_EQ(fromPlain.style, nullptr) << "an owner on the default style passes none on";
+    EXPECT_EQ(fromStyled.GetStyleValue(), &explicitStyle);
+    EXPECT_EQ(fromPlain.GetStyleValue(), nullptr) << "an owner on the default style passes none on";
 }
 
 TEST_F(TwTopWindowTest, QueryCloseAsksOnlyWhenConfirmationIsWanted) {
@@ -295,7 +271,7 @@ TEST_F(TwTopWindowTest, QueryCloseAsksOnlyWhenConfirmationIsWanted) {
     TwWindow window(nullptr, "Closing", "Closing");
     EXPECT_TRUE(window.QueryClose());
     EXPECT_EQ(questions, 0);
-    window.confirmClose = true;
+    window.GetFlags().SetConfirmClose(true);
     EXPECT_FALSE(window.QueryClose()) << "the user said no";
     EXPECT_EQ(questions, 1);
     EXPECT_EQ(asked, "Are you sure you want to close the application?");
@@ -309,7 +285,7 @@ TEST_F(TwTopWindowTest, TheNativeTimerTicksTheControlsThatRunATimer) {
         int ticks = 0;
     };
     TwWindow window(nullptr, "Timed", "Timed");
-    window.autoSaveState = false;
+    window.GetFlags().SetAutoSaveState(false);
     auto* child = new Ticking(&window, "Child");
     auto* idle = new Ticking(&window, "Idle");
     child->SetTimer(1);

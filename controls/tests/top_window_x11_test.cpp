@@ -41,7 +41,7 @@ class TestButton : public TwControl {
 public:
     TestButton(TwControl* parent, const TwString& name, std::int32_t modalValue)
         : TwControl(parent, name), modalValue(modalValue) {
-        controlType = TwControlType::Button;
+        SetControlTypeValue(TwControlType::Button);
     }
     std::int32_t OnEvent(const TwSystemEvent& event) override {
         if (event.type == TwSystemEvent::LeftButtonUp) {
@@ -105,13 +105,13 @@ protected:
         ASSERT_NE(client->GetDisplay(), nullptr);
 
         window = std::make_unique<TwWindow>(nullptr, "GridForm", "Grid form");
-        window->autoSaveState = false;
-        window->moveToScreenCenter = false;
+        window->GetFlags().SetAutoSaveState(false);
+        window->GetFlags().SetMoveToScreenCenter(false);
         auto* grid = new TwLayoutGrid(window.get(), Columns, 0);
         for (int column = 0; column < Columns; ++column) {
             auto* label = new TwControl(
                 window.get(), TwString::FromChars(("Static" + std::to_string(column)).c_str()));
-            label->controlType = TwControlType::Static;
+            label->SetControlTypeValue(TwControlType::Static);
             grid->AddControl(label);
             cells.push_back(label);
         }
@@ -136,14 +136,14 @@ protected:
     }
     // The centre of a control in window coordinates.
     static TwPoint CentreOf(const TwControl& control) {
-        return TwPoint{control.windowOrigin.x + control.size.x / 2,
-                       control.windowOrigin.y + control.size.y / 2};
+        return TwPoint{control.GetWindowOrigin().x + control.GetSizeValue().x / 2,
+                       control.GetWindowOrigin().y + control.GetSizeValue().y / 2};
     }
     // True once every cell shows its colour on the screen.
     bool CellsShown() {
         for (const TwControl* cell : cells) {
             if (!PixelIs(*client, Native(), CentreOf(*cell),
-                         FlatTestStyle::ColorOf(cell->controlType))) {
+                         FlatTestStyle::ColorOf(cell->GetControlType()))) {
                 return false;
             }
         }
@@ -168,18 +168,20 @@ TEST_F(TwTopWindowX11Test, ModelessWindowIsLaidOutAsAGridAndItsScreenshotShowsIt
         const TwControl& cell = *cells[index];
         const int row = index / Columns;
         const int column = index % Columns;
-        EXPECT_GE(cell.windowOrigin.x, 0);
-        EXPECT_LE(cell.windowOrigin.x + cell.size.x, window->size.x);
-        EXPECT_LE(cell.windowOrigin.y + cell.size.y, window->size.y);
+        EXPECT_GE(cell.GetWindowOrigin().x, 0);
+        EXPECT_LE(cell.GetWindowOrigin().x + cell.GetSizeValue().x, window->GetSizeValue().x);
+        EXPECT_LE(cell.GetWindowOrigin().y + cell.GetSizeValue().y, window->GetSizeValue().y);
         if (column > 0) {
             const TwControl& left = *cells[index - 1];
-            EXPECT_EQ(cell.windowOrigin.y, left.windowOrigin.y) << Utf8(cell.name);
-            EXPECT_GE(cell.windowOrigin.x, left.windowOrigin.x + left.size.x) << Utf8(cell.name);
+            EXPECT_EQ(cell.GetWindowOrigin().y, left.GetWindowOrigin().y) << Utf8(cell.GetName());
+            EXPECT_GE(cell.GetWindowOrigin().x, left.GetWindowOrigin().x + left.GetSizeValue().x)
+                << Utf8(cell.GetName());
         }
         if (row > 0) {
             const TwControl& above = *cells[index - Columns];
-            EXPECT_EQ(cell.windowOrigin.x, above.windowOrigin.x) << Utf8(cell.name);
-            EXPECT_GE(cell.windowOrigin.y, above.windowOrigin.y + above.size.y) << Utf8(cell.name);
+            EXPECT_EQ(cell.GetWindowOrigin().x, above.GetWindowOrigin().x) << Utf8(cell.GetName());
+            EXPECT_GE(cell.GetWindowOrigin().y, above.GetWindowOrigin().y + above.GetSizeValue().y)
+                << Utf8(cell.GetName());
         }
     }
 
@@ -188,29 +190,30 @@ TEST_F(TwTopWindowX11Test, ModelessWindowIsLaidOutAsAGridAndItsScreenshotShowsIt
     const std::filesystem::path file = folder.GetPath() / "GridForm.png";
     {
         TwBitmap shot;
-        Capture(*client, Native(), window->size.x, window->size.y, shot);
-        ASSERT_EQ(shot.GetWidth(), window->size.x);
+        Capture(*client, Native(), window->GetSizeValue().x, window->GetSizeValue().y, shot);
+        ASSERT_EQ(shot.GetWidth(), window->GetSizeValue().x);
         TwStdFileStream stream(TwString::FromChars(file.c_str()),
                                TwStdFileStream::Mode::Write | TwStdFileStream::Mode::Create);
         shot.SavePNG(stream);
     }
     TwBitmap read;
     read.LoadPNGFile(TwString::FromChars(file.c_str()));
-    ASSERT_EQ(read.GetWidth(), window->size.x);
-    ASSERT_EQ(read.GetHeight(), window->size.y);
+    ASSERT_EQ(read.GetWidth(), window->GetSizeValue().x);
+    ASSERT_EQ(read.GetHeight(), window->GetSizeValue().y);
     for (const TwControl* cell : cells) {
-        const TwColor expected = FlatTestStyle::ColorOf(cell->controlType);
-        for (const TwPoint point : {CentreOf(*cell), cell->windowOrigin,
-                                    TwPoint{cell->windowOrigin.x + cell->size.x - 1,
-                                            cell->windowOrigin.y + cell->size.y - 1}}) {
+        const TwColor expected = FlatTestStyle::ColorOf(cell->GetControlType());
+        for (const TwPoint point :
+             {CentreOf(*cell), cell->GetWindowOrigin(),
+              TwPoint{cell->GetWindowOrigin().x + cell->GetSizeValue().x - 1,
+                      cell->GetWindowOrigin().y + cell->GetSizeValue().y - 1}}) {
             EXPECT_EQ(read.At(point.x, point.y).ToValue() & 0xFFFFFFu,
                       expected.ToValue() & 0xFFFFFFu)
-                << Utf8(cell->name) << " at " << point.x << ", " << point.y;
+                << Utf8(cell->GetName()) << " at " << point.x << ", " << point.y;
         }
     }
 
     window->EndModal(1);
-    EXPECT_EQ(window->modalResult, 1);
+    EXPECT_EQ(window->GetModalResult(), 1);
     EXPECT_TRUE(WaitUntil([&] { return !client->Viewable(Native()); }, window.get()));
 }
 
@@ -249,7 +252,7 @@ TEST_F(TwTopWindowX11Test, ModalRunEndsWithTheValueOfTheClickedButton) {
 
     EXPECT_TRUE(clicked.load());
     EXPECT_EQ(result, target.modalValue);
-    EXPECT_FALSE(window->openModal);
+    EXPECT_FALSE(window->IsOpenModal());
     EXPECT_TRUE(WaitUntil([&] { return !client->Viewable(native); }, window.get()));
 }
 
@@ -257,7 +260,7 @@ TEST_F(TwTopWindowX11Test, EmbedsIntoAHostWindowAndLeavesItAgain) {
     const Window host = client->CreateHostWindow(400, 300);
     window->EmbedInHostWindow(host);
     window->ShowWindow();
-    EXPECT_TRUE(window->embedded);
+    EXPECT_TRUE(window->IsEmbedded());
     EXPECT_FALSE(window->IsFreeWindow());
     ASSERT_TRUE(WaitUntil(
         [&] {
@@ -267,7 +270,7 @@ TEST_F(TwTopWindowX11Test, EmbedsIntoAHostWindowAndLeavesItAgain) {
 
     window->HideWindow();
     window->EmbedInHostWindow(0);
-    EXPECT_FALSE(window->embedded);
+    EXPECT_FALSE(window->IsEmbedded());
     EXPECT_TRUE(WaitUntil([&] { return !IsChildOf(*client, Native(), host); }, window.get()));
     XDestroyWindow(client->GetDisplay(), host);
     XSync(client->GetDisplay(), False);

@@ -51,15 +51,15 @@ protected:
     static constexpr int Offset = 10;
 
     TwValueControlsTest() {
-        window.size = {200, 100};
+        window.SetSizeValue({200, 100});
         native = &MakeWindow(window);
-        window.style = &valueStyle;
+        window.SetStyleValue(&valueStyle);
         prompts.clear();
         previousPrompt = TwSetValueEntryPrompt(&RecordPrompt);
     }
     ~TwValueControlsTest() override {
         TwSetValueEntryPrompt(previousPrompt);
-        window.style = nullptr;
+        window.SetStyleValue(nullptr);
     }
 
     // The text the value shows at the number.
@@ -73,8 +73,8 @@ protected:
 
     // Places the control at (Offset, Offset) with the size and gives it the focus.
     void Place(TwControl& control, TwPoint extent) {
-        control.position = {Offset, Offset};
-        control.size = extent;
+        control.SetPositionValue({Offset, Offset});
+        control.SetSizeValue(extent);
         window.UpdateClipRects();
         control.SetFocus();
     }
@@ -121,11 +121,11 @@ TEST_F(TwValueControlsTest, WheelAndKeysStepTrackersAndRotators) {
         Number* rotatorValue = Make(500);
         auto* tracker = new TwTracker(&window, TwString("tracker"), trackerValue, true);
         auto* rotator = new TwRotator(&window, TwString("rotator"), rotatorValue, true);
-        rotator->visible = false;
+        rotator->GetFlags().SetVisible(false);
         Place(*tracker, {100, 20});
         EXPECT_EQ(c.key == 0 ? Wheel(c.delta) : Press(c.key), 1) << c.name;
-        tracker->visible = false;
-        rotator->visible = true;
+        tracker->GetFlags().SetVisible(false);
+        rotator->GetFlags().SetVisible(true);
         Place(*rotator, {40, 40});
         EXPECT_EQ(c.key == 0 ? Wheel(c.delta) : Press(c.key), 1) << c.name;
         EXPECT_EQ(trackerValue->GetValue(), c.tracker) << c.name;
@@ -161,7 +161,7 @@ TEST_F(TwValueControlsTest, TrackerDirectDragFollowsThePointerAndEscapeRestores)
     EXPECT_EQ(tracker->notifications, 4);
 
     // Without a drag Escape goes on to the window (one with closeonescape would close).
-    window.closeOnEscape = false;
+    window.GetFlags().SetCloseOnEscape(false);
     EXPECT_EQ(tracker->OnEvent(Key(Event::KeyDown, TwVirtualKey::Escape)), 0);
     EXPECT_EQ(tracker->OnEvent(Key(Event::KeyDown, TwVirtualKey::Back)), 0);
     EXPECT_EQ(tracker->OnEvent(Key(Event::KeyUp, TwVirtualKey::Escape)), 0);
@@ -293,7 +293,7 @@ TEST_F(TwValueControlsTest, RightClickRestoresTheDefault) {
     Send(Event::RightButtonDown, 10, 5, Event::RightButton);
     Send(Event::RightButtonUp, 10, 5);
     EXPECT_EQ(trackerValue->GetValue(), 400);
-    tracker->visible = false;
+    tracker->GetFlags().SetVisible(false);
 
     auto* knob = new TwKnob(&window, TwString("knob"), knobValue, true);
     Place(*knob, {120, 30});
@@ -337,9 +337,9 @@ TEST_F(TwValueControlsTest, RotaryDragMovesFourStepsPerPixelOrOneWhenFine) {
         Send(Event::LeftButtonUp, 20, 20);
         EXPECT_FALSE(rotator->IsDragging()) << c.name;
         EXPECT_EQ(rotator->HitTest(20, 20, cursor), TwStdCursor::ArrowUpDown) << c.name;
-        window.closeOnEscape = false;
+        window.GetFlags().SetCloseOnEscape(false);
         EXPECT_EQ(rotator->OnEvent(Key(Event::KeyDown, TwVirtualKey::Escape)), 0) << c.name;
-        window.closeOnEscape = true;
+        window.GetFlags().SetCloseOnEscape(true);
         EXPECT_EQ(rotator->notifications, 2) << c.name;
         delete rotator;
     }
@@ -370,7 +370,7 @@ TEST_F(TwValueControlsTest, KnobValueTextOpensThePromptAndTheGraphicDrags) {
 
     // Shift opens the prompt on a rotator; without value entry the click drags.
     auto* rotator = new TwRotator(&window, TwString("rotator"), Make(50), true);
-    knob->visible = false;
+    knob->GetFlags().SetVisible(false);
     Place(*rotator, {40, 40});
     Send(Event::LeftButtonDown, 20, 20, Event::Shift | Event::LeftButton);
     EXPECT_FALSE(rotator->IsDragging());
@@ -396,15 +396,15 @@ TEST_F(TwValueControlsTest, ConstructionSettings) {
     TwTracker tracker(&window, TwString("tracker"));
     TwRotator rotator(&window, TwString("rotator"));
     TwKnob knob(&window, TwString("knob"));
-    EXPECT_EQ(tracker.controlType, TwControlType::Tracker);
-    EXPECT_EQ(rotator.controlType, TwControlType::Rotator);
-    EXPECT_EQ(knob.controlType, TwControlType::Knob);
-    EXPECT_TRUE(tracker.highlightOnHover);
-    EXPECT_EQ(tracker.layoutRatio.x, 100);
-    EXPECT_EQ(tracker.layoutRatio.y, 0);
-    EXPECT_EQ(rotator.layoutRatio.x, 0);
-    EXPECT_EQ(knob.layoutRatio.x, 100);
-    EXPECT_EQ(knob.layoutRatio.y, 0);
+    EXPECT_EQ(tracker.GetControlType(), TwControlType::Tracker);
+    EXPECT_EQ(rotator.GetControlType(), TwControlType::Rotator);
+    EXPECT_EQ(knob.GetControlType(), TwControlType::Knob);
+    EXPECT_TRUE(tracker.GetFlags().IsHighlightOnHover());
+    EXPECT_EQ(tracker.GetLayoutRatio().x, 100);
+    EXPECT_EQ(tracker.GetLayoutRatio().y, 0);
+    EXPECT_EQ(rotator.GetLayoutRatio().x, 0);
+    EXPECT_EQ(knob.GetLayoutRatio().x, 100);
+    EXPECT_EQ(knob.GetLayoutRatio().y, 0);
     EXPECT_EQ(tracker.GetStretchFlags(), 1);
     EXPECT_EQ(knob.GetStretchFlags(), 1);
     EXPECT_TRUE(tracker.HasValueEntry());
@@ -423,7 +423,7 @@ TEST(TwKnobContentTest, ContentSizeIsTheLargerOfLabelAndValueText) {
     TwContentTestStyle style;
     style.UseRenderer();
     TwControl window(nullptr, TwString("window"));
-    window.style = &style;
+    window.SetStyleValue(&style);
     const std::int32_t line = style.font.GetLineHeight();
     struct Case {
         const char* label;

@@ -16,7 +16,7 @@ public:
         return static_cast<double>(x) / BarLength;
     }
     TwRect& GetValueButtonRect(TwRect& rect, TwControl& control) override {
-        rect = {BarLength, 0, BarLength + 19, control.size.y - 1};
+        rect = {BarLength, 0, BarLength + 19, control.GetSizeValue().y - 1};
         return rect;
     }
     std::int32_t ScrollBarMouse(TwControl& control, const TwSystemEvent& event) override {

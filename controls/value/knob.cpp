@@ -17,8 +17,8 @@ constexpr int LabelLayout = 25;
 TwKnob::TwKnob(TwControl* parent, const TwString& name, TwValue* value, bool ownsValue)
     : TwRotator(parent, name, value, ownsValue),
       label(TwContentRef::FromText(TwString(), LabelLayout)) {
-    controlType = TwControlType::Knob;
-    layoutRatio = {100, 0};
+    SetControlTypeValue(TwControlType::Knob);
+    SetLayoutRatio({100, 0});
     SetDefaultSize();
 }
 
@@ -33,7 +33,7 @@ std::uint8_t TwKnob::GetStretchFlags() {
 
 void TwKnob::SetLabel(const TwContentRef& newLabel) {
     {
-        const TwRootLock rootLock(*this, TwRootLock::Exclusive);
+        TwAssertGuiThread(*this);
         const std::lock_guard<TwLock> guard(contentLock);
         label = newLabel;
         ContentChanged(&label);
@@ -43,20 +43,22 @@ void TwKnob::SetLabel(const TwContentRef& newLabel) {
 }
 
 TwContentRef TwKnob::GetLabel() {
-    const TwRootLock rootLock(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     const std::lock_guard<TwLock> guard(contentLock);
     return label;
 }
 
 bool TwKnob::InValueTextArea(std::int32_t x, std::int32_t y) {
-    const std::int32_t height = collapsed && collapsedSize.y != 0 ? collapsedSize.y : size.y;
+    const std::int32_t height = GetFlags().IsCollapsed() && GetCollapsedSizeValue().y != 0
+                                    ? GetCollapsedSizeValue().y
+                                    : GetSizeValue().y;
     return y >= 0 && x > height;
 }
 
 void TwKnob::GetContentSize(std::int32_t& x, std::int32_t& y) {
     x = y = 0;
     Refresh();
-    const TwRootLock rootLock(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     const std::lock_guard<TwLock> guard(contentLock);
     TwControlValue::GetContentSize(x, y);
     const TwDrawScope scope(*this);
@@ -70,7 +72,7 @@ void TwKnob::GetContentSize(std::int32_t& x, std::int32_t& y) {
 }
 
 void TwKnob::DrawContents(TwDrawer& drawer) {
-    const TwRootLock rootLock(*this, TwRootLock::Shared);
+    TwAssertGuiThread(*this);
     const std::lock_guard<TwLock> guard(contentLock);
     TwRect rect;
     GetContentRect(rect);
@@ -78,12 +80,12 @@ void TwKnob::DrawContents(TwDrawer& drawer) {
     const TwRect upper{rect.left, rect.top, rect.right, middle};
     const TwRect lower{rect.left, middle, rect.right, rect.bottom};
 
-    const std::int32_t savedFont = font;
-    if (font == TwStdFont::Normal) {
-        font = TwStdFont::Bold;
+    const std::int32_t savedFont = GetFont();
+    if (GetFont() == TwStdFont::Normal) {
+        SetFontValue(TwStdFont::Bold);
     }
     label->Draw(label, drawer, upper);
-    font = savedFont;
+    SetFontValue(savedFont);
 
     const TwContentRef shown = GetContent();
     shown->Draw(shown, drawer, lower);

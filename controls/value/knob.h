@@ -33,6 +33,6 @@ protected:
     bool InValueTextArea(std::int32_t x, std::int32_t y) override;
 
 private:
-    // Guarded by the root lock and the content lock.
+    // Guarded by the content lock; GUI thread.
     TwContentRef label;
 };

@@ -8,25 +8,25 @@
 
 TwRotator::TwRotator(TwControl* parent, const TwString& name, TwValue* value, bool ownsValue)
     : TwControlValue(parent, name, value, ownsValue) {
-    controlType = TwControlType::Rotator;
-    layoutRatio = {0, 0};
-    classFlags |= ValueEntryFlag;
+    SetControlTypeValue(TwControlType::Rotator);
+    SetLayoutRatio({0, 0});
+    SetClassFlags(GetClassFlags() | (ValueEntryFlag));
     SetDefaultSize();
 }
 
 void TwRotator::SetValueEntry(bool on) noexcept {
     if (on) {
-        classFlags |= ValueEntryFlag;
+        SetClassFlags(GetClassFlags() | (ValueEntryFlag));
     } else {
-        classFlags &= static_cast<std::uint8_t>(~ValueEntryFlag);
+        SetClassFlags(GetClassFlags() & (static_cast<std::uint8_t>(~ValueEntryFlag)));
     }
 }
 
 void TwRotator::SetDragging(bool on) noexcept {
     if (on) {
-        classFlags |= DraggingFlag;
+        SetClassFlags(GetClassFlags() | (DraggingFlag));
     } else {
-        classFlags &= static_cast<std::uint8_t>(~DraggingFlag);
+        SetClassFlags(GetClassFlags() & (static_cast<std::uint8_t>(~DraggingFlag)));
     }
 }
 
@@ -41,8 +41,8 @@ bool TwRotator::IsEntryClick(std::int32_t x, std::int32_t y, bool shift) {
 std::int32_t TwRotator::OnEvent(const TwSystemEvent& event) {
     using namespace TwValueKeys;
     using namespace TwVirtualKey;
-    const std::int32_t x = event.x - windowOrigin.x;
-    const std::int32_t y = event.y - windowOrigin.y;
+    const std::int32_t x = event.x - GetWindowOrigin().x;
+    const std::int32_t y = event.y - GetWindowOrigin().y;
     const bool shift = (event.modifiers & TwSystemEvent::Shift) != 0;
 
     switch (event.type) {
@@ -61,7 +61,7 @@ std::int32_t TwRotator::OnEvent(const TwSystemEvent& event) {
         ResetValue();
         return 1;
     case TwSystemEvent::LeftButtonUp:
-        if (leftDown) {
+        if (GetFlags().IsLeftDown()) {
             SetDragging(false);
             if (IsEntryClick(x, y, shift)) {
                 TwEditValue(*this, false);
@@ -73,7 +73,8 @@ std::int32_t TwRotator::OnEvent(const TwSystemEvent& event) {
             return TwControl::OnEvent(event);
         }
         {
-            const bool fine = (event.modifiers & TwSystemEvent::Control) != 0 || middleDown;
+            const bool fine =
+                (event.modifiers & TwSystemEvent::Control) != 0 || GetFlags().IsMiddleDown();
             TwDragVertically(*this, anchor, x, y, fine ? 1 : 4, false);
         }
         return 1;
@@ -88,10 +89,8 @@ std::int32_t TwRotator::OnEvent(const TwSystemEvent& event) {
                 return TwControl::OnEvent(event);
             }
             if (TwValue* value = GetValue()) {
-                {
-                    const TwRootLock rootLock(*this, TwRootLock::Exclusive);
-                    value->SetPosition(savedValue);
-                }
+                TwAssertGuiThread(*this);
+                value->SetPosition(savedValue);
                 Refresh();
                 PostNotify();
             }

@@ -22,8 +22,8 @@ public:
     std::int32_t HitTest(std::int32_t x, std::int32_t y, TwCursor*& cursorOverride) override;
 
     void SetValueEntry(bool on) noexcept;
-    bool HasValueEntry() const noexcept { return (classFlags & ValueEntryFlag) != 0; }
-    bool IsDragging() const noexcept { return (classFlags & DraggingFlag) != 0; }
+    bool HasValueEntry() const noexcept { return (GetClassFlags() & ValueEntryFlag) != 0; }
+    bool IsDragging() const noexcept { return (GetClassFlags() & DraggingFlag) != 0; }
 
 protected:
     // A click there opens the value-entry prompt even without Shift; nowhere on a rotator.

@@ -19,10 +19,10 @@ bool ShiftHeldNow() {
 TwTracker::TwTracker(TwControl* parent, const TwString& name, TwValue* value, bool ownsValue,
                      TwValue* second, bool ownsSecond)
     : TwControlValue(parent, name, value, ownsValue, second, ownsSecond) {
-    controlType = TwControlType::Tracker;
-    highlightOnHover = true;
-    layoutRatio.y = 0;
-    classFlags |= ValueEntryFlag | ValueButtonFlag;
+    SetControlTypeValue(TwControlType::Tracker);
+    GetFlags().SetHighlightOnHover(true);
+    SetLayoutRatio({GetLayoutRatio().x, 0});
+    SetClassFlags(GetClassFlags() | (ValueEntryFlag | ValueButtonFlag));
     SetDefaultSize();
 }
 
@@ -32,9 +32,9 @@ std::uint8_t TwTracker::GetStretchFlags() {
 
 void TwTracker::SetFlag(std::uint8_t flag, bool on) noexcept {
     if (on) {
-        classFlags |= flag;
+        SetClassFlags(GetClassFlags() | (flag));
     } else {
-        classFlags &= static_cast<std::uint8_t>(~flag);
+        SetClassFlags(GetClassFlags() & (static_cast<std::uint8_t>(~flag)));
     }
 }
 
@@ -64,10 +64,8 @@ void TwTracker::RestoreSavedValue(bool second) {
     if (GetValue() == nullptr || value == nullptr) {
         return;
     }
-    {
-        const TwRootLock rootLock(*this, TwRootLock::Exclusive);
-        value->SetPosition(savedValue);
-    }
+    TwAssertGuiThread(*this);
+    value->SetPosition(savedValue);
     Refresh();
     PostNotify();
 }
@@ -113,8 +111,8 @@ std::int32_t TwTracker::OnKeyDown(const TwSystemEvent& event, bool second) {
 }
 
 std::int32_t TwTracker::OnEvent(const TwSystemEvent& event) {
-    const std::int32_t x = event.x - windowOrigin.x;
-    const std::int32_t y = event.y - windowOrigin.y;
+    const std::int32_t x = event.x - GetWindowOrigin().x;
+    const std::int32_t y = event.y - GetWindowOrigin().y;
     const bool inside = InValueButton(x, y);
     const bool hasSecond = GetSecondValue() != nullptr;
     const bool second = hasSecond && (event.modifiers & TwSystemEvent::Alt) != 0;
@@ -152,12 +150,12 @@ std::int32_t TwTracker::OnEvent(const TwSystemEvent& event) {
         StartFineDrag(x, y);
         return 1;
     case TwSystemEvent::LeftButtonUp:
-        if (!leftDown) {
+        if (!GetFlags().IsLeftDown()) {
             return 1;
         }
         return OnLeftRelease(event, inside, false);
     case TwSystemEvent::RightButtonUp:
-        if (!rightDown) {
+        if (!GetFlags().IsRightDown()) {
             return TwControl::OnEvent(event);
         }
         SetFlag(FineDragFlag, false);

@@ -32,10 +32,10 @@ public:
     // An owner may switch these off after construction.
     void SetValueEntry(bool on) noexcept { SetFlag(ValueEntryFlag, on); }
     void SetValueButton(bool on) noexcept { SetFlag(ValueButtonFlag, on); }
-    bool HasValueEntry() const noexcept { return (classFlags & ValueEntryFlag) != 0; }
-    bool HasValueButton() const noexcept { return (classFlags & ValueButtonFlag) != 0; }
-    bool IsFineDragging() const noexcept { return (classFlags & FineDragFlag) != 0; }
-    bool IsDirectDragging() const noexcept { return (classFlags & DirectDragFlag) != 0; }
+    bool HasValueEntry() const noexcept { return (GetClassFlags() & ValueEntryFlag) != 0; }
+    bool HasValueButton() const noexcept { return (GetClassFlags() & ValueButtonFlag) != 0; }
+    bool IsFineDragging() const noexcept { return (GetClassFlags() & FineDragFlag) != 0; }
+    bool IsDirectDragging() const noexcept { return (GetClassFlags() & DirectDragFlag) != 0; }
 
 private:
     void SetFlag(std::uint8_t flag, bool on) noexcept;

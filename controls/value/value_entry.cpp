@@ -31,10 +31,8 @@ void TwEditValue(TwControlValue& control, bool second) {
         return;
     }
     TwString text;
-    {
-        const TwRootLock rootLock(control, TwRootLock::Shared);
-        text = value->GetDisplayText();
-    }
+    TwAssertGuiThread(control);
+    text = value->GetDisplayText();
     const TwString title =
         TranslateText(TwString(second ? "Enter new maximum value" : "Enter new value"));
     prompt(control, second, title, text);
@@ -46,10 +44,8 @@ bool TwAcceptValueEntry(TwControlValue& control, bool second, const TwString& te
         return false;
     }
     bool changed = false;
-    {
-        const TwRootLock rootLock(control, TwRootLock::Exclusive);
-        changed = value->SetDisplayText(text);
-    }
+    TwAssertGuiThread(control);
+    changed = value->SetDisplayText(text);
     control.Refresh();
     if (changed) {
         control.PostNotify();

@@ -19,6 +19,6 @@ TwValueEntryPrompt TwSetValueEntryPrompt(TwValueEntryPrompt prompt) noexcept;
 // "Enter new maximum value", both translated). Nothing without that value or a prompt.
 void TwEditValue(TwControlValue& control, bool second);
 
-// Sets the chosen value from the accepted text under the root lock (exclusive), then refreshes
+// Sets the chosen value from the accepted text (GUI thread), then refreshes
 // the control and posts its notification. False when the value is missing or did not change.
 bool TwAcceptValueEntry(TwControlValue& control, bool second, const TwString& text);

@@ -13,8 +13,9 @@
 namespace {
 
 TwRect PlacedRect(const TwControl& control) {
-    return TwRect{control.position.x, control.position.y, control.position.x + control.size.x - 1,
-                  control.position.y + control.size.y - 1};
+    return TwRect{control.GetPositionValue().x, control.GetPositionValue().y,
+                  control.GetPositionValue().x + control.GetSizeValue().x - 1,
+                  control.GetPositionValue().y + control.GetSizeValue().y - 1};
 }
 
 void Target(TwLayout& layout, TwControl* control, const char* target) {
@@ -31,17 +32,17 @@ TEST(TwCornerLayoutTest, TopLeftCellTakesItsCornerAndLeavesTheMiddle) {
     auto* corner = new TwLayoutCorner(&test.window);
     corner->SetLayoutSpace(4);
     TwControl* cell = test.AddChild("cell", {20, 10}, {100, 100});
-    cell->minimalSize = {20, 10};
+    cell->SetMinimalSize({20, 10});
     Target(*corner, cell, "CORNER0");
     EXPECT_EQ(corner->GetCorner(TwLayoutCorner::TopLeft), cell);
-    EXPECT_EQ(cell->layoutPlacement, 0);
+    EXPECT_EQ(cell->GetLayoutPlacement(), 0);
     EXPECT_EQ(corner->Arrange(test.window, TwRect{0, 0, 199, 99}), (TwRect{24, 14, 199, 99}));
     EXPECT_EQ(PlacedRect(*cell), (TwRect{0, 0, 19, 9}));
 
     // A second control for the same cell lets the first one go.
     TwControl* other = test.AddChild("other", {5, 5});
     Target(*corner, other, "corner0");
-    EXPECT_EQ(cell->ownerLayout, nullptr);
+    EXPECT_EQ(cell->GetOwnerLayout(), nullptr);
     EXPECT_EQ(corner->GetCorner(TwLayoutCorner::TopLeft), other);
 }
 
@@ -50,7 +51,7 @@ TEST(TwCornerLayoutTest, EdgesStackAtTheirMinimalThickness) {
     auto* corner = new TwLayoutCorner(&test.window);
     TwControl* bar = test.AddChild("bar", {8, 30}, {0, 100});
     Target(*corner, bar, "right");
-    EXPECT_EQ(bar->ownerLayout, &corner->GetRightStack());
+    EXPECT_EQ(bar->GetOwnerLayout(), &corner->GetRightStack());
     const TwRect rest = corner->Arrange(test.window, TwRect{0, 0, 99, 49});
     EXPECT_EQ(rest, (TwRect{0, 0, 91, 49}));
     EXPECT_EQ(PlacedRect(*bar), (TwRect{92, 0, 99, 49}));
@@ -122,26 +123,26 @@ TEST(TwSwitchLayoutTest, PlacesTheFirstVisibleChildAndFitsTheLargest) {
     TwControl* second = test.AddChild("second", {40, 10});
     TwControl* third = test.AddChild("third", {50, 60});
     for (TwControl* page : {first, second, third}) {
-        page->layoutPlacement = 5;
+        page->SetLayoutPlacement(5);
         pages->AddControl(page);
     }
-    first->visible = false;
-    third->visible = false;
-    third->position = {7, 7};
+    first->GetFlags().SetVisible(false);
+    third->GetFlags().SetVisible(false);
+    third->SetPositionValue({7, 7});
     const TwRect rest = pages->Arrange(test.window, TwRect{0, 0, 99, 99});
     EXPECT_EQ(PlacedRect(*second), (TwRect{0, 0, 39, 9}));
-    EXPECT_EQ(third->position, (TwPoint{7, 7}));
+    EXPECT_EQ(third->GetPositionValue(), (TwPoint{7, 7}));
     EXPECT_EQ(rest, (TwRect{39, 9, 99, 99}));
 
     // With two visible children only the first visible one is placed.
-    third->visible = true;
-    first->visible = true;
+    third->GetFlags().SetVisible(true);
+    first->GetFlags().SetVisible(true);
     pages->Arrange(test.window, TwRect{10, 10, 99, 99});
-    EXPECT_EQ(first->position, (TwPoint{10, 10}));
-    EXPECT_EQ(third->position, (TwPoint{7, 7}));
+    EXPECT_EQ(first->GetPositionValue(), (TwPoint{10, 10}));
+    EXPECT_EQ(third->GetPositionValue(), (TwPoint{7, 7}));
 
     // The size fits the largest child, hidden ones included.
-    third->visible = false;
+    third->GetFlags().SetVisible(false);
     TwLayout::Extents extents;
     pages->ComputeMinimalSize(test.window, extents);
     EXPECT_EQ(extents.neededWidth, 50);

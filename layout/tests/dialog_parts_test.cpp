@@ -5,6 +5,7 @@
 #include "controls/basic/static_controls.h"
 #include "controls/value/knob.h"
 #include "controls/value/tracker.h"
+#include "layout/dialog_parts.h"
 #include "layout/grid_layout.h"
 #include "layout/side_layout.h"
 #include "layout/tests/fake_layout_style.h"
@@ -24,11 +25,11 @@ namespace {
 TEST(TwDialogPartsTest, OkCancelRowGoesInFrontOfAnExistingGrid) {
     LayoutTestWindow test;
     auto* grid = new TwLayoutGrid(&test.window, 2, 0);
-    test.window.AddOkCancelButtons(false);
-    ASSERT_EQ(test.window.layouts.size(), 2u);
-    auto* row = dynamic_cast<TwLayoutBottom*>(test.window.layouts[0]);
+    AddOkCancelButtons(test.window, false);
+    ASSERT_EQ(test.window.GetLayouts().size(), 2u);
+    auto* row = dynamic_cast<TwLayoutBottom*>(test.window.GetLayouts()[0]);
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(test.window.layouts[1], grid);
+    EXPECT_EQ(test.window.GetLayouts()[1], grid);
     ASSERT_EQ(row->GetControls().size(), 2u);
     auto* ok = dynamic_cast<TwButton*>(row->GetControls()[0]);
     auto* cancel = dynamic_cast<TwButton*>(row->GetControls()[1]);
@@ -38,29 +39,29 @@ TEST(TwDialogPartsTest, OkCancelRowGoesInFrontOfAnExistingGrid) {
     EXPECT_EQ(cancel->GetName(), TwString("buttoncancel"));
     EXPECT_EQ(ok->modalValue, 1);
     EXPECT_EQ(cancel->modalValue, 2);
-    EXPECT_NE(ok->classFlags & TwControl::DefaultControlFlag, 0);
+    EXPECT_NE(ok->GetClassFlags() & TwControl::DefaultControlFlag, 0);
 
     LayoutTestWindow plain;
-    plain.window.AddOkCancelButtons(true);
-    auto* plainOk = plain.window.layouts[0]->GetControls()[0];
-    EXPECT_EQ(plainOk->classFlags & TwControl::DefaultControlFlag, 0) << "no-default switch";
+    AddOkCancelButtons(plain.window, true);
+    auto* plainOk = plain.window.GetLayouts()[0]->GetControls()[0];
+    EXPECT_EQ(plainOk->GetClassFlags() & TwControl::DefaultControlFlag, 0) << "no-default switch";
 }
 
 TEST(TwDialogPartsTest, LabelledControlsFillOneTwoColumnGrid) {
     LayoutTestWindow test;
     TwControl* gain = test.AddChild("Gain", {20, 10});
     TwControl* pan = test.AddChild("Pan", {20, 10});
-    TwControl* gainLabel = test.window.AddWithLabel(TwContentRef::FromText("Gain", 8), gain);
-    TwControl* panLabel = test.window.AddWithLabel(TwContentRef::FromText("Pan", 8), pan);
-    ASSERT_EQ(test.window.layouts.size(), 1u);
-    auto* grid = dynamic_cast<TwLayoutGrid*>(test.window.layouts[0]);
+    TwControl* gainLabel = AddWithLabel(test.window, TwContentRef::FromText("Gain", 8), gain);
+    TwControl* panLabel = AddWithLabel(test.window, TwContentRef::FromText("Pan", 8), pan);
+    ASSERT_EQ(test.window.GetLayouts().size(), 1u);
+    auto* grid = dynamic_cast<TwLayoutGrid*>(test.window.GetLayouts()[0]);
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->GetColumnCount(), 2);
     EXPECT_EQ(grid->GetControls(), (std::vector<TwControl*>{gainLabel, gain, panLabel, pan}));
     EXPECT_EQ(gainLabel->GetName(), TwString("GainLabel"));
-    EXPECT_EQ(gain->label, gainLabel);
-    EXPECT_EQ(gain->layoutRatio.x, 100);
-    EXPECT_EQ(gainLabel->layoutRatio, (TwPoint{0, 0}));
+    EXPECT_EQ(gain->GetLabelControl(), gainLabel);
+    EXPECT_EQ(gain->GetLayoutRatio().x, 100);
+    EXPECT_EQ(gainLabel->GetLayoutRatio(), (TwPoint{0, 0}));
     EXPECT_NE(dynamic_cast<TwStatic*>(gainLabel), nullptr);
 }
 
@@ -73,10 +74,10 @@ TwValue* NewValue(int number) {
 TEST(TwDialogPartsTest, ValueControlsAreAKnobOverTwoCellsOrALabelledTracker) {
     LayoutTestWindow test;
     auto* grid = new TwLayoutGrid(&test.window, 2, 0);
-    TwControl* gain = test.window.AddValueControl(true, TwContentRef::FromText("Gain", 8), "Gain",
-                                                  NewValue(42), true);
-    TwControl* pan = test.window.AddValueControl(false, TwContentRef::FromText("Pan", 8), "Pan",
-                                                 NewValue(7), true);
+    TwControl* gain = AddValueControl(test.window, true, TwContentRef::FromText("Gain", 8), "Gain",
+                                      NewValue(42), true);
+    TwControl* pan = AddValueControl(test.window, false, TwContentRef::FromText("Pan", 8), "Pan",
+                                     NewValue(7), true);
 
     auto* knob = dynamic_cast<TwKnob*>(gain);
     ASSERT_NE(knob, nullptr);
@@ -90,7 +91,7 @@ TEST(TwDialogPartsTest, ValueControlsAreAKnobOverTwoCellsOrALabelledTracker) {
     ASSERT_NE(grid->GetCell(0, 1), nullptr) << "the tracker's label starts the next row";
     EXPECT_EQ(grid->GetCell(0, 1)->GetName(), TwString("PanLabel"));
     EXPECT_EQ(grid->GetCell(1, 1), tracker);
-    EXPECT_EQ(tracker->label, grid->GetCell(0, 1));
+    EXPECT_EQ(tracker->GetLabelControl(), grid->GetCell(0, 1));
 }
 
 TEST(TwDialogPartsTest, KnobWithoutAGridFailsAndTheValueIsNotLeaked) {
@@ -99,14 +100,14 @@ TEST(TwDialogPartsTest, KnobWithoutAGridFailsAndTheValueIsNotLeaked) {
         if (withOtherLayout) {
             new TwLayoutTop(&test.window);
         }
-        const std::size_t before = test.window.children.size();
+        const std::size_t before = test.window.GetChildren().size();
         ExpectFailure(
             [&] {
-                test.window.AddValueControl(true, TwContentRef::FromText("Gain", 8), "Gain",
-                                            NewValue(1), true);
+                AddValueControl(test.window, true, TwContentRef::FromText("Gain", 8), "Gain",
+                                NewValue(1), true);
             },
             "A knob needs a grid layout.", 0);
-        EXPECT_EQ(test.window.children.size(), before);
+        EXPECT_EQ(test.window.GetChildren().size(), before);
     }
 }
 
@@ -133,8 +134,8 @@ TEST(TwDialogPartsTest, FormTagsMakeTheBasicControls) {
   <progressbar id="busy" mmin="0" mmax="10" value="5"/>
 </form>)");
     test.window.LoadFromXml(*element);
-    ASSERT_EQ(test.window.children.size(), 8u);
-    const auto at = [&](int index) { return test.window.children[index]; };
+    ASSERT_EQ(test.window.GetChildren().size(), 8u);
+    const auto at = [&](int index) { return test.window.GetChildren()[index]; };
     auto* apply = dynamic_cast<TwButton*>(at(0));
     ASSERT_NE(apply, nullptr);
     EXPECT_EQ(apply->modalValue, 1);

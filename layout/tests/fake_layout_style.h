@@ -78,16 +78,16 @@ struct LayoutTestWindow {
     FakeLayoutStyle style;
     TwControl window{nullptr, "Window"};
 
-    LayoutTestWindow() { window.style = &style; }
+    LayoutTestWindow() { window.SetStyleValue(&style); }
 
     // A child of the given size, layout ratios and border.
     TwControl* AddChild(const char* name, TwPoint size, TwPoint ratio = {0, 0},
                         TwPoint border = {0, 0}) {
         auto* child = new TwControl(&window, name);
-        child->size = size;
-        child->minimalSize = size;
-        child->layoutRatio = ratio;
-        child->layoutBorder = border;
+        child->SetSizeValue(size);
+        child->SetMinimalSize(size);
+        child->SetLayoutRatio(ratio);
+        child->SetLayoutBorder(border);
         return child;
     }
 };

@@ -70,7 +70,7 @@ struct LabelEditGrid {
     LabelEditGrid() {
         test.style.spacing = 4;
         for (TwControl* control : {shortLabel, firstEdit, longLabel, secondEdit}) {
-            control->layoutPlacement = 5;
+            control->SetLayoutPlacement(5);
             grid->AddControl(control);
         }
     }
@@ -79,11 +79,11 @@ struct LabelEditGrid {
 TEST(TwGridLayoutTest, RatioColumnTakesTheFreeWidth) {
     LabelEditGrid form;
     const TwRect rest = form.grid->Arrange(form.test.window, TwRect{0, 0, 299, 199});
-    EXPECT_EQ(form.firstEdit->position.x, 64);
-    EXPECT_EQ(form.firstEdit->size.x, 236);
-    EXPECT_EQ(form.secondEdit->position.y, 24);
-    EXPECT_EQ(form.longLabel->position.x, 0);
-    EXPECT_EQ(form.longLabel->size.x, 60);
+    EXPECT_EQ(form.firstEdit->GetPositionValue().x, 64);
+    EXPECT_EQ(form.firstEdit->GetSizeValue().x, 236);
+    EXPECT_EQ(form.secondEdit->GetPositionValue().y, 24);
+    EXPECT_EQ(form.longLabel->GetPositionValue().x, 0);
+    EXPECT_EQ(form.longLabel->GetSizeValue().x, 60);
     // The rest starts below the last row and its spacing.
     EXPECT_EQ(rest, (TwRect{0, 48, 299, 199}));
 }
@@ -111,12 +111,12 @@ TEST(TwGridLayoutTest, SpanningLabelWidensTheFixedColumnsItCovers) {
     grid->AddControl(left);
     grid->AddControl(right);
     for (TwControl* control : {title, left, right}) {
-        control->layoutPlacement = 5;
+        control->SetLayoutPlacement(5);
     }
     grid->Arrange(test.window, TwRect{0, 0, 299, 99});
     // 30 missing pixels: 30 / 2 = 15 to the second column, the remainder 15 to the first.
-    EXPECT_EQ(right->position.x, 45);
-    EXPECT_EQ(title->size.x, 100);
+    EXPECT_EQ(right->GetPositionValue().x, 45);
+    EXPECT_EQ(title->GetSizeValue().x, 100);
 }
 
 TEST(TwGridLayoutTest, EmptyGridAndVerticalFill) {
@@ -134,8 +134,8 @@ TEST(TwGridLayoutTest, EmptyGridAndVerticalFill) {
     TwControl* page = test.AddChild("page", {10, 10}, {0, 1});
     filling->AddControl(page);
     filling->Arrange(test.window, TwRect{0, 5, 99, 84});
-    EXPECT_EQ(page->position.y, 5);
-    EXPECT_EQ(page->size.y, 80);
+    EXPECT_EQ(page->GetPositionValue().y, 5);
+    EXPECT_EQ(page->GetSizeValue().y, 80);
     EXPECT_EQ(filling->GetAdaptFlags(), 0); // a plain control does not stretch itself
 }
 

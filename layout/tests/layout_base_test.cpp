@@ -26,11 +26,11 @@ TEST_P(TwLayoutPlacementTest, PlacesAlongXInRangeTenToOneHundredNine) {
     const PlacementCase& c = GetParam();
     LayoutTestWindow test;
     TwControl* child = test.AddChild("child", {c.width, 10}, {c.ratio, 0}, {c.border, 0});
-    child->layoutPlaced = true;
-    child->layoutPlacement = c.placement;
+    child->GetFlags().SetLayoutPlaced(true);
+    child->SetLayoutPlacement(c.placement);
     child->SetLayoutRect(TwRect{10, 0, 109, 29});
-    EXPECT_EQ(child->position.x, c.expectedX);
-    EXPECT_EQ(child->size.x, c.expectedWidth);
+    EXPECT_EQ(child->GetPositionValue().x, c.expectedX);
+    EXPECT_EQ(child->GetSizeValue().x, c.expectedWidth);
 }
 
 // Placement bits: 1 left, 2 right, 4 top, 8 bottom; 0 centres.
@@ -48,29 +48,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, TwLayoutPlacementTest, ::testing::ValuesIn(place
 TEST(TwLayoutPlacementTest, CollapsedControlKeepsItsExpandedHeightAndOffsetFollows) {
     LayoutTestWindow test;
     TwControl* child = test.AddChild("child", {20, 40}, {0, 100});
-    child->layoutPlaced = true;
-    child->collapsed = true;
-    child->collapsedSize = {0, 8};
+    child->GetFlags().SetLayoutPlaced(true);
+    child->GetFlags().SetCollapsed(true);
+    child->SetCollapsedSize({0, 8});
     child->SetLayoutRect(TwRect{5, 7, 50, 30});
-    EXPECT_EQ(child->position.y, 7);
-    EXPECT_EQ(child->size.y, 40);
-    EXPECT_EQ(child->windowOrigin.x, child->GetOffsetX());
-    EXPECT_EQ(child->windowOrigin.y, 7);
+    EXPECT_EQ(child->GetPositionValue().y, 7);
+    EXPECT_EQ(child->GetSizeValue().y, 40);
+    EXPECT_EQ(child->GetWindowOrigin().x, child->GetOffsetX());
+    EXPECT_EQ(child->GetWindowOrigin().y, 7);
 }
 
 TEST(TwLayoutSizeComputerTest, FootprintsOfPlasticCollapsedAndFixedControls) {
     LayoutTestWindow test;
     TwControl* fixed = test.AddChild("fixed", {30, 20}, {0, 0}, {2, 3});
-    fixed->minimalSize = {10, 5};
+    fixed->SetMinimalSize({10, 5});
     TwControl* ratio = test.AddChild("ratio", {30, 20}, {100, 100}, {2, 3});
-    ratio->minimalSize = {10, 5};
+    ratio->SetMinimalSize({10, 5});
     TwControl* collapsed = test.AddChild("collapsed", {30, 20}, {0, 0}, {2, 3});
-    collapsed->collapsed = true;
-    collapsed->collapsedSize = {12, 6};
-    collapsed->minimalSize = {0, 0};
+    collapsed->GetFlags().SetCollapsed(true);
+    collapsed->SetCollapsedSize({12, 6});
+    collapsed->SetMinimalSize({0, 0});
     TwControl* plastic = test.AddChild("plastic", {30, 20}, {0, 0}, {1, 1});
-    plastic->plastic = true;
-    plastic->minimalSize = {7, 9};
+    plastic->GetFlags().SetPlastic(true);
+    plastic->SetMinimalSize({7, 9});
 
     const TwLayout::CurrentSizeComputer current;
     const TwLayout::MinimalSizeComputer minimal;
@@ -97,7 +97,7 @@ TEST(TwLayoutRegistrationTest, DefaultBordersAttributesAndRemoval) {
     TwControl* cleared = test.AddChild("cleared", {10, 10}, {0, 0}, {3, 3});
     auto* keeping = new TwLayout(&test.window);
     auto* clearing = new TwLayout(&test.window);
-    ASSERT_EQ(test.window.layouts.size(), 2u);
+    ASSERT_EQ(test.window.GetLayouts().size(), 2u);
 
     TwXMLItem item("grid");
     item.SetAttribute("layoutspace", "7px");
@@ -110,10 +110,10 @@ TEST(TwLayoutRegistrationTest, DefaultBordersAttributesAndRemoval) {
 
     keeping->AddControl(kept);
     clearing->AddControl(cleared);
-    EXPECT_EQ(kept->layoutBorder.x, 3);
-    EXPECT_EQ(cleared->layoutBorder.x, 0);
-    EXPECT_TRUE(cleared->layoutPlaced);
-    EXPECT_EQ(cleared->ownerLayout, clearing);
+    EXPECT_EQ(kept->GetLayoutBorder().x, 3);
+    EXPECT_EQ(cleared->GetLayoutBorder().x, 0);
+    EXPECT_TRUE(cleared->GetFlags().IsLayoutPlaced());
+    EXPECT_EQ(cleared->GetOwnerLayout(), clearing);
     // Spacing: style size 0 plus the layout space.
     test.style.spacing = 4;
     EXPECT_EQ(clearing->GetSpacing(), 11);
@@ -124,12 +124,12 @@ TEST(TwLayoutRegistrationTest, DefaultBordersAttributesAndRemoval) {
     } catch (const TwException& e) {
         EXPECT_EQ(e.GetMessage(), TwString("Index out of range."));
     }
-    EXPECT_EQ(cleared->ownerLayout, clearing);
+    EXPECT_EQ(cleared->GetOwnerLayout(), clearing);
 
     delete clearing;
-    EXPECT_EQ(cleared->ownerLayout, nullptr);
-    EXPECT_FALSE(cleared->layoutPlaced);
-    EXPECT_EQ(test.window.layouts.size(), 1u);
+    EXPECT_EQ(cleared->GetOwnerLayout(), nullptr);
+    EXPECT_FALSE(cleared->GetFlags().IsLayoutPlaced());
+    EXPECT_EQ(test.window.GetLayouts().size(), 1u);
 }
 
 TEST(TwLayoutRegistrationTest, EmptyBaseLayoutLeavesRectangleAndAccumulators) {

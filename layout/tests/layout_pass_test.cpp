@@ -33,17 +33,17 @@ struct SettingsForm {
         test.style.borderX = 2;
         test.style.borderY = 2;
         test.style.spacing = 4;
-        test.window.size = {300, 200};
+        test.window.SetSizeValue({300, 200});
         auto* grid = new TwLayoutGrid(&test.window, 2, 0);
         auto* buttons = new TwLayoutBottom(&test.window);
         for (const char* row : {"a", "b"}) {
             grid->AddControl(test.AddChild(row, {row[0] == 'a' ? 40 : 60, 20}));
             TwControl* edit = stretchingEdits ? new StretchingControl(&test.window, "edit")
                                               : new TwControl(&test.window, "edit");
-            edit->size = {50, 20};
-            edit->minimalSize = {50, 20};
-            edit->minimalSizeFixed = true;
-            edit->layoutRatio = {1, 0};
+            edit->SetSizeValue({50, 20});
+            edit->SetMinimalSize({50, 20});
+            edit->GetFlags().SetMinimalSizeFixed(true);
+            edit->SetLayoutRatio({1, 0});
             grid->AddControl(edit);
         }
         buttons->AddControl(test.AddChild("ok", {80, 25}));
@@ -55,18 +55,18 @@ TEST(TwLayoutPassTest, WindowTakesItsMinimalSizeWhereItCannotStretch) {
     // toward the empty centre fall away: 114 x 69 inside, plus the border of 2.
     SettingsForm fixed(false);
     fixed.test.window.UpdateMinimalSize();
-    EXPECT_EQ(fixed.test.window.minimalSize, (TwPoint{118, 73}));
-    EXPECT_EQ(fixed.test.window.size, (TwPoint{118, 73}));
+    EXPECT_EQ(fixed.test.window.GetMinimalSize(), (TwPoint{118, 73}));
+    EXPECT_EQ(fixed.test.window.GetSizeValue(), (TwPoint{118, 73}));
 
     SettingsForm stretching(true);
     EXPECT_EQ(stretching.test.window.GetStretchFlags(), TwLayout::AdaptX);
     stretching.test.window.UpdateMinimalSize();
-    EXPECT_EQ(stretching.test.window.size, (TwPoint{300, 73}));
+    EXPECT_EQ(stretching.test.window.GetSizeValue(), (TwPoint{300, 73}));
 
     SettingsForm kept(false);
-    kept.test.window.keepSizeInStretch = true;
+    kept.test.window.GetFlags().SetKeepSizeInStretch(true);
     kept.test.window.UpdateMinimalSize();
-    EXPECT_EQ(kept.test.window.size, (TwPoint{300, 200}));
+    EXPECT_EQ(kept.test.window.GetSizeValue(), (TwPoint{300, 200}));
 }
 
 TEST(TwLayoutPassTest, EmptyControlGetsTheStyleMinimumAndItsDecoration) {
@@ -76,39 +76,39 @@ TEST(TwLayoutPassTest, EmptyControlGetsTheStyleMinimumAndItsDecoration) {
     test.style.borderY = 1;
     TwControl* child = test.AddChild("child", {0, 0});
     child->UpdateMinimalSize();
-    EXPECT_EQ(child->minimalSize, (TwPoint{16, 8}));
+    EXPECT_EQ(child->GetMinimalSize(), (TwPoint{16, 8}));
     // Not layoutPlaced children placed absolutely extend their parent.
-    child->position = {5, 7};
-    child->size = {16, 8};
+    child->SetPositionValue({5, 7});
+    child->SetSizeValue({16, 8});
     test.window.UpdateMinimalSize();
-    EXPECT_EQ(test.window.minimalSize, (TwPoint{5 + 16 + 6, 7 + 8 + 2}));
+    EXPECT_EQ(test.window.GetMinimalSize(), (TwPoint{5 + 16 + 6, 7 + 8 + 2}));
 }
 
 TEST(TwLayoutPassTest, AdaptPassSizesAPanelToItsCurrentChildrenOnce) {
     LayoutTestWindow test;
     test.style.spacing = 4;
-    test.window.size = {300, 200};
-    test.window.keepSizeInStretch = true;
+    test.window.SetSizeValue({300, 200});
+    test.window.GetFlags().SetKeepSizeInStretch(true);
     auto* panel = new TwControl(&test.window, "panel");
-    panel->size = {10, 10};
+    panel->SetSizeValue({10, 10});
     auto* column = new TwLayoutVertical(panel);
     for (TwPoint size : {TwPoint{30, 10}, TwPoint{50, 20}}) {
         auto* child = new TwControl(panel, "");
-        child->size = size;
-        child->layoutRatio = {0, 0};
+        child->SetSizeValue(size);
+        child->SetLayoutRatio({0, 0});
         column->AddControl(child);
     }
     // Widest child plus the spacing across the column; heights and the spacing between.
     panel->AdaptSize();
-    EXPECT_EQ(panel->size, (TwPoint{54, 34}));
-    EXPECT_EQ(panel->minimalSize, (TwPoint{54, 34}));
+    EXPECT_EQ(panel->GetSizeValue(), (TwPoint{54, 34}));
+    EXPECT_EQ(panel->GetMinimalSize(), (TwPoint{54, 34}));
 
-    panel->size = {10, 10};
-    test.window.adaptDone = false;
+    panel->SetSizeValue({10, 10});
+    test.window.GetFlags().SetAdaptDone(false);
     test.window.RealizeWindow();
-    EXPECT_TRUE(test.window.adaptDone);
-    EXPECT_EQ(panel->size, (TwPoint{54, 34}));
-    EXPECT_TRUE(test.window.minimalSizeComputed);
+    EXPECT_TRUE(test.window.GetFlags().IsAdaptDone());
+    EXPECT_EQ(panel->GetSizeValue(), (TwPoint{54, 34}));
+    EXPECT_TRUE(test.window.GetFlags().IsMinimalSizeComputed());
 }
 
 struct MinimalFlagCase {
@@ -127,43 +127,43 @@ TEST_P(TwMinimalSizeFlagTest, StoresAndAppliesTheComputedSize) {
     LayoutTestWindow test;
     test.style.minimalInner = {10, 6};
     TwControl* child = test.AddChild("child", {30, 4}, {100, 100});
-    child->minimalSize = {20, 20};
+    child->SetMinimalSize({20, 20});
     c.set(*child);
     child->UpdateMinimalSize();
-    EXPECT_EQ(child->minimalSize, c.expectedMinimal);
-    EXPECT_EQ(child->size, c.expectedSize);
-    EXPECT_EQ(child->layoutRatio, c.expectedRatio);
+    EXPECT_EQ(child->GetMinimalSize(), c.expectedMinimal);
+    EXPECT_EQ(child->GetSizeValue(), c.expectedSize);
+    EXPECT_EQ(child->GetLayoutRatio(), c.expectedRatio);
 }
 
 const MinimalFlagCase minimalFlagCases[] = {
     {"Defaults", [](TwControl&) {}, {10, 6}, {30, 6}, {100, 100}},
     {"SizeFitsMinimal",
-     [](TwControl& c) { c.sizeFitsMinimal = true; },
+     [](TwControl& c) { c.GetFlags().SetSizeFitsMinimal(true); },
      {10, 6},
      {10, 6},
      {100, 100}},
     {"MinimalSizeFixed",
-     [](TwControl& c) { c.minimalSizeFixed = true; },
+     [](TwControl& c) { c.GetFlags().SetMinimalSizeFixed(true); },
      {20, 20},
      {30, 20},
      {100, 100}},
     {"NotStoredWithoutAutoDetect",
-     [](TwControl& c) { c.autoDetectMinimalSize = false; },
+     [](TwControl& c) { c.GetFlags().SetAutoDetectMinimalSize(false); },
      {20, 20},
      {30, 6},
      {100, 100}},
     {"RatioFromMinimalSize",
-     [](TwControl& c) { c.ratioFromMinimalSize = true; },
+     [](TwControl& c) { c.GetFlags().SetRatioFromMinimalSize(true); },
      {10, 6},
      {30, 6},
      {10, 6}},
     {"NotResizedWithoutSizeByStyle",
-     [](TwControl& c) { c.sizeByStyle = false; },
+     [](TwControl& c) { c.GetFlags().SetSizeByStyle(false); },
      {10, 6},
      {30, 4},
      {100, 100}},
     {"OverlayNotResized",
-     [](TwControl& c) { c.overlayControl = true; },
+     [](TwControl& c) { c.GetFlags().SetOverlayControl(true); },
      {10, 6},
      {30, 4},
      {100, 100}},
@@ -184,11 +184,11 @@ TEST_P(TwPlasticClientTest, SmallerGrowthWinsAndATieKeepsTheWidth) {
     const PlasticClientCase& c = GetParam();
     LayoutTestWindow test;
     auto* text = new PlasticTestControl(&test.window, "text", 600);
-    text->minimalSize = c.clientMinimal;
-    text->minimalSizeFixed = true;
+    text->SetMinimalSize(c.clientMinimal);
+    text->GetFlags().SetMinimalSizeFixed(true);
     test.window.SetClientControl(text);
     test.window.UpdateMinimalSize();
-    EXPECT_EQ(test.window.minimalSize, c.expected);
+    EXPECT_EQ(test.window.GetMinimalSize(), c.expected);
 }
 
 const PlasticClientCase plasticClientCases[] = {
@@ -203,9 +203,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, TwPlasticClientTest, ::testing::ValuesIn(plastic
 TEST(TwLayoutPassTest, PlasticControlWithoutItsLawFailsTheComputation) {
     LayoutTestWindow test;
     TwControl* broken = test.AddChild("broken", {10, 10});
-    broken->plasticAdaptSize = true;
+    broken->GetFlags().SetPlasticAdaptSize(true);
     EXPECT_THROW(broken->UpdateMinimalSize(), TwException);
-    EXPECT_FALSE(broken->plastic);
+    EXPECT_FALSE(broken->GetFlags().IsPlastic());
 }
 
 // A window system whose work area query fails (an empty rectangle).
@@ -243,24 +243,24 @@ TEST_P(TwWorkAreaTest, PlasticSearchAimsAtTheWorkAreaAndTheWindowIsCentredOnce) 
     std::int32_t width = 0;
     std::int32_t height = 0;
     text.AdjustPlasticSize(width, height);
-    EXPECT_FALSE(text.plastic) << "the control keeps the chosen box";
+    EXPECT_FALSE(text.GetFlags().IsPlastic()) << "the control keeps the chosen box";
     // The box holds the text and is no wider than the work area.
     EXPECT_GE(static_cast<std::int64_t>(width) * height, 120000);
     EXPECT_GT(width, 0);
     EXPECT_LE(width, work.right - work.left + 1);
     EXPECT_GT(text.calls, 8);
 
-    test.window.size = {200, 100};
-    test.window.keepSizeInStretch = true;
+    test.window.SetSizeValue({200, 100});
+    test.window.GetFlags().SetKeepSizeInStretch(true);
     test.window.RealizeWindow();
-    EXPECT_EQ(test.window.position.x, (work.left + work.right) / 2 - 100);
-    EXPECT_EQ(test.window.position.y, (work.top + work.bottom) / 2 - 50);
-    EXPECT_FALSE(test.window.moveToScreenCenter);
-    EXPECT_TRUE(test.window.realized);
+    EXPECT_EQ(test.window.GetPositionValue().x, (work.left + work.right) / 2 - 100);
+    EXPECT_EQ(test.window.GetPositionValue().y, (work.top + work.bottom) / 2 - 50);
+    EXPECT_FALSE(test.window.GetFlags().IsMoveToScreenCenter());
+    EXPECT_TRUE(test.window.GetFlags().IsRealized());
 
-    test.window.position = {3, 4};
+    test.window.SetPositionValue({3, 4});
     test.window.RealizeWindow();
-    EXPECT_EQ(test.window.position, (TwPoint{3, 4}));
+    EXPECT_EQ(test.window.GetPositionValue(), (TwPoint{3, 4}));
 }
 
 const WorkAreaCase workAreaCases[] = {{"OffscreenScreen", false}, {"FailedQuery", true}};

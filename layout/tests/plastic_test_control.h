@@ -8,7 +8,7 @@ class PlasticTestControl : public TwControl {
 public:
     PlasticTestControl(TwControl* parent, const TwString& name, std::int32_t area)
         : TwControl(parent, name), area(area) {
-        plastic = true;
+        GetFlags().SetPlastic(true);
     }
 
     std::int32_t ComputePlasticSize(std::int32_t direction, std::int32_t extent) override {

@@ -63,8 +63,9 @@ TwLayout* MakeLayout(Kind kind, TwControl* owner) {
 }
 
 TwRect PlacedRect(const TwControl& control) {
-    return TwRect{control.position.x, control.position.y, control.position.x + control.size.x - 1,
-                  control.position.y + control.size.y - 1};
+    return TwRect{control.GetPositionValue().x, control.GetPositionValue().y,
+                  control.GetPositionValue().x + control.GetSizeValue().x - 1,
+                  control.GetPositionValue().y + control.GetSizeValue().y - 1};
 }
 
 class TwSideLayoutStackTest : public ::testing::TestWithParam<StackCase> {};
@@ -79,10 +80,10 @@ TEST_P(TwSideLayoutStackTest, ArrangesAndMeasures) {
     for (const ChildSpec& spec : c.children) {
         TwControl* child = test.AddChild(("c" + std::to_string(index++)).c_str(), spec.size,
                                          spec.ratio, spec.border);
-        child->layoutPlacement = 5; // left, top
-        child->visible = spec.visible;
+        child->SetLayoutPlacement(5); // left, top
+        child->GetFlags().SetVisible(spec.visible);
         layout->AddControl(child);
-        child->layoutWord = spec.space;
+        child->SetLayoutWord(spec.space);
         if (spec.visible) {
             visible.push_back(child);
         }
@@ -228,10 +229,10 @@ TEST(TwSideLayoutTest, SinglePlasticChildWrapsToTheStripWidth) {
     LayoutTestWindow test;
     auto* layout = new TwLayoutTop(&test.window);
     auto* text = new PlasticTestControl(&test.window, "text", 600);
-    text->layoutRatio = {100, 0};
+    text->SetLayoutRatio({100, 0});
     layout->AddControl(text);
     const TwRect rest = layout->Arrange(test.window, TwRect{0, 0, 99, 99});
-    EXPECT_EQ(text->minimalSize.y, 6);
+    EXPECT_EQ(text->GetMinimalSize().y, 6);
     EXPECT_EQ(rest.top, 6);
     EXPECT_EQ(layout->Arrange(test.window, TwRect{0, 0, 199, 99}).top, 3);
 }
@@ -259,7 +260,7 @@ TEST(TwSideLayoutTest, AdaptFlagsFollowRatiosAlongTheStrip) {
     auto* client = new TwLayoutVertical(&test.window);
     auto stretching = [&](const char* name, TwPoint ratio) {
         auto* child = new StretchingControl(&test.window, name);
-        child->layoutRatio = ratio;
+        child->SetLayoutRatio(ratio);
         return child;
     };
     top->AddControl(stretching("a", {100, 100}));

@@ -27,8 +27,8 @@ std::unique_ptr<TwXMLItem> Parse(const std::string& text) {
 
 template <typename T>
 T* Child(const TwControl& parent, const char* name) {
-    for (TwControl* child : parent.children) {
-        if (child->name == TwString(name)) {
+    for (TwControl* child : parent.GetChildren()) {
+        if (child->GetName() == TwString(name)) {
             return dynamic_cast<T*>(child);
         }
     }
@@ -39,8 +39,8 @@ TEST(TwValueControlCreatorsTest, FormMakesEachControlWithItsValues) {
     TwControl::TwXmlLoader::Instance().RegisterAll();
     FakeLayoutStyle style;
     TwControl window(nullptr, "Editor");
-    window.style = &style;
-    window.size = {200, 100};
+    window.SetStyleValue(&style);
+    window.SetSizeValue({200, 100});
     const auto element = Parse(R"(<form>
       <top>
         <tracker id="range">
@@ -66,14 +66,14 @@ TEST(TwValueControlCreatorsTest, FormMakesEachControlWithItsValues) {
     EXPECT_EQ(tracker->GetContent().GetText(), TwString("3 .. 7"));
     EXPECT_EQ(rotator->GetContent().GetText(), TwString("1"));
     EXPECT_EQ(knob->GetContent().GetText(), TwString("42"));
-    EXPECT_EQ(knob->controlType, TwControlType::Knob);
+    EXPECT_EQ(knob->GetControlType(), TwControlType::Knob);
     EXPECT_TRUE(bar->IsHorizontal());
     EXPECT_EQ(bar->minimum, 1);
     EXPECT_EQ(bar->maximum, 20);
     EXPECT_EQ(bar->pageSize, 5);
     EXPECT_EQ(bar->position, 4);
-    for (TwControl* control : window.children) {
-        EXPECT_NE(control->ownerLayout, nullptr) << control->name.ToUTF8(true).GetChars();
+    for (TwControl* control : window.GetChildren()) {
+        EXPECT_NE(control->GetOwnerLayout(), nullptr) << control->GetName().ToUTF8(true).GetChars();
     }
 }
 

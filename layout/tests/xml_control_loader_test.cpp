@@ -30,20 +30,20 @@ namespace {
 class FormControl : public TwControl {
 public:
     FormControl(TwControl* parent, const TwString& name) : TwControl(parent, name) {
-        layoutRatio = {0, 0};
-        layoutPlacement = 5; // left, top
+        SetLayoutRatio({0, 0});
+        SetLayoutPlacement(5); // left, top
     }
 
     void LoadFromXml(TwXMLItem& element) override {
         if (const TwAttribute* id = element.FindAttribute("id")) {
-            name = id->value;
+            SetName(id->value);
         }
-        size.x = Read(element, "sizex", size.x);
-        size.y = Read(element, "sizey", size.y);
-        layoutRatio.x = Read(element, "layoutratiox", layoutRatio.x);
-        layoutRatio.y = Read(element, "layoutratioy", layoutRatio.y);
-        if (parent != nullptr && Read(element, "clientlayout", 0) != 0) {
-            parent->SetClientControl(this);
+        SetSizeValue({Read(element, "sizex", GetSizeValue().x), GetSizeValue().y});
+        SetSizeValue({GetSizeValue().x, Read(element, "sizey", GetSizeValue().y)});
+        SetLayoutRatio({Read(element, "layoutratiox", GetLayoutRatio().x), GetLayoutRatio().y});
+        SetLayoutRatio({GetLayoutRatio().x, Read(element, "layoutratioy", GetLayoutRatio().y)});
+        if (GetParent() != nullptr && Read(element, "clientlayout", 0) != 0) {
+            GetParent()->SetClientControl(this);
         }
         CreateXmlChildren(element);
     }
@@ -76,8 +76,8 @@ std::unique_ptr<TwXMLItem> Parse(const std::string& text) {
 }
 
 TwControl* Child(const TwControl& parent, const char* name) {
-    for (TwControl* child : parent.children) {
-        if (child->name == TwString(name)) {
+    for (TwControl* child : parent.GetChildren()) {
+        if (child->GetName() == TwString(name)) {
             return child;
         }
     }
@@ -105,16 +105,16 @@ TEST(TwXmlControlLoaderTest, FormBecomesATreeWithItsLayoutsAndPositions) {
     LoaderWithFormControls();
     FakeLayoutStyle style;
     FormControl window(nullptr, "Editor");
-    window.style = &style;
-    window.size = {200, 100};
+    window.SetStyleValue(&style);
+    window.SetSizeValue({200, 100});
     const auto element = Parse(form);
     window.LoadFromXml(*element);
 
-    ASSERT_EQ(window.children.size(), 6u);
-    ASSERT_EQ(window.layouts.size(), 3u);
-    auto* top = dynamic_cast<TwLayoutTop*>(window.layouts[0]);
-    auto* left = dynamic_cast<TwLayoutLeft*>(window.layouts[1]);
-    auto* grid = dynamic_cast<TwLayoutGrid*>(window.layouts[2]);
+    ASSERT_EQ(window.GetChildren().size(), 6u);
+    ASSERT_EQ(window.GetLayouts().size(), 3u);
+    auto* top = dynamic_cast<TwLayoutTop*>(window.GetLayouts()[0]);
+    auto* left = dynamic_cast<TwLayoutLeft*>(window.GetLayouts()[1]);
+    auto* grid = dynamic_cast<TwLayoutGrid*>(window.GetLayouts()[2]);
     ASSERT_NE(top, nullptr);
     ASSERT_NE(left, nullptr);
     ASSERT_NE(grid, nullptr);
@@ -123,22 +123,22 @@ TEST(TwXmlControlLoaderTest, FormBecomesATreeWithItsLayoutsAndPositions) {
     TwControl* after = Child(window, "after");
     TwControl* body = Child(window, "body");
     EXPECT_EQ(title->GetFullName(), TwString("Editor_title"));
-    EXPECT_EQ(title->ownerLayout, top);
+    EXPECT_EQ(title->GetOwnerLayout(), top);
     // Controls after a nested layout element go into the nested layout.
-    EXPECT_EQ(side->ownerLayout, left);
-    EXPECT_EQ(after->ownerLayout, left);
+    EXPECT_EQ(side->GetOwnerLayout(), left);
+    EXPECT_EQ(after->GetOwnerLayout(), left);
     EXPECT_EQ(grid->GetColumnCount(), 2);
     EXPECT_EQ(grid->GetCell(1, 0), Child(window, "value"));
     // The client control inside a layout element is not added to the layout.
-    EXPECT_EQ(window.clientControl, body);
-    EXPECT_EQ(body->ownerLayout, nullptr);
+    EXPECT_EQ(window.GetClientControl(), body);
+    EXPECT_EQ(body->GetOwnerLayout(), nullptr);
 
     window.UpdateLayoutAreas();
-    EXPECT_EQ(title->position, (TwPoint{0, 0}));
-    EXPECT_EQ(side->position, (TwPoint{0, 10}));
-    EXPECT_EQ(after->position, (TwPoint{0, 40}));
-    EXPECT_EQ(Child(window, "label")->position, (TwPoint{20, 10}));
-    EXPECT_EQ(Child(window, "value")->position, (TwPoint{60, 10}));
+    EXPECT_EQ(title->GetPositionValue(), (TwPoint{0, 0}));
+    EXPECT_EQ(side->GetPositionValue(), (TwPoint{0, 10}));
+    EXPECT_EQ(after->GetPositionValue(), (TwPoint{0, 40}));
+    EXPECT_EQ(Child(window, "label")->GetPositionValue(), (TwPoint{20, 10}));
+    EXPECT_EQ(Child(window, "value")->GetPositionValue(), (TwPoint{60, 10}));
     EXPECT_EQ(body->GetWindowRect(), (TwRect{20, 22, 199, 99}));
 }
 
@@ -157,9 +157,9 @@ TEST(TwXmlControlLoaderTest, FailingElementStopsTheLoadAndKeepsWhatWasMade) {
         EXPECT_EQ(e.GetMessage(),
                   TwString("Service \"add control to occupy-space layout\" is not implemented."));
     }
-    ASSERT_EQ(window.children.size(), 2u);
-    EXPECT_EQ(window.children[1]->name, TwString("refused"));
-    EXPECT_EQ(window.layouts.size(), 1u);
+    ASSERT_EQ(window.GetChildren().size(), 2u);
+    EXPECT_EQ(window.GetChildren()[1]->GetName(), TwString("refused"));
+    EXPECT_EQ(window.GetLayouts().size(), 1u);
 }
 
 TEST(TwXmlControlLoaderTest, ValueTypesMatchIgnoringCase) {
@@ -248,7 +248,7 @@ TEST(TwXmlControlLoaderTest, ValueControlsMakeTheirValuesThroughTheLoader) {
     ASSERT_NE(control.GetSecondValue(), nullptr);
     EXPECT_EQ(control.GetValue()->GetText(), TwString("20"));
     EXPECT_EQ(control.GetSecondValue()->GetText(), TwString("64"));
-    EXPECT_TRUE(control.children.empty()) << "value elements make no controls";
+    EXPECT_TRUE(control.GetChildren().empty()) << "value elements make no controls";
 }
 
 } // namespace

@@ -20,16 +20,19 @@ struct ControlView {
 };
 
 ControlView View(const TwControl& control) {
-    return ControlView{control.controlType, static_cast<TwCaptionType::Value>(control.captionType),
-                       control.thinBorder};
+    return ControlView{control.GetControlType(),
+                       static_cast<TwCaptionType::Value>(control.GetCaptionType()),
+                       control.GetFlags().IsThinBorder()};
 }
 
 // While collapsed, each dimension of the collapsed size that is not 0 replaces the normal one.
 TwPoint EffectiveSize(const TwControl& control) {
-    TwPoint size = control.size;
-    if (control.collapsed) {
-        size.x = control.collapsedSize.x != 0 ? control.collapsedSize.x : size.x;
-        size.y = control.collapsedSize.y != 0 ? control.collapsedSize.y : size.y;
+    TwPoint size = control.GetSizeValue();
+    if (control.GetFlags().IsCollapsed()) {
+        size.x =
+            control.GetCollapsedSizeValue().x != 0 ? control.GetCollapsedSizeValue().x : size.x;
+        size.y =
+            control.GetCollapsedSizeValue().y != 0 ? control.GetCollapsedSizeValue().y : size.y;
     }
     return size;
 }
@@ -219,7 +222,8 @@ TwColor& TwBaseStyle::GetColor(TwColor& colour, TwStdColor::Value id, TwControl*
         std::clamp(GetStateFactor(drawState) * static_cast<float>(colour.alpha), 0.0f, 255.0f);
     colour.alpha = static_cast<std::uint8_t>(alpha);
     // Text to dark follow the inversion: the prepared flag and the control's own wish cancel.
-    if (id <= TwStdColor::Dark && control->styleFlag != control->invertColors) {
+    if (id <= TwStdColor::Dark &&
+        control->GetFlags().IsStyleFlag() != control->GetFlags().IsInvertColors()) {
         std::uint8_t hue = 0;
         std::uint8_t saturation = 0;
         std::uint8_t value = 0;
@@ -259,7 +263,7 @@ std::uint8_t TwBaseStyle::GetTextShadowAlpha(TwControl* control) {
     if (control == nullptr) {
         return TwStyle::GetTextShadowAlpha(control);
     }
-    return GetContentRendering(control->controlType).textShadowAlpha;
+    return GetContentRendering(control->GetControlType()).textShadowAlpha;
 }
 
 void TwBaseStyle::SetResizeFactors(double horizontal, double vertical) noexcept {
@@ -351,7 +355,7 @@ void TwBaseStyle::ComputeClientRects(TwControl& control, TwRect& clientRect, TwR
 }
 
 bool TwBaseStyle::IsPointInside(TwControl& control, std::int32_t x, std::int32_t y) {
-    const TwRect& visible = control.visibleRect;
+    const TwRect& visible = control.GetVisibleRect();
     return visible.left <= x && x <= visible.right && visible.top <= y && y <= visible.bottom;
 }
 
@@ -369,7 +373,7 @@ bool TwBaseStyle::IsInCaption(TwControl& control, std::int32_t, std::int32_t y) 
 
 void TwBaseStyle::GetMinimalInnerSize(TwControl& control, std::int32_t& width,
                                       std::int32_t& height) {
-    const std::int32_t type = control.controlType;
+    const std::int32_t type = control.GetControlType();
     if (!IsKnownType(type)) {
         width = 0;
         height = 0;
@@ -383,7 +387,7 @@ void TwBaseStyle::GetMinimalInnerSize(TwControl& control, std::int32_t& width,
 }
 
 void TwBaseStyle::GetDefaultSize(TwControl& control, std::int32_t& width, std::int32_t& height) {
-    const std::int32_t type = control.controlType;
+    const std::int32_t type = control.GetControlType();
     if (!IsKnownType(type)) {
         width = 0;
         height = 0;
@@ -427,13 +431,13 @@ void TwBaseStyle::GetOuterSize(TwControl& control, std::int32_t innerWidth,
 
 void TwBaseStyle::PrepareControl(TwControl& control) {
     for (TwControl* walk = &control; walk != nullptr; walk = walk->GetParent()) {
-        const std::int8_t inversion = GetContentRendering(walk->controlType).inversion;
+        const std::int8_t inversion = GetContentRendering(walk->GetControlType()).inversion;
         if (inversion == 0 || inversion == 1) {
-            control.styleFlag = inversion == 1;
+            control.GetFlags().SetStyleFlag(inversion == 1);
             return;
         }
     }
-    control.styleFlag = false;
+    control.GetFlags().SetStyleFlag(false);
 }
 
 std::int32_t TwBaseStyle::PreviewEvent(TwControl&, const TwSystemEvent&) {

@@ -11,6 +11,7 @@
 #include "controls/value/rotator.h"
 #include "controls/value/tracker.h"
 #include "layout/client_layout.h"
+#include "layout/dialog_parts.h"
 #include "layout/grid_layout.h"
 #include "layout/side_layout.h"
 #include "xml/values/content.h"
@@ -35,7 +36,7 @@ TwContentRef Text(const char* text, int layout = LeftText) {
 TwPanel* AddPanel(TwControl& window, TwLayout& layout, const char* name, const char* caption) {
     auto* panel = new TwPanel(&window, TwString(name));
     panel->SetCaption(TwString(caption), TwCaptionType::Small);
-    panel->layoutRatio.y = 0; // as high as its row needs
+    panel->SetLayoutRatio({panel->GetLayoutRatio().x, 0}); // as high as its row needs
     layout.AddControl(panel);
     return panel;
 }
@@ -47,9 +48,9 @@ TwStyleDemoForm::TwStyleDemoForm()
                                         TwString("Quillbox style demo"))) {
     TwWindow& form = *window;
     // Nothing of the demo is stored in or read from the user's data folder.
-    form.autoSaveState = false;
-    form.enableSaveState = false;
-    form.moveToScreenCenter = false;
+    form.GetFlags().SetAutoSaveState(false);
+    form.GetFlags().SetEnableSaveState(false);
+    form.GetFlags().SetMoveToScreenCenter(false);
 
     // The bottom strip and the right strip first, so that they take their sides before the
     // panels fill the rest.
@@ -68,7 +69,7 @@ TwStyleDemoForm::TwStyleDemoForm()
     auto* buttonRow = new TwLayoutHorizontal(buttonPanel);
     applyButton = new TwButton(buttonPanel, TwString("apply"), Text("Apply", CentredText));
     bypassButton = new TwButton(buttonPanel, TwString("bypass"), Text("Bypass", CentredText));
-    bypassButton->classFlags |= TwButton::SwitchableFlag;
+    bypassButton->SetClassFlags(bypassButton->GetClassFlags() | (TwButton::SwitchableFlag));
     bypassButton->SetSwitched(true);
     enabledBox = new TwCheckBox(buttonPanel, TwString("enabled"), Text("Enabled"),
                                 TwStateRef<std::int32_t>::Value(TwCheckBox::On));
@@ -90,21 +91,22 @@ TwStyleDemoForm::TwStyleDemoForm()
     radioGroup.Select(radioBoxes[1]);
 
     valuePanel = AddPanel(form, *column, "values", "Values");
-    valuePanel->layoutRatio.y = 100; // takes the height left
+    valuePanel->SetLayoutRatio({valuePanel->GetLayoutRatio().x, 100}); // takes the height left
     constexpr int LabelAndControl = 2;
     new TwLayoutGrid(valuePanel, LabelAndControl, 0); // pushes itself
-    gainTracker = static_cast<TwTracker*>(valuePanel->AddValueControl(
-        false, Text("Gain"), TwString("gain"), NewValue(GainValue, 0, 100), true));
+    gainTracker = static_cast<TwTracker*>(AddValueControl(
+        *valuePanel, false, Text("Gain"), TwString("gain"), NewValue(GainValue, 0, 100), true));
     rangeTracker = new TwTracker(valuePanel, TwString("range"), NewValue(20, 0, 100), true,
                                  NewValue(70, 0, 100), true);
-    valuePanel->AddWithLabel(Text("Range"), rangeTracker);
+    AddWithLabel(*valuePanel, Text("Range"), rangeTracker);
     panRotator = new TwRotator(valuePanel, TwString("pan"), NewValue(PanValue, -50, 50), true);
-    valuePanel->AddWithLabel(Text("Pan"), panRotator);
-    panRotator->layoutRatio.x = 0; // a round dial, not stretched along the row
-    driveKnob = static_cast<TwKnob*>(valuePanel->AddValueControl(
-        true, Text("Drive"), TwString("drive"), NewValue(DriveValue, 0, 100), true));
-    mixKnob = static_cast<TwKnob*>(valuePanel->AddValueControl(true, Text("Mix"), TwString("mix"),
-                                                               NewValue(MixValue, 0, 100), true));
+    AddWithLabel(*valuePanel, Text("Pan"), panRotator);
+    panRotator->SetLayoutRatio(
+        {0, panRotator->GetLayoutRatio().y}); // a round dial, not stretched along the row
+    driveKnob = static_cast<TwKnob*>(AddValueControl(
+        *valuePanel, true, Text("Drive"), TwString("drive"), NewValue(DriveValue, 0, 100), true));
+    mixKnob = static_cast<TwKnob*>(AddValueControl(*valuePanel, true, Text("Mix"), TwString("mix"),
+                                                   NewValue(MixValue, 0, 100), true));
 }
 
 TwStyleDemoForm::~TwStyleDemoForm() = default;

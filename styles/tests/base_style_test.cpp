@@ -75,7 +75,7 @@ TEST_P(TwBaseStyleTypeSizeTest, DefaultNeverBelowMinimalAndUnknownTypesAreZero) 
             style.SetTypeMinimalSize(type, TwSize{50, 50});
         }
     }
-    control.controlType = entry.type;
+    control.SetControlTypeValue(entry.type);
     std::int32_t width = -1;
     std::int32_t height = -1;
     style.GetDefaultSize(control, width, height);
@@ -96,10 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TwBaseStyleTest, UnknownTypesHaveNoShadowAndLeaveInversionToAncestors) {
     style.SetContentRendering(TwControlType::Window, {1, 100});
     TwControl child(&control, TwString("child"));
-    control.controlType = TwControlType::Window;
-    child.controlType = TwControlType::Count + 3;
+    control.SetControlTypeValue(TwControlType::Window);
+    child.SetControlTypeValue(TwControlType::Count + 3);
     style.PrepareControl(child);
-    EXPECT_TRUE(child.styleFlag);
+    EXPECT_TRUE(child.GetFlags().IsStyleFlag());
     EXPECT_EQ(style.GetTextShadowAlpha(&child), 0);
     EXPECT_EQ(style.GetTextShadowAlpha(&control), 100);
     EXPECT_EQ(style.GetSize(static_cast<TwStyleSize>(TwStyleSizeCount)), 0);
@@ -207,8 +207,8 @@ TEST_P(TwBaseStyleInversionTest, TextToDarkInvertByExclusiveOrAndPrimariesNever)
         style.SetColor(static_cast<TwStdColor::Value>(id), black);
     }
     style.SetStateAlphaFactors({1.0f, 1.0f, 1.0f, 1.0f});
-    control.styleFlag = entry.styleFlag;
-    control.invertColors = entry.invertColors;
+    control.GetFlags().SetStyleFlag(entry.styleFlag);
+    control.GetFlags().SetInvertColors(entry.invertColors);
     for (std::int32_t id = 0; id < TwStdColor::Count; ++id) {
         TwColor colour;
         style.GetColor(colour, static_cast<TwStdColor::Value>(id), &control, TwDrawStateEnabled);
@@ -231,7 +231,7 @@ TEST_F(TwBaseStyleTest, InversionKeepsHueSaturationAndAlpha) {
     original.ToHSV(hue, saturation, value);
     style.SetColor(TwStdColor::Highlight, original);
     style.SetStateAlphaFactors({1.0f, 1.0f, 1.0f, 1.0f});
-    control.invertColors = true;
+    control.GetFlags().SetInvertColors(true);
     TwColor colour;
     style.GetColor(colour, TwStdColor::Highlight, &control, TwDrawStateEnabled);
     TwColor expected = original;
@@ -256,15 +256,15 @@ TEST_P(TwBaseStylePrepareTest, NearestDecidingTypeWins) {
     const PrepareCase& entry = GetParam();
     TwControl parent(&control, TwString("parent"));
     TwControl child(&parent, TwString("child"));
-    control.controlType = TwControlType::Window;
-    parent.controlType = TwControlType::Panel;
-    child.controlType = TwControlType::Button;
+    control.SetControlTypeValue(TwControlType::Window);
+    parent.SetControlTypeValue(TwControlType::Panel);
+    child.SetControlTypeValue(TwControlType::Button);
     style.SetContentRendering(TwControlType::Window, {entry.rootMode, 100});
     style.SetContentRendering(TwControlType::Panel, {entry.parentMode, 100});
     style.SetContentRendering(TwControlType::Button, {entry.childMode, 100});
-    child.styleFlag = !entry.expected;
+    child.GetFlags().SetStyleFlag(!entry.expected);
     style.PrepareControl(child);
-    EXPECT_EQ(child.styleFlag, entry.expected);
+    EXPECT_EQ(child.GetFlags().IsStyleFlag(), entry.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, TwBaseStylePrepareTest,
@@ -283,7 +283,7 @@ TEST_F(TwBaseStyleTest, InnerAndOuterSizesUseTheOuterBorderOrTheThinOne) {
     EXPECT_EQ(style.InnerToOuter(control, true, 50), 54);
     EXPECT_EQ(style.OuterToInner(control, false, 56), 50);
     EXPECT_EQ(style.OuterToInner(control, true, 54), 50);
-    control.thinBorder = true;
+    control.GetFlags().SetThinBorder(true);
     EXPECT_EQ(style.InnerToOuter(control, false, 50), 52);
     EXPECT_EQ(style.OuterToInner(control, true, 50), 36);
 }
@@ -302,8 +302,8 @@ TEST_P(TwBaseStyleOuterSizeTest, AddsBordersAndCaption) {
     const OuterSizeCase& entry = GetParam();
     style.SetSize(TwStyleSizeWindowBorderSizeX, 1);
     style.SetSize(TwStyleSizeWindowBorderSizeY, 1);
-    control.captionType = entry.captionType;
-    control.thinBorder = entry.thinBorder;
+    control.SetCaptionTypeValue(entry.captionType);
+    control.GetFlags().SetThinBorder(entry.thinBorder);
     std::int32_t width = 0;
     std::int32_t height = 0;
     style.GetOuterSize(control, 100, 40, width, height, entry.innerBorder);
@@ -321,25 +321,25 @@ INSTANTIATE_TEST_SUITE_P(
                       OuterSizeCase{TwCaptionType::Large, true, false, {102, 59}}));
 
 TEST_F(TwBaseStyleTest, ClientRectAndLayoutAreaFollowBordersCaptionAndCollapse) {
-    control.size = TwPoint{200, 100};
+    control.SetSizeValue(TwPoint{200, 100});
     TwRect client;
     TwRect area;
     style.ComputeClientRects(control, client, area);
     EXPECT_EQ(client, (TwRect{3, 2, 196, 97}));
     EXPECT_EQ(area, (TwRect{5, 4, 194, 95}));
 
-    control.captionType = TwCaptionType::Normal;
+    control.SetCaptionTypeValue(TwCaptionType::Normal);
     style.ComputeClientRects(control, client, area);
     EXPECT_EQ(client, (TwRect{3, 20, 196, 97}));
     EXPECT_EQ(area, (TwRect{5, 20, 194, 95}));
 
     // Collapsed: the collapsed height counts, the collapsed width 0 keeps the normal width.
-    control.collapsed = true;
-    control.collapsedSize = TwPoint{0, 30};
+    control.GetFlags().SetCollapsed(true);
+    control.SetCollapsedSize(TwPoint{0, 30});
     style.ComputeClientRects(control, client, area);
     EXPECT_EQ(client, (TwRect{3, 20, 196, 27}));
 
-    control.thinBorder = true;
+    control.GetFlags().SetThinBorder(true);
     style.SetSize(TwStyleSizeWindowBorderSizeX, 1);
     style.SetSize(TwStyleSizeWindowBorderSizeY, 1);
     style.ComputeClientRects(control, client, area);
@@ -355,8 +355,8 @@ TEST_F(TwBaseStyleTest, CollapsedSizeAndCaptionBand) {
     EXPECT_TRUE(style.IsInCaption(control, 500, 3));
     EXPECT_FALSE(style.IsInCaption(control, 0, 4));
 
-    control.captionType = TwCaptionType::Small;
-    control.thinBorder = true;
+    control.SetCaptionTypeValue(TwCaptionType::Small);
+    control.GetFlags().SetThinBorder(true);
     style.GetCollapsedSize(control, width, height);
     EXPECT_EQ((TwSize{width, height}), (TwSize{0, TableStyle::ThinCaptionHeight}));
     // The caption band ignores the thin border.
@@ -366,14 +366,14 @@ TEST_F(TwBaseStyleTest, CollapsedSizeAndCaptionBand) {
     TwRect rect{0, 0, 10, 10};
     style.AdjustForCaption(control, rect);
     EXPECT_EQ(rect, (TwRect{0, TableStyle::ThinCaptionHeight, 10, 10}));
-    control.captionType = TwCaptionType::NoCaption;
+    control.SetCaptionTypeValue(TwCaptionType::NoCaption);
     rect = TwRect{0, 0, 10, 10};
     style.AdjustForCaption(control, rect);
     EXPECT_EQ(rect, (TwRect{0, 0, 10, 10}));
 }
 
 TEST_F(TwBaseStyleTest, PointInsideTheVisibleRectangleWithInclusiveBounds) {
-    control.visibleRect = TwRect{2, 3, 10, 20};
+    control.SetVisibleRect(TwRect{2, 3, 10, 20});
     EXPECT_TRUE(style.IsPointInside(control, 2, 3));
     EXPECT_TRUE(style.IsPointInside(control, 10, 20));
     EXPECT_FALSE(style.IsPointInside(control, 11, 20));

@@ -34,8 +34,8 @@ protected:
             TwStyleDemoForm& form = render.GetForm();
             TwWindow& window = form.GetWindow();
             kept.captionHeight = render.GetGui().GetStyle().GetCaptionHeight(
-                TwControlType::Window, static_cast<TwCaptionType::Value>(window.captionType),
-                window.thinBorder);
+                TwControlType::Window, static_cast<TwCaptionType::Value>(window.GetCaptionType()),
+                window.GetFlags().IsThinBorder());
             kept.apply = RectOf(*form.applyButton);
             kept.bypass = RectOf(*form.bypassButton);
             kept.gain = RectOf(*form.gainTracker);
@@ -46,9 +46,9 @@ protected:
 
     // A control's rectangle in window coordinates.
     static TwRect RectOf(const TwControl& control) {
-        return TwRect{control.windowOrigin.x, control.windowOrigin.y,
-                      control.windowOrigin.x + control.size.x - 1,
-                      control.windowOrigin.y + control.size.y - 1};
+        return TwRect{control.GetWindowOrigin().x, control.GetWindowOrigin().y,
+                      control.GetWindowOrigin().x + control.GetSizeValue().x - 1,
+                      control.GetWindowOrigin().y + control.GetSizeValue().y - 1};
     }
 
     struct Render {

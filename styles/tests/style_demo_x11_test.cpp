@@ -45,20 +45,23 @@ protected:
     // A point of the tracker at a fraction of its width, half way down, in window coordinates.
     TwPoint OnTracker(double fraction) const {
         const TwTracker& tracker = *form->gainTracker;
-        return TwPoint{tracker.windowOrigin.x + static_cast<int>(tracker.size.x * fraction),
-                       tracker.windowOrigin.y + tracker.size.y / 2};
+        return TwPoint{tracker.GetWindowOrigin().x +
+                           static_cast<int>(tracker.GetSizeValue().x * fraction),
+                       tracker.GetWindowOrigin().y + tracker.GetSizeValue().y / 2};
     }
     // The normalized value the style maps the window point to.
     double ValueAt(TwPoint point) const {
         TwTracker& tracker = *form->gainTracker;
-        return gui->GetStyle().TrackerPositionToValue(tracker, point.x - tracker.windowOrigin.x);
+        return gui->GetStyle().TrackerPositionToValue(tracker,
+                                                      point.x - tracker.GetWindowOrigin().x);
     }
     double GainPosition() const { return form->gainTracker->GetValue()->GetPosition(); }
     // The tracker's middle row on the screen.
     std::vector<std::uint32_t> TrackerOnScreen() {
         const TwTracker& tracker = *form->gainTracker;
-        return user->ReadPixels(Native(), tracker.windowOrigin.x,
-                                tracker.windowOrigin.y + tracker.size.y / 2, tracker.size.x, 1);
+        return user->ReadPixels(Native(), tracker.GetWindowOrigin().x,
+                                tracker.GetWindowOrigin().y + tracker.GetSizeValue().y / 2,
+                                tracker.GetSizeValue().x, 1);
     }
     // The same row of the window's own drawing, as it should reach the screen (drawn afresh).
     std::vector<std::uint32_t> TrackerAsDrawn() {
@@ -66,8 +69,9 @@ protected:
         form->GetWindow().GetNativeWindow()->CopyWindowBitmap(drawn);
         const TwTracker& tracker = *form->gainTracker;
         std::vector<std::uint32_t> pixels;
-        const int y = tracker.windowOrigin.y + tracker.size.y / 2;
-        for (int x = tracker.windowOrigin.x; x < tracker.windowOrigin.x + tracker.size.x; ++x) {
+        const int y = tracker.GetWindowOrigin().y + tracker.GetSizeValue().y / 2;
+        for (int x = tracker.GetWindowOrigin().x;
+             x < tracker.GetWindowOrigin().x + tracker.GetSizeValue().x; ++x) {
             pixels.push_back(drawn.At(x, y).ToValue() & 0xFFFFFFu);
         }
         return pixels;

@@ -79,16 +79,16 @@ protected:
     std::unique_ptr<TwControl> MakeWindow(const char* caption = "Caption") {
         auto window = std::make_unique<TwControl>(nullptr, "Main");
         window->InitWindow(nullptr, caption, 0, TwPoint{0, 0}, TwSize{300, 200}, 0);
-        window->autoSaveState = false;
-        window->moveToScreenCenter = false;
-        window->help = "Help of the window";
+        window->GetFlags().SetAutoSaveState(false);
+        window->GetFlags().SetMoveToScreenCenter(false);
+        window->SetHelpValue("Help of the window");
         window->SetClientControl(new StretchingBody(window.get()));
         return window;
     }
 
     static Instance* RecordOf(const TwControl& control) {
         return dynamic_cast<Instance*>(
-            control.properties.GetObject(TwTexturedStyle::CaptionRecordKey));
+            control.GetProperties().GetObject(TwTexturedStyle::CaptionRecordKey));
     }
 
     // Names of the shown buttons of the control's caption panel, from the right.
@@ -99,12 +99,12 @@ protected:
         }
         std::vector<const TwControl*> shown;
         for (const TwControl* child : record->GetPanel().GetChildren()) {
-            if (child->visible) {
+            if (child->GetFlags().IsVisible()) {
                 shown.push_back(child);
             }
         }
         std::sort(shown.begin(), shown.end(), [](const TwControl* a, const TwControl* b) {
-            return a->windowOrigin.x > b->windowOrigin.x;
+            return a->GetWindowOrigin().x > b->GetWindowOrigin().x;
         });
         std::vector<std::string> names;
         for (const TwControl* child : shown) {
@@ -117,8 +117,8 @@ protected:
     static void Click(TwControl& window, const TwControl& target) {
         const TwPoint size = target.GetEffectiveSize();
         TwSystemEvent event;
-        event.x = target.windowOrigin.x + size.x / 2;
-        event.y = target.windowOrigin.y + size.y / 2;
+        event.x = target.GetWindowOrigin().x + size.x / 2;
+        event.y = target.GetWindowOrigin().y + size.y / 2;
         event.type = TwSystemEvent::LeftButtonDown;
         window.DispatchEvent(event);
         event.type = TwSystemEvent::LeftButtonUp;
@@ -159,11 +159,12 @@ class TwStandardCaptionButtonsTest : public TwTexturedCaptionTest,
 TEST_P(TwStandardCaptionButtonsTest, LineUpFromTheRight) {
     InstallStyle();
     auto window = MakeWindow();
-    window->embedded = GetParam().embedded;
-    window->collapsable = GetParam().collapsable;
+    window->SetEmbedded(GetParam().embedded);
+    window->GetFlags().SetCollapsable(GetParam().collapsable);
     window->ShowWindow();
     // The first layout pass takes the window's resizability from its contents.
-    window->resizableX = window->resizableY = GetParam().resizable;
+    window->GetFlags().SetResizableX(GetParam().resizable);
+    window->GetFlags().SetResizableY(GetParam().resizable);
     window->UpdateLayout();
     EXPECT_EQ(ButtonsFromTheRight(*window), GetParam().fromTheRight);
 }
@@ -191,32 +192,35 @@ TEST_F(TwTexturedCaptionTest, PanelSitsInTheBandInsideTheContentBorders) {
     const TwPanel& panel = record->GetPanel();
     const TwCaptionRecord& caption = *style.GetCaptionRecord(*window);
     EXPECT_EQ(panel.GetName(), TwString("CaptionPanel"));
-    EXPECT_TRUE(panel.visible);
-    EXPECT_FALSE(panel.enableSaveState);
-    EXPECT_EQ(panel.position, (TwPoint{caption.contentLeftBorder, caption.contentTopBorder}));
-    EXPECT_EQ(panel.size.x, 300 - caption.contentLeftBorder - caption.contentRightBorder);
-    EXPECT_EQ(panel.size.y,
+    EXPECT_TRUE(panel.GetFlags().IsVisible());
+    EXPECT_FALSE(panel.GetFlags().IsEnableSaveState());
+    EXPECT_EQ(panel.GetPositionValue(),
+              (TwPoint{caption.contentLeftBorder, caption.contentTopBorder}));
+    EXPECT_EQ(panel.GetSizeValue().x, 300 - caption.contentLeftBorder - caption.contentRightBorder);
+    EXPECT_EQ(panel.GetSizeValue().y,
               caption.captionImageHeight - caption.contentTopBorder - caption.contentBottomBorder);
     // Every button lies inside the panel, the close button against its right edge.
     for (const TwControl* button : panel.GetChildren()) {
-        EXPECT_EQ(button->controlType, TwControlType::CaptionButton);
-        EXPECT_FALSE(button->tabStop);
-        EXPECT_GE(button->windowOrigin.x, panel.windowOrigin.x);
-        EXPECT_LE(button->windowOrigin.x + button->size.x, panel.windowOrigin.x + panel.size.x);
+        EXPECT_EQ(button->GetControlType(), TwControlType::CaptionButton);
+        EXPECT_FALSE(button->GetFlags().IsTabStop());
+        EXPECT_GE(button->GetWindowOrigin().x, panel.GetWindowOrigin().x);
+        EXPECT_LE(button->GetWindowOrigin().x + button->GetSizeValue().x,
+                  panel.GetWindowOrigin().x + panel.GetSizeValue().x);
     }
     const TwButton* close = record->GetCloseButton();
     ASSERT_NE(close, nullptr);
-    EXPECT_EQ(close->windowOrigin.x + close->size.x, panel.windowOrigin.x + panel.size.x);
+    EXPECT_EQ(close->GetWindowOrigin().x + close->GetSizeValue().x,
+              panel.GetWindowOrigin().x + panel.GetSizeValue().x);
 }
 
 TEST_F(TwTexturedCaptionTest, CollapsablePanelShowsOnlyCollapseAndItsCaptionTogglesIt) {
     InstallStyle();
     auto window = MakeWindow();
-    auto* group = new TwPanel(window->clientControl, "Group");
-    group->captionType = TwCaptionType::Normal;
-    group->collapsable = true;
-    group->position = {10, 10};
-    group->size = {200, 100};
+    auto* group = new TwPanel(window->GetClientControl(), "Group");
+    group->SetCaptionTypeValue(TwCaptionType::Normal);
+    group->GetFlags().SetCollapsable(true);
+    group->SetPositionValue({10, 10});
+    group->SetSizeValue({200, 100});
     window->ShowWindow();
     EXPECT_EQ(ButtonsFromTheRight(*group), std::vector<std::string>{"Collapse"})
         << "a panel is no top window and has no help text";
@@ -224,13 +228,14 @@ TEST_F(TwTexturedCaptionTest, CollapsablePanelShowsOnlyCollapseAndItsCaptionTogg
     const Instance* record = RecordOf(*group);
     ASSERT_NE(record, nullptr);
     const TwPanel& panel = record->GetPanel();
-    const TwPoint inCaption{panel.windowOrigin.x + 10, panel.windowOrigin.y + panel.size.y / 2};
+    const TwPoint inCaption{panel.GetWindowOrigin().x + 10,
+                            panel.GetWindowOrigin().y + panel.GetSizeValue().y / 2};
     DoubleClick(*window, inCaption);
-    EXPECT_TRUE(group->collapsed);
+    EXPECT_TRUE(group->GetFlags().IsCollapsed());
     DoubleClick(*window, inCaption);
-    EXPECT_FALSE(group->collapsed);
+    EXPECT_FALSE(group->GetFlags().IsCollapsed());
     Click(*window, *record->GetCollapseButton());
-    EXPECT_TRUE(group->collapsed);
+    EXPECT_TRUE(group->GetFlags().IsCollapsed());
 }
 
 // ---- the control's own caption buttons ----
@@ -245,7 +250,7 @@ TEST_F(TwTexturedCaptionTest, OwnButtonsComeLastToFirstWithTheGapOnlyAfterPlaced
     InstallStyle();
     for (const std::uint8_t mask : {0, 1}) {
         auto window = MakeWindow();
-        window->captionButtonMask = mask;
+        window->SetCaptionButtonMask(mask);
         window->AddCaptionButton(std::make_unique<TwCaptionButton>(
             "pin", TwContentRef::FromIcon(TwStdIcon::Ok, 0), false));
         auto second = std::make_unique<TwCaptionButton>(
@@ -256,7 +261,7 @@ TEST_F(TwTexturedCaptionTest, OwnButtonsComeLastToFirstWithTheGapOnlyAfterPlaced
 
         const Instance* record = RecordOf(*window);
         ASSERT_NE(record, nullptr);
-        const std::vector<TwLayout*>& layouts = record->GetPanel().layouts;
+        const std::vector<TwLayout*>& layouts = record->GetPanel().GetLayouts();
         if (mask == 0) {
             EXPECT_EQ(ButtonsFromTheRight(*window),
                       (std::vector<std::string>{"Button1", "Button0"}));
@@ -271,7 +276,9 @@ TEST_F(TwTexturedCaptionTest, OwnButtonsComeLastToFirstWithTheGapOnlyAfterPlaced
             EXPECT_EQ(gap->GetLeft() + gap->GetTop() + gap->GetBottom(), 0);
             const TwControl* close = layouts[0]->GetControls()[0];
             const TwControl* lock = layouts[2]->GetControls()[0];
-            EXPECT_GE(close->windowOrigin.x - (lock->windowOrigin.x + lock->size.x), 8);
+            EXPECT_GE(close->GetWindowOrigin().x -
+                          (lock->GetWindowOrigin().x + lock->GetSizeValue().x),
+                      8);
         }
         for (const TwLayout* layout : layouts) {
             if (dynamic_cast<const TwLayoutOccupyBorder*>(layout) == nullptr) {
@@ -284,7 +291,7 @@ TEST_F(TwTexturedCaptionTest, OwnButtonsComeLastToFirstWithTheGapOnlyAfterPlaced
 TEST_F(TwTexturedCaptionTest, OwnButtonMirrorsItsRecordAndAClickFiresTheRecord) {
     InstallStyle();
     auto window = MakeWindow();
-    window->captionButtonMask = 0;
+    window->SetCaptionButtonMask(0);
     std::uint8_t pinned = 0;
     auto made = std::make_unique<TwCaptionButton>("pin", TwContentRef::FromIcon(TwStdIcon::Ok, 0),
                                                   true, &pinned);
@@ -306,12 +313,12 @@ TEST_F(TwTexturedCaptionTest, OwnButtonMirrorsItsRecordAndAClickFiresTheRecord) 
     ASSERT_NE(tag->button, nullptr);
     TwButton& button = *tag->button;
     EXPECT_EQ(button.GetName(), TwString("Button0"));
-    EXPECT_EQ(button.help, TwString("Keeps the window on top"));
-    EXPECT_EQ(button.properties.GetValue(TwTexturedStyle::CaptionButtonKey),
+    EXPECT_EQ(button.GetHelp(), TwString("Keeps the window on top"));
+    EXPECT_EQ(button.GetProperties().GetValue(TwTexturedStyle::CaptionButtonKey),
               reinterpret_cast<std::intptr_t>(pin));
-    EXPECT_EQ(button.minClientSize.x, 30);
-    EXPECT_GE(button.size.x, 30);
-    EXPECT_NE(button.classFlags & TwButton::SwitchableFlag, 0);
+    EXPECT_EQ(button.GetMinClientSize().x, 30);
+    EXPECT_GE(button.GetSizeValue().x, 30);
+    EXPECT_NE(button.GetClassFlags() & TwButton::SwitchableFlag, 0);
     EXPECT_EQ(ButtonsFromTheRight(*window), std::vector<std::string>{"Button0"})
         << "an invisible record's button is hidden";
     ASSERT_NE(dynamic_cast<TwTexturedStyle::SpecialCaptionButtonTag*>(
@@ -336,15 +343,18 @@ TEST_F(TwTexturedCaptionTest, MaximizedWindowShowsMaximizeSwitchedAndAClickResto
     window->Maximize();
     ASSERT_TRUE(window->IsWindowMaximized());
     const TwRect work = TwControl::GetWorkArea(window.get());
-    EXPECT_EQ(window->size, (TwPoint{work.right - work.left + 1, work.bottom - work.top + 1}));
-    TwButton* maximize = RecordOf(*window)->GetMaximizeButton();
+    EXPECT_EQ(window->GetSizeValue(),
+              (TwPoint{work.right - work.left + 1, work.bottom - work.top + 1}));
+    const Instance* record = RecordOf(*window);
+    ASSERT_NE(record, nullptr);
+    TwButton* maximize = record->GetMaximizeButton();
     ASSERT_NE(maximize, nullptr);
     EXPECT_TRUE(maximize->IsSwitched());
     EXPECT_NE(maximize->GetDrawState() & TwDrawStatePressed, 0);
 
     Click(*window, *maximize);
     EXPECT_FALSE(window->IsWindowMaximized());
-    EXPECT_EQ(window->size, (TwPoint{300, 200}));
+    EXPECT_EQ(window->GetSizeValue(), (TwPoint{300, 200}));
     EXPECT_EQ(window->GetNativeWindow()->GetRect(), (TwRect{0, 0, 299, 199}));
     EXPECT_FALSE(maximize->IsSwitched());
 
@@ -363,7 +373,7 @@ TEST_F(TwTexturedCaptionTest, MinimizeAndCloseActOnTheWindow) {
     window->ShowWindow();
     Click(*window, *RecordOf(*window)->GetCloseButton());
     EXPECT_FALSE(window->IsWindowVisible());
-    EXPECT_FALSE(window->shown);
+    EXPECT_FALSE(window->GetFlags().IsShown());
 }
 
 // ---- lifetime ----
@@ -384,7 +394,7 @@ TEST_F(TwTexturedCaptionTest, ReleaseControlDeletesTheButtonsThePanelAndTheRecor
 
     style.ReleaseControl(*window);
     EXPECT_EQ(RecordOf(*window), nullptr);
-    EXPECT_FALSE(window->properties.Contains(TwTexturedStyle::CaptionRecordKey));
+    EXPECT_FALSE(window->GetProperties().Contains(TwTexturedStyle::CaptionRecordKey));
     EXPECT_FALSE(pin->properties.Contains(TwTexturedStyle::CaptionButtonTagKey));
     EXPECT_EQ(window->GetChildren().size(), childrenWithPanel - 1);
 
@@ -406,9 +416,9 @@ TEST_F(TwTexturedCaptionTest, CaptionTypeNoneHidesThePanelAndKeepsItsButtons) {
 
     window->SetCaptionType(TwCaptionType::NoCaption);
     ASSERT_EQ(RecordOf(*window), record);
-    EXPECT_FALSE(record->GetPanel().visible);
+    EXPECT_FALSE(record->GetPanel().GetFlags().IsVisible());
     window->SetCaptionType(TwCaptionType::Large);
-    EXPECT_TRUE(record->GetPanel().visible);
+    EXPECT_TRUE(record->GetPanel().GetFlags().IsVisible());
     EXPECT_EQ(record->GetCloseButton(), close) << "buttons are made once";
 }
 
@@ -472,16 +482,18 @@ TEST_P(TwCentredCaptionTextTest, IsCentredWhereItFitsElseStartsAtTheTextArea) {
             ->SetAttribute("centertext", "1");
     });
     auto window = MakeWindow(GetParam().caption);
-    window->captionButtonMask = GetParam().mask;
+    window->SetCaptionButtonMask(GetParam().mask);
     window->ShowWindow();
     const TwPanel& panel = RecordOf(*window)->GetPanel();
     const TwCaptionRecord& caption = *style.GetCaptionRecord(*window);
-    const std::int32_t dy = panel.position.y + caption.captionTextOffset;
+    const std::int32_t dy = panel.GetPositionValue().y + caption.captionTextOffset;
     // The text area beside the buttons and the whole free width, in window coordinates.
-    const TwRect area{panel.clientRect.left + panel.position.x, panel.clientRect.top + dy,
-                      panel.clientRect.right + panel.position.x, panel.clientRect.bottom + dy};
-    const std::int32_t freeLeft = panel.clientControlArea.left + panel.position.x;
-    const std::int32_t freeRight = panel.clientControlArea.right + panel.position.x;
+    const TwRect area{panel.GetClientRect().left + panel.GetPositionValue().x,
+                      panel.GetClientRect().top + dy,
+                      panel.GetClientRect().right + panel.GetPositionValue().x,
+                      panel.GetClientRect().bottom + dy};
+    const std::int32_t freeLeft = panel.GetClientControlArea().left + panel.GetPositionValue().x;
+    const std::int32_t freeRight = panel.GetClientControlArea().right + panel.GetPositionValue().x;
 
     TextRecorder recorder(*window, style);
     style.DrawCaptionText(*window, recorder);
@@ -525,10 +537,11 @@ TEST_F(TwTexturedCaptionTest, CaptionContentIsDrawnInTheCaptionColour) {
     EXPECT_EQ(recorder.colour.red, expected.red);
     EXPECT_EQ(recorder.colour.green, expected.green);
     EXPECT_EQ(recorder.colour.blue, expected.blue);
-    EXPECT_EQ(window->captionContent.Data().fontId, -1) << "the window's content is unchanged";
+    EXPECT_EQ(window->GetCaptionContentValue().Data().fontId, -1)
+        << "the window's content is unchanged";
 
     window->SetCaption("Plain", TwCaptionType::Large);
-    EXPECT_TRUE(window->captionContent.IsNull());
+    EXPECT_TRUE(window->GetCaptionContentValue().IsNull());
     EXPECT_EQ(window->GetCaptionContent().GetText(), TwString("Plain"));
 }
 

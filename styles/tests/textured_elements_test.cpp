@@ -224,9 +224,9 @@ TEST_P(TwTexturedDecorationTest, PaintsTheControlFromThePack) {
     TwTexturedStyle style;
     style.Initialize(nullptr);
     TwControl control(nullptr, "Drawn");
-    control.controlType = GetParam().type;
-    control.captionType = GetParam().captionType;
-    control.size = TwPoint{64, 40};
+    control.SetControlTypeValue(GetParam().type);
+    control.SetCaptionTypeValue(GetParam().captionType);
+    control.SetSizeValue(TwPoint{64, 40});
 
     TwBitmap target(TwSize{64, 40}, false);
     for (int i = 0; i < 64 * 40; ++i) {
@@ -259,8 +259,8 @@ TEST(TwTexturedDecorationTest, StaticsAndEmptyControlsPaintNothing) {
     for (std::int32_t type :
          {TwControlType::Empty, TwControlType::NoBackground, TwControlType::Static}) {
         TwControl control(nullptr, "Drawn");
-        control.controlType = type;
-        control.size = TwPoint{16, 16};
+        control.SetControlTypeValue(type);
+        control.SetSizeValue(TwPoint{16, 16});
         TwBitmap target(TwSize{16, 16}, false);
         for (int i = 0; i < 16 * 16; ++i) {
             target.GetPixels()[i] = TwColor{0, 0, 0, 0};
@@ -291,7 +291,7 @@ TEST(TwTexturedElementsTest, ScrollBarInputGoesToTheBarWithItsElementSizes) {
     const TwScrollBarElement& element = style.GetElements().horizontalScrollBar;
     ASSERT_GT(element.arrowSize, 0);
     QuietScrollBar bar(nullptr, TwString("bar"), TwScrollBar::Horizontal, 0, 99, 40, 20, 2);
-    bar.size = {200, 16};
+    bar.SetSizeValue({200, 16});
     TwSystemEvent press{};
     press.type = TwSystemEvent::LeftButtonDown;
     press.x = element.arrowSize / 2;
@@ -314,7 +314,7 @@ namespace {
 std::vector<std::uint32_t> DrawnCheckBox(TwTexturedStyle& style, std::int32_t state) {
     TwCheckBox box(nullptr, TwString("box"), TwContentRef(),
                    TwStateRef<std::int32_t>::Value(state));
-    box.size = TwPoint{60, 20};
+    box.SetSizeValue(TwPoint{60, 20});
     TwBitmap target(TwSize{60, 20}, false);
     for (int i = 0; i < 60 * 20; ++i) {
         target.GetPixels()[i] = TwColor{0, 0, 0, 0};

@@ -130,7 +130,8 @@ void InitializeAtScale(TwTexturedStyle& style, double factor) {
 
 // The control's decoration drawn at its size.
 std::unique_ptr<RecordingDrawer> Draw(TwTexturedStyle& style, TwControl& control) {
-    auto drawer = std::make_unique<RecordingDrawer>(control.size.x, control.size.y);
+    auto drawer =
+        std::make_unique<RecordingDrawer>(control.GetSizeValue().x, control.GetSizeValue().y);
     style.DrawDecoration(control, *drawer);
     return drawer;
 }
@@ -177,8 +178,8 @@ TEST_F(TwTexturedValuesTest, SelectorCoversTheValueSpan) {
     };
     for (const SpanCase& c : cases) {
         std::unique_ptr<TwControl> control = c.make();
-        control->size = TwPoint{200, 20};
-        const TwTrackerElement& element = control->controlType == TwControlType::ProgressBar
+        control->SetSizeValue(TwPoint{200, 20});
+        const TwTrackerElement& element = control->GetControlType() == TwControlType::ProgressBar
                                               ? Elements().progressBar
                                               : Elements().tracker;
         const auto drawer = Draw(style, *control);
@@ -221,7 +222,7 @@ TEST(TwTexturedValuesOverlayTest, TrackStaysOutsideTheSpanWithoutOverlay) {
     };
     for (const auto& c : cases) {
         auto bar = Progress(c.position);
-        bar->size = TwPoint{200, 20};
+        bar->SetSizeValue(TwPoint{200, 20});
         const auto drawer = Draw(style, *bar);
         EXPECT_EQ(clipsOf(drawer->From(element.image)), c.track) << c.position;
         EXPECT_EQ(clipsOf(drawer->From(element.selector)), c.selector) << c.position;
@@ -233,7 +234,7 @@ TEST_F(TwTexturedValuesTest, ValueButtonIsReservedAtTheRightEnd) {
     const std::int32_t button = TwTexturedStyle::GetMinimalSetSize(element.valueButton).width;
     ASSERT_EQ(button, 56);
     TwTracker tracker(nullptr, TwString("tracker"), MakeValue(1.0), true);
-    tracker.size = TwPoint{200, 20};
+    tracker.SetSizeValue(TwPoint{200, 20});
 
     TwRect rect;
     EXPECT_EQ(style.GetValueButtonRect(rect, tracker), (TwRect{144, 0, 199, 19}));
@@ -257,11 +258,11 @@ TEST_F(TwTexturedValuesTest, ValueButtonIsReservedAtTheRightEnd) {
     EXPECT_EQ(style.GetValueButtonRect(rect, tracker), (TwRect{0, 0, -1, -1}));
     EXPECT_DOUBLE_EQ(style.TrackerPositionToValue(tracker, 100), 0.5);
     tracker.SetValueButton(true);
-    tracker.size = TwPoint{72, 20};
+    tracker.SetSizeValue(TwPoint{72, 20});
     EXPECT_EQ(style.GetValueButtonRect(rect, tracker), (TwRect{0, 0, -1, -1}));
     EXPECT_DOUBLE_EQ(style.TrackerPositionToValue(tracker, 72), 1.0);
     EXPECT_TRUE(Draw(style, tracker)->From(element.valueButton).empty());
-    tracker.size = TwPoint{73, 20};
+    tracker.SetSizeValue(TwPoint{73, 20});
     EXPECT_EQ(style.GetValueButtonRect(rect, tracker), (TwRect{17, 0, 72, 19}));
 }
 
@@ -286,13 +287,13 @@ TEST_F(TwTexturedValuesTest, PointerFollowsTheNormalisedValue) {
     };
     for (const PointerCase& c : cases) {
         TwRotator rotator(nullptr, TwString("rotator"), MakeValue(c.value), true);
-        rotator.size = TwPoint{32, 32};
+        rotator.SetSizeValue(TwPoint{32, 32});
         auto drawer = Draw(style, rotator);
         EXPECT_EQ(drawer->BoundsOf(Elements().rotator.image), (TwRect{0, 0, 31, 31}));
         EXPECT_EQ(PointerCentre(*drawer, Elements().rotator.selector), c.rotator) << c.value;
 
         TwKnob knob(nullptr, TwString("knob"), MakeValue(c.value), true);
-        knob.size = TwPoint{120, 40};
+        knob.SetSizeValue(TwPoint{120, 40});
         drawer = Draw(style, knob);
         EXPECT_EQ(drawer->BoundsOf(Elements().knob.image), (TwRect{0, 0, 39, 39}));
         EXPECT_EQ(PointerCentre(*drawer, Elements().knob.selector), c.knob) << c.value;
@@ -307,10 +308,10 @@ TEST(TwTexturedValuesEmptyTest, RotaryControlsWithoutTheirElementsDrawNothing) {
     style.GetResources().GetDirectory().RemoveSubItems("knob");
     style.Initialize(nullptr);
     TwRotator rotator(nullptr, TwString("rotator"), MakeValue(0.5), true);
-    rotator.size = TwPoint{32, 32};
+    rotator.SetSizeValue(TwPoint{32, 32});
     EXPECT_TRUE(Draw(style, rotator)->blits.empty());
     TwKnob knob(nullptr, TwString("knob"), MakeValue(0.5), true);
-    knob.size = TwPoint{80, 40};
+    knob.SetSizeValue(TwPoint{80, 40});
     EXPECT_TRUE(Draw(style, knob)->blits.empty());
 }
 
@@ -320,7 +321,7 @@ TEST_F(TwTexturedValuesTest, LocatorCoversTheThumbSpan) {
     for (const std::int32_t orientation : {TwScrollBar::Horizontal, TwScrollBar::Vertical}) {
         TwScrollBar bar(nullptr, TwString("bar"), orientation, 0, 99, 40, 20, 1);
         const bool horizontal = orientation == TwScrollBar::Horizontal;
-        bar.size = horizontal ? TwPoint{200, 14} : TwPoint{14, 200};
+        bar.SetSizeValue(horizontal ? TwPoint{200, 14} : TwPoint{14, 200});
         const auto drawer = Draw(style, bar);
         const TwScrollBarElement& element =
             horizontal ? Elements().horizontalScrollBar : Elements().verticalScrollBar;
@@ -344,7 +345,7 @@ TEST(TwTexturedScaleTest, LookDoublesAtTwoHundredPercent) {
     EXPECT_EQ(doubled.GetTypeDefaultSize(TwControlType::Knob),
               (TwSize{2 * knob.width, 2 * knob.height}));
     TwKnob dial(nullptr, TwString("knob"), MakeValue(0.5), true);
-    dial.size = TwPoint{240, 80};
+    dial.SetSizeValue(TwPoint{240, 80});
     const auto knobDrawer = Draw(doubled, dial);
     EXPECT_EQ(knobDrawer->BoundsOf(doubled.GetElements().knob.image), (TwRect{0, 0, 79, 79}));
     EXPECT_EQ(knobDrawer->BoundsOf(doubled.GetElements().knob.selector), (TwRect{32, 14, 47, 29}))
@@ -355,7 +356,7 @@ TEST(TwTexturedScaleTest, LookDoublesAtTwoHundredPercent) {
     TwRect layout;
     doubled.ComputeClientRects(dial, client, layout);
     EXPECT_EQ(client, (TwRect{88, 0, 239, 79}));
-    dial.size = TwPoint{120, 40};
+    dial.SetSizeValue(TwPoint{120, 40});
     normal.ComputeClientRects(dial, client, layout);
     EXPECT_EQ(client, (TwRect{44, 0, 119, 39}));
 
@@ -370,8 +371,8 @@ TEST(TwTexturedScaleTest, LookDoublesAtTwoHundredPercent) {
 
     // The button's 5 x 5 texture corners are drawn 10 x 10.
     TwControl button(nullptr, TwString("button"));
-    button.controlType = TwControlType::Button;
-    button.size = TwPoint{100, 40};
+    button.SetControlTypeValue(TwControlType::Button);
+    button.SetSizeValue(TwPoint{100, 40});
     const auto buttonDrawer = Draw(doubled, button);
     const auto corner = [&](const TwRect& rect) {
         for (const Blit& blit : buttonDrawer->From(doubled.GetElements().button.image)) {
@@ -385,7 +386,7 @@ TEST(TwTexturedScaleTest, LookDoublesAtTwoHundredPercent) {
     EXPECT_TRUE(corner(TwRect{90, 30, 99, 39}));
 
     TwScrollBar bar(nullptr, TwString("bar"), TwScrollBar::Horizontal, 0, 99, 40, 20, 1);
-    bar.size = TwPoint{400, 28};
+    bar.SetSizeValue(TwPoint{400, 28});
     EXPECT_EQ(normal.ScrollBarCursor(bar, 20, 10), TwStdCursor::Arrow);
     EXPECT_EQ(doubled.ScrollBarCursor(bar, 20, 10), TwStdCursor::Link) << "in the 28-pixel arrow";
     (void)Draw(doubled, bar);

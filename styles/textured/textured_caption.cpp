@@ -33,9 +33,9 @@ constexpr std::uint8_t LeftCentre = 1;
 
 void SetClassFlag(TwControl& control, std::uint8_t flag, bool on) noexcept {
     if (on) {
-        control.classFlags |= flag;
+        control.SetClassFlags(control.GetClassFlags() | (flag));
     } else {
-        control.classFlags &= static_cast<std::uint8_t>(~flag);
+        control.SetClassFlags(control.GetClassFlags() & (static_cast<std::uint8_t>(~flag)));
     }
 }
 
@@ -60,7 +60,7 @@ bool HelpCombinationHeld() {
 
 TwTexturedStyle::ControlCaptionInstance* FindCaptionRecord(const TwControl& control) noexcept {
     return dynamic_cast<TwTexturedStyle::ControlCaptionInstance*>(
-        control.properties.GetObject(TwTexturedStyle::CaptionRecordKey));
+        control.GetProperties().GetObject(TwTexturedStyle::CaptionRecordKey));
 }
 
 } // namespace
@@ -71,12 +71,12 @@ TwTexturedStyle::ControlCaptionInstance* FindCaptionRecord(const TwControl& cont
 TwTexturedStyle::ControlCaptionInstance::ControlCaptionInstance(TwControl& control,
                                                                 TwTexturedStyle&)
     : owner(control), captionPanel(new TwPanel(&control, "CaptionPanel", false)) {
-    captionPanel->enableSaveState = false;
-    captionPanel->ignoresParentEnabling = true;
-    captionPanel->keepOnRebuild = true;
-    captionPanel->overlayControl = true;
-    captionPanel->leftDoubleClickEvent.AddHandler(this,
-                                                  &ControlCaptionInstance::OnCaptionDoubleClick);
+    captionPanel->GetFlags().SetEnableSaveState(false);
+    captionPanel->GetFlags().SetIgnoresParentEnabling(true);
+    captionPanel->GetFlags().SetKeepOnRebuild(true);
+    captionPanel->GetFlags().SetOverlayControl(true);
+    captionPanel->GetLeftDoubleClickEvent().AddHandler(
+        this, &ControlCaptionInstance::OnCaptionDoubleClick);
 }
 
 TwTexturedStyle::ControlCaptionInstance::~ControlCaptionInstance() = default;
@@ -89,15 +89,16 @@ TwTexturedStyle::SpecialCaptionButtonTag::~SpecialCaptionButtonTag() {
 // Layout of the panel
 
 void TwTexturedStyle::ControlCaptionInstance::Update(TwTexturedStyle& style, TwControl& control) {
-    const TwCaptionRecord* record =
-        control.captionType != TwCaptionType::NoCaption ? style.GetCaptionRecord(control) : nullptr;
+    const TwCaptionRecord* record = control.GetCaptionType() != TwCaptionType::NoCaption
+                                        ? style.GetCaptionRecord(control)
+                                        : nullptr;
     if (record == nullptr) {
         captionPanel->SetVisible(false);
         return;
     }
     // Over the caption band, inside the record's content borders.
     const std::int32_t width = control.GetEffectiveSize().x;
-    captionPanel->position = {record->contentLeftBorder, record->contentTopBorder};
+    captionPanel->SetPositionValue({record->contentLeftBorder, record->contentTopBorder});
     captionPanel->SetSize(
         {width - record->contentRightBorder - record->contentLeftBorder,
          record->captionImageHeight - record->contentBottomBorder - record->contentTopBorder});
@@ -105,14 +106,15 @@ void TwTexturedStyle::ControlCaptionInstance::Update(TwTexturedStyle& style, TwC
     placedCount = 0;
 
     const bool topWindow = control.IsTopWindow();
-    const std::uint8_t mask = control.captionButtonMask;
+    const std::uint8_t mask = control.GetCaptionButtonMask();
     const auto icon = [](std::int32_t stdIcon) { return TwContentRef::FromIcon(stdIcon, 0); };
     PlaceButton(closeButton, (mask & CloseBit) != 0 && topWindow, style, "Close",
                 icon(TwStdIcon::Close), &ControlCaptionInstance::OnClose,
                 &ControlCaptionInstance::OnClose, false, {});
-    const bool maximizable = (mask & MaximizeBit) != 0 && topWindow && !control.collapsed &&
-                             control.backgroundBitmap == nullptr && control.resizableX &&
-                             control.resizableY;
+    const bool maximizable = (mask & MaximizeBit) != 0 && topWindow &&
+                             !control.GetFlags().IsCollapsed() &&
+                             control.GetBackgroundBitmap() == nullptr &&
+                             control.GetFlags().IsResizableX() && control.GetFlags().IsResizableY();
     PlaceButton(maximizeButton, maximizable, style, "Maximize", icon(TwStdIcon::Maximize),
                 &ControlCaptionInstance::OnMaximize, &ControlCaptionInstance::OnMaximize, false,
                 {});
@@ -124,17 +126,17 @@ void TwTexturedStyle::ControlCaptionInstance::Update(TwTexturedStyle& style, TwC
     PlaceButton(minimizeButton, (mask & MinimizeBit) != 0 && topWindow && control.IsFreeWindow(),
                 style, "Minimize", icon(TwStdIcon::Minimize), &ControlCaptionInstance::OnMinimize,
                 &ControlCaptionInstance::OnMinimize, false, {});
-    PlaceButton(collapseButton, control.collapsable, style, "Collapse", icon(TwStdIcon::Collapse),
-                &ControlCaptionInstance::OnCollapse, &ControlCaptionInstance::OnCollapse, false,
-                {});
+    PlaceButton(collapseButton, control.GetFlags().IsCollapsable(), style, "Collapse",
+                icon(TwStdIcon::Collapse), &ControlCaptionInstance::OnCollapse,
+                &ControlCaptionInstance::OnCollapse, false, {});
     // The right-button combination of the help button (a screenshot) is not part of this
     // build: it has no right handler.
-    PlaceButton(helpButton, (mask & HelpBit) != 0 && !control.useParentHelp, style, "Help",
-                icon(TwStdIcon::Help), &ControlCaptionInstance::OnHelp, nullptr, false, {});
+    PlaceButton(helpButton, (mask & HelpBit) != 0 && !control.GetFlags().IsUseParentHelp(), style,
+                "Help", icon(TwStdIcon::Help), &ControlCaptionInstance::OnHelp, nullptr, false, {});
 
     // The control's own caption buttons, from the last to the first.
-    for (std::size_t index = control.captionButtons.size(); index-- > 0;) {
-        TwCaptionButton& own = *control.captionButtons[index];
+    for (std::size_t index = control.GetCaptionButtons().size(); index-- > 0;) {
+        TwCaptionButton& own = *control.GetCaptionButtons()[index];
         auto* tag =
             dynamic_cast<SpecialCaptionButtonTag*>(own.properties.GetObject(CaptionButtonTagKey));
         if (tag == nullptr) {
@@ -148,7 +150,7 @@ void TwTexturedStyle::ControlCaptionInstance::Update(TwTexturedStyle& style, TwC
                     &ControlCaptionInstance::OnCaptionButton,
                     &ControlCaptionInstance::OnCaptionButton, spacer, {own.width, own.height});
         TwButton& button = *tag->button;
-        button.properties.SetValue(CaptionButtonKey, reinterpret_cast<std::intptr_t>(&own));
+        button.GetProperties().SetValue(CaptionButtonKey, reinterpret_cast<std::intptr_t>(&own));
         button.SetHelp(own.GetHelp());
         button.SetVisible(own.HasFlag(TwCaptionButton::Visible));
         button.SetEnabled(own.HasFlag(TwCaptionButton::Enabled));
@@ -189,16 +191,16 @@ void TwTexturedStyle::ControlCaptionInstance::PlaceButton(
         auto* button = new TwButton(captionPanel, name, content);
         slot = button;
         button->SetControlType(TwControlType::CaptionButton);
-        button->minClientSize = size;
+        button->SetMinClientSize(size);
         button->AdaptSize();
-        button->layoutRatio.x = 0;
-        button->tabStop = false;
-        button->gathersChildHelp = false;
+        button->SetLayoutRatio({0, button->GetLayoutRatio().y});
+        button->GetFlags().SetTabStop(false);
+        button->GetFlags().SetGathersChildHelp(false);
         if (left != nullptr) {
             button->clickEvent.AddHandler(this, left);
         }
         if (right != nullptr) {
-            button->rightClickEvent.AddHandler(this, right);
+            button->GetRightClickEvent().AddHandler(this, right);
         }
     }
     // Owned by the panel through its layout stack.
@@ -229,7 +231,7 @@ void TwTexturedStyle::ControlCaptionInstance::OnMinimize(const TwOnClickParams&)
 }
 
 void TwTexturedStyle::ControlCaptionInstance::OnCollapse(const TwOnClickParams&) {
-    owner.SetCollapsed(!owner.collapsed);
+    owner.SetCollapsed(!owner.GetFlags().IsCollapsed());
 }
 
 void TwTexturedStyle::ControlCaptionInstance::OnHelp(const TwOnClickParams&) {
@@ -246,7 +248,7 @@ void TwTexturedStyle::ControlCaptionInstance::OnCaptionButton(const TwOnClickPar
         return;
     }
     auto* record =
-        reinterpret_cast<TwCaptionButton*>(button->properties.GetValue(CaptionButtonKey));
+        reinterpret_cast<TwCaptionButton*>(button->GetProperties().GetValue(CaptionButtonKey));
     if (record == nullptr) {
         return;
     }
@@ -260,9 +262,9 @@ void TwTexturedStyle::ControlCaptionInstance::OnCaptionButton(const TwOnClickPar
 }
 
 void TwTexturedStyle::ControlCaptionInstance::OnCaptionDoubleClick(const TwOnClickParams& params) {
-    if (owner.collapsable) {
-        owner.SetCollapsed(!owner.collapsed);
-    } else if (owner.IsTopWindow() && (owner.captionButtonMask & MaximizeBit) != 0) {
+    if (owner.GetFlags().IsCollapsable()) {
+        owner.SetCollapsed(!owner.GetFlags().IsCollapsed());
+    } else if (owner.IsTopWindow() && (owner.GetCaptionButtonMask() & MaximizeBit) != 0) {
         OnMaximize(params);
     }
 }
@@ -276,7 +278,7 @@ void TwTexturedStyle::PrepareControl(TwControl& control) {
     if (instance == nullptr && GetCaptionRecord(control) != nullptr) {
         auto made = std::make_unique<ControlCaptionInstance>(control, *this);
         instance = made.get();
-        control.properties.SetObject(CaptionRecordKey, std::move(made));
+        control.GetProperties().SetObject(CaptionRecordKey, std::move(made));
     }
     if (instance != nullptr) {
         instance->Update(*this, control);
@@ -289,11 +291,11 @@ void TwTexturedStyle::ReleaseControl(TwControl& control) {
         return;
     }
     // The tags delete the buttons they hold, before their panel goes.
-    for (std::size_t index = control.captionButtons.size(); index-- > 0;) {
-        control.captionButtons[index]->properties.Remove(CaptionButtonTagKey);
+    for (std::size_t index = control.GetCaptionButtons().size(); index-- > 0;) {
+        control.GetCaptionButtons()[index]->properties.Remove(CaptionButtonTagKey);
     }
     delete &instance->GetPanel();
-    control.properties.Remove(CaptionRecordKey);
+    control.GetProperties().Remove(CaptionRecordKey);
 }
 
 void TwTexturedStyle::DrawCaptionText(TwControl& control, TwDrawer& drawer) {
@@ -303,11 +305,11 @@ void TwTexturedStyle::DrawCaptionText(TwControl& control, TwDrawer& drawer) {
         return;
     }
     const TwPanel& panel = instance->GetPanel();
-    const std::int32_t x = panel.position.x;
-    const std::int32_t y = panel.position.y + record->captionTextOffset;
+    const std::int32_t x = panel.GetPositionValue().x;
+    const std::int32_t y = panel.GetPositionValue().y + record->captionTextOffset;
     // A: where the text may go beside the buttons; B: the whole free width of the panel.
-    TwRect area = Moved(panel.clientRect, x, y);
-    TwRect free = Moved(panel.clientControlArea, x, y);
+    TwRect area = Moved(panel.GetClientRect(), x, y);
+    TwRect free = Moved(panel.GetClientControlArea(), x, y);
 
     const std::uint8_t drawState = control.GetDrawState();
     TwColor colour = record->textColor;
@@ -317,7 +319,7 @@ void TwTexturedStyle::DrawCaptionText(TwControl& control, TwDrawer& drawer) {
     TwContentRef content;
     TwFont* font = nullptr;
     std::int32_t width = 0;
-    if (!control.captionContent.IsNull()) {
+    if (!control.GetCaptionContentValue().IsNull()) {
         content = control.GetCaptionContent();
         TwContentData& data = content.MakeUnique();
         data.fontId = record->font;
@@ -330,7 +332,7 @@ void TwTexturedStyle::DrawCaptionText(TwControl& control, TwDrawer& drawer) {
     } else {
         font = GetFont(record->font, &control, drawState);
         if (font != nullptr) {
-            width = MeasureTextWidth({control.caption, *font}, TwMeasureSingleLine);
+            width = MeasureTextWidth({control.GetCaption(), *font}, TwMeasureSingleLine);
         }
     }
 
@@ -354,7 +356,7 @@ void TwTexturedStyle::DrawCaptionText(TwControl& control, TwDrawer& drawer) {
     if (!content.IsNull()) {
         content->Draw(content, drawer, area);
     } else if (font != nullptr) {
-        drawer.AlignedTextOut(font, area.left, area.top, area.right, area.bottom, control.caption,
-                              CaptionTextFlags, colour, record->textOp);
+        drawer.AlignedTextOut(font, area.left, area.top, area.right, area.bottom,
+                              control.GetCaption(), CaptionTextFlags, colour, record->textOp);
     }
 }

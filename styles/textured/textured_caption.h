@@ -15,7 +15,7 @@ class TwPanel;
 // Owned by its control under CaptionRecordKey. The panel and the standard buttons are children
 // of the control (the buttons of the panel), so the control's tree deletes them; the record only
 // points at them. The record is the target of the buttons' handlers, so it keeps working when
-// the style is swapped for a rebuilt one. GUI thread, under the control's root lock.
+// the style is swapped for a rebuilt one. GUI thread.
 class TwTexturedStyle::ControlCaptionInstance : public TwEventTarget {
 public:
     // Handlers of a placed button; null connects none.

@@ -146,7 +146,7 @@ void TwTexturedStyle::DrawCaptionedElement(const TwCaptionedElement& element, Tw
                                            TwDrawer& drawer, std::int32_t width,
                                            std::int32_t height, std::uint8_t drawState) {
     const TwRect whole{0, 0, width - 1, height - 1};
-    const TwCaptionRecord* caption = element.GetCaption(control.captionType);
+    const TwCaptionRecord* caption = element.GetCaption(control.GetCaptionType());
     if (caption == nullptr) {
         DrawStateImageSet(element.background, drawer, whole, drawState);
         return;
@@ -210,7 +210,7 @@ void TwTexturedStyle::DrawTrackerBar(const TwTrackerElement& element, TwControl&
     TwRect clip;
     drawer.GetClipRect(clip);
     TwRect bar{0, 0, width - 1, height - 1};
-    if (control.controlType == TwControlType::Tracker) {
+    if (control.GetControlType() == TwControlType::Tracker) {
         if (const std::int32_t button = GetReservedValueButtonWidth(control, width); button >= 0) {
             DrawStateImageSet(element.valueButton, drawer,
                               TwRect{bar.right - button, bar.top, bar.right, bar.bottom},
@@ -329,10 +329,10 @@ void TwTexturedStyle::DrawDecoration(TwControl& control, TwDrawer& drawer) {
     const std::int32_t h = size.y;
     const std::uint8_t state = control.GetDrawState();
     const TwRect whole{0, 0, w - 1, h - 1};
-    switch (control.controlType) {
+    switch (control.GetControlType()) {
     case TwControlType::Window:
         DrawCaptionedElement(e.window, control, drawer, w, h, state);
-        if (control.resizableX || control.resizableY) {
+        if (control.GetFlags().IsResizableX() || control.GetFlags().IsResizableY()) {
             TwColor shape;
             GetColor(shape, TwStdColor::Shape, &control, state);
             shape.alpha = static_cast<std::uint8_t>(((shape.alpha + 1) * 180) >> 8);
@@ -393,9 +393,9 @@ void TwTexturedStyle::DrawDecoration(TwControl& control, TwDrawer& drawer) {
 
 void TwTexturedStyle::AdjustContentRect(TwControl& control, TwRect& rect) {
     const TwButtonElement* element = nullptr;
-    if (control.controlType == TwControlType::Button) {
+    if (control.GetControlType() == TwControlType::Button) {
         element = &elements->button;
-    } else if (control.controlType == TwControlType::CaptionButton) {
+    } else if (control.GetControlType() == TwControlType::CaptionButton) {
         element = &elements->captionButton;
     }
     if (element == nullptr || (control.GetDrawState() & TwDrawStatePressed) == 0) {

@@ -30,12 +30,12 @@ std::uint8_t DrawerState(TwDrawer& drawer) noexcept {
 void TwTexturedStyle::ComputeClientRects(TwControl& control, TwRect& clientRect,
                                          TwRect& layoutArea) {
     bool computed = false;
-    if (control.controlType == TwControlType::Rotator) {
+    if (control.GetControlType() == TwControlType::Rotator) {
         const TwPoint size = control.GetEffectiveSize();
         clientRect = TwRect{0, 0, size.x - 1, size.y - 1};
         layoutArea = clientRect;
         computed = true;
-    } else if (control.controlType == TwControlType::Tracker) {
+    } else if (control.GetControlType() == TwControlType::Tracker) {
         // The value text sits in the value button when the bar reserves one.
         GetValueButtonRect(clientRect, control);
         layoutArea = clientRect;
@@ -44,7 +44,7 @@ void TwTexturedStyle::ComputeClientRects(TwControl& control, TwRect& clientRect,
     if (!computed) {
         TwBaseStyle::ComputeClientRects(control, clientRect, layoutArea);
     }
-    const auto index = static_cast<std::size_t>(control.controlType);
+    const auto index = static_cast<std::size_t>(control.GetControlType());
     if (index >= borderTable.size()) {
         return;
     }
@@ -95,15 +95,15 @@ TwRect& TwTexturedStyle::GetValueButtonRect(TwRect& rect, TwControl& control) {
 }
 
 const TwScrollBarElement& TwTexturedStyle::ScrollBarElementOf(const TwControl& control) const {
-    return control.controlType == TwControlType::HScrollBar ? elements->horizontalScrollBar
-                                                            : elements->verticalScrollBar;
+    return control.GetControlType() == TwControlType::HScrollBar ? elements->horizontalScrollBar
+                                                                 : elements->verticalScrollBar;
 }
 
 void TwTexturedStyle::GetScrollBarLengths(const TwControl& control, std::int32_t& arrowLength,
                                           std::int32_t& minimalThumb) {
     // Both are lengths along the bar: scaled by the factor of its axis.
     const TwScrollBarElement& element = ScrollBarElementOf(control);
-    if (control.controlType == TwControlType::HScrollBar) {
+    if (control.GetControlType() == TwControlType::HScrollBar) {
         arrowLength = ScaleX(element.arrowSize);
         minimalThumb = ScaleX(element.locatorLength);
     } else {
@@ -150,7 +150,7 @@ void TwTexturedStyle::DrawCheckMark(TwControl&, TwDrawer& drawer, TwCheckBoxStat
 void TwTexturedStyle::DrawListItem(TwControl& control, TwDrawer& drawer, const TwRect& rect,
                                    std::int32_t itemFlags, bool current) {
     const TwSelectionElement& pair =
-        control.controlType == TwControlType::Menu ? elements->menuSelection : elements->list;
+        control.GetControlType() == TwControlType::Menu ? elements->menuSelection : elements->list;
     std::uint8_t state = DrawerState(drawer);
     if ((itemFlags & ItemEnabled) == 0) {
         state = static_cast<std::uint8_t>(state & ~TwDrawStateEnabled);

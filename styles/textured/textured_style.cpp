@@ -364,8 +364,8 @@ TwTexturedStyle::GetCaptionedElement(std::int32_t type, bool forCaptionRecord) c
 }
 
 const TwCaptionRecord* TwTexturedStyle::GetCaptionRecord(const TwControl& control) const noexcept {
-    const TwCaptionedElement* element = GetCaptionedElement(control.controlType, true);
-    return element != nullptr ? element->GetCaption(control.captionType) : nullptr;
+    const TwCaptionedElement* element = GetCaptionedElement(control.GetControlType(), true);
+    return element != nullptr ? element->GetCaption(control.GetCaptionType()) : nullptr;
 }
 
 std::int32_t TwTexturedStyle::GetCaptionHeight(TwControlType::Value type,
@@ -378,7 +378,8 @@ void TwTexturedStyle::GetCollapsedSize(TwControl& control, std::int32_t& width,
                                        std::int32_t& height) {
     std::int32_t borderX = 0;
     std::int32_t borderY = 0;
-    GetBorderSizes(static_cast<TwControlType::Value>(control.controlType), false, borderX, borderY);
+    GetBorderSizes(static_cast<TwControlType::Value>(control.GetControlType()), false, borderX,
+                   borderY);
     width = 0;
     const TwCaptionRecord* caption = GetCaptionRecord(control);
     height = caption != nullptr ? caption->captionHeight + borderY : 2 * borderY;

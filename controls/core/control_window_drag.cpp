@@ -1,0 +1,337 @@
+// Top-window input: the controls' timers, window moves and resizes, maximize, restore and
+// minimize.
+#include "controls/core/control.h"
+
+#include "controls/core/top_window.h"
+
+#include "foundation/datetime/millisecond_clock.h"
+#include "windows/bitmap.h"
+#include "windows/drawer.h"
+#include "windows/window_system.h"
+#include "windows/windows.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// Bits of the window system's kind value.
+constexpr int LiveResizeBit = 2;
+// The grip near a corner is this many resize borders wide.
+constexpr int CornerGripFactor = 4;
+
+using TwTimer = TwTopWindowRecord::Timer;
+
+std::int32_t ShortestInterval(const std::vector<TwTimer>& timers) noexcept {
+    std::int32_t shortest = 0;
+    for (const TwTimer& timer : timers) {
+        if (shortest == 0 || timer.intervalMs < shortest) {
+            shortest = timer.intervalMs;
+        }
+    }
+    return shortest;
+}
+
+} // namespace
+// ---------------------------------------------------------------------------------------------
+// Timers
+
+void TwControl::SetTimer(std::int32_t intervalMs) {
+    TwAssertGuiThread(*this);
+    if (intervalMs <= 0) {
+        KillTimer();
+        return;
+    }
+    std::vector<TwTimer>& timers = root->WindowPart().timers;
+    auto found = std::find_if(timers.begin(), timers.end(),
+                              [this](const auto& timer) { return timer.control == this; });
+    const TwTimer timer{this, intervalMs, TwGetMillisecondClock()};
+    if (found != timers.end()) {
+        *found = timer;
+    } else {
+        timers.push_back(timer);
+    }
+    GetFlags().SetTimerRunning(true);
+    if (TwNativeWindow* native = GetNativeWindow()) {
+        native->SetTimer(ShortestInterval(timers));
+    }
+}
+
+void TwControl::KillTimer() {
+    TwAssertGuiThread(*this);
+    if (!GetFlags().IsTimerRunning()) {
+        return;
+    }
+    GetFlags().SetTimerRunning(false);
+    TwTopWindowRecord* window = root != nullptr ? root->GetTopWindowPart() : nullptr;
+    if (window == nullptr) {
+        return;
+    }
+    std::erase_if(window->timers, [this](const auto& timer) { return timer.control == this; });
+    if (TwNativeWindow* native = GetNativeWindow()) {
+        native->SetTimer(ShortestInterval(window->timers));
+    }
+}
+
+void TwControl::DispatchTimerTick() {
+    TwTopWindowRecord* window = root->GetTopWindowPart();
+    if (window == nullptr) {
+        return;
+    }
+    const std::uint32_t now = TwGetMillisecondClock();
+    std::vector<TwControl*> due;
+    for (TwTimer& timer : window->timers) {
+        if (now - timer.startedAt >= static_cast<std::uint32_t>(timer.intervalMs)) {
+            timer.startedAt = now;
+            due.push_back(timer.control);
+        }
+    }
+    for (TwControl* control : due) {
+        // A handler may stop or delete other timers' controls: only those still listed tick.
+        const std::vector<TwTimer>& still = window->timers;
+        if (std::any_of(still.begin(), still.end(),
+                        [control](const auto& timer) { return timer.control == control; })) {
+            control->OnTimer();
+        }
+    }
+}
+
+void TwControl::OnTimer() {
+    RepaintNow();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window move and resize
+
+std::uint8_t TwControl::GetResizeEdges(std::uint8_t& edges, std::int32_t x, std::int32_t y) {
+    TwAssertGuiThread(*this);
+    edges = 0;
+    if (GetFlags().IsCollapsed() || GetBackgroundBitmap() != nullptr ||
+        (!GetFlags().IsResizableX() && !GetFlags().IsResizableY()) || IsMaximized()) {
+        return edges;
+    }
+    const TwPoint effective = GetEffectiveSize();
+    const std::int32_t border = GetResizeBorder();
+    const std::int32_t corner = CornerGripFactor * border;
+    const bool nearVertical = x < corner || x > effective.x - corner;
+    const bool nearHorizontal = y < corner || y > effective.y - corner;
+    const std::int32_t grip = nearVertical && nearHorizontal ? corner : border;
+    if (GetFlags().IsResizableX()) {
+        if (x > effective.x - grip) {
+            edges |= ResizeEdgeRight;
+        } else if (x < grip && !IsEmbedded()) {
+            edges |= ResizeEdgeLeft;
+        }
+    }
+    if (GetFlags().IsResizableY()) {
+        if (y > effective.y - grip) {
+            edges |= ResizeEdgeBottom;
+        } else if (y < grip && !IsEmbedded()) {
+            edges |= ResizeEdgeTop;
+        }
+    }
+    if (edges != 0) {
+        for (TwControl* child : children) {
+            if (child->GetFlags().IsVisible() && child->HitTestContent(x, y)) {
+                edges = 0;
+                break;
+            }
+        }
+    }
+    return edges;
+}
+
+void TwControl::BeginWindowMove(std::int32_t x, std::int32_t y) {
+    TwAssertGuiThread(*this);
+    if (IsMaximized()) {
+        return;
+    }
+    ReadWindowRect(false);
+    WindowPart().dragRect = {x, y, 0, 0};
+    SetMoving(true);
+    SetWindowDragCapture(true);
+    CaptureMouse();
+}
+
+void TwControl::BeginWindowResize(std::int32_t x, std::int32_t y, std::uint8_t edges) {
+    TwAssertGuiThread(*this);
+    if (IsMaximized()) {
+        return;
+    }
+    ReadWindowRect(false);
+    WindowPart().dragEdges = edges;
+    UpdateDragRect(x, y);
+    ShowFocusRect();
+    SetWindowDragCapture(true);
+    CaptureMouse();
+}
+
+void TwControl::UpdateDragRect(std::int32_t x, std::int32_t y) {
+    const auto along = [](bool startEdge, bool endEdge, std::int32_t point, std::int32_t origin,
+                          std::int32_t extent, std::int32_t minimal, std::int32_t maximal,
+                          bool resizable, std::int32_t& start, std::int32_t& length) {
+        if (startEdge) {
+            start = origin + point;
+            length = extent - point;
+            if (length < minimal) {
+                length = minimal;
+                start = origin + extent - minimal;
+            }
+        } else {
+            start = origin;
+            length = endEdge ? point : extent;
+        }
+        length = std::min(length, resizable ? maximal : minimal);
+        length = std::max(length, minimal);
+    };
+    std::int32_t left = 0;
+    std::int32_t width = 0;
+    std::int32_t top = 0;
+    std::int32_t height = 0;
+    along((GetDragEdges() & ResizeEdgeLeft) != 0, (GetDragEdges() & ResizeEdgeRight) != 0, x,
+          position.x, size.x, minimalSize.x, maximalSize.x, GetFlags().IsResizableX(), left, width);
+    along((GetDragEdges() & ResizeEdgeTop) != 0, (GetDragEdges() & ResizeEdgeBottom) != 0, y,
+          position.y, size.y, minimalSize.y, maximalSize.y, GetFlags().IsResizableY(), top, height);
+    WindowPart().dragRect = {left, top, width, height};
+}
+
+void TwControl::ShowFocusRect() {
+    // The window systems here resize live: there is no outline to show.
+}
+
+void TwControl::HideFocusRect() {}
+
+bool TwControl::TrackWindowDrag(std::int32_t x, std::int32_t y) {
+    TwAssertGuiThread(*this);
+    TwNativeWindow* native = GetNativeWindow();
+    if (IsMoving()) {
+        const TwPoint moved{x + position.x - GetDragRect().left,
+                            y + position.y - GetDragRect().top};
+        position = moved;
+        if (native != nullptr) {
+            native->SetPosition(moved);
+        }
+        return true;
+    }
+    if (GetDragEdges() == 0) {
+        return false;
+    }
+    HideFocusRect();
+    UpdateDragRect(x, y);
+    TwWindows* windows = GetWindows();
+    const bool live =
+        windows == nullptr || (windows->GetWindowSystem().GetSystemType() & LiveResizeBit) != 0;
+    if (!live) {
+        ShowFocusRect();
+        return true;
+    }
+    if (!IsEmbedded() && native != nullptr) {
+        const TwRect drag = GetDragRect();
+        native->SetRect(
+            {drag.left, drag.top, drag.left + drag.right - 1, drag.top + drag.bottom - 1});
+        position = {drag.left, drag.top};
+    }
+    SetSize({GetDragRect().right, GetDragRect().bottom});
+    return true;
+}
+
+bool TwControl::EndWindowDrag(std::int32_t x, std::int32_t y) {
+    TwAssertGuiThread(*this);
+    // The release that ends a drag is consumed before the window's own handler: the press that
+    // began the drag is taken back here.
+    if (IsMoving()) {
+        GetFlags().SetLeftDown(false);
+        SetMoving(false);
+        SetWindowDragCapture(false);
+        ReleaseMouse();
+        return true;
+    }
+    if (GetDragEdges() == 0) {
+        return false;
+    }
+    HideFocusRect();
+    UpdateDragRect(x, y);
+    TwNativeWindow* native = GetNativeWindow();
+    if (!IsEmbedded() && native != nullptr) {
+        const TwRect drag = GetDragRect();
+        native->SetRect(
+            {drag.left, drag.top, drag.left + drag.right - 1, drag.top + drag.bottom - 1});
+        position = {drag.left, drag.top};
+    }
+    SetSize({GetDragRect().right, GetDragRect().bottom});
+    RepaintNow();
+    GetFlags().SetLeftDown(false);
+    WindowPart().dragEdges = 0;
+    SetWindowDragCapture(false);
+    ReleaseMouse();
+    return true;
+}
+
+bool TwControl::CanDragMove() const {
+    return GetFlags().IsMovable() && !IsEmbedded();
+}
+
+bool TwControl::IsMaximized() const {
+    // The window-system interface keeps no maximized state: a maximized window is a window
+    // whose rectangle was set to the work area, with the rectangle before kept for Restore.
+    const TwTopWindowRecord* window = root->GetTopWindowPart();
+    return window != nullptr && window->restoreRect.has_value();
+}
+
+void TwControl::Maximize() {
+    TwAssertGuiThread(*this);
+    if (!GetFlags().IsResizableX() && !GetFlags().IsResizableY()) {
+        return;
+    }
+    TwNativeWindow* native = GetNativeWindow();
+    if (native != nullptr) {
+        native->SetCapture(false);
+        if (!IsMaximized()) {
+            root->WindowPart().restoreRect =
+                TwRect{position.x, position.y, position.x + size.x - 1, position.y + size.y - 1};
+        }
+        const TwRect area = GetWorkArea(this);
+        native->SetRect(area);
+        position = {area.left, area.top};
+        SetSize({area.right - area.left + 1, area.bottom - area.top + 1});
+    }
+    WindowPart().dragEdges = 0;
+    SetMoving(false);
+}
+
+void TwControl::Restore() {
+    TwAssertGuiThread(*this);
+    if (!GetFlags().IsResizableX() && !GetFlags().IsResizableY()) {
+        return;
+    }
+    std::optional<TwRect> kept;
+    if (TwTopWindowRecord* window = root->GetTopWindowPart()) {
+        kept.swap(window->restoreRect);
+    }
+    TwNativeWindow* native = GetNativeWindow();
+    if (kept.has_value() && native != nullptr) {
+        native->SetCapture(false);
+        const TwRect rect = *kept;
+        native->SetRect(rect);
+        position = {rect.left, rect.top};
+        SetSize({rect.right - rect.left + 1, rect.bottom - rect.top + 1});
+    }
+    WindowPart().dragEdges = 0;
+    SetMoving(false);
+}
+
+void TwControl::Minimize() {
+    TwAssertGuiThread(*this);
+    if (!IsFreeWindow()) {
+        return;
+    }
+    // The window, and while it was opened as a window, its owners with it.
+    for (TwControl* window = root; window != nullptr;
+         window = window->IsOpenModal() ? window->GetOwnerWindow() : nullptr) {
+        if (TwNativeWindow* native = window->GetNativeWindow()) {
+            native->Minimize();
+        }
+    }
+    WindowPart().dragEdges = 0;
+    SetMoving(false);
+}
