@@ -6,6 +6,40 @@
 #include <X11/Xlibint.h>
 #include <X11/Xutil.h>
 
+namespace {
+
+// A request of the test client that fails (a window not viewable yet, or destroyed meanwhile) is
+// an answer, not a reason to end the program: its error is recorded while the request runs, and
+// errors of every other connection go on to the handler installed before (the window system's).
+// Test programs make their X requests on one thread.
+Display* trappedDisplay = nullptr;
+bool trappedError = false;
+XErrorHandler handlerBeforeTrap = nullptr;
+
+int RecordTrappedError(Display* display, XErrorEvent* event) {
+    if (display == trappedDisplay) {
+        trappedError = true;
+        return 0;
+    }
+    return handlerBeforeTrap != nullptr ? handlerBeforeTrap(display, event) : 0;
+}
+
+// Runs request on display with its errors trapped; false when one came.
+template <typename Request>
+bool RunTrapped(Display* display, Request request) {
+    XSync(display, False);
+    trappedDisplay = display;
+    trappedError = false;
+    handlerBeforeTrap = XSetErrorHandler(&RecordTrappedError);
+    request();
+    XSync(display, False);
+    XSetErrorHandler(handlerBeforeTrap);
+    trappedDisplay = nullptr;
+    return !trappedError;
+}
+
+} // namespace
+
 TwXTestClient::TwXTestClient() : display(XOpenDisplay(nullptr)) {}
 
 TwXTestClient::~TwXTestClient() {
@@ -16,16 +50,25 @@ TwXTestClient::~TwXTestClient() {
 
 bool TwXTestClient::Viewable(XWindow window) {
     XWindowAttributes attributes{};
-    return XGetWindowAttributes(display, window, &attributes) != 0 &&
-           attributes.map_state == IsViewable;
+    Status status = 0;
+    const bool answered =
+        RunTrapped(display, [&] { status = XGetWindowAttributes(display, window, &attributes); });
+    return answered && status != 0 && attributes.map_state == IsViewable;
 }
 
 std::vector<std::uint32_t> TwXTestClient::ReadPixels(XWindow window, int left, int top, int width,
                                                      int height) {
     std::vector<std::uint32_t> pixels;
-    XImage* image = XGetImage(display, window, left, top, static_cast<unsigned>(width),
-                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    XImage* image = nullptr;
+    const bool answered = RunTrapped(display, [&] {
+        image = XGetImage(display, window, left, top, static_cast<unsigned>(width),
+                          static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    });
     if (image == nullptr) {
+        return pixels;
+    }
+    if (!answered) {
+        XDestroyImage(image);
         return pixels;
     }
     pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
@@ -57,8 +100,14 @@ std::vector<TwXTestClient::XWindow> TwXTestClient::Children(XWindow window) {
     Window* children = nullptr;
     unsigned int count = 0;
     std::vector<XWindow> result;
-    if (XQueryTree(display, window, &rootReturn, &parent, &children, &count) != 0) {
+    Status status = 0;
+    RunTrapped(display, [&] {
+        status = XQueryTree(display, window, &rootReturn, &parent, &children, &count);
+    });
+    if (status != 0 && children != nullptr) {
         result.assign(children, children + count);
+    }
+    if (children != nullptr) {
         XFree(children);
     }
     return result;

@@ -152,14 +152,9 @@ TEST_P(TwWindowSystemX11PaintTest, EmbeddedWindowShowsItsBackBuffer) {
     // The window system's connection and the reader's are served apart: poll until the painted
     // square reaches the screen rather than assume the server handled the other client first.
     const auto squareShown = [&] {
-        XImage* probe = XGetImage(host->GetDisplay(), window->GetNativeHandle(), 15, 15, 1, 1,
-                                  AllPlanes, ZPixmap);
-        if (probe == nullptr) {
-            return false;
-        }
-        const bool shown = (XGetPixel(probe, 0, 0) & 0xFFFFFF) == (Square.ToValue() & 0xFFFFFF);
-        XDestroyImage(probe);
-        return shown;
+        const std::vector<std::uint32_t> probe =
+            host->ReadPixels(window->GetNativeHandle(), 15, 15, 1, 1);
+        return probe.size() == 1 && probe[0] == (Square.ToValue() & 0xFFFFFF);
     };
     ASSERT_TRUE(PumpUntil([&] { return client.paints > 0 && squareShown(); }));
 
@@ -167,22 +162,21 @@ TEST_P(TwWindowSystemX11PaintTest, EmbeddedWindowShowsItsBackBuffer) {
     ASSERT_EQ(children.size(), 1u);
     EXPECT_EQ(children[0], window->GetNativeHandle());
 
-    XImage* image =
-        XGetImage(host->GetDisplay(), window->GetNativeHandle(), 0, 0, 64, 48, AllPlanes, ZPixmap);
-    ASSERT_NE(image, nullptr);
+    const std::vector<std::uint32_t> image =
+        host->ReadPixels(window->GetNativeHandle(), 0, 0, 64, 48);
+    ASSERT_EQ(image.size(), 64u * 48u);
     TwBitmap expected;
     ASSERT_TRUE(window->CopyWindowBitmap(expected));
     int mismatches = 0;
     for (int y = 0; y < 48; ++y) {
         for (int x = 0; x < 64; ++x) {
-            const unsigned long pixel = XGetPixel(image, x, y) & 0xFFFFFF;
+            const std::uint32_t pixel = image[static_cast<std::size_t>(y) * 64 + x];
             mismatches += pixel != (expected.At(x, y).ToValue() & 0xFFFFFF) ? 1 : 0;
         }
     }
-    EXPECT_EQ(XGetPixel(image, 15, 15) & 0xFFFFFF, Square.ToValue() & 0xFFFFFF);
-    EXPECT_EQ(XGetPixel(image, 40, 5) & 0xFFFFFF, Background.ToValue() & 0xFFFFFF);
+    EXPECT_EQ(image[15 * 64 + 15], Square.ToValue() & 0xFFFFFF);
+    EXPECT_EQ(image[5 * 64 + 40], Background.ToValue() & 0xFFFFFF);
     EXPECT_EQ(mismatches, 0);
-    XDestroyImage(image);
 
     window->EmbedWindow(0);
     EXPECT_TRUE(PumpUntil([&] { return host->Children(parent).empty(); }))
@@ -195,17 +189,12 @@ TEST_P(TwWindowSystemX11PaintTest, UncoveredWindowShowsItsPictureWithoutAPump) {
     RecordingClient client;
     const Window parent = host->CreateHostWindow(200, 150);
     auto window = CreateEmbedded(client, parent);
-    const auto pixel = [&](int x, int y) {
-        XImage* probe = XGetImage(host->GetDisplay(), window->GetNativeHandle(), x, y, 1, 1,
-                                  AllPlanes, ZPixmap);
-        if (probe == nullptr) {
-            return 0UL;
-        }
-        const unsigned long value = XGetPixel(probe, 0, 0) & 0xFFFFFF;
-        XDestroyImage(probe);
-        return value;
+    const auto pixel = [&](int x, int y) -> std::uint32_t {
+        const std::vector<std::uint32_t> probe =
+            host->ReadPixels(window->GetNativeHandle(), x, y, 1, 1);
+        return probe.size() == 1 ? probe[0] : 0;
     };
-    const unsigned long square = Square.ToValue() & 0xFFFFFF;
+    const std::uint32_t square = Square.ToValue() & 0xFFFFFF;
     ASSERT_TRUE(PumpUntil([&] { return client.paints > 0 && pixel(15, 15) == square; }));
     // The host hides and shows its window (the editor's contents are lost meanwhile) while the
     // window system is not pumped, as between two idle calls of a slow host.
