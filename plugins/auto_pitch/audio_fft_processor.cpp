@@ -45,8 +45,8 @@ void TwAudioFFTProcessor::ApplySize() {
 }
 
 void TwAudioFFTProcessor::Reset() noexcept {
-    std::fill(std::begin(inputBuffer), std::end(inputBuffer), 0.0f);
-    std::fill(std::begin(outputBuffer), std::end(outputBuffer), 0.0f);
+    std::fill_n(inputBuffer, size, 0.0f);
+    std::fill_n(outputBuffer, 2 * size, 0.0f);
     fill = 0;
     readPosition = 0;
 }

@@ -168,15 +168,15 @@ int TwUtilityAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double ra
     TwLocker locker(GetLock());
     channelCount = std::max(channels, 0);
     sampleRate = std::isfinite(rate) && rate >= 1.0 && rate < 1e9 ? static_cast<int>(rate) : 0;
-    // Every line can take the longest delay, so the recompute never allocates.
+    // Every line can take the longest delay, so the recompute never allocates. The room is only
+    // reserved: the recompute's Resize writes the zeros of the length in use.
     const double longest = std::floor(double(sampleRate) * MaximumDelaySeconds + Half);
     delayCapacity = static_cast<int>(longest) + MaximumDelaySamples;
     for (int c = 0; c < MaximumChannels; ++c) {
         TwAudioFilters::Delay<float>& line = channelStates[c].delay;
         line.Empty();
         if (c < channelCount) {
-            line.Resize(delayCapacity);
-            line.Empty();
+            line.Reserve(delayCapacity);
         }
     }
     delayLength = 0;
