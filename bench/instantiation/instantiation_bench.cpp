@@ -37,10 +37,13 @@ VstIntPtr Dispatch(AEffect* effect, VstInt32 opcode, VstIntPtr value = 0, float 
 
 // Each iteration creates one instance (timed as create_us, the figure a session load feels) and
 // destroys it (destroy_us); the library stays loaded, as in a host. first_create_us is the first
-// instance after loading, which also runs the library's start-up.
+// instance of the run: on the program's first run of a library it includes the library's
+// start-up and the first plans of the shared FFT library.
 void BM_Instantiate(benchmark::State& state, const char* name) {
     const std::string path = std::string(TW_BENCH_VST2_FOLDER) + "/" + name + ".so";
-    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Kept loaded after dlclose, as a host keeps a library for its session: what the library
+    // allocated once for the process stays reachable (and is not reported as leaked).
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (library == nullptr) {
         state.SkipWithError(dlerror());
         return;
