@@ -54,6 +54,9 @@ public:
     // first n and drops the rest. The pending rotation is applied first. Growing beyond the
     // storage allocates and throws "Out of memory." on failure, leaving the line as it was.
     void Resize(int n);
+    // Makes room for a length of n without changing the line or writing its memory: a later
+    // Resize up to n allocates nothing. Allocates; throws "Out of memory." on failure.
+    void Reserve(int n) { this->ReserveCapacity(n); }
 };
 
 extern template void StretchSamples<float>(float*, int, int) noexcept;

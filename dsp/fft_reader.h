@@ -49,8 +49,11 @@ protected:
     virtual void ProcessFrame(int frameSize, float* spectrum) noexcept;
 
 private:
-    float sampleBuffer[MaxFrameSize] = {};
-    float frameBuffer[MaxFrameSize] = {};
+    // Only the first fill samples hold data and a frame is analysed once N are written, so
+    // nothing is read before it is written: a new object leaves this memory untouched.
+    float sampleBuffer[MaxFrameSize];
+    // Written in full before each frame reads it.
+    float frameBuffer[MaxFrameSize];
     int fill = 0;
     int size = DefaultFrameSize;
     double overlap = 0.0;

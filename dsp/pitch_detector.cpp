@@ -2,10 +2,12 @@
 // octave check, level gate and hold.
 #include "dsp/pitch_detector.h"
 
+#include "dsp/spectrum_polar.h"
 #include "foundation/core/exception.h"
 
 #include <algorithm>
 #include <cmath>
+#include <emmintrin.h>
 #include <numbers>
 
 namespace {
@@ -40,28 +42,57 @@ template <int MaxSize>
 void TwPitchFFTBase<MaxSize>::Analyse(int frameSize, const float* spectrum, int firstBin,
                                       int endBin) noexcept {
     const int half = std::min(frameSize / 2, MaxBins);
-    for (int k = 0; k < half; ++k)
-        phases[k] = std::atan2(spectrum[2 * k + 1], spectrum[2 * k]);
+    const int first = std::max(firstBin, 0);
     const int end = std::min(endBin, half);
-    for (int k = std::max(firstBin, 0); k < end; ++k) {
+    if (first < end)
+        SpectrumPhases(spectrum + 2 * first, phases + first, end - first);
+    // Products in place of divisions: the loop runs over every bin of a resynthesis.
+    const double halfTurnsPerRadian = 1.0 / Pi;
+    const double binsPerRadian = hopFactor / (2.0 * Pi);
+    // Two bins a round in double lanes, the same operations as the single bins after them.
+    int k = first;
+    {
+        const __m128d zero = _mm_setzero_pd();
+        const __m128d one = _mm_set1_pd(1.0);
+        const __m128d oneHalf = _mm_set1_pd(0.5);
+        const __m128d turn = _mm_set1_pd(2.0 * Pi);
+        const __m128d step = _mm_set1_pd(phaseStep);
+        const __m128d perRadian = _mm_set1_pd(halfTurnsPerRadian);
+        const __m128d bins = _mm_set1_pd(binsPerRadian);
+        const __m128d width = _mm_set1_pd(binWidth);
+        for (; k + 2 <= end; k += 2) {
+            const __m128d index = _mm_set_pd(k + 1, k);
+            const __m128d phase = _mm_set_pd(phases[k + 1], phases[k]);
+            __m128d d = _mm_sub_pd(_mm_sub_pd(phase, _mm_loadu_pd(previousPhases + k)),
+                                   _mm_mul_pd(index, step));
+            // d - d is 0 exactly when d is finite; d is finite exactly when the phase is.
+            const __m128d finite = _mm_cmpeq_pd(_mm_sub_pd(d, d), zero);
+            d = _mm_and_pd(finite, d);
+            _mm_storeu_pd(previousPhases + k, _mm_and_pd(finite, phase));
+            const __m128d q = _mm_cvtepi32_pd(_mm_cvttpd_epi32(_mm_mul_pd(d, perRadian)));
+            const __m128d positive = _mm_cmpgt_pd(d, zero);
+            const __m128d away =
+                _mm_or_pd(_mm_and_pd(positive, one), _mm_andnot_pd(positive, _mm_set1_pd(-1.0)));
+            const __m128d turns =
+                _mm_cvtepi32_pd(_mm_cvttpd_epi32(_mm_mul_pd(_mm_add_pd(q, away), oneHalf)));
+            d = _mm_sub_pd(d, _mm_mul_pd(turn, turns));
+            _mm_storeu_pd(frequencies + k,
+                          _mm_mul_pd(_mm_add_pd(index, _mm_mul_pd(d, bins)), width));
+        }
+    }
+    for (; k < end; ++k) {
         double d = phases[k] - previousPhases[k] - k * phaseStep;
         // A non-finite input sample leaves no usable phase: the bin reads as its centre.
         if (!std::isfinite(d))
             d = 0.0;
         previousPhases[k] = std::isfinite(phases[k]) ? phases[k] : 0.0;
-        // Wrap into one turn around 0.
-        if (d > 0.0) {
-            const int turns = 1 - static_cast<int>(-d / Pi);
-            d -= 2.0 * Pi * (turns / 2);
-        } else {
-            const int turns = 1 - static_cast<int>(d / Pi);
-            d += 2.0 * Pi * (turns / 2);
-        }
-        frequencies[k] = (k + d * hopFactor / (2.0 * Pi)) * binWidth;
+        // Wrap into one turn around 0: q half turns, rounded away from 0 to whole turns.
+        const int q = static_cast<int>(d * halfTurnsPerRadian);
+        const int turns = d > 0.0 ? (q + 1) / 2 : (q - 1) / 2;
+        d -= 2.0 * Pi * turns;
+        frequencies[k] = (k + d * binsPerRadian) * binWidth;
     }
-    for (int k = 0; k < half; ++k)
-        magnitudes[k] = std::sqrt(spectrum[2 * k] * spectrum[2 * k] +
-                                  spectrum[2 * k + 1] * spectrum[2 * k + 1]);
+    SpectrumMagnitudes(spectrum, magnitudes, half);
 }
 
 template <int MaxSize>

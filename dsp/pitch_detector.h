@@ -20,13 +20,14 @@ public:
     // above MaxSize leaves no bin to search.
     void Init(double hopFactor, double rate, int frameSize) noexcept;
 
-    // Phases, phase-vocoder frequencies (for the searched bins) and magnitudes of the first N / 2
-    // pairs of a Perm spectrum.
+    // Phases and phase-vocoder frequencies (for the searched bins) and magnitudes (of the first
+    // N / 2 pairs) of a Perm spectrum.
     void Analyse(int frameSize, const float* spectrum) noexcept {
         Analyse(frameSize, spectrum, lowestBin, highestBin);
     }
-    // The same with phase-vocoder frequencies for the bins firstBin .. endBin - 1 (held within
-    // the first N / 2): a resynthesis needs them for every bin.
+    // The same with phases and phase-vocoder frequencies for the bins firstBin .. endBin - 1
+    // (held within the first N / 2): a resynthesis needs them for every bin. The phases come from
+    // a polynomial arctangent within 5e-7 radians; phases outside the range keep their values.
     void Analyse(int frameSize, const float* spectrum, int firstBin, int endBin) noexcept;
 
     // The bin of the fundamental, or -1: silence (largest magnitude below 1), no bin to search, or

@@ -34,6 +34,17 @@ void BM_WaveShaperLogarithmic(benchmark::State& state) {
     Run(state, effect);
 }
 
+// A drawn curve, (0, 0), (0.5, 0.8), (1, 1) in quadratic segments, read in each mode.
+void BM_WaveShaperCurve(benchmark::State& state, int mode) {
+    TwWaveShaperAudioEffectPlugin effect;
+    TwEnvelope shape;
+    shape.AddEndPoints(0.0, 1.0);
+    shape.InsertPoint(TwEnvelopePoint(0.5, 0.8));
+    effect.SetShape(shape);
+    effect.GetParameter(TwWaveShaperAudioEffectPlugin::ModeIndex).enumeration.valueIndex = mode;
+    Run(state, effect);
+}
+
 // Band filter 200 Hz .. 8 kHz, resonance 50 %, delay 2 ms at 50 %.
 void BM_StereoExpanderBandAndDelay(benchmark::State& state) {
     using Expander = TwStereoExpanderAudioEffectPlugin;
@@ -78,6 +89,14 @@ void BM_UtilityExpression(benchmark::State& state) {
 
 BENCHMARK(BM_WaveShaperSquared)->Arg(32)->Arg(256)->Arg(1024);
 BENCHMARK(BM_WaveShaperLogarithmic)->Arg(32)->Arg(256)->Arg(1024);
+BENCHMARK_CAPTURE(BM_WaveShaperCurve, Squared, TwWaveShaperAudioEffectPlugin::Squared)
+    ->Arg(32)
+    ->Arg(256)
+    ->Arg(1024);
+BENCHMARK_CAPTURE(BM_WaveShaperCurve, Logarithmic, TwWaveShaperAudioEffectPlugin::Logarithmic)
+    ->Arg(32)
+    ->Arg(256)
+    ->Arg(1024);
 BENCHMARK(BM_StereoExpanderBandAndDelay)->Arg(32)->Arg(256)->Arg(1024);
 BENCHMARK(BM_UtilityDefaults)->Arg(32)->Arg(256)->Arg(1024);
 BENCHMARK(BM_UtilityStages)->Arg(32)->Arg(256)->Arg(1024);

@@ -88,6 +88,21 @@ TEST(TwDelayTest, ShrinkingAndRegrowingWithinTheStorageAllocatesNothing) {
     EXPECT_EQ(scope.Allocations(), 0);
 }
 
+TEST(TwDelayTest, ReservedRoomTakesAnyLengthUpToItWithoutAllocating) {
+    Delay<float> line;
+    line.Reserve(48000);
+    EXPECT_EQ(line.GetLength(), 0);
+    TwAllocationScope scope;
+    line.Resize(1000);
+    line.Write(1.0f);
+    line.Resize(48000);
+    EXPECT_EQ(scope.Allocations(), 0);
+    // Growing stretched the 1000 samples (the newest a 1) over the length: all but the end is 0.
+    for (int i = 0; i < 47000; ++i) {
+        ASSERT_EQ(line.GetSample(i), 0.0f) << i;
+    }
+}
+
 TEST(TwDelayTest, WriteDelaysByTheLineLengthExactly) {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> noise(-1.0f, 1.0f);

@@ -89,6 +89,10 @@ public:
         size -= n;
     }
 
+    // Makes room for n values without queuing or writing any: pushing up to n values in all
+    // afterwards does not allocate.
+    void ReserveCapacity(int n) { storage.Reserve(n); }
+
     // Empties the queue (size and rotation 0); the storage stays allocated.
     void Empty() noexcept {
         size = 0;

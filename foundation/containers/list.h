@@ -354,6 +354,11 @@ public:
 
     // Sets the count to n: new items are value-initialised (zero for plain records), items beyond
     // n are destroyed. Growing follows the capacity rule; shrinking fits the capacity.
+    // Makes room for n items without constructing any (the count stays): appending or resizing
+    // up to n afterwards does not allocate. A large reservation leaves its memory untouched until
+    // items are constructed in it.
+    void Reserve(int n) { Base::Grow(std::max(n, 0)); }
+
     void Resize(int n) {
         n = std::max(n, 0);
         if (n < this->count) {

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace {
 // Added to every spectrum value (denormal guard).
@@ -44,8 +45,8 @@ void TwAudioFFTProcessor::ApplySize() {
 }
 
 void TwAudioFFTProcessor::Reset() noexcept {
-    std::fill(std::begin(inputBuffer), std::end(inputBuffer), 0.0f);
-    std::fill(std::begin(outputBuffer), std::end(outputBuffer), 0.0f);
+    std::fill_n(inputBuffer, size, 0.0f);
+    std::fill_n(outputBuffer, 2 * size, 0.0f);
     fill = 0;
     readPosition = 0;
 }
@@ -64,7 +65,15 @@ void TwAudioFFTProcessor::ProcessFrame() noexcept {
     // What is left of the spectrum guard alone (far below any sample resolution) is dropped, so
     // that silence stays exactly silent.
     float* tail = outputBuffer + size;
-    for (int i = 0; i < size; ++i) {
+    int i = 0;
+    const __m128 magnitudeBits = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 residue = _mm_set1_ps(GuardResidue);
+    for (; i + 4 <= size; i += 4) {
+        const __m128 value = _mm_loadu_ps(work + i);
+        const __m128 dropped = _mm_cmplt_ps(_mm_and_ps(value, magnitudeBits), residue);
+        _mm_storeu_ps(tail + i, _mm_add_ps(_mm_loadu_ps(tail + i), _mm_andnot_ps(dropped, value)));
+    }
+    for (; i < size; ++i) {
         tail[i] += std::fabs(work[i]) < GuardResidue ? 0.0f : work[i];
     }
 }

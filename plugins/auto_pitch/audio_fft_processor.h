@@ -45,7 +45,7 @@ public:
 
     // Rebuilds the Hann window and sizes the transform when N changed, then Reset.
     virtual void ApplySize();
-    // Clears both buffers and positions.
+    // Clears the N input and 2 N output samples in use and both positions.
     virtual void Reset() noexcept;
 
 protected:
@@ -55,9 +55,12 @@ protected:
 private:
     void ProcessFrame() noexcept;
 
-    float inputBuffer[MaxFrameSize] = {};
-    float outputBuffer[2 * MaxFrameSize] = {};
-    float work[MaxFrameSize] = {};
+    // Only the first N (input) and 2 N (output) samples are in use: Reset clears those, and the
+    // rest is never read, so a new object leaves the memory beyond them untouched.
+    float inputBuffer[MaxFrameSize];
+    float outputBuffer[2 * MaxFrameSize];
+    // Written in full before each frame reads it.
+    float work[MaxFrameSize];
     int fill = 0;
     int readPosition = 0;
     int size = DefaultFrameSize;

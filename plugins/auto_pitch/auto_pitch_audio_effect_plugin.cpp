@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace {
 
@@ -79,8 +80,18 @@ void TwAutoPitchAudioEffectPlugin::FFTProcessor::ProcessSpectrum(int frameSize,
         }
     }
 
-    // The dry part stays in the spectrum at its gain (the DC value is left alone).
-    for (int i = 1; i < frameSize; ++i) {
+    // The dry part stays in the spectrum at its gain (the DC value is left alone), in double
+    // lanes four values a round.
+    const __m128d dryGain = _mm_set1_pd(frame.dryGain);
+    int i = 1;
+    for (; i + 4 <= frameSize; i += 4) {
+        const __m128 values = _mm_loadu_ps(spectrum + i);
+        const __m128 low = _mm_cvtpd_ps(_mm_mul_pd(_mm_cvtps_pd(values), dryGain));
+        const __m128 high =
+            _mm_cvtpd_ps(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(values, values)), dryGain));
+        _mm_storeu_ps(spectrum + i, _mm_movelh_ps(low, high));
+    }
+    for (; i < frameSize; ++i) {
         spectrum[i] = static_cast<float>(spectrum[i] * frame.dryGain);
     }
 

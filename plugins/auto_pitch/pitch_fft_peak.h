@@ -62,6 +62,10 @@ private:
     int boundaries[MaxPeaks + 1] = {};
     float largestMagnitude = 0.0f;
     float envelope[MaxSize / 2] = {};
+    // Each bin's direction (re, im) / magnitude: the synthesis turns it instead of taking the
+    // sine and cosine of every synthesised phase.
+    float unitReal[MaxSize / 2] = {};
+    float unitImaginary[MaxSize / 2] = {};
     double synthesizedMagnitudes[MaxSize / 2] = {};
     double synthesizedPhases[MaxSize / 2] = {};
     float synthesizedSines[MaxSize / 2] = {};

@@ -185,9 +185,10 @@ int TwFrequencyShifterAudioEffectPlugin::SetChannelsAndSampleRate(int channelCou
     }
     for (Channel& channel : channels) {
         ClearHistories(channel);
-        // Storage for the longest delay now, so that no later length allocates.
-        channel.line.Resize(longest);
+        // Storage for the longest delay now, so that no later length allocates; only reserved,
+        // neither stretched nor filled: the line starts empty either way.
         channel.line.Resize(0);
+        channel.line.Reserve(longest);
         channel.phase = 0.0;
         channel.increment = 0.0;
     }

@@ -167,15 +167,15 @@ int TwUtilityAudioEffectPlugin::LoadSettings(TwXMLItem& item) {
 int TwUtilityAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double rate) {
     TwAudioEffectPlugin::SetChannelsAndSampleRate(channels, rate);
     const int channelCount = GetChannelCount();
-    // Every line can take the longest delay, so the recompute never allocates.
+    // Every line can take the longest delay, so the recompute never allocates. The room is only
+    // reserved: the recompute's Resize writes the zeros of the length in use.
     const double longest = std::floor(double(GetUsableSampleRate()) * MaximumDelaySeconds + Half);
     delayCapacity = static_cast<int>(longest) + MaximumDelaySamples;
     for (int c = 0; c < MaximumChannels; ++c) {
         TwAudioFilters::Delay<float>& line = channelStates[c].delay;
         line.Empty();
         if (c < channelCount) {
-            line.Resize(delayCapacity);
-            line.Empty();
+            line.Reserve(delayCapacity);
         }
     }
     delayLength = 0;

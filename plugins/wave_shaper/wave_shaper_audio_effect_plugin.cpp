@@ -7,7 +7,10 @@
 #include "xml/xml_item.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <emmintrin.h>
 #include <utility>
 
 namespace {
@@ -40,6 +43,107 @@ void GainRamp(double current, double& previous, double steady, int n, double& st
     start = DecibelsToFactor(previous);
     step = (DecibelsToFactor(current) - start) / n;
     previous = current;
+}
+
+using ShapeTable = TwWaveShaperAudioEffectPlugin::ShapeTable;
+
+double Evaluate(TwEnvelopeComputer& computer, double x) noexcept {
+    // NaN reads as 0 and an overflow as the largest argument: the computer's cursor only
+    // understands ordered, finite positions.
+    x = x >= 0.0 ? std::min(x, LargestArgument) : 0.0;
+    computer.Rewind(x);
+    return computer.Seek(x);
+}
+
+double ShapeOf(TwEnvelopeComputer& computer, int mode, double a) noexcept {
+    double y = 0.0;
+    switch (mode) {
+    case TwWaveShaperAudioEffectPlugin::Linear:
+        y = Evaluate(computer, a);
+        break;
+    case TwWaveShaperAudioEffectPlugin::Squared: {
+        const double e = Evaluate(computer, std::sqrt(a));
+        y = e * e;
+        break;
+    }
+    case TwWaveShaperAudioEffectPlugin::Cubic: {
+        const double e = Evaluate(computer, std::cbrt(a));
+        y = e * e * e;
+        break;
+    }
+    default:
+        y = std::log2(1.0 + Evaluate(computer, std::exp2(a) - 1.0));
+        break;
+    }
+    return std::isfinite(y) ? y : 0.0;
+}
+
+// The identity: y = x up to 1 and 1 beyond, in every mode min(a, 1). Checked on the function
+// the computer evaluates, so that a stored copy of the default shape counts as well.
+bool IsIdentity(TwEnvelopeComputer& computer) noexcept {
+    // Steps finer than any stair or pulse of a point, over the range and past its end.
+    constexpr int Steps = 512;
+    constexpr double Tolerance = 1e-12;
+    for (int i = 0; i <= Steps; ++i) {
+        const double x = 2.0 * i / Steps;
+        if (std::fabs(Evaluate(computer, x) - std::min(x, 1.0)) > Tolerance) {
+            return false;
+        }
+    }
+    for (const double x : {4.0, 1e3, LargestArgument}) {
+        if (std::fabs(Evaluate(computer, x) - 1.0) > Tolerance) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The magnitude of table point i: 2^(lowest + octave) (1 + step / 256), octave and step the
+// quotient and remainder of i by 256, a straight line across each octave.
+double TablePoint(int i) noexcept {
+    const int octave = i / ShapeTable::PointsPerOctave;
+    const int step = i % ShapeTable::PointsPerOctave;
+    return std::ldexp(1.0 + double(step) / ShapeTable::PointsPerOctave,
+                      ShapeTable::LowestExponent + octave);
+}
+
+std::unique_ptr<ShapeTable> BuildTable(TwEnvelopeComputer& computer) {
+    auto table = std::make_unique<ShapeTable>();
+    for (int mode = 0; mode < TwWaveShaperAudioEffectPlugin::ModeCount; ++mode) {
+        for (int i = 0; i < ShapeTable::PointCount; ++i) {
+            table->values[mode][i] = static_cast<float>(ShapeOf(computer, mode, TablePoint(i)));
+        }
+    }
+    return table;
+}
+
+// min(a, 1) with NaN as 0, as the computer reads the identity.
+double IdentityShape(double a) noexcept {
+    return a >= 0.0 ? std::min(a, 1.0) : 0.0;
+}
+
+// One block through the identity at steady gains and mix, four samples a round in single
+// precision (within a few float steps of the sample loop's double arithmetic): v = x Gin, y = v
+// held within -1 .. 1 (the sign kept), out = y w Gout + v (1 - w) Gout. A NaN sample stays NaN,
+// as it does there.
+void ProcessIdentity(const float* in, float* out, int frames, double gainIn, double wet,
+                     double gainOut) noexcept {
+    const __m128 inputGain = _mm_set1_ps(static_cast<float>(gainIn));
+    const __m128 mix = _mm_set1_ps(static_cast<float>(wet * gainOut));
+    const __m128 dry = _mm_set1_ps(static_cast<float>((1.0 - wet) * gainOut));
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 minusOne = _mm_set1_ps(-1.0f);
+    int i = 0;
+    for (; i + 4 <= frames; i += 4) {
+        const __m128 v = _mm_mul_ps(_mm_loadu_ps(in + i), inputGain);
+        const __m128 y = _mm_max_ps(_mm_min_ps(v, one), minusOne);
+        _mm_storeu_ps(out + i, _mm_add_ps(_mm_mul_ps(y, mix), _mm_mul_ps(v, dry)));
+    }
+    for (; i < frames; ++i) {
+        const double v = in[i] * gainIn;
+        const double y = std::max(std::min(v, 1.0), -1.0);
+        out[i] = static_cast<float>(y * wet * gainOut + v * (1.0 - wet) * gainOut);
+    }
 }
 
 } // namespace
@@ -110,12 +214,17 @@ void TwWaveShaperAudioEffectPlugin::ApplyShape(TwEnvelope shape) {
         shape.Clear();
         shape.AddEndPoints(0.0, 1.0);
     }
-    // Built here, where allocation is allowed; the audio path only sees the finished one.
+    // Built here, where allocation is allowed; the audio path only sees the finished ones. The
+    // table the old shape had is freed after the lock is released.
     TwEnvelopeComputer built(shape);
+    const bool builtIdentity = IsIdentity(built);
+    std::unique_ptr<ShapeTable> builtTable = builtIdentity ? nullptr : BuildTable(built);
     // SetShape comes from an editor outside the processing lock: the swap waits for a block.
     TwLocker locker(GetLock());
     envelope = std::move(shape);
     computer = std::move(built);
+    identity = builtIdentity;
+    table.swap(builtTable);
 }
 
 int TwWaveShaperAudioEffectPlugin::StoreSettings(TwXMLItem& item) {
@@ -149,35 +258,33 @@ int TwWaveShaperAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double
 
 // ---- audio thread ----
 
-double TwWaveShaperAudioEffectPlugin::Evaluate(double x) noexcept {
-    // NaN reads as 0 and an overflow as the largest argument: the computer's cursor only
-    // understands ordered, finite positions.
-    x = x >= 0.0 ? std::min(x, LargestArgument) : 0.0;
-    computer.Rewind(x);
-    return computer.Seek(x);
+double TwWaveShaperAudioEffectPlugin::Shape(int mode, double a) noexcept {
+    return ShapeOf(computer, mode, a);
 }
 
-double TwWaveShaperAudioEffectPlugin::Shape(int mode, double a) noexcept {
-    double y = 0.0;
-    switch (mode) {
-    case Linear:
-        y = Evaluate(a);
-        break;
-    case Squared: {
-        const double e = Evaluate(std::sqrt(a));
-        y = e * e;
-        break;
+double TwWaveShaperAudioEffectPlugin::TableShape(int mode, double a) noexcept {
+    constexpr double Lowest = 1.0 / (1 << -ShapeTable::LowestExponent);
+    constexpr double Highest = 1 << ShapeTable::HighestExponent;
+    if (!(a >= Lowest && a < Highest)) {
+        return ShapeOf(computer, mode, a);
     }
-    case Cubic: {
-        const double e = Evaluate(std::cbrt(a));
-        y = e * e * e;
-        break;
-    }
-    default:
-        y = std::log2(1.0 + Evaluate(std::exp2(a) - 1.0));
-        break;
-    }
-    return std::isfinite(y) ? y : 0.0;
+    // The exponent picks the octave, the top 8 bits of the mantissa the point, the other 44 the
+    // position between it and the next.
+    constexpr int MantissaBits = 52;
+    constexpr int PointBits = 8;
+    static_assert(1 << PointBits == ShapeTable::PointsPerOctave);
+    constexpr int FractionBits = MantissaBits - PointBits;
+    constexpr int ExponentBias = 1023;
+    const auto bits = std::bit_cast<std::uint64_t>(a);
+    const int exponent = static_cast<int>(bits >> MantissaBits) - ExponentBias;
+    const std::uint64_t mantissa = bits & ((std::uint64_t(1) << MantissaBits) - 1);
+    const int i = (exponent - ShapeTable::LowestExponent) * ShapeTable::PointsPerOctave +
+                  static_cast<int>(mantissa >> FractionBits);
+    const double fraction =
+        static_cast<double>(mantissa & ((std::uint64_t(1) << FractionBits) - 1)) /
+        static_cast<double>(std::uint64_t(1) << FractionBits);
+    const float* values = table->values[mode];
+    return values[i] + fraction * (double(values[i + 1]) - values[i]);
 }
 
 void TwWaveShaperAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBlock& block) {
@@ -200,16 +307,22 @@ void TwWaveShaperAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioB
              gainInStep);
     GainRamp(parameters[OutputGainIndex].FloatInEffect(), previousOutputGain, outputFactor, frames,
              gainOut, gainOutStep);
+    const bool steady = gainInStep == 0.0 && wetStep == 0.0 && gainOutStep == 0.0;
     for (int c = 0; c < GetChannelCount(); ++c) {
         const float* in = block.GetInputSlot(c);
         float* out = block.GetOutputSlot(c);
         if (in == nullptr || out == nullptr) {
             continue;
         }
+        if (identity && steady) {
+            ProcessIdentity(in, out, frames, gainIn, wet, gainOut);
+            continue;
+        }
         for (int i = 0; i < frames; ++i) {
             const double v = in[i] * (gainIn + gainInStep * i);
             // Odd symmetry: the curve shapes the magnitude and the sign is restored.
-            const double shaped = Shape(mode, std::fabs(v));
+            const double a = std::fabs(v);
+            const double shaped = identity ? IdentityShape(a) : TableShape(mode, a);
             const double y = v < 0.0 ? -shaped : shaped;
             const double w = wet + wetStep * i;
             const double g = gainOut + gainOutStep * i;

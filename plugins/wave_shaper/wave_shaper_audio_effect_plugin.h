@@ -10,13 +10,14 @@
 #include "plugin/plugin.h"
 
 #include <cstdint>
+#include <memory>
 
 class TwXMLItem;
 
 // Threads: Process runs on the audio thread under the processing lock. The shape is changed only
-// on the host's or GUI thread (SetShape, LoadSettings, construction): its computer is built there
-// and swapped in under the lock, so the recompute (OnParametersChanged), which may run on the
-// audio thread, only derives the gains and never allocates.
+// on the host's or GUI thread (SetShape, LoadSettings, construction): its computer and its table
+// are built there and swapped in under the lock, so the recompute (OnParametersChanged), which
+// may run on the audio thread, only derives the gains and never allocates.
 class TwWaveShaperAudioEffectPlugin : public TwAudioEffectPlugin {
 public:
     enum ParameterIndex : int {
@@ -54,9 +55,20 @@ public:
     // then keeps the previous shape.
     void SetShape(const TwEnvelope& shape);
 
-    // s(a) of the mode for a magnitude a >= 0, as the audio path computes it (a NaN or infinite
-    // magnitude reads as 0 or as the largest the computer evaluates). Call under GetLock().
+    // s(a) of the mode for a magnitude a >= 0 (a NaN or infinite magnitude reads as 0 or as the
+    // largest the computer evaluates). The audio path reads s from a table of these values for
+    // 2^-20 <= a < 32 (linear between 256 points per octave) and computes it here elsewhere; the
+    // identity shape (y = x up to 1, then 1) is min(a, 1) without either. Call under GetLock().
     double Shape(int mode, double magnitude) noexcept;
+
+    // The s(a) of every mode at the table's points, built with the shape.
+    struct ShapeTable {
+        static constexpr int LowestExponent = -20;
+        static constexpr int HighestExponent = 5;
+        static constexpr int PointsPerOctave = 256;
+        static constexpr int PointCount = (HighestExponent - LowestExponent) * PointsPerOctave + 1;
+        float values[ModeCount][PointCount];
+    };
 
     TwParameterDescription& GetParameter(int index) noexcept { return parameters[index]; }
 
@@ -65,12 +77,16 @@ private:
     // Normalises the points into the shape, replacing fewer than 2 by the identity, builds the
     // computer and swaps both in under the lock.
     void ApplyShape(TwEnvelope shape);
-    double Evaluate(double x) noexcept;
+    // s(a) from the table; magnitudes outside it (NaN too) from Shape.
+    double TableShape(int mode, double magnitude) noexcept;
 
     TwParameterDescription parameters[ParameterCount];
     // Guarded by the processing lock (GetLock()).
     TwEnvelope envelope;
     TwEnvelopeComputer computer;
+    // Null for the identity shape, which needs none.
+    std::unique_ptr<ShapeTable> table;
+    bool identity = true;
     double inputFactor = 1.0;
     double outputFactor = 1.0;
     // dB values the previous block ended at, for the gain ramps.

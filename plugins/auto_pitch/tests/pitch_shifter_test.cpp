@@ -1,5 +1,5 @@
 // The overlap-add processor and the peak shifter: delay and unity gain, peaks and regions, one
-// semitone up, dropped peaks, formant scaling and the phase restart after silence.
+// semitone up, dropped peaks, formant scaling, the phase restart after silence and the envelope.
 #include "plugins/auto_pitch/pitch_fft_peak.h"
 #include "plugins/auto_pitch/tests/pitch_test_signals.h"
 
@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -127,6 +129,38 @@ TEST(TwPitchShifterTest, KeptFormantsScaleMovedBinsByTheEnvelopeRatio) {
     EXPECT_NEAR(kept->GetSynthesizedMagnitude(to) / plain->GetSynthesizedMagnitude(to), expected,
                 1e-3);
     EXPECT_LT(expected, 1.0); // the envelope of one tone falls away from it
+}
+
+TEST(TwPitchShifterTest, EnvelopeEqualsTheThreeOnePolePassPairs) {
+    auto processor = std::make_unique<ShiftingProcessor>(1.0, 0.0, 1.0);
+    std::mt19937 generator(3);
+    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+    std::vector<float> input(3 * Size);
+    for (float& x : input) {
+        x = noise(generator);
+    }
+    Stream(*processor, input, Size);
+    // The recursions one step at a time, as the envelope is defined.
+    const int half = Size / 2;
+    std::vector<float> expected(half);
+    for (int k = 0; k < half; ++k) {
+        expected[k] = processor->GetMagnitude(k);
+    }
+    for (const double a : {0.7, 0.5, 0.3}) {
+        double y = 0.0;
+        for (int k = half - 1; k >= 0; --k) {
+            y = (1.0 - a) * expected[k] + a * y + 1e-15;
+            expected[k] = static_cast<float>(y);
+        }
+        y = 0.0;
+        for (int k = 0; k < half; ++k) {
+            y = a * expected[k] + a * y + 1e-15;
+            expected[k] = static_cast<float>(y);
+        }
+    }
+    for (int k = 0; k < half; ++k) {
+        ASSERT_NEAR(processor->GetEnvelope(k), expected[k], 1e-6 * expected[k]) << k;
+    }
 }
 
 } // namespace

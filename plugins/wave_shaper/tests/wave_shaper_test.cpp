@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -65,6 +66,48 @@ TEST(TwWaveShaperTest, IdentityShapePassesAudioInEveryMode) {
         for (std::size_t i = 0; i < input.size(); ++i) {
             EXPECT_NEAR(f.samples[i], input[i], 1e-5) << i;
         }
+    }
+}
+
+TEST(TwWaveShaperTest, IdentityHoldsMagnitudesAboveOneAtOne) {
+    for (int mode = 0; mode < Shaper::ModeCount; ++mode) {
+        SCOPED_TRACE(mode);
+        Fixture f;
+        f.Set(Shaper::ModeIndex, mode);
+        f.Run({0.0f});
+        f.Run({1.5f, -2.0f, 0.25f, -1.0f, 40.0f});
+        const float expected[] = {1.0f, -1.0f, 0.25f, -1.0f, 1.0f};
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_NEAR(f.samples[i], expected[i], 1e-6) << i;
+        }
+    }
+}
+
+// The audio path reads a curve from its table: against the curve evaluated sample by sample,
+// over magnitudes from below the table to above it, in every mode.
+TEST(TwWaveShaperTest, CurveFromTheTableFollowsTheShape) {
+    Fixture f;
+    TwEnvelope shape;
+    shape.AddEndPoints(0.1, 1.0);
+    shape.InsertPoint(TwEnvelopePoint(0.3, 0.5));
+    f.shaper.SetShape(shape);
+    std::vector<float> input;
+    for (double a = 1e-7; a < 50.0; a *= 1.01) {
+        input.push_back(static_cast<float>(a));
+        input.push_back(static_cast<float>(-a));
+    }
+    for (int mode = 0; mode < Shaper::ModeCount; ++mode) {
+        SCOPED_TRACE(mode);
+        f.Set(Shaper::ModeIndex, mode);
+        f.Run({0.0f});
+        f.Run(input);
+        double worst = 0.0;
+        for (std::size_t i = 0; i < input.size(); ++i) {
+            const double a = std::fabs(input[i]);
+            const double exact = std::copysign(f.shaper.Shape(mode, a), input[i]);
+            worst = std::max(worst, std::fabs(f.samples[i] - exact));
+        }
+        EXPECT_LT(worst, 1e-4);
     }
 }
 
