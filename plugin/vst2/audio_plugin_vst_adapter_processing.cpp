@@ -64,9 +64,15 @@ void TwAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs,
     const int inputBuses = perBus > 0 ? plugin->GetInputChannelNames().Count() / perBus : 0;
     const int outputBuses = perBus > 0 ? plugin->GetOutputChannelNames().Count() / perBus : 0;
     const int width = std::max(perBus, slots);
-    float* regroupedInputs[TwMaxChannelSlots] = {};
-    float* regroupedOutputs[TwMaxChannelSlots] = {};
+    // Only the slots of the block's buses are ever read: those are cleared, never all 128.
+    const TwAudioBlockLayout layout = plugin->GetBlockLayout();
+    const int slotsInUse = std::clamp(std::max(layout.inputBuses, layout.outputBuses) *
+                                          std::max(layout.slotStride, width),
+                                      0, TwMaxChannelSlots);
+    float* regroupedInputs[TwMaxChannelSlots];
+    float* regroupedOutputs[TwMaxChannelSlots];
     auto regroup = [&](float** host, float** target, int buses) {
+        std::fill_n(target, slotsInUse, nullptr);
         if (host == nullptr) {
             return;
         }
@@ -83,7 +89,7 @@ void TwAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs,
     regroup(inputs, regroupedInputs, inputBuses);
     regroup(outputs, regroupedOutputs, outputBuses);
     const TwAudioBlock block(inputs != nullptr ? regroupedInputs : nullptr, regroupedOutputs,
-                             frames, plugin->GetBlockLayout());
+                             frames, layout);
     plugin->ProcessAudio(block, replacing);
     SendOutputMIDI();
 }
