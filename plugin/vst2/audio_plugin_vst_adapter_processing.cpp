@@ -72,11 +72,9 @@ void TwAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs,
     float* regroupedInputs[TwMaxChannelSlots];
     float* regroupedOutputs[TwMaxChannelSlots];
     auto regroup = [&](float** host, float** target, int buses) {
-        std::fill_n(target, slotsInUse, nullptr);
-        if (host == nullptr) {
-            return;
-        }
-        for (int bus = 0; bus < buses && (bus + 1) * width <= TwMaxChannelSlots; ++bus) {
+        int filled = 0;
+        for (int bus = 0; host != nullptr && bus < buses && (bus + 1) * width <= TwMaxChannelSlots;
+             ++bus, filled += width) {
             float** busSlots = target + bus * width;
             for (int channel = 0; channel < perBus; ++channel) {
                 busSlots[channel] = host[bus * perBus + channel];
@@ -84,6 +82,10 @@ void TwAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs,
             for (int channel = perBus; channel < slots; ++channel) {
                 busSlots[channel] = busSlots[perBus - 1];
             }
+        }
+        // Every bus regrouped fills its whole width; the slots after the last one read empty.
+        for (int slot = filled; slot < slotsInUse; ++slot) {
+            target[slot] = nullptr;
         }
     };
     regroup(inputs, regroupedInputs, inputBuses);

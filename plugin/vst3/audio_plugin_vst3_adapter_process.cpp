@@ -155,8 +155,10 @@ void TwAudioPluginVST3Adapter::ProcessBuses(Vst::ProcessData& data) noexcept {
         std::max(layout.inputBuses, layout.outputBuses) * layout.slotStride, 0, TwMaxChannelSlots);
     float* inputs[TwMaxChannelSlots];
     float* outputs[TwMaxChannelSlots];
-    std::fill_n(inputs, slotsInUse, nullptr);
-    std::fill_n(outputs, slotsInUse, nullptr);
+    for (int slot = 0; slot < slotsInUse; ++slot) {
+        inputs[slot] = nullptr;
+        outputs[slot] = nullptr;
+    }
     const int frames = data.numSamples;
     const int perBus = ChannelsPerBus();
     // Buffers pre-sized by setupProcessing; a longer block than announced leaves the slots
