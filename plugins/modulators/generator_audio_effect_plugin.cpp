@@ -127,7 +127,7 @@ void TwGeneratorAudioEffectPlugin::StoreEnvelopeReserved(TwLFO& modulator, TwXML
     // documents without it read as before.
     for (int i = 0; i < GetAutomationAdapterCount(); ++i) {
         auto* envelope = dynamic_cast<ParameterADSRCustom*>(GetAutomationAdapter(i));
-        if (envelope == nullptr || envelope->GetObject() != &modulator.envelope.ADSR) {
+        if (envelope == nullptr || envelope->GetObject() != &modulator.envelope.adsr) {
             continue;
         }
         TwXMLItem& stored = *item.GetOrAddSubItem("MIDIEnvelope");
