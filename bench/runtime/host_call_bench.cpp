@@ -30,7 +30,8 @@ public:
 
     int Process(const TwAudioBlock& block) override {
         const int frames = block.GetFrames();
-        for (int c = 0; c < GetOutputChannelsProcessed(); ++c) {
+        const int channels = GetOutputChannelsProcessed();
+        for (int c = 0; c < channels; ++c) {
             if (const float* input = block.GetInputSlot(c)) {
                 std::copy_n(input, frames, block.GetOutputSlot(c));
             } else {
