@@ -366,8 +366,9 @@ int TwAudioPlugin::ProcessBlock(const TwAudioBlock& block) {
     const int buses = std::max(inputBuses, outputBuses);
 
     // The pointer arrays the effect sees; the channel modes swap pointers in these copies only.
-    float* routedInputs[TwMaxChannelSlots] = {};
-    float* routedOutputs[TwMaxChannelSlots] = {};
+    // Only the slots of the block's buses are filled (and read): never all 128.
+    float* routedInputs[TwMaxChannelSlots];
+    float* routedOutputs[TwMaxChannelSlots];
     const int slotCount = buses * TwBusSlotCount;
     for (int slot = 0; slot < slotCount; ++slot) {
         routedInputs[slot] =

@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-20}
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc)"
+# The fuzz targets alone (tw_fuzzers, fuzz/CMakeLists.txt), not the plug-in bundles.
+cmake --build --preset fuzz -j "$(nproc)" --target tw_fuzzers
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -1,9 +1,18 @@
 // Time per frame of the equalizer effect's processing: six peak bands, stereo, 48 kHz, each run
-// beside the scalar yardstick with their ratio.
+// beside the scalar yardstick with their ratio; once the effect alone, once through the VST 2.4
+// adapter's processReplacing with the whole runtime around it.
 #include "bench/yardstick.h"
+#include "effect/adapter/deliverables.h"
+#include "effect/adapter/tarvelwork_audio_effect_plugin.h"
+#include "foundation/cpu/cpu_features.h"
+#include "plugin/host_instances.h"
+#include "plugin/plugin.h"
+#include "plugin/vst2/audio_plugin_vst_adapter.h"
 #include "plugins/equalizer/equalizer_audio_effect_plugin.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -34,11 +43,8 @@ void RunBeside(benchmark::State& state, TwEqualizerAudioEffectPlugin& effect) {
     state.counters["sections"] = effect.GetProcessor().GetActiveSectionCount();
 }
 
-// The whole effect block (lock, bands, output gain, saturation check) with all six bands on as
-// peak filters at their initial frequencies and without harmonics.
-void BM_EqualizerSixPeakBands(benchmark::State& state) {
-    TwEqualizerAudioEffectPlugin effect;
-    effect.SetChannelsAndSampleRate(ChannelCount, SampleRate);
+// All six bands on as peak filters at their initial frequencies and without harmonics.
+void SetSixPeakBands(TwEqualizerAudioEffectPlugin& effect) {
     TwEqualizerProcessorPlugin& processor = effect.GetProcessor();
     for (int band = 0; band < processor.GetBandCount(); ++band) {
         BandPoint& point = processor.GetBand(band);
@@ -48,7 +54,61 @@ void BM_EqualizerSixPeakBands(benchmark::State& state) {
         point.harmonicsDepth = 0.0;
     }
     effect.OnParametersChanged();
+}
+
+// The whole effect block (lock, bands, output gain, saturation check) with six peak bands.
+void BM_EqualizerSixPeakBands(benchmark::State& state) {
+    TwEqualizerAudioEffectPlugin effect;
+    effect.SetChannelsAndSampleRate(ChannelCount, SampleRate);
+    SetSixPeakBands(effect);
     RunBeside(state, effect);
+}
+
+std::intptr_t EqualizerInterface(void* effect, int code, TwHostMessage* message) {
+    return TwPluginInterface<TwEqualizerAudioEffectPlugin>(effect, code, message);
+}
+
+// A host that knows nothing: every request is answered with 0.
+VstIntPtr SilentHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+    return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+// The same six peak bands as a host runs them: the deliverable's plug-in object behind the
+// VST 2.4 adapter, opened, set up and resumed, one processReplacing per block.
+void BM_EqualizerSixPeakBandsThroughVst2(benchmark::State& state) {
+    DetectCPUFeatures();
+    const TwDeliverableInfo& row = TwDeliverableRow("TwEqualizer");
+    TwAudioPlugin* plugin = TwCreateDeliverablePluginInstance(row, &EqualizerInterface);
+    if (plugin == nullptr) {
+        state.SkipWithError("the equalizer could not be created");
+        return;
+    }
+    auto* adapter = new TwAudioPluginVSTAdapter(&SilentHost, std::unique_ptr<TwAudioPlugin>(plugin),
+                                                TwGetHostIdentity(row));
+    AEffect* vst = adapter->getAeffect();
+    vst->dispatcher(vst, effOpen, 0, 0, nullptr, 0.0f);
+    vst->dispatcher(vst, effSetSampleRate, 0, 0, nullptr, static_cast<float>(SampleRate));
+    vst->dispatcher(vst, effSetBlockSize, 0, 4096, nullptr, 0.0f);
+    vst->dispatcher(vst, effMainsChanged, 0, 1, nullptr, 0.0f);
+    auto* effect = dynamic_cast<TwEqualizerAudioEffectPlugin*>(
+        static_cast<TwAudioEffectPluginToAudioPluginAdapter*>(plugin)->GetEffect());
+    if (effect == nullptr) {
+        state.SkipWithError("the plug-in object holds no equalizer");
+    } else {
+        SetSixPeakBands(*effect);
+        const auto frames = static_cast<std::size_t>(state.range(0));
+        std::vector<float> outLeft(frames);
+        std::vector<float> outRight(frames);
+        float* outputs[ChannelCount] = {outLeft.data(), outRight.data()};
+        TwRunBesideYardstick(state, NoiseAmplitude, [&](float** channels, int count) {
+            vst->processReplacing(vst, channels, outputs, count);
+            benchmark::DoNotOptimize(outLeft.data());
+            benchmark::DoNotOptimize(outRight.data());
+        });
+        state.counters["sections"] = effect->GetProcessor().GetActiveSectionCount();
+    }
+    vst->dispatcher(vst, effMainsChanged, 0, 0, nullptr, 0.0f);
+    vst->dispatcher(vst, effClose, 0, 0, nullptr, 0.0f);
 }
 
 // A fresh effect: band 4 on at 0 dB, the others off.
@@ -62,4 +122,5 @@ void BM_EqualizerDefaultState(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_EqualizerSixPeakBands)->Arg(32)->Arg(256)->Arg(1024);
+BENCHMARK(BM_EqualizerSixPeakBandsThroughVst2)->Arg(32)->Arg(256)->Arg(1024);
 BENCHMARK(BM_EqualizerDefaultState)->Arg(256);

@@ -64,13 +64,17 @@ void TwAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs,
     const int inputBuses = perBus > 0 ? plugin->GetInputChannelNames().Count() / perBus : 0;
     const int outputBuses = perBus > 0 ? plugin->GetOutputChannelNames().Count() / perBus : 0;
     const int width = std::max(perBus, slots);
-    float* regroupedInputs[TwMaxChannelSlots] = {};
-    float* regroupedOutputs[TwMaxChannelSlots] = {};
+    // Only the slots of the block's buses are ever read: those are cleared, never all 128.
+    const TwAudioBlockLayout layout = plugin->GetBlockLayout();
+    const int slotsInUse = std::clamp(std::max(layout.inputBuses, layout.outputBuses) *
+                                          std::max(layout.slotStride, width),
+                                      0, TwMaxChannelSlots);
+    float* regroupedInputs[TwMaxChannelSlots];
+    float* regroupedOutputs[TwMaxChannelSlots];
     auto regroup = [&](float** host, float** target, int buses) {
-        if (host == nullptr) {
-            return;
-        }
-        for (int bus = 0; bus < buses && (bus + 1) * width <= TwMaxChannelSlots; ++bus) {
+        int filled = 0;
+        for (int bus = 0; host != nullptr && bus < buses && (bus + 1) * width <= TwMaxChannelSlots;
+             ++bus, filled += width) {
             float** busSlots = target + bus * width;
             for (int channel = 0; channel < perBus; ++channel) {
                 busSlots[channel] = host[bus * perBus + channel];
@@ -79,11 +83,15 @@ void TwAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs,
                 busSlots[channel] = busSlots[perBus - 1];
             }
         }
+        // Every bus regrouped fills its whole width; the slots after the last one read empty.
+        for (int slot = filled; slot < slotsInUse; ++slot) {
+            target[slot] = nullptr;
+        }
     };
     regroup(inputs, regroupedInputs, inputBuses);
     regroup(outputs, regroupedOutputs, outputBuses);
     const TwAudioBlock block(inputs != nullptr ? regroupedInputs : nullptr, regroupedOutputs,
-                             frames, plugin->GetBlockLayout());
+                             frames, layout);
     plugin->ProcessAudio(block, replacing);
     SendOutputMIDI();
 }

@@ -149,8 +149,16 @@ void TwAudioPluginVST3Adapter::ApplyInputEvents(Vst::IEventList* events) noexcep
 }
 
 void TwAudioPluginVST3Adapter::ProcessBuses(Vst::ProcessData& data) noexcept {
-    float* inputs[TwMaxChannelSlots] = {};
-    float* outputs[TwMaxChannelSlots] = {};
+    // Only the slots of the block's buses are read: those are cleared, never all 128.
+    const TwAudioBlockLayout layout = plugin->GetBlockLayout();
+    const int slotsInUse = std::clamp(
+        std::max(layout.inputBuses, layout.outputBuses) * layout.slotStride, 0, TwMaxChannelSlots);
+    float* inputs[TwMaxChannelSlots];
+    float* outputs[TwMaxChannelSlots];
+    for (int slot = 0; slot < slotsInUse; ++slot) {
+        inputs[slot] = nullptr;
+        outputs[slot] = nullptr;
+    }
     const int frames = data.numSamples;
     const int perBus = ChannelsPerBus();
     // Buffers pre-sized by setupProcessing; a longer block than announced leaves the slots
@@ -183,7 +191,7 @@ void TwAudioPluginVST3Adapter::ProcessBuses(Vst::ProcessData& data) noexcept {
          silenceFits ? silenceBuffer.data() : nullptr);
     fill(outputs, data.outputs, data.numOutputs, plugin->GetOutputChannelNames().Count() / perBus,
          scratchFits ? scratchBuffer.data() : nullptr);
-    plugin->ProcessAudio(TwAudioBlock(inputs, outputs, frames, plugin->GetBlockLayout()), true);
+    plugin->ProcessAudio(TwAudioBlock(inputs, outputs, frames, layout), true);
     if (data.outputs != nullptr) {
         for (int b = 0; b < data.numOutputs; ++b) {
             data.outputs[b].silenceFlags = 0;

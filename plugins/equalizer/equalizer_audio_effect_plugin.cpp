@@ -206,7 +206,8 @@ void TwEqualizerAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBl
     const bool editorShown = hostRecord != nullptr && hostRecord->editorVisible;
     const bool analyze = editorShown || analyzer.enableWhenHidden.load(std::memory_order_relaxed);
     const bool pre = analyzer.pre;
-    const float* channels[TwMaxChannelSlots] = {};
+    // Filled by GatherChannels up to the count the analyzer reads.
+    const float* channels[TwMaxChannelSlots];
     if (analyze && pre) {
         analyzer.AddBlock(channels, frames,
                           GatherChannels(block, true, GetChannelCount(), channels));
