@@ -7,9 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 cmake --preset tsan >/dev/null
-# Only the programs the run lines below name are built.
+# Only the programs the run and run_gui lines below name are built.
 cmake --build --preset tsan -j "$(nproc)" \
-    --target $(sed -n 's|^run \([^ ]*/\)\{0,1\}\([^ /]*\) .*|\2|p' scripts/run-thread-tests.sh)
+    --target $(sed -n 's|^run\(_gui\)\{0,1\} \([^ ]*/\)\{0,1\}\([^ /]*\).*|\3|p' scripts/run-thread-tests.sh | sort -u)
 
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 # A program still running after this many seconds fails the run (SIGKILL 10 s after SIGTERM).
