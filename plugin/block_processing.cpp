@@ -59,6 +59,36 @@ int SlotOf(int bus, int channel) noexcept {
     return bus * TwBusSlotCount + channel;
 }
 
+// True when RepairChannelPointers would change nothing: every bus's slots up to its channel count
+// point somewhere and the host connects all of them (validCount < 0 or at least perBus).
+bool ChannelPointersWhole(float* const* pointers, int validCount, int busCount,
+                          int perBus) noexcept {
+    if (validCount == 0 || pointers == nullptr) {
+        return true;
+    }
+    if (validCount > 0 && validCount < perBus) {
+        return false;
+    }
+    for (int bus = 0; bus < busCount; ++bus) {
+        float* const* slots = pointers + bus * TwBusSlotCount;
+        for (int channel = 0; channel < perBus; ++channel) {
+            if (slots[channel] == nullptr) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Copies the first `filled` of `count` slots from `source` (null: none) and empties the rest.
+void CopySlots(float* const* source, int filled, int count, float** target) noexcept {
+    const int copied = source != nullptr ? std::clamp(filled, 0, count) : 0;
+    if (copied > 0) {
+        std::memcpy(target, source, sizeof(float*) * static_cast<std::size_t>(copied));
+    }
+    std::fill(target + copied, target + std::max(count, copied), nullptr);
+}
+
 } // namespace
 
 // ---- the host block ----
@@ -100,10 +130,15 @@ void TwAudioPlugin::ProcessAudio(const TwAudioBlock& block, bool replacing) noex
         }
         const TwAudioBlock hostBlock(inputs, outputs, frames,
                                      {inputBuses, outputBuses, channelsPerBus, TwBusSlotCount});
-        if (inputBuses >= 1) {
+        // The host's pointers are nearly always whole: the repair runs only when one is missing.
+        const int perBus = std::clamp(channelsPerBus, 0, TwBusSlotCount);
+        if (inputBuses >= 1 &&
+            !ChannelPointersWhole(inputs, validInputChannels, inputBuses, perBus)) {
             RepairChannelPointers(inputs, validInputChannels, inputBuses, true, frames);
         }
-        RepairChannelPointers(outputs, validOutputChannels, outputBuses, false, frames);
+        if (!ChannelPointersWhole(outputs, validOutputChannels, outputBuses, perBus)) {
+            RepairChannelPointers(outputs, validOutputChannels, outputBuses, false, frames);
+        }
         if (!TwCPUHasSSE2) {
             AddDenormalBias(hostBlock);
         }
@@ -370,11 +405,8 @@ int TwAudioPlugin::ProcessBlock(const TwAudioBlock& block) {
     float* routedInputs[TwMaxChannelSlots];
     float* routedOutputs[TwMaxChannelSlots];
     const int slotCount = buses * TwBusSlotCount;
-    for (int slot = 0; slot < slotCount; ++slot) {
-        routedInputs[slot] =
-            (inputs != nullptr && slot < inputBuses * TwBusSlotCount) ? inputs[slot] : nullptr;
-        routedOutputs[slot] = slot < outputBuses * TwBusSlotCount ? outputs[slot] : nullptr;
-    }
+    CopySlots(inputs, inputBuses * TwBusSlotCount, slotCount, routedInputs);
+    CopySlots(outputs, outputBuses * TwBusSlotCount, slotCount, routedOutputs);
     // The host's song position rides with the block (0 without host time); each piece of the
     // loop below carries its own.
     const double quarterNotesPerFrame =

@@ -303,6 +303,12 @@ TEST(TwProcessingTest, MissingChannelPointersAreRepairedNotDereferenced) {
     EXPECT_EQ(mono.inputs[1], mono.inputs[0]);
     EXPECT_EQ(mono.outputs[1], plugin.discardBuffer.Items());
     EXPECT_FLOAT_EQ(mono.outLeft[0], 2.0f);
+    // Its second pointers set all the same: the channels it does not connect are still replaced.
+    TwStereoBuffers connected(16);
+    plugin.ProcessAudio(
+        TwAudioBlock(connected.inputs, connected.outputs, 16, plugin.GetBlockLayout()), true);
+    EXPECT_EQ(connected.inputs[1], connected.inputs[0]);
+    EXPECT_EQ(connected.outputs[1], plugin.discardBuffer.Items());
 
     // A null first output makes the block a no-op.
     TwStereoBuffers none(16);

@@ -72,17 +72,21 @@ void TwAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs,
     float* regroupedInputs[TwMaxChannelSlots];
     float* regroupedOutputs[TwMaxChannelSlots];
     auto regroup = [&](float** host, float** target, int buses) {
-        int filled = 0;
-        for (int bus = 0; host != nullptr && bus < buses && (bus + 1) * width <= TwMaxChannelSlots;
-             ++bus, filled += width) {
+        // The buses whose whole width fits in the walk's arrays.
+        const int regrouped = host != nullptr ? std::clamp(buses, 0, TwMaxChannelSlots / width) : 0;
+        for (int bus = 0; bus < regrouped; ++bus) {
             float** busSlots = target + bus * width;
+            float* const* hostBus = host + bus * perBus;
+            float* last = nullptr;
             for (int channel = 0; channel < perBus; ++channel) {
-                busSlots[channel] = host[bus * perBus + channel];
+                last = hostBus[channel];
+                busSlots[channel] = last;
             }
             for (int channel = perBus; channel < slots; ++channel) {
-                busSlots[channel] = busSlots[perBus - 1];
+                busSlots[channel] = last;
             }
         }
+        const int filled = regrouped * width;
         // Every bus regrouped fills its whole width; the slots after the last one read empty.
         for (int slot = filled; slot < slotsInUse; ++slot) {
             target[slot] = nullptr;
