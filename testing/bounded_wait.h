@@ -10,9 +10,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
-#include <source_location>
 #include <thread>
 #include <utility>
+
+// Where a wait stands in a test: file and line of the call, taken as default arguments (the
+// fuzzing compiler's library has no std::source_location).
+struct TwWaitPlace {
+    const char* file;
+    unsigned line;
+
+    static TwWaitPlace Here(const char* file = __builtin_FILE(),
+                            unsigned line = __builtin_LINE()) noexcept {
+        return TwWaitPlace{file, line};
+    }
+};
 
 // How long a test waits for one of its threads, far beyond what a loaded machine needs.
 inline constexpr std::chrono::seconds TwTestWaitBound{60};
@@ -22,7 +33,7 @@ inline constexpr std::chrono::seconds TwTestWaitBound{60};
 class TwWaitBound {
 public:
     explicit TwWaitBound(const char* what, std::chrono::milliseconds bound = TwTestWaitBound,
-                         std::source_location where = std::source_location::current())
+                         TwWaitPlace where = TwWaitPlace::Here())
         : watcher([this, what, bound, where] { Watch(what, bound, where); }) {}
     ~TwWaitBound() {
         {
@@ -36,13 +47,12 @@ public:
     TwWaitBound& operator=(const TwWaitBound&) = delete;
 
 private:
-    void Watch(const char* what, std::chrono::milliseconds bound, std::source_location where) {
+    void Watch(const char* what, std::chrono::milliseconds bound, TwWaitPlace where) {
         std::unique_lock<std::mutex> lock(mutex);
         if (!ended.wait_for(lock, bound, [this] { return done; })) {
             std::fprintf(stderr,
                          "%s:%u: %s did not end within %lld ms; aborting the test program\n",
-                         where.file_name(), static_cast<unsigned>(where.line()), what,
-                         static_cast<long long>(bound.count()));
+                         where.file, where.line, what, static_cast<long long>(bound.count()));
             std::fflush(stderr);
             std::abort();
         }
@@ -56,13 +66,13 @@ private:
 
 // Joins a test's thread within the bound.
 inline void TwJoin(std::thread& thread, std::chrono::milliseconds bound = TwTestWaitBound,
-                   std::source_location where = std::source_location::current()) {
+                   TwWaitPlace where = TwWaitPlace::Here()) {
     TwWaitBound waiting("joining a test thread", bound, where);
     thread.join();
 }
 
 inline void TwJoin(std::thread&& thread, std::chrono::milliseconds bound = TwTestWaitBound,
-                   std::source_location where = std::source_location::current()) {
+                   TwWaitPlace where = TwWaitPlace::Here()) {
     TwJoin(thread, bound, where);
 }
 
@@ -70,15 +80,14 @@ inline void TwJoin(std::thread&& thread, std::chrono::milliseconds bound = TwTes
 // point it announces through an atomic).
 template <typename Condition>
 void TwSpinUntil(Condition reached, std::chrono::milliseconds bound = TwTestWaitBound,
-                 std::source_location where = std::source_location::current()) {
+                 TwWaitPlace where = TwWaitPlace::Here()) {
     const auto deadline = std::chrono::steady_clock::now() + bound;
     while (!reached()) {
         if (std::chrono::steady_clock::now() >= deadline) {
             std::fprintf(stderr,
                          "%s:%u: a test thread did not get there within %lld ms; aborting "
                          "the test program\n",
-                         where.file_name(), static_cast<unsigned>(where.line()),
-                         static_cast<long long>(bound.count()));
+                         where.file, where.line, static_cast<long long>(bound.count()));
             std::fflush(stderr);
             std::abort();
         }
