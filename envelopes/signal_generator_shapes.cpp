@@ -24,15 +24,39 @@ struct ShapeTables {
     float table[TwSignalGenerator::ShapeCount][Size];
 };
 
+// sin(pi i / 4096) for i = 0 .. 2048, a quarter cycle of the table's sine; every shape with the
+// symmetry of a sine and every even partial reads it.
+struct QuarterSine {
+    double s[Quarter + 1];
+    QuarterSine() noexcept {
+        for (int i = 0; i <= Quarter; ++i) {
+            s[i] = std::sin(std::numbers::pi * i / Half);
+        }
+    }
+    // sin(pi j / 4096) for any j >= 0, from the quarter by the sine's symmetries.
+    double At(int j) const noexcept {
+        j %= Size;
+        if (j <= Quarter) {
+            return s[j];
+        }
+        if (j <= Half) {
+            return s[Half - j];
+        }
+        if (j <= Half + Quarter) {
+            return -s[j - Half];
+        }
+        return -s[Size - j];
+    }
+};
+
 // A shape with the symmetry of a sine: f gives points 0 .. 2048 (a quarter cycle) from
 // u = i / 2048 and s = sin(pi i / 4096); the rest follows from t[4096 - i] = t[i] and
 // t[4096 + i] = t[8192 - i] = -t[i].
 template <typename QuarterShape>
-void FillMirrored(float* t, QuarterShape f) {
+void FillMirrored(float* t, const QuarterSine& sine, QuarterShape f) {
     for (int i = 0; i <= Quarter; ++i) {
         const double u = static_cast<double>(i) / Quarter;
-        const double s = std::sin(std::numbers::pi * i / Half);
-        const float value = static_cast<float>(f(u, s));
+        const float value = static_cast<float>(f(u, sine.s[i]));
         t[Half + i] = -value;
         if (i > 0) {
             t[Size - i] = -value;
@@ -42,28 +66,57 @@ void FillMirrored(float* t, QuarterShape f) {
     }
 }
 
-// sin(k m pi / 8192) at point m: k = 2 is one cycle over the table.
-double Partial(double k, int m) {
-    return std::sin(k * m * std::numbers::pi / Size);
+// sin(k m pi / 8192) at the points m = 0, 1, ... in turn (k = 2 is one cycle over the table),
+// by rotating (cos, sin) one step a point: over the table's 8192 points the rounding stays near
+// 1e-12, far below a float step.
+class Partial {
+public:
+    explicit Partial(double k) noexcept
+        : stepCos(std::cos(k * std::numbers::pi / Size)),
+          stepSin(std::sin(k * std::numbers::pi / Size)) {}
+    // The value at the current point, then moves to the next.
+    double Next() noexcept {
+        const double value = s;
+        const double nextCos = c * stepCos - s * stepSin;
+        s = s * stepCos + c * stepSin;
+        c = nextCos;
+        return value;
+    }
+
+private:
+    double stepCos, stepSin;
+    double c = 1.0, s = 0.0;
+};
+
+// sin(k m pi / 8192) at point m for an even k, read from the quarter sine.
+double EvenPartial(const QuarterSine& sine, int k, int m) noexcept {
+    return sine.At(k / 2 * m);
 }
 
 void FillTables(ShapeTables& shapes) {
     float(*t)[Size] = shapes.table;
-    FillMirrored(t[0], [](double u, double) { return std::pow(u, 4.0); });
-    FillMirrored(t[1], [](double u, double) { return u; });
-    FillMirrored(t[2], [](double, double s) { return std::pow(s, 8.0); });
-    FillMirrored(t[3], [](double, double s) { return std::pow(s, 4.0); });
-    FillMirrored(t[4], [](double, double s) { return s * s; });
-    FillMirrored(t[5], [](double, double s) { return s; });
+    const QuarterSine sine;
+    FillMirrored(t[0], sine, [](double u, double) { return std::pow(u, 4.0); });
+    FillMirrored(t[1], sine, [](double u, double) { return u; });
+    FillMirrored(t[2], sine, [](double, double s) { return std::pow(s, 8.0); });
+    FillMirrored(t[3], sine, [](double, double s) { return std::pow(s, 4.0); });
+    FillMirrored(t[4], sine, [](double, double s) { return s * s; });
+    FillMirrored(t[5], sine, [](double, double s) { return s; });
+    // The non-integer partials of "Disharmonics".
+    Partial p22(2.2);
+    Partial p24(2.4);
+    Partial p26(2.6);
+    Partial p28(2.8);
     for (int m = 0; m < Size; ++m) {
-        const float harmonics =
-            static_cast<float>(0.5 * Partial(2, m) + 0.3 * Partial(4, m) + 0.1 * Partial(8, m));
+        const double second = EvenPartial(sine, 2, m);
+        const float harmonics = static_cast<float>(0.5 * second + 0.3 * EvenPartial(sine, 4, m) +
+                                                   0.1 * EvenPartial(sine, 8, m));
         t[6][m] = harmonics;
-        t[7][m] = static_cast<float>(static_cast<double>(harmonics) + 0.05 * Partial(16, m) +
-                                     0.02 * Partial(32, m));
-        t[8][m] =
-            static_cast<float>(0.3 * Partial(2, m) + 0.2 * Partial(2.2, m) + 0.2 * Partial(2.4, m) +
-                               0.2 * Partial(2.6, m) + 0.1 * Partial(2.8, m));
+        t[7][m] =
+            static_cast<float>(static_cast<double>(harmonics) + 0.05 * EvenPartial(sine, 16, m) +
+                               0.02 * EvenPartial(sine, 32, m));
+        t[8][m] = static_cast<float>(0.3 * second + 0.2 * p22.Next() + 0.2 * p24.Next() +
+                                     0.2 * p26.Next() + 0.1 * p28.Next());
     }
     // The non-integer partials of "Disharmonics" end off zero: fade both ends over 1024 points.
     constexpr int fadeLength = 1024;
@@ -72,9 +125,9 @@ void FillTables(ShapeTables& shapes) {
         t[8][k] *= fade;
         t[8][Size - 1 - k] *= fade;
     }
-    FillMirrored(t[9], [](double, double s) { return std::sqrt(s); });
+    FillMirrored(t[9], sine, [](double, double s) { return std::sqrt(s); });
     // The exponent is 0.2, not 0.25: the name is older than the curve.
-    FillMirrored(t[10], [](double, double s) { return std::pow(s, 0.2); });
+    FillMirrored(t[10], sine, [](double, double s) { return std::pow(s, 0.2); });
     // Rectangle with 16-point ramps at the edges.
     constexpr int rampLength = 16;
     for (int i = 0; i < Half; ++i) {

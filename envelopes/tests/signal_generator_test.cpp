@@ -108,6 +108,23 @@ TEST(TwSignalGeneratorTest, ShapeTablesHoldTheirFormulas) {
     EXPECT_STREQ(TwSignalGenerator::GetShapeName(16), "");
 }
 
+TEST(TwSignalGeneratorTest, HarmonicShapesSumTheirPartialsAtEveryPoint) {
+    // sin(k m pi / N) summed in double, rounded to float like the tables.
+    const auto partial = [](double k, int m) { return std::sin(k * m * std::numbers::pi / N); };
+    const float* harmonics = TwSignalGenerator::GetShapeTable(6);
+    const float* more = TwSignalGenerator::GetShapeTable(7);
+    const float* disharmonics = TwSignalGenerator::GetShapeTable(8);
+    for (int m = 0; m < N; ++m) {
+        const double first = 0.5 * partial(2, m) + 0.3 * partial(4, m) + 0.1 * partial(8, m);
+        ASSERT_NEAR(harmonics[m], first, 1e-6) << m;
+        ASSERT_NEAR(more[m], first + 0.05 * partial(16, m) + 0.02 * partial(32, m), 1e-6) << m;
+        const double fade = std::min({m, N - 1 - m, 1023}) / 1023.0;
+        const double third = 0.3 * partial(2, m) + 0.2 * partial(2.2, m) + 0.2 * partial(2.4, m) +
+                             0.2 * partial(2.6, m) + 0.1 * partial(2.8, m);
+        ASSERT_NEAR(disharmonics[m], fade * third, 1e-6) << m;
+    }
+}
+
 TEST(TwSignalGeneratorTest, ShapePositionCrossFadesAndClamps) {
     TwSignalGenerator generator;
     generator.shapePosition = 5.5;

@@ -59,7 +59,6 @@ TwLock& ModulatorLock() noexcept {
 
 TwLFO::TwLFO(TwAudioPlugin* plugin) : owner(plugin) {
     DescribeSettings();
-    pitch.detector = std::make_unique<TwPitchDetectorFFT>();
     envelope.adsr.Update();
     UpdateSyncFactor();
 }
@@ -208,12 +207,30 @@ void TwLFO::SetSampleRate(double rate) {
     envelope.heldNotes = 0;
     envelope.meanSquare = 0.0;
     randomizer.clock = 0.0;
-    pitch.detector->SetSampleRate(rate);
+    if (pitch.detector == nullptr && mode == TwLFOModePitch) {
+        pitch.detector = std::make_unique<TwPitchDetectorFFT>();
+    }
+    if (pitch.detector != nullptr) {
+        pitch.detector->SetSampleRate(rate);
+    }
     pitch.autoTune.SetSampleRate(rate);
     pitch.autoTune.SetSpeedAndDepth(pitch.autoTuneSpeed.floating.value,
                                     pitch.autoTuneDepth.floating.value);
     pitch.autoTune.Update();
     pitchPosition = 0.0;
+}
+
+void TwLFO::SetMode(int value) {
+    std::unique_ptr<TwPitchDetectorFFT> built;
+    if (value == TwLFOModePitch && pitch.detector == nullptr) {
+        built = std::make_unique<TwPitchDetectorFFT>();
+        built->SetSampleRate(sampleRate);
+    }
+    TwLocker locker(owner != nullptr ? &owner->ProcessingLock() : nullptr);
+    if (built != nullptr) {
+        pitch.detector = std::move(built);
+    }
+    mode = value;
 }
 
 void TwLFO::UpdateFollowerFactors() noexcept {

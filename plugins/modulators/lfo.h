@@ -105,8 +105,10 @@ public:
         TwParameterDescription minFrequency, maxFrequency, minFrequencyRec, maxFrequencyRec;
         TwParameterDescription stabilization, threshold, accuracy, autoTuneSpeed, autoTuneDepth;
         bool autoTuneEnable = false;
-        // Run state (audio thread): the detector analyses the first main input channel; built
-        // with the modulator, so that the audio thread only feeds it.
+        // Run state (audio thread): the detector analyses the first main input channel. Its
+        // 4096-point plan and window are built off the audio thread once the pitch source is
+        // chosen (SetMode, SetSampleRate) and kept from then on; while it is absent the source
+        // holds its position, and the audio thread only ever feeds it.
         std::unique_ptr<TwPitchDetectorFFT> detector;
         TwAutoTune autoTune;
     };
@@ -125,10 +127,15 @@ public:
 
     // Keeps the rate and prepares the sources: follower factors and filters, the ADSR rebuilt
     // for the rate (and guarded by the owner's processing lock from then on), the envelope idle,
-    // the random clock 0, the pitch detector and auto-tune reset for the rate.
+    // the random clock 0, the pitch detector (built here when the pitch source is chosen) and
+    // auto-tune reset for the rate.
     // Host or GUI thread (never while the audio thread runs this modulator without the lock).
     void SetSampleRate(double rate);
     double GetSampleRate() const noexcept { return sampleRate; }
+
+    // Chooses the source (TwLFOMode*); choosing the pitch source builds its detector for the
+    // kept rate first and swaps it in under the owner's processing lock. Host or GUI thread.
+    void SetMode(int value);
 
     // Cycles per whole note of a sync length index (0 .. 14, clamped) and type (0 straight,
     // 1 triplets: x 1.5, 2 dotted: x 4/3): 2^(index - 7) times the type factor.

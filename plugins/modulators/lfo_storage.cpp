@@ -149,7 +149,7 @@ void TwLFO::Store(TwStoreContext& context) {
     if (pass.storing) {
         item.SetAttribute("Mode", TwString(GetModeName(mode)));
     } else {
-        mode = ParseModeName(item.GetAttribute("Mode"));
+        SetMode(ParseModeName(item.GetAttribute("Mode")));
     }
     pass.Flag("SideChain", sideChain);
 

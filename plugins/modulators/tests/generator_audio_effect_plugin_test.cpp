@@ -350,7 +350,7 @@ TEST(TwGeneratorAudioEffectPluginThreadTest, ModulatorChangesBesideRunningBlocks
     follower.BindEntry(follower.FirstEntry(), level);
     follower.Switch(true);
     TwLFO& pitch = plugin.GetModulator(1);
-    pitch.mode = TwLFOModePitch;
+    pitch.SetMode(TwLFOModePitch);
     pitch.BindEntry(pitch.FirstEntry(), level);
     pitch.Switch(true);
     const int release = plugin.FindParameterByID(TwString("LFO 1 Follower release"));

@@ -148,7 +148,7 @@ TEST(TwLFOSourcesTest, PitchPlacesTheDetectedFrequencyInTheRange) {
     for (const PitchCase& c : cases) {
         SCOPED_TRACE(c.name);
         TwLFO m;
-        m.mode = TwLFOModePitch;
+        m.SetMode(TwLFOModePitch);
         m.pitch.shiftOctaves.integer.value = c.octaves;
         m.pitch.autoTuneEnable = c.autoTune;
         m.pitch.autoTuneSpeed.floating.value = 1.0;
@@ -164,7 +164,7 @@ TEST(TwLFOSourcesTest, PitchPlacesTheDetectedFrequencyInTheRange) {
 
 TEST(TwLFOSourcesTest, PitchHoldsItsPositionThroughSilenceAndMixesTheOscillator) {
     TwLFO m;
-    m.mode = TwLFOModePitch;
+    m.SetMode(TwLFOModePitch);
     m.pitch.accuracy.floating.value = 0.0;
     m.SetSampleRate(Rate);
     const float* silence[16] = {};
@@ -183,7 +183,7 @@ TEST(TwLFOSourcesTest, PitchHoldsItsPositionThroughSilenceAndMixesTheOscillator)
 
 TEST(TwLFOSourcesTest, PitchReconfiguresOnTheAudioSideWithoutAllocating) {
     TwLFO m;
-    m.mode = TwLFOModePitch;
+    m.SetMode(TwLFOModePitch);
     m.SetSampleRate(Rate);
     std::vector<float> samples(480, 0.25f);
     const float* inputs[16] = {samples.data()};

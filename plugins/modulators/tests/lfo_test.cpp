@@ -16,6 +16,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -250,6 +251,43 @@ TEST(TwLFOTest, SampleRateGivesTheFollowerFactors) {
     EXPECT_EQ(modulator.follower.attackCoefficient, 0.0);
     EXPECT_DOUBLE_EQ(modulator.follower.releaseCoefficient, std::exp(-1.0 / (48000.0 * 0.1)));
     EXPECT_DOUBLE_EQ(modulator.envelope.adsr.timeScale, 48000.0);
+}
+
+TEST(TwLFOTest, PitchDetectorIsBuiltWhereThePitchSourceIsChosen) {
+    constexpr double Rate = 48000.0;
+    TwLFO idle;
+    idle.SetSampleRate(Rate);
+    EXPECT_EQ(idle.pitch.detector, nullptr); // other sources never pay for it
+
+    // Chosen by the editor, at set-up, or by a loaded state: built for the kept rate.
+    TwLFO chosen;
+    chosen.SetSampleRate(Rate);
+    chosen.SetMode(TwLFOModePitch);
+    TwLFO setUp;
+    setUp.mode = TwLFOModePitch;
+    setUp.SetSampleRate(Rate);
+    TwLFO loaded;
+    loaded.SetSampleRate(Rate);
+    TwXMLItem item("Modulator");
+    item.SetAttribute("Mode", TwString("Pitch"));
+    LoadFrom(loaded, item);
+    for (TwLFO* m : {&chosen, &setUp, &loaded}) {
+        ASSERT_NE(m->pitch.detector, nullptr);
+        EXPECT_EQ(m->pitch.detector->GetSampleRate(), 48000);
+        EXPECT_EQ(m->mode, TwLFOModePitch);
+    }
+    // Leaving the pitch source keeps the detector, so the audio thread never sees it go.
+    const TwPitchDetectorFFT* detector = chosen.pitch.detector.get();
+    chosen.SetMode(TwLFOModeRandom);
+    chosen.SetMode(TwLFOModePitch);
+    EXPECT_EQ(chosen.pitch.detector.get(), detector);
+
+    // Without a detector the pitch source holds its position.
+    idle.mode = TwLFOModePitch;
+    idle.pitch.lfoModulation.floating.value = 0.0;
+    std::vector<float> samples(480, 0.5f);
+    const float* inputs[16] = {samples.data()};
+    EXPECT_DOUBLE_EQ(idle.ComputeValue({}, inputs, 480, 1), 0.0);
 }
 
 TEST(TwLFOTest, ClipboardCarriesOneModulator) {
