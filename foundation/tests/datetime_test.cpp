@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
 
 namespace {
@@ -136,8 +137,13 @@ TEST(TwDateTimeTest, ParseWithoutSpaceFails) {
 
 // The system clock readings agree with the C library's view of the same moment.
 TEST(TwDateTimeTest, NowMatchesTheSystemClock) {
+    // The fine real-time clock: std::time may read a coarse one that lags it by a tick, which
+    // made "after" a second early now and then.
+    const auto fineNow = [] {
+        return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    };
     const TwDateTime utc = TwDateTime::NowUTC();
-    const std::time_t after = std::time(nullptr);
+    const std::time_t after = fineNow();
     const std::int64_t unixSeconds = utc.ToSeconds() - TwDateTime(1970, 1, 1).ToSeconds();
     EXPECT_LE(unixSeconds, after);
     EXPECT_GE(unixSeconds, after - 5);
@@ -146,7 +152,7 @@ TEST(TwDateTimeTest, NowMatchesTheSystemClock) {
 
     const TwDateTime local = TwDateTime::Now();
     std::tm expected{};
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = fineNow();
     localtime_r(&now, &expected);
     const std::int64_t drift =
         local.ToSeconds() - TwDateTime(expected.tm_year + 1900, expected.tm_mon + 1,
