@@ -54,8 +54,8 @@ public:
     // first n and drops the rest. The pending rotation is applied first. Growing beyond the
     // storage allocates and throws "Out of memory." on failure, leaving the line as it was.
     void Resize(int n);
-    // Makes room for a length of n without changing the line or writing its memory: a later
-    // Resize up to n allocates nothing. Allocates; throws "Out of memory." on failure.
+    // Makes room for a length of n without changing the line or writing its memory: any Resize
+    // up to n after it allocates nothing. Allocates; throws "Out of memory." on failure.
     void Reserve(int n) { this->ReserveCapacity(n); }
 };
 

@@ -143,7 +143,7 @@ public:
     double GetLoopStart() const noexcept { return loopStart; }
     double GetLoopEnd() const noexcept { return loopEnd; }
     bool IsSustainDown() const noexcept { return sustain; }
-    // Note-ons not yet ended, and note-offs the pedal postponed, of a row (0 .. 16) and note;
+    // Note-ons still sounding, and note-offs the pedal postponed, of a row (0 .. 16) and note;
     // 0 outside the table.
     int GetNoteHoldCount(int row, int note) const noexcept {
         return InNoteTable(row, note) ? heldNotes[row][note] : 0;

@@ -20,8 +20,8 @@ public:
     };
 
     // Makes sure DISPLAY names a working display for that use; false (with the reason) when none
-    // can be had. The private server is started once per test program and stays for every later
-    // test of the program, whichever use it asks for.
+    // can be had. The private server is started once per test program and serves every test of
+    // the program after it, whichever use it asks for.
     static bool Ensure(Use use, std::string& failure);
 };
 

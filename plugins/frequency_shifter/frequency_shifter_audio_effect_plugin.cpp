@@ -185,8 +185,8 @@ int TwFrequencyShifterAudioEffectPlugin::SetChannelsAndSampleRate(int channelCou
     }
     for (Channel& channel : channels) {
         ClearHistories(channel);
-        // Storage for the longest delay now, so that no later length allocates; only reserved,
-        // neither stretched nor filled: the line starts empty either way.
+        // Storage for the longest delay now, so that no length set afterwards allocates; only
+        // reserved, neither stretched nor filled: the line starts empty either way.
         channel.line.Resize(0);
         channel.line.Reserve(longest);
         channel.phase = 0.0;
