@@ -39,8 +39,8 @@ public:
     std::vector<XWindow> Children(XWindow window);
 
     // The connection that made a window, as the client part of its id (the server hands each
-    // connection a range of ids); known without asking the server, so also for a window not yet
-    // created there.
+    // connection a range of ids); known without asking the server, so also for a window the
+    // server has not created.
     using Creator = unsigned long;
     Creator CreatorOf(XWindow window) const;
     // The top-level windows (the root window's children) that creator made, in ascending order.

@@ -149,8 +149,8 @@ public:
     virtual void RegisterStyle(bool flag);
 
     // Makes the process's window system object once over `windowSystem` (taken over; the style
-    // argument is not read here); later calls and a process that holds one already change nothing
-    // and delete the window system passed. True when one exists afterwards; false without a window
+    // argument is not read here); once one exists, a call changes nothing and deletes the window
+    // system passed. True when one exists afterwards; false without a window
     // system to build it on. Throws TwException when the object cannot be made.
     bool CreateWindows(TwTexturedStyle* style, TwWindowSystem* windowSystem);
     bool OwnsWindows() const noexcept { return ownsWindows; }

@@ -1,6 +1,7 @@
 // The fixed cost of one host call: a stereo pass-through plug-in driven through the VST 2.4
 // adapter's processReplacing and the VST 3 adapter's process, runtime included, beside the
 // yardstick over the same block length.
+#include "bench/runtime/pass_through.h"
 #include "bench/yardstick.h"
 #include "foundation/cpu/cpu_features.h"
 #include "platform/vst3/vst3.h"
@@ -29,16 +30,7 @@ public:
     }
 
     int Process(const TwAudioBlock& block) override {
-        const int frames = block.GetFrames();
-        const int channels = GetOutputChannelsProcessed();
-        for (int c = 0; c < channels; ++c) {
-            if (const float* input = block.GetInputSlot(c)) {
-                std::copy_n(input, frames, block.GetOutputSlot(c));
-            } else {
-                std::fill_n(block.GetOutputSlot(c), frames, 0.0f);
-            }
-        }
-        return frames;
+        return TwBenchPassThrough(block, GetOutputChannelsProcessed());
     }
 };
 

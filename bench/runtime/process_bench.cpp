@@ -1,5 +1,6 @@
 // Benchmarks of the plug-in object's block processing: the cost ProcessAudio adds around a
 // pass-through effect, stereo at 48 kHz, plain, with smoothed parameters and with 2x up-sampling.
+#include "bench/runtime/pass_through.h"
 #include "foundation/cpu/cpu_features.h"
 #include "plugin/audio_plugin.h"
 #include "plugin/automation_adapter.h"
@@ -52,16 +53,7 @@ public:
     }
 
     int Process(const TwAudioBlock& block) override {
-        const int frames = block.GetFrames();
-        const int channels = GetOutputChannelsProcessed();
-        for (int c = 0; c < channels; ++c) {
-            if (const float* input = block.GetInputSlot(c)) {
-                std::copy_n(input, frames, block.GetOutputSlot(c));
-            } else {
-                std::fill_n(block.GetOutputSlot(c), frames, 0.0f);
-            }
-        }
-        return frames;
+        return TwBenchPassThrough(block, GetOutputChannelsProcessed());
     }
 };
 

@@ -587,6 +587,8 @@ private:
 
     // The top-window part; made by the first need (see GetTopWindowPart). GUI thread.
     TwTopWindowRecord& WindowPart();
+    TwControl* FindTabStop(TwControl* TwControl::*link) const; // first focusable along link
+    void PlaceNativeWindow(TwNativeWindow& native, const TwRect& rect); // rect; ends a capture
 
     TwControlFlags flags;
     std::unique_ptr<TwTopWindowRecord> windowPart;

@@ -62,10 +62,10 @@ void TwControl::SetFocus() {
     DispatchEvent(gained);
 }
 
-TwControl* TwControl::FindNextTabStop() const {
+TwControl* TwControl::FindTabStop(TwControl* TwControl::*link) const {
     TwAssertGuiThread(*this);
-    for (TwControl* control = nextTabStop; control != nullptr && control != this;
-         control = control->nextTabStop) {
+    for (TwControl* control = this->*link; control != nullptr && control != this;
+         control = control->*link) {
         if (control->CanTakeFocus()) {
             return control;
         }
@@ -73,15 +73,12 @@ TwControl* TwControl::FindNextTabStop() const {
     return nullptr;
 }
 
+TwControl* TwControl::FindNextTabStop() const {
+    return FindTabStop(&TwControl::nextTabStop);
+}
+
 TwControl* TwControl::FindPreviousTabStop() const {
-    TwAssertGuiThread(*this);
-    for (TwControl* control = previousTabStop; control != nullptr && control != this;
-         control = control->previousTabStop) {
-        if (control->CanTakeFocus()) {
-            return control;
-        }
-    }
-    return nullptr;
+    return FindTabStop(&TwControl::previousTabStop);
 }
 
 void TwControl::FocusNext() {

@@ -285,18 +285,21 @@ void TwControl::Maximize() {
     }
     TwNativeWindow* native = GetNativeWindow();
     if (native != nullptr) {
-        native->SetCapture(false);
         if (!IsMaximized()) {
             root->WindowPart().restoreRect =
                 TwRect{position.x, position.y, position.x + size.x - 1, position.y + size.y - 1};
         }
-        const TwRect area = GetWorkArea(this);
-        native->SetRect(area);
-        position = {area.left, area.top};
-        SetSize({area.right - area.left + 1, area.bottom - area.top + 1});
+        PlaceNativeWindow(*native, GetWorkArea(this));
     }
     WindowPart().dragEdges = 0;
     SetMoving(false);
+}
+
+void TwControl::PlaceNativeWindow(TwNativeWindow& native, const TwRect& rect) {
+    native.SetCapture(false);
+    native.SetRect(rect);
+    position = {rect.left, rect.top};
+    SetSize({rect.right - rect.left + 1, rect.bottom - rect.top + 1});
 }
 
 void TwControl::Restore() {
@@ -310,11 +313,7 @@ void TwControl::Restore() {
     }
     TwNativeWindow* native = GetNativeWindow();
     if (kept.has_value() && native != nullptr) {
-        native->SetCapture(false);
-        const TwRect rect = *kept;
-        native->SetRect(rect);
-        position = {rect.left, rect.top};
-        SetSize({rect.right - rect.left + 1, rect.bottom - rect.top + 1});
+        PlaceNativeWindow(*native, *kept);
     }
     WindowPart().dragEdges = 0;
     SetMoving(false);
