@@ -83,6 +83,10 @@ public:
     virtual bool OnDroppedFiles(TwPoint, const TwStringList&) { return false; }
 };
 
+// What a top window is to the window manager. Popup menus and drop-downs are placed by the
+// framework itself (no decoration, no manager placement) and grab the input while open.
+enum class TwWindowKind : std::uint8_t { Normal, Dialog, Utility, PopupMenu, DropDown };
+
 // What CreateNativeWindow makes a window from. The client is borrowed and must outlive the
 // window.
 struct TwWindowCreation {
@@ -150,6 +154,18 @@ public:
     // native cursor among the cursor's attachments makes it once per cursor; the base makes the
     // image cursor each time.
     virtual void SetCursor(TwCursor& cursor);
+
+    // ---- window-manager relations (GUI thread) ----
+
+    // The window's kind; takes effect at the next Show of a hidden window. The base ignores it.
+    virtual void SetWindowKind(TwWindowKind) {}
+    // The window this one stays above and is transient for (null: the editor's top-level or
+    // none). The base ignores it.
+    virtual void SetOwnerWindow(TwNativeWindow*) {}
+    // Takes (on) or gives back the pointer and keyboard grab of an open popup; hiding or
+    // destroying the window gives it back too. False when the grab could not be taken. The
+    // base takes nothing and answers true.
+    virtual bool GrabInput(bool) { return true; }
 
     // The coverage from which a mask pixel belongs to a shaped window.
     static constexpr std::uint8_t ShapeThreshold = 100;
