@@ -74,7 +74,8 @@ private:
         const std::vector<TwControl*>& tops = windows.GetTopWindows();
         for (auto window = tops.rbegin(); window != tops.rend(); ++window) {
             auto* box = dynamic_cast<TwMessageDialogWindow*>(*window);
-            if (box != nullptr && box->IsOpenModal()) {
+            // A box whose run has a result is ending: no step is for it any more.
+            if (box != nullptr && box->IsOpenModal() && box->GetModalResult() == 0) {
                 return box;
             }
         }

@@ -6,6 +6,7 @@
 #include "controls/core/top_window.h"
 #include "controls/tests/content_test_style.h"
 #include "foundation/core/exception.h"
+#include "foundation/core/report.h"
 #include "foundation/datetime/millisecond_clock.h"
 #include "layout/tests/message_box_driver.h"
 #include "layout/xml_control_loader.h"
@@ -64,6 +65,7 @@ struct SeenBox {
     int captionButtons = -1;
     int forcedCursor = 0;
     TwPoint size;
+    TwPoint position;
 };
 
 class TwMessageDialogTest : public testing::Test {
@@ -114,6 +116,7 @@ protected:
             seen.captionButtons = box.GetCaptionButtonMask();
             seen.forcedCursor = gui->GetCursorId();
             seen.size = box.GetSizeValue();
+            seen.position = box.GetPositionValue();
         };
     }
     MessageBoxDriver::Step Key(int key) { return MessageBoxDriver::Key(*system, key); }
@@ -151,7 +154,40 @@ TEST_F(TwMessageDialogTest, ErrorBoxShowsTheExceptionMessageAndACloseButton) {
     EXPECT_TRUE(seen.closeOnEscape);
     EXPECT_FALSE(seen.resizable);
     EXPECT_EQ(seen.captionButtons, 0);
+    const TwRect work = TwControl::GetWorkArea(nullptr);
+    EXPECT_EQ(seen.position.x, (work.left + work.right) / 2 - seen.size.x / 2) << "centred";
+    EXPECT_EQ(seen.position.y, (work.top + work.bottom) / 2 - seen.size.y / 2);
     EXPECT_TRUE(windows->GetTopWindows().empty()) << "the box is destroyed before the return";
+}
+
+// Marks every text it is asked for, so that untranslated texts stand out.
+class MarkingTable : public TwTranslationTable {
+public:
+    bool Translate(const TwString& text, const TwString& context, TwString& result) const override {
+        EXPECT_TRUE(context.IsEmpty());
+        result = TwString("T:");
+        result += text;
+        return true;
+    }
+};
+
+TEST_F(TwMessageDialogTest, DefaultCaptionsAndButtonTextsAreTranslated) {
+    MarkingTable table;
+    TwTranslationTable* previous = SetTranslationTable(&table);
+    SeenBox question;
+    driver->Then(Record(question)).Then(Key(TwVirtualKey::Return)).Start();
+    TwMessageDialogWindow::AskQuestion(Message("Replace it?"));
+    SeenBox error;
+    MessageBoxDriver errorDriver(*windows);
+    errorDriver.Then(Record(error)).Then(Key(TwVirtualKey::Return)).Start();
+    TwMessageDialogWindow::ShowError(Message("Failed."));
+    SetTranslationTable(previous);
+
+    EXPECT_EQ(question.caption, "T:Question");
+    EXPECT_EQ(question.buttonTexts, (std::vector<std::string>{"T:Yes", "T:No"}));
+    EXPECT_EQ(question.message, "Replace it?") << "the caller's message is shown as given";
+    EXPECT_EQ(error.caption, "T:Error");
+    EXPECT_EQ(error.buttonTexts, (std::vector<std::string>{"T:Close"}));
 }
 
 TEST_F(TwMessageDialogTest, EntryPointsShowTheirCaptionImageAndButtons) {
@@ -240,7 +276,9 @@ INSTANTIATE_TEST_SUITE_P(Answers, TwQuestionTest,
 TEST_F(TwMessageDialogTest, EscapeLeavesTheQuestionOpen) {
     bool openAfterEscape = false;
     driver->Then(Key(TwVirtualKey::Escape))
-        .Then([&](TwMessageDialogWindow& box) { openAfterEscape = box.IsOpenModal(); })
+        .Then([&](TwMessageDialogWindow& box) {
+            openAfterEscape = box.IsOpenModal() && box.GetModalResult() == 0;
+        })
         .Then(Click(1))
         .Start();
     EXPECT_FALSE(TwMessageDialogWindow::AskQuestion(Message("Cancel the download?")));
