@@ -10,6 +10,7 @@
 #include "layout/basic_control_creators.h"
 #include "layout/client_layout.h"
 #include "layout/corner_layout.h"
+#include "layout/dialogs/message_dialog.h"
 #include "layout/grid_layout.h"
 #include "layout/occupy_border_layout.h"
 #include "layout/side_layout.h"
@@ -112,9 +113,11 @@ TwControl::TwXmlLoader& TwControl::TwXmlLoader::Instance() {
 TwControl::TwXmlLoader::TwXmlLoader() {
     TwControl::SetXmlChildrenCreator(&CreateChildrenThroughLoader);
     TwControlValue::SetValueMaker(&CreateValueThroughLoader);
+    TwMessageDialogWindow::InstallCloseQuestion();
 }
 
 TwControl::TwXmlLoader::~TwXmlLoader() {
+    TwMessageDialogWindow::RemoveCloseQuestion();
     TwControlValue::SetValueMaker(nullptr);
     TwControl::SetXmlChildrenCreator(nullptr);
 }
