@@ -2,6 +2,9 @@
 // filter and the length limit for typed and pasted text, the clipboard keys, read-only edits,
 // the password character, the context menu's entries and the mouse.
 #include "controls/tests/edit_test_fixture.h"
+#include "raster/drawer_to_bitmap.h"
+#include "windows/bitmap.h"
+#include "xml/xml_item.h"
 
 #include <functional>
 #include <vector>
@@ -372,6 +375,55 @@ TEST_F(TwEditTest, CaretBlinksOnlyWhileFocused) {
     EXPECT_FALSE(edit.IsCaretShown());
     Type(u"x");
     EXPECT_EQ(Units(edit.GetText()), u"ab");
+}
+
+TEST_F(TwEditTest, XmlAttributesAndStoredText) {
+    TwEdit& edit = Make(u"");
+    TwXMLItem element(TwString("edit"));
+    element.SetAttribute(TwString("readonly"), TwString("1"));
+    element.SetAttribute(TwString("maxlength"), TwString("5"));
+    element.SetAttribute(TwString("text"), TwString("12345678"));
+    element.SetAttribute(TwString("cursorpos"), TwString("99"));
+    element.SetAttribute(TwString("showchar"), TwString("#x"));
+    element.SetAttribute(TwString("selectionstart"), TwString("1"));
+    element.SetAttribute(TwString("filter"), TwString("INT"));
+    edit.LoadFromXml(element);
+    EXPECT_TRUE(edit.IsReadOnly());
+    EXPECT_TRUE(edit.IsWrapLines()) << "absent flags keep their defaults";
+    EXPECT_EQ(edit.GetMaxLength(), 5);
+    EXPECT_EQ(Units(edit.GetText()), u"12345678") << "a program's text keeps its length";
+    EXPECT_EQ(edit.GetCaret(), 8);
+    EXPECT_EQ(edit.GetPasswordChar(), u'#');
+    EXPECT_EQ(edit.GetSelectionAnchor(), 1);
+    EXPECT_EQ(edit.GetCharFilter().Kind(), TwCharFilter::IntegerFilter().Kind());
+
+    TwXMLItem state(TwString("state"));
+    EXPECT_TRUE(edit.SaveState(state));
+    EXPECT_EQ(state.FindAttribute(TwString("text"))->value, TwString("12345678"));
+    // A shorter stored text keeps the caret and the selection inside it.
+    state.SetAttribute(TwString("text"), TwString("ab"));
+    edit.LoadState(state);
+    EXPECT_EQ(Units(edit.GetText()), u"ab");
+    EXPECT_EQ(edit.GetCaret(), 2);
+    EXPECT_LE(edit.GetSelectionEnd(), 2);
+    EXPECT_EQ(TakeNotifications(), 0);
+}
+
+// A single line scrolls while drawing so that the caret stays in view; points then count from
+// the first visible character.
+TEST_F(TwEditTest, SingleLineScrollsToTheCaret) {
+    TwEdit& edit = Make(u"abcdefghij", {21, LineHeight});
+    TwBitmap target;
+    target.Create(TwSize{21, LineHeight}, true);
+    TwDrawerToTwBitmap drawer(&target);
+    drawer.SetClipRect({0, 0, 20, LineHeight - 1});
+    edit.DrawContents(drawer);
+    EXPECT_EQ(edit.GetScrollX(), 5) << "the last five characters fill the 20 pixels";
+    EXPECT_EQ(edit.PositionAt(1, 5), 5);
+    EXPECT_EQ(edit.PositionAt(-5, 5), 3);
+    Key(TwVirtualKey::Home);
+    edit.DrawContents(drawer);
+    EXPECT_EQ(edit.GetScrollX(), 0);
 }
 
 } // namespace

@@ -379,6 +379,8 @@ void TwEdit::LoadState(TwXMLItem& element) {
         if (selectionEnd != -1) {
             selectionEnd = std::clamp(selectionEnd, 0, text.GetLength());
         }
+        // The line table follows the text, so that no line points past its end.
+        RebuildLines();
     }
     TwOnNotifyParams params;
     params.sender = this;
