@@ -251,6 +251,17 @@ TEST_F(TwEditTextDialogTest, TypedValueEntrySetsTheValueOnOk) {
     windows->ExecutePendingEvents();
     EXPECT_EQ(value->GetValue(), 64);
     EXPECT_EQ(notifications.count, 1);
+
+    // A text the value cannot read leaves it as it was; the control shows the value again.
+    TwEditValue(*tracker, false);
+    dialog = dynamic_cast<TwEditTextDialog*>(tracker->GetValueEntryDialog());
+    ASSERT_NE(dialog, nullptr);
+    Type(*dialog, "loud");
+    dialog->GetOkButton().Click(0, 0);
+    windows->ExecutePendingEvents();
+    EXPECT_EQ(value->GetValue(), 64);
+    EXPECT_EQ(tracker->GetContent()->text, value->GetDisplayText());
+    EXPECT_EQ(notifications.count, 1);
     TwSetValueEntryPrompt(previous);
 }
 
