@@ -183,4 +183,32 @@ TEST_F(TwEditTest, EmptyUnfocusedEditDrawsNothing) {
     EXPECT_GT(changed(), 0);
 }
 
+// Above the glyphs (row 0) only the caret and the selection change pixels: the caret one column
+// at the width of the text before it, the selection the columns of its characters.
+TEST_F(TwEditTest, CaretAndSelectionInvertTheirColumns) {
+    TwEdit& edit = Make(u"abc", {40, LineHeight});
+    TwBitmap target;
+    target.Create(TwSize{40, LineHeight}, true);
+    TwDrawerToTwBitmap drawer(&target);
+    drawer.SetClipRect({0, 0, 39, LineHeight - 1});
+    const TwColor background{9, 9, 9, 255};
+    const auto changedColumns = [&]() {
+        target.Fill(background);
+        edit.DrawContents(drawer);
+        std::vector<int> columns;
+        for (int x = 0; x < 40; ++x) {
+            if (!(target.GetPixels()[x] == background)) {
+                columns.push_back(x);
+            }
+        }
+        return columns;
+    };
+    edit.SetCaret(1);
+    ASSERT_TRUE(edit.IsCaretShown());
+    EXPECT_EQ(changedColumns(), (std::vector<int>{4}));
+    edit.OnTimer();
+    edit.SetSelection(1, 3);
+    EXPECT_EQ(changedColumns(), (std::vector<int>{4, 5, 6, 7, 8, 9, 10, 11}));
+}
+
 } // namespace

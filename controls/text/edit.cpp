@@ -68,6 +68,24 @@ private:
     bool vertical;
 };
 
+// Limits the drawer's clip rectangle to the text rectangle while the text is drawn.
+class TextClip {
+public:
+    TextClip(TwDrawer& drawer, const TwRect& limit) : drawer(drawer) {
+        drawer.GetClipRect(saved);
+        drawer.SetClipRect({std::max(saved.left, limit.left), std::max(saved.top, limit.top),
+                            std::min(saved.right, limit.right),
+                            std::min(saved.bottom, limit.bottom)});
+    }
+    ~TextClip() { drawer.SetClipRect(saved); }
+    TextClip(const TextClip&) = delete;
+    TextClip& operator=(const TextClip&) = delete;
+
+private:
+    TwDrawer& drawer;
+    TwRect saved;
+};
+
 std::int32_t ReadInteger(const TwString& value) {
     return static_cast<std::int32_t>(ParseInteger(value, 10));
 }
@@ -442,6 +460,7 @@ void TwEdit::DrawContents(TwDrawer& drawer) {
     GetColor(colour, TwStdColor::Text);
     TwFont* font = GetDrawFont();
     const TwRect textRect = GetTextRect(GetClientRect());
+    const TextClip clip(drawer, textRect);
     if (text.IsEmpty() && !HasFocus()) {
         if (!hintText.IsEmpty()) {
             drawer.AlignedTextOut(
