@@ -219,6 +219,9 @@ private:
     void MoveCaret(std::int32_t position, bool shift);
     // Left or Right: collapses a selection to its end on that side without shift.
     void StepCaret(bool right, bool shift);
+    // Ctrl+Right: the start of the next word; Ctrl+Left: the start of the word before the caret
+    // (word characters as for a double click).
+    std::int32_t WordBoundary(bool right) const noexcept;
     // Up, Down, Page Up, Page Down: the line that many lines away at the caret's pixel x.
     void MoveByLines(std::int32_t delta, bool shift);
     // A character the user typed (Tab and Enter included), when the edit may take it: not

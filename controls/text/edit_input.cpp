@@ -138,6 +138,27 @@ void TwEdit::StepCaret(bool right, bool shift) {
               shift);
 }
 
+std::int32_t TwEdit::WordBoundary(bool right) const noexcept {
+    std::int32_t position = caret;
+    const std::int32_t length = text.GetLength();
+    if (right) {
+        while (position < length && IsWordCharacter(text[position])) {
+            ++position;
+        }
+        while (position < length && !IsWordCharacter(text[position])) {
+            ++position;
+        }
+        return position;
+    }
+    while (position > 0 && !IsWordCharacter(text[position - 1])) {
+        --position;
+    }
+    while (position > 0 && IsWordCharacter(text[position - 1])) {
+        --position;
+    }
+    return position;
+}
+
 void TwEdit::MoveByLines(std::int32_t delta, bool shift) {
     const std::int32_t line = GetCaretLine();
     if (line < 0) {
@@ -281,7 +302,11 @@ std::int32_t TwEdit::OnKeyDown(const TwSystemEvent& event) {
     }
     case TwVirtualKey::Left:
     case TwVirtualKey::Right:
-        StepCaret(event.key == TwVirtualKey::Right, shift);
+        if (control) {
+            MoveCaret(WordBoundary(event.key == TwVirtualKey::Right), shift);
+        } else {
+            StepCaret(event.key == TwVirtualKey::Right, shift);
+        }
         return 1;
     case TwVirtualKey::Up:
     case TwVirtualKey::Down:
