@@ -137,9 +137,7 @@ TwString TwEdit::GetDisplayText() const {
         return text;
     }
     TwString shown;
-    for (int index = 0; index < text.GetLength(); index = TwTextUnits::NextBoundary(text, index)) {
-        shown.AppendChars(&passwordChar, 1);
-    }
+    shown.AppendRepeated(passwordChar, text.GetLength());
     return shown;
 }
 
