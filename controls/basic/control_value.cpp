@@ -46,6 +46,15 @@ TwControlValue::~TwControlValue() {
     }
 }
 
+void TwControlValue::SetValueEntryDialog(std::unique_ptr<TwControl> dialog) {
+    TwAssertGuiThread(*this);
+    if (ownsValueEntryDialog) {
+        delete std::exchange(valueEntryDialog, nullptr);
+    }
+    valueEntryDialog = dialog.release();
+    ownsValueEntryDialog = true;
+}
+
 void TwControlValue::DropOwnedValues() noexcept {
     if ((GetClassFlags() & OwnsMainValueFlag) != 0) {
         delete mainValue;

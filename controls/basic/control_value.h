@@ -63,6 +63,11 @@ public:
     TwValue* GetValue() const noexcept { return mainValue; }
     TwValue* GetSecondValue() const noexcept { return secondValue; }
 
+    // The value-entry dialog opened last for this control (null: none). Setting one deletes the
+    // owned one before it; the control owns the new one and deletes it with itself.
+    TwControl* GetValueEntryDialog() const noexcept { return valueEntryDialog; }
+    void SetValueEntryDialog(std::unique_ptr<TwControl> dialog);
+
 private:
     void DropOwnedValues() noexcept;
     // Refresh and PostNotify after a change a user made.
