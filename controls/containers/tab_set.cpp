@@ -36,8 +36,6 @@ TwTabSet::TwTabSet(TwControl* parent, const TwString& name, bool fitAll) : TwCon
     GetFlags().SetHighlightOnHover(true);
     SetLayoutRatio({GetLayoutRatio().x, 0});
     SetDefaultSize();
-    SetFitAllButtons(fitAll);
-    equalWidths = true;
     downButton =
         new TwRepeaterButton(this, TwString("Down"), TwContentRef::FromIcon(TwStdIcon::Left, 0));
     upButton =
@@ -50,6 +48,7 @@ TwTabSet::TwTabSet(TwControl* parent, const TwString& name, bool fitAll) : TwCon
     upButton->clickEvent.AddHandler(this, &TwTabSet::OnScrollRightClick);
     (new TwLayoutLeft(this))->AddControl(downButton);
     (new TwLayoutRight(this))->AddControl(upButton);
+    SetFitAllButtons(fitAll);
 }
 
 TwTabSet::~TwTabSet() {
