@@ -415,7 +415,9 @@ std::int32_t TwTabSet::PreviewEvent(TwControl* child, const TwSystemEvent& event
         return shortcuts.PostShortcut(GetWindows(), page, key, ShortcutsBefore) ? 1 : 0;
     }
     if (event.type == TwSystemEvent::KeyUp) {
-        return shortcuts.HasShortcut(event.key, event.modifiers) ? 1 : 0;
+        const auto modifiers =
+            static_cast<std::uint8_t>(event.modifiers & ~TwShortcutIgnoredModifiers);
+        return shortcuts.HasShortcut(event.key, modifiers) ? 1 : 0;
     }
     return 0;
 }

@@ -25,6 +25,12 @@ public:
     int notifications = 0;
 };
 
+class KeyCounter : public TwEventTarget {
+public:
+    void OnKey(const TwOnKeyboardShortcutParams&) { ++keys; }
+    int keys = 0;
+};
+
 int menusShown = 0;
 void CountMenu(TwTabSet&) {
     ++menusShown;
@@ -131,6 +137,28 @@ TEST_F(TwTabSetTest, OnlyTheSelectedTabsPageIsShown) {
     tabs->SetSelectedRef(TwStateRef<std::int32_t>::Value(1), false);
     EXPECT_FALSE(first.GetFlags().IsVisible());
     EXPECT_TRUE(second.GetFlags().IsVisible());
+    delete tabs;
+}
+
+TEST_F(TwTabSetTest, TheSelectedPagesShortcutsSeeKeysFirst) {
+    auto* tabs = new CountingTabSet(&window, TwString("tabs"), true);
+    TwTestControl page(&window, TwString("page"));
+    KeyCounter counter;
+    TwKeyboardShortcut shortcut;
+    shortcut.keyCode = 'A';
+    shortcut.kind = 1;
+    page.GetKeyboardShortcuts().AddHandler(&counter, &KeyCounter::OnKey, shortcut);
+    tabs->AddItem(TwContentRef::FromText(TwString("a"), 24), &page, 10);
+    tabs->AddItem(TwContentRef::FromText(TwString("b"), 24), nullptr, 10);
+
+    EXPECT_NE(tabs->PreviewEvent(nullptr, TwControlTest::Key(Event::KeyDown, 'A')), 0);
+    EXPECT_NE(tabs->PreviewEvent(nullptr, TwControlTest::Key(Event::KeyUp, 'A')), 0);
+    EXPECT_EQ(tabs->PreviewEvent(nullptr, TwControlTest::Key(Event::KeyDown, 'B')), 0);
+    RunPostedEvents();
+    EXPECT_EQ(counter.keys, 1);
+    // The second tab has no page: its keys go on as usual.
+    tabs->SetSelectedRef(TwStateRef<std::int32_t>::Value(1), false);
+    EXPECT_EQ(tabs->PreviewEvent(nullptr, TwControlTest::Key(Event::KeyDown, 'A')), 0);
     delete tabs;
 }
 
