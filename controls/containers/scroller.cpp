@@ -40,6 +40,8 @@ TwScroller::TwScroller(TwControl* parent, const TwString& name, std::uint8_t bar
     verticalBar->SetVisible((barFlags & VerticalBar) != 0);
     GetFlags().SetTabStop(false);
     GetFlags().SetHitTestsToParent(true);
+    // The container is larger than the scroller: its size must not raise the scroller's.
+    GetFlags().SetChildrenAbsolute(false);
     SetControlTypeValue(controlType);
     SetDefaultSize();
 }

@@ -86,6 +86,8 @@ TwSplitter::TwSplitter(TwControl* parent, const TwString& name, bool panelLook)
     }
     // The panel passes hit tests on; the splitter takes the separators' presses itself.
     GetFlags().SetHitTestsToParent(false);
+    // The cells' minimal sizes make the splitter's; their current places must not.
+    GetFlags().SetChildrenAbsolute(false);
     GetFlags().SetHighlightOnHover(true);
     GetFlags().SetDocumented(true);
     SetDefaultSize();

@@ -101,6 +101,9 @@ TEST_F(TwSplitterTest, CellsShareTheAreaBetweenSeparators) {
     splitter.GetContentSize(width, height);
     EXPECT_EQ(width, 5 + 1 + 1);
     EXPECT_EQ(height, 1);
+    // The cells' places do not raise the minimal size, so the splitter can shrink again.
+    splitter.UpdateMinimalSize();
+    EXPECT_EQ(splitter.GetMinimalSize(), (TwPoint{7, 1}));
 }
 
 TEST_F(TwSplitterTest, DraggingKeepsThePairsSumAndTheirMinimums) {

@@ -278,6 +278,11 @@ TEST_F(TwScrollerTest, BarsFollowTheContainersMinimalSize) {
     // Larger: the bars cover the content and move the container in steps of 16 pixels.
     container.SetMinimalSize({300, 400});
     window.UpdateClipRects();
+    scroller->UpdateMinimalSize();
+    EXPECT_LT(scroller->GetMinimalSize().x, 100);
+    EXPECT_LT(scroller->GetMinimalSize().y, 80);
+    container.SetMinimalSize({300, 400});
+    window.UpdateClipRects();
     EXPECT_EQ(container.GetSizeValue().y, 400);
     EXPECT_EQ(vertical.maximum, 400);
     EXPECT_EQ(vertical.pageSize, area.bottom - area.top + 1);
