@@ -13,6 +13,9 @@
 
 namespace {
 
+// Most columns (rows) an XML description may give.
+constexpr std::int32_t MaximalTracks = 1024;
+
 std::int32_t Truncate(double value) {
     return static_cast<std::int32_t>(std::clamp(std::trunc(value), -2147483648.0, 2147483647.0));
 }
@@ -365,8 +368,10 @@ void TwSplitter::LoadFromXml(TwXMLItem& element) {
         SetControlTypeValue(ParseInteger(background->value) != 0 ? TwControlType::Control
                                                                  : TwControlType::NoBackground);
     }
-    const std::int32_t columnCount = TwReadStateInt(element, TwString("columns"), 1, 0, 0x10000);
-    const std::int32_t rowCount = TwReadStateInt(element, TwString("rows"), 1, 0, 0x10000);
+    // A description cannot ask for more cells than a window could ever show.
+    const std::int32_t columnCount =
+        TwReadStateInt(element, TwString("columns"), 1, 0, MaximalTracks);
+    const std::int32_t rowCount = TwReadStateInt(element, TwString("rows"), 1, 0, MaximalTracks);
     SetGrid(columnCount, rowCount);
     const std::vector<TwControl*>& children = GetChildren();
     std::size_t next = 0;

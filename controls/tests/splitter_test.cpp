@@ -200,6 +200,13 @@ TEST_F(TwSplitterTest, XmlFillsTheCellsRowByRow) {
     plain.LoadFromXml(bare);
     EXPECT_EQ(plain.GetColumns().size(), 1u);
     EXPECT_EQ(plain.GetRows().size(), 1u);
+    // A description cannot make the splitter allocate a grid beyond any window's use.
+    TwXMLItem huge("splitter");
+    huge.SetAttribute("columns", "2000000000");
+    huge.SetAttribute("rows", "-3");
+    plain.LoadFromXml(huge);
+    EXPECT_EQ(plain.GetColumns().size(), 1024u);
+    EXPECT_EQ(plain.GetRows().size(), 0u);
 }
 
 TEST_F(TwSplitterTest, StateKeysRestoreEachTrackThatIsPresent) {
