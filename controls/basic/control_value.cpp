@@ -121,6 +121,36 @@ void TwControlValue::Refresh() {
     Invalidate();
 }
 
+namespace {
+TwControlValue::ValueMenuPresenter valueMenuPresenter = nullptr;
+} // namespace
+
+void TwControlValue::SetValueMenuPresenter(ValueMenuPresenter presenter) noexcept {
+    valueMenuPresenter = presenter;
+}
+
+bool TwControlValue::HasValueMenu() const {
+    return mainValue != nullptr && secondValue == nullptr && mainValue->GetItemCount() > 0;
+}
+
+void TwControlValue::ShowValueMenu() {
+    TwAssertGuiThread(*this);
+    if (HasValueMenu() && (GetClassFlags() & ValueMenuFlag) != 0 && valueMenuPresenter != nullptr) {
+        valueMenuPresenter(*this);
+    }
+}
+
+void TwControlValue::OnValueMenuChoice(std::int32_t index) {
+    TwAssertGuiThread(*this);
+    if (index < 0 || mainValue == nullptr) {
+        return;
+    }
+    mainValue->SetItemIndex(index);
+    Refresh();
+    PostNotify();
+    UpdateLayout();
+}
+
 void TwControlValue::Changed() {
     Refresh();
     PostNotify();

@@ -5,9 +5,9 @@
 #include "controls/basic/button.h"
 #include "controls/basic/control_value.h"
 #include "controls/basic/static_controls.h"
+#include "controls/layouts/client_layout.h"
+#include "controls/layouts/side_layout.h"
 #include "controls/text/edit.h"
-#include "layout/client_layout.h"
-#include "layout/side_layout.h"
 #include "windows/windows.h"
 #include "xml/values/name_table_gui.h"
 
