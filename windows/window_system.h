@@ -75,6 +75,9 @@ public:
     virtual void OnResize(TwSize) {}
     // A tick of the window's timer (SetTimer).
     virtual void OnTimer() {}
+    // The window manager asks the window to close (its close button, Alt+F4). The base keeps
+    // the window open.
+    virtual void OnCloseRequest() {}
     // Whether files dropped at `position` (window coordinates) would be taken; asked while a
     // drag moves over the window. The base takes none.
     virtual bool AcceptsDroppedFiles(TwPoint) { return false; }

@@ -146,7 +146,7 @@ void TwControl::PreparePaint(const TwRect* rect) {
     dirty = 0;
 }
 
-void TwControl::PaintTree() {
+void TwControl::DrawTree() {
     TwAssertGuiThread(*this);
     if (!IsShown()) {
         return;
@@ -163,14 +163,17 @@ void TwControl::PaintTree() {
         renderer->DrawControl(*this, area);
     }
     for (TwControl* child : children) {
-        child->PaintTree();
+        child->DrawTree();
     }
+    TwOnNotifyParams params;
+    params.sender = this;
+    drawCallbacks.Call(params);
 }
 
 void TwControl::PaintWindow() {
     TwAssertGuiThread(*this);
     PreparePaint(nullptr);
-    PaintTree();
+    DrawTree();
 }
 
 void TwControl::NotifyHidden() {

@@ -45,7 +45,7 @@ protected:
     TwInputTest() {
         window.SetSizeValue({200, 100});
         native = &MakeWindow(window);
-        window.AddFallbackHandler();
+        window.AddUnhandledEventReceiver();
         window.BuildTabOrder();
         for (TwControl* control : std::initializer_list<TwControl*>{&window, a, a1, b}) {
             recorder.Watch(*control);
