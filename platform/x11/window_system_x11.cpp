@@ -12,6 +12,7 @@
 // Xlib last: its macros (None, Bool) clash with names of the framework headers above.
 #include "platform/x11/detail/x11_error_handler.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
@@ -47,6 +48,10 @@ TwWindowSystemX11::Impl::Impl() {
     depth = DefaultDepth(display, screen);
     wmProtocols = GetAtom("WM_PROTOCOLS");
     wmDeleteWindow = GetAtom("WM_DELETE_WINDOW");
+    wmState = GetAtom("WM_STATE");
+    netWmName = GetAtom("_NET_WM_NAME");
+    netWmWindowType = GetAtom("_NET_WM_WINDOW_TYPE");
+    motifWmHints = GetAtom("_MOTIF_WM_HINTS");
     clipboard = GetAtom("CLIPBOARD");
     utf8String = GetAtom("UTF8_STRING");
     targets = GetAtom("TARGETS");
@@ -71,6 +76,17 @@ TwWindowSystemX11::Impl::Impl() {
         throw TwException("TwWindowSystemX11", "Could not create the wake-up pipe.");
     }
     sharedImages = TwX11SharedImage::IsOffered(display);
+    // A held key repeats as presses without releases between them.
+    XkbSetDetectableAutoRepeat(display, True, nullptr);
+    // The input method the user's XMODIFIERS names, else Xlib's own (dead keys, compose).
+    if (XSupportsLocale()) {
+        XSetLocaleModifiers("");
+        inputMethod = XOpenIM(display, nullptr, nullptr, nullptr);
+        if (inputMethod == nullptr) {
+            XSetLocaleModifiers("@im=none");
+            inputMethod = XOpenIM(display, nullptr, nullptr, nullptr);
+        }
+    }
     wakeRead = pipeEnds[0];
     wakeWrite = pipeEnds[1];
     XSetWindowAttributes attributes{};
@@ -83,6 +99,9 @@ TwWindowSystemX11::Impl::Impl() {
 TwWindowSystemX11::Impl::~Impl() {
     if (clipboardWindow != 0) {
         XDestroyWindow(display, clipboardWindow);
+    }
+    if (inputMethod != nullptr) {
+        XCloseIM(inputMethod);
     }
     *connection = nullptr;
     XCloseDisplay(display);
@@ -181,7 +200,16 @@ void TwWindowSystemX11::Impl::Dispatch(XEvent& event) {
         return;
     }
     if (event.type == ClientMessage) {
-        OnDragMessage(event.xclient);
+        if (event.xclient.message_type == wmProtocols) {
+            OnProtocolMessage(event.xclient);
+        } else {
+            OnDragMessage(event.xclient);
+        }
+        return;
+    }
+    if (event.type == MappingNotify) {
+        // The keymap changed: key symbols are looked up in the new one.
+        XRefreshKeyboardMapping(&event.xmapping);
         return;
     }
     if (event.type == SelectionNotify) {
@@ -216,10 +244,90 @@ void TwWindowSystemX11::Impl::Dispatch(XEvent& event) {
     case FocusOut:
         window->OnFocus(event.type == FocusIn);
         break;
+    case MapNotify:
+    case UnmapNotify:
+        window->OnMapped(event.type == MapNotify);
+        break;
     default:
-        // The window manager's close button ends nothing here: the window stays open.
         break;
     }
+}
+
+void TwWindowSystemX11::Impl::OnProtocolMessage(const XClientMessageEvent& message) {
+    TwNativeWindowX11* window = Find(message.window);
+    if (window != nullptr && message.format == 32 &&
+        static_cast<Atom>(message.data.l[0]) == wmDeleteWindow) {
+        window->OnCloseRequest();
+    }
+}
+
+::Window TwWindowSystemX11::Impl::FindTopLevel(::Window window) const {
+    for (;;) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, window, wmState, 0, 0, False, AnyPropertyType, &type,
+                               &format, &count, &remaining, &data) == Success) {
+            if (data != nullptr) {
+                XFree(data);
+            }
+            if (type != None) {
+                return window;
+            }
+        }
+        ::Window rootReturn = 0;
+        ::Window parent = 0;
+        ::Window* children = nullptr;
+        unsigned int childCount = 0;
+        if (XQueryTree(display, window, &rootReturn, &parent, &children, &childCount) == 0) {
+            return 0;
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        if (parent == 0 || parent == root) {
+            return window;
+        }
+        window = parent;
+    }
+}
+
+::Window TwWindowSystemX11::Impl::FindEditorTopLevel() const {
+    for (const auto& entry : windows) {
+        if (const auto host = static_cast<::Window>(entry.second->GetHostWindow())) {
+            return FindTopLevel(host);
+        }
+    }
+    return 0;
+}
+
+void TwWindowSystemX11::Impl::ReleaseGrab() {
+    grabHolder = 0;
+    XUngrabPointer(display, CurrentTime);
+    XUngrabKeyboard(display, CurrentTime);
+    XFlush(display);
+}
+
+bool TwWindowSystemX11::Impl::TakeGrab(::Window window) {
+    // Owner events: the pointer keeps reaching this connection's other windows (a submenu);
+    // elsewhere it goes to the popup, which closes on a click outside.
+    constexpr unsigned int GrabbedPointerEvents =
+        ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
+    const int pointer = XGrabPointer(display, window, True, GrabbedPointerEvents, GrabModeAsync,
+                                     GrabModeAsync, None, None, CurrentTime);
+    const int keyboard =
+        pointer == GrabSuccess
+            ? XGrabKeyboard(display, window, True, GrabModeAsync, GrabModeAsync, CurrentTime)
+            : pointer;
+    if (pointer != GrabSuccess || keyboard != GrabSuccess) {
+        // Nothing half taken: the last holder's grab is gone with the new request too.
+        ReleaseGrab();
+        return false;
+    }
+    grabHolder = window;
+    return true;
 }
 
 void TwWindowSystemX11::Impl::AnswerSelectionRequest(const XSelectionRequestEvent& request) {
@@ -347,8 +455,12 @@ int TwWindowSystemX11::ProcessEvents() {
     while (handled < MaximumEventsPerPump && XPending(impl->display) > 0) {
         XEvent event;
         XNextEvent(impl->display, &event);
-        TwGuardEntry("TwWindowProc (messages)", [&] { impl->Dispatch(event); });
         ++handled;
+        // The input method takes the keys of dead keys and compose sequences.
+        if (impl->inputMethod != nullptr && XFilterEvent(&event, None) == True) {
+            continue;
+        }
+        TwGuardEntry("TwWindowProc (messages)", [&] { impl->Dispatch(event); });
     }
     TwGuardEntry("TwWindowProc (messages)", [&] {
         impl->ExpireOutgoingTransfers();
