@@ -153,13 +153,10 @@ void TwControl::DrawTree() {
     }
     TwStyle* current = GetStyle();
     TwRenderer* renderer = current != nullptr ? current->GetRenderer(this) : nullptr;
-    if (renderer == nullptr) {
-        return;
-    }
     const TwRect area = root->IsPaintingSuspended() ? visibleRect
                         : painting != 0             ? TwIntersectRect(paintRect, visibleRect)
                                                     : TwEmptyRect;
-    if (!TwIsEmptyRect(area)) {
+    if (renderer != nullptr && !TwIsEmptyRect(area)) {
         renderer->DrawControl(*this, area);
     }
     for (TwControl* child : children) {
