@@ -242,7 +242,13 @@ void TwWindowSystemX11::Impl::Dispatch(XEvent& event) {
         break;
     case FocusIn:
     case FocusOut:
-        window->OnFocus(event.type == FocusIn);
+        // A grab moves the focus only for its duration (a popup's keyboard grab): the windows
+        // are not activated or deactivated by it; the pointer's focus is no window's.
+        if (event.xfocus.mode == NotifyNormal || event.xfocus.mode == NotifyWhileGrabbed) {
+            if (event.xfocus.detail != NotifyPointer) {
+                window->OnFocus(event.type == FocusIn);
+            }
+        }
         break;
     case MapNotify:
     case UnmapNotify:
@@ -485,7 +491,7 @@ TwPoint TwWindowSystemX11::GetCursorPos() {
 }
 
 std::uint8_t TwWindowSystemX11::GetInputState() {
-    return TwModifiersFromX11State(impl->QueryPointer(impl->root).mask);
+    return TwPointerModifiersFromX11State(impl->QueryPointer(impl->root).mask);
 }
 
 TwWindowSystem::EventDescriptors TwWindowSystemX11::GetEventDescriptors() {

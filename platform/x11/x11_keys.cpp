@@ -184,3 +184,9 @@ std::uint8_t TwModifiersFromX11State(unsigned int state) noexcept {
     modifiers |= (state & ShiftMask) ? TwSystemEvent::Shift : 0;
     return modifiers;
 }
+
+std::uint8_t TwPointerModifiersFromX11State(unsigned int state) noexcept {
+    const std::uint8_t modifiers = TwModifiersFromX11State(state);
+    return (state & Mod4Mask) != 0 ? static_cast<std::uint8_t>(modifiers | TwSystemEvent::Alt)
+                                   : modifiers;
+}

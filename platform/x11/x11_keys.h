@@ -19,3 +19,6 @@ std::u16string TwTypedUnits(const std::string& utf8, unsigned long keySym);
 // TwSystemEvent's modifier bits of an X11 state mask: buttons 1 to 3 (left, middle, right),
 // Control, Mod1 (Alt) and Shift; other bits are dropped.
 std::uint8_t TwModifiersFromX11State(unsigned int state) noexcept;
+// The same for the mouse: Super (Mod4) counts as Alt too, since window managers often take
+// Alt with the mouse for themselves.
+std::uint8_t TwPointerModifiersFromX11State(unsigned int state) noexcept;

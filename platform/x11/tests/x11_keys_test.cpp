@@ -69,6 +69,10 @@ TEST(TwX11KeysTest, StateMasksGiveModifierBits) {
     for (const Case& c : cases) {
         EXPECT_EQ(TwModifiersFromX11State(c.state), c.modifiers) << std::hex << c.state;
     }
+    // With the mouse, Super stands in for the Alt a window manager takes.
+    EXPECT_EQ(TwPointerModifiersFromX11State(Mod4Mask | Button1Mask),
+              Event::Alt | Event::LeftButton);
+    EXPECT_EQ(TwPointerModifiersFromX11State(ControlMask), Event::Control);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <clocale>
 #include <string>
 #include <thread>
 #include <vector>
@@ -109,6 +110,30 @@ protected:
         XUngrabPointer(display, CurrentTime);
         XSync(display, False);
         return result == GrabSuccess;
+    }
+
+    struct Stroke {
+        int code;
+        unsigned int state;
+    };
+    // Presses and releases each key in turn, as the server sends them to a focused window.
+    void Strike(Window target, const std::vector<Stroke>& strokes) {
+        Display* display = host->GetDisplay();
+        for (const Stroke& stroke : strokes) {
+            for (const int type : {KeyPress, KeyRelease}) {
+                XEvent key{};
+                key.xkey.type = type;
+                key.xkey.display = display;
+                key.xkey.window = target;
+                key.xkey.root = DefaultRootWindow(display);
+                key.xkey.keycode = static_cast<unsigned int>(stroke.code);
+                key.xkey.state = stroke.state;
+                key.xkey.same_screen = True;
+                XSendEvent(display, target, False, type == KeyPress ? KeyPressMask : KeyReleaseMask,
+                           &key);
+            }
+        }
+        XSync(display, False);
     }
 
     std::unique_ptr<TwWindows> windows;
@@ -308,31 +333,51 @@ TEST_F(TwX11WindowManagerTest, TypedTextArrivesAsUtf16Characters) {
     ASSERT_EQ(spare.Count(), 3u);
     ASSERT_TRUE(PumpUntil([] { return true; })); // the keymap change reaches the connection
 
-    struct Stroke {
-        int code;
-        unsigned int state;
-    };
     const auto code = [&](KeySym symbol) { return XKeysymToKeycode(display, symbol); };
-    const Stroke strokes[] = {{code(XK_g), ShiftMask}, {code(XK_r), 0}, {spare.Code(0), 0},
-                              {spare.Code(1), 0},      {code(XK_e), 0}, {spare.Code(2), 0}};
-    for (const Stroke& stroke : strokes) {
-        for (const int type : {KeyPress, KeyRelease}) {
-            XEvent key{};
-            key.xkey.type = type;
-            key.xkey.display = display;
-            key.xkey.window = editor->GetNativeHandle();
-            key.xkey.root = DefaultRootWindow(display);
-            key.xkey.keycode = static_cast<unsigned int>(stroke.code);
-            key.xkey.state = stroke.state;
-            key.xkey.same_screen = True;
-            XSendEvent(display, editor->GetNativeHandle(), False,
-                       type == KeyPress ? KeyPressMask : KeyReleaseMask, &key);
-        }
-    }
-    XSync(display, False);
+    Strike(editor->GetNativeHandle(), {{code(XK_g), ShiftMask},
+                                       {code(XK_r), 0},
+                                       {spare.Code(0), 0},
+                                       {spare.Code(1), 0},
+                                       {code(XK_e), 0},
+                                       {spare.Code(2), 0}});
     const std::u16string expected = u"Gr\u00FC\u00DFe\U0001F3B5";
     EXPECT_TRUE(PumpUntil([&] { return client.typed.size() >= expected.size(); }));
     EXPECT_EQ(client.typed, expected);
+    XDestroyWindow(display, hostWindow);
+}
+
+// The input method of a UTF-8 locale composes a dead key with the next letter.
+class TwX11ComposeTest : public TwX11WindowManagerTest {
+protected:
+    void SetUp() override {
+        const char* current = setlocale(LC_CTYPE, nullptr);
+        saved = current != nullptr ? current : "C";
+        if (setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {
+            GTEST_SKIP() << "no C.UTF-8 locale";
+        }
+        TwX11WindowManagerTest::SetUp();
+    }
+    void TearDown() override {
+        windows.reset();
+        setlocale(LC_CTYPE, saved.c_str());
+    }
+    std::string saved;
+};
+
+TEST_F(TwX11ComposeTest, DeadKeysComposeWithTheNextLetter) {
+    RecordingClient client;
+    Window hostWindow = 0;
+    auto editor = CreateEditor(client, hostWindow);
+    Display* display = host->GetDisplay();
+    const SpareKeys spare(display, {XK_dead_diaeresis});
+    ASSERT_EQ(spare.Count(), 1u);
+    ASSERT_TRUE(PumpUntil([] { return true; }));
+    Strike(editor->GetNativeHandle(), {{spare.Code(0), 0},
+                                       {XKeysymToKeycode(display, XK_u), 0},
+                                       {spare.Code(0), 0},
+                                       {XKeysymToKeycode(display, XK_a), ShiftMask}});
+    EXPECT_TRUE(PumpUntil([&] { return client.typed.size() >= 2; }));
+    EXPECT_EQ(client.typed, u"\u00FC\u00C4");
     XDestroyWindow(display, hostWindow);
 }
 
