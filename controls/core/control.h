@@ -317,8 +317,8 @@ public:
     // A maximized top window resizable in some direction takes back the rectangle it had.
     void Restore();
     // A free window (IsFreeWindow) is minimized, and while it was opened as a window its owner
-    // too; embedded windows stay as they are.
-    void Minimize();
+    // too; embedded windows stay as they are. True when a native window was minimized.
+    bool Minimize();
     bool IsMaximized() const;
     // What the caption buttons do: close after QueryClose agrees (with the owned windows),
     // maximize or restore, collapse or expand.

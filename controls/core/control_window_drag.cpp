@@ -325,20 +325,24 @@ void TwControl::Restore() {
     SetMoving(false);
 }
 
-void TwControl::Minimize() {
+bool TwControl::Minimize() {
     TwAssertGuiThread(*this);
     if (!IsFreeWindow()) {
-        return;
+        return false;
     }
     // The window, and while it was opened as a window, its owners with it.
+    bool minimized = false;
     for (TwControl* window = root; window != nullptr;
          window = window->IsOpenModal() ? window->GetOwnerWindow() : nullptr) {
         if (TwNativeWindow* native = window->GetNativeWindow()) {
+            native->SetCapture(false);
             native->Minimize();
+            minimized = true;
         }
     }
     WindowPart().dragEdges = 0;
     SetMoving(false);
+    return minimized;
 }
 
 void TwControl::OnMaximizeButton() {

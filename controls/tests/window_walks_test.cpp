@@ -150,13 +150,13 @@ TEST_F(TwWindowWalksTest, MinimizingAModalDialogMinimizesItsOwnerUnlessEmbedded)
     PlainWindow dialog(nullptr, "Dialog");
     owner.ShowWindow();
     dialog.Show(&owner);
-    dialog.Minimize();
+    EXPECT_TRUE(dialog.Minimize());
     EXPECT_FALSE(dialog.IsWindowVisible());
     EXPECT_FALSE(owner.IsWindowVisible());
 
     owner.ShowWindow();
     owner.EmbedInHostWindow(77);
-    dialog.Minimize();
+    EXPECT_FALSE(dialog.Minimize());
     EXPECT_TRUE(owner.IsWindowVisible());
     EXPECT_TRUE(dialog.IsWindowVisible());
 }

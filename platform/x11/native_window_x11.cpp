@@ -266,6 +266,9 @@ void TwNativeWindowX11::OnCloseRequest() {
 
 void TwNativeWindowX11::SetOwnerWindow(TwNativeWindow* owner) {
     ownerWindow = owner != nullptr ? static_cast<::Window>(owner->GetNativeHandle()) : 0;
+    if (mapped && hostWindow == 0) {
+        SetTransientFor();
+    }
 }
 
 void TwNativeWindowX11::SetManagerHints() {
@@ -296,6 +299,10 @@ void TwNativeWindowX11::SetManagerHints() {
     const Atom type = system.GetAtom(typeName);
     XChangeProperty(system.display, window, system.netWmWindowType, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&type), 1);
+    SetTransientFor();
+}
+
+void TwNativeWindowX11::SetTransientFor() {
     // Transient for the top-level that holds the owner (a host's, for an embedded owner); with
     // no owner, or one destroyed since, for the editor's top-level when there is one.
     ::Window transientFor = 0;

@@ -79,13 +79,17 @@ TwWindowSystemX11::Impl::Impl() {
     // A held key repeats as presses without releases between them.
     XkbSetDetectableAutoRepeat(display, True, nullptr);
     // The input method the user's XMODIFIERS names, else Xlib's own (dead keys, compose).
+    // The modifiers are the process's: the host's own are put back afterwards.
     if (XSupportsLocale()) {
+        const char* current = XSetLocaleModifiers(nullptr);
+        const std::string hosts = current != nullptr ? current : "";
         XSetLocaleModifiers("");
         inputMethod = XOpenIM(display, nullptr, nullptr, nullptr);
         if (inputMethod == nullptr) {
             XSetLocaleModifiers("@im=none");
             inputMethod = XOpenIM(display, nullptr, nullptr, nullptr);
         }
+        XSetLocaleModifiers(hosts.c_str());
     }
     wakeRead = pipeEnds[0];
     wakeWrite = pipeEnds[1];

@@ -240,6 +240,7 @@ private:
     void SetEmbedInfo();
     // Before a map: override-redirect, the window type and the transient-for window.
     void SetManagerHints();
+    void SetTransientFor();
     void SetInputFocus(Time time);
     void UseCursor(Cursor cursor);
     bool DispatchMouse(int type, int x, int y, std::uint8_t modifiers, int wheelDelta);

@@ -186,15 +186,25 @@ TEST_F(TwX11WindowManagerTest, EachKindTellsItsTypeOwnerAndDecorations) {
     XDestroyWindow(display, hostWindow);
 }
 
-TEST_F(TwX11WindowManagerTest, WithoutAnEditorAWindowIsTransientForNone) {
+TEST_F(TwX11WindowManagerTest, WithoutAnEditorAWindowIsTransientForNoneUntilOwned) {
     RecordingClient client;
     auto window = Create(client);
     window->SetWindowKind(TwWindowKind::Dialog);
     window->Show();
     ASSERT_TRUE(PumpUntil([&] { return host->Viewable(window->GetNativeHandle()); }));
+    Display* display = host->GetDisplay();
     Window transientFor = 0;
-    EXPECT_EQ(XGetTransientForHint(host->GetDisplay(), window->GetNativeHandle(), &transientFor),
-              0);
+    EXPECT_EQ(XGetTransientForHint(display, window->GetNativeHandle(), &transientFor), 0);
+
+    // An owner given while the window is shown takes effect at once.
+    RecordingClient editorClient;
+    Window hostWindow = 0;
+    auto editor = CreateEditor(editorClient, hostWindow);
+    window->SetOwnerWindow(editor.get());
+    System().ProcessEvents();
+    ASSERT_NE(XGetTransientForHint(display, window->GetNativeHandle(), &transientFor), 0);
+    EXPECT_EQ(transientFor, hostWindow);
+    XDestroyWindow(display, hostWindow);
 }
 
 TEST_F(TwX11WindowManagerTest, TitlesGoOutAsUtf8) {
