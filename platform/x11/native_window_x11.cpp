@@ -674,6 +674,11 @@ void TwNativeWindowX11::OnKey(const XKeyEvent& event, bool press) {
     key.y = event.y;
     key.modifiers = TwModifiersFromX11State(event.state);
     key.key = TwVirtualKeyFromKeySym(keySym);
+    // A handler may destroy the window (a key that closes a popup): each event after the first
+    // goes out only while the window is still listed.
+    TwWindowSystemX11::Impl& windows = system;
+    const ::Window id = window;
+    const auto alive = [&windows, id, self = this] { return windows.Find(id) == self; };
     // Text the input method composed comes without a key of its own.
     if (event.keycode != 0) {
         TwGuardEntry(
@@ -686,6 +691,9 @@ void TwNativeWindowX11::OnKey(const XKeyEvent& event, bool press) {
     }
     // One event per UTF-16 unit: a character above U+FFFF comes as its two surrogates.
     for (const char16_t unit : TwTypedUnits(typed, keySym)) {
+        if (!alive()) {
+            return;
+        }
         TwSystemEvent character = key;
         character.type = TwSystemEvent::Character;
         character.key = 0;

@@ -289,6 +289,31 @@ TEST_F(TwX11WindowManagerTest, TheManagersDeleteMessageIsACloseRequest) {
     EXPECT_TRUE(window->IsVisible()) << "the client decides";
 }
 
+TEST_F(TwX11WindowManagerTest, AKeyThatDestroysItsWindowSendsNothingAfter) {
+    // Closes its window on the key press, as Escape closes a popup.
+    struct Closing : RecordingClient {
+        bool OnSystemEvent(const TwSystemEvent& event) override {
+            ++events;
+            if (event.type == TwSystemEvent::KeyDown) {
+                window.reset();
+            }
+            return true;
+        }
+        std::unique_ptr<TwNativeWindow> window;
+        int events = 0;
+    } client;
+    client.window = Create(client);
+    const Window id = client.window->GetNativeHandle();
+    client.window->Show();
+    ASSERT_TRUE(PumpUntil([&] { return host->Viewable(id); }));
+    Strike(id, {{XKeysymToKeycode(host->GetDisplay(), XK_a), 0}});
+    EXPECT_TRUE(PumpUntil([&] { return client.window == nullptr; }));
+    for (int round = 0; round < 5; ++round) {
+        System().ProcessEvents();
+    }
+    EXPECT_EQ(client.events, 1) << "no character for a window that is gone";
+}
+
 // Key symbols on spare key codes of the server's keymap for one test, put back afterwards.
 class SpareKeys {
 public:
