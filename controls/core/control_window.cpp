@@ -238,6 +238,10 @@ void TwControl::Close() {
     if (!window.GetFlags().IsVisible()) {
         return;
     }
+    // A window in a modal run would stay in it, hidden, with nothing left to end it.
+    if (window.IsOpenModal() && !window.IsModeless()) {
+        window.EndModal(2);
+    }
     window.HideWindow();
     window.GetFlags().SetShown(false);
     if (window.GetOwnerWindow() != nullptr) {

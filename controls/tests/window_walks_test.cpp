@@ -172,6 +172,19 @@ TEST_F(TwWindowWalksTest, CloseButtonEndsTheOwnedModalDialogWithCancelThenCloses
     EXPECT_FALSE(owner.GetFlags().IsShown());
 }
 
+TEST_F(TwWindowWalksTest, ClosingTheOwnerEndsTheRunOfItsModalDialog) {
+    PlainWindow owner(nullptr, "Owner");
+    PlainWindow dialog(nullptr, "Dialog");
+    owner.ShowWindow();
+    PostedAction close([&] { owner.Close(); });
+    // Ends a run that the close left going, so that a fault fails instead of hanging.
+    PostedAction rescue([&] { dialog.EndModal(-1); });
+    close.Post(windows.get());
+    rescue.Post(windows.get());
+    EXPECT_EQ(dialog.ShowModal(&owner), 2);
+    EXPECT_FALSE(owner.IsWindowVisible());
+}
+
 TEST_F(TwWindowWalksTest, ACloseThatIsNotConfirmedLeavesBothOpen) {
     const auto refuse = [](TwControl&, const TwString&) { return false; };
     const TwControl::CloseQuestion before = TwControl::SetCloseQuestion(refuse);
