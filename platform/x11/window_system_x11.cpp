@@ -516,6 +516,25 @@ bool TwWindowSystemX11::UsesSharedMemoryImages() const noexcept {
 
 // ---- clipboard ----
 
+bool TwWindowSystemX11::SetClipboardText(const TwString& text) {
+    if (!SetClipboardData(TwString("UTF8_STRING"), UTF8FromText(text))) {
+        return false;
+    }
+    auto& contents = impl->clipboardContents;
+    const std::shared_ptr<const std::string> utf8 = contents[impl->utf8String];
+    contents[impl->GetAtom("text/plain;charset=utf-8")] = utf8;
+    std::string latin1;
+    for (int i = 0; i < text.GetLength(); ++i) {
+        constexpr char16_t LastLatin1 = 0xFF;
+        if (text[i] > LastLatin1) {
+            return true;
+        }
+        latin1.push_back(static_cast<char>(text[i]));
+    }
+    contents[XA_STRING] = std::make_shared<const std::string>(std::move(latin1));
+    return true;
+}
+
 bool TwWindowSystemX11::SetClipboardData(const TwString& format, const std::string& bytes) {
     const std::string name = UTF8FromText(format);
     if (name.empty()) {

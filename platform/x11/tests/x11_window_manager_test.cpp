@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <clocale>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -312,6 +313,50 @@ TEST_F(TwX11WindowManagerTest, AKeyThatDestroysItsWindowSendsNothingAfter) {
         System().ProcessEvents();
     }
     EXPECT_EQ(client.events, 1) << "no character for a window that is gone";
+}
+
+// What another client reads of the clipboard in one format; nullopt when the owner refused.
+std::optional<std::string> ReadClipboardAs(TwXTestClient& reader, TwWindowSystem& owner,
+                                           const char* format) {
+    Display* display = reader.GetDisplay();
+    const Window requestor = reader.CreateHostWindow(1, 1);
+    const Atom property = XInternAtom(display, "TW_TEST_PASTE", False);
+    XConvertSelection(display, XInternAtom(display, "CLIPBOARD", False),
+                      XInternAtom(display, format, False), property, requestor, CurrentTime);
+    XFlush(display);
+    XEvent notify{};
+    const bool answered = PollUntil(
+        [&] { return XCheckTypedWindowEvent(display, requestor, SelectionNotify, &notify); },
+        [&] { owner.ProcessEvents(); });
+    std::optional<std::string> text;
+    if (answered && notify.xselection.property != None) {
+        Atom type = None;
+        int itemFormat = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, requestor, property, 0, 1024, True, AnyPropertyType, &type,
+                               &itemFormat, &count, &remaining, &data) == Success &&
+            data != nullptr) {
+            text = std::string(reinterpret_cast<const char*>(data), count);
+            XFree(data);
+        }
+    }
+    XDestroyWindow(display, requestor);
+    return text;
+}
+
+TEST_F(TwX11WindowManagerTest, CopiedTextIsOfferedInTheFormatsOfOtherClients) {
+    ASSERT_TRUE(System().SetClipboardText(TwString(u"Gr\u00FC\u00DFe")));
+    EXPECT_EQ(ReadClipboardAs(*host, System(), "UTF8_STRING"), "Gr\u00FC\u00DFe");
+    EXPECT_EQ(ReadClipboardAs(*host, System(), "text/plain;charset=utf-8"), "Gr\u00FC\u00DFe");
+    EXPECT_EQ(ReadClipboardAs(*host, System(), "STRING"), "Gr\xFC\xDF"
+                                                          "e");
+
+    // Beyond Latin-1 there is no STRING to offer.
+    ASSERT_TRUE(System().SetClipboardText(TwString(u"\u97F3")));
+    EXPECT_EQ(ReadClipboardAs(*host, System(), "STRING"), std::nullopt);
+    EXPECT_EQ(ReadClipboardAs(*host, System(), "UTF8_STRING"), "\u97F3");
 }
 
 // Key symbols on spare key codes of the server's keymap for one test, put back afterwards.
