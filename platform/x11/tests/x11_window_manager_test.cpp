@@ -315,6 +315,41 @@ TEST_F(TwX11WindowManagerTest, AKeyThatDestroysItsWindowSendsNothingAfter) {
     EXPECT_EQ(client.events, 1) << "no character for a window that is gone";
 }
 
+TEST_F(TwX11WindowManagerTest, FocusFollowsTheMapAndAClickOnTheEmbeddedEditor) {
+    Display* display = host->GetDisplay();
+    const auto focused = [display] {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        return focus;
+    };
+    // Activated before the server mapped it: the focus comes once it is viewable.
+    RecordingClient client;
+    auto window = Create(client);
+    window->Show();
+    window->Activate();
+    const Window id = window->GetNativeHandle();
+    EXPECT_TRUE(PumpUntil([&] { return focused() == id; }));
+
+    RecordingClient editorClient;
+    Window hostWindow = 0;
+    auto editor = CreateEditor(editorClient, hostWindow);
+    ASSERT_TRUE(PumpUntil([] { return true; })); // the editor's MapNotify
+    EXPECT_EQ(focused(), id) << "the focus stays until a click";
+    XEvent press{};
+    press.xbutton.type = ButtonPress;
+    press.xbutton.display = display;
+    press.xbutton.window = editor->GetNativeHandle();
+    press.xbutton.button = Button1;
+    press.xbutton.x = 5;
+    press.xbutton.y = 5;
+    press.xbutton.same_screen = True;
+    XSendEvent(display, editor->GetNativeHandle(), False, ButtonPressMask, &press);
+    XSync(display, False);
+    EXPECT_TRUE(PumpUntil([&] { return focused() == editor->GetNativeHandle(); }));
+    XDestroyWindow(display, hostWindow);
+}
+
 // What another client reads of the clipboard in one format; nullopt when the owner refused.
 std::optional<std::string> ReadClipboardAs(TwXTestClient& reader, TwWindowSystem& owner,
                                            const char* format) {
