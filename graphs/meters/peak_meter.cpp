@@ -343,6 +343,7 @@ TwMeterBallistics::TwMeterBallistics() noexcept : decay(std::exp(-1.0 / InitialD
 void TwMeterBallistics::SetSampleRate(double rate) noexcept {
     const double samples = FallSeconds * rate;
     decay = std::fabs(samples) <= RateFloor ? 0.0 : std::exp(-1.0 / samples);
+    blockFrames = -1;
     const double hold = HoldSeconds * rate;
     // Truncated; a rate beyond the int range holds for the longest count.
     holdLength = hold >= 2147483647.0 ? 2147483647 : hold > 0.0 ? static_cast<int>(hold) : 0;
@@ -350,7 +351,11 @@ void TwMeterBallistics::SetSampleRate(double rate) noexcept {
 
 void TwMeterBallistics::Process(double x, int frames) noexcept {
     const int n = std::max(frames, 0);
-    level = std::max(x * x, std::pow(decay, n) * level) + LevelOffset;
+    if (n != blockFrames) {
+        blockFrames = n;
+        blockDecay = std::pow(decay, n);
+    }
+    level = std::max(x * x, blockDecay * level) + LevelOffset;
     if (x > peak) {
         peak = x;
         holdCounter = 0;

@@ -35,6 +35,7 @@ public:
     class GainReductionMeter;
     class GainReductionMeterLogarithmic;
     class LoudnessMeterITU1770;
+    class AxisBase;
 
     // The most bars an item has.
     static constexpr int MaximumBars = TwAdapterMeterGroup::MaximumShownChannels;
@@ -199,6 +200,10 @@ struct TwMeterBallistics {
     double peak = 0.0;  // held amount
     int holdCounter = 0;
     int holdLength = InitialHoldLength;
+    // decay^blockFrames of the last block length: hosts repeat one block size, so the power is
+    // computed once per size instead of once per block.
+    int blockFrames = -1;
+    double blockDecay = 1.0;
 
     TwMeterBallistics() noexcept;
     // T = 0.3 s in samples; decay = exp(-1/T) (0 for T <= 1e-50), hold two seconds.

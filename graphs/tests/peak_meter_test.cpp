@@ -2,6 +2,8 @@
 // the channel menu, the gain-reduction meters, non-finite input and the allocation-free feed.
 #include "graphs/meters/peak_meter.h"
 
+#include "graphs/meters/meter_scale.h"
+
 #include "controls/tests/control_test_fixture.h"
 #include "testing/allocation_counter.h"
 
@@ -281,6 +283,28 @@ TEST_F(TwPeakMeterTest, PanelInvalidatorActivatesTheGroup) {
     meterSet.Detach();
     EXPECT_FALSE(group.IsActive());
     EXPECT_EQ(group.meters[0], nullptr);
+}
+
+TEST_F(TwPeakMeterTest, ItemFrameAndScaleColumnShareTheBarBand) {
+    TwPeakMeter::PeakMeter& in = *meterSet.CreatePeakMeter(&window, 0, "In");
+    TwPeakMeter::AxisBase axis(&window, false);
+    in.SetPositionValue({40, 0});
+    in.SetSizeValue({60, 200});
+    axis.SetPositionValue({0, 0});
+    axis.SetSizeValue({40, 200});
+    window.UpdateLayout();
+    const TwRect bar = in.GetBar(0)->GetWindowRect();
+    const TwRect box = in.GetValueBox()->GetWindowRect();
+    EXPECT_GE(box.bottom - box.top + 1, 16) << "the value box keeps its height";
+    EXPECT_EQ(bar.bottom + 1, box.top) << "bars end where the box begins";
+    EXPECT_GT(bar.bottom - bar.top, 100);
+    EXPECT_EQ(axis.GetLayoutArea().top, bar.top) << "scale and bars share one band";
+    EXPECT_EQ(axis.GetLayoutArea().bottom, bar.bottom);
+    EXPECT_EQ(in.GetBar(1)->GetWindowRect().left, bar.right + 1) << "bars side by side";
+
+    EXPECT_EQ(TwPeakMeter::AxisBase::AutomaticStep(-20.0, 0.0, 0.0), 5.0);
+    EXPECT_EQ(TwPeakMeter::AxisBase::AutomaticStep(-30.0, 0.0, -1.0), 8.0) << "7.5 rounds up";
+    EXPECT_EQ(TwPeakMeter::AxisBase::AutomaticStep(-36.0, 18.0, 6.0), 6.0);
 }
 
 } // namespace
