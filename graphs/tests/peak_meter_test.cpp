@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -305,6 +307,39 @@ TEST_F(TwPeakMeterTest, ItemFrameAndScaleColumnShareTheBarBand) {
     EXPECT_EQ(TwPeakMeter::AxisBase::AutomaticStep(-20.0, 0.0, 0.0), 5.0);
     EXPECT_EQ(TwPeakMeter::AxisBase::AutomaticStep(-30.0, 0.0, -1.0), 8.0) << "7.5 rounds up";
     EXPECT_EQ(TwPeakMeter::AxisBase::AutomaticStep(-36.0, 18.0, 6.0), 6.0);
+}
+
+// The audio thread feeds and refreshes while the GUI thread paints the bars and the value box:
+// the values cross through atomics only.
+TEST_F(TwPeakMeterTest, FeedBesideThePaint) {
+    group.SetSampleRate(Rate);
+    TwPeakMeter::PeakMeter& in = *meterSet.CreatePeakMeter(&window, 0, "In");
+    in.GetBar(0)->SetPositionValue({0, 0});
+    in.GetBar(0)->SetSizeValue({4, 100});
+    window.UpdateClipRects();
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        std::vector<float> samples(Block);
+        for (int block = 0; block < 3000; ++block) {
+            for (int i = 0; i < Block; ++i) {
+                samples[static_cast<std::size_t>(i)] = static_cast<float>((block % 40) * 0.025);
+            }
+            in.FeedSignal(0, samples.data(), Block);
+            in.FeedSignal(1, samples.data(), Block);
+            in.EndBlock();
+        }
+        done = true;
+    });
+    int paints = 0;
+    TwDrawer sink;
+    while (!done) {
+        in.GetBar(0)->DrawContents(sink);
+        in.GetValueBox()->GetShownText();
+        ++paints;
+    }
+    audio.join();
+    EXPECT_GT(paints, 0);
+    EXPECT_NEAR(in.GetMaximum(0), 0.975, 1e-6);
 }
 
 } // namespace

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+#include <vector>
+
 namespace {
 
 struct NotifyCounter : TwEventTarget {
@@ -140,6 +144,67 @@ TEST_F(TwPianoTest, ContentSizeAndHelp) {
     TwXMLItem help("help");
     piano->WriteHelpInfo(help);
     EXPECT_EQ(help.GetAttribute("controlname"), TwString("Piano"));
+}
+
+// Records the gradient fills of a paint.
+class TwGradientRecorder : public TwDrawer {
+public:
+    struct Fill {
+        TwRect rect;
+        TwColor first;
+    };
+    void FillRectangleGradient(const TwRect& rect, TwColor first, TwColor, std::int32_t,
+                               TwColorOp) override {
+        fills.push_back({rect, first});
+    }
+    // The first colour of the fill whose rectangle starts at (left, top), if one does.
+    std::optional<TwColor> At(int left, int top) const {
+        for (const Fill& fill : fills) {
+            if (fill.rect.left == left && fill.rect.top == top) {
+                return fill.first;
+            }
+        }
+        return std::nullopt;
+    }
+    std::vector<Fill> fills;
+};
+
+TEST_F(TwPianoTest, PaintShowsSelectionMarksAndHover) {
+    const auto paint = [&] {
+        auto recorder = std::make_unique<TwGradientRecorder>();
+        piano->DrawContents(*recorder);
+        return recorder;
+    };
+    // The upper part of D in octave index 5 starts right of C sharp's upper edge (550 + 19).
+    const int left = content.left + 570;
+    const int top = content.top;
+    auto plain = paint();
+    EXPECT_EQ(plain->fills.size(), 240u) << "upper and lower part of all 120 keys";
+    const std::optional<TwColor> white = plain->At(left, top);
+    ASSERT_TRUE(white.has_value()) << "D's upper part was drawn";
+
+    piano->SetValueReference(nullptr);
+    Click(575, 5);
+    ASSERT_EQ(piano->GetValue(), 62);
+    const std::optional<TwColor> selected = paint()->At(left, top);
+    EXPECT_NE(selected, white) << "the selected key is drawn red";
+
+    std::uint8_t marks[120] = {};
+    marks[62] = 1;
+    piano->SetValueReference(nullptr);
+    Click(8, 5);
+    piano->SetMarks(marks, false);
+    const std::optional<TwColor> marked = paint()->At(left, top);
+    EXPECT_NE(marked, white);
+    EXPECT_NE(marked, selected) << "marked blue, not red";
+
+    piano->SetMarks(nullptr, false);
+    piano->OnEvent(Mouse(TwSystemEvent::MouseMove, content.left + 575, content.top + 5));
+    EXPECT_EQ(piano->GetHoveredKey(), 62);
+    const std::optional<TwColor> hovered = paint()->At(left, top);
+    EXPECT_NE(hovered, white) << "the hovered key is lightened";
+    piano->OnEvent(Mouse(TwSystemEvent::MouseLeave, 0, 0));
+    EXPECT_EQ(piano->GetHoveredKey(), -1);
 }
 
 } // namespace
