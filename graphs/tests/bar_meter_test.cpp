@@ -2,6 +2,7 @@
 // segment variants, and what a paint draws.
 #include "graphs/meters/bar_meter.h"
 
+#include "controls/basic/button.h"
 #include "controls/tests/control_test_fixture.h"
 #include "windows/drawer.h"
 
@@ -190,6 +191,32 @@ TEST_F(TwBarMeterDrawTest, ExplicitColourOnlyWithAlpha) {
     EXPECT_EQ(meter->ResolveColor(reference), StyleColour(TwStdColor::Blue));
     reference.explicitColor.alpha = 9;
     EXPECT_EQ(meter->ResolveColor(reference), (TwColor{1, 2, 3, 9}));
+}
+
+struct NotifyCounter : TwEventTarget {
+    void OnNotify(const TwOnNotifyParams& params) {
+        ++count;
+        sender = params.sender;
+    }
+    int count = 0;
+    TwObject* sender = nullptr;
+};
+
+TEST_F(TwBarMeterDrawTest, ButtonClicksPostTheMetersNotification) {
+    auto* withButton = new TwBarMeter(&window, "labelled", true, false);
+    ASSERT_NE(withButton->GetButton(), nullptr);
+    EXPECT_EQ(withButton->GetButton()->GetName(), TwString("text"));
+    EXPECT_EQ(withButton->GetButton()->GetMinClientSize().y, 16);
+    EXPECT_EQ(meter->GetButton(), nullptr);
+    NotifyCounter counter;
+    withButton->GetNotifyEvent().AddHandler(&counter, &NotifyCounter::OnNotify);
+    withButton->GetButton()->Click(0, 0);
+    RunPostedEvents();
+    RunPostedEvents();
+    EXPECT_EQ(counter.count, 1);
+    EXPECT_EQ(counter.sender, withButton);
+    auto* beside = new TwBarMeter(&window, "beside", true, true);
+    EXPECT_EQ(beside->GetButton()->GetMinClientSize().x, 32);
 }
 
 } // namespace
