@@ -207,6 +207,13 @@ void TwPiano::SetValueReference(int* cell) {
     ShowKey(*value);
 }
 
+void TwPiano::SetValue(int key) {
+    *value = key;
+    valueChanged = true;
+    Invalidate();
+    ShowKey(key);
+}
+
 void TwPiano::ShowKey(int key) {
     const int width = ContentWidth();
     if (width <= 0) {
@@ -289,6 +296,16 @@ std::int32_t TwPiano::OnEvent(const TwSystemEvent& event) {
 void TwPiano::DrawContents(TwDrawer& drawer) {
     TwRect rect;
     GetContentRect(rect);
+    // Octaves scrolled partly out of view stay within the content rectangle.
+    TwRect clip;
+    drawer.GetClipRect(clip);
+    const TwRect outerClip = clip;
+    drawer.SetClipRect(TwIntersectRect(clip, rect));
+    DrawKeyboard(drawer, rect);
+    drawer.SetClipRect(outerClip);
+}
+
+void TwPiano::DrawKeyboard(TwDrawer& drawer, const TwRect& rect) {
     TwStyle* style = GetStyle();
     TwColor shape;
     GetColor(shape, TwStdColor::Shape);

@@ -68,6 +68,8 @@ public:
     // Binds the selected key to an outside int (null: back to the piano's own), repaints and
     // shows the key.
     void SetValueReference(int* cell);
+    // Copies a key into the current value cell, repaints and shows the key.
+    void SetValue(int key);
     int GetValue() const noexcept { return *value; }
     // Keys, octave count and the arrays below change the keyboard; arrays are borrowed unless
     // the owning flag is given, then deleted with the piano. An array has one entry per key.
@@ -90,6 +92,7 @@ public:
 private:
     int KeyboardWidth() const noexcept { return octaveCount * OctaveWidth; }
     int ContentWidth();
+    void DrawKeyboard(TwDrawer& drawer, const TwRect& rect);
     void OnBorderButton(const TwOnClickParams& params);
     void OnScrollBarNotify(const TwOnNotifyParams& params);
     void ReleaseSelection() noexcept;

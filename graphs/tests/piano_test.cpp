@@ -83,6 +83,8 @@ TEST_F(TwPianoTest, SingleSelectionClicks) {
     piano->SetValueReference(&outside);
     Click(14, 35);
     EXPECT_EQ(outside, 1) << "the bound cell takes the key";
+    piano->SetValue(30);
+    EXPECT_EQ(outside, 30) << "a value set is copied into the bound cell";
 }
 
 TEST_F(TwPianoTest, MarkingModeTogglesKeys) {
