@@ -29,8 +29,9 @@ int ImageSlot(std::int32_t key) {
 
 TwSTML::TwSTML() = default;
 
-TwSTML::TwSTML(const TwString& source, bool singleLine)
-    : singleLineDefault(singleLine), source(source) {
+TwSTML::TwSTML(const TwString& source, bool singleLine) : singleLineDefault(singleLine) {
+    // An owned copy: a literal-form text may borrow a buffer that the caller frees.
+    this->source.Append(source);
     try {
         SetText(source);
     } catch (const TwException&) {

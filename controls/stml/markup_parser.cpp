@@ -445,7 +445,6 @@ void TwSTML::Parser::OnTag(const TwString& name, const TwAttributeList& attribut
             if (const TwAttribute* a = FindAttribute(attributes, "borderalpha")) {
                 row.borderAlpha = Hex8(a->value);
             }
-            ReadItemAttributes(attributes, row);
         }
         container = nullptr;
         EndParagraph();
