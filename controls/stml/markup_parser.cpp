@@ -104,8 +104,10 @@ std::int32_t Integer(const TwString& text, int base = 10) {
     return TwSTMLClamp(ParseInteger(text, base));
 }
 
-std::int16_t Integer16(const TwString& text) {
-    return static_cast<std::int16_t>(ParseInteger(text));
+// Paddings, borders, spacings and line sizes: 16 bits, a negative value reads as 0.
+std::int16_t Extent16(const TwString& text) {
+    const auto value = static_cast<std::int16_t>(ParseInteger(text));
+    return value < 0 ? std::int16_t{0} : value;
 }
 
 std::uint8_t Hex8(const TwString& text) {
@@ -434,13 +436,13 @@ void TwSTML::Parser::OnTag(const TwString& name, const TwAttributeList& attribut
                 ReadSize(a->value, row.height);
             }
             if (const TwAttribute* a = FindAttribute(attributes, "padding")) {
-                row.padding = Integer16(a->value);
+                row.padding = Extent16(a->value);
             }
             if (const TwAttribute* a = FindAttribute(attributes, "cellspaces")) {
-                row.cellSpacing = Integer16(a->value);
+                row.cellSpacing = Extent16(a->value);
             }
             if (const TwAttribute* a = FindAttribute(attributes, "border")) {
-                row.border = Integer16(a->value);
+                row.border = Extent16(a->value);
             }
             if (const TwAttribute* a = FindAttribute(attributes, "borderalpha")) {
                 row.borderAlpha = Hex8(a->value);
@@ -474,13 +476,13 @@ void TwSTML::Parser::OnTag(const TwString& name, const TwAttributeList& attribut
             cell->verticalAlignment = TwVerticalObjectLayout::ParseName(a->value);
         }
         if (const TwAttribute* a = FindAttribute(attributes, "padding")) {
-            cell->padding = Integer16(a->value);
+            cell->padding = Extent16(a->value);
         }
         if (const TwAttribute* a = FindAttribute(attributes, "autosize")) {
             cell->autosize = Integer(a->value) != 0;
         }
         if (const TwAttribute* a = FindAttribute(attributes, "border")) {
-            cell->border = Integer16(a->value);
+            cell->border = Extent16(a->value);
         }
         if (const TwAttribute* a = FindAttribute(attributes, "borderalpha")) {
             cell->borderAlpha = Hex8(a->value);
@@ -513,7 +515,7 @@ void TwSTML::Parser::OnTag(const TwString& name, const TwAttributeList& attribut
             auto line = std::make_unique<TwSTMLLine>();
             ReadObjectAttributes(attributes, *line);
             if (const TwAttribute* a = FindAttribute(attributes, "size")) {
-                line->size = Integer16(a->value);
+                line->size = Extent16(a->value);
             }
             if (const TwAttribute* a = FindAttribute(attributes, "color")) {
                 line->colourIndex = TwStdColor::ParseName(a->value);
@@ -522,10 +524,10 @@ void TwSTML::Parser::OnTag(const TwString& name, const TwAttributeList& attribut
                 line->alpha = static_cast<std::uint8_t>(ParseInteger(a->value));
             }
             if (const TwAttribute* a = FindAttribute(attributes, "hspace")) {
-                line->horizontalSpace = Integer16(a->value);
+                line->horizontalSpace = Extent16(a->value);
             }
             if (const TwAttribute* a = FindAttribute(attributes, "vspace")) {
-                line->verticalSpace = Integer16(a->value);
+                line->verticalSpace = Extent16(a->value);
             }
             container->children.push_back(std::move(line));
             EndParagraph();

@@ -95,6 +95,8 @@ std::unique_ptr<TwSTMLItem> TwSTMLTableRow::Clone() const {
 }
 
 void TwSTMLTableRow::DistributePercent(std::int32_t remaining) {
+    // Percentages above 100 leave nothing to share, not a negative share.
+    remaining = std::max(remaining, 0);
     std::int32_t waiting = 0;
     for (const std::unique_ptr<TwSTMLTableCell>& cell : cells) {
         if (cell->width.IsPercent() && cell->width.value == 0 && !cell->autosize) {

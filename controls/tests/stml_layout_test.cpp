@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,51 @@ TEST_F(TwSTMLLayoutTest, AlignmentPlacesTheLine) {
     }
 }
 
+TEST_F(TwSTMLLayoutTest, JustifiedLinesEndAtTheRightEdgeAtEveryWidth) {
+    const std::vector<std::string> words = {"Quick", "brown", "foxes", "jump", "over", "lazy",
+                                            "dogs",  "and",   "run",   "far",  "away", "again"};
+    std::string text;
+    for (const std::string& word : words) {
+        text += (text.empty() ? "" : " ") + word;
+    }
+    const TwSTML document(TwString(text.c_str()));
+    for (const std::int32_t width : {TextWidth("brown") + 3, 77, 101, 150, 233}) {
+        DrawAt(document, {3, 0, 3 + width - 1, 299});
+        const auto glyphs = drawer->Of(Kind::Glyph);
+        // Lines by greedy word wrap; every line but the last is justified.
+        std::size_t glyph = 0;
+        std::string line;
+        auto check = [&](bool last) {
+            const std::int32_t items = static_cast<std::int32_t>(line.size()) + 1;
+            const std::int32_t free = width - TextWidth(line.c_str());
+            const std::int32_t perItem = free / (items - 1);
+            const auto blanks = std::count(line.begin(), line.end(), ' ');
+            // The remainder goes to the blanks inside the line; a line without one keeps it.
+            const std::int32_t kept = blanks == 0 ? free - (items - 1) * perItem : 0;
+            glyph += line.size() - static_cast<std::size_t>(blanks);
+            ASSERT_LE(glyph, glyphs.size());
+            const char16_t code = static_cast<char16_t>(line.back());
+            const std::int32_t end = PenX(glyphs[glyph - 1], code) + Advance(code);
+            if (last) {
+                EXPECT_EQ(end, 3 + TextWidth(line.c_str())) << "width " << width << ": " << line;
+            } else {
+                EXPECT_EQ(end, 3 + width - perItem - kept) << "width " << width << ": " << line;
+            }
+        };
+        for (const std::string& word : words) {
+            const std::string longer = line.empty() ? word : line + " " + word;
+            if (!line.empty() && TextWidth(longer.c_str()) > width) {
+                check(false);
+                line = word;
+            } else {
+                line = longer;
+            }
+        }
+        check(true);
+        EXPECT_EQ(glyph, glyphs.size());
+    }
+}
+
 TEST_F(TwSTMLLayoutTest, JustifiedLinesFillTheBoxExceptTheLastAndHardBreaks) {
     const char* text = "aa bb cc dd ee ff gg hh&#10;ii jj";
     const std::int32_t x1 = 10;
@@ -179,6 +225,7 @@ TEST_F(TwSTMLLayoutTest, RowsShareTheirWidthAmongCells) {
         {"<tr><td>a<td>b</tr>", {150, 150}},
         {"<tr><td>a<td>b<td>c</tr>", {99, 99, 102}},
         {"<tr><td width=100%>a<td>b</tr>", {300, 0}},
+        {"<tr><td width=150%>a<td>b</tr>", {450, 0}},
         {"<tr><td width=40>a<td>b</tr>", {44, 256}},
         {"<tr><td autosize=1><img icon=ok><td>b</tr>", {icon + 4, 300 - icon - 4}},
         {"<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX "
