@@ -8,7 +8,7 @@
 #include "xml/xml_char_table.h"
 
 #include <algorithm>
-#include <new>
+#include <string>
 
 namespace {
 
@@ -38,21 +38,21 @@ TwSTML::TwSTML(const TwString& source, bool singleLine) : singleLineDefault(sing
         // What the parser rejected reads as text: one paragraph of the source with its blanks
         // joined and its entities decoded.
         children.clear();
-        TwString joined;
+        std::u16string joined;
         bool blank = false;
         for (int i = 0; i < source.GetLength(); ++i) {
             const char16_t unit = source.GetAt(i);
             if (unit <= u' ') {
-                blank = !joined.IsEmpty();
+                blank = !joined.empty();
                 continue;
             }
             if (blank) {
-                joined.AppendRepeated(u' ', 1);
+                joined.push_back(u' ');
                 blank = false;
             }
-            joined.AppendRepeated(unit, 1);
+            joined.push_back(unit);
         }
-        const TwString text = TwXMLCharTable::Standard().Decode(joined);
+        const TwString text = TwXMLCharTable::Standard().Decode(TwString(joined.c_str()));
         auto paragraph = std::make_unique<TwSTMLParagraph>();
         constexpr std::uint8_t Justify = TwSTMLParagraph::AlignJustify;
         paragraph->flags = singleLine ? Justify | TwSTMLParagraph::SingleLine : Justify;
