@@ -4,6 +4,7 @@
 #include "controls/basic/control_value.h"
 #include "controls/containers/scroll_bar.h"
 #include "controls/core/layout.h"
+#include "controls/lists/tree_control.h"
 #include "controls/value/knob.h"
 #include "controls/value/tracker.h"
 #include "envelopes/signal_generator_value.h"
@@ -142,6 +143,7 @@ void TwControl::TwXmlLoader::RegisterAll() {
     AddCreator<Control<TwKnob>>("knob");
     AddCreator<Control<TwScrollBar>>("scrollbar");
     TwRegisterBasicControlCreators(*this);
+    AddCreator<Control<TwTreeControl>>("treecontrol");
 
     AddValueCreator<Value<TwValueNumber<int, int, 1, 0>>>(
         "int", &MakeNumber<TwValueNumber<int, int, 1, 0>>);
