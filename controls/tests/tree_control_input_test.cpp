@@ -146,6 +146,19 @@ INSTANTIATE_TEST_SUITE_P(
                       // The press before it toggled once already; the double click again.
                       MouseCase{"double click on a check box", Double, 20, 7, "C1", true, 1, 0}));
 
+TEST_F(TwTreeControlTest, WindowEventsReachTheRowsAtTheTreesOffset) {
+    tree->SetPositionValue({30, 20});
+    Realize();
+    Build("P(C0,C1),L");
+    ASSERT_EQ(tree->GetWindowOrigin(), (TwPoint{30, 20}));
+    window->DispatchEvent(Mouse(Press, 30 + 60, 20 + 14 + 7));
+    EXPECT_EQ(Text(tree->GetSelectedItem()), "C0");
+    window->DispatchEvent(Mouse(Press, 30 + 7, 20 + 7)); // P's expander
+    EXPECT_FALSE(Item("P")->IsOpen());
+    RunPostedEvents();
+    EXPECT_EQ(events.selects, 1);
+}
+
 TEST_F(TwTreeControlTest, PressOutsideTheClientGoesToTheBase) {
     Realize();
     Build("P(C0,C1),L");
