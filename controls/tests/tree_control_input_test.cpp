@@ -123,7 +123,7 @@ TEST_P(TwTreeMouseTest, PressHitsCheckBoxExpanderOrRow) {
     EXPECT_EQ(Text(tree->GetSelectedItem()), test.selected) << test.what;
     EXPECT_EQ(Item("P")->IsOpen(), test.pOpen) << test.what;
     EXPECT_EQ(Item("P")->GetCheckState(), test.pCheck) << test.what;
-    if (Item("L") != nullptr) {
+    if (Find("L") != nullptr) {
         EXPECT_EQ(Item("L")->GetCheckState(), test.lCheck) << test.what;
     }
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 struct OrderCase {
@@ -32,8 +34,9 @@ TEST_P(TwTreeOrderTest, NextPreviousAndIndexAgree) {
     }
     std::vector<TwTreeControlItem*> backward;
     for (TwTreeControlItem* item = tree->GetLastItem(); item; item = tree->GetPreviousItem(item)) {
-        backward.insert(backward.begin(), item);
+        backward.push_back(item);
     }
+    std::reverse(backward.begin(), backward.end());
     EXPECT_EQ(forward, backward);
     for (std::size_t index = 0; index < forward.size(); ++index) {
         EXPECT_EQ(tree->GetItemIndex(forward[index]), static_cast<int>(index));
@@ -229,7 +232,7 @@ TEST_P(TwTreeRemoveTest, SelectionMovesToTheRowAbove) {
     tree->Refresh();
     tree->SetSelectedItem(Item(test.selectedBefore), false);
     tree->RemoveItem(Item(test.removed), true);
-    EXPECT_EQ(Item(test.removed), nullptr);
+    EXPECT_EQ(Find(test.removed), nullptr);
     EXPECT_EQ(Text(tree->GetSelectedItem()), test.selectedAfter);
     RunPostedEvents();
     EXPECT_EQ(events.selects, test.selectedBefore == std::string(test.selectedAfter) ? 0 : 1);

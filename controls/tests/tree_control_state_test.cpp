@@ -61,7 +61,7 @@ TEST_F(TwTreeStateTest, ControlXmlReadsAttributesItemsAndTheLastSelectedItem) {
     EXPECT_EQ(tree->GetItemHeight(), 16);
     EXPECT_EQ(tree->GetMinVisibleRows(), 3);
     EXPECT_EQ(Shown(), "A,B,C,C1");
-    EXPECT_EQ(Item("Ignored"), nullptr);
+    EXPECT_EQ(Find("Ignored"), nullptr);
     EXPECT_EQ(Item("A")->GetCheckState(), 2);
     EXPECT_FALSE(Item("B")->IsEnabled());
     EXPECT_FALSE(Item("C")->HasCheckBox());

@@ -156,7 +156,16 @@ protected:
     }
 
     // The item with the text anywhere in the tree; null when none.
-    TwTreeControlItem* Item(const char* text) const { return Find(tree->GetRootItem(), text); }
+    TwTreeControlItem* Find(const char* text) const { return FindIn(tree->GetRootItem(), text); }
+    // The same for an item the test relies on: a missing one fails the test and gives a spare
+    // item that belongs to no tree.
+    TwTreeControlItem* Item(const char* text) {
+        if (TwTreeControlItem* found = Find(text)) {
+            return found;
+        }
+        ADD_FAILURE() << "no item " << text;
+        return &spare;
+    }
 
     // The texts in display order, joined with ",".
     std::string Shown() const {
@@ -183,6 +192,7 @@ protected:
     TwTreeEventRecorder events;
 
 private:
+    TwTreeControlItem spare;
     static void AddChildren(TwTreeControlItem& parent, const std::string& spec, std::size_t& at) {
         while (at < spec.size() && spec[at] != ')') {
             std::size_t end = at;
@@ -203,7 +213,7 @@ private:
         }
     }
 
-    static TwTreeControlItem* Find(TwTreeControlItem* item, const char* text) {
+    static TwTreeControlItem* FindIn(TwTreeControlItem* item, const char* text) {
         if (item == nullptr) {
             return nullptr;
         }
@@ -211,7 +221,7 @@ private:
             return item;
         }
         for (std::int32_t index = 0; index < item->GetChildCount(); ++index) {
-            if (TwTreeControlItem* found = Find(item->GetChild(index), text)) {
+            if (TwTreeControlItem* found = FindIn(item->GetChild(index), text)) {
                 return found;
             }
         }
