@@ -54,13 +54,17 @@ TEST_F(TwTreeStateTest, ControlXmlReadsAttributesItemsAndTheLastSelectedItem) {
     Add(rootElement, "item", {{"text", "B"}, {"selected", "1"}, {"enabled", "0"}});
     Add(Add(rootElement, "item", {{"text", "C"}, {"selected", "1"}, {"hascheckbox", "0"}}), "item",
         {{"text", "C1"}});
+    Add(rootElement, "item", {{"stml", "<b>Rich</b>"}});
     Add(element, "item", {{"text", "Ignored"}});
     tree->LoadFromXml(element);
     EXPECT_FALSE(tree->IsRootShown());
     EXPECT_TRUE(tree->HasItemChecks());
     EXPECT_EQ(tree->GetItemHeight(), 16);
     EXPECT_EQ(tree->GetMinVisibleRows(), 3);
-    EXPECT_EQ(Shown(), "A,B,C,C1");
+    // The last item's caption is rich text: it has no plain text.
+    EXPECT_EQ(Shown(), "A,B,C,C1,");
+    TwTreeControlItem* rich = tree->GetRootItem()->GetLastChild();
+    EXPECT_TRUE(rich->GetContent()->Has(TwContentHasRichText));
     EXPECT_EQ(Find("Ignored"), nullptr);
     EXPECT_EQ(Item("A")->GetCheckState(), 2);
     EXPECT_FALSE(Item("B")->IsEnabled());
