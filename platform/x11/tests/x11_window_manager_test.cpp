@@ -238,6 +238,8 @@ TEST_F(TwX11WindowManagerTest, APopupsGrabMovesAndIsGivenBackOnEveryWayOut) {
     };
     RecordingClient firstClient;
     RecordingClient secondClient;
+    // A grab given back reaches the server through the plug-in's own connection, so the other
+    // client polls for it (bounded) rather than racing that request.
     auto first = openPopup(firstClient);
     EXPECT_FALSE(Create(firstClient)->GrabInput(true)) << "a hidden window cannot grab";
     ASSERT_TRUE(first->GrabInput(true));
@@ -255,11 +257,11 @@ TEST_F(TwX11WindowManagerTest, APopupsGrabMovesAndIsGivenBackOnEveryWayOut) {
 
     second->Hide();
     System().ProcessEvents();
-    EXPECT_TRUE(OtherClientCanGrab(hostWindow)) << "hidden";
+    EXPECT_TRUE(PumpUntil([&] { return OtherClientCanGrab(hostWindow); })) << "hidden";
 
     ASSERT_TRUE(first->GrabInput(true));
     first.reset();
-    EXPECT_TRUE(OtherClientCanGrab(hostWindow)) << "destroyed";
+    EXPECT_TRUE(PumpUntil([&] { return OtherClientCanGrab(hostWindow); })) << "destroyed";
 
     // A dialog opened from a menu gets the input.
     auto third = openPopup(firstClient);
@@ -268,7 +270,7 @@ TEST_F(TwX11WindowManagerTest, APopupsGrabMovesAndIsGivenBackOnEveryWayOut) {
     auto dialog = Create(dialogClient);
     dialog->SetWindowKind(TwWindowKind::Dialog);
     dialog->Show();
-    EXPECT_TRUE(OtherClientCanGrab(hostWindow)) << "dialog shown";
+    EXPECT_TRUE(PumpUntil([&] { return OtherClientCanGrab(hostWindow); })) << "dialog shown";
     XDestroyWindow(host->GetDisplay(), hostWindow);
 }
 
