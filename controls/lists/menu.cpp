@@ -476,6 +476,9 @@ std::int32_t TwMenuBase::OnEvent(const TwSystemEvent& event) {
             return 1;
         }
         default:
+            if (MoveOverEnabledItems(event)) {
+                return 1;
+            }
             return TwListBoxBase::OnEvent(event);
         }
     case TwSystemEvent::KeyUp:
@@ -486,6 +489,47 @@ std::int32_t TwMenuBase::OnEvent(const TwSystemEvent& event) {
     default:
         return TwListBoxBase::OnEvent(event);
     }
+}
+
+std::int32_t TwMenuBase::NextEnabledItem(std::int32_t from, std::int32_t step) {
+    for (std::int32_t index = from; IsValidIndex(index); index += step) {
+        if (GetMenuItem(index)->IsEnabled()) {
+            return index;
+        }
+    }
+    return -1;
+}
+
+bool TwMenuBase::MoveOverEnabledItems(const TwSystemEvent& event) {
+    const std::int32_t current = GetCurrentIndex();
+    const std::int32_t row = std::max(GetColumnCount(), 1);
+    std::int32_t target = -1;
+    switch (event.key) {
+    case TwVirtualKey::Up:
+        target = NextEnabledItem(current - row, -row);
+        break;
+    case TwVirtualKey::Down:
+        target = NextEnabledItem(current + row, row);
+        break;
+    case TwVirtualKey::Home:
+        target = NextEnabledItem(0, 1);
+        break;
+    case TwVirtualKey::End:
+        target = NextEnabledItem(GetItemCount() - 1, -1);
+        break;
+    case TwVirtualKey::PageUp:
+        target = NextEnabledItem(current - GetVisibleCount(), -1);
+        break;
+    case TwVirtualKey::PageDown:
+        target = NextEnabledItem(current + GetVisibleCount(), 1);
+        break;
+    default:
+        return false;
+    }
+    if (target >= 0) {
+        OnItemClick(event, target);
+    }
+    return true;
 }
 
 std::int32_t TwMenuBase::HitTest(std::int32_t x, std::int32_t y, TwCursor*&) {

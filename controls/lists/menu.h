@@ -98,6 +98,12 @@ protected:
 
 private:
     void PrepareShow(TwControl* owner);
+    // The first enabled item from `from` on in steps of `step`; -1 when the list ends first.
+    std::int32_t NextEnabledItem(std::int32_t from, std::int32_t step);
+    // Up, Down, Home, End, Page Up and Page Down land on enabled items only, so separators and
+    // disabled entries are passed over; a move that finds none does nothing. False for other
+    // keys.
+    bool MoveOverEnabledItems(const TwSystemEvent& event);
     void UpdateSubmenuColumn();
     // Takes the grab for the chain when this is a shown root menu.
     void TakeGrab();
