@@ -87,6 +87,11 @@ TwControl::~TwControl() {
             window->WindowPart().ownerWindow = nullptr;
             window->CloseWindowTree();
         }
+        // They no longer name this window, so one deleted with a child of it (a bar's menu)
+        // would not take itself off the list.
+        if (windowPart) {
+            windowPart->ownedWindows.clear();
+        }
     }
     captionContent.Release();
     if (GetFlags().IsTimerRunning()) {
