@@ -175,8 +175,13 @@ void TwMenuBase::PlaceAt(TwPoint screenPoint) {
     if (TwStyle* style = GetStyle()) {
         style->GetOuterSize(*this, width, height, outerWidth, outerHeight, false);
     }
-    SetSize({std::max(outerWidth, 1), std::max(outerHeight, 1)});
+    // A menu with more rows than fit across the work area (a list of thousands) is cut to the
+    // work area instead of getting a window larger than the screen: its rows then scroll with
+    // the current row, as a list box does.
     const TwRect area = GetWorkAreaAt(screenPoint);
+    outerWidth = std::min(outerWidth, area.right - area.left + 1);
+    outerHeight = std::min(outerHeight, area.bottom - area.top + 1);
+    SetSize({std::max(outerWidth, 1), std::max(outerHeight, 1)});
     SetWindowPosition(TwPlaceInWorkArea(screenPoint, {GetSizeValue().x, GetSizeValue().y}, area));
 }
 

@@ -49,7 +49,8 @@ public:
     // Below a menu-bar caption at the screen point, without a modal run; the bar hears of the
     // end through TwMenuBarT::OnMenuClosed.
     void ShowFromMenuBar(std::int32_t x, std::int32_t y, TwControl* owner, TwMenuBarT<TwMenu>* bar);
-    // Lays the menu out at its content size, at the screen point shifted into the work area.
+    // Lays the menu out at its content size (at most the work area), at the screen point
+    // shifted into the work area.
     void PlaceAt(TwPoint screenPoint);
     // Chooses the current row: opens its submenu, or for an enabled item records the choice
     // in the root, posts the item's event and closes the root with 1.

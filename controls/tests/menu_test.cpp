@@ -385,6 +385,24 @@ TEST_F(TwMenuTest, TallMenusGetColumnsThatFitTheWorkArea) {
     }
 }
 
+TEST_F(TwMenuTest, AMenuLargerThanTheWorkAreaIsCutAndScrollsWithTheKeys) {
+    system->workArea = {0, 0, 99, 199}; // one column of 10 rows of 20 pixels fits
+    auto menu = std::make_unique<TwMenu>(host.get(), "Long");
+    menu->SetItemSize(RowHeight);
+    for (int index = 0; index < 1000; ++index) {
+        AddItem(*menu, "x", index);
+    }
+    menu->Show(host.get());
+    const TwRect rect = Native(*menu).GetRect();
+    EXPECT_EQ(rect.bottom - rect.top + 1, 200);
+    EXPECT_LE(rect.right - rect.left + 1, 100);
+    Press(*menu, TwVirtualKey::End);
+    EXPECT_EQ(menu->GetCurrentIndex(), 999);
+    EXPECT_EQ(menu->GetFirstVisible(), 1000 - menu->GetFullyVisibleCount());
+    Press(*menu, TwVirtualKey::Return);
+    EXPECT_EQ(menu->GetResultValue(), 999);
+}
+
 TEST_F(TwMenuTest, ShownNearTheCornerItIsShiftedIntoTheWorkArea) {
     std::unique_ptr<TwMenu> menu = MakeMenu();
     system->cursor = {1275, 795};
