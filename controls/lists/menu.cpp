@@ -28,6 +28,23 @@ bool IsMenuKey(std::int32_t key) {
            key == TwVirtualKey::Space || key == TwVirtualKey::Left || key == TwVirtualKey::Right;
 }
 
+// The root menus shown now, each holding the input grab of its chain. GUI thread.
+std::vector<TwMenuBase*>& ShownRootMenus() {
+    static std::vector<TwMenuBase*> menus;
+    return menus;
+}
+
+// A modal run takes the input: every open chain but the running menu's own is cancelled first.
+void CloseMenusBeforeModalRun(TwControl& window) {
+    auto* running = dynamic_cast<TwMenuBase*>(&window);
+    const std::vector<TwMenuBase*> open = ShownRootMenus();
+    for (TwMenuBase* menu : open) {
+        if (running == nullptr || running->GetRootMenu() != menu) {
+            menu->Cancel();
+        }
+    }
+}
+
 bool HasItemChildren(const TwXMLItem& element) {
     for (TwXMLItem* child : element.GetSubItems()) {
         if (TwString::Compare(child->GetName(), "item") == 0) {
@@ -47,6 +64,7 @@ TwMenuBase::TwMenuBase(TwControl* owner, const TwString& name) : TwListBoxBase(n
     if (TwNativeWindow* native = GetNativeWindow()) {
         native->SetWindowKind(TwWindowKind::PopupMenu);
     }
+    TwControl::SetModalRunHook(&CloseMenusBeforeModalRun);
     SelectEvent.AddHandler(this, &TwMenuBase::OnCurrentItemChanged);
     focusCheck.AddHandler(this, &TwMenuBase::OnFocusCheck);
     SetOption(SelectOnMove, true);
@@ -67,7 +85,7 @@ TwMenuBase::TwMenuBase(TwControl* owner, const TwString& name) : TwListBoxBase(n
 
 TwMenuBase::~TwMenuBase() {
     DisconnectEvents();
-    grab.reset();
+    ReleaseGrab();
     if (parentMenu != nullptr && parentMenu->openSubmenu == this) {
         parentMenu->openSubmenu = nullptr;
     }
@@ -217,8 +235,15 @@ void TwMenuBase::TakeGrab() {
     if (TwControl* owner = GetOwnerWindow()) {
         native->SetOwnerWindow(owner->GetNativeWindow());
     }
-    grab.reset();
+    ReleaseGrab();
     grab = std::make_unique<TwPopupInputGrab>(native);
+    ShownRootMenus().push_back(this);
+}
+
+void TwMenuBase::ReleaseGrab() noexcept {
+    grab.reset();
+    std::vector<TwMenuBase*>& shown = ShownRootMenus();
+    shown.erase(std::remove(shown.begin(), shown.end(), this), shown.end());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -240,13 +265,13 @@ std::int32_t TwMenuBase::ShowModal(TwControl* owner) {
     } catch (...) {
         HideSubmenuChain(openSubmenu);
         openSubmenu = nullptr;
-        grab.reset();
+        ReleaseGrab();
         if (GetFlags().IsVisible()) {
             HideWindow();
         }
         throw;
     }
-    grab.reset();
+    ReleaseGrab();
     return result;
 }
 
@@ -373,7 +398,7 @@ void TwMenuBase::Cancel() {
 void TwMenuBase::Close(std::int32_t modalValue) {
     TwAssertGuiThread(*this);
     OpenSubmenu(nullptr, -1);
-    grab.reset();
+    ReleaseGrab();
     if (menuBar != nullptr) {
         menuBar->OnMenuClosed(static_cast<TwMenu*>(this), modalValue);
         return;
@@ -430,7 +455,7 @@ std::int32_t TwMenuBase::OnEvent(const TwSystemEvent& event) {
     case TwSystemEvent::Hidden:
         // However the window was hidden (a choice, a cancel, the owner closing or going away,
         // the end of a modal run), the grab goes with it.
-        grab.reset();
+        ReleaseGrab();
         return TwListBoxBase::OnEvent(event);
     case TwSystemEvent::FocusChange:
         if (!event.gained && GetFlags().IsVisible()) {

@@ -21,9 +21,10 @@ class TwMenuBarT;
 // shown (TwPopupInputGrab): submenus are windows of the same program and receive their input
 // under it. The grab goes with the root's hiding, however that comes about.
 //
-// A modal run opened while a menu is open (a dialog) takes the focus, and a menu that loses the
-// focus to a window outside its chain cancels the chain, which gives the grab back first; a bar
-// menu closes when its bar loses the keyboard focus.
+// A modal run opened while a menu is open (a dialog) cancels every open chain before it starts
+// (TwControl::SetModalRunHook), so the grab goes back before the run's window shows; a menu
+// that loses the focus to a window outside its chain cancels the chain too, and a bar menu
+// closes when its bar loses the keyboard focus.
 //
 // GUI thread (TwAssertGuiThread in place of the window tree's lock).
 class TwMenuBase : public TwListBoxBase {
@@ -106,8 +107,9 @@ private:
     // keys.
     bool MoveOverEnabledItems(const TwSystemEvent& event);
     void UpdateSubmenuColumn();
-    // Takes the grab for the chain when this is a shown root menu.
+    // Takes the grab for the chain when this is a shown root menu, and gives it back.
     void TakeGrab();
+    void ReleaseGrab() noexcept;
     TwPoint GetScreenPosition() const;
     std::int32_t ArrowWidth();
     void OnCurrentItemChanged(const TwOnNotifyParams& params);

@@ -309,6 +309,27 @@ TEST_F(TwMenuTest, FocusMovingIntoTheChainKeepsTheMenuOpen) {
     ExpectGrabReleased(*menu);
 }
 
+TEST_F(TwMenuTest, AModalRunClosesOpenMenusFirst) {
+    std::unique_ptr<TwMenu> menu = MakeMenu();
+    menu->Show(host.get());
+    Press(*menu, TwVirtualKey::Down); // a submenu is open too
+    auto dialog = std::make_unique<TwControl>(nullptr, "Dialog");
+    dialog->InitWindow(host.get(), "Dialog", 0, {0, 0}, {50, 50}, 0);
+    bool closedBeforeRun = false;
+    TwControl& running = *dialog;
+    TwMenu& open = *menu;
+    system->steps.push_back([&] {
+        closedBeforeRun = !open.HoldsInputGrab() && !Native(open).IsVisible() &&
+                          !Native(*Submenu(open)).IsVisible();
+        running.EndModal(1);
+    });
+    system->onTimeout = [&running] { running.EndModal(2); };
+    EXPECT_EQ(dialog->ShowModal(host.get()), 1);
+    EXPECT_TRUE(closedBeforeRun);
+    ExpectGrabReleased(*menu);
+    EXPECT_EQ(menu->GetResultValue(), -1);
+}
+
 TEST_F(TwMenuTest, AnExceptionInTheRunGivesTheGrabBack) {
     std::unique_ptr<TwMenu> menu = MakeMenu();
     TwMenu& root = *menu;
