@@ -140,6 +140,21 @@ public:
     // Invalidates the row of an existing item.
     void RefreshItem(std::int32_t index);
 
+    // ---- the operations above under the names the item-list callers use ----
+
+    void SetTopIndex(std::int32_t index) { SetFirstVisible(index); }
+    void UpdateScrollInfo() { UpdateScrollBar(); }
+    void InvalidateItem(std::int32_t index) { RefreshItem(index); }
+    // The row height of an item: the fixed height, or the measured one.
+    std::int32_t ItemHeightAt(std::int32_t index) {
+        return IsFixedHeight() ? GetItemHeight() : MeasureItemHeight(index);
+    }
+    void SetItemState(std::int32_t index, std::int32_t state, bool notify) {
+        SetItemCheck(index, state, notify);
+    }
+    void SetStateOfSelected(std::int32_t state, bool notify) { CheckSelectedItems(state, notify); }
+    void ToggleItemState(std::int32_t index, bool notify) { ToggleItemCheck(index, notify); }
+
     // ---- TwControl ----
 
     // The attributes of the list ("multiselect" ... "selected"), after the control's.

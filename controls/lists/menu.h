@@ -62,6 +62,7 @@ public:
     void CloseMenuChain() { Cancel(); }
     // Closes the open submenus, then reports to the bar or ends the run with the value.
     void Close(std::int32_t modalValue);
+    void CloseMenu(std::int32_t modalValue) { Close(modalValue); }
     void OpenSubmenu(TwMenuBase* submenu, std::int32_t row);
     void OpenSubmenuOfItem(std::int32_t row);
     // Hides the menu and every menu it has open, unlinking them.
@@ -69,6 +70,7 @@ public:
     // The window that takes the focus from a menu of the chain (null when unknown): a window
     // outside the chain cancels a free-standing chain; bar menus ignore it.
     void OnFocusLost(TwControl* newFocusWindow);
+    void CheckFocusTarget(TwControl* window) { OnFocusLost(window); }
     void SetColumnCount(std::int32_t count);
 
     // ---- the chain and the choice ----

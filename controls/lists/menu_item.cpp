@@ -27,15 +27,11 @@ TwString TwMenuCaptionMarkup(const TwString& text, std::int32_t icon) {
 }
 
 TwString TwMenuTwoLineCaptionMarkup(const TwString& title, const TwString& description,
-                                    std::int32_t icon, bool withFill) {
-    const char* pattern =
-        withFill ? "<tr padding=0 cellspaces=0 height=100%><td valign=center "
-                   "width=MaxStdIconSizeX fillalpha=50 padding=3>{0}</td><td valign=center "
-                   "autosize=1><p><b>{1}</b><p>{2}</td></tr>"
-                 : "<tr padding=0 cellspaces=0 height=100%><td valign=center "
-                   "width=MaxStdIconSizeX padding=3>{0}</td><td valign=center "
-                   "autosize=1><p><b>{1}</b><p>{2}</td></tr>";
-    return TwFormat::Format(pattern, IconCell(icon), title, description);
+                                    std::int32_t icon) {
+    return TwFormat::Format("<tr padding=0 cellspaces=0 height=100%><td valign=center "
+                            "width=MaxStdIconSizeX fillalpha=50 padding=3>{0}</td><td "
+                            "valign=center autosize=1><p><b>{1}</b><p>{2}</td></tr>",
+                            IconCell(icon), title, description);
 }
 
 TwMenuItem::TwMenuItem(const TwContentRef& caption, std::int32_t itemValue)
@@ -52,8 +48,7 @@ TwMenuItem::TwMenuItem(const TwString& title, const TwString& description, std::
                        std::int32_t itemValue)
     : value(itemValue) {
     TwContentData& data = content.MakeUnique();
-    data.SetSTML(
-        std::make_shared<TwSTML>(TwMenuTwoLineCaptionMarkup(title, description, icon, true)));
+    data.SetSTML(std::make_shared<TwSTML>(TwMenuTwoLineCaptionMarkup(title, description, icon)));
     data.SetBorder(0, 0);
 }
 

@@ -46,8 +46,8 @@ public:
     TwEventArgument userData;
 };
 
-// The single-line and two-line caption markups of menu items (and of buttons with information);
-// `withFill` gives the icon cell its translucent background.
+// The single-line and two-line caption markups of menu items: a translucent icon cell as wide as
+// the widest standard icon (empty for NoIcon), then the text.
 TwString TwMenuCaptionMarkup(const TwString& text, std::int32_t icon);
 TwString TwMenuTwoLineCaptionMarkup(const TwString& title, const TwString& description,
-                                    std::int32_t icon, bool withFill);
+                                    std::int32_t icon);
