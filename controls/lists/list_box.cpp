@@ -111,6 +111,8 @@ TwListBoxBase::TwListBoxBase(TwControl* parent, const TwString& name) : TwContro
     GetFlags().SetPressedDrawState(false);
     scrollBar = new TwScrollBar(this, "VScrollBar", TwScrollBar::Vertical, 0, 100, 0, 10, 1);
     scrollBar->GetNotifyEvent().AddHandler(this, &TwListBoxBase::OnScroll);
+    // Its own width, the list's full height.
+    scrollBar->SetLayoutRatio({0, 100});
     new ScrollBarLayout(this, scrollBar);
     SetDefaultSize();
 }

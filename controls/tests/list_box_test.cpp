@@ -212,6 +212,11 @@ TEST_F(TwListBoxTest, FixedHeightColumns) {
     EXPECT_EQ(list.GetVisibleCount(), 12);
     EXPECT_EQ(list.GetScrollBar()->maximum, 12);
     EXPECT_EQ(list.GetColumnWidth(), 30);
+    // The scroll bar takes a column of its own width along the whole right edge.
+    const TwScrollBar& bar = *list.GetScrollBar();
+    EXPECT_EQ(bar.GetWindowOrigin().x - list.GetWindowOrigin().x, 90);
+    EXPECT_EQ(bar.GetSizeValue().y, 70);
+    EXPECT_EQ(list.GetClientRect().right, 89);
     const TwRect client = list.GetClientRect();
     const TwRect rect = list.GetItemRect(4); // row 1, column 1
     EXPECT_EQ(rect.left, client.left + 30);
