@@ -46,6 +46,21 @@ public:
     std::vector<TwListBoxItem*> items;
 };
 
+// Records the rows it is asked to draw.
+class TwRowRecordingListBox : public TwListBox {
+public:
+    using TwListBox::TwListBox;
+    void DrawRow(TwDrawer& drawer, const TwRect& rect, std::int32_t index) override {
+        TwRect clip;
+        drawer.GetClipRect(clip);
+        rows.push_back(index);
+        clips.push_back(clip);
+        TwListBox::DrawRow(drawer, rect, index);
+    }
+    std::vector<std::int32_t> rows;
+    std::vector<TwRect> clips;
+};
+
 class TwListBoxTest : public TwPopupTest {
 protected:
     // A list box at the top left of a host window with `count` items named "0", "1", ...; the
@@ -255,6 +270,26 @@ TEST_F(TwListBoxTest, VariableHeightsFillBackwardsAtTheEnd) {
     // Three whole rows fit above the end: the view shows 3, 4, 5.
     EXPECT_EQ(list.GetFirstVisible(), 3);
     EXPECT_EQ(list.GetFullyVisibleCount(), 3);
+}
+
+TEST_F(TwListBoxTest, DrawingCostsWhatIsVisible) {
+    auto& list = MakeList<TwRowRecordingListBox>(100000, 30);
+    list.SetFirstVisible(5000);
+    TwDrawer& drawer = Native(*host).GetWindowDrawer();
+    const TwRect client = list.GetClientRect();
+    drawer.SetClipRect(client);
+    list.DrawContents(drawer);
+    // Three whole rows of 30 pixels and a partly visible fourth in 100 pixels.
+    EXPECT_EQ(list.rows, (std::vector<std::int32_t>{5000, 5001, 5002, 5003}));
+    EXPECT_EQ(list.clips.back().bottom, client.bottom);
+
+    list.rows.clear();
+    drawer.SetClipRect({client.left, client.top + 35, client.right, client.top + 40});
+    list.DrawContents(drawer);
+    EXPECT_EQ(list.rows, std::vector<std::int32_t>{5001}); // only the row under the clip
+    TwRect restored;
+    drawer.GetClipRect(restored);
+    EXPECT_EQ(restored.top, client.top + 35);
 }
 
 // ---- mouse ----
