@@ -210,6 +210,15 @@ protected:
     void PostListEvent(TwOnNotify& event);
     bool IsFixedHeight() const noexcept { return itemHeight != 0; }
     void SetCurrentIndexValue(std::int32_t index) noexcept { currentIndex = index; }
+    void SetRowValues(std::int32_t current, std::int32_t anchor) noexcept {
+        currentIndex = current;
+        anchorIndex = anchor;
+    }
+    // A row was inserted at the index: current and anchor at or after it move down by one.
+    void FollowInsertedRow(std::int32_t index) noexcept {
+        currentIndex += currentIndex >= index ? 1 : 0;
+        anchorIndex += anchorIndex >= index ? 1 : 0;
+    }
     void SetCheckMargin(std::int32_t margin) noexcept { checkMargin = margin; }
     void ResetView() noexcept {
         currentIndex = 0;
@@ -277,6 +286,48 @@ public:
         EnsureItemList();
         items->push_back(item);
         Refresh();
+    }
+    // Inserts the item (taken over as AddItem does) before the index, clamped into 0 ... count,
+    // and refreshes; the current and anchor rows stay on their items.
+    void InsertItem(std::int32_t index, Item* item) {
+        TwAssertGuiThread(*this);
+        EnsureItemList();
+        const bool hadItems = !items->empty();
+        index = std::clamp(index, 0, GetItemCount());
+        items->insert(items->begin() + index, item);
+        if (hadItems) {
+            this->FollowInsertedRow(index);
+        }
+        Refresh();
+    }
+    // Orders the items with `less` (stable), then refreshes; the current and anchor rows stay on
+    // their items.
+    template <typename Less>
+    void SortItems(Less less) {
+        TwAssertGuiThread(*this);
+        if (items == nullptr || items->empty()) {
+            return;
+        }
+        const auto at = [&](std::int32_t index) {
+            return IsValidIndex(index) ? GetItem(index) : nullptr;
+        };
+        const Item* current = at(GetCurrentIndex());
+        const Item* anchor = at(this->GetAnchorIndex());
+        std::stable_sort(items->begin(), items->end(), less);
+        const auto indexOf = [&](const Item* item, std::int32_t fallback) {
+            const auto found = std::find(items->begin(), items->end(), item);
+            return found != items->end() ? static_cast<std::int32_t>(found - items->begin())
+                                         : fallback;
+        };
+        this->SetRowValues(indexOf(current, GetCurrentIndex()),
+                           indexOf(anchor, this->GetAnchorIndex()));
+        Refresh();
+    }
+    // By text, ignoring letter case and diacritics (TwString::Compare).
+    void SortItems() {
+        SortItems([](const Item* a, const Item* b) {
+            return TwString::Compare(a->GetText(), b->GetText()) < 0;
+        });
     }
     // Deletes the first entry that is the item, refreshes; nothing when none is.
     void RemoveItem(Item* item) {

@@ -118,6 +118,39 @@ TEST_F(TwListBoxTest, FindItemMatchesWholeTextsIgnoringCase) {
     }
 }
 
+TEST_F(TwListBoxTest, InsertAndSortKeepTheCurrentRowOnItsItem) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<int, const char*>> inserts; // index, text
+        bool sort;
+        std::string order;
+        std::string current;
+    } cases[] = {
+        {"append", {{9, "x"}}, false, "0123x", "2"},
+        {"before the current", {{1, "a"}, {0, "b"}}, false, "b0a123", "2"},
+        {"after the current", {{3, "c"}}, false, "012c3", "2"},
+        {"clamped to the front", {{-4, "z"}}, false, "z0123", "2"},
+        {"sort by text, ignoring case", {{0, "B"}, {0, "a"}}, true, "0123aB", "2"},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        TwListBox& list = MakeList(4);
+        list.SetCurrentItem(2, false);
+        for (const auto& [index, text] : entry.inserts) {
+            list.InsertItem(index, new TwListBoxItem(TwContentRef::FromText(text, 24)));
+        }
+        if (entry.sort) {
+            list.SortItems();
+        }
+        EXPECT_EQ(Order(list), entry.order);
+        EXPECT_EQ(Narrow(list.GetCurrentText()), entry.current);
+    }
+    TwListBox& empty = MakeList(0);
+    empty.InsertItem(3, new TwListBoxItem(TwContentRef::FromText("only", 24)));
+    EXPECT_EQ(empty.GetCurrentIndex(), 0);
+    EXPECT_EQ(Order(empty), "only");
+}
+
 TEST_F(TwListBoxTest, RemovingKeepsTheCurrentIndexUntilItPassesTheEnd) {
     TwListBox& list = MakeList(4);
     list.SetCurrentItem(3, false);
