@@ -400,7 +400,7 @@ void TwMenuBase::Close(std::int32_t modalValue) {
     OpenSubmenu(nullptr, -1);
     ReleaseGrab();
     if (menuBar != nullptr) {
-        menuBar->OnMenuClosed(static_cast<TwMenu*>(this), modalValue);
+        menuBar->OnMenuClosed(dynamic_cast<TwMenu*>(this), modalValue);
         return;
     }
     EndModal(modalValue);
