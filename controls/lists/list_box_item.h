@@ -7,7 +7,9 @@
 #include "xml/values/content.h"
 
 #include <cstdint>
+#include <memory>
 
+class TwSTML;
 class TwXMLItem;
 
 // The feature byte of a list item. Bits 4, 6 and 7 are free for the item types.
@@ -68,4 +70,33 @@ public:
     TwContentRef GetContent(bool current) const;
 
     TwString text;
+};
+
+// An item whose caption is a rich text built by the item type on first use and kept: later
+// contents are the same whatever the item's state (the installer's component rows).
+template <int Kind>
+class TwSTMLListBoxItem : public TwListBoxItemBaseWithFeatures {
+public:
+    TwSTMLListBoxItem() = default;
+    TwSTMLListBoxItem(const TwSTMLListBoxItem&) = delete;
+    TwSTMLListBoxItem& operator=(const TwSTMLListBoxItem&) = delete;
+    virtual ~TwSTMLListBoxItem() = default;
+
+    // The caption's rich text; asked once, by the first GetContent.
+    virtual std::shared_ptr<TwSTML> CreateCaption() const = 0;
+    // The text the item is found and stored by; empty here.
+    virtual TwString GetText() const { return TwString(); }
+
+    TwContentRef GetContent(bool /*current*/) const {
+        if (caption.IsNull()) {
+            caption = TwContentRef::FromSTML(CreateCaption());
+        }
+        return caption;
+    }
+
+    // A second content the item type may keep; released with the item.
+    TwContentRef extraContent;
+
+private:
+    mutable TwContentRef caption; // null until the first GetContent
 };

@@ -2,6 +2,7 @@
 // and keys, dragging, XML and stored state.
 #include "controls/lists/list_box.h"
 
+#include "controls/basic/rich_text.h"
 #include "controls/containers/scroll_bar.h"
 #include "controls/tests/popup_test_fixture.h"
 #include "foundation/core/exception.h"
@@ -149,6 +150,23 @@ TEST_F(TwListBoxTest, InsertAndSortKeepTheCurrentRowOnItsItem) {
     empty.InsertItem(3, new TwListBoxItem(TwContentRef::FromText("only", 24)));
     EXPECT_EQ(empty.GetCurrentIndex(), 0);
     EXPECT_EQ(Order(empty), "only");
+}
+
+TEST_F(TwListBoxTest, RichTextItemsBuildTheirCaptionOnce) {
+    struct CountingItem : TwSTMLListBoxItem<0> {
+        std::shared_ptr<TwSTML> CreateCaption() const override {
+            ++made;
+            return std::make_shared<TwSTML>(TwString("<b>Row</b>"), true);
+        }
+        mutable int made = 0;
+    };
+    TwListBoxT<CountingItem> list(nullptr, "Rich");
+    list.AddItem(new CountingItem);
+    const TwContentRef first = list.GetItemContent(0, true);
+    const TwContentRef second = list.GetItemContent(0, false);
+    EXPECT_EQ(list.GetItem(0)->made, 1);
+    EXPECT_TRUE(first.SharesDataWith(second));
+    EXPECT_TRUE(first->Has(TwContentHasRichText));
 }
 
 TEST_F(TwListBoxTest, RemovingKeepsTheCurrentIndexUntilItPassesTheEnd) {
