@@ -71,14 +71,10 @@ TEST_F(TwMenuX11Test, AClickOnARowEndsTheRunWithItsValue) {
     const TwPoint row{width / 2, RowHeight + RowHeight / 2};
     Rescuer rescuer(menu);
     std::atomic<bool> chosen{false};
+    const auto target = static_cast<Window>(menu.GetNativeWindow()->GetNativeHandle());
     std::thread user([&] {
         TwXTestClient person;
-        const bool seen = WaitUntil([&] {
-            TwNativeWindow* native = menu.GetNativeWindow();
-            return native != nullptr &&
-                   person.Viewable(static_cast<Window>(native->GetNativeHandle()));
-        });
-        const auto target = static_cast<Window>(menu.GetNativeWindow()->GetNativeHandle());
+        const bool seen = WaitUntil([&] { return person.Viewable(target); });
         // A click right after the window appeared may be swallowed; click until the run ends.
         const bool taken = seen && WaitUntil([&] {
                                person.ClickLeft(target, row);
