@@ -96,6 +96,37 @@ TEST_F(TwMenuBarTest, CaptionsOverlapTheirNeighbours) {
     EXPECT_EQ(height, 0);
 }
 
+TEST_F(TwMenuBarTest, TheCurrentCaptionIsDrawnLastOverItsNeighbours) {
+    struct RecordingBar : TwMenuBar {
+        using TwMenuBar::TwMenuBar;
+        void DrawItem(TwDrawer& drawer, std::int32_t index, const TwRect& rect,
+                      std::uint8_t drawState) override {
+            order.push_back(index);
+            contentRects.push_back(rect);
+            TwMenuBar::DrawItem(drawer, index, rect, drawState);
+        }
+        std::vector<std::int32_t> order;
+        std::vector<TwRect> contentRects;
+    };
+    auto* recording = new RecordingBar(host.get(), "Recording");
+    recording->SetSizeValue({300, 20});
+    for (const char* caption : {"One", "Two", "Three"}) {
+        recording->AddItem(std::make_unique<TwMenuBar::Item>(TwContentRef::FromText(caption, 24),
+                                                             nullptr, false, true));
+    }
+    host->UpdateClipRects();
+    recording->SetCurrentItem(1);
+    TwDrawer& drawer = Native(*host).GetWindowDrawer();
+    drawer.SetClipRect({0, 0, 299, 19});
+    recording->DrawContents(drawer);
+    EXPECT_EQ(recording->order, (std::vector<std::int32_t>{0, 2, 1}));
+    const TwRect first = recording->GetItemRect(0);
+    EXPECT_EQ(recording->contentRects[0].left,
+              first.left + style->GetSize(TwStyleSizeMenuBarLeftSize));
+    EXPECT_EQ(recording->contentRects[0].right,
+              first.right - style->GetSize(TwStyleSizeMenuBarRightSize));
+}
+
 TEST_F(TwMenuBarTest, ClicksToggleOpenModeAndMovesSwitchMenus) {
     PressCaption(0);
     EXPECT_TRUE(bar->IsOpenMode());
