@@ -61,9 +61,7 @@ bool HasItemChildren(const TwXMLItem& element) {
 
 TwMenuBase::TwMenuBase(TwControl* owner, const TwString& name) : TwListBoxBase(nullptr, name) {
     InitWindow(owner, TwString(), 0, {0, 0}, {1, 1}, 0);
-    if (TwNativeWindow* native = GetNativeWindow()) {
-        native->SetWindowKind(TwWindowKind::PopupMenu);
-    }
+    SetWindowKind(TwWindowKind::PopupMenu);
     TwControl::SetModalRunHook(&CloseMenusBeforeModalRun);
     SelectEvent.AddHandler(this, &TwMenuBase::OnCurrentItemChanged);
     focusCheck.AddHandler(this, &TwMenuBase::OnFocusCheck);
@@ -200,7 +198,7 @@ void TwMenuBase::PlaceAt(TwPoint screenPoint) {
     outerWidth = std::min(outerWidth, area.right - area.left + 1);
     outerHeight = std::min(outerHeight, area.bottom - area.top + 1);
     SetSize({std::max(outerWidth, 1), std::max(outerHeight, 1)});
-    SetWindowPosition(TwPlaceInWorkArea(screenPoint, {GetSizeValue().x, GetSizeValue().y}, area));
+    SetPositionInWorkArea(screenPoint);
 }
 
 TwPoint TwMenuBase::GetScreenPosition() const {
@@ -231,9 +229,6 @@ void TwMenuBase::TakeGrab() {
     TwNativeWindow* native = GetNativeWindow();
     if (native == nullptr) {
         return;
-    }
-    if (TwControl* owner = GetOwnerWindow()) {
-        native->SetOwnerWindow(owner->GetNativeWindow());
     }
     ReleaseGrab();
     grab = std::make_unique<TwPopupInputGrab>(native);
@@ -341,9 +336,6 @@ void TwMenuBase::OpenSubmenu(TwMenuBase* submenu, std::int32_t row) {
         return;
     }
     submenu->SetOwner(this);
-    if (TwNativeWindow* native = submenu->GetNativeWindow()) {
-        native->SetOwnerWindow(GetNativeWindow());
-    }
     const TwPoint origin = GetScreenPosition();
     const TwRect rowRect = GetItemRect(row);
     const std::int32_t top = TwIsEmptyRect(rowRect) ? 0 : rowRect.top;

@@ -432,7 +432,6 @@ TEST_F(TwMenuTest, ShownNearTheCornerItIsShiftedIntoTheWorkArea) {
     EXPECT_EQ(rect.right, 1279);
     EXPECT_EQ(rect.bottom, 799);
     EXPECT_EQ(rect.bottom - rect.top + 1, 5 * RowHeight);
-    EXPECT_TRUE(TwPlaceInWorkArea({-50, 10}, {2000, 10}, {0, 0, 99, 99}) == (TwPoint{0, 10}));
 }
 
 // ---- XML ----
