@@ -4,7 +4,7 @@
 
 #include "controls/containers/scroll_bar.h"
 #include "controls/core/drawer_using_style.h"
-#include "controls/core/layout.h"
+#include "controls/layouts/side_layout.h"
 #include "foundation/core/report.h"
 #include "foundation/string/conversion.h"
 #include "windows/drawer.h"
@@ -66,41 +66,6 @@ private:
 
 } // namespace
 
-// The scroll bar in a column along the right edge while it is visible; the rest of the area is
-// the list's client area.
-class TwListBoxBase::ScrollBarLayout final : public TwLayout {
-public:
-    ScrollBarLayout(TwControl* owner, TwScrollBar* bar) : TwLayout(owner) { AddControl(bar); }
-
-    TwRect Arrange(TwControl&, const TwRect& area) override {
-        TwControl* bar = Bar();
-        if (bar == nullptr) {
-            return area;
-        }
-        const std::int32_t width = std::min(bar->GetSizeValue().x, area.right - area.left + 1);
-        TwRect column = area;
-        column.left = area.right - width + 1;
-        bar->SetLayoutRect(column);
-        TwRect rest = area;
-        rest.right = column.left - 1;
-        return rest;
-    }
-    void ComputeSize(TwControl&, Extents& extents, const SizeComputer& computer) override {
-        if (TwControl* bar = Bar()) {
-            extents.usedWidth += computer.GetSizeX(*bar);
-            extents.neededHeight = std::max(extents.neededHeight, computer.GetSizeY(*bar));
-        }
-    }
-
-private:
-    TwControl* Bar() const {
-        if (controls.empty() || !controls.front()->GetFlags().IsVisible()) {
-            return nullptr;
-        }
-        return controls.front();
-    }
-};
-
 // ---------------------------------------------------------------------------------------------
 // Construction
 
@@ -113,7 +78,7 @@ TwListBoxBase::TwListBoxBase(TwControl* parent, const TwString& name) : TwContro
     scrollBar->GetNotifyEvent().AddHandler(this, &TwListBoxBase::OnScroll);
     // Its own width, the list's full height.
     scrollBar->SetLayoutRatio({0, 100});
-    new ScrollBarLayout(this, scrollBar);
+    (new TwLayoutRight(this))->AddControl(scrollBar);
     SetDefaultSize();
 }
 

@@ -227,9 +227,6 @@ protected:
     }
 
 private:
-    // The layout that keeps the scroll bar in a column at the right of the client area.
-    class ScrollBarLayout;
-
     void OnScroll(const TwOnNotifyParams& params);
     // The press of steps 1 to 6 (a mouse move with select on move runs it too).
     void HandlePress(const TwSystemEvent& event, bool realPress);
