@@ -437,6 +437,11 @@ public:
     // library, which lies above this one; without one QueryClose cannot ask and agrees.
     using CloseQuestion = bool (*)(TwControl& window, const TwString& question);
     static CloseQuestion SetCloseQuestion(CloseQuestion question) noexcept;
+    // Runs before a window's modal run starts (the popup menus close their open chains, which
+    // give back the input grab, so that the run's window takes the input). Returns the hook
+    // it replaces; null removes it.
+    using ModalRunHook = void (*)(TwControl& window);
+    static ModalRunHook SetModalRunHook(ModalRunHook hook) noexcept;
     // Ends the window's run with the result (a window not opened as a window is closed).
     void EndModal(std::int32_t result);
     void Close();

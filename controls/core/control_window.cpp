@@ -9,6 +9,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -166,7 +167,20 @@ void OpenWindow(TwControl& window, TwControl* owner, bool modal) {
 
 } // namespace
 
+namespace {
+
+std::atomic<TwControl::ModalRunHook> modalRunHook{nullptr};
+
+} // namespace
+
+TwControl::ModalRunHook TwControl::SetModalRunHook(ModalRunHook hook) noexcept {
+    return modalRunHook.exchange(hook);
+}
+
 std::int32_t TwControl::ShowModal(TwControl* owner) {
+    if (const ModalRunHook hook = modalRunHook.load()) {
+        hook(*this);
+    }
     OpenWindow(*this, owner, true);
     TwWindows* windows = GetWindows();
     TwTopWindowRecord* record = TwTopWindowRecord::Find(*this);
