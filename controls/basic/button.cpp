@@ -146,20 +146,10 @@ void TwButton::SetSwitched(bool on) {
 
 void TwButton::SetSwitchedRef(const TwStateRef<std::uint8_t>& state) {
     TwAssertGuiThread(*this);
-    if (state.cell != nullptr) {
+    if (state.cell != nullptr || state.given) {
         stateChanged = 1;
-        if (state.cell != stateCell) {
-            stateCell = state.cell;
-            Invalidate();
-        }
-    } else if (state.given) {
-        stateChanged = 1;
-        if (state.value != *stateCell) {
-            *stateCell = state.value;
-            Invalidate();
-        }
-    } else if (stateCell != &ownState) {
-        stateCell = &ownState;
+    }
+    if (TwApplyStateRef(state, stateCell, ownState)) {
         Invalidate();
     }
 }

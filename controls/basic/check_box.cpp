@@ -48,23 +48,10 @@ std::int32_t TwCheckBox::GetDrawnCheckState() const noexcept {
 
 void TwCheckBox::SetCheckRef(const TwStateRef<std::int32_t>& state) {
     TwAssertGuiThread(*this);
-    bool changed = false;
-    if (state.cell != nullptr) {
+    if (state.cell != nullptr || state.given) {
         stateChanged = 1;
-        if (state.cell != stateCell) {
-            stateCell = state.cell;
-            changed = true;
-        }
-    } else if (state.given) {
-        stateChanged = 1;
-        if (state.value != *stateCell) {
-            *stateCell = state.value;
-            changed = true;
-        }
-    } else if (stateCell != &ownState) {
-        stateCell = &ownState;
-        changed = true;
     }
+    const bool changed = TwApplyStateRef(state, stateCell, ownState);
     if (changed) {
         Invalidate();
         if (group != nullptr) {

@@ -16,8 +16,8 @@ std::atomic<TwControlValue::ValueMaker> valueMaker{nullptr};
 
 } // namespace
 
-void TwControlValue::SetValueMaker(ValueMaker maker) noexcept {
-    valueMaker.store(maker, std::memory_order_release);
+TwControlValue::ValueMaker TwControlValue::SetValueMaker(ValueMaker maker) noexcept {
+    return valueMaker.exchange(maker, std::memory_order_acq_rel);
 }
 
 TwControlValue::TwControlValue(TwControl* parent, const TwString& name, TwValue* value,

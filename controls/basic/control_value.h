@@ -29,7 +29,8 @@ public:
     // unknown type. The XML control loader, which knows the value types, installs it when it
     // fills its registry; without one, value elements are not read.
     using ValueMaker = std::unique_ptr<TwValue> (*)(TwXMLItem& element);
-    static void SetValueMaker(ValueMaker maker) noexcept;
+    // Returns the maker installed before.
+    static ValueMaker SetValueMaker(ValueMaker maker) noexcept;
 
     // A new empty content; both values with their ownership; the value-menu flag set. Refresh
     // runs at once when a main value is given. A second value needs a main value to be shown.

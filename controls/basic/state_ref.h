@@ -15,3 +15,28 @@ struct TwStateRef {
     static TwStateRef Cell(T* external) noexcept { return {T{}, external, false}; }
     static TwStateRef Own() noexcept { return {}; }
 };
+
+// Applies a reference to a control's binding: `cell` is the cell the control is bound to, `own`
+// the control's own state. True when the binding or the bound value changed.
+template <typename T>
+bool TwApplyStateRef(const TwStateRef<T>& reference, T*& cell, T& own) noexcept {
+    if (reference.cell != nullptr) {
+        if (cell == reference.cell) {
+            return false;
+        }
+        cell = reference.cell;
+        return true;
+    }
+    if (reference.given) {
+        if (*cell == reference.value) {
+            return false;
+        }
+        *cell = reference.value;
+        return true;
+    }
+    if (cell == &own) {
+        return false;
+    }
+    cell = &own;
+    return true;
+}

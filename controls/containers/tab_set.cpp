@@ -91,21 +91,8 @@ void TwTabSet::LimitSelection() {
 
 void TwTabSet::SetSelectedRef(const TwStateRef<std::int32_t>& selection, bool notify) {
     TwAssertGuiThread(*this);
-    if (selection.cell != nullptr) {
-        if (cell == selection.cell) {
-            return;
-        }
-        cell = selection.cell;
-    } else if (selection.given) {
-        if (*cell == selection.value) {
-            return;
-        }
-        *cell = selection.value;
-    } else {
-        if (cell == &ownCell) {
-            return;
-        }
-        cell = &ownCell;
+    if (!TwApplyStateRef(selection, cell, ownCell)) {
+        return;
     }
     LimitSelection();
     changed = true;

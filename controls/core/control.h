@@ -356,7 +356,7 @@ public:
     // How LoadFromXml creates the children of its element (parent, element, add to layout):
     // the XML control loader installs itself on its first use. Null removes it.
     using XmlChildrenCreator = void (*)(TwControl* parent, TwXMLItem& element, bool addToLayout);
-    static void SetXmlChildrenCreator(XmlChildrenCreator creator) noexcept;
+    static XmlChildrenCreator SetXmlChildrenCreator(XmlChildrenCreator creator) noexcept;
     // The children of the element through the installed loader, not added to a layout. Without
     // a loader an element with child elements throws TwException (nothing is skipped silently);
     // one without children loads. LoadFromXml calls it after its attributes.

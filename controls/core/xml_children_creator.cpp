@@ -15,8 +15,9 @@ std::atomic<TwControl::XmlChildrenCreator> childrenCreator{nullptr};
 
 } // namespace
 
-void TwControl::SetXmlChildrenCreator(XmlChildrenCreator creator) noexcept {
-    childrenCreator.store(creator, std::memory_order_release);
+TwControl::XmlChildrenCreator
+TwControl::SetXmlChildrenCreator(XmlChildrenCreator creator) noexcept {
+    return childrenCreator.exchange(creator, std::memory_order_acq_rel);
 }
 
 void TwControl::CreateXmlChildren(TwXMLItem& element) {

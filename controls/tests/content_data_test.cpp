@@ -275,6 +275,7 @@ TEST_F(TwContentDataTest, RichTextMeasuresAsItsTextAndCustomDrawMeasuresEmpty) {
     EXPECT_EQ(copy->richText, rich->richText) << "copies share the unchanged rich text";
 
     static int calls = 0;
+    calls = 0;
     TwContentRef custom;
     custom.MakeUnique().SetCustomDraw(
         [](const TwContentRef&, TwDrawer&, const TwRect&) { ++calls; });

@@ -41,12 +41,19 @@ public:
 class TwControlValueTest : public ::testing::Test {
 protected:
     TwControlValueTest() : window(nullptr, TwString("window")) { window.SetStyleValue(&style); }
-    ~TwControlValueTest() override { TwControlValue::SetValueMaker(nullptr); }
+    ~TwControlValueTest() override {
+        if (replacedMaker) {
+            TwControlValue::SetValueMaker(previousMaker);
+        }
+    }
 
     // An owned integer value from 0 to 100 starting at the number.
     static IntValue* Number(int start) { return new IntValue(TwValueStorage<int>(start), 0, 100); }
 
     TwContentTestStyle style;
+    // What the test replaced, put back at its end (the loader's, when another test made it).
+    TwControlValue::ValueMaker previousMaker = nullptr;
+    bool replacedMaker = false;
     TwControl window;
 };
 
@@ -151,19 +158,21 @@ TEST_F(TwControlValueTest, IntervalStateRoundTripCallsTheClosedCallbacks) {
 }
 
 TEST_F(TwControlValueTest, ValueElementsMakeOwnedValues) {
-    TwControlValue::SetValueMaker([](TwXMLItem& element) -> std::unique_ptr<TwValue> {
-        auto value = std::make_unique<IntValue>(TwValueStorage<int>(0), 0, 100);
-        value->LoadAttributes(element);
-        return value;
-    });
+    replacedMaker = true;
+    previousMaker =
+        TwControlValue::SetValueMaker([](TwXMLItem& element) -> std::unique_ptr<TwValue> {
+            auto value = std::make_unique<IntValue>(TwValueStorage<int>(0), 0, 100);
+            value->LoadAttributes(element);
+            return value;
+        });
     IntValue bound(TwValueStorage<int>(7), 0, 100);
     TwControlValue control(&window, TwString("loaded"), &bound, false);
     TwXMLItem element(TwString("knob"));
     element.AddSubItem(TwString("value"))->SetAttribute(TwString("value"), TwString("64"));
     // Child elements need a loader; this one creates no controls.
-    TwControl::SetXmlChildrenCreator([](TwControl*, TwXMLItem&, bool) {});
+    const auto previous = TwControl::SetXmlChildrenCreator([](TwControl*, TwXMLItem&, bool) {});
     control.LoadFromXml(element);
-    TwControl::SetXmlChildrenCreator(nullptr);
+    TwControl::SetXmlChildrenCreator(previous);
     ASSERT_NE(control.GetValue(), nullptr);
     EXPECT_NE(control.GetValue(), &bound);
     EXPECT_EQ(control.GetSecondValue(), nullptr);

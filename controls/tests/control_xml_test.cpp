@@ -195,7 +195,8 @@ TEST(TwControlXmlTest, UnknownPlacementThrowsAndStopsReading) {
     Fill(element, {{"layoutplacement", "middle"}, {"help", "never read"}, {"id", "Renamed"}});
     static int creatorCalls = 0;
     creatorCalls = 0;
-    TwControl::SetXmlChildrenCreator([](TwControl*, TwXMLItem&, bool) { ++creatorCalls; });
+    const auto previous =
+        TwControl::SetXmlChildrenCreator([](TwControl*, TwXMLItem&, bool) { ++creatorCalls; });
     try {
         control.LoadFromXml(element);
         ADD_FAILURE() << "no exception";
@@ -203,7 +204,7 @@ TEST(TwControlXmlTest, UnknownPlacementThrowsAndStopsReading) {
         EXPECT_EQ(Utf8(exception.GetMessage()),
                   "Invalid TwAlignment identifier to parse (middle).");
     }
-    TwControl::SetXmlChildrenCreator(nullptr);
+    TwControl::SetXmlChildrenCreator(previous);
     EXPECT_EQ(control.GetName(), TwString("Renamed")) << "attributes before it were read";
     EXPECT_TRUE(control.GetHelp().IsEmpty());
     EXPECT_EQ(creatorCalls, 0) << "no children are made";
@@ -214,23 +215,24 @@ TEST(TwControlXmlTest, ChildrenAreMadeAfterTheAttributes) {
     static int calls = 0;
     nameSeen = TwString();
     calls = 0;
-    TwControl::SetXmlChildrenCreator([](TwControl* parent, TwXMLItem& item, bool addToLayout) {
-        ++calls;
-        nameSeen = parent->GetName();
-        EXPECT_FALSE(addToLayout);
-        EXPECT_EQ(item.GetSubItemCount(), 1);
-    });
+    const auto previous =
+        TwControl::SetXmlChildrenCreator([](TwControl* parent, TwXMLItem& item, bool addToLayout) {
+            ++calls;
+            nameSeen = parent->GetName();
+            EXPECT_FALSE(addToLayout);
+            EXPECT_EQ(item.GetSubItemCount(), 1);
+        });
     TwControl control(nullptr, "Before");
     TwXMLItem element("panel");
     element.AddSubItem("button");
     control.LoadFromXml(Fill(element, {{"id", "After"}}));
-    TwControl::SetXmlChildrenCreator(nullptr);
+    TwControl::SetXmlChildrenCreator(previous);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(nameSeen, TwString("After"));
 }
 
 TEST(TwControlXmlTest, ChildElementsWithoutALoaderThrowInsteadOfBeingSkipped) {
-    TwControl::SetXmlChildrenCreator(nullptr);
+    const auto previous = TwControl::SetXmlChildrenCreator(nullptr);
     TwControl control(nullptr, "Form");
     TwXMLItem element("panel");
     control.LoadFromXml(Fill(element, {{"id", "Bare"}}));
@@ -246,6 +248,7 @@ TEST(TwControlXmlTest, ChildElementsWithoutALoaderThrowInsteadOfBeingSkipped) {
                   "installed (TwControl::TwXmlLoader::Instance).");
     }
     EXPECT_TRUE(control.GetChildren().empty());
+    TwControl::SetXmlChildrenCreator(previous);
 }
 
 } // namespace

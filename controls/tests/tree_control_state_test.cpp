@@ -13,9 +13,11 @@ class TwTreeStateTest : public TwTreeControlTest {
 protected:
     TwTreeStateTest() {
         // Children of the tree's element are items, not controls: nothing to create.
-        TwControl::SetXmlChildrenCreator([](TwControl*, TwXMLItem&, bool) {});
+        previousCreator = TwControl::SetXmlChildrenCreator([](TwControl*, TwXMLItem&, bool) {});
     }
-    ~TwTreeStateTest() override { TwControl::SetXmlChildrenCreator(nullptr); }
+    ~TwTreeStateTest() override { TwControl::SetXmlChildrenCreator(previousCreator); }
+
+    TwControl::XmlChildrenCreator previousCreator = nullptr;
 
     // Appends a sub-element with the attributes given as name, value pairs.
     static TwXMLItem& Add(TwXMLItem& parent, const char* name,

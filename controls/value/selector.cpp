@@ -62,21 +62,8 @@ void TwSelector::AddItem(const TwContentRef& content) {
 
 void TwSelector::SetSelectedRef(const TwStateRef<std::int32_t>& reference, bool notify) {
     TwAssertGuiThread(*this);
-    if (reference.cell != nullptr) {
-        if (indexCell == reference.cell) {
-            return;
-        }
-        indexCell = reference.cell;
-    } else if (reference.given) {
-        if (*indexCell == reference.value) {
-            return;
-        }
-        *indexCell = reference.value;
-    } else {
-        if (indexCell == &ownIndex) {
-            return;
-        }
-        indexCell = &ownIndex;
+    if (!TwApplyStateRef(reference, indexCell, ownIndex)) {
+        return;
     }
     *indexCell = items.empty() ? 0 : std::clamp(*indexCell, 0, GetCount() - 1);
     if (source != nullptr) {
