@@ -579,3 +579,48 @@ TEST_F(TwColorWindowTest, SelectButtonFollowsTheEditorAndKeepsOrRestores) {
 }
 
 } // namespace
+
+namespace {
+
+// The window of an editor: swatches in two rows of eight across the top, the field below them
+// on the left, the labels and sliders in two columns beside the field, the hex entry last.
+TEST_F(TwColorWindowTest, EditorWindowLaysOutSwatchesFieldAndSliders) {
+    TwColorEditor editor(nullptr, TwString("layout"));
+    editor.GetFlags().SetAutoSaveState(false);
+    editor.InitWindow(nullptr, TwString("Colour"), 0, TwPoint{0, 0}, TwSize{0, 0}, 0);
+    editor.RealizeWindow();
+
+    const TwPoint first = editor.GetSwatch(0)->GetWindowOrigin();
+    for (int index = 1; index < 16; ++index) {
+        const TwPoint at = editor.GetSwatch(index)->GetWindowOrigin();
+        const TwPoint left = editor.GetSwatch(index - 1)->GetWindowOrigin();
+        if (index % 8 != 0) {
+            EXPECT_EQ(at.y, left.y) << index;
+            EXPECT_GT(at.x, left.x) << index;
+        } else {
+            EXPECT_EQ(at.x, first.x) << index;
+            EXPECT_GT(at.y, first.y) << index;
+        }
+    }
+    const TwControl& field = *editor.GetField();
+    const TwControl& lastSwatch = *editor.GetSwatch(15);
+    EXPECT_GE(field.GetWindowOrigin().y,
+              lastSwatch.GetWindowOrigin().y + lastSwatch.GetSizeValue().y);
+    EXPECT_EQ(field.GetWindowOrigin().x, first.x);
+    EXPECT_EQ(field.GetSizeValue().x, 312);
+
+    int previousY = -1;
+    for (int channel = 0; channel < TwColorEditor::ChannelCount; ++channel) {
+        const TwControl& slider = *editor.GetSlider(static_cast<TwColorEditor::Channel>(channel));
+        const TwControl* label = editor.GetChildren()[16 + 1 + 2 * channel];
+        EXPECT_EQ(label->GetWindowOrigin().y, slider.GetWindowOrigin().y) << channel;
+        EXPECT_GE(label->GetWindowOrigin().x, field.GetWindowOrigin().x + field.GetSizeValue().x);
+        EXPECT_GT(slider.GetWindowOrigin().x, label->GetWindowOrigin().x);
+        EXPECT_GE(slider.GetSizeValue().x, 64);
+        EXPECT_GT(slider.GetWindowOrigin().y, previousY);
+        previousY = slider.GetWindowOrigin().y;
+    }
+    EXPECT_GT(editor.GetHexEdit()->GetWindowOrigin().y, previousY);
+}
+
+} // namespace
