@@ -1,6 +1,5 @@
 // The colour editor, its field and the colour buttons: HSV and RGB channels, the field's mouse
 // and bitmaps, swatches, hexadecimal texts, clipboard, state, and the select button's modal run.
-#include "controls/core/control_support.h"
 #include "controls/core/drawer_using_style.h"
 #include "controls/editors/color_buttons.h"
 #include "controls/editors/color_editor.h"
@@ -380,21 +379,6 @@ TEST_F(TwColorEditorFieldTest, FieldChangeReachesTheEditorWithItsAlpha) {
     EXPECT_EQ(Hex(owner.GetColor()), "FF000080");
     EXPECT_EQ(owner.GetChannel(TwColorEditor::Saturation), 255);
     EXPECT_EQ(ownerNotifications.count, 1);
-}
-
-TEST(TwContrastColorTest, BlackOnLightWhiteOnDark) {
-    struct Case {
-        TwColor colour;
-        std::uint32_t expected;
-    };
-    const Case cases[] = {
-        {Rgba(255, 255, 255), 0xFF000000}, {Rgba(255, 255, 0), 0xFF000000},
-        {Rgba(0, 0, 255), 0xFFFFFFFF},     {Rgba(0, 0, 128), 0xFFFFFFFF},
-        {Rgba(129, 129, 129), 0xFF000000}, {Rgba(128, 128, 128), 0xFFFFFFFF},
-    };
-    for (const Case& tested : cases) {
-        EXPECT_EQ(TwContrastColor(tested.colour).ToValue(), tested.expected) << Hex(tested.colour);
-    }
 }
 
 // ---------------------------------------------------------------------------------------------

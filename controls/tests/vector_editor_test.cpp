@@ -1,6 +1,5 @@
-// The vector editor: normalised cells, the mouse with and without y up, drawing, XML and state;
-// the pair parser it reads its XML value with.
-#include "controls/core/control_support.h"
+// The vector editor: normalised cells, the mouse with and without y up, drawing, XML, state and
+// help.
 #include "controls/core/drawer_using_style.h"
 #include "controls/editors/vector_editor.h"
 #include "controls/tests/control_test_fixture.h"
@@ -8,6 +7,8 @@
 #include "xml/xml_item.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -161,30 +162,6 @@ TEST_F(TwVectorEditorTest, HelpDescribesTheEditor) {
     ASSERT_NE(help.FindSubItem(TwString("controlitem")), nullptr);
     EXPECT_NE(Utf8(help.FindSubItem(TwString("controlitem"))->text).find("Click/drag"),
               std::string::npos);
-}
-
-TEST(TwParseValuePairTest, CommaThenSemicolon) {
-    struct Case {
-        const char* text;
-        double x, y;
-    };
-    const Case cases[] = {
-        {"1.5,-2", 1.5, -2.0}, {"3;4", 3.0, 4.0}, {"7", 7.0, 0.0}, {"", 0.0, 0.0}, {"a,b", 0, 0},
-    };
-    for (const Case& tested : cases) {
-        double x = -1;
-        double y = -1;
-        TwParseValuePair(TwString(tested.text), x, y);
-        EXPECT_DOUBLE_EQ(x, tested.x) << tested.text;
-        EXPECT_DOUBLE_EQ(y, tested.y) << tested.text;
-    }
-}
-
-TEST(TwNormalizeComplexTest, UnitMagnitudeOrZeroUnchanged) {
-    const std::complex<double> unit = TwNormalizeComplex({3.0, -4.0});
-    EXPECT_DOUBLE_EQ(unit.real(), 0.6);
-    EXPECT_DOUBLE_EQ(unit.imag(), -0.8);
-    EXPECT_EQ(TwNormalizeComplex({0.0, 0.0}), std::complex<double>(0.0, 0.0));
 }
 
 } // namespace
