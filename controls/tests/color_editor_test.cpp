@@ -508,6 +508,9 @@ public:
         TwColorEditor* editor = button.GetOpenEditor();
         ++rounds;
         if (editor == nullptr) {
+            if (rounds < MaxRounds) {
+                Post(); // the run has not begun yet
+            }
             return;
         }
         if (rounds == 1) {
