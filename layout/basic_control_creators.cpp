@@ -8,6 +8,8 @@
 #include "controls/containers/splitter.h"
 #include "controls/containers/tab_set.h"
 #include "controls/containers/zoomer.h"
+#include "controls/editors/color_buttons.h"
+#include "controls/editors/color_editor.h"
 #include "controls/value/switcher.h"
 
 void TwRegisterBasicControlCreators(TwControl::TwXmlLoader& loader) {
@@ -26,4 +28,8 @@ void TwRegisterBasicControlCreators(TwControl::TwXmlLoader& loader) {
     loader.AddCreator<Loader::Control<TwZoomer>>("zoomer");
     loader.AddCreator<Loader::Control<TwSplitter>>("splitter");
     loader.AddCreator<Loader::Control<TwSwitcher>>("switcher");
+
+    // The colour editor and the colour select button.
+    loader.AddCreator<Loader::Control<TwColorEditor>>("coloreditor");
+    loader.AddCreator<Loader::Control<TwColorSelectButton>>("colorselectbutton");
 }

@@ -4,8 +4,8 @@
 // a stand-in host window, and its screenshot written as a PNG and checked for its layout.
 #include "controls/core/top_window.h"
 
+#include "controls/layouts/grid_layout.h"
 #include "controls/tests/flat_test_style.h"
-#include "layout/grid_layout.h"
 #include "platform/x11/window_system_x11.h"
 #include "streams/std_file_stream.h"
 #include "testing/bounded_wait.h"

@@ -1,5 +1,5 @@
 // The grid layout: filling order, spans, column widths, vertical fill and its size.
-#include "layout/grid_layout.h"
+#include "controls/layouts/grid_layout.h"
 
 #include "layout/tests/fake_layout_style.h"
 

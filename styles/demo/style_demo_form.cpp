@@ -8,12 +8,12 @@
 #include "controls/containers/scroll_bar.h"
 #include "controls/core/top_window.h"
 #include "controls/layouts/client_layout.h"
+#include "controls/layouts/grid_layout.h"
 #include "controls/layouts/side_layout.h"
 #include "controls/value/knob.h"
 #include "controls/value/rotator.h"
 #include "controls/value/tracker.h"
 #include "layout/dialog_parts.h"
-#include "layout/grid_layout.h"
 #include "xml/values/content.h"
 #include "xml/values/value_number.h"
 

@@ -1,5 +1,5 @@
 // The grid layout: filling, spans, column widths, vertical fill and its size.
-#include "layout/grid_layout.h"
+#include "controls/layouts/grid_layout.h"
 
 #include "controls/core/control.h"
 #include "foundation/core/exception.h"
