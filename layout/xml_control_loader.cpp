@@ -10,6 +10,7 @@
 #include "layout/basic_control_creators.h"
 #include "layout/client_layout.h"
 #include "layout/corner_layout.h"
+#include "layout/dialogs/help_window.h"
 #include "layout/dialogs/message_dialog.h"
 #include "layout/grid_layout.h"
 #include "layout/occupy_border_layout.h"
@@ -114,9 +115,11 @@ TwControl::TwXmlLoader::TwXmlLoader() {
     TwControl::SetXmlChildrenCreator(&CreateChildrenThroughLoader);
     TwControlValue::SetValueMaker(&CreateValueThroughLoader);
     TwMessageDialogWindow::InstallCloseQuestion();
+    TwHelpWindow::Install();
 }
 
 TwControl::TwXmlLoader::~TwXmlLoader() {
+    TwHelpWindow::Remove();
     TwMessageDialogWindow::RemoveCloseQuestion();
     TwControlValue::SetValueMaker(nullptr);
     TwControl::SetXmlChildrenCreator(nullptr);

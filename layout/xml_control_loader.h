@@ -96,8 +96,9 @@ public:
     // The deliverable's loader. Its first use also lets TwControl::LoadFromXml create children
     // through it (TwControl::SetXmlChildrenCreator), value controls make their values
     // (TwControlValue::SetValueMaker) and TwControl::QueryClose ask its question with the
-    // message box (TwMessageDialogWindow::InstallCloseQuestion); a description with child
-    // elements loaded before that throws.
+    // message box (TwMessageDialogWindow::InstallCloseQuestion) and TwWindows::ShowHelp show
+    // the help window (TwHelpWindow::Install); a description with child elements loaded before
+    // that throws.
     static TwXmlLoader& Instance();
 
     // Unhooks TwControl::LoadFromXml, the value controls and the close question (the module is
