@@ -96,13 +96,13 @@ public:
     // The deliverable's loader. Its first use also lets TwControl::LoadFromXml create children
     // through it (TwControl::SetXmlChildrenCreator), value controls make their values
     // (TwControlValue::SetValueMaker) and TwControl::QueryClose ask its question with the
-    // message box (TwMessageDialogWindow::InstallCloseQuestion) and TwWindows::ShowHelp show
-    // the help window (TwHelpWindow::Install); a description with child elements loaded before
-    // that throws.
+    // message box (TwMessageDialogWindow::InstallCloseQuestion), edits show clipboard failures
+    // in the error box, value controls take typed values in the edit-text dialog and
+    // TwWindows::ShowHelp shows the help window (TwHelpWindow::Install); a description with
+    // child elements loaded before that throws.
     static TwXmlLoader& Instance();
 
-    // Unhooks TwControl::LoadFromXml, the value controls and the close question (the module is
-    // being unloaded).
+    // Unhooks all of them again (the module is being unloaded).
     ~TwXmlLoader();
     TwXmlLoader(const TwXmlLoader&) = delete;
     TwXmlLoader& operator=(const TwXmlLoader&) = delete;

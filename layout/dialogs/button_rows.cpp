@@ -3,7 +3,7 @@
 
 #include "controls/basic/button.h"
 #include "controls/core/control.h"
-#include "layout/side_layout.h"
+#include "controls/layouts/side_layout.h"
 
 TwOkCancelButtons::TwOkCancelButtons(TwControl& window, bool withCancel) {
     TwAssertGuiThread(window);

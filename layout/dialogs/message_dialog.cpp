@@ -3,10 +3,10 @@
 
 #include "controls/basic/button.h"
 #include "controls/basic/static_controls.h"
+#include "controls/layouts/side_layout.h"
 #include "foundation/core/report.h"
 #include "foundation/string/conversion.h"
 #include "layout/dialogs/forced_cursor.h"
-#include "layout/side_layout.h"
 #include "windows/window_system.h"
 #include "xml/values/name_table_gui.h"
 

@@ -4,15 +4,15 @@
 #include "controls/basic/button.h"
 #include "controls/basic/progress_bar.h"
 #include "controls/basic/static_controls.h"
+#include "controls/layouts/client_layout.h"
+#include "controls/layouts/side_layout.h"
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
 #include "foundation/datetime/datetime.h"
 #include "foundation/datetime/millisecond_clock.h"
 #include "foundation/format/format.h"
-#include "layout/client_layout.h"
 #include "layout/dialogs/message_dialog.h"
 #include "layout/occupy_border_layout.h"
-#include "layout/side_layout.h"
 #include "xml/values/name_table_gui.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 #include "layout/dialogs/button_rows.h"
 
 #include "controls/basic/button.h"
-#include "layout/side_layout.h"
+#include "controls/layouts/side_layout.h"
 #include "layout/tests/fake_layout_style.h"
 #include "testing/string_text.h"
 #include "xml/values/name_table_gui.h"
