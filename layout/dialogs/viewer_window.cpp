@@ -24,17 +24,17 @@ constexpr std::int32_t MinimalWidthShare = 8;
 
 TwViewer::TwViewer(TwControl* parent, const TwString& name, const TwContentRef& content,
                    bool chooseSize)
-    : TwControl(parent, name) {
-    SetControlType(TwControlType::Panel);
-    new TwLayoutOccupyBorder(this, ViewerBorder, ViewerBorder, ViewerBorder,
+    : TwScroller(parent, name, VerticalBar, TwControlType::Panel) {
+    TwPanel* container = GetContainer();
+    new TwLayoutOccupyBorder(container, ViewerBorder, ViewerBorder, ViewerBorder,
                              ViewerBorder); // owned by the layout stack it joins
 
-    staticControl = new TwStaticMultiLine(this, "static", TwString(), 0);
+    staticControl = new TwStaticMultiLine(container, "static", TwString(), 0);
     staticControl->SetContentUnlocked(content);
     staticControl->SetLayoutRatio({StaticShare, StaticShare});
     staticControl->SetMinClientSize({StaticMinimalWidth, staticControl->GetMinClientSize().y});
     staticControl->GetFlags().SetPlastic(true);
-    SetClientControl(staticControl);
+    container->SetClientControl(staticControl);
 
     if (!chooseSize) {
         return;

@@ -2,6 +2,7 @@
 // shows one above an "Ok" row, and the base window of pop-up editors that behave like menus.
 #pragma once
 
+#include "controls/containers/scroller.h"
 #include "controls/core/top_window.h"
 #include "foundation/string/string.h"
 #include "windows/geometry.h"
@@ -14,11 +15,12 @@ class TwButton;
 class TwStaticMultiLine;
 struct TwOkCancelButtons;
 
-// A panel holding the multi-line static "static" (the content, plastic, filling the panel 10
-// pixels inside its edges). With choose size the viewer fixes the minimal client size of the
-// static and of itself once, from the text, so that the text block has about the proportions
-// of the work area (ChooseSize); a later change of the content does not resize it. GUI thread.
-class TwViewer : public TwControl {
+// A scroller (vertical bar, the panel look) whose container holds the multi-line static "static"
+// (the content, plastic, filling the container 10 pixels inside its edges). With choose size the
+// viewer fixes the minimal client size of the static and of itself once, from the text, so that the
+// text block has about the proportions of the work area (ChooseSize); a later change of the content
+// does not resize it. GUI thread.
+class TwViewer : public TwScroller {
 public:
     TwViewer(TwControl* parent, const TwString& name, const TwContentRef& content, bool chooseSize);
 

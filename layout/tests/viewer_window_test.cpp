@@ -4,6 +4,7 @@
 
 #include "controls/basic/button.h"
 #include "controls/basic/static_controls.h"
+#include "controls/containers/scroll_bar.h"
 #include "layout/tests/modal_window_driver.h"
 #include "layout/tests/offscreen_gui.h"
 #include "testing/string_text.h"
@@ -96,6 +97,23 @@ TEST_F(TwViewerWindowTest, ShowsItsTextUntilOkAndSizesAShortTextToItself) {
     EXPECT_FALSE(driver.TimedOutOnce());
     EXPECT_TRUE(okIsDefault);
     EXPECT_FALSE(window.IsWindowVisible());
+}
+
+TEST_F(TwViewerWindowTest, LongTextTakesHalfTheWorkAreaAndScrolls) {
+    TwString text;
+    for (int word = 0; word < 4000; ++word) {
+        text += "settings ";
+    }
+    TwViewerWindow window(nullptr, "notes", TwContentRef::FromText(text, 8), TwString(), 0);
+    const TwRect work = TwControl::GetWorkArea(&window);
+    TwViewer& viewer = *window.GetViewer();
+    EXPECT_EQ(viewer.GetMinClientSize().y, (work.bottom - work.top + 1) / 2);
+    EXPECT_LE(viewer.GetMinClientSize().x, (work.right - work.left + 1) / 2);
+
+    window.ShowNonModal();
+    EXPECT_TRUE(viewer.GetVerticalBar()->GetFlags().IsVisible());
+    EXPECT_GT(viewer.GetContainer()->GetSizeValue().y, viewer.GetSizeValue().y)
+        << "the text is taller than the viewer and scrolls";
 }
 
 TEST_F(TwViewerWindowTest, GivenCaptionIsShown) {
