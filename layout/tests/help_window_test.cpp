@@ -3,6 +3,7 @@
 // explicit requests open on the off-screen window system.
 #include "layout/dialogs/help_window.h"
 
+#include "controls/basic/button.h"
 #include "controls/basic/rich_text.h"
 #include "controls/basic/static_controls.h"
 #include "controls/core/caption_button.h"
@@ -10,6 +11,10 @@
 #include "layout/dialogs/viewer_window.h"
 #include "layout/tests/modal_window_driver.h"
 #include "layout/tests/offscreen_gui.h"
+#include "streams/memory_stream.h"
+#include "styles/textured/built_in_pack.h"
+#include "styles/textured/textured_caption.h"
+#include "styles/textured/textured_style.h"
 #include "testing/string_text.h"
 #include "windows/virtual_keys.h"
 #include "xml/xml_item.h"
@@ -231,6 +236,49 @@ TEST_F(TwHelpWindowTest, F1OverAControlShowsItsHelpPageUntilOkIsPressed) {
     EXPECT_EQ(seen.owner, window.get());
     EXPECT_GE(seen.minimalWidth, 400);
     EXPECT_FALSE(seen.autoSaveState);
+}
+
+TEST_F(TwHelpWindowTest, HelpCaptionButtonShowsTheWindowsHelp) {
+    auto style = std::make_unique<TwTexturedStyle>();
+    const auto pack = TwGetBuiltInStylePack();
+    TwMemoryStream source;
+    source.AttachBuffer(pack.data(), static_cast<std::int32_t>(pack.size()));
+    style->LoadResources(source);
+    style->Initialize(gui.windows.get());
+    gui.windows->SetDefaultStyle(std::move(style));
+
+    auto window = std::make_unique<TwControl>(nullptr, "Main");
+    window->InitWindow(nullptr, "Delay", 0, TwPoint{0, 0}, TwSize{300, 200}, 0);
+    window->GetFlags().SetAutoSaveState(false);
+    window->SetHelpValue("The <name>delay</name> window.");
+    auto* body = new TwStatic(window.get(), "Body", TwContentRef::FromText("x", 24));
+    body->SetMinClientSize({300, 100}); // room for the caption's buttons
+    window->SetClientControl(body);
+    window->ShowNonModal();
+    const auto* caption = dynamic_cast<TwTexturedStyle::ControlCaptionInstance*>(
+        window->GetProperties().GetObject(TwTexturedStyle::CaptionRecordKey));
+    ASSERT_NE(caption, nullptr);
+    TwButton* help = caption->GetHelpButton();
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(help->GetFlags().IsVisible());
+
+    Seen seen;
+    Driver driver(*gui.windows);
+    driver.Then(Record(seen)).Then(Driver::Key(*gui.system, TwVirtualKey::Return)).Start();
+    TwSystemEvent event;
+    event.x = help->GetWindowOrigin().x + help->GetSizeValue().x / 2;
+    event.y = help->GetWindowOrigin().y + help->GetSizeValue().y / 2;
+    event.type = TwSystemEvent::LeftButtonDown;
+    event.modifiers = TwSystemEvent::LeftButton;
+    gui.system->SendInput(window->GetNativeWindow()->GetNativeHandle(), event);
+    event.type = TwSystemEvent::LeftButtonUp;
+    event.modifiers = 0;
+    gui.system->SendInput(window->GetNativeWindow()->GetNativeHandle(), event);
+    ASSERT_TRUE(PumpUntil(*window, [&] {
+        return driver.StepsTaken() == 2 && gui.windows->GetTopWindows().size() == 1;
+    })) << "the viewer must open and close";
+    EXPECT_EQ(seen.markup, Prefix + Part + "The <name>delay</name> window.");
+    EXPECT_EQ(seen.owner, window.get());
 }
 
 TEST_F(TwHelpWindowTest, F1OverAControlWithoutHelpShowsNothing) {
