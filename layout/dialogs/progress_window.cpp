@@ -60,6 +60,9 @@ TwProgressWindow::TwProgressWindow(const TwContentRef& message, TwControl* owner
                                    const TwString& caption)
     : TwControl(nullptr, TwString()), cancellable(cancellable) {
     SetCaptionButtonMask(MinimizeButtonOnly);
+    // The lower lines start at their minimum: a position outside the range would carry a
+    // negative share into the line above at the first refresh.
+    positions.fill(minimum);
     positions[0] = position;
     const TwString shownCaption = caption.IsEmpty() ? Translated("Wait please...") : caption;
     InitWindow(owner, shownCaption, AppWindowFlag, TwPoint{0, 0}, TwSize{1, 1}, 0);

@@ -107,6 +107,14 @@ TEST_F(TwProgressWindowTest, LowerLineAdvancesTheLineAboveUntilThatMoves) {
     EXPECT_DOUBLE_EQ(window.GetLinePosition(1), 0.0) << "clamped to the minimum";
 }
 
+TEST_F(TwProgressWindowTest, LowerLinesStartAtTheirMinimum) {
+    TwProgressWindow window = MakeWindow(10.0, 20.0, 12.0, false, 3);
+    window.ShowNonModal();
+    EXPECT_DOUBLE_EQ(window.GetLinePosition(1), 10.0);
+    EXPECT_DOUBLE_EQ(window.GetBar(1)->GetPosition(), 10.0);
+    EXPECT_DOUBLE_EQ(window.GetBar(0)->GetPosition(), 12.0) << "nothing carried from below";
+}
+
 TEST_F(TwProgressWindowTest, LineCountIsClampedAndShowsThatManyLines) {
     struct Case {
         int asked;
