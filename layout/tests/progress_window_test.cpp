@@ -17,6 +17,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -130,6 +131,35 @@ TEST_F(TwProgressWindowTest, LineCountIsClampedAndShowsThatManyLines) {
             EXPECT_EQ(window.GetBar(line)->GetFlags().IsVisible(), visible) << c.asked;
         }
     }
+}
+
+// A worker posts its steps; the GUI thread reports them while it pumps.
+struct StepReceiver : TwEventTarget {
+    explicit StepReceiver(TwProgressWindow& window) : window(window) {
+        step.AddHandler(this, &StepReceiver::OnStep);
+    }
+    void OnStep(const TwOnClickParams& params) {
+        window.AddPosition(static_cast<double>(params.word1), 0);
+    }
+    TwProgressWindow& window;
+    TwOnClick step;
+};
+
+TEST_F(TwProgressWindowTest, WorkerStepsPostedToTheGuiThreadFillTheBar) {
+    TwProgressWindow window = MakeWindow(0.0, 5.0, 0.0, false, 1);
+    window.ShowNonModal();
+    StepReceiver receiver(window);
+    std::thread worker([&] {
+        for (int step = 0; step < 5; ++step) {
+            TwOnClickParams params;
+            params.word1 = 1;
+            receiver.step.Post(gui.windows.get(), params);
+        }
+    });
+    const bool filled = PumpUntil(window, [&] { return window.GetLinePosition(0) == 5.0; });
+    worker.join();
+    EXPECT_TRUE(filled);
+    EXPECT_DOUBLE_EQ(window.GetBar(0)->GetPosition(), 5.0);
 }
 
 TEST(TwProgressWindowFormatTest, DurationsPickTheirTwoLargestUnits) {
