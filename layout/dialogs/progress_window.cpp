@@ -243,7 +243,9 @@ void TwProgressWindow::UpdateStatistics() {
     if (std::fabs(startFraction - 1.0) >= PositionEpsilon) {
         done = std::clamp((fraction - startFraction) / (1.0 - startFraction), 0.0, 1.0);
     }
-    const TwString text = FormatStatistics(NowSeconds() - startTime, done);
+    // Local time may step back (a clock or daylight-saving change): no negative elapsed time.
+    const std::int64_t elapsed = std::max<std::int64_t>(NowSeconds() - startTime, 0);
+    const TwString text = FormatStatistics(elapsed, done);
     statisticsStatic->SetContent(TwContentRef::FromText(text, LineTextFlags));
     if (!customStatisticsText.IsEmpty()) {
         customStatisticsStatic->SetContent(
