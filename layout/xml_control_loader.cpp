@@ -7,6 +7,7 @@
 #include "controls/layouts/client_layout.h"
 #include "controls/layouts/corner_layout.h"
 #include "controls/layouts/side_layout.h"
+#include "controls/lists/tree_control.h"
 #include "controls/text/edit.h"
 #include "controls/value/knob.h"
 #include "controls/value/tracker.h"
@@ -165,6 +166,7 @@ void TwControl::TwXmlLoader::RegisterAll() {
     AddCreator<Control<TwKnob>>("knob");
     AddCreator<Control<TwScrollBar>>("scrollbar");
     TwRegisterBasicControlCreators(*this);
+    AddCreator<Control<TwTreeControl>>("treecontrol");
 
     AddValueCreator<Value<TwValueNumber<int, int, 1, 0>>>(
         "int", &MakeNumber<TwValueNumber<int, int, 1, 0>>);

@@ -39,7 +39,8 @@ run plugins/modulators/tw_modulators_tests 'TwGeneratorAudioEffectPluginThreadTe
 
 # Every GUI test program whole, each bounded in time: a window's control tree is entered only on
 # the GUI thread (the tree takes no lock), beside the invalidator thread, the posted events, the
-# force-execute thread and the X11 tests' display server.
+# force-execute thread and the X11 tests' display server; the meters' audio-side feed beside
+# their paint.
 run_gui() {
     local program=$1
     timeout -k 10 600 "build/tsan/$program" --gtest_brief=1
@@ -47,5 +48,6 @@ run_gui() {
 run_gui controls/tw_controls_tests
 run_gui styles/tw_styles_tests
 run_gui layout/tw_layout_tests
+run_gui graphs/tw_graphs_tests
 run_gui platform/offscreen/tw_platform_offscreen_tests
 run_gui platform/x11/tw_platform_x11_tests

@@ -57,10 +57,12 @@ struct TwSystemEvent {
     int x = 0;
     int y = 0;
     std::uint8_t modifiers = 0;
-    int key = 0;            // virtual-key number (key down and up)
-    char16_t character = 0; // UTF-16 unit (character)
-    int wheelDelta = 0;     // signed, multiples of WheelStep
-    bool gained = false;    // focus change
+    int key = 0; // virtual-key number (key down and up)
+    // One UTF-16 unit per Character event: a character beyond U+FFFF comes as two events,
+    // the high surrogate first.
+    char16_t character = 0;
+    int wheelDelta = 0;  // signed, multiples of WheelStep
+    bool gained = false; // focus change
 };
 
 // The control side of one native window: what the window system calls on the GUI thread.
@@ -75,6 +77,9 @@ public:
     virtual void OnResize(TwSize) {}
     // A tick of the window's timer (SetTimer).
     virtual void OnTimer() {}
+    // The window manager asks the window to close (its close button, Alt+F4). The base keeps
+    // the window open.
+    virtual void OnCloseRequest() {}
     // Whether files dropped at `position` (window coordinates) would be taken; asked while a
     // drag moves over the window. The base takes none.
     virtual bool AcceptsDroppedFiles(TwPoint) { return false; }

@@ -85,7 +85,7 @@ TwControl::~TwControl() {
         const std::vector<TwControl*> owned = GetOwnedWindows();
         for (TwControl* window : owned) {
             window->WindowPart().ownerWindow = nullptr;
-            window->CloseWindowTree();
+            window->CloseWithOwnedWindows();
         }
         // They no longer name this window as owner, so one deleted with a child of it (a
         // control's own dialog) cannot take itself off this list: forget them here.
@@ -140,7 +140,7 @@ TwControl::~TwControl() {
             root->SetFocusedControl(nullptr);
         }
         if (root->windowPart) {
-            RemoveFrom(root->windowPart->fallbackHandlers, this);
+            RemoveFrom(root->windowPart->unhandledEventReceivers, this);
         }
         // Keep the tab ring closed around the gap.
         if (nextTabStop != nullptr && previousTabStop != nullptr) {
@@ -307,7 +307,7 @@ bool TwControl::DeleteChildren(std::int32_t first) {
     focusChild = nullptr;
     if (windowPart) {
         windowPart->focusedControl = nullptr;
-        windowPart->fallbackHandlers.clear();
+        windowPart->unhandledEventReceivers.clear();
     }
     return focusDeleted;
 }

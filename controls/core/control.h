@@ -99,7 +99,7 @@ public:
 
     // Sees an event first, with the child it would go to (may be null).
     virtual std::int32_t PreviewEvent(TwControl* child, const TwSystemEvent& event);
-    // Events no control handled, on the fallback handlers of the top window.
+    // Events no control handled, offered to the unhandled-event receivers of the top window.
     virtual std::int32_t OnUnhandledEvent(const TwSystemEvent& event);
     // The control's own handler; non-zero when it consumed the event.
     virtual std::int32_t OnEvent(const TwSystemEvent& event);
@@ -263,15 +263,17 @@ public:
     bool HasFocus() const;
     bool IsOnFocusPath() const;
     bool CanTakeFocus() const;
-    TwControl* FindNextTabStop() const;
-    TwControl* FindPreviousTabStop() const;
+    // The first control along the tab ring after (before) this one that can take the focus;
+    // this control itself when the ring comes back to it, null at an open end.
+    TwControl* NextTabStop() const;
+    TwControl* PreviousTabStop() const;
     void CaptureMouse();
     void ReleaseMouse();
     void SetCaptureChild(TwControl* child);
     void ClearCaptureChain();
     bool HoldsCapture() const;
     void SetHoverChild(TwControl* child);
-    void UpdateHoverChild(std::int32_t x, std::int32_t y, TwControl* child);
+    void UpdateHover(std::int32_t x, std::int32_t y, TwControl* child);
     void UpdateCursor(std::int32_t x, std::int32_t y);
     void RefreshCursor();
     TwPoint GetCursorPos();
@@ -280,7 +282,15 @@ public:
     bool DispatchDroppedFiles(const std::vector<TwString>& names);
     bool IsEnabledInTree() const;
     bool IsNotBlockedByModal() const;
-    TwControl* FindModalBlocker() const;
+    // Depth first over the owned windows (list order): the first that is open modally and
+    // shown; null when none.
+    TwControl* FindShownModalWindow() const;
+    // The front-most modal window above this window (FindShownModalWindow repeated); null
+    // when none.
+    TwControl* FindTopModalWindow() const;
+    // Up the owner links while the window is not modal, then FindTopModalWindow there.
+    TwControl* FindActivationWindow() const;
+    // Activates the window, or the modal window that blocks it (FindActivationWindow).
     void ActivateWindow();
     // Starts (or restarts) the control's timer; each tick calls OnTimer on the GUI thread. The
     // controls of one window share its native timer.
@@ -289,11 +299,15 @@ public:
     // The native window's timer ticked: every control of the tree whose interval passed gets
     // OnTimer. Called on the top window by its native window's client.
     void DispatchTimerTick();
-    // Appends the control to its root's fallback handlers.
-    void AddFallbackHandler();
-    bool TrackWindowDrag(std::int32_t x, std::int32_t y);
+    // Appends the control (once) to its root's unhandled-event receivers.
+    void AddUnhandledEventReceiver();
+    // A mouse move (window coordinates) while the window is moved or resized; false when no
+    // drag runs.
+    bool ContinueWindowDrag(std::int32_t x, std::int32_t y);
     bool EndWindowDrag(std::int32_t x, std::int32_t y);
-    void UpdateDragRect(std::int32_t x, std::int32_t y);
+    // The border resize's rectangle (left, top, width, height) for the mouse point, kept
+    // within the minimal and maximal size; a grabbed left or top edge moves, the other stays.
+    void ComputeResizeRect(std::int32_t x, std::int32_t y);
     void ShowFocusRect();
     void HideFocusRect();
     bool CanDragMove() const;
@@ -303,9 +317,14 @@ public:
     // A maximized top window resizable in some direction takes back the rectangle it had.
     void Restore();
     // A free window (IsFreeWindow) is minimized, and while it was opened as a window its owner
-    // too; embedded windows stay as they are.
-    void Minimize();
+    // too; embedded windows stay as they are. True when a native window was minimized.
+    bool Minimize();
     bool IsMaximized() const;
+    // What the caption buttons do: close after QueryClose agrees (with the owned windows),
+    // maximize or restore, collapse or expand.
+    void OnCloseButton();
+    void OnMaximizeButton();
+    void OnCollapseButton();
 
     // ---- drawing and invalidation ----
 
@@ -321,9 +340,10 @@ public:
     // Distributes the dirty areas down the tree into paint rectangles (null: none given).
     void PreparePaint(const TwRect* rect);
     // Draws every shown control of the tree within its paint rectangle, parents before
-    // children (the whole visible rectangle while the window's painting is suspended).
-    void PaintTree();
-    // The paint of a top window's native window: PreparePaint, then PaintTree. GUI thread.
+    // children (the whole visible rectangle while the window's painting is suspended), then
+    // calls the control's draw callbacks; a control not shown is skipped with its subtree.
+    void DrawTree();
+    // The paint of a top window's native window: PreparePaint, then DrawTree. GUI thread.
     void PaintWindow();
     void NotifyHidden();
     // The nearest ancestor (or this control) whose type is not empty; null when none.
@@ -384,8 +404,12 @@ public:
     void CreateNativeWindow(const TwString& captionText, std::uint32_t flags,
                             TwPoint windowPosition, TwSize windowSize, TwControl* owner,
                             std::int32_t option);
-    // Moves the window to the owner's top window (none: no owner) and takes its style.
+    // Moves the window to the owner's top window (none: no owner) and takes its style; the
+    // native window learns its owner's native window (the window manager keeps it above).
     void SetOwner(TwControl* owner);
+    // What the window is to the window manager (menus and drop-downs: PopupMenu, DropDown);
+    // handed to the native window, in effect from its next show.
+    void SetWindowKind(TwWindowKind kind);
     // Show for the current owner, activated and painted before the call returns.
     void ShowNonModal();
     // Lays the window out (realizing it the first time), focuses the first tab stop when
@@ -397,6 +421,12 @@ public:
     bool IsFreeWindow() const;
     void SetWindowPosition(TwPoint point);
     void SetWindowRect(const TwRect& rect);
+    // Centres the window (its effective size) on the work area of the owner's monitor (the
+    // primary monitor's without an owner).
+    void CenterOnWorkArea();
+    // Moves the window to the screen point, shifted left and up into the work area of the
+    // monitor nearest the point, then clamped to its left and top edges; never flipped.
+    void SetPositionInWorkArea(TwPoint point);
     // Lets the window system handle what is pending, then the posted events; the number of
     // native events handled.
     std::int32_t ProcessEvents();
@@ -412,7 +442,8 @@ public:
     void Close();
     void HideWindow();
     // Owned windows first (recursively), then the window itself.
-    void CloseWindowTree();
+    // A modal window ends its run with 2 (cancel), another window closes.
+    void CloseWithOwnedWindows();
 
     // ---- stored state ----
 
@@ -513,6 +544,7 @@ public:
     const TwCallback<TwOnNotifyParams>& GetClosedCallback() const noexcept {
         return closedCallback;
     }
+    TwCallback<TwOnNotifyParams>& GetDrawCallbacks() noexcept { return drawCallbacks; }
     TwControl* GetFocusChild() const noexcept { return focusChild; }
     TwControl* GetLabelControl() const noexcept { return label; }
     void SetLabelControl(TwControl* value) noexcept { label = value; }
@@ -529,7 +561,7 @@ public:
     // The part of this control; null when it has none.
     TwTopWindowRecord* GetTopWindowPart() const noexcept { return windowPart.get(); }
     // Root: not owned.
-    const std::vector<TwControl*>& GetFallbackHandlers() const noexcept;
+    const std::vector<TwControl*>& GetUnhandledEventReceivers() const noexcept;
     // Root: the control with the keyboard focus.
     TwControl* GetFocusedControl() const noexcept;
     void SetFocusedControl(TwControl* value);
@@ -642,6 +674,7 @@ private:
     TwOnClick middleDoubleClickEvent;
     TwOnNotify notifyEvent;                      // fired by Notify, posted by PostNotify
     TwCallback<TwOnNotifyParams> closedCallback; // called by OnClosed
+    TwCallback<TwOnNotifyParams> drawCallbacks;  // called by DrawTree after the children
     TwOnKeyboardShortcut shortcuts;              // the window's keyboard shortcuts
     TwControl* focusChild = nullptr; // next control on the path from the root to the focus
     TwControl* label = nullptr;      // follows this control's visibility and enabling

@@ -146,31 +146,31 @@ void TwControl::PreparePaint(const TwRect* rect) {
     dirty = 0;
 }
 
-void TwControl::PaintTree() {
+void TwControl::DrawTree() {
     TwAssertGuiThread(*this);
     if (!IsShown()) {
         return;
     }
     TwStyle* current = GetStyle();
     TwRenderer* renderer = current != nullptr ? current->GetRenderer(this) : nullptr;
-    if (renderer == nullptr) {
-        return;
-    }
     const TwRect area = root->IsPaintingSuspended() ? visibleRect
                         : painting != 0             ? TwIntersectRect(paintRect, visibleRect)
                                                     : TwEmptyRect;
-    if (!TwIsEmptyRect(area)) {
+    if (renderer != nullptr && !TwIsEmptyRect(area)) {
         renderer->DrawControl(*this, area);
     }
     for (TwControl* child : children) {
-        child->PaintTree();
+        child->DrawTree();
     }
+    TwOnNotifyParams params;
+    params.sender = this;
+    drawCallbacks.Call(params);
 }
 
 void TwControl::PaintWindow() {
     TwAssertGuiThread(*this);
     PreparePaint(nullptr);
-    PaintTree();
+    DrawTree();
 }
 
 void TwControl::NotifyHidden() {

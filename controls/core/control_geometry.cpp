@@ -507,7 +507,7 @@ void TwControl::MakeDefault() {
     TwAssertGuiThread(*this);
     classFlags |= DefaultControlFlag;
     SetFont(TwStdFont::Bold);
-    AddFallbackHandler();
+    AddUnhandledEventReceiver();
 }
 
 void TwControl::AddCaptionButton(std::unique_ptr<TwCaptionButton> button) {

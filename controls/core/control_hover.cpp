@@ -64,31 +64,30 @@ void TwControl::SetFocus() {
 
 TwControl* TwControl::FindTabStop(TwControl* TwControl::*link) const {
     TwAssertGuiThread(*this);
-    for (TwControl* control = this->*link; control != nullptr && control != this;
-         control = control->*link) {
-        if (control->CanTakeFocus()) {
-            return control;
-        }
+    TwControl* control = this->*link;
+    // Back at this control the ring holds no other stop: the answer is this control.
+    while (control != nullptr && control != this && !control->CanTakeFocus()) {
+        control = control->*link;
     }
-    return nullptr;
+    return control;
 }
 
-TwControl* TwControl::FindNextTabStop() const {
+TwControl* TwControl::NextTabStop() const {
     return FindTabStop(&TwControl::nextTabStop);
 }
 
-TwControl* TwControl::FindPreviousTabStop() const {
+TwControl* TwControl::PreviousTabStop() const {
     return FindTabStop(&TwControl::previousTabStop);
 }
 
 void TwControl::FocusNext() {
-    if (TwControl* next = FindNextTabStop()) {
+    if (TwControl* next = NextTabStop()) {
         next->SetFocus();
     }
 }
 
 void TwControl::FocusPrevious() {
-    if (TwControl* previous = FindPreviousTabStop()) {
+    if (TwControl* previous = PreviousTabStop()) {
         previous->SetFocus();
     }
 }
@@ -144,7 +143,12 @@ bool TwControl::IsEnabledInTree() const {
 }
 
 void TwControl::ActivateWindow() {
-    if (TwNativeWindow* native = GetNativeWindow()) {
+    // A modal window above takes the activation in place of the window it blocks.
+    TwControl* window = FindActivationWindow();
+    if (window == nullptr) {
+        window = root;
+    }
+    if (TwNativeWindow* native = window->GetNativeWindow()) {
         native->Activate();
     }
 }
@@ -211,7 +215,7 @@ void TwControl::SetHoverChild(TwControl* child) {
     hoverChild = child;
 }
 
-void TwControl::UpdateHoverChild(std::int32_t x, std::int32_t y, TwControl* child) {
+void TwControl::UpdateHover(std::int32_t x, std::int32_t y, TwControl* child) {
     TwAssertGuiThread(*this);
     if (captureChild != nullptr || IsWindowDragCapture() || HoldsCapture()) {
         return;

@@ -1,5 +1,5 @@
 // Control input: routing of system events through the tree (preview, handlers, shortcuts,
-// fallback handlers), hit tests, dropped files and modal blocking.
+// unhandled-event receivers), hit tests, dropped files and modal blocking.
 #include "controls/core/control.h"
 
 #include "controls/core/top_window.h"
@@ -51,7 +51,7 @@ std::int32_t TwControl::DispatchEvent(const TwSystemEvent& event) {
         const bool eligible = atPoint != nullptr && atPoint->IsEnabledInTree() &&
                               atPoint->GetFlags().TakesMouseInput() && atPoint->IsShown();
         if (event.type <= TwSystemEvent::Wheel) {
-            UpdateHoverChild(event.x, event.y, atPoint);
+            UpdateHover(event.x, event.y, atPoint);
         }
         if (current != nullptr) {
             if (const std::int32_t styled = current->PreviewEvent(*this, event)) {
@@ -123,7 +123,7 @@ std::int32_t TwControl::DispatchEvent(const TwSystemEvent& event) {
         result = shortcuts.HasShortcutOfKind0(event.key, offered) ? 1 : 0;
     }
     if (result == 0 && IsTopWindow()) {
-        const std::vector<TwControl*> handlers = GetFallbackHandlers();
+        const std::vector<TwControl*> handlers = GetUnhandledEventReceivers();
         for (TwControl* handler : handlers) {
             if ((result = handler->OnUnhandledEvent(event)) != 0) {
                 break;
@@ -283,7 +283,7 @@ std::int32_t TwControl::PreviewEvent(TwControl*, const TwSystemEvent& event) {
         if (IsTopWindow()) {
             const bool active = event.type == TwSystemEvent::LeftButtonUp
                                     ? EndWindowDrag(event.x, event.y)
-                                    : TrackWindowDrag(event.x, event.y);
+                                    : ContinueWindowDrag(event.x, event.y);
             if (active) {
                 TwControl::OnEvent(event);
                 return 1;
@@ -323,7 +323,7 @@ std::int32_t TwControl::OnEvent(const TwSystemEvent& event) {
         }
         if (event.key == TwVirtualKey::Escape && root->GetFlags().IsCloseOnEscape()) {
             if (root->QueryClose()) {
-                root->CloseWindowTree();
+                root->CloseWithOwnedWindows();
             }
             return 1;
         }
@@ -418,7 +418,7 @@ bool TwControl::IsOverDragArea(std::int32_t x, std::int32_t y) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Dropped files, modal blocking, fallback handlers
+// Dropped files, modal blocking, unhandled-event receivers
 
 bool TwControl::DispatchDroppedFiles(const std::vector<TwString>& names) {
     if (!IsNotBlockedByModal()) {
@@ -438,32 +438,46 @@ bool TwControl::OnDropFiles(const std::vector<TwString>& names) {
     return parent != nullptr && parent->OnDropFiles(names);
 }
 
-TwControl* TwControl::FindModalBlocker() const {
-    TwControl* blocker = nullptr;
-    for (const TwControl* window = this;;) {
-        auto found = std::find_if(
-            window->GetOwnedWindows().begin(), window->GetOwnedWindows().end(),
-            [](TwControl* owned) { return owned->IsOpenModal() && owned->GetFlags().IsShown(); });
-        if (found == window->GetOwnedWindows().end()) {
-            return blocker;
+TwControl* TwControl::FindShownModalWindow() const {
+    for (TwControl* owned : GetOwnedWindows()) {
+        if (owned->IsOpenModal() && owned->GetFlags().IsShown()) {
+            return owned;
         }
-        blocker = *found;
-        window = blocker;
+        if (TwControl* deeper = owned->FindShownModalWindow()) {
+            return deeper;
+        }
     }
+    return nullptr;
 }
 
-bool TwControl::IsNotBlockedByModal() const {
+TwControl* TwControl::FindTopModalWindow() const {
+    TwControl* window = FindShownModalWindow();
+    while (window != nullptr) {
+        TwControl* above = window->FindShownModalWindow();
+        if (above == nullptr) {
+            break;
+        }
+        window = above;
+    }
+    return window;
+}
+
+TwControl* TwControl::FindActivationWindow() const {
     const TwControl* window = root;
     while (!window->IsOpenModal() && window->GetOwnerWindow() != nullptr) {
         window = window->GetOwnerWindow();
     }
-    const TwControl* blocker = window->FindModalBlocker();
+    return window->FindTopModalWindow();
+}
+
+bool TwControl::IsNotBlockedByModal() const {
+    const TwControl* blocker = FindActivationWindow();
     return blocker == nullptr || blocker == root;
 }
 
-void TwControl::AddFallbackHandler() {
+void TwControl::AddUnhandledEventReceiver() {
     TwAssertGuiThread(*this);
-    std::vector<TwControl*>& handlers = root->WindowPart().fallbackHandlers;
+    std::vector<TwControl*>& handlers = root->WindowPart().unhandledEventReceivers;
     if (std::find(handlers.begin(), handlers.end(), this) == handlers.end()) {
         handlers.push_back(this);
     }

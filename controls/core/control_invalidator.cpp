@@ -34,7 +34,7 @@ TwControlInvalidator::TwControlInvalidator(TwControl* boundControl) : control(bo
 
 TwControlInvalidator::~TwControlInvalidator() {
     TwGuardEntry("TwControlInvalidator::~TwControlInvalidator", [this] {
-        TwControlInvalidatorThread::GetInstance().Unregister(this);
+        TwControlInvalidatorThread::GetInstance().RemoveInvalidator(this);
         // A handler running on the GUI thread while another thread destroys this object is
         // waited for here, before the lock and the rectangle go.
         DisconnectEvents();
@@ -114,7 +114,7 @@ void TwControlInvalidatorThread::Register(TwControlInvalidator* invalidator) {
     StartOnce();
 }
 
-void TwControlInvalidatorThread::Unregister(TwControlInvalidator* invalidator) noexcept {
+void TwControlInvalidatorThread::RemoveInvalidator(TwControlInvalidator* invalidator) noexcept {
     TwLocker locker(listLock);
     const auto found = std::find(invalidators.begin(), invalidators.end(), invalidator);
     if (found != invalidators.end()) {

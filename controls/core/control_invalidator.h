@@ -80,8 +80,9 @@ public:
     // yet (at idle priority; a refused priority leaves the default one). Throws TwException when
     // the system refuses a thread; the invalidator stays registered then.
     void Register(TwControlInvalidator* invalidator);
-    // Removes the invalidator under the list lock (by identity; nothing when absent).
-    void Unregister(TwControlInvalidator* invalidator) noexcept;
+    // Removes the invalidator under the list lock (by identity, without deleting it; nothing
+    // when absent, since destructors call it).
+    void RemoveInvalidator(TwControlInvalidator* invalidator) noexcept;
 
     // One pass: `TwControlInvalidator::Process` on every registered invalidator under the list
     // lock. Virtual so that a test can make a pass fail.

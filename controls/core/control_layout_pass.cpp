@@ -291,13 +291,7 @@ void TwControl::RealizeWindow() {
 
     if (GetFlags().IsMoveToScreenCenter()) {
         if (!(stateLoadedNow && IsWindowRectRestored())) {
-            const TwRect work = GetWorkArea(GetOwnerWindow());
-            const TwPoint effective = GetEffectiveSize();
-            position.x = (work.left + work.right) / 2 - effective.x / 2;
-            position.y = (work.top + work.bottom) / 2 - effective.y / 2;
-            if (native != nullptr) {
-                native->SetPosition(position);
-            }
+            CenterOnWorkArea();
         }
         GetFlags().SetMoveToScreenCenter(false);
     }
@@ -305,7 +299,7 @@ void TwControl::RealizeWindow() {
     Invalidate();
     if (native != nullptr) {
         const TwPoint cursor = GetCursorPos();
-        UpdateHoverChild(cursor.x, cursor.y, nullptr);
+        UpdateHover(cursor.x, cursor.y, nullptr);
         RefreshCursor();
     }
 }

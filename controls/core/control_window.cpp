@@ -79,7 +79,7 @@ void TwControl::InitWindow(TwControl* owner, const TwString& captionText, std::u
     if (TwWindows* windows = GetWindows()) {
         windows->AddTopWindow(this);
     }
-    AddFallbackHandler();
+    AddUnhandledEventReceiver();
 }
 
 void TwControl::CreateNativeWindow(const TwString& captionText, std::uint32_t flags,
@@ -124,8 +124,18 @@ void TwControl::SetOwner(TwControl* owner) {
         owner->WindowPart().ownedWindows.push_back(this);
         InheritStyle(owner);
     }
-    // The native windows carry no owner link here: the framework keeps its own owner chain
-    // for activation, modal blocking and closing.
+    // The window manager keeps the window above its owner (transient for it); the framework
+    // keeps its own owner chain for activation, modal blocking and closing.
+    if (TwNativeWindow* native = GetNativeWindow()) {
+        native->SetOwnerWindow(owner != nullptr ? owner->GetNativeWindow() : nullptr);
+    }
+}
+
+void TwControl::SetWindowKind(TwWindowKind kind) {
+    TwAssertGuiThread(*this);
+    if (TwNativeWindow* native = root->GetNativeWindow()) {
+        native->SetWindowKind(kind);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -228,6 +238,10 @@ void TwControl::Close() {
     if (!window.GetFlags().IsVisible()) {
         return;
     }
+    // A window in a modal run would stay in it, hidden, with nothing left to end it.
+    if (window.IsOpenModal() && !window.IsModeless()) {
+        window.EndModal(2);
+    }
     window.HideWindow();
     window.GetFlags().SetShown(false);
     if (window.GetOwnerWindow() != nullptr) {
@@ -236,12 +250,18 @@ void TwControl::Close() {
     window.OnClosed();
 }
 
-void TwControl::CloseWindowTree() {
+void TwControl::OnCloseButton() {
+    if (root->QueryClose()) {
+        root->CloseWithOwnedWindows();
+    }
+}
+
+void TwControl::CloseWithOwnedWindows() {
     TwControl& window = *root;
     TwAssertGuiThread(window);
     const std::vector<TwControl*> owned = window.GetOwnedWindows();
     for (TwControl* ownedWindow : owned) {
-        ownedWindow->CloseWindowTree();
+        ownedWindow->CloseWithOwnedWindows();
     }
     if (window.IsOpenModal()) {
         window.EndModal(2);
@@ -266,7 +286,8 @@ void TwControl::ShowWindow() {
     }
     if (window.GetFocusedControl() == nullptr) {
         // The first tab stop: the one after the window's last.
-        if (TwControl* first = window.FindNextTabStop()) {
+        TwControl* first = window.NextTabStop();
+        if (first != nullptr && first != &window) {
             first->SetFocus();
         }
     }
@@ -338,6 +359,34 @@ void TwControl::SetWindowRect(const TwRect& rect) {
     if (TwNativeWindow* native = GetNativeWindow()) {
         native->SetRect(rect);
     }
+}
+
+void TwControl::CenterOnWorkArea() {
+    TwAssertGuiThread(*this);
+    TwControl& window = *root;
+    const TwRect work = GetWorkArea(window.GetOwnerWindow());
+    const TwPoint effective = window.GetEffectiveSize();
+    window.position = TwPoint{(work.left + work.right) / 2 - effective.x / 2,
+                              (work.top + work.bottom) / 2 - effective.y / 2};
+    SetWindowPosition(window.position);
+}
+
+void TwControl::SetPositionInWorkArea(TwPoint point) {
+    TwAssertGuiThread(*this);
+    TwControl& window = *root;
+    const TwRect work = GetWorkAreaAt(point);
+    const TwPoint effective = window.GetEffectiveSize();
+    // Shifted back over the right and bottom edges, then the top-left corner wins.
+    if (point.x + effective.x - 1 > work.right) {
+        point.x = work.right - effective.x + 1;
+    }
+    if (point.y + effective.y - 1 > work.bottom) {
+        point.y = work.bottom - effective.y + 1;
+    }
+    point.x = std::max(point.x, work.left);
+    point.y = std::max(point.y, work.top);
+    window.position = point;
+    SetWindowPosition(point);
 }
 
 std::int32_t TwControl::ProcessEvents() {

@@ -160,16 +160,23 @@ void TwControl::BeginWindowResize(std::int32_t x, std::int32_t y, std::uint8_t e
     }
     ReadWindowRect(false);
     WindowPart().dragEdges = edges;
-    UpdateDragRect(x, y);
+    ComputeResizeRect(x, y);
     ShowFocusRect();
     SetWindowDragCapture(true);
     CaptureMouse();
 }
 
-void TwControl::UpdateDragRect(std::int32_t x, std::int32_t y) {
+void TwControl::ComputeResizeRect(std::int32_t x, std::int32_t y) {
     const auto along = [](bool startEdge, bool endEdge, std::int32_t point, std::int32_t origin,
                           std::int32_t extent, std::int32_t minimal, std::int32_t maximal,
                           bool resizable, std::int32_t& start, std::int32_t& length) {
+        // A direction that does not resize keeps its place and extent, whatever the minimal
+        // size says.
+        if (!resizable) {
+            start = origin;
+            length = extent;
+            return;
+        }
         if (startEdge) {
             start = origin + point;
             length = extent - point;
@@ -181,8 +188,7 @@ void TwControl::UpdateDragRect(std::int32_t x, std::int32_t y) {
             start = origin;
             length = endEdge ? point : extent;
         }
-        length = std::min(length, resizable ? maximal : minimal);
-        length = std::max(length, minimal);
+        length = std::max(std::min(length, maximal), minimal);
     };
     std::int32_t left = 0;
     std::int32_t width = 0;
@@ -201,7 +207,7 @@ void TwControl::ShowFocusRect() {
 
 void TwControl::HideFocusRect() {}
 
-bool TwControl::TrackWindowDrag(std::int32_t x, std::int32_t y) {
+bool TwControl::ContinueWindowDrag(std::int32_t x, std::int32_t y) {
     TwAssertGuiThread(*this);
     TwNativeWindow* native = GetNativeWindow();
     if (IsMoving()) {
@@ -217,7 +223,7 @@ bool TwControl::TrackWindowDrag(std::int32_t x, std::int32_t y) {
         return false;
     }
     HideFocusRect();
-    UpdateDragRect(x, y);
+    ComputeResizeRect(x, y);
     TwWindows* windows = GetWindows();
     const bool live =
         windows == nullptr || (windows->GetWindowSystem().GetSystemType() & LiveResizeBit) != 0;
@@ -250,7 +256,7 @@ bool TwControl::EndWindowDrag(std::int32_t x, std::int32_t y) {
         return false;
     }
     HideFocusRect();
-    UpdateDragRect(x, y);
+    ComputeResizeRect(x, y);
     TwNativeWindow* native = GetNativeWindow();
     if (!IsEmbedded() && native != nullptr) {
         const TwRect drag = GetDragRect();
@@ -319,18 +325,34 @@ void TwControl::Restore() {
     SetMoving(false);
 }
 
-void TwControl::Minimize() {
+bool TwControl::Minimize() {
     TwAssertGuiThread(*this);
     if (!IsFreeWindow()) {
-        return;
+        return false;
     }
     // The window, and while it was opened as a window, its owners with it.
+    bool minimized = false;
     for (TwControl* window = root; window != nullptr;
          window = window->IsOpenModal() ? window->GetOwnerWindow() : nullptr) {
         if (TwNativeWindow* native = window->GetNativeWindow()) {
+            native->SetCapture(false);
             native->Minimize();
+            minimized = true;
         }
     }
     WindowPart().dragEdges = 0;
     SetMoving(false);
+    return minimized;
+}
+
+void TwControl::OnMaximizeButton() {
+    if (IsWindowMaximized()) {
+        root->Restore();
+    } else {
+        root->Maximize();
+    }
+}
+
+void TwControl::OnCollapseButton() {
+    SetCollapsed(!GetFlags().IsCollapsed());
 }

@@ -33,8 +33,8 @@ TwTopWindowRecord& TwControl::WindowPart() {
     return *windowPart;
 }
 
-const std::vector<TwControl*>& TwControl::GetFallbackHandlers() const noexcept {
-    return windowPart ? windowPart->fallbackHandlers : noControls;
+const std::vector<TwControl*>& TwControl::GetUnhandledEventReceivers() const noexcept {
+    return windowPart ? windowPart->unhandledEventReceivers : noControls;
 }
 
 TwControl* TwControl::GetFocusedControl() const noexcept {
@@ -201,7 +201,7 @@ void TwTopWindowRecord::Client::OnPaint(TwDrawer&, const TwRect& area) {
     TwGuardEntry("TwWindowSystem::PaintWindow", [&] {
         TwAssertGuiThread(window);
         window.PreparePaint(&area);
-        window.PaintTree();
+        window.DrawTree();
     });
 }
 
@@ -218,6 +218,21 @@ void TwTopWindowRecord::Client::OnResize(TwSize) {
 void TwTopWindowRecord::Client::OnTimer() {
     // One native timer serves every control of the tree that runs a timer.
     TwGuardEntry("TwWindowSystem::OnTimer", [&] { window.DispatchTimerTick(); });
+}
+
+void TwTopWindowRecord::Client::OnCloseRequest() {
+    TwGuardEntry("TwWindowSystem::OnCloseRequest", [&] {
+        TwAssertGuiThread(window);
+        if (window.FindShownModalWindow() != nullptr) {
+            window.ActivateWindow();
+            return;
+        }
+        if (window.IsOpenModal()) {
+            window.EndModal(2);
+        } else {
+            window.OnCloseButton();
+        }
+    });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -19,10 +19,10 @@ public:
 
 // What only a top window has: the client through which the window system hands the window's
 // input, paint requests, size changes and timer ticks to the control tree, the end of a modal
-// run, the owner and owned windows, the fallback handlers, the focus, the mouse capture, the
-// modal result, the state of a window drag, the rectangle before a maximize and the timers. Owned
-// by the root control (TwControl::GetTopWindowPart). The native window is destroyed before this
-// record (TwControl's destructor), so the client outlives every call. GUI thread only.
+// run, the owner and owned windows, the unhandled-event receivers, the focus, the mouse capture,
+// the modal result, the state of a window drag, the rectangle before a maximize and the timers.
+// Owned by the root control (TwControl::GetTopWindowPart). The native window is destroyed before
+// this record (TwControl's destructor), so the client outlives every call. GUI thread only.
 class TwTopWindowRecord {
 public:
     // The client side of one native window: every call is an entry from the window system and
@@ -34,6 +34,9 @@ public:
         void OnPaint(TwDrawer& drawer, const TwRect& area) override;
         void OnResize(TwSize size) override;
         void OnTimer() override;
+        // Refused while a modal window above is shown (that one is activated); a modal window
+        // ends with 2, another closes as its close button does.
+        void OnCloseRequest() override;
 
     private:
         TwControl& window;
@@ -62,8 +65,8 @@ public:
     bool stateLoaded = false;        // the stored state was loaded
     bool windowRectRestored = false; // the stored rectangle was applied
     bool paintingSuspended = false;
-    std::vector<TwControl*> fallbackHandlers; // not owned
-    TwControl* focusedControl = nullptr;      // the control with the keyboard focus
+    std::vector<TwControl*> unhandledEventReceivers; // not owned
+    TwControl* focusedControl = nullptr;             // the control with the keyboard focus
     std::int32_t modalResult = 0;
     TwControl* ownerWindow = nullptr;     // the owning window
     std::vector<TwControl*> ownedWindows; // not owned

@@ -42,7 +42,7 @@ protected:
             buttons[index]->SetSizeValue({40, 20});
         }
         MakeWindow(window);
-        window.AddFallbackHandler();
+        window.AddUnhandledEventReceiver();
         for (TwButton* button : buttons) {
             recorder.Watch(*button);
         }

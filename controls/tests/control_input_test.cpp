@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <map>
 #include <string>
@@ -45,7 +47,7 @@ protected:
     TwInputTest() {
         window.SetSizeValue({200, 100});
         native = &MakeWindow(window);
-        window.AddFallbackHandler();
+        window.AddUnhandledEventReceiver();
         window.BuildTabOrder();
         for (TwControl* control : std::initializer_list<TwControl*>{&window, a, a1, b}) {
             recorder.Watch(*control);
@@ -201,6 +203,10 @@ TEST_F(TwInputTest, HoverFollowsTheMouseWithEnterAndLeave) {
     EXPECT_EQ(a->Types(), std::vector<int>{E::MouseLeave});
     EXPECT_EQ(b->Types(), (std::vector<int>{E::MouseEnter, E::MouseMove}));
     EXPECT_TRUE(native->trackingLeave);
+    const auto windowEnters =
+        std::count_if(window.seen.begin(), window.seen.end(),
+                      [](const auto& seen) { return seen.type == E::MouseEnter; });
+    EXPECT_EQ(windowEnters, 1) << "the container is entered once";
 
     window.ResetHover();
     EXPECT_EQ(window.GetHoverChild(), nullptr);

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-class TwFakeStyle final : public TwBlankStyleParts<TwStyle> {
+class TwFakeStyle : public TwBlankStyleParts<TwStyle> {
 public:
     // Frame width of panels and windows, and the caption band of a control with a caption.
     static constexpr int Border = 2;

@@ -83,7 +83,7 @@ TEST_F(TwTopWindowTest, InitWindowMakesAHiddenNativeWindow) {
     EXPECT_EQ(window.GetSizeValue(), (TwPoint{1, 1})) << "a window is at least 1 x 1";
     EXPECT_FALSE(window.GetFlags().IsTabStop());
     EXPECT_TRUE(Contains(windows->GetTopWindows(), &window));
-    EXPECT_TRUE(Contains(window.GetFallbackHandlers(), &window));
+    EXPECT_TRUE(Contains(window.GetUnhandledEventReceivers(), &window));
     EXPECT_THROW(window.InitWindow(nullptr, "Again", 0, TwPoint{}, TwSize{1, 1}, 0), TwException)
         << "a second InitWindow would lose the lock";
 }

@@ -276,4 +276,65 @@ TEST_F(TwTopWindowX11Test, EmbedsIntoAHostWindowAndLeavesItAgain) {
     XSync(client->GetDisplay(), False);
 }
 
+TEST_F(TwTopWindowX11Test, AMenuOfTheEmbeddedEditorStaysAboveTheHostAndADialogClosesByTheManager) {
+    Display* display = client->GetDisplay();
+    const Window host = client->CreateHostWindow(400, 300);
+    window->EmbedInHostWindow(host);
+    window->ShowWindow();
+
+    TwWindow menu(window.get(), "Menu", "");
+    menu.GetFlags().SetAutoSaveState(false);
+    menu.SetWindowKind(TwWindowKind::PopupMenu);
+    menu.Show(window.get());
+    const auto menuNative = static_cast<Window>(menu.GetNativeWindow()->GetNativeHandle());
+    ASSERT_TRUE(WaitUntil([&] { return client->Viewable(menuNative); }, &menu));
+    XWindowAttributes attributes{};
+    ASSERT_NE(XGetWindowAttributes(display, menuNative, &attributes), 0);
+    EXPECT_TRUE(attributes.override_redirect);
+    Window transientFor = 0;
+    ASSERT_NE(XGetTransientForHint(display, menuNative, &transientFor), 0);
+    EXPECT_EQ(transientFor, host);
+    menu.EndModal(2);
+
+    // The window manager's close button on a modal dialog ends its run with cancel.
+    TwWindow dialog(window.get(), "Dialog", "Dialog");
+    dialog.GetFlags().SetAutoSaveState(false);
+    dialog.SetWindowKind(TwWindowKind::Dialog);
+    const auto dialogNative = static_cast<Window>(dialog.GetNativeWindow()->GetNativeHandle());
+    Rescuer rescuer(dialog);
+    std::atomic<bool> ended{false};
+    std::thread manager([&] {
+        TwXTestClient wm;
+        Display* connection = wm.GetDisplay();
+        const bool shown =
+            connection != nullptr && WaitUntil([&] { return wm.Viewable(dialogNative); });
+        if (!shown) {
+            rescuer.event.Post(windows.get(), TwOnClickParams{});
+            return;
+        }
+        XEvent message{};
+        message.xclient.type = ClientMessage;
+        message.xclient.window = dialogNative;
+        message.xclient.message_type = XInternAtom(connection, "WM_PROTOCOLS", False);
+        message.xclient.format = 32;
+        message.xclient.data.l[0] =
+            static_cast<long>(XInternAtom(connection, "WM_DELETE_WINDOW", False));
+        XSendEvent(connection, dialogNative, False, NoEventMask, &message);
+        XSync(connection, False);
+        // A request that never ends the run fails the test instead of hanging it.
+        if (!WaitUntil([&] { return ended.load(); })) {
+            rescuer.event.Post(windows.get(), TwOnClickParams{});
+        }
+    });
+    const std::int32_t result = dialog.ShowModal(window.get());
+    ended = true;
+    TwJoin(manager);
+    EXPECT_EQ(result, 2);
+
+    window->HideWindow();
+    window->EmbedInHostWindow(0);
+    XDestroyWindow(display, host);
+    XSync(display, False);
+}
+
 } // namespace

@@ -18,9 +18,6 @@
 
 namespace {
 
-// Two meter sample rates closer than this count as the same rate.
-constexpr double MeterRateTolerance = 1e-50;
-
 // Raises the busy counter for a scope, so that blocks arriving meanwhile output silence.
 class TwBusyScope {
 public:
@@ -117,34 +114,11 @@ void TwAudioEffectPluginToAudioPluginAdapter::InitProcessingActivePresets() {
 }
 
 void TwAudioEffectPluginToAudioPluginAdapter::SetMeterChannelCount(int channels) {
-    const int total = std::max(channels, 0);
-    meterGroup.totalChannels = total;
-    meterGroup.firstShownChannel =
-        std::max(0, std::min(meterGroup.firstShownChannel,
-                             total - TwAdapterMeterGroup::MaximumShownChannels));
-    meterGroup.shownChannels = std::min(total, TwAdapterMeterGroup::MaximumShownChannels);
-    for (TwAdapterPeakMeter* meter : meterGroup.meters) {
-        if (meter != nullptr) {
-            meter->SetChannelCount(meterGroup.shownChannels);
-        }
-    }
-    if (meterGroup.invalidator != nullptr) {
-        meterGroup.invalidator->InvalidateAll();
-    }
+    meterGroup.SetChannelCount(channels);
 }
 
 void TwAudioEffectPluginToAudioPluginAdapter::SetMeterSampleRate(double sampleRate) {
-    // A NaN rate compares as different from every rate and would be handed on: keep the old one.
-    if (std::isnan(sampleRate) ||
-        !(std::fabs(sampleRate - meterGroup.sampleRate) >= MeterRateTolerance)) {
-        return;
-    }
-    meterGroup.sampleRate = sampleRate;
-    for (TwAdapterPeakMeter* meter : meterGroup.meters) {
-        if (meter != nullptr) {
-            meter->SetSampleRate(sampleRate, &meterGroup);
-        }
-    }
+    meterGroup.SetSampleRate(sampleRate);
 }
 
 void TwAudioEffectPluginToAudioPluginAdapter::ReadEffectLimits() {

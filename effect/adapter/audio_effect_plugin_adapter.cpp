@@ -53,8 +53,7 @@ void TwEffectHostData::ResetGainReduction() noexcept {
 
 TwAudioEffectPluginToAudioPluginAdapter::TwAudioEffectPluginToAudioPluginAdapter(
     const TwEffectAdapterFeatures& givenFeatures)
-    : features(givenFeatures), meterGroup(std::clamp(givenFeatures.meterChannelCount, 1,
-                                                     TwAdapterMeterGroup::MaximumShownChannels)) {
+    : features(givenFeatures), meterGroup(givenFeatures.meterChannelCount) {
     hostData.editorMode = &editorMode;
     hostData.ResetRamps();
     if (features.midiHandling) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "effect/adapter/feature_build.h"
+#include "effect/adapter/meter_group.h"
 #include "foundation/containers/list.h"
 #include "foundation/core/object.h"
 #include "foundation/event/event.h"
@@ -26,67 +27,11 @@
 
 class TwAudioEffectPlugin;
 class TwStoreContext;
-class TwAdapterMeterGroup;
 
 // ---------------------------------------------------------------------------------------------
 // Seams towards the editor shell and its meters: the adapter feeds and refreshes meters only
 // through these small interfaces, so the runtime builds and runs headless and an editor brings
 // its own implementations; nothing here creates one.
-
-// One peak meter of the editor (input, output or gain reduction). The editor creates it; the
-// audio thread feeds it through the noexcept operations, which allocate, lock and throw nothing.
-class TwAdapterPeakMeter {
-public:
-    virtual ~TwAdapterPeakMeter() = default;
-    // GUI thread (under the editor and processing locks).
-    virtual void SetChannelCount(int channels) = 0;
-    virtual void SetSampleRate(double sampleRate, TwAdapterMeterGroup* group) = 0;
-    virtual void Reset() = 0;
-    // audio thread: a channel's peak of this block (input meter).
-    virtual void FeedPeak(int channel, double peak, int frames) noexcept = 0;
-    // audio thread: a channel's samples; the meter computes its own peak (output meter).
-    virtual void FeedSignal(int channel, const float* samples, int frames) noexcept = 0;
-    // audio thread: a channel's gain-reduction factor of this block (gain-reduction meter).
-    virtual void FeedGainReduction(int channel, double factor, int frames) noexcept = 0;
-    // audio thread: all channels of the block are fed.
-    virtual void EndBlock() noexcept = 0;
-};
-
-// The control invalidator of the meter group: marks the meters' area dirty for the GUI side.
-class TwAdapterMeterInvalidator {
-public:
-    virtual ~TwAdapterMeterInvalidator() = default;
-    // Whether a window system exists and the invalidator watches a control.
-    virtual bool IsWatching() const noexcept = 0;
-    // Any thread, no allocation: the whole area is repainted on the next GUI pass.
-    virtual void InvalidateAll() noexcept = 0;
-};
-
-// The three peak meters and the window of channels they show. The meters and the invalidator are
-// the editor's (borrowed, null without an editor); the window survives editor close.
-class TwAdapterMeterGroup {
-public:
-    static constexpr int InputMeter = 0;
-    static constexpr int OutputMeter = 1;
-    static constexpr int GainReductionMeter = 2;
-    static constexpr int MeterCount = 3;
-    // The most channels a meter shows.
-    static constexpr int MaximumShownChannels = 8;
-
-    explicit TwAdapterMeterGroup(int channels = MaximumShownChannels) noexcept
-        : shownChannels(channels), totalChannels(channels) {}
-
-    // The meters are fed only while this holds.
-    bool IsActive() const noexcept { return invalidator != nullptr && invalidator->IsWatching(); }
-
-    TwAdapterPeakMeter* meters[MeterCount] = {};
-    TwAdapterMeterInvalidator* invalidator = nullptr;
-    TwObject* container = nullptr;            // the control that holds the meters (editor shell)
-    double sampleRate = 0.0;                  // last rate given to the meters
-    int shownChannels = MaximumShownChannels; // never more than MaximumShownChannels
-    int totalChannels = MaximumShownChannels;
-    int firstShownChannel = 0;
-};
 
 // What the adapter asks of an open editor. The editor shell implements it; every default does
 // nothing, so a test double overrides only what it watches. GUI thread.

@@ -211,6 +211,24 @@ TEST_F(TwAdapterProcessingTest, MeterChannelWindowFollowsTheChannelCount) {
     DetachMeters();
 }
 
+// The stereo expander's group shows two bars at most, whatever the channel count.
+TEST(TwAdapterMeterGroupTest, TwoBarGroupShowsAWindowOfTwoChannels) {
+    TwAdapterMeterGroup group(2);
+    EXPECT_EQ(group.maximumBars, 2);
+    group.SetChannelCount(3);
+    EXPECT_EQ(group.shownChannels, 2);
+    EXPECT_TRUE(group.ChooseFirstChannel(1));
+    EXPECT_FALSE(group.ChooseFirstChannel(3)) << "beyond the channels";
+    EXPECT_FALSE(group.ChooseFirstChannel(-1));
+    EXPECT_EQ(group.firstShownChannel, 1);
+    group.SetChannelCount(3);
+    EXPECT_EQ(group.firstShownChannel, 1) << "3 - 2 leaves room for a first channel of 1";
+    group.SetChannelCount(2);
+    EXPECT_EQ(group.firstShownChannel, 0);
+    EXPECT_EQ(TwAdapterMeterGroup(0).maximumBars, 1);
+    EXPECT_EQ(TwAdapterMeterGroup(99).maximumBars, TwAdapterMeterGroup::MaximumShownChannels);
+}
+
 TEST_F(TwAdapterProcessingTest, InitProcessingResetsTheMetersToTheEffectChannels) {
     AttachMeters();
     adapter.meterGroup.sampleRate = 0.0;

@@ -140,6 +140,8 @@ TEST(TwThreadTest, BodyResultUntilWaitResetsTheObject) {
 TEST(TwThreadTest, WaitTimesOutWhileBodyRuns) {
     TestThread thread(TestThread::Body::LoopUntilStopped);
     thread.Start();
+    // On a loaded machine the body may not have begun yet; a stop before it begins skips it.
+    ASSERT_TRUE(WaitUntil([&] { return thread.sleeping.load(); }));
     EXPECT_FALSE(thread.Wait(20));
     EXPECT_TRUE(thread.HasSystemThread());
     thread.RequestStop();

@@ -68,3 +68,15 @@ int BinarySearchUnits(int first, int last, const UnitPair* entries, char16_t key
         return (element > wanted) - (element < wanted);
     });
 }
+
+// Pointers to records keyed by two texts, their `text` and `context` members, sorted by
+// TwString::Compare of the texts and, for equal texts, of the contexts: the index of the record
+// with both keys equal, -1 when none.
+template <typename Record>
+int BinarySearchTextPairs(int first, int last, const Record* const* records, const TwString& text,
+                          const TwString& context) noexcept {
+    return TwBinarySearch(first, last, [records, &text, &context](int index) {
+        const int order = TwString::Compare(records[index]->text, text);
+        return order != 0 ? order : TwString::Compare(records[index]->context, context);
+    });
+}

@@ -169,7 +169,9 @@ void TwHelpWindow::ShowHelp(std::int32_t mode, TwControl* control) {
     const TwString page = BuildPage(mode, *control, &helped);
     TwControl* parent = helped->GetRoot();
     if (!page.IsEmpty()) {
-        // Malformed markup throws here, before any window is made.
+        // Malformed markup throws from SetText, before any window is made (the document's
+        // constructor would show it as plain text instead).
+        TwSTML().SetText(page);
         const TwContentRef content = TwContentRef::FromSTML(std::make_shared<TwSTML>(page));
         ShowHelpViewer(content, parent, TwString());
     } else if (mode == RequestMode) {

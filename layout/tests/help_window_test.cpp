@@ -8,6 +8,7 @@
 #include "controls/basic/static_controls.h"
 #include "controls/core/caption_button.h"
 #include "controls/core/top_window.h"
+#include "foundation/core/exception.h"
 #include "layout/dialogs/viewer_window.h"
 #include "layout/tests/modal_window_driver.h"
 #include "layout/tests/offscreen_gui.h"
@@ -311,6 +312,13 @@ TEST_F(TwHelpWindowTest, ExplicitRequestWithoutHelpSaysSo) {
     EXPECT_EQ(seen.markup, "");
     EXPECT_EQ(seen.textLayout, 24) << "vertically centred, one line";
     EXPECT_EQ(gui.windows->GetTopWindows().size(), 1U) << "the viewer is destroyed";
+}
+
+TEST_F(TwHelpWindowTest, MalformedHelpTextThrowsAndShowsNoWindow) {
+    std::unique_ptr<TwWindow> window = MakeWindow("A <b y> tag.");
+    EXPECT_THROW(TwHelpWindow::ShowHelp(TwHelpWindow::RequestMode, window->GetChildren()[0]),
+                 TwException);
+    EXPECT_EQ(gui.windows->GetTopWindows().size(), 1U);
 }
 
 TEST_F(TwHelpWindowTest, NullControlOrRemovedDisplayShowsNothing) {

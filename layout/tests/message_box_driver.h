@@ -61,9 +61,11 @@ public:
             system.SendInput(box.GetNativeWindow()->GetNativeHandle(), event);
         };
     }
-    // What the window system's close request does to a window in a modal run.
-    static Step CloseRequest() {
-        return [](TwMessageDialogWindow& box) { box.CloseWindowTree(); };
+    // The window manager's close request (the caption's close of a decorated window).
+    static Step CloseRequest(TwWindowSystemOffscreen& system) {
+        return [&system](TwMessageDialogWindow& box) {
+            system.SendCloseRequest(box.GetNativeWindow()->GetNativeHandle());
+        };
     }
 
     bool TimedOutOnce() const noexcept { return timedOut; }

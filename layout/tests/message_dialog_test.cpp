@@ -224,7 +224,7 @@ TEST_F(TwMessageDialogTest, InformationAndErrorEndOnEnterClickEscapeOrClose) {
     const std::vector<Way> ways = {{"Enter", Key(TwVirtualKey::Return)},
                                    {"click", Click(0)},
                                    {"Escape", Key(TwVirtualKey::Escape)},
-                                   {"close request", MessageBoxDriver::CloseRequest()}};
+                                   {"close request", MessageBoxDriver::CloseRequest(*system)}};
     for (const Way& way : ways) {
         for (const bool error : {false, true}) {
             SCOPED_TRACE(std::string(way.name) + (error ? " on the error box" : " on information"));
@@ -254,7 +254,7 @@ class TwQuestionTest : public TwMessageDialogTest,
 TEST_P(TwQuestionTest, AnswersYesOnlyForTheYesButton) {
     const QuestionCase& tested = GetParam();
     MessageBoxDriver::Step way = tested.wayOut == -1   ? Key(TwVirtualKey::Return)
-                                 : tested.wayOut == -2 ? MessageBoxDriver::CloseRequest()
+                                 : tested.wayOut == -2 ? MessageBoxDriver::CloseRequest(*system)
                                                        : Click(tested.wayOut);
     driver->Then(way).Start();
     EXPECT_EQ(TwMessageDialogWindow::AskQuestion(Message("Delete the folder?"), nullptr,
@@ -297,7 +297,7 @@ TEST_F(TwMessageDialogTest, BuiltBoxReturnsTheModalValueOfTheWayOut) {
     const std::vector<Case> cases = {{"second button", Click(1), 7},
                                      {"Enter on the default", Key(TwVirtualKey::Return), 5},
                                      {"Escape", Key(TwVirtualKey::Escape), 2},
-                                     {"close request", MessageBoxDriver::CloseRequest(), 2}};
+                                     {"close request", MessageBoxDriver::CloseRequest(*system), 2}};
     for (const Case& tested : cases) {
         SCOPED_TRACE(tested.name);
         TwMessageDialogWindow box(nullptr, "Choose", Message("Which one?"), TwContentRef(), 3, 0);

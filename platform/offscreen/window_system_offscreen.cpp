@@ -28,7 +28,10 @@ public:
                                           std::max(record.size.height, 1)} {
         handle = system.Register(this);
     }
-    ~TwNativeWindowOffscreen() override { system.Unregister(handle); }
+    ~TwNativeWindowOffscreen() override {
+        system.ReleaseGrab(handle);
+        system.Unregister(handle);
+    }
 
     Handle GetNativeHandle() override { return handle; }
     void EmbedWindow(Handle host) override {
@@ -74,12 +77,16 @@ public:
             return;
         }
         visible = false;
+        system.ReleaseGrab(handle);
         if (system.GetOwner() != nullptr) {
             system.GetOwner()->BlockMouseInput();
         }
     }
     // A minimized window is hidden until it is shown again.
-    void Minimize() override { visible = false; }
+    void Minimize() override {
+        visible = false;
+        system.ReleaseGrab(handle);
+    }
     void Activate() override {}
     void Invalidate(const TwRect&, bool immediate) override {
         if (immediate && system.IsGuiThread()) {
@@ -120,6 +127,24 @@ public:
     void SetWindowShape(const TwAlphaMask*) override {}
     void SetStandardCursor(int) override {}
     void SetImageCursor(const TwBitmap&, TwPoint, int) override {}
+    void SetWindowKind(TwWindowKind value) override { kind = value; }
+    void SetOwnerWindow(TwNativeWindow* owner) override {
+        ownerHandle = owner != nullptr ? owner->GetNativeHandle() : 0;
+    }
+    // As on a display: only a shown window can grab.
+    bool GrabInput(bool on) override {
+        if (!on) {
+            system.ReleaseGrab(handle);
+            return true;
+        }
+        if (!visible) {
+            return false;
+        }
+        system.SetGrabHolder(handle);
+        return true;
+    }
+    TwWindowKind GetKind() const noexcept { return kind; }
+    Handle GetOwnerHandle() const noexcept { return ownerHandle; }
 
     void OnWork(const TwWindowSystemOffscreen::Work& item) {
         switch (item.kind) {
@@ -134,6 +159,11 @@ public:
             break;
         case TwWindowSystemOffscreen::InputWork:
             Deliver(item.event);
+            break;
+        case TwWindowSystemOffscreen::CloseWork:
+            if (client != nullptr) {
+                client->OnCloseRequest();
+            }
             break;
         default:
             break;
@@ -187,6 +217,8 @@ private:
     TwNativeWindowClient* client = nullptr;
     Handle handle = 0;
     Handle hostWindow = 0;
+    Handle ownerHandle = 0;
+    TwWindowKind kind = TwWindowKind::Normal;
     TwPoint position;
     TwSize size;
     bool visible = false;
@@ -245,6 +277,21 @@ void TwWindowSystemOffscreen::Queue(const Work& item) {
 
 void TwWindowSystemOffscreen::SendInput(TwNativeWindow::Handle window, const TwSystemEvent& event) {
     Queue(Work{window, InputWork, event});
+}
+
+void TwWindowSystemOffscreen::SendCloseRequest(TwNativeWindow::Handle window) {
+    Queue(Work{window, CloseWork, {}});
+}
+
+TwWindowKind TwWindowSystemOffscreen::GetWindowKind(TwNativeWindow::Handle window) const {
+    const TwNativeWindowOffscreen* found = Find(window);
+    return found != nullptr ? found->GetKind() : TwWindowKind::Normal;
+}
+
+TwNativeWindow::Handle
+TwWindowSystemOffscreen::GetOwnerWindow(TwNativeWindow::Handle window) const {
+    const TwNativeWindowOffscreen* found = Find(window);
+    return found != nullptr ? found->GetOwnerHandle() : 0;
 }
 
 int TwWindowSystemOffscreen::ProcessEvents() {

@@ -46,6 +46,13 @@ public:
     // ---- for tests ----
     // Queues an input event for the window with this handle; delivered by ProcessEvents.
     void SendInput(TwNativeWindow::Handle window, const TwSystemEvent& event);
+    // Queues the window manager's close request for the window (delivered by ProcessEvents).
+    void SendCloseRequest(TwNativeWindow::Handle window);
+    // What the windows told the window manager: the kind (Normal for an unknown handle), the
+    // owner's handle (0: none) and the window that holds the input grab (0: none).
+    TwWindowKind GetWindowKind(TwNativeWindow::Handle window) const;
+    TwNativeWindow::Handle GetOwnerWindow(TwNativeWindow::Handle window) const;
+    TwNativeWindow::Handle GetGrabHolder() const noexcept { return grabHolder; }
     void SetCursorState(TwPoint screenPosition, std::uint8_t state) noexcept {
         cursor = screenPosition;
         inputState = state;
@@ -66,11 +73,20 @@ public:
     static constexpr int ShowWork = 3;
     static constexpr int HideWork = 4;
     static constexpr int InputWork = 5;
+    static constexpr int CloseWork = 6;
     void Queue(const Work& work);
     bool IsGuiThread() const noexcept { return std::this_thread::get_id() == guiThread; }
     TwWindows* GetOwner() const noexcept { return owner; }
     TwNativeWindow::Handle Register(TwNativeWindowOffscreen* window);
     void Unregister(TwNativeWindow::Handle handle) noexcept;
+    // One grab per system: a new holder takes it from the last; a release by another window
+    // leaves it.
+    void SetGrabHolder(TwNativeWindow::Handle handle) noexcept { grabHolder = handle; }
+    void ReleaseGrab(TwNativeWindow::Handle handle) noexcept {
+        if (grabHolder == handle) {
+            grabHolder = 0;
+        }
+    }
 
 private:
     TwNativeWindowOffscreen* Find(TwNativeWindow::Handle handle) const;
@@ -82,6 +98,7 @@ private:
     TwPoint cursor;
     std::uint8_t inputState = 0;
     TwNativeWindow::Handle nextHandle = 1;
+    TwNativeWindow::Handle grabHolder = 0;
     std::map<TwNativeWindow::Handle, TwNativeWindowOffscreen*> windows;
     std::map<std::string, std::string> clipboard;
     std::vector<TwMonitor> monitors;

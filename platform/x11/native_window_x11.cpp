@@ -71,6 +71,22 @@ TwNativeWindowX11::TwNativeWindowX11(TwWindowSystemX11::Impl& system,
     }
     gc = XCreateGC(system.display, window, 0, nullptr);
     XSetWMProtocols(system.display, window, &system.wmDeleteWindow, 1);
+    // The framework draws the caption and border of its windows itself: no decorations.
+    constexpr long MotifDecorationsFlag = 2;
+    const long motifHints[5] = {MotifDecorationsFlag, 0, 0, 0, 0};
+    XChangeProperty(system.display, window, system.motifWmHints, system.motifWmHints, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(motifHints), 5);
+    if (system.inputMethod != nullptr) {
+        inputContext =
+            XCreateIC(system.inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
+                      XNClientWindow, window, XNFocusWindow, window, nullptr);
+    }
+    if (inputContext != nullptr) {
+        // The input method may want events the window does not select itself.
+        long filtered = 0;
+        XGetICValues(inputContext, XNFilterEvents, &filtered, nullptr);
+        XSelectInput(system.display, window, WindowEventMask | filtered);
+    }
     SetCaption(record.caption);
     SetEmbedInfo();
     // Drag sources look for this before they offer a drop; the client decides per position.
@@ -95,6 +111,12 @@ TwNativeWindowX11::~TwNativeWindowX11() {
     system.ForgetDragTarget(window);
     if (system.lastPressWindow == window) {
         system.lastPressWindow = 0;
+    }
+    if (system.grabHolder == window) {
+        system.ReleaseGrab();
+    }
+    if (inputContext != nullptr) {
+        XDestroyIC(inputContext);
     }
     if (cursor != 0) {
         XFreeCursor(system.display, cursor);
@@ -126,7 +148,17 @@ void TwNativeWindowX11::EmbedWindow(Handle host) {
 
 void TwNativeWindowX11::SetCaption(const TwString& caption) {
     const TwCharBuffer text = caption.ToUTF8(true);
-    XStoreName(system.display, window, text.GetSize() > 0 ? text.GetChars() : "");
+    char* chars = const_cast<char*>(text.GetSize() > 0 ? text.GetChars() : "");
+    // Managers read the UTF-8 name; the classic name carries what its encodings can.
+    XChangeProperty(system.display, window, system.netWmName, system.utf8String, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(chars),
+                    static_cast<int>(std::char_traits<char>::length(chars)));
+    XTextProperty classic{};
+    if (Xutf8TextListToTextProperty(system.display, &chars, 1, XStdICCTextStyle, &classic) >=
+        Success) {
+        XSetWMName(system.display, window, &classic);
+        XFree(classic.value);
+    }
 }
 
 void TwNativeWindowX11::SetPosition(TwPoint newPosition) {
@@ -157,6 +189,14 @@ void TwNativeWindowX11::Show() {
         system.Post(TwX11PostedWork{window, TwX11PostedWork::Show});
         return;
     }
+    if (!mapped) {
+        SetManagerHints();
+    }
+    // A window that is not a popup takes the input from a popup's grab: a dialog opened from a
+    // menu gets its clicks and keys.
+    if (!IsPopup() && system.grabHolder != 0) {
+        system.ReleaseGrab();
+    }
     XMapWindow(system.display, window);
     mapped = true;
     SetEmbedInfo();
@@ -169,8 +209,12 @@ void TwNativeWindowX11::Hide() {
         system.Post(TwX11PostedWork{window, TwX11PostedWork::Hide});
         return;
     }
+    if (system.grabHolder == window) {
+        system.ReleaseGrab();
+    }
     XUnmapWindow(system.display, window);
     mapped = false;
+    focusPending = false;
     SetEmbedInfo();
     XFlush(system.display);
     if (system.owner != nullptr) {
@@ -185,10 +229,106 @@ void TwNativeWindowX11::Minimize() {
 }
 
 void TwNativeWindowX11::Activate() {
-    XUngrabPointer(system.display, CurrentTime);
-    if (mapped) {
-        XSetInputFocus(system.display, window, RevertToParent, CurrentTime);
+    if (system.grabHolder != 0 && system.grabHolder != window) {
+        system.ReleaseGrab();
+    } else if (system.grabHolder == 0) {
+        XUngrabPointer(system.display, CurrentTime);
     }
+    if (!mapped) {
+        return;
+    }
+    // The server refuses the focus for a window that is not viewable yet: it follows the map.
+    if (viewable) {
+        SetInputFocus(CurrentTime);
+    } else {
+        focusPending = true;
+    }
+}
+
+void TwNativeWindowX11::SetInputFocus(Time time) {
+    XSetInputFocus(system.display, window, RevertToParent, time);
+    XFlush(system.display);
+}
+
+void TwNativeWindowX11::OnMapped(bool nowViewable) {
+    viewable = nowViewable;
+    if (viewable && focusPending) {
+        focusPending = false;
+        SetInputFocus(CurrentTime);
+    }
+}
+
+void TwNativeWindowX11::OnCloseRequest() {
+    if (client != nullptr) {
+        TwGuardEntry("TwWindowProc (messages)", [&] { client->OnCloseRequest(); });
+    }
+}
+
+void TwNativeWindowX11::SetOwnerWindow(TwNativeWindow* owner) {
+    ownerWindow = owner != nullptr ? static_cast<::Window>(owner->GetNativeHandle()) : 0;
+    if (mapped && hostWindow == 0) {
+        SetTransientFor();
+    }
+}
+
+void TwNativeWindowX11::SetManagerHints() {
+    if (hostWindow != 0) {
+        // Embedded: a child of the host's window, no business of the window manager.
+        return;
+    }
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = IsPopup() ? True : False;
+    XChangeWindowAttributes(system.display, window, CWOverrideRedirect, &attributes);
+    const char* typeName = "_NET_WM_WINDOW_TYPE_NORMAL";
+    switch (kind) {
+    case TwWindowKind::Dialog:
+        typeName = "_NET_WM_WINDOW_TYPE_DIALOG";
+        break;
+    case TwWindowKind::Utility:
+        typeName = "_NET_WM_WINDOW_TYPE_UTILITY";
+        break;
+    case TwWindowKind::PopupMenu:
+        typeName = "_NET_WM_WINDOW_TYPE_POPUP_MENU";
+        break;
+    case TwWindowKind::DropDown:
+        typeName = "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU";
+        break;
+    case TwWindowKind::Normal:
+        break;
+    }
+    const Atom type = system.GetAtom(typeName);
+    XChangeProperty(system.display, window, system.netWmWindowType, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&type), 1);
+    SetTransientFor();
+}
+
+void TwNativeWindowX11::SetTransientFor() {
+    // Transient for the top-level that holds the owner (a host's, for an embedded owner); with
+    // no owner, or one destroyed since, for the editor's top-level when there is one.
+    ::Window transientFor = 0;
+    if (ownerWindow != 0 && system.Find(ownerWindow) != nullptr) {
+        transientFor = system.FindTopLevel(ownerWindow);
+    } else {
+        transientFor = system.FindEditorTopLevel();
+    }
+    if (transientFor != 0 && transientFor != window) {
+        XSetTransientForHint(system.display, window, transientFor);
+    } else {
+        XDeleteProperty(system.display, window, XA_WM_TRANSIENT_FOR);
+    }
+}
+
+bool TwNativeWindowX11::GrabInput(bool on) {
+    if (!on) {
+        if (system.grabHolder == window) {
+            system.ReleaseGrab();
+        }
+        return true;
+    }
+    if (!mapped) {
+        return false;
+    }
+    return system.TakeGrab(window);
 }
 
 void TwNativeWindowX11::Invalidate(const TwRect& area, bool immediate) {
@@ -226,6 +366,9 @@ void TwNativeWindowX11::SetCapture(bool on) {
         XGrabPointer(system.display, window, False,
                      ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
                      GrabModeAsync, None, None, CurrentTime);
+    } else if (system.grabHolder != 0) {
+        // The capture ends, the open popup's grab goes on.
+        system.TakeGrab(system.grabHolder);
     } else {
         XUngrabPointer(system.display, CurrentTime);
     }
@@ -450,11 +593,11 @@ bool TwNativeWindowX11::OnMouse(const XEvent& event) {
     }
     if (event.type == MotionNotify) {
         return DispatchMouse(TwSystemEvent::MouseMove, event.xmotion.x, event.xmotion.y,
-                             TwModifiersFromX11State(event.xmotion.state), 0);
+                             TwPointerModifiersFromX11State(event.xmotion.state), 0);
     }
     const XButtonEvent& button = event.xbutton;
     // The state is that before the event: the pressed button joins it, the released one leaves.
-    std::uint8_t modifiers = TwModifiersFromX11State(button.state);
+    std::uint8_t modifiers = TwPointerModifiersFromX11State(button.state);
     constexpr unsigned int WheelUp = Button4;
     constexpr unsigned int WheelDown = Button5;
     if (button.button == WheelUp || button.button == WheelDown) {
@@ -477,6 +620,11 @@ bool TwNativeWindowX11::OnMouse(const XEvent& event) {
         return DispatchMouse(TwSystemEvent::LeftButtonUp + index, button.x, button.y, modifiers, 0);
     }
     modifiers |= bit;
+    if (hostWindow != 0 && viewable &&
+        (system.owner == nullptr || system.owner->IsMouseInputAllowed())) {
+        // A host does not hand its keyboard focus to an embedded window: a click takes it.
+        SetInputFocus(button.time);
+    }
     const bool doubleClick = system.lastPressWindow == window &&
                              system.lastPressButton == button.button &&
                              button.time - system.lastPressTime < DoubleClickMs;
@@ -496,36 +644,70 @@ void TwNativeWindowX11::OnKey(const XKeyEvent& event, bool press) {
         return;
     }
     XKeyEvent copy = event;
-    char text[8];
     KeySym keySym = NoSymbol;
-    XLookupString(&copy, text, sizeof text, &keySym, nullptr);
+    std::string typed;
+    if (press && inputContext != nullptr) {
+        // The input method gives the text as UTF-8, also what dead keys and compose sequences
+        // made (after XFilterEvent took their keys).
+        char buffer[64];
+        Status status = 0;
+        int length =
+            Xutf8LookupString(inputContext, &copy, buffer, sizeof buffer, &keySym, &status);
+        if (status == XBufferOverflow && length > 0) {
+            std::string larger(static_cast<std::size_t>(length), '\0');
+            length =
+                Xutf8LookupString(inputContext, &copy, larger.data(), length, &keySym, &status);
+            typed.assign(larger.data(), static_cast<std::size_t>(std::max(length, 0)));
+        } else if (status == XLookupChars || status == XLookupBoth) {
+            typed.assign(buffer, static_cast<std::size_t>(std::max(length, 0)));
+        }
+        if (status != XLookupKeySym && status != XLookupBoth) {
+            keySym = NoSymbol;
+        }
+    } else {
+        char text[8];
+        XLookupString(&copy, text, sizeof text, &keySym, nullptr);
+    }
     TwSystemEvent key;
     key.type = press ? TwSystemEvent::KeyDown : TwSystemEvent::KeyUp;
     key.x = event.x;
     key.y = event.y;
     key.modifiers = TwModifiersFromX11State(event.state);
     key.key = TwVirtualKeyFromKeySym(keySym);
-    TwGuardEntry(
-        press ? "Processing keyboard event TwSystemEvent::KeyDown"
-              : "Processing keyboard event TwSystemEvent::KeyUp",
-        [&] { return client->OnSystemEvent(key); }, false);
+    // A handler may destroy the window (a key that closes a popup): each event after the first
+    // goes out only while the window is still listed.
+    TwWindowSystemX11::Impl& windows = system;
+    const ::Window id = window;
+    const auto alive = [&windows, id, self = this] { return windows.Find(id) == self; };
+    // Text the input method composed comes without a key of its own.
+    if (event.keycode != 0) {
+        TwGuardEntry(
+            press ? "Processing keyboard event TwSystemEvent::KeyDown"
+                  : "Processing keyboard event TwSystemEvent::KeyUp",
+            [&] { return client->OnSystemEvent(key); }, false);
+    }
     if (!press) {
         return;
     }
-    const char16_t typed = TwCharacterFromKeySym(keySym);
-    if (typed == 0) {
-        return;
+    // One event per UTF-16 unit: a character above U+FFFF comes as its two surrogates.
+    for (const char16_t unit : TwTypedUnits(typed, keySym)) {
+        if (!alive()) {
+            return;
+        }
+        TwSystemEvent character = key;
+        character.type = TwSystemEvent::Character;
+        character.key = 0;
+        character.character = unit;
+        TwGuardEntry(
+            "Processing keyboard event TwSystemEvent::Character",
+            [&] { return client->OnSystemEvent(character); }, false);
     }
-    TwSystemEvent character = key;
-    character.type = TwSystemEvent::Character;
-    character.key = 0;
-    character.character = typed;
-    TwGuardEntry(
-        "Processing keyboard event TwSystemEvent::Character",
-        [&] { return client->OnSystemEvent(character); }, false);
 }
 
 void TwNativeWindowX11::OnFocus(bool gained) {
+    if (inputContext != nullptr) {
+        gained ? XSetICFocus(inputContext) : XUnsetICFocus(inputContext);
+    }
     if (client == nullptr) {
         return;
     }

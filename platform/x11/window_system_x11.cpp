@@ -12,6 +12,7 @@
 // Xlib last: its macros (None, Bool) clash with names of the framework headers above.
 #include "platform/x11/detail/x11_error_handler.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
@@ -47,6 +48,10 @@ TwWindowSystemX11::Impl::Impl() {
     depth = DefaultDepth(display, screen);
     wmProtocols = GetAtom("WM_PROTOCOLS");
     wmDeleteWindow = GetAtom("WM_DELETE_WINDOW");
+    wmState = GetAtom("WM_STATE");
+    netWmName = GetAtom("_NET_WM_NAME");
+    netWmWindowType = GetAtom("_NET_WM_WINDOW_TYPE");
+    motifWmHints = GetAtom("_MOTIF_WM_HINTS");
     clipboard = GetAtom("CLIPBOARD");
     utf8String = GetAtom("UTF8_STRING");
     targets = GetAtom("TARGETS");
@@ -71,6 +76,21 @@ TwWindowSystemX11::Impl::Impl() {
         throw TwException("TwWindowSystemX11", "Could not create the wake-up pipe.");
     }
     sharedImages = TwX11SharedImage::IsOffered(display);
+    // A held key repeats as presses without releases between them.
+    XkbSetDetectableAutoRepeat(display, True, nullptr);
+    // The input method the user's XMODIFIERS names, else Xlib's own (dead keys, compose).
+    // The modifiers are the process's: the host's own are put back afterwards.
+    if (XSupportsLocale()) {
+        const char* current = XSetLocaleModifiers(nullptr);
+        const std::string hosts = current != nullptr ? current : "";
+        XSetLocaleModifiers("");
+        inputMethod = XOpenIM(display, nullptr, nullptr, nullptr);
+        if (inputMethod == nullptr) {
+            XSetLocaleModifiers("@im=none");
+            inputMethod = XOpenIM(display, nullptr, nullptr, nullptr);
+        }
+        XSetLocaleModifiers(hosts.c_str());
+    }
     wakeRead = pipeEnds[0];
     wakeWrite = pipeEnds[1];
     XSetWindowAttributes attributes{};
@@ -83,6 +103,9 @@ TwWindowSystemX11::Impl::Impl() {
 TwWindowSystemX11::Impl::~Impl() {
     if (clipboardWindow != 0) {
         XDestroyWindow(display, clipboardWindow);
+    }
+    if (inputMethod != nullptr) {
+        XCloseIM(inputMethod);
     }
     *connection = nullptr;
     XCloseDisplay(display);
@@ -181,7 +204,16 @@ void TwWindowSystemX11::Impl::Dispatch(XEvent& event) {
         return;
     }
     if (event.type == ClientMessage) {
-        OnDragMessage(event.xclient);
+        if (event.xclient.message_type == wmProtocols) {
+            OnProtocolMessage(event.xclient);
+        } else {
+            OnDragMessage(event.xclient);
+        }
+        return;
+    }
+    if (event.type == MappingNotify) {
+        // The keymap changed: key symbols are looked up in the new one.
+        XRefreshKeyboardMapping(&event.xmapping);
         return;
     }
     if (event.type == SelectionNotify) {
@@ -214,12 +246,98 @@ void TwWindowSystemX11::Impl::Dispatch(XEvent& event) {
         break;
     case FocusIn:
     case FocusOut:
-        window->OnFocus(event.type == FocusIn);
+        // A grab moves the focus only for its duration (a popup's keyboard grab): the windows
+        // are not activated or deactivated by it; the pointer's focus is no window's.
+        if (event.xfocus.mode == NotifyNormal || event.xfocus.mode == NotifyWhileGrabbed) {
+            if (event.xfocus.detail != NotifyPointer) {
+                window->OnFocus(event.type == FocusIn);
+            }
+        }
+        break;
+    case MapNotify:
+    case UnmapNotify:
+        window->OnMapped(event.type == MapNotify);
         break;
     default:
-        // The window manager's close button ends nothing here: the window stays open.
         break;
     }
+}
+
+void TwWindowSystemX11::Impl::OnProtocolMessage(const XClientMessageEvent& message) {
+    TwNativeWindowX11* window = Find(message.window);
+    if (window != nullptr && message.format == 32 &&
+        static_cast<Atom>(message.data.l[0]) == wmDeleteWindow) {
+        window->OnCloseRequest();
+    }
+}
+
+::Window TwWindowSystemX11::Impl::FindTopLevel(::Window window) const {
+    for (;;) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, window, wmState, 0, 0, False, AnyPropertyType, &type,
+                               &format, &count, &remaining, &data) == Success) {
+            if (data != nullptr) {
+                XFree(data);
+            }
+            if (type != None) {
+                return window;
+            }
+        }
+        ::Window rootReturn = 0;
+        ::Window parent = 0;
+        ::Window* children = nullptr;
+        unsigned int childCount = 0;
+        if (XQueryTree(display, window, &rootReturn, &parent, &children, &childCount) == 0) {
+            return 0;
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        if (parent == 0 || parent == root) {
+            return window;
+        }
+        window = parent;
+    }
+}
+
+::Window TwWindowSystemX11::Impl::FindEditorTopLevel() const {
+    for (const auto& entry : windows) {
+        if (const auto host = static_cast<::Window>(entry.second->GetHostWindow())) {
+            return FindTopLevel(host);
+        }
+    }
+    return 0;
+}
+
+void TwWindowSystemX11::Impl::ReleaseGrab() {
+    grabHolder = 0;
+    XUngrabPointer(display, CurrentTime);
+    XUngrabKeyboard(display, CurrentTime);
+    XFlush(display);
+}
+
+bool TwWindowSystemX11::Impl::TakeGrab(::Window window) {
+    // Owner events: the pointer keeps reaching this connection's other windows (a submenu);
+    // elsewhere it goes to the popup, which closes on a click outside.
+    constexpr unsigned int GrabbedPointerEvents =
+        ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
+    const int pointer = XGrabPointer(display, window, True, GrabbedPointerEvents, GrabModeAsync,
+                                     GrabModeAsync, None, None, CurrentTime);
+    const int keyboard =
+        pointer == GrabSuccess
+            ? XGrabKeyboard(display, window, True, GrabModeAsync, GrabModeAsync, CurrentTime)
+            : pointer;
+    if (pointer != GrabSuccess || keyboard != GrabSuccess) {
+        // Nothing half taken: the last holder's grab is gone with the new request too.
+        ReleaseGrab();
+        return false;
+    }
+    grabHolder = window;
+    return true;
 }
 
 void TwWindowSystemX11::Impl::AnswerSelectionRequest(const XSelectionRequestEvent& request) {
@@ -347,8 +465,12 @@ int TwWindowSystemX11::ProcessEvents() {
     while (handled < MaximumEventsPerPump && XPending(impl->display) > 0) {
         XEvent event;
         XNextEvent(impl->display, &event);
-        TwGuardEntry("TwWindowProc (messages)", [&] { impl->Dispatch(event); });
         ++handled;
+        // The input method takes the keys of dead keys and compose sequences.
+        if (impl->inputMethod != nullptr && XFilterEvent(&event, None) == True) {
+            continue;
+        }
+        TwGuardEntry("TwWindowProc (messages)", [&] { impl->Dispatch(event); });
     }
     TwGuardEntry("TwWindowProc (messages)", [&] {
         impl->ExpireOutgoingTransfers();
@@ -373,7 +495,7 @@ TwPoint TwWindowSystemX11::GetCursorPos() {
 }
 
 std::uint8_t TwWindowSystemX11::GetInputState() {
-    return TwModifiersFromX11State(impl->QueryPointer(impl->root).mask);
+    return TwPointerModifiersFromX11State(impl->QueryPointer(impl->root).mask);
 }
 
 TwWindowSystem::EventDescriptors TwWindowSystemX11::GetEventDescriptors() {
@@ -393,6 +515,25 @@ bool TwWindowSystemX11::UsesSharedMemoryImages() const noexcept {
 }
 
 // ---- clipboard ----
+
+bool TwWindowSystemX11::SetClipboardText(const TwString& text) {
+    if (!SetClipboardData(TwString("UTF8_STRING"), UTF8FromText(text))) {
+        return false;
+    }
+    auto& contents = impl->clipboardContents;
+    const std::shared_ptr<const std::string> utf8 = contents[impl->utf8String];
+    contents[impl->GetAtom("text/plain;charset=utf-8")] = utf8;
+    std::string latin1;
+    for (int i = 0; i < text.GetLength(); ++i) {
+        constexpr char16_t LastLatin1 = 0xFF;
+        if (text[i] > LastLatin1) {
+            return true;
+        }
+        latin1.push_back(static_cast<char>(text[i]));
+    }
+    contents[XA_STRING] = std::make_shared<const std::string>(std::move(latin1));
+    return true;
+}
 
 bool TwWindowSystemX11::SetClipboardData(const TwString& format, const std::string& bytes) {
     const std::string name = UTF8FromText(format);

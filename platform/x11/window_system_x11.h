@@ -38,6 +38,9 @@ public:
     std::uint8_t GetInputState() override;
     EventDescriptors GetEventDescriptors() override;
 
+    // Text goes out as UTF8_STRING and "text/plain;charset=utf-8", and as STRING (Latin-1)
+    // too when every character fits it, for the clients that ask for no other.
+    bool SetClipboardText(const TwString& text) override;
     bool SetClipboardData(const TwString& format, const std::string& bytes) override;
     bool GetClipboardData(const TwString& format, std::string& bytes) override;
 

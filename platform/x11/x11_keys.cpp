@@ -103,6 +103,77 @@ char16_t TwCharacterFromKeySym(unsigned long keySym) noexcept {
     }
 }
 
+namespace {
+
+void AppendUnits(char32_t codePoint, std::u16string& units) {
+    constexpr char32_t BasicPlaneEnd = 0x10000;
+    if (codePoint < BasicPlaneEnd) {
+        units.push_back(static_cast<char16_t>(codePoint));
+        return;
+    }
+    const char32_t offset = codePoint - BasicPlaneEnd;
+    units.push_back(static_cast<char16_t>(0xD800 + (offset >> 10)));
+    units.push_back(static_cast<char16_t>(0xDC00 + (offset & 0x3FF)));
+}
+
+// The code points of UTF-8 text; a malformed sequence is dropped up to the next lead byte.
+std::u32string DecodeUtf8(const std::string& text) {
+    std::u32string points;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const int length = lead < 0x80           ? 1
+                           : (lead >> 5) == 0x6  ? 2
+                           : (lead >> 4) == 0xE  ? 3
+                           : (lead >> 3) == 0x1E ? 4
+                                                 : 0;
+        if (length == 0 || at + static_cast<std::size_t>(length) > text.size()) {
+            ++at;
+            continue;
+        }
+        char32_t point = length == 1 ? lead : lead & (0x7F >> length);
+        bool valid = true;
+        for (int i = 1; i < length; ++i) {
+            const auto next = static_cast<unsigned char>(text[at + static_cast<std::size_t>(i)]);
+            valid = valid && (next & 0xC0) == 0x80;
+            point = point << 6 | (next & 0x3F);
+        }
+        constexpr char32_t Largest = 0x10FFFF;
+        const bool surrogate = point >= 0xD800 && point <= 0xDFFF;
+        if (!valid || point > Largest || surrogate) {
+            ++at;
+            continue;
+        }
+        points.push_back(point);
+        at += static_cast<std::size_t>(length);
+    }
+    return points;
+}
+
+} // namespace
+
+std::u16string TwTypedUnits(const std::string& utf8, unsigned long keySym) {
+    const std::u32string points = DecodeUtf8(utf8);
+    std::u16string units;
+    constexpr char32_t Delete = 0x7F;
+    const bool control = points.size() == 1 && (points[0] < 0x20 || points[0] == Delete);
+    if (!points.empty() && !control) {
+        for (char32_t point : points) {
+            AppendUnits(point, units);
+        }
+        return units;
+    }
+    constexpr unsigned long UnicodeKeySymBit = 0x01000000;
+    constexpr unsigned long BasicPlaneEnd = 0x10000;
+    if ((keySym & 0xFF000000) == UnicodeKeySymBit && (keySym & 0x00FFFFFF) >= BasicPlaneEnd &&
+        (keySym & 0x00FFFFFF) <= 0x10FFFF) {
+        AppendUnits(static_cast<char32_t>(keySym & 0x00FFFFFF), units);
+    } else if (const char16_t unit = TwCharacterFromKeySym(keySym)) {
+        units.push_back(unit);
+    }
+    return units;
+}
+
 std::uint8_t TwModifiersFromX11State(unsigned int state) noexcept {
     std::uint8_t modifiers = 0;
     modifiers |= (state & Button1Mask) ? TwSystemEvent::LeftButton : 0;
@@ -112,4 +183,10 @@ std::uint8_t TwModifiersFromX11State(unsigned int state) noexcept {
     modifiers |= (state & Mod1Mask) ? TwSystemEvent::Alt : 0;
     modifiers |= (state & ShiftMask) ? TwSystemEvent::Shift : 0;
     return modifiers;
+}
+
+std::uint8_t TwPointerModifiersFromX11State(unsigned int state) noexcept {
+    const std::uint8_t modifiers = TwModifiersFromX11State(state);
+    return (state & Mod4Mask) != 0 ? static_cast<std::uint8_t>(modifiers | TwSystemEvent::Alt)
+                                   : modifiers;
 }

@@ -212,18 +212,12 @@ void TwTexturedStyle::ControlCaptionInstance::PlaceButton(
 // What the buttons and the panel do (posted events, GUI thread)
 
 void TwTexturedStyle::ControlCaptionInstance::OnClose(const TwOnClickParams&) {
-    // Nothing of this record is used after Close: closing may delete the window.
-    if (owner.QueryClose()) {
-        owner.Close();
-    }
+    // Nothing of this record is used after the close: closing may delete the window.
+    owner.OnCloseButton();
 }
 
 void TwTexturedStyle::ControlCaptionInstance::OnMaximize(const TwOnClickParams&) {
-    if (owner.IsWindowMaximized()) {
-        owner.Restore();
-    } else {
-        owner.Maximize();
-    }
+    owner.OnMaximizeButton();
 }
 
 void TwTexturedStyle::ControlCaptionInstance::OnMinimize(const TwOnClickParams&) {
@@ -231,7 +225,7 @@ void TwTexturedStyle::ControlCaptionInstance::OnMinimize(const TwOnClickParams&)
 }
 
 void TwTexturedStyle::ControlCaptionInstance::OnCollapse(const TwOnClickParams&) {
-    owner.SetCollapsed(!owner.GetFlags().IsCollapsed());
+    owner.OnCollapseButton();
 }
 
 void TwTexturedStyle::ControlCaptionInstance::OnHelp(const TwOnClickParams&) {

@@ -116,6 +116,44 @@ TEST_F(TwWindowSystemOffscreenTest, ClipboardKeepsTextAndOneNamedFormat) {
 
 namespace {
 
+TEST_F(TwWindowSystemOffscreenTest, RecordsKindOwnerAndOneGrabGivenBackOnEveryWayOut) {
+    Client client;
+    auto owner = Make(client);
+    auto menu = Make(client);
+    auto submenu = Make(client);
+    menu->SetWindowKind(TwWindowKind::PopupMenu);
+    menu->SetOwnerWindow(owner.get());
+    EXPECT_EQ(system.GetWindowKind(menu->GetNativeHandle()), TwWindowKind::PopupMenu);
+    EXPECT_EQ(system.GetOwnerWindow(menu->GetNativeHandle()), owner->GetNativeHandle());
+    EXPECT_EQ(system.GetOwnerWindow(owner->GetNativeHandle()), 0u);
+
+    EXPECT_FALSE(menu->GrabInput(true)) << "hidden";
+    menu->Show();
+    submenu->Show();
+    ASSERT_TRUE(menu->GrabInput(true));
+    ASSERT_TRUE(submenu->GrabInput(true));
+    EXPECT_EQ(system.GetGrabHolder(), submenu->GetNativeHandle()) << "moved";
+    menu->GrabInput(false);
+    EXPECT_EQ(system.GetGrabHolder(), submenu->GetNativeHandle()) << "not the holder's release";
+    submenu->Hide();
+    EXPECT_EQ(system.GetGrabHolder(), 0u);
+    ASSERT_TRUE(menu->GrabInput(true));
+    menu.reset();
+    EXPECT_EQ(system.GetGrabHolder(), 0u);
+}
+
+TEST_F(TwWindowSystemOffscreenTest, CloseRequestsReachTheClientThroughTheQueue) {
+    struct Closing : Client {
+        void OnCloseRequest() override { ++requests; }
+        int requests = 0;
+    } client;
+    auto window = Make(client);
+    system.SendCloseRequest(window->GetNativeHandle());
+    EXPECT_EQ(client.requests, 0);
+    system.ProcessEvents();
+    EXPECT_EQ(client.requests, 1);
+}
+
 TEST(TwWindowSystemOffscreenMonitorsTest, StandsForTheMonitorsItIsGiven) {
     TwWindowSystemOffscreen system;
     const TwRect screen{0, 0, TwWindowSystemOffscreen::ScreenSize.width - 1,

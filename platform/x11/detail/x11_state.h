@@ -104,6 +104,17 @@ struct TwWindowSystemX11::Impl {
     void ExpireOutgoingTransfers();
     // Waits for a SelectionNotify on the clipboard window; false on time-out.
     bool WaitForSelection(XEvent& notify);
+    // The top-level window that holds `window`: up the tree to the one carrying WM_STATE (a
+    // window the manager took), else the last one below the root.
+    ::Window FindTopLevel(::Window window) const;
+    // The top-level of the first embedded editor window (its host's); 0 when none is embedded.
+    ::Window FindEditorTopLevel() const;
+    // The window manager's close request for one of the windows.
+    void OnProtocolMessage(const XClientMessageEvent& message);
+    // Gives back the pointer and keyboard grab of the popup that holds it.
+    void ReleaseGrab();
+    // (Re)takes the pointer and keyboard grab for the window; false when the server refused.
+    bool TakeGrab(::Window window);
 
     Display* display = nullptr;
     // The connection while it is open (null after): native objects that other objects keep,
@@ -115,6 +126,14 @@ struct TwWindowSystemX11::Impl {
     int depth = 0;
     Atom wmProtocols = 0;
     Atom wmDeleteWindow = 0;
+    Atom wmState = 0;
+    Atom netWmName = 0;
+    Atom netWmWindowType = 0;
+    Atom motifWmHints = 0;
+    // The input method (null when none could be opened: typed text then comes from key symbols).
+    XIM inputMethod = nullptr;
+    // The popup that holds the pointer and keyboard grab (0: none); one per connection.
+    ::Window grabHolder = 0;
     Atom clipboard = 0;
     Atom utf8String = 0;
     Atom targets = 0;
@@ -193,6 +212,9 @@ public:
     void SetStandardCursor(int cursorId) override;
     void SetImageCursor(const TwBitmap& image, TwPoint hotSpot, int alphaThreshold) override;
     void SetCursor(TwCursor& cursor) override;
+    void SetWindowKind(TwWindowKind kind) override { this->kind = kind; }
+    void SetOwnerWindow(TwNativeWindow* owner) override;
+    bool GrabInput(bool on) override;
 
     // GUI thread, from the system's pump.
     void OnConfigure(int width, int height);
@@ -200,6 +222,12 @@ public:
     bool OnMouse(const XEvent& event);
     void OnKey(const XKeyEvent& event, bool press);
     void OnFocus(bool gained);
+    // MapNotify (true) and UnmapNotify: a focus asked for before the map is given now.
+    void OnMapped(bool viewable);
+    void OnCloseRequest();
+    bool IsPopup() const noexcept {
+        return kind == TwWindowKind::PopupMenu || kind == TwWindowKind::DropDown;
+    }
     bool AcceptsDrop(TwPoint position);
     bool DropFiles(TwPoint position, const TwStringList& files);
     void OnPostedWork(int kind);
@@ -210,6 +238,10 @@ public:
 private:
     void AddDirty(const TwRect& area);
     void SetEmbedInfo();
+    // Before a map: override-redirect, the window type and the transient-for window.
+    void SetManagerHints();
+    void SetTransientFor();
+    void SetInputFocus(Time time);
     void UseCursor(Cursor cursor);
     bool DispatchMouse(int type, int x, int y, std::uint8_t modifiers, int wheelDelta);
     // Sends the back buffer's `area` to a drawable of the window's size.
@@ -225,6 +257,11 @@ private:
     TwPoint position;
     TwSize size;
     bool mapped = false;
+    bool viewable = false;     // mapped as the server reported (MapNotify)
+    bool focusPending = false; // Activate came before the window was viewable
+    TwWindowKind kind = TwWindowKind::Normal;
+    ::Window ownerWindow = 0; // the owner's native window (0: none)
+    XIC inputContext = nullptr;
     TwBitmap backBuffer;
     TwX11SharedImage sharedImage; // the back buffer's copy the server reads, when offered
     Pixmap frame = 0;             // the last painted picture, the window's background

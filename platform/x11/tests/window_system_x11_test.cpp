@@ -46,10 +46,16 @@ constexpr TwColor Square = TwColor::FromValue(0xFFE0C020);
 // Paints a background with a square at (10, 10)..(29, 29) and records what reached it.
 class RecordingClient : public TwNativeWindowClient {
 public:
+    // Input events; the focus changes a click brings are counted apart.
     bool OnSystemEvent(const TwSystemEvent& event) override {
+        if (event.type == TwSystemEvent::FocusChange) {
+            (event.gained ? focusGained : focusLost) += 1;
+            return true;
+        }
         events.push_back(event);
         return true;
     }
+    void OnCloseRequest() override { ++closeRequests; }
     void OnPaint(TwDrawer& drawer, const TwRect&) override {
         ++paints;
         drawer.FillRectangle(0, 0, drawer.GetWidth() - 1, drawer.GetHeight() - 1, Background,
@@ -72,6 +78,9 @@ public:
     std::vector<TwSystemEvent> events;
     int paints = 0;
     int ticks = 0;
+    int focusGained = 0;
+    int focusLost = 0;
+    int closeRequests = 0;
 };
 
 class TwWindowSystemX11Test : public ::testing::Test {

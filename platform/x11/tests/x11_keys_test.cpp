@@ -29,6 +29,28 @@ TEST(TwX11KeysTest, KeySymsGiveVirtualKeysAndCharacters) {
     }
 }
 
+TEST(TwX11KeysTest, TypedTextGivesOneUnitPerCharacterEvent) {
+    struct Case {
+        const char* utf8;
+        unsigned long keySym;
+        std::u16string units;
+    };
+    const Case cases[] = {
+        {"\xC3\xBC", XK_udiaeresis, u"\u00FC"},
+        {"\xF0\x9F\x8E\xB5", NoSymbol, u"\U0001F3B5"}, // a surrogate pair
+        {"a\xE2\x82\xAC", NoSymbol, u"a\u20AC"},       // composed text of several
+        {"\x03", XK_c, u"c"},                          // Ctrl+C types its letter
+        {"\r", XK_Return, u"\r"},
+        {"\x7F", XK_Delete, u""},
+        {"", 0x0101F3B5, u"\U0001F3B5"}, // a Unicode key symbol without an input method
+        {"", XK_F1, u""},
+        {"\xC3(\xE2\x82", NoSymbol, u"("}, // malformed bytes are dropped
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TwTypedUnits(c.utf8, c.keySym), c.units) << c.utf8;
+    }
+}
+
 TEST(TwX11KeysTest, StateMasksGiveModifierBits) {
     using Event = TwSystemEvent;
     struct Case {
@@ -47,6 +69,10 @@ TEST(TwX11KeysTest, StateMasksGiveModifierBits) {
     for (const Case& c : cases) {
         EXPECT_EQ(TwModifiersFromX11State(c.state), c.modifiers) << std::hex << c.state;
     }
+    // With the mouse, Super stands in for the Alt a window manager takes.
+    EXPECT_EQ(TwPointerModifiersFromX11State(Mod4Mask | Button1Mask),
+              Event::Alt | Event::LeftButton);
+    EXPECT_EQ(TwPointerModifiersFromX11State(ControlMask), Event::Control);
 }
 
 } // namespace
