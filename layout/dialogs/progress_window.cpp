@@ -133,8 +133,12 @@ TwProgressWindow::TwProgressWindow(const TwContentRef& message, TwControl* owner
 
 TwProgressWindow::~TwProgressWindow() = default;
 
+bool TwProgressWindow::IsCancelled() const noexcept {
+    return cancelled || (cancellable && GetModalResult() == TwModalValue::Cancel);
+}
+
 void TwProgressWindow::CheckCancelled() const {
-    if (cancelled && throwWhenCancelled) {
+    if (IsCancelled() && throwWhenCancelled) {
         throw TwException(TwString(), Translated("Processing has been cancelled."), 0);
     }
 }

@@ -67,7 +67,9 @@ public:
 
     // ---- options and state ----
 
-    bool IsCancelled() const noexcept { return cancelled; }
+    // The user confirmed "Cancel", or the window of a cancellable operation was closed (a close
+    // request of the window system or its owner closing ends its run with cancel).
+    bool IsCancelled() const noexcept;
     bool ThrowsWhenCancelled() const noexcept { return throwWhenCancelled; }
     void SetThrowWhenCancelled(bool value) noexcept { throwWhenCancelled = value; }
     bool HasStatistics() const noexcept { return statistics; }

@@ -256,6 +256,14 @@ TEST_F(TwProgressWindowTest, CloseRequestCountsAsCancelButEscapeDoesNothing) {
     EXPECT_THROW(window.AddPosition(1.0, 0), TwException);
 }
 
+TEST_F(TwProgressWindowTest, WindowSystemCloseRequestCountsAsCancel) {
+    TwProgressWindow window = MakeWindow(0.0, 5.0, 0.0, true, 1);
+    window.ShowNonModal();
+    gui.system->SendCloseRequest(window.GetNativeWindow()->GetNativeHandle());
+    ASSERT_TRUE(PumpUntil(window, [&] { return window.IsCancelled(); }));
+    EXPECT_EQ(CancelMessage([&] { window.AddPosition(1.0, 0); }), "Processing has been cancelled.");
+}
+
 TEST_F(TwProgressWindowTest, WindowWithoutCancelShowsNoButtonAndNeverThrows) {
     TwProgressWindow window = MakeWindow(0.0, 5.0, 0.0, false, 1);
     window.ShowNonModal();
