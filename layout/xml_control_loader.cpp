@@ -16,6 +16,7 @@
 #include "envelopes/signal_generator_value.h"
 #include "layout/basic_control_creators.h"
 #include "layout/dialogs/edit_text_dialog.h"
+#include "layout/dialogs/help_window.h"
 #include "layout/dialogs/message_dialog.h"
 #include "layout/occupy_border_layout.h"
 #include "layout/switch_layout.h"
@@ -130,9 +131,11 @@ TwControl::TwXmlLoader::TwXmlLoader() {
     TwMessageDialogWindow::InstallCloseQuestion();
     TwEdit::SetErrorDisplay(&ShowEditError);
     TwInstallEditTextValueEntry();
+    TwHelpWindow::Install();
 }
 
 TwControl::TwXmlLoader::~TwXmlLoader() {
+    TwHelpWindow::Remove();
     TwSetValueEntryPrompt(nullptr);
     TwEdit::SetErrorDisplay(nullptr);
     TwMessageDialogWindow::RemoveCloseQuestion();

@@ -97,8 +97,9 @@ public:
     // through it (TwControl::SetXmlChildrenCreator), value controls make their values
     // (TwControlValue::SetValueMaker) and TwControl::QueryClose ask its question with the
     // message box (TwMessageDialogWindow::InstallCloseQuestion), edits show clipboard failures
-    // in the error box and value controls take typed values in the edit-text dialog; a
-    // description with child elements loaded before that throws.
+    // in the error box, value controls take typed values in the edit-text dialog and
+    // TwWindows::ShowHelp shows the help window (TwHelpWindow::Install); a description with
+    // child elements loaded before that throws.
     static TwXmlLoader& Instance();
 
     // Unhooks all of them again (the module is being unloaded).

@@ -33,6 +33,24 @@ TwWindows::~TwWindows() {
     windowSystem.reset();
 }
 
+namespace {
+
+// Constant-initialized: no static constructor.
+std::atomic<TwWindows::HelpDisplay> helpDisplay{nullptr};
+
+} // namespace
+
+TwWindows::HelpDisplay TwWindows::SetHelpDisplay(HelpDisplay display) noexcept {
+    return helpDisplay.exchange(display);
+}
+
+void TwWindows::ShowHelp(std::int32_t mode, TwControl* control) {
+    const HelpDisplay display = helpDisplay.load();
+    if (control != nullptr && display != nullptr) {
+        display(mode, control);
+    }
+}
+
 void TwWindows::AddTopWindow(TwControl* window) {
     if (std::find(topWindows.begin(), topWindows.end(), window) == topWindows.end()) {
         topWindows.push_back(window);

@@ -72,6 +72,15 @@ public:
     int GetCursorId() const noexcept { return cursorId; }
     void SetCursorId(int id) noexcept { cursorId = id; }
 
+    // ---- help ----
+
+    // Shows the help of a control (mode 0: F1, silent without help; mode 1: an explicit
+    // request) through the installed help display; a null control or no display does nothing.
+    // The help window's library, which lies above this one, installs its display. GUI thread.
+    using HelpDisplay = void (*)(std::int32_t mode, TwControl* control);
+    static HelpDisplay SetHelpDisplay(HelpDisplay display) noexcept;
+    void ShowHelp(std::int32_t mode, TwControl* control);
+
 private:
     static std::uint32_t ClockNow() noexcept;
     void ForceExecuteThread();

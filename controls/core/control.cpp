@@ -520,8 +520,9 @@ bool TwControl::HasBuiltInHelp() {
 void TwControl::ShowHelp(std::int32_t helpSource, TwControl* control) {
     if (!IsTopWindow()) {
         root->ShowHelp(helpSource, control);
+    } else if (TwWindows* windows = GetWindows()) {
+        windows->ShowHelp(helpSource, control);
     }
-    // The top window hands the request to the help display of the GUI object.
 }
 
 void TwControl::PostNotify() {
