@@ -5,6 +5,10 @@
 #include "controls/basic/check_box.h"
 #include "controls/basic/progress_bar.h"
 #include "controls/basic/static_controls.h"
+#include "controls/containers/splitter.h"
+#include "controls/containers/tab_set.h"
+#include "controls/containers/zoomer.h"
+#include "controls/value/switcher.h"
 
 void TwRegisterBasicControlCreators(TwControl::TwXmlLoader& loader) {
     using Loader = TwControl::TwXmlLoader;
@@ -16,4 +20,10 @@ void TwRegisterBasicControlCreators(TwControl::TwXmlLoader& loader) {
     loader.AddCreator<Loader::Control<TwPanelGradient>>("panelgradient");
     loader.AddCreator<Loader::Control<TwColorBox>>("colorbox");
     loader.AddCreator<Loader::Control<TwProgressBar>>("progressbar");
+
+    // The containers and the switcher.
+    loader.AddCreator<Loader::Control<TwTabSet>>("tabset");
+    loader.AddCreator<Loader::Control<TwZoomer>>("zoomer");
+    loader.AddCreator<Loader::Control<TwSplitter>>("splitter");
+    loader.AddCreator<Loader::Control<TwSwitcher>>("switcher");
 }

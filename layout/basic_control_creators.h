@@ -4,5 +4,6 @@
 #include "layout/xml_control_loader.h"
 
 // Registers "button", "repeaterbutton", "checkbox", "static", "panel", "panelgradient",
-// "colorbox" and "progressbar" with the loader.
+// "colorbox" and "progressbar", and "tabset", "zoomer", "splitter" and "switcher" with the
+// loader.
 void TwRegisterBasicControlCreators(TwControl::TwXmlLoader& loader);

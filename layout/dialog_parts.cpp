@@ -4,11 +4,11 @@
 #include "controls/basic/button.h"
 #include "controls/basic/static_controls.h"
 #include "controls/core/control.h"
+#include "controls/layouts/side_layout.h"
 #include "controls/value/knob.h"
 #include "controls/value/tracker.h"
 #include "foundation/core/exception.h"
 #include "layout/grid_layout.h"
-#include "layout/side_layout.h"
 #include "xml/values/name_table_gui.h"
 #include "xml/values/value.h"
 

@@ -4,15 +4,19 @@
 #include "controls/basic/control_value.h"
 #include "controls/containers/scroll_bar.h"
 #include "controls/core/layout.h"
+#include "controls/layouts/client_layout.h"
+#include "controls/layouts/corner_layout.h"
+#include "controls/layouts/side_layout.h"
+#include "controls/text/edit.h"
 #include "controls/value/knob.h"
 #include "controls/value/tracker.h"
+#include "controls/value/value_entry.h"
 #include "envelopes/signal_generator_value.h"
 #include "layout/basic_control_creators.h"
-#include "layout/client_layout.h"
-#include "layout/corner_layout.h"
+#include "layout/dialogs/edit_text_dialog.h"
+#include "layout/dialogs/message_dialog.h"
 #include "layout/grid_layout.h"
 #include "layout/occupy_border_layout.h"
-#include "layout/side_layout.h"
 #include "layout/switch_layout.h"
 #include "xml/values/name_table_gui.h"
 #include "xml/values/name_table_locale.h"
@@ -103,6 +107,16 @@ Entry* TwControl::TwXmlLoader::Table<Entry, BucketCount>::Find(const TwString& n
     return nullptr;
 }
 
+namespace {
+
+// Clipboard failures of edits reach the user in the error box (text flags 24: one line,
+// centred vertically, as messages are).
+void ShowEditError(TwControl& owner, const TwString& message) {
+    TwMessageDialogWindow::ShowError(TwContentRef::FromText(message, 24), &owner);
+}
+
+} // namespace
+
 TwControl::TwXmlLoader& TwControl::TwXmlLoader::Instance() {
     // Made on first use, not at load time: no static constructor in the library.
     static TwXmlLoader loader;
@@ -112,9 +126,15 @@ TwControl::TwXmlLoader& TwControl::TwXmlLoader::Instance() {
 TwControl::TwXmlLoader::TwXmlLoader() {
     TwControl::SetXmlChildrenCreator(&CreateChildrenThroughLoader);
     TwControlValue::SetValueMaker(&CreateValueThroughLoader);
+    TwMessageDialogWindow::InstallCloseQuestion();
+    TwEdit::SetErrorDisplay(&ShowEditError);
+    TwInstallEditTextValueEntry();
 }
 
 TwControl::TwXmlLoader::~TwXmlLoader() {
+    TwSetValueEntryPrompt(nullptr);
+    TwEdit::SetErrorDisplay(nullptr);
+    TwMessageDialogWindow::RemoveCloseQuestion();
     TwControlValue::SetValueMaker(nullptr);
     TwControl::SetXmlChildrenCreator(nullptr);
 }

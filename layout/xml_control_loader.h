@@ -94,12 +94,14 @@ public:
     };
 
     // The deliverable's loader. Its first use also lets TwControl::LoadFromXml create children
-    // through it (TwControl::SetXmlChildrenCreator) and value controls make their values
-    // (TwControlValue::SetValueMaker); a description with child elements loaded before that
-    // throws.
+    // through it (TwControl::SetXmlChildrenCreator), value controls make their values
+    // (TwControlValue::SetValueMaker) and TwControl::QueryClose ask its question with the
+    // message box (TwMessageDialogWindow::InstallCloseQuestion), edits show clipboard failures
+    // in the error box and value controls take typed values in the edit-text dialog; a
+    // description with child elements loaded before that throws.
     static TwXmlLoader& Instance();
 
-    // Unhooks TwControl::LoadFromXml and the value controls (the module is being unloaded).
+    // Unhooks all of them again (the module is being unloaded).
     ~TwXmlLoader();
     TwXmlLoader(const TwXmlLoader&) = delete;
     TwXmlLoader& operator=(const TwXmlLoader&) = delete;

@@ -443,6 +443,17 @@ protected:
     bool smoothingFirstBlock = true;
     TwList<SmoothingEntry> smoothingTable;
     TwList<int> smoothedEntries; // indexes into smoothingTable
+    // The smoothed entries of one adapter, read with one GetValues call per block: entries
+    // smoothedEntries[firstEntry .. endEntry - 1], values firstValue .. firstValue + count - 1.
+    struct SmoothingRun {
+        int adapterIndex = 0;
+        int firstValue = 0;
+        int count = 0;
+        int firstEntry = 0;
+        int endEntry = 0;
+    };
+    TwList<SmoothingRun> smoothingRuns;
+    TwList<double> smoothingValues; // as long as the longest run; audio thread only
     bool renumberingNeeded = true;
 
     // ---- parameters (GUI or host thread, under the processing lock where a block reads them) ----

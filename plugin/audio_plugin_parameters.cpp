@@ -116,8 +116,12 @@ void TwAudioPlugin::UpdateAutomationAdapters() {
 
         smoothingTable.Clear();
         smoothedEntries.Clear();
+        smoothingRuns.Clear();
+        smoothingValues.Clear();
         TwList<SmoothingEntry> table;
         TwList<int> smoothed;
+        TwList<SmoothingRun> runs;
+        int longestRun = 0;
         for (int a = 0; a < automationAdapters.Count(); ++a) {
             AutomationAdapter* adapter = automationAdapters[a];
             for (int v = 0; v < adapter->GetValueCount(); ++v) {
@@ -129,6 +133,17 @@ void TwAudioPlugin::UpdateAutomationAdapters() {
                 entry.target = entry.lastValue;
                 entry.current = entry.lastValue;
                 if (entry.smoothed) {
+                    if (runs.IsEmpty() || runs[runs.Count() - 1].adapterIndex != a) {
+                        SmoothingRun run;
+                        run.adapterIndex = a;
+                        run.firstValue = v;
+                        run.firstEntry = smoothed.Count();
+                        runs.Add(run);
+                    }
+                    SmoothingRun& run = runs[runs.Count() - 1];
+                    run.count = v - run.firstValue + 1;
+                    run.endEntry = smoothed.Count() + 1;
+                    longestRun = std::max(longestRun, run.count);
                     smoothed.Add(table.Count());
                 }
                 table.Add(entry);
@@ -137,6 +152,10 @@ void TwAudioPlugin::UpdateAutomationAdapters() {
         if (!smoothed.IsEmpty()) {
             smoothingTable = std::move(table);
             smoothedEntries = std::move(smoothed);
+            smoothingRuns = std::move(runs);
+            for (int i = 0; i < longestRun; ++i) {
+                smoothingValues.Add(0.0);
+            }
         }
     });
 }
@@ -175,6 +194,8 @@ void TwAudioPlugin::DeleteAutomationAdapters() noexcept {
     automationAdapters.Clear();
     smoothingTable.Clear();
     smoothedEntries.Clear();
+    smoothingRuns.Clear();
+    smoothingValues.Clear();
 }
 
 // ---- access by flat index ----
@@ -445,16 +466,21 @@ bool TwAudioPlugin::InterpolationPrepare(int frames) {
                 return false;
             }
             bool anyMoving = false;
-            for (int i : smoothedEntries) {
-                SmoothingEntry& entry = smoothingTable[i];
-                AutomationAdapter* adapter = GetAutomationAdapter(entry.adapterIndex);
-                if (adapter == nullptr) {
-                    entry.moving = false;
-                    continue;
+            for (const SmoothingRun& run : smoothingRuns) {
+                AutomationAdapter* adapter = GetAutomationAdapter(run.adapterIndex);
+                if (adapter != nullptr) {
+                    adapter->GetValues(run.firstValue, run.count, &smoothingValues[0]);
                 }
-                entry.target = adapter->GetValue(entry.valueIndex);
-                entry.moving = std::fabs(entry.target - entry.lastValue) > SmoothingThreshold;
-                anyMoving = anyMoving || entry.moving;
+                for (int e = run.firstEntry; e < run.endEntry; ++e) {
+                    SmoothingEntry& entry = smoothingTable[smoothedEntries[e]];
+                    if (adapter == nullptr) {
+                        entry.moving = false;
+                        continue;
+                    }
+                    entry.target = smoothingValues[entry.valueIndex - run.firstValue];
+                    entry.moving = std::fabs(entry.target - entry.lastValue) > SmoothingThreshold;
+                    anyMoving = anyMoving || entry.moving;
+                }
             }
             if (!anyMoving || frames <= 1) {
                 for (int i : smoothedEntries) {

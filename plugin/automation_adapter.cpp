@@ -51,6 +51,12 @@ double TwAudioPlugin::AutomationAdapter::GetValue(int sub) {
     return 0.0;
 }
 
+void TwAudioPlugin::AutomationAdapter::GetValues(int first, int count, double* values) {
+    for (int i = 0; i < count; ++i) {
+        values[i] = GetValue(first + i);
+    }
+}
+
 TwString TwAudioPlugin::AutomationAdapter::GetName(int sub) {
     (void)sub;
     return TwString();

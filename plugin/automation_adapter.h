@@ -62,6 +62,10 @@ public:
     virtual void SetValueIfChanged(int sub, double x, bool quiet);
     // The current normalised value, 0..1. Base: 0.
     virtual double GetValue(int sub);
+    // GetValue of subs first .. first + count - 1 into values, as one read: the smoothing scan
+    // calls it on the audio thread once per block, so a kind that locks per read takes its
+    // lock once here. Base: GetValue in turn.
+    virtual void GetValues(int first, int count, double* values);
     virtual TwString GetName(int sub);
     // Base: GetName.
     virtual TwString GetNameWithoutSection(int sub);

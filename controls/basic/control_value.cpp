@@ -46,6 +46,15 @@ TwControlValue::~TwControlValue() {
     }
 }
 
+void TwControlValue::SetValueEntryDialog(std::unique_ptr<TwControl> dialog) {
+    TwAssertGuiThread(*this);
+    if (ownsValueEntryDialog) {
+        delete std::exchange(valueEntryDialog, nullptr);
+    }
+    valueEntryDialog = dialog.release();
+    ownsValueEntryDialog = true;
+}
+
 void TwControlValue::DropOwnedValues() noexcept {
     if ((GetClassFlags() & OwnsMainValueFlag) != 0) {
         delete mainValue;
@@ -110,6 +119,36 @@ void TwControlValue::Refresh() {
         }
     }
     Invalidate();
+}
+
+namespace {
+TwControlValue::ValueMenuPresenter valueMenuPresenter = nullptr;
+} // namespace
+
+void TwControlValue::SetValueMenuPresenter(ValueMenuPresenter presenter) noexcept {
+    valueMenuPresenter = presenter;
+}
+
+bool TwControlValue::HasValueMenu() const {
+    return mainValue != nullptr && secondValue == nullptr && mainValue->GetItemCount() > 0;
+}
+
+void TwControlValue::ShowValueMenu() {
+    TwAssertGuiThread(*this);
+    if (HasValueMenu() && (GetClassFlags() & ValueMenuFlag) != 0 && valueMenuPresenter != nullptr) {
+        valueMenuPresenter(*this);
+    }
+}
+
+void TwControlValue::OnValueMenuChoice(std::int32_t index) {
+    TwAssertGuiThread(*this);
+    if (index < 0 || mainValue == nullptr) {
+        return;
+    }
+    mainValue->SetItemIndex(index);
+    Refresh();
+    PostNotify();
+    UpdateLayout();
 }
 
 void TwControlValue::Changed() {

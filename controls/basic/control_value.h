@@ -60,8 +60,26 @@ public:
     // The main (or second) value at x, limited to 0 to 1.
     void SetNormalizedValue(double x, bool second);
 
+    // The menu of the value's entries: there is a main value, no second value, and the value
+    // offers at least one item.
+    bool HasValueMenu() const;
+    // With HasValueMenu and the value-menu flag, asks the installed presenter to pop up one item
+    // per entry (item value = the entry index); a pick comes back through OnValueMenuChoice.
+    void ShowValueMenu();
+    // A picked entry (-1: none) is set on the main value, then PostNotify and UpdateLayout.
+    void OnValueMenuChoice(std::int32_t index);
+    // Pops up the value menu for the control; the menu library installs it. Without one
+    // ShowValueMenu shows nothing.
+    using ValueMenuPresenter = void (*)(TwControlValue& control);
+    static void SetValueMenuPresenter(ValueMenuPresenter presenter) noexcept;
+
     TwValue* GetValue() const noexcept { return mainValue; }
     TwValue* GetSecondValue() const noexcept { return secondValue; }
+
+    // The value-entry dialog opened last for this control (null: none). Setting one deletes the
+    // owned one before it; the control owns the new one and deletes it with itself.
+    TwControl* GetValueEntryDialog() const noexcept { return valueEntryDialog; }
+    void SetValueEntryDialog(std::unique_ptr<TwControl> dialog);
 
 private:
     void DropOwnedValues() noexcept;

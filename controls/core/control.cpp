@@ -87,6 +87,11 @@ TwControl::~TwControl() {
             window->WindowPart().ownerWindow = nullptr;
             window->CloseWindowTree();
         }
+        // They no longer name this window as owner, so one deleted with a child of it (a
+        // control's own dialog) cannot take itself off this list: forget them here.
+        if (windowPart) {
+            windowPart->ownedWindows.clear();
+        }
     }
     captionContent.Release();
     if (GetFlags().IsTimerRunning()) {

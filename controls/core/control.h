@@ -507,6 +507,7 @@ public:
     TwOnClick& GetLeftDoubleClickEvent() noexcept { return leftDoubleClickEvent; }
     const TwOnClick& GetLeftDoubleClickEvent() const noexcept { return leftDoubleClickEvent; }
     TwOnNotify& GetNotifyEvent() noexcept { return notifyEvent; }
+    TwOnKeyboardShortcut& GetKeyboardShortcuts() noexcept { return shortcuts; }
     const TwOnNotify& GetNotifyEvent() const noexcept { return notifyEvent; }
     TwCallback<TwOnNotifyParams>& GetClosedCallback() noexcept { return closedCallback; }
     const TwCallback<TwOnNotifyParams>& GetClosedCallback() const noexcept {

@@ -1,6 +1,7 @@
 // The rotator: press, drag, wheel and key handling on its value, and its cursors.
 #include "controls/value/rotator.h"
 
+#include "controls/basic/builtin_help.h"
 #include "controls/value/value_entry.h"
 #include "controls/value/value_input.h"
 #include "windows/windows.h"
@@ -12,6 +13,15 @@ TwRotator::TwRotator(TwControl* parent, const TwString& name, TwValue* value, bo
     SetLayoutRatio({0, 0});
     SetClassFlags(GetClassFlags() | (ValueEntryFlag));
     SetDefaultSize();
+}
+
+void TwRotator::WriteHelpInfo(TwXMLItem& element) {
+    TwControl::WriteHelpInfo(element);
+    WriteKnobHelp(element, HasValueEntry());
+}
+
+bool TwRotator::HasBuiltInHelp() {
+    return true;
 }
 
 void TwRotator::SetValueEntry(bool on) noexcept {

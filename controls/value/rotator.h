@@ -20,6 +20,10 @@ public:
 
     std::int32_t OnEvent(const TwSystemEvent& event) override;
     std::int32_t HitTest(std::int32_t x, std::int32_t y, TwCursor*& cursorOverride) override;
+    // The knob's usage help (a rotator is a knob to the user too); the line on editing as text
+    // only with value entry on.
+    void WriteHelpInfo(TwXMLItem& element) override;
+    bool HasBuiltInHelp() override;
 
     void SetValueEntry(bool on) noexcept;
     bool HasValueEntry() const noexcept { return (GetClassFlags() & ValueEntryFlag) != 0; }

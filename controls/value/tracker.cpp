@@ -1,6 +1,7 @@
 // The tracker: press, drag, wheel and key handling on its values, and its cursors.
 #include "controls/value/tracker.h"
 
+#include "controls/basic/builtin_help.h"
 #include "controls/value/value_entry.h"
 #include "controls/value/value_input.h"
 #include "windows/windows.h"
@@ -24,6 +25,15 @@ TwTracker::TwTracker(TwControl* parent, const TwString& name, TwValue* value, bo
     SetLayoutRatio({GetLayoutRatio().x, 0});
     SetClassFlags(GetClassFlags() | (ValueEntryFlag | ValueButtonFlag));
     SetDefaultSize();
+}
+
+void TwTracker::WriteHelpInfo(TwXMLItem& element) {
+    TwControl::WriteHelpInfo(element);
+    WriteTrackerHelp(element, GetSecondValue() != nullptr, HasValueEntry());
+}
+
+bool TwTracker::HasBuiltInHelp() {
+    return true;
 }
 
 std::uint8_t TwTracker::GetStretchFlags() {

@@ -28,6 +28,10 @@ public:
     std::uint8_t GetStretchFlags() override;
     std::int32_t OnEvent(const TwSystemEvent& event) override;
     std::int32_t HitTest(std::int32_t x, std::int32_t y, TwCursor*& cursorOverride) override;
+    // The usage help of a tracker, or of an interval tracker when a second value is bound; the
+    // lines on editing as text only with value entry on.
+    void WriteHelpInfo(TwXMLItem& element) override;
+    bool HasBuiltInHelp() override;
 
     // An owner may switch these off after construction.
     void SetValueEntry(bool on) noexcept { SetFlag(ValueEntryFlag, on); }

@@ -5,7 +5,9 @@
 #include "foundation/core/report.h"
 #include "xml/values/value.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 
 namespace {
 
@@ -51,4 +53,45 @@ bool TwAcceptValueEntry(TwControlValue& control, bool second, const TwString& te
         control.PostNotify();
     }
     return changed;
+}
+
+namespace {
+
+// The item nearest to the value's position.
+std::int32_t CurrentItem(const TwValue& value) {
+    const int count = value.GetItemCount();
+    if (count <= 1) {
+        return 0;
+    }
+    return static_cast<std::int32_t>(std::lround(value.GetPosition() * (count - 1)));
+}
+
+} // namespace
+
+std::vector<TwValueMenuEntry> TwGetValueMenuEntries(TwControlValue& control) {
+    std::vector<TwValueMenuEntry> entries;
+    const TwValue* value = control.GetValue();
+    if (value == nullptr) {
+        return entries;
+    }
+    TwAssertGuiThread(control);
+    const int count = value->GetItemCount();
+    const std::int32_t current = CurrentItem(*value);
+    entries.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    for (int index = 0; index < count; ++index) {
+        entries.push_back({value->GetItemContent(index), index == current});
+    }
+    return entries;
+}
+
+void TwChooseValueMenuEntry(TwControlValue& control, std::int32_t index) {
+    TwValue* value = control.GetValue();
+    if (value == nullptr || index < 0 || index >= value->GetItemCount()) {
+        return;
+    }
+    TwAssertGuiThread(control);
+    value->SetItemIndex(index);
+    control.Refresh();
+    control.PostNotify();
+    control.UpdateLayout();
 }

@@ -2,7 +2,7 @@
 #include "graphs/meters/bar_meter.h"
 
 #include "controls/basic/button.h"
-#include "layout/side_layout.h"
+#include "controls/layouts/side_layout.h"
 #include "windows/drawer.h"
 #include "xml/values/content.h"
 

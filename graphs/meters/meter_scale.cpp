@@ -1,7 +1,7 @@
 // The scale column frame and the automatic decibel step.
 #include "graphs/meters/meter_scale.h"
 
-#include "layout/side_layout.h"
+#include "controls/layouts/side_layout.h"
 #include "xml/values/content.h"
 
 #include <cmath>

@@ -3,11 +3,11 @@
 #include "graphs/meters/peak_meter.h"
 
 #include "controls/core/control_invalidator.h"
+#include "controls/layouts/client_layout.h"
+#include "controls/layouts/side_layout.h"
 #include "dsp/vector.h"
 #include "foundation/core/report.h"
 #include "foundation/string/conversion.h"
-#include "layout/client_layout.h"
-#include "layout/side_layout.h"
 #include "xml/values/content.h"
 #include "xml/values/physical.h"
 

@@ -1,5 +1,5 @@
 // Corner, occupy-border and switch layouts.
-#include "layout/corner_layout.h"
+#include "controls/layouts/corner_layout.h"
 #include "layout/occupy_border_layout.h"
 #include "layout/switch_layout.h"
 

@@ -1,8 +1,8 @@
 // Minimal sizes from layouts and client controls, the plastic size search and the centring of a
 // window on its first layout pass.
-#include "layout/client_layout.h"
+#include "controls/layouts/client_layout.h"
+#include "controls/layouts/side_layout.h"
 #include "layout/grid_layout.h"
-#include "layout/side_layout.h"
 
 #include "layout/tests/fake_layout_style.h"
 #include "layout/tests/plastic_test_control.h"

@@ -1,6 +1,6 @@
 // Side and client layouts: stacking, shares of free space, strips and their sizes.
-#include "layout/client_layout.h"
-#include "layout/side_layout.h"
+#include "controls/layouts/client_layout.h"
+#include "controls/layouts/side_layout.h"
 
 #include "layout/tests/fake_layout_style.h"
 #include "layout/tests/plastic_test_control.h"

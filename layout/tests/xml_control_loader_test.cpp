@@ -2,8 +2,8 @@
 // failure of one element and the value creators.
 #include "layout/xml_control_loader.h"
 
+#include "controls/layouts/side_layout.h"
 #include "layout/grid_layout.h"
-#include "layout/side_layout.h"
 #include "layout/tests/fake_layout_style.h"
 
 #include "controls/basic/control_value.h"

@@ -86,7 +86,7 @@ double FieldFromNormalized(int kind, double v) noexcept {
 }
 
 // The normalised value of one kind of a band.
-double NormalizedOf(const BandPoint& band, int kind) noexcept {
+[[gnu::always_inline]] inline double NormalizedOf(const BandPoint& band, int kind) noexcept {
     switch (kind) {
     case TwEqualizerBandAutomation::KindEnable:
         return band.enabled ? 1.0 : 0.0;
@@ -169,6 +169,26 @@ double TwEqualizerBandAutomation::GetValue(int sub) {
     TwLocker locker(equalizer.GetUpdateLock());
     const BandPoint& band = equalizer.GetBand(sub / KindsPerBand);
     return NormalizedOf(band, sub % KindsPerBand);
+}
+
+void TwEqualizerBandAutomation::GetValues(int first, int count, double* values) {
+    // One lock and one band look-up per band: the smoothing scan reads every band's values
+    // each block.
+    TwLocker locker(equalizer.GetUpdateLock());
+    const int bandCount = equalizer.GetBandCount();
+    int i = 0;
+    while (i < count) {
+        const int sub = first + i;
+        const int bandIndex = sub / KindsPerBand;
+        if (!ValidSub(sub) || bandIndex >= bandCount) {
+            values[i++] = 0.0;
+            continue;
+        }
+        const BandPoint& band = equalizer.GetBand(bandIndex);
+        for (int kind = sub % KindsPerBand; kind < KindsPerBand && i < count; ++kind) {
+            values[i++] = NormalizedOf(band, kind);
+        }
+    }
 }
 
 double TwEqualizerBandAutomation::GetDefaultValue(int sub) {

@@ -49,6 +49,7 @@ public:
     // an editor update request.
     void SetValue(int sub, double x, bool quiet) override;
     double GetValue(int sub) override;
+    void GetValues(int first, int count, double* values) override;
     TwString GetName(int sub) override;
     // The own section text and "Equalizer band N" joined by " - " (only the band text when the
     // own text is empty).

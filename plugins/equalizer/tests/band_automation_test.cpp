@@ -132,6 +132,27 @@ TEST(TwBandAutomationTest, ValuesMapOntoTheBandFieldsAndBack) {
     }
 }
 
+TEST(TwBandAutomationTest, RangeReadsEqualSingleReads) {
+    TwEqualizerProcessorPlugin eq;
+    TwEqualizerBandAutomation& bands = eq.GetAutomationAdapter();
+    for (int sub = 0; sub < bands.GetValueCount(); ++sub) {
+        bands.SetValue(sub, std::fmod(0.37 * (sub + 1), 1.0), true);
+    }
+    struct Range {
+        int first;
+        int count;
+    };
+    // Whole, starting inside a band, one value, running past the last parameter.
+    for (const Range& r : {Range{0, 42}, Range{1, 34}, Range{20, 1}, Range{38, 8}}) {
+        std::vector<double> values(static_cast<std::size_t>(r.count), -1.0);
+        bands.GetValues(r.first, r.count, values.data());
+        for (int i = 0; i < r.count; ++i) {
+            EXPECT_EQ(values[static_cast<std::size_t>(i)], bands.GetValue(r.first + i))
+                << r.first << " + " << i;
+        }
+    }
+}
+
 TEST(TwBandAutomationTest, TypeTextsShowTheCascadeSlope) {
     TwEqualizerProcessorPlugin eq;
     TwEqualizerBandAutomation& bands = eq.GetAutomationAdapter();

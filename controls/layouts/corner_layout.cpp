@@ -1,5 +1,5 @@
 // The corner layout: corner cells and the four edge stacks around the middle.
-#include "layout/corner_layout.h"
+#include "controls/layouts/corner_layout.h"
 
 #include "controls/core/control.h"
 #include "foundation/core/exception.h"

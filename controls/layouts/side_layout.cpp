@@ -1,5 +1,5 @@
 // Stacking of the side and client layouts, and the side strips.
-#include "layout/side_layout.h"
+#include "controls/layouts/side_layout.h"
 
 #include "controls/core/control.h"
 #include "foundation/core/exception.h"

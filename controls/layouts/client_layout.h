@@ -1,7 +1,7 @@
 // Client layouts: one row or one column of controls filling the whole free rectangle.
 #pragma once
 
-#include "layout/side_layout.h"
+#include "controls/layouts/side_layout.h"
 
 // Fills the rectangle it is given and leaves nothing (the empty rectangle) to later layouts.
 class TwLayoutClient : public TwLayoutSideBase {

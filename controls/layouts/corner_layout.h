@@ -1,7 +1,7 @@
 // TwLayoutCorner: four corner cells and four edge stacks framing the free rectangle.
 #pragma once
 
-#include "layout/client_layout.h"
+#include "controls/layouts/client_layout.h"
 
 #include <array>
 

@@ -1,5 +1,5 @@
 // Client layouts: a row or a column over the whole free rectangle.
-#include "layout/client_layout.h"
+#include "controls/layouts/client_layout.h"
 
 #include "controls/core/control.h"
 
