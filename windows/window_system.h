@@ -50,6 +50,8 @@ struct TwSystemEvent {
     static constexpr std::uint8_t Control = 0x10;
     static constexpr std::uint8_t Alt = 0x20;
     static constexpr std::uint8_t Shift = 0x40;
+    // The Super (logo) key; gestures that take Alt with the mouse take it too.
+    static constexpr std::uint8_t Super = 0x80;
     // One wheel step.
     static constexpr int WheelStep = 120;
 

@@ -111,5 +111,6 @@ std::uint8_t TwModifiersFromX11State(unsigned int state) noexcept {
     modifiers |= (state & ControlMask) ? TwSystemEvent::Control : 0;
     modifiers |= (state & Mod1Mask) ? TwSystemEvent::Alt : 0;
     modifiers |= (state & ShiftMask) ? TwSystemEvent::Shift : 0;
+    modifiers |= (state & Mod4Mask) ? TwSystemEvent::Super : 0;
     return modifiers;
 }
