@@ -11,6 +11,7 @@
 #include "windows/virtual_keys.h"
 #include "windows/window_system.h"
 #include "windows/windows.h"
+#include "xml/values/physical.h"
 #include "xml/xml_item.h"
 
 #include <algorithm>
@@ -33,9 +34,7 @@ constexpr double DigitZoomBase = 0.75;
 constexpr int DigitZeroLevel = 9;
 
 TwString DefaultValueText(TwGraphEditor&, double value) {
-    constexpr double SmallMagnitude = 0.01;
-    const double percent = value * 100.0;
-    return TwFormat::Format(std::abs(value) < SmallMagnitude ? "{0.2}%" : "{0.1}%", percent);
+    return FormatPercent(value);
 }
 
 bool IsMouseEvent(int type) noexcept {
