@@ -79,11 +79,9 @@ void TwAxisRenderer::DrawStatic(TwDrawer& drawer, TwFont* font, TwColor textColo
                 alignment = RightMiddle;
             }
         }
-        if (font != nullptr) {
-            const TwRect& label = mark->labelRect;
-            drawer.AlignedTextOut(font, label.left, label.top, label.right, label.bottom,
-                                  mark->label, alignment, textColour, TwColorOp::Alphablend);
-        }
+        const TwRect& label = mark->labelRect;
+        drawer.AlignedTextOut(font, label.left, label.top, label.right, label.bottom, mark->label,
+                              alignment, textColour, TwColorOp::Alphablend);
     }
 }
 

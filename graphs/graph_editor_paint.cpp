@@ -55,10 +55,9 @@ std::int32_t TruncatePixel(double pixel) noexcept {
 
 void DrawText(TwDrawer& drawer, TwFont* font, const TwRect& rect, const TwString& text,
               std::int32_t alignment, TwColor colour) {
-    if (font != nullptr) {
-        drawer.AlignedTextOut(font, rect.left, rect.top, rect.right, rect.bottom, text, alignment,
-                              colour, Mode);
-    }
+    // A drawer without a font draws nothing; recording drawers still see the text.
+    drawer.AlignedTextOut(font, rect.left, rect.top, rect.right, rect.bottom, text, alignment,
+                          colour, Mode);
 }
 
 // Restores the drawer's clip rectangle when it goes.
@@ -351,13 +350,16 @@ void TwGraphEditor::DrawGraphs(TwDrawer& drawer) {
 void TwGraphEditor::DrawHoverBox(TwDrawer& drawer, const TwString& text, TwColor colour) {
     TwStyle* style = GetStyle();
     TwFont* font = style != nullptr ? style->GetFont(GetFont(), this, GetDrawState()) : nullptr;
-    if (font == nullptr) {
-        return;
-    }
     constexpr std::int32_t Padding = 4;
     constexpr std::int32_t WideEnough = 100000;
-    std::int32_t w = 0;
-    std::int32_t h = MeasureTextHeight(TwTextMeasure{text, *font}, WideEnough, &w, 0);
+    // Without a font: 6 pixels a character, 12 rows.
+    constexpr std::int32_t FallbackCharWidth = 6;
+    constexpr std::int32_t FallbackLineHeight = 12;
+    std::int32_t w = FallbackCharWidth * text.GetLength();
+    std::int32_t h = FallbackLineHeight;
+    if (font != nullptr) {
+        h = MeasureTextHeight(TwTextMeasure{text, *font}, WideEnough, &w, 0);
+    }
     w += Padding;
     h += Padding;
     const TwPoint cursor = GetCursorPos();
