@@ -98,7 +98,8 @@ void TwAxisRendererList::Render(TwFont* font, const TwRect& rect, std::int32_t o
                                 double viewStart, double viewEnd) {
     result.keepsMinor = keepsMinor;
     const double viewSpan = viewEnd - viewStart;
-    if (marks.empty() || !std::isfinite(viewSpan) || viewSpan == 0.0) {
+    // A reversed view would break the ordering the placement relies on: it places nothing.
+    if (marks.empty() || !std::isfinite(viewSpan) || viewSpan <= 0.0) {
         return;
     }
     const bool transformed =
@@ -130,12 +131,17 @@ void TwAxisRendererList::Render(TwFont* font, const TwRect& rect, std::int32_t o
         --end;
     }
     TwAxisMark* startMark = nullptr;
+    // The start label is placed unless it would run into the end label (a view zoomed far
+    // out); then it competes with the others.
     if (marks.size() >= 2 && std::abs(marks.front()->position) < EndTolerance) {
-        startMark = marks.front().get();
-        const std::int64_t p = TruncatePixel(startMark->pixel);
-        place(*startMark, p, p + startMark->labelSize - 1);
-        lower = p + startMark->labelSize + gap;
-        first = 1;
+        TwAxisMark& front = *marks.front();
+        const std::int64_t p = TruncatePixel(front.pixel);
+        if (p + front.labelSize - 1 <= upper) {
+            startMark = &front;
+            place(front, p, p + front.labelSize - 1);
+            lower = p + front.labelSize + gap;
+            first = 1;
+        }
     }
     candidates.clear();
     for (std::size_t i = end; i > first; --i) {
