@@ -11,9 +11,9 @@
 #include <cmath>
 
 // T gives the curve: double T::GetValue(double x) for x and the result in 0..1 of the editor's
-// normalised space. The curve is sampled once per pixel column of the area; a non-finite sample
-// breaks the line, and samples beyond the area are drawn at its edge (a curve far off the view
-// runs along the edge instead of drawing a wild line). GUI thread.
+// normalised space. The curve is sampled once per pixel column of the area; a NaN sample breaks
+// the line, and samples beyond the area (infinities too) are drawn at its edge, so a curve far
+// off the view runs along the edge instead of drawing a wild line. GUI thread.
 template <typename T>
 class TwFunctionGraphT : public TwGraphWithRangesBase<0, 1, 0, 1>, public T {
 public:
@@ -31,7 +31,7 @@ public:
         for (std::int32_t column = area.left; column <= area.right; ++column) {
             const double x = transform.PixelToX(column);
             const double y = T::GetValue(x);
-            if (!std::isfinite(y)) {
+            if (std::isnan(y)) {
                 drawing = false;
                 continue;
             }
