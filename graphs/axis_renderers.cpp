@@ -201,7 +201,8 @@ TwAxisRendererVolumedB::TwAxisRendererVolumedB(std::int32_t maximumDb) {
     constexpr std::int32_t StepDb = 6;
     const std::int32_t highest = std::min(maximumDb, LowestDb + StepDb * (MaximalMarks - 1));
     for (std::int32_t db = LowestDb; db <= highest; db += StepDb) {
-        const double position = std::sqrt(std::pow(10.0, (db - static_cast<double>(maximumDb)) / 20.0));
+        const double position =
+            std::sqrt(std::pow(10.0, (db - static_cast<double>(maximumDb)) / 20.0));
         AddMark(TwFormat::Format("{0} dB", db), position);
     }
 }

@@ -79,6 +79,10 @@ void TwBarGraph::Draw(TwGraphEditor& editor, TwDrawer& drawer) {
         if (right < area.left || left > area.right) {
             continue;
         }
+        // A NaN value (from a host or a broken preset) shows no bar.
+        if (std::isnan(values[i])) {
+            continue;
+        }
         const double row = ValueRow(editor, geometry, values[i]);
         const auto top = static_cast<std::int32_t>(
             std::clamp(std::min(row, baseline), double(area.top), double(area.bottom)));
