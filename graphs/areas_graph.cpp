@@ -207,11 +207,9 @@ void TwAreasGraphT<Value>::Draw(TwGraphEditor& editor, TwDrawer& drawer) {
                              TwColorOp::Alphablend);
         const TwColor line = AreaLineColor(item->color, alpha);
         drawer.Rectangle(band.left, band.top, band.right, band.bottom, line, TwColorOp::Alphablend);
-        if (font != nullptr) {
-            drawer.AlignedTextOut(
-                font, band.left + 1, band.top + 1, band.right - 1, band.bottom - 1, item->name,
-                TwTextAlignCentre | TwTextAlignMiddle, line, TwColorOp::Alphablend);
-        }
+        drawer.AlignedTextOut(font, band.left + 1, band.top + 1, band.right - 1, band.bottom - 1,
+                              item->name, TwTextAlignCentre | TwTextAlignMiddle, line,
+                              TwColorOp::Alphablend);
     }
     drawer.SetClipRect(previous);
 }
