@@ -5,6 +5,7 @@
 #include "controls/containers/zoomer.h"
 #include "foundation/format/format.h"
 #include "graphs/axis_renderers.h"
+#include "graphs/graph_creators.h"
 #include "graphs/tests/graph_test_fixture.h"
 #include "windows/virtual_keys.h"
 #include "xml/xml_item.h"
@@ -365,6 +366,24 @@ TEST_F(TwGraphEditorTest, HelpListsTheGesturesOfTheEnabledZoomers) {
         items += item->name == TwString("controlitem") ? 1 : 0;
     }
     EXPECT_EQ(items, 4);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TwGraphEditorTest, XmlCreatesGraphEditorsByClassName) {
+    TwControl::TwXmlLoader& loader = TwControl::TwXmlLoader::Instance();
+    RegisterGraphCreators(loader);
+    RegisterGraphCreators(loader);
+    TwXMLItem layout("layout");
+    layout.AddSubItem("TwGraphEditor")->SetAttribute("id", TwString("graph"));
+    TwTestControl parent{nullptr, "P"};
+    loader.CreateChildren(&parent, layout, false);
+    ASSERT_EQ(parent.GetChildren().size(), 1U);
+    auto* created = dynamic_cast<TwGraphEditor*>(parent.GetChildren()[0]);
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->GetName(), TwString("graph"));
 }
 
 } // namespace
