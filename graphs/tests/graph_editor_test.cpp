@@ -387,3 +387,32 @@ TEST_F(TwGraphEditorTest, XmlCreatesGraphEditorsByClassName) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TwGraphEditorTest, ValueReadOutFollowsThePointerInsideTheArea) {
+    editor->SetEditorFlags(editor->GetEditorFlags() | TwGraphEditor::ValueReadOutFlag);
+    editor->xMin = 100.0;
+    editor->xMax = 200.0;
+    editor->SetPointTextFunction([](TwGraphEditor&, double x, double y) {
+        return TwFormat::Format("{0}|{1}", static_cast<int>(std::lround(x)),
+                                static_cast<int>(std::lround(y * 100.0)));
+    });
+    const TwRect area = editor->GetGraphArea();
+    const TwPoint origin = editor->GetWindowOrigin();
+    fakeSystem->lastWindow->cursor = {origin.x + area.right, origin.y + area.bottom};
+    Paint();
+    ASSERT_TRUE(drawer.HasText("200|0"));
+    // The box stays inside the area, left of a pointer at its right edge.
+    const TwRecordingDrawer::Text& text = drawer.texts.back();
+    EXPECT_LT(text.rect.right, area.right);
+    EXPECT_GT(text.rect.top, area.top);
+    EXPECT_LT(text.rect.bottom, area.bottom);
+    // Outside the area there is no read-out.
+    fakeSystem->lastWindow->cursor = {origin.x + area.left - 10, origin.y + area.top};
+    Paint();
+    EXPECT_FALSE(drawer.HasText("100|100"));
+    EXPECT_FALSE(drawer.HasText("200|0"));
+}
+
+} // namespace
