@@ -450,11 +450,11 @@ bool TwNativeWindowX11::OnMouse(const XEvent& event) {
     }
     if (event.type == MotionNotify) {
         return DispatchMouse(TwSystemEvent::MouseMove, event.xmotion.x, event.xmotion.y,
-                             TwModifiersFromX11State(event.xmotion.state), 0);
+                             TwPointerModifiersFromX11State(event.xmotion.state), 0);
     }
     const XButtonEvent& button = event.xbutton;
     // The state is that before the event: the pressed button joins it, the released one leaves.
-    std::uint8_t modifiers = TwModifiersFromX11State(button.state);
+    std::uint8_t modifiers = TwPointerModifiersFromX11State(button.state);
     constexpr unsigned int WheelUp = Button4;
     constexpr unsigned int WheelDown = Button5;
     if (button.button == WheelUp || button.button == WheelDown) {

@@ -373,7 +373,7 @@ TwPoint TwWindowSystemX11::GetCursorPos() {
 }
 
 std::uint8_t TwWindowSystemX11::GetInputState() {
-    return TwModifiersFromX11State(impl->QueryPointer(impl->root).mask);
+    return TwPointerModifiersFromX11State(impl->QueryPointer(impl->root).mask);
 }
 
 TwWindowSystem::EventDescriptors TwWindowSystemX11::GetEventDescriptors() {

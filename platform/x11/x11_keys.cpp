@@ -111,6 +111,10 @@ std::uint8_t TwModifiersFromX11State(unsigned int state) noexcept {
     modifiers |= (state & ControlMask) ? TwSystemEvent::Control : 0;
     modifiers |= (state & Mod1Mask) ? TwSystemEvent::Alt : 0;
     modifiers |= (state & ShiftMask) ? TwSystemEvent::Shift : 0;
-    modifiers |= (state & Mod4Mask) ? TwSystemEvent::Super : 0;
     return modifiers;
+}
+
+std::uint8_t TwPointerModifiersFromX11State(unsigned int state) noexcept {
+    const std::uint8_t super = (state & Mod4Mask) != 0 ? TwSystemEvent::Super : 0;
+    return static_cast<std::uint8_t>(TwModifiersFromX11State(state) | super);
 }

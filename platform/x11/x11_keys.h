@@ -13,3 +13,6 @@ char16_t TwCharacterFromKeySym(unsigned long keySym) noexcept;
 // TwSystemEvent's modifier bits of an X11 state mask: buttons 1 to 3 (left, middle, right),
 // Control, Mod1 (Alt) and Shift; other bits are dropped.
 std::uint8_t TwModifiersFromX11State(unsigned int state) noexcept;
+// The modifier bits of pointer events and of the input state: those above plus Super (Mod4),
+// which the gestures that take Alt with the mouse take too (window managers often keep Alt).
+std::uint8_t TwPointerModifiersFromX11State(unsigned int state) noexcept;

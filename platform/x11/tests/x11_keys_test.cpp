@@ -49,4 +49,12 @@ TEST(TwX11KeysTest, StateMasksGiveModifierBits) {
     }
 }
 
+TEST(TwX11KeysTest, PointerStatesAddSuper) {
+    using Event = TwSystemEvent;
+    EXPECT_EQ(TwPointerModifiersFromX11State(Mod4Mask), Event::Super);
+    EXPECT_EQ(TwPointerModifiersFromX11State(Mod4Mask | Button1Mask | ControlMask),
+              Event::Super | Event::LeftButton | Event::Control);
+    EXPECT_EQ(TwPointerModifiersFromX11State(Mod1Mask | LockMask), Event::Alt);
+}
+
 } // namespace
