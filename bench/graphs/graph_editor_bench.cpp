@@ -104,6 +104,8 @@ public:
         window.MarkAllDirty();
         window.PaintWindow();
     }
+    // Whether the labels are drawn with a font (the style found one).
+    bool HasLabelFont() { return style.GetFont(TwStdFont::Small, editor, 0) != nullptr; }
 
 private:
     TwWindows windows;
@@ -122,7 +124,8 @@ void BM_GraphEditorFrame(benchmark::State& state) {
     for (auto _ : state) {
         bench.PaintFrame();
     }
-    state.SetLabel("target under 2 ms a frame");
+    state.SetLabel(bench.HasLabelFont() ? "target under 2 ms a frame"
+                                        : "target under 2 ms a frame; no font, labels not drawn");
 }
 BENCHMARK(BM_GraphEditorFrame)->Unit(benchmark::kMicrosecond);
 
