@@ -139,21 +139,26 @@ double TwGraphEditor::PixelToY(double py) const noexcept {
 }
 
 void TwGraphEditor::ZoomInAt(std::int32_t px, std::int32_t py) {
-    if (HasEditorFlag(ZoomXFlag)) {
-        zoomerX->ZoomInAt(PixelToX(px), true);
+    // An area without width or height has no point to zoom about: that axis keeps its view.
+    const double x = PixelToX(px);
+    const double y = 1.0 - PixelToY(py);
+    if (HasEditorFlag(ZoomXFlag) && std::isfinite(x)) {
+        zoomerX->ZoomInAt(x, true);
     }
-    if (HasEditorFlag(ZoomYFlag)) {
-        zoomerY->ZoomInAt(1.0 - PixelToY(py), true);
+    if (HasEditorFlag(ZoomYFlag) && std::isfinite(y)) {
+        zoomerY->ZoomInAt(y, true);
     }
     OnZoomerChanged();
 }
 
 void TwGraphEditor::ZoomOutAt(std::int32_t px, std::int32_t py) {
-    if (HasEditorFlag(ZoomXFlag)) {
-        zoomerX->ZoomOutAt(PixelToX(px), true);
+    const double x = PixelToX(px);
+    const double y = 1.0 - PixelToY(py);
+    if (HasEditorFlag(ZoomXFlag) && std::isfinite(x)) {
+        zoomerX->ZoomOutAt(x, true);
     }
-    if (HasEditorFlag(ZoomYFlag)) {
-        zoomerY->ZoomOutAt(1.0 - PixelToY(py), true);
+    if (HasEditorFlag(ZoomYFlag) && std::isfinite(y)) {
+        zoomerY->ZoomOutAt(y, true);
     }
     OnZoomerChanged();
 }

@@ -2,6 +2,8 @@
 // vertical mirroring, and labelling that ends with readable steps for any range or view.
 #include "graphs/axis_renderers.h"
 
+#include "windows/drawer.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -190,6 +192,45 @@ TEST(TwAxisRendererTest, LayoutOfAnyViewEnds) {
                 EXPECT_TRUE(layout.placed.empty());
             }
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Records the ticks (one-pixel fills) and the labels a static axis draws.
+class TickRecorder : public TwDrawer {
+public:
+    void FillRectangle(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                       TwColor, TwColorOp) override {
+        ticks.push_back({left, top, right, bottom});
+    }
+    void AlignedTextOut(TwFont*, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                        const TwString&, std::int32_t flags, TwColor, TwColorOp) override {
+        alignments.push_back(flags);
+    }
+    std::vector<TwRect> ticks;
+    std::vector<std::int32_t> alignments;
+};
+
+TEST(TwAxisRendererTest, StaticDrawingPutsTicksOnTheInnerEdge) {
+    TwAxisRendererVolumedBValues renderer(0, 10, 5, false);
+    const TwRect rect{0, 0, 30, 200};
+    for (bool flip : {false, true}) {
+        TickRecorder drawer;
+        TwAxisLayoutParams params;
+        params.flip = flip;
+        renderer.DrawStatic(drawer, nullptr, TwColor{0, 0, 0, 255}, rect, TwAxisRenderer::Vertical,
+                            params);
+        ASSERT_EQ(drawer.ticks.size(), 3U);
+        for (const TwRect& tick : drawer.ticks) {
+            EXPECT_EQ(tick.right - tick.left + 1, params.tickLength);
+            EXPECT_EQ(flip ? tick.left : tick.right, flip ? rect.left : rect.right);
+        }
+        EXPECT_EQ(drawer.ticks[0].top, 200); // position 0 at the bottom
+        ASSERT_EQ(drawer.alignments.size(), 3U);
+        EXPECT_EQ((drawer.alignments[0] & 2) != 0, !flip); // right-aligned unless flipped
     }
 }
 

@@ -416,3 +416,23 @@ TEST_F(TwGraphEditorTest, ValueReadOutFollowsThePointerInsideTheArea) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TwGraphEditorTest, AnEmptyAreaKeepsAFiniteView) {
+    editor->SetSizeValue({30, 20});
+    window.UpdateLayout();
+    window.UpdateClipRects();
+    ASSERT_TRUE(editor->GetGraphArea().IsEmpty() ||
+                editor->GetGraphArea().left == editor->GetGraphArea().right ||
+                editor->GetGraphArea().top == editor->GetGraphArea().bottom);
+    TwSystemEvent wheel = At(TwSystemEvent::Wheel, 3, 3);
+    wheel.wheelDelta = TwSystemEvent::WheelStep;
+    Send(wheel);
+    for (double value : {editor->viewXMin, editor->viewXMax, editor->viewYMin, editor->viewYMax}) {
+        EXPECT_TRUE(std::isfinite(value));
+    }
+    Paint();
+}
+
+} // namespace
