@@ -55,6 +55,17 @@ void TwControlValue::SetValueEntryDialog(std::unique_ptr<TwControl> dialog) {
     ownsValueEntryDialog = true;
 }
 
+void TwControlValue::SetValue(TwValue* value, bool owned) {
+    TwAssertGuiThread(*this);
+    if ((GetClassFlags() & OwnsMainValueFlag) != 0 && mainValue != value) {
+        delete mainValue;
+    }
+    mainValue = value;
+    const std::uint8_t others = GetClassFlags() & static_cast<std::uint8_t>(~OwnsMainValueFlag);
+    SetClassFlags(owned && value != nullptr ? (others | OwnsMainValueFlag) : others);
+    Refresh();
+}
+
 void TwControlValue::DropOwnedValues() noexcept {
     if ((GetClassFlags() & OwnsMainValueFlag) != 0) {
         delete mainValue;

@@ -75,6 +75,9 @@ public:
     static void SetValueMenuPresenter(ValueMenuPresenter presenter) noexcept;
 
     TwValue* GetValue() const noexcept { return mainValue; }
+    // Replaces the main value (deleting the previous one when it was owned) and refreshes; null
+    // leaves the control without a value.
+    void SetValue(TwValue* value, bool owned);
     TwValue* GetSecondValue() const noexcept { return secondValue; }
 
     // The value-entry dialog opened last for this control (null: none). Setting one deletes the

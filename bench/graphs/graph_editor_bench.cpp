@@ -1,0 +1,132 @@
+// One frame of a graph editor of 600 x 300: grid, labels of a logarithmic frequency axis and a
+// dB axis, and a function graph over a table of 4,096 points, the whole control repainted.
+#include "controls/core/renderer.h"
+#include "graphs/axis_renderers.h"
+#include "graphs/function_graph.h"
+#include "graphs/graph_editor.h"
+#include "platform/offscreen/window_system_offscreen.h"
+#include "styles/base/base_style.h"
+#include "testing/blank_style_parts.h"
+#include "windows/module.h"
+#include "windows/windows.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t EditorWidth = 600;
+constexpr std::int32_t EditorHeight = 300;
+constexpr int TablePoints = 4096;
+constexpr double LogLowest = 1.3010299956639813;
+constexpr double LogHighest = 4.301029995663981;
+
+// The base style with its colour table filled; no captions, borders or decoration.
+class GraphBenchStyle final : public TwBlankStyleParts<TwBaseStyle> {
+public:
+    GraphBenchStyle() {
+        SetRenderer(std::make_unique<TwRenderer>(*this));
+        const std::uint32_t colours[TwStdColor::Count] = {0xFF101010, 0xFFC0C8D0, 0xFF3070C0,
+                                                          0xFFE0E4E8, 0xFF202428, 0xFFC03030,
+                                                          0xFF30C030, 0xFF3030C0};
+        for (int id = 0; id < TwStdColor::Count; ++id) {
+            SetColor(static_cast<TwStdColor::Value>(id), TwColor::FromValue(colours[id]));
+        }
+    }
+    void Initialize(TwWindows* owner) override { TwStyle::Initialize(owner); }
+    std::int32_t GetCaptionHeight(TwControlType::Value, TwCaptionType::Value, bool) override {
+        return 0;
+    }
+    void GetBorderSizes(TwControlType::Value, bool, std::int32_t& borderX,
+                        std::int32_t& borderY) override {
+        borderX = borderY = 0;
+    }
+    void DrawDecoration(TwControl&, TwDrawer&) override {}
+};
+
+// A curve held as a table, read with linear interpolation.
+class TableCurve {
+public:
+    TableCurve() : points(TablePoints) {
+        for (int i = 0; i < TablePoints; ++i) {
+            const double x = static_cast<double>(i) / (TablePoints - 1);
+            points[static_cast<std::size_t>(i)] = 0.5 + 0.3 * std::sin(x * 20.0) * (1.0 - x);
+        }
+    }
+    double GetValue(double x) const {
+        const double position = std::clamp(x, 0.0, 1.0) * (TablePoints - 1);
+        const auto index = static_cast<std::size_t>(position);
+        if (index + 1 >= points.size()) {
+            return points.back();
+        }
+        const double t = position - static_cast<double>(index);
+        return points[index] + t * (points[index + 1] - points[index]);
+    }
+
+private:
+    std::vector<double> points;
+};
+
+class GraphBench {
+public:
+    GraphBench()
+        : windows(nullptr, std::make_unique<TwWindowSystemOffscreen>()),
+          frequencies(LogLowest, LogHighest), decibels(-24, 24, 6, true) {
+        TwSetWindows(&windows);
+        style.Initialize(&windows);
+        window.SetStyleValue(&style);
+        window.SetControlTypeValue(TwControlType::Window);
+        window.SetSizeValue({EditorWidth, EditorHeight});
+        editor = new TwGraphEditor(&window, TwString("editor"));
+        editor->SetPositionValue({0, 0});
+        editor->SetSizeValue({EditorWidth, EditorHeight});
+        editor->xMin = LogLowest;
+        editor->xMax = LogHighest;
+        editor->yMin = -24.0;
+        editor->yMax = 24.0;
+        editor->SetXRenderer(&frequencies);
+        editor->SetYRenderer(&decibels);
+        editor->AddGraph(&curve, false);
+        TwWindowCreation creation;
+        creation.size = {EditorWidth, EditorHeight};
+        window.SetNativeWindow(windows.GetWindowSystem().CreateNativeWindow(creation));
+        window.GetFlags().SetShown(true);
+        window.GetFlags().SetRealized(true);
+        window.UpdateLayout();
+        window.UpdateClipRects();
+    }
+    ~GraphBench() { TwSetWindows(nullptr); }
+
+    void PaintFrame() {
+        window.MarkAllDirty();
+        window.PaintWindow();
+    }
+    // Whether the labels are drawn with a font (the style found one).
+    bool HasLabelFont() { return style.GetFont(TwStdFont::Small, editor, 0) != nullptr; }
+
+private:
+    TwWindows windows;
+    GraphBenchStyle style;
+    TwAxisRendererFrequencyLog frequencies;
+    TwAxisRendererVolumedBValues decibels;
+    TwFunctionGraphT<TableCurve> curve;
+    TwControl window{nullptr, TwString("graphs")};
+    TwGraphEditor* editor = nullptr;
+};
+
+// The whole editor repainted: target under 2 ms a frame.
+void BM_GraphEditorFrame(benchmark::State& state) {
+    GraphBench bench;
+    bench.PaintFrame();
+    for (auto _ : state) {
+        bench.PaintFrame();
+    }
+    state.SetLabel(bench.HasLabelFont() ? "target under 2 ms a frame"
+                                        : "target under 2 ms a frame; no font, labels not drawn");
+}
+BENCHMARK(BM_GraphEditorFrame)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,183 @@
+// The area editor's panels and the handlers of its choices.
+#include "graphs/area_editor.h"
+
+#include "controls/basic/check_box.h"
+#include "controls/basic/static_controls.h"
+#include "controls/layouts/side_layout.h"
+#include "controls/text/edit.h"
+#include "controls/value/tracker.h"
+#include "foundation/core/report.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::int32_t PanelClientWidth = 200;
+
+TwString Translated(const char* text) {
+    return TranslateText(text, TwString());
+}
+
+} // namespace
+
+TwAreasGraphEditor::TwAreasGraphEditor(TwControl* owner, const TwString& name, TwAreasGraph& graph)
+    : TwWindow(owner, name, Translated("Area settings")), graph(graph), okButton(*this, false),
+      rowHeightValue(&graph.rowHeight, MinimalRowHeight, MaximalRowHeight),
+      opacityValue(&graph.opacity, 0.0, 1.0), rowValue(&ownRow, 0, MaximalRow),
+      heightValue(&ownHeight, 1, MaximalRow) {
+    maximizeCell = graph.maximizeRows ? 1 : 0;
+    fromTopCell = graph.fromTop ? 1 : 0;
+    invertCell = graph.invertRows ? 1 : 0;
+    auto* top = new TwLayoutTop(this);
+    presetBar = new TwPanel(this, TwString("PresetBar"), false);
+    top->AddControl(presetBar);
+    globals = new TwPanel(this, TwString("Globals"));
+    globals->SetCaption(Translated("Global settings"), TwCaptionType::Small);
+    top->AddControl(globals);
+    BuildGlobals();
+    BuildProperties();
+    Refresh();
+}
+
+void TwAreasGraphEditor::BuildGlobals() {
+    auto* stack = new TwLayoutTop(globals);
+    auto* rowHeight = new TwTracker(globals, TwString("RowHeight"), &rowHeightValue);
+    rowHeight->SetCaption(Translated("Row height"), TwCaptionType::Small);
+    auto* opacity = new TwTracker(globals, TwString("Opacity"), &opacityValue);
+    opacity->SetCaption(Translated("Opacity"), TwCaptionType::Small);
+    maximizeRows =
+        new TwCheckBoxWithInfo(globals, TwString("MaximizeRows"), Translated("Maximize rows"),
+                               Translated("Makes the rows covert the entire area if possible."),
+                               TwStateRef<std::int32_t>::Cell(&maximizeCell));
+    fromTop = new TwCheckBoxWithInfo(
+        globals, TwString("FromTop"), Translated("Start on the top"),
+        Translated("Makes the first row at the top of the editor as opposed to bottom."),
+        TwStateRef<std::int32_t>::Cell(&fromTopCell));
+    invertRows = new TwCheckBoxWithInfo(
+        globals, TwString("InvertRows"), Translated("Invert rows"),
+        Translated("Inverts the row order making the bottom one appear at the top."),
+        TwStateRef<std::int32_t>::Cell(&invertCell));
+    for (TwControl* control :
+         {static_cast<TwControl*>(rowHeight), static_cast<TwControl*>(opacity),
+          static_cast<TwControl*>(maximizeRows), static_cast<TwControl*>(fromTop),
+          static_cast<TwControl*>(invertRows)}) {
+        stack->AddControl(control);
+        control->GetNotifyEvent().AddHandler(this, &TwAreasGraphEditor::OnGlobalChanged);
+    }
+}
+
+void TwAreasGraphEditor::BuildProperties() {
+    properties = new TwPanel(this, TwString("Properties"));
+    properties->SetCaption(Translated("Area properties"), TwCaptionType::Small);
+    properties->SetMinClientSize({PanelClientWidth, 0});
+    auto* fill = new TwLayoutTop(this);
+    fill->AddControl(properties);
+    auto* stack = new TwLayoutTop(properties);
+    nameEdit = new TwEdit(properties, TwString("Name"));
+    nameEdit->SetCaption(Translated("Name"), TwCaptionType::Small);
+    nameEdit->GetNotifyEvent().AddHandler(this, &TwAreasGraphEditor::OnNameEdited);
+    stack->AddControl(nameEdit);
+    minTracker = new TwTracker(properties, TwString("Min"));
+    minTracker->SetCaption(Translated("Min"), TwCaptionType::Small);
+    maxTracker = new TwTracker(properties, TwString("Max"));
+    maxTracker->SetCaption(Translated("Max"), TwCaptionType::Small);
+    rowTracker = new TwTracker(properties, TwString("Row"), &rowValue);
+    rowTracker->SetCaption(Translated("Row"), TwCaptionType::Small);
+    heightTracker = new TwTracker(properties, TwString("Height"), &heightValue);
+    heightTracker->SetCaption(Translated("Height"), TwCaptionType::Small);
+    for (TwTracker* tracker : {minTracker, maxTracker, rowTracker, heightTracker}) {
+        stack->AddControl(tracker);
+        tracker->GetNotifyEvent().AddHandler(this, &TwAreasGraphEditor::OnPropertyChanged);
+    }
+}
+
+TwAreasGraph::Item* TwAreasGraphEditor::SelectedArea() const noexcept {
+    if (selected < 0 || selected >= static_cast<std::int32_t>(graph.items.size())) {
+        return nullptr;
+    }
+    return graph.items[static_cast<std::size_t>(selected)].get();
+}
+
+void TwAreasGraphEditor::Refresh() {
+    {
+        TwLocker locker(graph.lock);
+        const auto count = static_cast<std::int32_t>(graph.items.size());
+        selected = count == 0 ? -1 : std::clamp(selected, 0, count - 1);
+        ShowArea(SelectedArea());
+    }
+    TwWindow::Refresh();
+}
+
+void TwAreasGraphEditor::ShowArea(TwAreasGraph::Item* area) {
+    if (area != nullptr) {
+        nameEdit->SetText(area->name);
+        minTracker->SetValue(&area->minimum, false);
+        maxTracker->SetValue(&area->maximum, false);
+        rowValue.storage = TwValueStorage<int>(&area->row);
+        heightValue.storage = TwValueStorage<int>(&area->height);
+    } else {
+        nameEdit->SetText(TwString());
+        minTracker->SetValue(nullptr, false);
+        maxTracker->SetValue(nullptr, false);
+        rowValue.storage = TwValueStorage<int>(&ownRow);
+        heightValue.storage = TwValueStorage<int>(&ownHeight);
+    }
+    rowTracker->Refresh();
+    heightTracker->Refresh();
+    properties->SetEnabled(area != nullptr);
+}
+
+void TwAreasGraphEditor::AddArea() {
+    {
+        TwLocker locker(graph.lock);
+        ShowArea(nullptr);
+        graph.AddArea();
+        selected = static_cast<std::int32_t>(graph.items.size()) - 1;
+    }
+    Refresh();
+    PostNotify();
+    nameEdit->SetFocus();
+    nameEdit->SelectAll();
+}
+
+void TwAreasGraphEditor::DeleteArea() {
+    {
+        TwLocker locker(graph.lock);
+        if (graph.items.empty()) {
+            return;
+        }
+        ShowArea(nullptr);
+        graph.RemoveArea(selected);
+    }
+    Refresh();
+    PostNotify();
+}
+
+void TwAreasGraphEditor::SelectArea(std::int32_t index) {
+    selected = index;
+    Refresh();
+}
+
+void TwAreasGraphEditor::OnGlobalChanged(const TwOnNotifyParams&) {
+    {
+        TwLocker locker(graph.lock);
+        graph.maximizeRows = maximizeCell != 0;
+        graph.fromTop = fromTopCell != 0;
+        graph.invertRows = invertCell != 0;
+    }
+    PostNotify();
+}
+
+void TwAreasGraphEditor::OnPropertyChanged(const TwOnNotifyParams&) {
+    PostNotify();
+}
+
+void TwAreasGraphEditor::OnNameEdited(const TwOnNotifyParams&) {
+    {
+        TwLocker locker(graph.lock);
+        if (TwAreasGraph::Item* area = SelectedArea()) {
+            area->name = nameEdit->GetText();
+        }
+    }
+    PostNotify();
+}

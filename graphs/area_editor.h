@@ -1,0 +1,86 @@
+// The area editor: a window that edits the areas and the row layout of an areas graph, every
+// change applied at once under the graph's lock.
+#pragma once
+
+#include "controls/core/top_window.h"
+#include "graphs/areas_graph.h"
+#include "layout/dialogs/button_rows.h"
+#include "xml/values/value_number.h"
+#include "xml/values/value_percent.h"
+
+#include <cstdint>
+
+class TwCheckBoxWithInfo;
+class TwEdit;
+class TwPanel;
+class TwTracker;
+
+// The window never owns the graph; its notify event (posted) tells the owner to repaint the
+// display. The areas list is a choice of an index (SelectArea) where the list box of the areas
+// plugs in; "PresetBar" keeps the place of the preset manager's bar. GUI thread.
+class TwAreasGraphEditor : public TwWindow {
+public:
+    // Bounds of the row and height values.
+    static constexpr std::int32_t MaximalRow = 16;
+    static constexpr std::int32_t MinimalRowHeight = 2;
+    static constexpr std::int32_t MaximalRowHeight = 64;
+
+    TwAreasGraphEditor(TwControl* owner, const TwString& name, TwAreasGraph& graph);
+
+    // Under the graph's lock: shows the selected area (the last one when the selection lies
+    // beyond the list) in the properties.
+    void Refresh() override;
+    // Binds the properties to the area, or unbinds them for none; the properties panel is
+    // enabled exactly while an area is shown.
+    void ShowArea(TwAreasGraph::Item* area);
+    // Appends a new area, selects it and puts the focus in the Name edit with its text selected.
+    void AddArea();
+    // Deletes the selected area; nothing while the list is empty.
+    void DeleteArea();
+    // The list's selection changed.
+    void SelectArea(std::int32_t index);
+    std::int32_t GetSelectedIndex() const noexcept { return selected; }
+
+    TwPanel* GetGlobals() const noexcept { return globals; }
+    TwPanel* GetProperties() const noexcept { return properties; }
+    TwEdit* GetNameEdit() const noexcept { return nameEdit; }
+    TwTracker* GetMinTracker() const noexcept { return minTracker; }
+    TwTracker* GetMaxTracker() const noexcept { return maxTracker; }
+    TwTracker* GetRowTracker() const noexcept { return rowTracker; }
+    TwTracker* GetHeightTracker() const noexcept { return heightTracker; }
+    TwCheckBoxWithInfo* GetMaximizeRows() const noexcept { return maximizeRows; }
+
+private:
+    void BuildGlobals();
+    void BuildProperties();
+    void OnGlobalChanged(const TwOnNotifyParams& params);
+    void OnPropertyChanged(const TwOnNotifyParams& params);
+    void OnNameEdited(const TwOnNotifyParams& params);
+    TwAreasGraph::Item* SelectedArea() const noexcept;
+
+    TwAreasGraph& graph;
+    std::int32_t selected = -1;
+    TwOkCancelButtons okButton;
+    TwPanel* presetBar = nullptr;
+    TwPanel* globals = nullptr;
+    TwPanel* properties = nullptr;
+    // Cells of the check boxes, copied to the graph's flags on every change.
+    std::int32_t maximizeCell = 0;
+    std::int32_t fromTopCell = 0;
+    std::int32_t invertCell = 0;
+    TwCheckBoxWithInfo* maximizeRows = nullptr;
+    TwCheckBoxWithInfo* fromTop = nullptr;
+    TwCheckBoxWithInfo* invertRows = nullptr;
+    TwValueNumber<int, int, 1, 0> rowHeightValue;
+    TwValuePercents opacityValue;
+    // The row and height the trackers show without a selected area.
+    std::int32_t ownRow = 0;
+    std::int32_t ownHeight = 1;
+    TwValueNumber<int, int, 1, 0> rowValue;
+    TwValueNumber<int, int, 1, 0> heightValue;
+    TwEdit* nameEdit = nullptr;
+    TwTracker* minTracker = nullptr;
+    TwTracker* maxTracker = nullptr;
+    TwTracker* rowTracker = nullptr;
+    TwTracker* heightTracker = nullptr;
+};

@@ -1,0 +1,89 @@
+// The area editor: adding and deleting areas, binding the properties to the selected one, the
+// limits of the row and height values, and the global settings applied to the graph.
+#include "graphs/area_editor.h"
+
+#include "controls/basic/check_box.h"
+#include "controls/basic/static_controls.h"
+#include "controls/tests/control_test_fixture.h"
+#include "controls/text/edit.h"
+#include "controls/value/tracker.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct NotifyCounter : TwEventTarget {
+    void OnNotify(const TwOnNotifyParams&) { ++count; }
+    int count = 0;
+};
+
+class TwAreaEditorTest : public TwControlTest {
+protected:
+    TwAreaEditorTest() { editor.GetNotifyEvent().AddHandler(&changes, &NotifyCounter::OnNotify); }
+    bool PropertiesEnabled() const { return editor.GetProperties()->GetFlags().IsEnabled(); }
+
+    TwAreasGraph graph;
+    TwAreasGraphEditor editor{nullptr, TwString("AreaEditor"), graph};
+    NotifyCounter changes;
+};
+
+TEST_F(TwAreaEditorTest, AddSelectsTheNewAreaWithItsNameSelected) {
+    EXPECT_FALSE(PropertiesEnabled());
+    editor.AddArea();
+    ASSERT_EQ(graph.items.size(), 1U);
+    EXPECT_EQ(editor.GetSelectedIndex(), 0);
+    EXPECT_TRUE(PropertiesEnabled());
+    TwEdit* name = editor.GetNameEdit();
+    EXPECT_EQ(name->GetText(), TwString("Undefined"));
+    EXPECT_EQ(name->GetSelectionAnchor(), 0);
+    EXPECT_EQ(name->GetSelectionEnd(), TwString("Undefined").GetLength());
+    EXPECT_EQ(editor.GetMinTracker()->GetValue(), &graph.items[0]->minimum);
+    EXPECT_EQ(editor.GetMaxTracker()->GetValue(), &graph.items[0]->maximum);
+    RunPostedEvents();
+    EXPECT_GE(changes.count, 1);
+}
+
+TEST_F(TwAreaEditorTest, DeleteDoesNothingWhenEmptyAndDisablesAfterTheLast) {
+    editor.DeleteArea();
+    EXPECT_TRUE(graph.items.empty());
+    editor.AddArea();
+    editor.AddArea();
+    editor.SelectArea(0);
+    editor.DeleteArea();
+    ASSERT_EQ(graph.items.size(), 1U);
+    EXPECT_TRUE(PropertiesEnabled());
+    editor.DeleteArea();
+    EXPECT_TRUE(graph.items.empty());
+    EXPECT_FALSE(PropertiesEnabled());
+    EXPECT_EQ(editor.GetMinTracker()->GetValue(), nullptr);
+    EXPECT_TRUE(editor.GetNameEdit()->GetText().IsEmpty());
+}
+
+TEST_F(TwAreaEditorTest, RowAndHeightStayInTheirBounds) {
+    editor.AddArea();
+    TwAreasGraph::Item& area = *graph.items[0];
+    editor.GetRowTracker()->GetValue()->ParseText(TwString("40"));
+    EXPECT_EQ(area.row, TwAreasGraphEditor::MaximalRow);
+    editor.GetHeightTracker()->GetValue()->ParseText(TwString("0"));
+    EXPECT_EQ(area.height, 1);
+    editor.GetRowTracker()->GetValue()->ParseText(TwString("-3"));
+    EXPECT_EQ(area.row, 0);
+    // Without an area the trackers work on the editor's own values.
+    editor.DeleteArea();
+    editor.GetRowTracker()->GetValue()->ParseText(TwString("5"));
+    EXPECT_TRUE(graph.items.empty());
+}
+
+TEST_F(TwAreaEditorTest, NameAndGlobalsApplyToTheGraph) {
+    editor.AddArea();
+    editor.GetNameEdit()->SetText(TwString("Bass"));
+    editor.GetNameEdit()->PostNotify();
+    editor.GetMaximizeRows()->PostNotify();
+    graph.maximizeRows = false;
+    RunPostedEvents();
+    EXPECT_EQ(graph.items[0]->name, TwString("Bass"));
+    // The cell follows the graph's setting at construction: on.
+    EXPECT_TRUE(graph.maximizeRows);
+}
+
+} // namespace
