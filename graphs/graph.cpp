@@ -17,6 +17,12 @@ std::uint8_t ScaledAlpha(std::uint8_t alpha, float factor) noexcept {
 
 } // namespace
 
+TwGraph::~TwGraph() {
+    if (shownBy != nullptr) {
+        shownBy->ForgetGraph(this);
+    }
+}
+
 TwColor TwGraph::GetColor(TwGraphEditor& editor, TwDrawer&) {
     TwColor colour = ownColor;
     if (ownColor.alpha == 0) {

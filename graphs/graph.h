@@ -13,8 +13,9 @@ class TwXMLItem;
 struct TwSystemEvent;
 
 // A graph knows nothing of windows: the editor draws it, routes mouse events and cursor queries
-// to it and tells it when its area or view changed. The editor borrows graphs; their owner
-// deletes them after the editor. GUI thread.
+// to it and tells it when its area or view changed. The editor borrows graphs; a graph
+// destroyed first leaves the editor's list, and an editor destroyed first lets its graphs
+// go. GUI thread.
 class TwGraph : public TwObject {
 public:
     // Bits of the flags; bit 4 and up belong to the concrete kinds.
@@ -28,7 +29,8 @@ public:
     TwGraph() = default;
     TwGraph(const TwGraph&) = delete;
     TwGraph& operator=(const TwGraph&) = delete;
-    ~TwGraph() override = default;
+    // Leaves the editor the graph was added to.
+    ~TwGraph() override;
 
     // The own colour when its alpha is not 0, else the editor's style colour of the colour
     // index; the alpha times the alpha factor, clamped to 1..255.
@@ -65,6 +67,9 @@ public:
 private:
     std::uint32_t graphFlags = EnabledFlag | VisibleFlag;
     TwOverlayPainter* overlayPainter = nullptr; // a child of the editor, owned by the tree
+    TwGraphEditor* shownBy = nullptr;           // the editor the graph was added to
+
+    friend class TwGraphEditor;
 };
 
 // The pixel transform from the graph's own value range to the editor's area: a value x lies at

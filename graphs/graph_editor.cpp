@@ -69,16 +69,29 @@ TwGraphEditor::~TwGraphEditor() {
     // painters that go with it.
     for (TwGraph* graph : graphs) {
         graph->SetOverlayPainter(nullptr);
+        graph->shownBy = nullptr;
     }
     graphs.clear();
     invalidator.reset();
+}
+
+void TwGraphEditor::ForgetGraph(TwGraph* graph) noexcept {
+    graphs.erase(std::remove(graphs.begin(), graphs.end(), graph), graphs.end());
+    graph->shownBy = nullptr;
+    // The painter child draws the graph: it goes with it.
+    delete graph->GetOverlayPainter();
+    graph->SetOverlayPainter(nullptr);
 }
 
 void TwGraphEditor::AddGraph(TwGraph* graph, bool adoptRanges) {
     if (graph == nullptr) {
         return;
     }
+    if (graph->shownBy != nullptr && graph->shownBy != this) {
+        graph->shownBy->ForgetGraph(graph);
+    }
     graphs.push_back(graph);
+    graph->shownBy = this;
     if (adoptRanges && graphs.size() == 1) {
         graph->GetRanges(xMin, xMax, yMin, yMax);
     }

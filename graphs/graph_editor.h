@@ -45,6 +45,8 @@ public:
     // x and y ranges; an overlay graph gets its painter child.
     void AddGraph(TwGraph* graph, bool adoptRanges);
     const std::vector<TwGraph*>& GetGraphs() const noexcept { return graphs; }
+    // Takes the graph out of the list (a graph being destroyed calls it).
+    void ForgetGraph(TwGraph* graph) noexcept;
 
     // Null restores the default: the normalised value as a percentage.
     void SetXTextFunction(ValueText function);

@@ -21,7 +21,11 @@ namespace {
 // A graph that records what the editor asks of it.
 class ProbeGraph : public TwGraph {
 public:
-    void Draw(TwGraphEditor&, TwDrawer&) override { order->push_back(id); }
+    void Draw(TwGraphEditor&, TwDrawer&) override {
+        if (order != nullptr) {
+            order->push_back(id);
+        }
+    }
     std::int32_t OnMouse(TwGraphEditor&, const TwSystemEvent&) override {
         ++mouse;
         return answer;
@@ -290,6 +294,26 @@ TEST_F(TwGraphEditorTest, GraphsAreDrawnLastFirstAndOnTopAfter) {
     graphs[2].SetGraphFlag(TwGraph::VisibleFlag, false);
     Paint();
     EXPECT_EQ(order, (std::vector<int>{3, 0, 1}));
+}
+
+TEST_F(TwGraphEditorTest, AGraphDestroyedFirstLeavesTheEditor) {
+    auto overlay = std::make_unique<ProbeGraph>();
+    overlay->SetGraphFlag(TwGraph::OverlayFlag, true);
+    ProbeGraph kept;
+    editor->AddGraph(overlay.get(), false);
+    editor->AddGraph(&kept, false);
+    const std::size_t children = editor->GetChildren().size();
+    overlay.reset();
+    ASSERT_EQ(editor->GetGraphs().size(), 1U);
+    EXPECT_EQ(editor->GetGraphs()[0], &kept);
+    EXPECT_EQ(editor->GetChildren().size(), children - 1) << "its painter went with it";
+    Paint();
+
+    // And an editor destroyed first lets its graphs go.
+    auto* second = new TwGraphEditor(&window, TwString("second"));
+    ProbeGraph outliving;
+    second->AddGraph(&outliving, false);
+    delete second;
 }
 
 TEST_F(TwGraphEditorTest, OnlyEnabledVisibleGraphsGetTheMouse) {
