@@ -1,6 +1,8 @@
 // Edits: typing, deleting, caret moves and selections (surrogate pairs as one character), the
 // filter and the length limit for typed and pasted text, the clipboard keys, read-only edits,
 // the password character, the context menu's entries and the mouse.
+#include "controls/lists/menu.h"
+#include "controls/lists/menu_presenters.h"
 #include "controls/tests/edit_test_fixture.h"
 #include "raster/drawer_to_bitmap.h"
 #include "windows/bitmap.h"
@@ -299,6 +301,55 @@ TEST_F(TwEditTest, ContextMenuCommandsCutClearAndIgnoreNoChoice) {
     edit.SetReadOnly(true);
     edit.OnContextMenuCommand(TwEdit::PasteEntry);
     EXPECT_TRUE(edit.GetText().IsEmpty());
+}
+
+TEST_F(TwEditTest, ARightClickOpensTheContextMenuAndItsChoiceApplies) {
+    TwEdit& edit = Make(u"hello");
+    edit.SetSelection(1, 3);
+    const auto openMenu = [&]() -> TwMenu& {
+        Mouse(TwSystemEvent::RightButtonDown, 5, 5);
+        Mouse(TwSystemEvent::RightButtonUp, 5, 5);
+        TwMenu* menu = TwGetKeptMenu(edit, TwEditMenuTag);
+        EXPECT_NE(menu, nullptr);
+        EXPECT_TRUE(menu->GetFlags().IsVisible());
+        return *menu;
+    };
+    const auto press = [&](TwMenu& menu, int key) {
+        TwSystemEvent event;
+        event.type = TwSystemEvent::KeyDown;
+        event.key = key;
+        menu.DispatchEvent(event);
+        windows->ExecutePendingEvents();
+    };
+
+    TwMenu& first = openMenu();
+    ASSERT_EQ(first.GetItemCount(), 4);
+    EXPECT_EQ(first.GetItem(TwEdit::CutEntry)->value, TwEdit::CutEntry);
+    EXPECT_TRUE(first.GetItem(TwEdit::CopyEntry)->IsEnabled());
+    press(first, TwVirtualKey::Escape);
+    EXPECT_FALSE(first.GetFlags().IsVisible());
+    EXPECT_EQ(Units(edit.GetText()), u"hello") << "Escape changes nothing";
+    EXPECT_EQ(TakeNotifications(), 0);
+
+    // Home lands on Copy; Down passes to Paste, then to Cut.
+    TwMenu& second = openMenu();
+    for (int key :
+         {TwVirtualKey::Home, TwVirtualKey::Down, TwVirtualKey::Down, TwVirtualKey::Return}) {
+        press(second, key);
+    }
+    EXPECT_EQ(Units(edit.GetText()), u"hlo");
+    EXPECT_EQ(TakeNotifications(), 1);
+
+    // Read-only and without a selection every entry is greyed: Return picks none.
+    edit.SetReadOnly(true);
+    TwMenu& third = openMenu();
+    EXPECT_FALSE(third.GetItem(TwEdit::CopyEntry)->IsEnabled());
+    EXPECT_FALSE(third.GetItem(TwEdit::PasteEntry)->IsEnabled());
+    EXPECT_FALSE(third.GetItem(TwEdit::ClearEntry)->IsEnabled());
+    press(third, TwVirtualKey::Home);
+    press(third, TwVirtualKey::Return);
+    EXPECT_EQ(Units(edit.GetText()), u"hlo");
+    EXPECT_EQ(TakeNotifications(), 0);
 }
 
 TEST_F(TwEditTest, ProgramTextKeepsItsLengthAndCharacters) {

@@ -101,8 +101,7 @@ std::int32_t TwEdit::OnMouse(const TwSystemEvent& event) {
     case TwSystemEvent::RightButtonDown:
         return 1;
     case TwSystemEvent::RightButtonUp:
-        // The context menu of GetContextMenuEntries opens here once the window system has
-        // popup menus; its choice goes to OnContextMenuCommand.
+        ShowContextMenu();
         return 1;
     case TwSystemEvent::Wheel:
         return IsMultiLine() ? verticalBar->OnEvent(event) : 0;
