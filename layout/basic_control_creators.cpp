@@ -8,6 +8,8 @@
 #include "controls/containers/splitter.h"
 #include "controls/containers/tab_set.h"
 #include "controls/containers/zoomer.h"
+#include "controls/lists/list_box.h"
+#include "controls/lists/menu_bar.h"
 #include "controls/value/switcher.h"
 
 void TwRegisterBasicControlCreators(TwControl::TwXmlLoader& loader) {
@@ -26,4 +28,8 @@ void TwRegisterBasicControlCreators(TwControl::TwXmlLoader& loader) {
     loader.AddCreator<Loader::Control<TwZoomer>>("zoomer");
     loader.AddCreator<Loader::Control<TwSplitter>>("splitter");
     loader.AddCreator<Loader::Control<TwSwitcher>>("switcher");
+
+    // The list box and the menu bar (a menu is read inside the menu bar's items).
+    loader.AddCreator<Loader::Control<TwListBox>>("listbox");
+    loader.AddCreator<Loader::Control<TwMenuBar>>("menubar");
 }
