@@ -70,8 +70,22 @@ TEST_F(TwEditKeysTest, TypingDeletingAndCaretMoves) {
     const auto type = [](std::u16string units) {
         return [units](TwEditTest& test, TwEdit&) { test.Type(units); };
     };
+    // A character event as an input method hands it over with the modifiers of its key.
+    const auto typeWith = [](char16_t unit, std::uint8_t modifiers) {
+        return [unit, modifiers](TwEditTest& test, TwEdit&) {
+            TwSystemEvent event;
+            event.type = TwSystemEvent::Character;
+            event.character = unit;
+            event.modifiers = modifiers;
+            test.window->DispatchEvent(event);
+        };
+    };
     Run({
         {"typing appends at the caret", u"ab", 1, type(u"xy"), u"axyb", 3, -1, -1, 2},
+        {"a letter with ctrl is a shortcut's, not typed", u"ab", 2,
+         typeWith(u'a', TwSystemEvent::Control), u"ab", 2, -1, -1, 0},
+        {"ctrl+alt types the key's character", u"ab", 2,
+         typeWith(u'@', TwSystemEvent::Control | TwSystemEvent::Alt), u"ab@", 3, -1, -1, 1},
         {"typing replaces the selection", u"hello", 5,
          [](TwEditTest& test, TwEdit&) {
              test.Key('A', Ctrl);
