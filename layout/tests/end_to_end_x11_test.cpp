@@ -41,6 +41,10 @@ using namespace std::chrono_literals;
 constexpr std::int32_t SubmenuValue = 21;
 const std::u16string Greeting = u"Gr\u00fc\u00dfe";
 
+std::string Utf8Of(const std::u16string& units) {
+    return Utf8(TwString::FromUnits(units.data(), static_cast<int>(units.size())));
+}
+
 // The flat style with a font, so that edits measure and place their caret.
 class FormStyle : public FlatTestStyle {
 public:
@@ -354,10 +358,8 @@ TEST(TwEndToEndX11Test, MenuEditsClipboardAndQuestionThroughASecondClient) {
         EXPECT_EQ(stepsDone.load(), 4) << stoppedAt.load();
         EXPECT_EQ(form.chosen.load(), SubmenuValue);
         EXPECT_FALSE(form.menu.HoldsInputGrab());
-        EXPECT_EQ(Utf8(TwString::FromUnits(firstText.data(), static_cast<int>(firstText.size()))),
-                  Utf8(TwString::FromUnits(Greeting.data(), static_cast<int>(Greeting.size()))));
-        EXPECT_EQ(Utf8(TwString::FromUnits(secondText.data(), static_cast<int>(secondText.size()))),
-                  Utf8(TwString::FromUnits(Greeting.data(), static_cast<int>(Greeting.size()))));
+        EXPECT_EQ(Utf8Of(firstText), Utf8Of(Greeting));
+        EXPECT_EQ(Utf8Of(secondText), Utf8Of(Greeting));
         EXPECT_EQ(form.answer.load(), 0) << "the box did not answer \"No\"";
         EXPECT_FALSE(form.driver.TimedOutOnce());
         EXPECT_TRUE(grabsFree.load()) << "a pointer or keyboard grab was left";
