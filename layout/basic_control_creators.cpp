@@ -10,6 +10,8 @@
 #include "controls/containers/zoomer.h"
 #include "controls/editors/color_buttons.h"
 #include "controls/editors/color_editor.h"
+#include "controls/lists/list_box.h"
+#include "controls/lists/menu_bar.h"
 #include "controls/value/switcher.h"
 
 void TwRegisterBasicControlCreators(TwControl::TwXmlLoader& loader) {
@@ -32,4 +34,7 @@ void TwRegisterBasicControlCreators(TwControl::TwXmlLoader& loader) {
     // The colour editor and the colour select button.
     loader.AddCreator<Loader::Control<TwColorEditor>>("coloreditor");
     loader.AddCreator<Loader::Control<TwColorSelectButton>>("colorselectbutton");
+    // The list box and the menu bar (a menu is read inside the menu bar's items).
+    loader.AddCreator<Loader::Control<TwListBox>>("listbox");
+    loader.AddCreator<Loader::Control<TwMenuBar>>("menubar");
 }

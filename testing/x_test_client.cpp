@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <dlfcn.h>
+
 #include <X11/Xlib.h>
 #include <X11/Xlibint.h>
 #include <X11/Xutil.h>
@@ -38,6 +40,20 @@ bool RunTrapped(Display* display, Request request) {
     return !trappedError;
 }
 
+// The entry points of the XTest client library, as it exports them (C linkage, Xlib types).
+using QueryExtensionFunction = int (*)(Display*, int*, int*, int*, int*);
+using FakeKeyFunction = int (*)(Display*, unsigned int, int, unsigned long);
+using FakeButtonFunction = int (*)(Display*, unsigned int, int, unsigned long);
+using FakeMotionFunction = int (*)(Display*, int, int, int, unsigned long);
+
+template <typename Function>
+Function Resolve(void* library, const char* name) {
+    return reinterpret_cast<Function>(dlsym(library, name));
+}
+
+constexpr KeySym ShiftKeysym = 0xffe1;   // Shift_L
+constexpr KeySym ControlKeysym = 0xffe3; // Control_L
+
 } // namespace
 
 TwXTestClient::TwXTestClient() : display(XOpenDisplay(nullptr)) {}
@@ -45,6 +61,10 @@ TwXTestClient::TwXTestClient() : display(XOpenDisplay(nullptr)) {}
 TwXTestClient::~TwXTestClient() {
     if (display != nullptr) {
         XCloseDisplay(display);
+    }
+    // After the display: the extension's close hook lives in the library.
+    if (xtestLibrary != nullptr) {
+        dlclose(xtestLibrary);
     }
 }
 
@@ -183,4 +203,178 @@ void TwXTestClient::SendLeft(XWindow target, int type, TwPoint point) {
                                               : PointerMotionMask;
     XSendEvent(display, target, False, mask, &event);
     XSync(display, False);
+}
+
+bool TwXTestClient::HasXTest() {
+    if (!xtestChecked) {
+        xtestChecked = true;
+        void* library =
+            display != nullptr ? dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL) : nullptr;
+        auto query = library != nullptr
+                         ? Resolve<QueryExtensionFunction>(library, "XTestQueryExtension")
+                         : nullptr;
+        int event = 0;
+        int error = 0;
+        int major = 0;
+        int minor = 0;
+        if (query != nullptr && query(display, &event, &error, &major, &minor) != 0 &&
+            Resolve<FakeKeyFunction>(library, "XTestFakeKeyEvent") != nullptr &&
+            Resolve<FakeButtonFunction>(library, "XTestFakeButtonEvent") != nullptr &&
+            Resolve<FakeMotionFunction>(library, "XTestFakeMotionEvent") != nullptr) {
+            xtestLibrary = library;
+        } else if (library != nullptr) {
+            dlclose(library);
+        }
+    }
+    return xtestLibrary != nullptr;
+}
+
+void TwXTestClient::FakeMotion(XWindow target, TwPoint point) {
+    if (!HasXTest()) {
+        return;
+    }
+    const Window root = DefaultRootWindow(display);
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    if (!XTranslateCoordinates(display, target, root, point.x, point.y, &x, &y, &child)) {
+        return;
+    }
+    Resolve<FakeMotionFunction>(xtestLibrary,
+                                "XTestFakeMotionEvent")(display, DefaultScreen(display), x, y, 0);
+    XSync(display, False);
+}
+
+void TwXTestClient::FakeClickLeft(XWindow target, TwPoint point) {
+    if (!HasXTest()) {
+        return;
+    }
+    FakeMotion(target, point);
+    auto button = Resolve<FakeButtonFunction>(xtestLibrary, "XTestFakeButtonEvent");
+    button(display, Button1, True, 0);
+    button(display, Button1, False, 0);
+    XSync(display, False);
+}
+
+bool TwXTestClient::FindKey(unsigned long keysym, unsigned int& keycode, int& column) {
+    int minimum = 0;
+    int maximum = 0;
+    XDisplayKeycodes(display, &minimum, &maximum);
+    int perKey = 0;
+    KeySym* map =
+        XGetKeyboardMapping(display, static_cast<KeyCode>(minimum), maximum - minimum + 1, &perKey);
+    if (map == nullptr) {
+        return false;
+    }
+    bool found = false;
+    for (int code = minimum; code <= maximum && !found; ++code) {
+        for (int index = 0; index < (perKey < 2 ? perKey : 2) && !found; ++index) {
+            if (map[(code - minimum) * perKey + index] == keysym) {
+                keycode = static_cast<unsigned int>(code);
+                column = index;
+                found = true;
+            }
+        }
+    }
+    XFree(map);
+    return found;
+}
+
+void TwXTestClient::FakeKeyEvent(unsigned int keycode, bool press) {
+    Resolve<FakeKeyFunction>(xtestLibrary, "XTestFakeKeyEvent")(display, keycode,
+                                                                press ? True : False, 0);
+}
+
+bool TwXTestClient::FakeKeysym(unsigned long keysym, bool control) {
+    unsigned int keycode = 0;
+    int column = 0;
+    if (!HasXTest() || !MapKeysym(keysym) || !FindKey(keysym, keycode, column)) {
+        return false;
+    }
+    unsigned int shift = 0;
+    unsigned int ctrl = 0;
+    int unused = 0;
+    if ((column == 1 && !FindKey(ShiftKeysym, shift, unused)) ||
+        (control && !FindKey(ControlKeysym, ctrl, unused))) {
+        return false;
+    }
+    if (ctrl != 0) {
+        FakeKeyEvent(ctrl, true);
+    }
+    if (shift != 0) {
+        FakeKeyEvent(shift, true);
+    }
+    FakeKeyEvent(keycode, true);
+    FakeKeyEvent(keycode, false);
+    if (shift != 0) {
+        FakeKeyEvent(shift, false);
+    }
+    if (ctrl != 0) {
+        FakeKeyEvent(ctrl, false);
+    }
+    XSync(display, False);
+    return true;
+}
+
+bool TwXTestClient::FakeTyping(const std::u16string& text) {
+    for (char16_t character : text) {
+        if (!FakeKeysym(character)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TwXTestClient::MapKeysym(unsigned long keysym) {
+    unsigned int keycode = 0;
+    int column = 0;
+    if (FindKey(keysym, keycode, column)) {
+        return true;
+    }
+    int minimum = 0;
+    int maximum = 0;
+    XDisplayKeycodes(display, &minimum, &maximum);
+    int perKey = 0;
+    KeySym* map =
+        XGetKeyboardMapping(display, static_cast<KeyCode>(minimum), maximum - minimum + 1, &perKey);
+    if (map == nullptr) {
+        return false;
+    }
+    int spare = 0;
+    for (int code = minimum; code <= maximum && spare == 0; ++code) {
+        const KeySym* syms = map + (code - minimum) * perKey;
+        spare =
+            std::all_of(syms, syms + perKey, [](KeySym sym) { return sym == NoSymbol; }) ? code : 0;
+    }
+    XFree(map);
+    if (spare == 0) {
+        return false;
+    }
+    KeySym both[2] = {keysym, keysym};
+    XChangeKeyboardMapping(display, spare, 2, both, 1);
+    XSync(display, False);
+    return FindKey(keysym, keycode, column);
+}
+
+TwXTestClient::XWindow TwXTestClient::GetInputFocus() {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus;
+}
+
+bool TwXTestClient::CanGrabPointerAndKeyboard() {
+    const Window root = DefaultRootWindow(display);
+    const int pointer = XGrabPointer(display, root, False, ButtonPressMask, GrabModeAsync,
+                                     GrabModeAsync, None, None, CurrentTime);
+    const int keyboard =
+        XGrabKeyboard(display, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (pointer == GrabSuccess) {
+        XUngrabPointer(display, CurrentTime);
+    }
+    if (keyboard == GrabSuccess) {
+        XUngrabKeyboard(display, CurrentTime);
+    }
+    XSync(display, False);
+    return pointer == GrabSuccess && keyboard == GrabSuccess;
 }

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -58,11 +59,42 @@ public:
     void ReleaseLeft(XWindow target, TwPoint point);
     void ClickLeft(XWindow target, TwPoint point);
 
+    // ---- input through the XTest extension ----
+    // The server handles this input as a user's: it follows the pointer, the keyboard focus and
+    // the grabs of other clients (the events above go to their window whatever the grabs).
+
+    // Whether the server has the extension and its client library (libXtst.so.6, opened at run
+    // time) could be loaded; every call below does nothing without them.
+    bool HasXTest();
+    // Moves the pointer to the point of the window.
+    void FakeMotion(XWindow target, TwPoint point);
+    // Moves the pointer to the point of the window, then presses and releases the left button.
+    void FakeClickLeft(XWindow target, TwPoint point);
+    // Presses and releases the key that makes the keysym, Shift held when the keysym is the
+    // second of its key, Control held with control. A keysym the keymap lacks is first put on a
+    // key that makes nothing (MapKeysym). False when there is no key for it.
+    bool FakeKeysym(unsigned long keysym, bool control = false);
+    // Each character as its key (Latin-1 keysyms: the code of the character).
+    bool FakeTyping(const std::u16string& text);
+    // Gives the keysym a key of its own when no key makes it: the first key without keysyms
+    // gets it (in both columns). False when every key is taken.
+    bool MapKeysym(unsigned long keysym);
+    // The window that has the keyboard focus now (0: none, 1: pointer root).
+    XWindow GetInputFocus();
+    // Grabs the pointer and the keyboard on the root window and lets them go again: true when
+    // both grabs were granted, that is no other client holds either.
+    bool CanGrabPointerAndKeyboard();
+
 private:
     void SendLeft(XWindow target, int type, TwPoint point);
+    // The key and the column (0 plain, 1 with Shift) that make the keysym; false for none.
+    bool FindKey(unsigned long keysym, unsigned int& keycode, int& column);
+    void FakeKeyEvent(unsigned int keycode, bool press);
 
     _XDisplay* display;
     std::vector<XWindow> destroyed; // watched windows reported destroyed
+    void* xtestLibrary = nullptr;   // the loaded libXtst, when HasXTest found it
+    bool xtestChecked = false;
 };
 
 // How long a wait for another X client may take on a loaded machine.

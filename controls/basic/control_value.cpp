@@ -2,6 +2,8 @@
 // storing them.
 #include "controls/basic/control_value.h"
 
+#include "controls/lists/menu_presenters.h"
+#include "controls/value/value_entry.h"
 #include "xml/values/value.h"
 #include "xml/xml_item.h"
 
@@ -40,9 +42,6 @@ TwControlValue::~TwControlValue() {
     DropOwnedValues();
     if (ownsValueEntryDialog) {
         delete std::exchange(valueEntryDialog, nullptr);
-    }
-    if (ownsValueMenu) {
-        delete std::exchange(valueMenu, nullptr);
     }
 }
 
@@ -132,34 +131,19 @@ void TwControlValue::Refresh() {
     Invalidate();
 }
 
-namespace {
-TwControlValue::ValueMenuPresenter valueMenuPresenter = nullptr;
-} // namespace
-
-void TwControlValue::SetValueMenuPresenter(ValueMenuPresenter presenter) noexcept {
-    valueMenuPresenter = presenter;
-}
-
 bool TwControlValue::HasValueMenu() const {
     return mainValue != nullptr && secondValue == nullptr && mainValue->GetItemCount() > 0;
 }
 
 void TwControlValue::ShowValueMenu() {
     TwAssertGuiThread(*this);
-    if (HasValueMenu() && (GetClassFlags() & ValueMenuFlag) != 0 && valueMenuPresenter != nullptr) {
-        valueMenuPresenter(*this);
+    if (HasValueMenu() && (GetClassFlags() & ValueMenuFlag) != 0) {
+        TwShowValueMenu(*this);
     }
 }
 
 void TwControlValue::OnValueMenuChoice(std::int32_t index) {
-    TwAssertGuiThread(*this);
-    if (index < 0 || mainValue == nullptr) {
-        return;
-    }
-    mainValue->SetItemIndex(index);
-    Refresh();
-    PostNotify();
-    UpdateLayout();
+    TwChooseValueMenuEntry(*this, index);
 }
 
 void TwControlValue::Changed() {

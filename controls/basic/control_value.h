@@ -64,15 +64,13 @@ public:
     // The menu of the value's entries: there is a main value, no second value, and the value
     // offers at least one item.
     bool HasValueMenu() const;
-    // With HasValueMenu and the value-menu flag, asks the installed presenter to pop up one item
-    // per entry (item value = the entry index); a pick comes back through OnValueMenuChoice.
+    // With HasValueMenu and the value-menu flag, pops up one menu item per entry
+    // (TwShowValueMenu: item value = the entry index); a pick comes back through
+    // OnValueMenuChoice.
     void ShowValueMenu();
-    // A picked entry (-1: none) is set on the main value, then PostNotify and UpdateLayout.
+    // A picked entry (-1 or an index outside the items: none) is set on the main value, then
+    // Refresh, PostNotify and UpdateLayout (TwChooseValueMenuEntry).
     void OnValueMenuChoice(std::int32_t index);
-    // Pops up the value menu for the control; the menu library installs it. Without one
-    // ShowValueMenu shows nothing.
-    using ValueMenuPresenter = void (*)(TwControlValue& control);
-    static void SetValueMenuPresenter(ValueMenuPresenter presenter) noexcept;
 
     TwValue* GetValue() const noexcept { return mainValue; }
     // Replaces the main value (deleting the previous one when it was owned) and refreshes; null
@@ -92,10 +90,8 @@ private:
 
     TwValue* mainValue = nullptr;
     TwValue* secondValue = nullptr;
-    // The pop-up menu of the value's entries and the value-entry dialog, made on demand by the
-    // operations that show them.
-    TwControl* valueMenu = nullptr;
-    bool ownsValueMenu = true;
+    // The value-entry dialog, made on demand by the operation that shows it (the value menu is
+    // kept as an attachment, TwShowKeptMenu).
     TwControl* valueEntryDialog = nullptr;
     bool ownsValueEntryDialog = true;
 };

@@ -7,6 +7,7 @@
 #include "controls/core/control_state.h"
 #include "controls/core/style.h"
 #include "controls/layouts/side_layout.h"
+#include "controls/lists/menu_presenters.h"
 #include "foundation/core/report.h"
 #include "foundation/string/conversion.h"
 #include "windows/drawer.h"
@@ -20,16 +21,10 @@
 
 namespace {
 
-TwTabSet::MenuPresenter menuPresenter = nullptr;
-
 // Shortcut kind of the handlers that run before the focused control's own handling.
 constexpr std::uint8_t ShortcutsBefore = 1;
 
 } // namespace
-
-void TwTabSet::SetMenuPresenter(MenuPresenter presenter) noexcept {
-    menuPresenter = presenter;
-}
 
 TwTabSet::TwTabSet(TwControl* parent, const TwString& name, bool fitAll) : TwControl(parent, name) {
     SetControlTypeValue(TwControlType::TabSet);
@@ -468,9 +463,7 @@ std::int32_t TwTabSet::HitTest(std::int32_t x, std::int32_t y, TwCursor*& cursor
 }
 
 void TwTabSet::ShowTabMenu() {
-    if (menuPresenter != nullptr) {
-        menuPresenter(*this);
-    }
+    TwShowTabMenu(*this);
 }
 
 void TwTabSet::LoadFromXml(TwXMLItem& element) {

@@ -24,11 +24,6 @@ public:
         std::int32_t width = 0; // natural content width in pixels
     };
 
-    // Shows the menu of all tabs for the tab set; a choice comes back through OnListMenuChoice.
-    // The menu library installs it; without one a right click shows nothing.
-    using MenuPresenter = void (*)(TwTabSet& tabSet);
-    static void SetMenuPresenter(MenuPresenter presenter) noexcept;
-
     TwTabSet(TwControl* parent, const TwString& name, bool fitAllButtons = false);
     ~TwTabSet() override;
 
@@ -55,7 +50,8 @@ public:
     // Draws the content of a tab into its inner rectangle.
     virtual void DrawTabContent(TwDrawer& drawer, std::int32_t index, const TwRect& inner,
                                 std::uint8_t drawState);
-    // In the scrolling mode, through the installed presenter.
+    // In the scrolling mode: the popup menu of all tabs (TwShowTabMenu); a choice comes back
+    // through OnListMenuChoice.
     virtual void ShowTabMenu();
 
     // A width of 0 is replaced by the content's natural width.

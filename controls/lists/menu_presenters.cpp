@@ -1,4 +1,4 @@
-// The value menu of value controls and the menu of all tabs, shown as popup menus.
+// The kept popup menus of controls, the value menu of value controls and the menu of all tabs.
 #include "controls/lists/menu_presenters.h"
 
 #include "controls/basic/control_value.h"
@@ -7,15 +7,11 @@
 #include "controls/value/value_entry.h"
 #include "xml/values/value.h"
 
-#include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
-
-// The attachment tags of the menu a control keeps ("TwVM", "TwTM").
-constexpr std::int32_t ValueMenuTag = 0x54775644;
-constexpr std::int32_t TabMenuTag = 0x5477544d;
 
 // A menu that hands its result value to the control that opened it when it closes.
 class ChoiceMenu final : public TwMenu {
@@ -35,24 +31,28 @@ private:
     std::function<void(std::int32_t)> choice;
 };
 
-// Fills a new menu kept by the control (the previous one is deleted) and shows it.
-template <typename Fill>
-void ShowKeptMenu(TwControl& control, std::int32_t tag, std::function<void(std::int32_t)> onChoice,
-                  Fill fill) {
+} // namespace
+
+void TwShowKeptMenu(TwControl& control, std::int32_t tag, const std::function<void(TwMenu&)>& fill,
+                    std::function<void(std::int32_t)> onChoice) {
+    TwAssertGuiThread(control);
     auto menu = std::make_unique<ChoiceMenu>(&control, std::move(onChoice));
     ChoiceMenu& shown = *menu;
     fill(shown);
     control.SetAttachment(tag, std::move(menu));
-    shown.Show(&control);
+    if (shown.GetItemCount() > 0) {
+        shown.Show(&control);
+    }
 }
 
-} // namespace
+TwMenu* TwGetKeptMenu(const TwControl& control, std::int32_t tag) {
+    return dynamic_cast<TwMenu*>(control.GetAttachment(tag));
+}
 
 void TwShowValueMenu(TwControlValue& control) {
-    TwAssertGuiThread(control);
     const std::vector<TwValueMenuEntry> entries = TwGetValueMenuEntries(control);
-    ShowKeptMenu(
-        control, ValueMenuTag, [&control](std::int32_t index) { control.OnValueMenuChoice(index); },
+    TwShowKeptMenu(
+        control, TwValueMenuTag,
         [&entries, &control](TwMenu& menu) {
             std::int32_t current = -1;
             for (std::size_t index = 0; index < entries.size(); ++index) {
@@ -64,23 +64,19 @@ void TwShowValueMenu(TwControlValue& control) {
             if (const std::int32_t columns = control.GetValue()->GetMenuColumns(); columns > 0) {
                 menu.SetColumnCount(columns);
             }
-        });
+        },
+        [&control](std::int32_t index) { TwChooseValueMenuEntry(control, index); });
 }
 
 void TwShowTabMenu(TwTabSet& tabSet) {
-    TwAssertGuiThread(tabSet);
-    ShowKeptMenu(
-        tabSet, TabMenuTag, [&tabSet](std::int32_t index) { tabSet.OnListMenuChoice(index); },
+    TwShowKeptMenu(
+        tabSet, TwTabMenuTag,
         [&tabSet](TwMenu& menu) {
             const std::vector<TwTabSet::Tab>& tabs = tabSet.GetTabs();
             for (std::size_t index = 0; index < tabs.size(); ++index) {
                 menu.AddItem(new TwMenuItem(tabs[index].content, static_cast<std::int32_t>(index)));
             }
             menu.SetCurrentItem(tabSet.GetSelected(), false);
-        });
-}
-
-void TwInstallMenuPresenters() noexcept {
-    TwControlValue::SetValueMenuPresenter(&TwShowValueMenu);
-    TwTabSet::SetMenuPresenter(&TwShowTabMenu);
+        },
+        [&tabSet](std::int32_t index) { tabSet.OnListMenuChoice(index); });
 }

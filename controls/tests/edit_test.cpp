@@ -1,6 +1,8 @@
 // Edits: typing, deleting, caret moves and selections (surrogate pairs as one character), the
 // filter and the length limit for typed and pasted text, the clipboard keys, read-only edits,
 // the password character, the context menu's entries and the mouse.
+#include "controls/lists/menu.h"
+#include "controls/lists/menu_presenters.h"
 #include "controls/tests/edit_test_fixture.h"
 #include "raster/drawer_to_bitmap.h"
 #include "windows/bitmap.h"
@@ -68,8 +70,22 @@ TEST_F(TwEditKeysTest, TypingDeletingAndCaretMoves) {
     const auto type = [](std::u16string units) {
         return [units](TwEditTest& test, TwEdit&) { test.Type(units); };
     };
+    // A character event as an input method hands it over with the modifiers of its key.
+    const auto typeWith = [](char16_t unit, std::uint8_t modifiers) {
+        return [unit, modifiers](TwEditTest& test, TwEdit&) {
+            TwSystemEvent event;
+            event.type = TwSystemEvent::Character;
+            event.character = unit;
+            event.modifiers = modifiers;
+            test.window->DispatchEvent(event);
+        };
+    };
     Run({
         {"typing appends at the caret", u"ab", 1, type(u"xy"), u"axyb", 3, -1, -1, 2},
+        {"a letter with ctrl is a shortcut's, not typed", u"ab", 2,
+         typeWith(u'a', TwSystemEvent::Control), u"ab", 2, -1, -1, 0},
+        {"ctrl+alt types the key's character", u"ab", 2,
+         typeWith(u'@', TwSystemEvent::Control | TwSystemEvent::Alt), u"ab@", 3, -1, -1, 1},
         {"typing replaces the selection", u"hello", 5,
          [](TwEditTest& test, TwEdit&) {
              test.Key('A', Ctrl);
@@ -299,6 +315,55 @@ TEST_F(TwEditTest, ContextMenuCommandsCutClearAndIgnoreNoChoice) {
     edit.SetReadOnly(true);
     edit.OnContextMenuCommand(TwEdit::PasteEntry);
     EXPECT_TRUE(edit.GetText().IsEmpty());
+}
+
+TEST_F(TwEditTest, ARightClickOpensTheContextMenuAndItsChoiceApplies) {
+    TwEdit& edit = Make(u"hello");
+    edit.SetSelection(1, 3);
+    const auto openMenu = [&]() -> TwMenu& {
+        Mouse(TwSystemEvent::RightButtonDown, 5, 5);
+        Mouse(TwSystemEvent::RightButtonUp, 5, 5);
+        TwMenu* menu = TwGetKeptMenu(edit, TwEditMenuTag);
+        EXPECT_NE(menu, nullptr);
+        EXPECT_TRUE(menu->GetFlags().IsVisible());
+        return *menu;
+    };
+    const auto press = [&](TwMenu& menu, int key) {
+        TwSystemEvent event;
+        event.type = TwSystemEvent::KeyDown;
+        event.key = key;
+        menu.DispatchEvent(event);
+        windows->ExecutePendingEvents();
+    };
+
+    TwMenu& first = openMenu();
+    ASSERT_EQ(first.GetItemCount(), 4);
+    EXPECT_EQ(first.GetItem(TwEdit::CutEntry)->value, TwEdit::CutEntry);
+    EXPECT_TRUE(first.GetItem(TwEdit::CopyEntry)->IsEnabled());
+    press(first, TwVirtualKey::Escape);
+    EXPECT_FALSE(first.GetFlags().IsVisible());
+    EXPECT_EQ(Units(edit.GetText()), u"hello") << "Escape changes nothing";
+    EXPECT_EQ(TakeNotifications(), 0);
+
+    // Home lands on Copy; Down passes to Paste, then to Cut.
+    TwMenu& second = openMenu();
+    for (int key :
+         {TwVirtualKey::Home, TwVirtualKey::Down, TwVirtualKey::Down, TwVirtualKey::Return}) {
+        press(second, key);
+    }
+    EXPECT_EQ(Units(edit.GetText()), u"hlo");
+    EXPECT_EQ(TakeNotifications(), 1);
+
+    // Read-only and without a selection every entry is greyed: Return picks none.
+    edit.SetReadOnly(true);
+    TwMenu& third = openMenu();
+    EXPECT_FALSE(third.GetItem(TwEdit::CopyEntry)->IsEnabled());
+    EXPECT_FALSE(third.GetItem(TwEdit::PasteEntry)->IsEnabled());
+    EXPECT_FALSE(third.GetItem(TwEdit::ClearEntry)->IsEnabled());
+    press(third, TwVirtualKey::Home);
+    press(third, TwVirtualKey::Return);
+    EXPECT_EQ(Units(edit.GetText()), u"hlo");
+    EXPECT_EQ(TakeNotifications(), 0);
 }
 
 TEST_F(TwEditTest, ProgramTextKeepsItsLengthAndCharacters) {

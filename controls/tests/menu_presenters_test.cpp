@@ -1,4 +1,4 @@
-// Tests of the popup menus opened for value controls and tab sets through their presenters.
+// Tests of the popup menus opened for value controls and tab sets.
 #include "controls/lists/menu_presenters.h"
 
 #include "controls/basic/control_value.h"
@@ -23,10 +23,6 @@ int IndexOf(TwControlValue& control) {
 class TwMenuPresentersTest : public TwPopupTest {
 protected:
     TwMenuPresentersTest() : host(MakeHost()) {}
-    ~TwMenuPresentersTest() override {
-        TwControlValue::SetValueMenuPresenter(nullptr);
-        TwTabSet::SetMenuPresenter(nullptr);
-    }
 
     // The menu shown last for a control of the host.
     TwMenu& ShownMenu() {
@@ -61,7 +57,6 @@ TEST_F(TwMenuPresentersTest, TheValueMenuSetsThePickedEntry) {
 }
 
 TEST_F(TwMenuPresentersTest, TheTabMenuSelectsThePickedTab) {
-    TwInstallMenuPresenters();
     auto* tabs = new TwTabSet(host.get(), "Tabs");
     for (const char* name : {"One", "Two", "Three"}) {
         tabs->AddItem(TwContentRef::FromText(name, 24));
@@ -71,7 +66,12 @@ TEST_F(TwMenuPresentersTest, TheTabMenuSelectsThePickedTab) {
     ASSERT_EQ(menu.GetItemCount(), 3);
     EXPECT_EQ(menu.GetCurrentIndex(), tabs->GetSelected());
     Press(menu, TwVirtualKey::End);
-    Press(menu, TwVirtualKey::Return);
+    Press(menu, TwVirtualKey::Escape);
+    EXPECT_EQ(tabs->GetSelected(), 0) << "Escape picks nothing";
+
+    tabs->ShowTabMenu();
+    Press(ShownMenu(), TwVirtualKey::End);
+    Press(ShownMenu(), TwVirtualKey::Return);
     EXPECT_EQ(tabs->GetSelected(), 2);
 }
 

@@ -1,6 +1,8 @@
 // The switcher: stepping by wheel, keys and its repeating buttons, the value menu's triggers and
 // choice; the selector: item geometry, shared selection cells, clicks, keys, source and state.
 #include "controls/basic/button.h"
+#include "controls/lists/menu.h"
+#include "controls/lists/menu_presenters.h"
 #include "controls/tests/container_test_style.h"
 #include "controls/tests/control_test_fixture.h"
 #include "controls/value/selector.h"
@@ -25,9 +27,10 @@ public:
     int notifications = 0;
 };
 
-int menusShown = 0;
-void CountMenu(TwControlValue&) {
-    ++menusShown;
+// The value menu the control popped up, when it is on screen.
+TwMenu* ShownMenu(const TwControl& control) {
+    TwMenu* menu = TwGetKeptMenu(control, TwValueMenuTag);
+    return menu != nullptr && menu->GetFlags().IsVisible() ? menu : nullptr;
 }
 
 class TwSwitcherTest : public TwControlTest {
@@ -36,13 +39,8 @@ protected:
         window.SetSizeValue({200, 100});
         window.SetStyleValue(&containerStyle);
         MakeWindow(window);
-        menusShown = 0;
-        TwControlValue::SetValueMenuPresenter(&CountMenu);
     }
-    ~TwSwitcherTest() override {
-        TwControlValue::SetValueMenuPresenter(nullptr);
-        window.SetStyleValue(nullptr);
-    }
+    ~TwSwitcherTest() override { window.SetStyleValue(nullptr); }
 
     // A switcher 100 x 20 at the window's origin over the value, with the focus.
     Counting<TwSwitcher>& MakeSwitcher(TwValue* value) {
@@ -126,10 +124,14 @@ TEST_F(TwSwitcherTest, ListValuesOpenTheMenuAndTakeItsChoice) {
     EXPECT_EQ(switcher.HitTest(10, 5, cursor), TwStdCursor::Link);
     window.DispatchEvent(Mouse(Event::LeftButtonDown, 10, 5));
     window.DispatchEvent(Mouse(Event::LeftButtonUp, 10, 5));
-    EXPECT_EQ(menusShown, 1);
+    TwMenu* first = ShownMenu(switcher);
+    ASSERT_NE(first, nullptr);
+    first->Cancel();
+    EXPECT_EQ(ShownMenu(switcher), nullptr);
     EXPECT_NE(switcher.OnEvent(Key(Event::KeyDown, TwVirtualKey::Return)), 0);
     EXPECT_NE(switcher.OnEvent(Key(Event::KeyUp, TwVirtualKey::Return)), 0);
-    EXPECT_EQ(menusShown, 2);
+    ASSERT_NE(ShownMenu(switcher), nullptr) << "Return opens it again";
+    ShownMenu(switcher)->Cancel();
 
     switcher.OnValueMenuChoice(-1);
     EXPECT_EQ(switcher.notifications, 0);
@@ -145,7 +147,7 @@ TEST_F(TwSwitcherTest, NoEntriesOrASecondValueMeanNoMenu) {
     EXPECT_FALSE(empty.HasValueMenu());
     EXPECT_NE(empty.HitTest(10, 5, cursor), TwStdCursor::Link);
     empty.OnEvent(Key(Event::KeyDown, TwVirtualKey::Return));
-    EXPECT_EQ(menusShown, 0);
+    EXPECT_EQ(TwGetKeptMenu(empty, TwValueMenuTag), nullptr);
     delete &empty;
 
     List lower(0, Shapes, 4);
@@ -154,7 +156,7 @@ TEST_F(TwSwitcherTest, NoEntriesOrASecondValueMeanNoMenu) {
     TwControlValue interval(&window, TwString(), &lower, false, &upper, false);
     EXPECT_FALSE(interval.HasValueMenu());
     interval.ShowValueMenu();
-    EXPECT_EQ(menusShown, 0);
+    EXPECT_EQ(TwGetKeptMenu(interval, TwValueMenuTag), nullptr);
 
     // Without a value nothing steps and nothing breaks.
     EXPECT_NE(pair.OnEvent(Wheel(120)), 0);

@@ -3,6 +3,8 @@
 #include "controls/basic/button.h"
 #include "controls/containers/tab_set.h"
 #include "controls/core/drawer_using_style.h"
+#include "controls/lists/menu.h"
+#include "controls/lists/menu_presenters.h"
 #include "controls/tests/container_test_style.h"
 #include "controls/tests/control_test_fixture.h"
 #include "layout/xml_control_loader.h"
@@ -31,9 +33,10 @@ public:
     int keys = 0;
 };
 
-int menusShown = 0;
-void CountMenu(TwTabSet&) {
-    ++menusShown;
+// The menu of all tabs, when it is on screen.
+TwMenu* ShownMenu(const TwControl& control) {
+    TwMenu* menu = TwGetKeptMenu(control, TwTabMenuTag);
+    return menu != nullptr && menu->GetFlags().IsVisible() ? menu : nullptr;
 }
 
 class TwTabSetTest : public TwControlTest {
@@ -45,13 +48,8 @@ protected:
         window.SetSizeValue({400, 100});
         window.SetStyleValue(&containerStyle);
         MakeWindow(window);
-        menusShown = 0;
-        TwTabSet::SetMenuPresenter(&CountMenu);
     }
-    ~TwTabSetTest() override {
-        TwTabSet::SetMenuPresenter(nullptr);
-        window.SetStyleValue(nullptr);
-    }
+    ~TwTabSetTest() override { window.SetStyleValue(nullptr); }
 
     // A tab set 300 x 20 at the window's origin with tabs of the given content widths. In the
     // scrolling mode the 20-pixel scroll buttons leave the client x 20 to 279.
@@ -253,10 +251,12 @@ TEST_F(TwTabSetTest, TheMenuChoiceSelectsAndNotifiesOnce) {
 
     EXPECT_NE(tabs.OnEvent(Mouse(Event::RightButtonDown, 30, 5)), 0);
     EXPECT_NE(tabs.OnEvent(Mouse(Event::RightButtonUp, 30, 5)), 0);
-    EXPECT_EQ(menusShown, 1);
+    TwMenu* shown = ShownMenu(tabs);
+    ASSERT_NE(shown, nullptr);
+    shown->Cancel();
     tabs.SetFitAllButtons(true);
     EXPECT_NE(tabs.OnEvent(Mouse(Event::RightButtonUp, 30, 5)), 0);
-    EXPECT_EQ(menusShown, 1);
+    EXPECT_EQ(ShownMenu(tabs), nullptr) << "the fit-all mode has no menu";
 }
 
 TEST_F(TwTabSetTest, TheSelectedTabIsDrawnLast) {

@@ -177,6 +177,9 @@ public:
     // What choosing an entry does: Copy, Paste, Cut (copies, removes, notifies) and Clear
     // (empties the text, notifies); any other value (no entry chosen) nothing.
     void OnContextMenuCommand(std::int32_t value);
+    // Pops up the context menu of the four entries at the mouse cursor (disabled ones greyed);
+    // its choice goes to OnContextMenuCommand. The right-button release opens it.
+    void ShowContextMenu();
 
     // ---- lines and scrolling ----
 

@@ -101,8 +101,7 @@ std::int32_t TwEdit::OnMouse(const TwSystemEvent& event) {
     case TwSystemEvent::RightButtonDown:
         return 1;
     case TwSystemEvent::RightButtonUp:
-        // The context menu of GetContextMenuEntries opens here once the window system has
-        // popup menus; its choice goes to OnContextMenuCommand.
+        ShowContextMenu();
         return 1;
     case TwSystemEvent::Wheel:
         return IsMultiLine() ? verticalBar->OnEvent(event) : 0;
@@ -383,6 +382,12 @@ std::int32_t TwEdit::OnKeyUp(const TwSystemEvent& event) {
 }
 
 std::int32_t TwEdit::OnCharacter(const TwSystemEvent& event) {
+    // With Control held (and not Alt, which with Control selects a key's third character on
+    // some keyboards) the key was a shortcut: an input method may still hand over its letter.
+    constexpr std::uint8_t ControlAlt = TwSystemEvent::Control | TwSystemEvent::Alt;
+    if ((event.modifiers & ControlAlt) == TwSystemEvent::Control) {
+        return 1;
+    }
     if (event.character >= Blank) {
         TypeCharacter(event.character);
     }

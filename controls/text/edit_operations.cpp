@@ -2,8 +2,12 @@
 // the context menu's entries.
 #include "controls/text/edit.h"
 
+#include "controls/lists/menu.h"
+#include "controls/lists/menu_presenters.h"
+
 #include "controls/text/text_units.h"
 #include "foundation/core/exception.h"
+#include "foundation/core/report.h"
 #include "windows/window_system.h"
 #include "windows/windows.h"
 #include "xml/values/name_table_gui.h"
@@ -165,6 +169,21 @@ std::array<TwEdit::MenuEntryState, 4> TwEdit::GetContextMenuEntries() const {
         {CutEntry, "Cut", TwStdIcon::Delete, writable && selection},
         {ClearEntry, "Clear", TwStdIcon::Cancel, writable && !text.IsEmpty()},
     }};
+}
+
+void TwEdit::ShowContextMenu() {
+    const std::array<MenuEntryState, 4> entries = GetContextMenuEntries();
+    TwShowKeptMenu(
+        *this, TwEditMenuTag,
+        [&entries](TwMenu& menu) {
+            for (const MenuEntryState& entry : entries) {
+                auto* item =
+                    new TwMenuItem(TranslateText(TwString(entry.text)), entry.icon, entry.value);
+                item->SetFeature(TwMenuItem::Enabled, entry.enabled);
+                menu.AddItem(item);
+            }
+        },
+        [this](std::int32_t value) { OnContextMenuCommand(value); });
 }
 
 void TwEdit::OnContextMenuCommand(std::int32_t value) {

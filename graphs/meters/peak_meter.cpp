@@ -5,6 +5,8 @@
 #include "controls/core/control_invalidator.h"
 #include "controls/layouts/client_layout.h"
 #include "controls/layouts/side_layout.h"
+#include "controls/lists/menu.h"
+#include "controls/lists/menu_presenters.h"
 #include "dsp/vector.h"
 #include "foundation/core/report.h"
 #include "foundation/string/conversion.h"
@@ -15,8 +17,6 @@
 #include <cmath>
 
 namespace {
-
-std::atomic<TwMeterMenuFunction> menuFunction{nullptr};
 
 // Added to each level so that a silent meter settles just above 0 instead of underflowing
 // (the single-precision constant 1e-15, widened).
@@ -45,10 +45,6 @@ double SanitiseAmount(double value) noexcept {
 }
 
 } // namespace
-
-void TwSetMeterMenuFunction(TwMeterMenuFunction function) noexcept {
-    menuFunction.store(function, std::memory_order_release);
-}
 
 // ---- the meter set ----
 
@@ -240,14 +236,22 @@ std::vector<TwMeterMenuEntry> TwPeakMeter::Item::GetMenuEntries() {
     return FillChannelMenu(*meterGroup);
 }
 
-void TwPeakMeter::Item::ShowChannelMenu(TwPoint at) {
+void TwPeakMeter::Item::ShowChannelMenu(TwPoint) {
     const std::vector<TwMeterMenuEntry> entries = GetMenuEntries();
     if (entries.empty()) {
         return;
     }
-    if (TwMeterMenuFunction show = menuFunction.load(std::memory_order_acquire)) {
-        show(*this, entries, at);
-    }
+    TwShowKeptMenu(
+        *this, TwMeterMenuTag,
+        [&entries](TwMenu& menu) {
+            for (const TwMeterMenuEntry& entry : entries) {
+                const std::int32_t icon =
+                    entry.checked ? TwStdIcon::CheckBoxOn : TwStdIcon::CheckBoxOff;
+                auto* item = new TwMenuItem(entry.caption, icon, entry.value);
+                menu.AddItem(item);
+            }
+        },
+        [this](std::int32_t value) { ChooseMenuEntry(value); });
 }
 
 void TwPeakMeter::Item::ChooseMenuEntry(int value) {

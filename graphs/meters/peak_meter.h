@@ -83,13 +83,6 @@ private:
     std::unique_ptr<PanelInvalidator> invalidator;
 };
 
-// Shows a meter's context menu. The popup-menu layer registers one; the function shows the
-// entries at the point (the item's coordinates) and hands the chosen value to
-// TwPeakMeter::Item::ChooseMenuEntry. Without one, a menu request builds its entries only.
-using TwMeterMenuFunction = void (*)(TwPeakMeter::Item& item,
-                                     const std::vector<TwMeterMenuEntry>& entries, TwPoint at);
-void TwSetMeterMenuFunction(TwMeterMenuFunction function) noexcept;
-
 // The value box under a meter's bars: a button without background that shows its item's
 // value as text. The audio thread only stores the value; the text is made here, on the GUI
 // thread, when the box paints a value other than the one it last showed.
@@ -124,7 +117,10 @@ public:
 
     // GUI thread: every maximum back to 0.
     virtual void ResetMaximum();
-    // GUI thread: the channel menu's entries, shown through the registered menu function.
+    // GUI thread: the channel menu's entries as a popup menu at the mouse cursor (TwShowKeptMenu
+    // under TwMeterMenuTag), "checkboxon" at the current entry and "checkboxoff" at the others;
+    // a choice goes to ChooseMenuEntry. Nothing without entries. The point (the item's
+    // coordinates of the click) is where a derived item may place its own menu.
     virtual void ShowChannelMenu(TwPoint at);
     // GUI thread: the choice of a menu entry with this value. The channel menu moves the
     // group's first shown channel.

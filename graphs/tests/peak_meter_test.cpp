@@ -4,8 +4,11 @@
 
 #include "graphs/meters/meter_scale.h"
 
+#include "controls/lists/menu.h"
+#include "controls/lists/menu_presenters.h"
 #include "controls/tests/control_test_fixture.h"
 #include "testing/allocation_counter.h"
+#include "windows/virtual_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -162,34 +165,53 @@ TEST_F(TwPeakMeterTest, NonFinitePeaksNeitherPoisonNorStick) {
     EXPECT_LT(in.GetLevelRange(0).GetEndValue(), 0.01) << "and falls back";
 }
 
-std::vector<TwMeterMenuEntry> shownEntries;
-int menuRequests = 0;
-void RecordMenu(TwPeakMeter::Item&, const std::vector<TwMeterMenuEntry>& entries, TwPoint) {
-    ++menuRequests;
-    shownEntries = entries;
+// The channel menu the item popped up, when it is on screen.
+TwMenu* ShownMenu(const TwControl& item) {
+    TwMenu* menu = TwGetKeptMenu(item, TwMeterMenuTag);
+    return menu != nullptr && menu->GetFlags().IsVisible() ? menu : nullptr;
+}
+
+void Press(TwMenu& menu, int key) {
+    TwSystemEvent event;
+    event.type = TwSystemEvent::KeyDown;
+    event.key = key;
+    menu.DispatchEvent(event);
 }
 
 TEST_F(TwPeakMeterTest, ChannelMenuOffersEveryWindowOfShownChannels) {
     TwPeakMeter::PeakMeter& in = *meterSet.CreatePeakMeter(&window, 0, "In");
-    TwSetMeterMenuFunction(&RecordMenu);
-    menuRequests = 0;
     group.SetChannelCount(8);
     in.ShowChannelMenu({0, 0});
-    EXPECT_EQ(menuRequests, 0) << "eight channels fit: no menu";
+    EXPECT_EQ(ShownMenu(in), nullptr) << "eight channels fit: no menu";
 
     group.SetChannelCount(10);
     in.ShowChannelMenu({3, 4});
-    ASSERT_EQ(menuRequests, 1);
-    ASSERT_EQ(shownEntries.size(), 3u);
-    EXPECT_EQ(shownEntries[0].caption, TwString("Show channels 1 & 2 & 3 & 4 & 5 & 6 & 7 & 8"));
-    EXPECT_EQ(shownEntries[2].caption, TwString("Show channels 3 & 4 & 5 & 6 & 7 & 8 & 9 & 10"));
-    EXPECT_TRUE(shownEntries[0].checked);
-    EXPECT_FALSE(shownEntries[2].checked);
-    in.ChooseMenuEntry(shownEntries[2].value);
+    TwMenu* menu = ShownMenu(in);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->GetItemCount(), 3);
+    EXPECT_EQ(menu->GetItem(2)->value, 2);
+    Press(*menu, TwVirtualKey::End);
+    Press(*menu, TwVirtualKey::Escape);
+    EXPECT_EQ(ShownMenu(in), nullptr);
+    EXPECT_EQ(group.firstShownChannel, 0) << "Escape changes nothing";
+
+    in.ShowChannelMenu({3, 4});
+    ASSERT_NE(ShownMenu(in), nullptr);
+    Press(*ShownMenu(in), TwVirtualKey::End);
+    Press(*ShownMenu(in), TwVirtualKey::Return);
     EXPECT_EQ(group.firstShownChannel, 2);
     group.SetChannelCount(8);
     EXPECT_EQ(group.firstShownChannel, 0) << "the next channel count clamps the choice";
-    TwSetMeterMenuFunction(nullptr);
+
+    TwAdapterMeterGroup ten;
+    ten.SetChannelCount(10);
+    ten.ChooseFirstChannel(2);
+    const std::vector<TwMeterMenuEntry> entries = TwPeakMeter::FillChannelMenu(ten);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].caption, TwString("Show channels 1 & 2 & 3 & 4 & 5 & 6 & 7 & 8"));
+    EXPECT_EQ(entries[2].caption, TwString("Show channels 3 & 4 & 5 & 6 & 7 & 8 & 9 & 10"));
+    EXPECT_FALSE(entries[0].checked);
+    EXPECT_TRUE(entries[2].checked) << "the current window is checked";
 
     TwAdapterMeterGroup stereo(2);
     stereo.SetChannelCount(3);
