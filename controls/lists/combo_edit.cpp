@@ -50,6 +50,8 @@ void TwComboEdit::CreateMenuButton() {
     button = new TwButton(this, TwString("Menu"), TwContentRef::FromIcon(TwStdIcon::Down, 0));
     button->clickEvent.AddHandler(this, &TwComboEdit::OnButtonClick);
     button->GetFlags().SetUseParentHelp(true);
+    // As wide as its icon needs: a default button's width would crowd the text.
+    button->GetFlags().SetPlastic(true);
     menu.GetClosedCallback().AddHandler(this, &TwComboEdit::OnItemChosen);
     (new TwLayoutRight(this))->AddControl(button);
 }
