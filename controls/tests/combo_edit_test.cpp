@@ -160,6 +160,16 @@ TEST_F(TwComboEditTest, UpAndDownOnlyShowTheMenu) {
     EXPECT_FALSE(Menu().GetFlags().IsVisible());
 }
 
+TEST_F(TwComboEditTest, DestroyedWithItsMenuOpenItLeavesNoOwnedWindowBehind) {
+    ClickButton();
+    ASSERT_TRUE(Menu().GetFlags().IsVisible());
+    ASSERT_FALSE(host->GetOwnedWindows().empty());
+    delete combo; // the host lives on; AddressSanitizer checks that nothing points at the menu
+    combo = nullptr;
+    EXPECT_TRUE(host->GetOwnedWindows().empty());
+    host.reset();
+}
+
 TEST_F(TwComboEditTest, XmlReadsTheItemsAndRefusesAnItemWithoutText) {
     // The item elements are the combo edit's data: no control is made for them.
     TwControl::SetXmlChildrenCreator([](TwControl*, TwXMLItem&, bool) {});
