@@ -17,10 +17,7 @@
 #include "controls/lists/menu_bar.h"
 #include "controls/text/edit.h"
 #include "foundation/text/string_list.h"
-#include "layout/dialog_parts.h"
 #include "layout/dialogs/message_dialog.h"
-#include "layout/grid_layout.h"
-#include "windows/virtual_keys.h"
 #include "windows/window_system.h"
 #include "xml/values/content.h"
 #include "xml/values/name_table_gui.h"
@@ -59,8 +56,7 @@ TwStyleDemoPageTwo::TwStyleDemoPageTwo()
     form.GetFlags().SetEnableSaveState(false);
     form.GetFlags().SetMoveToScreenCenter(false);
 
-    // The menu bar across the top, the zoomer along the bottom, the track list at the left;
-    // the rest is the column of settings, notes and the tabbed splitter.
+    // The menu bar across the top with the captions' menus, the zoomer along the bottom.
     menuBar = new TwMenuBar(&form, TwString("menubar"));
     (new TwLayoutTop(&form))->AddControl(menuBar);
     auto edit = std::make_unique<TwMenu>(nullptr, TwString("edit"));
