@@ -8,6 +8,7 @@
 #include "controls/layouts/corner_layout.h"
 #include "controls/layouts/grid_layout.h"
 #include "controls/layouts/side_layout.h"
+#include "controls/lists/combo_edit.h"
 #include "controls/lists/tree_control.h"
 #include "controls/text/edit.h"
 #include "controls/value/knob.h"
@@ -167,6 +168,8 @@ void TwControl::TwXmlLoader::RegisterAll() {
     AddCreator<Control<TwScrollBar>>("scrollbar");
     TwRegisterBasicControlCreators(*this);
     AddCreator<Control<TwTreeControl>>("treecontrol");
+    // The edit with a drop-down menu of predefined texts.
+    AddCreator<Control<TwComboEdit>>("comboedit");
 
     AddValueCreator<Value<TwValueNumber<int, int, 1, 0>>>(
         "int", &MakeNumber<TwValueNumber<int, int, 1, 0>>);

@@ -139,8 +139,9 @@ void TwSplitter::SetCell(std::int32_t column, std::int32_t row, TwControl* contr
     control->UpdateMinimalSize();
     cell.minimalWidth = control->GetMinimalSize().x;
     cell.minimalHeight = control->GetMinimalSize().y;
-    control->SetLayoutRatio({Truncate(columns[static_cast<std::size_t>(column)].size),
-                             Truncate(rows[static_cast<std::size_t>(row)].size)});
+    // The control's ratios size its column and its row: the last control set decides.
+    columns[static_cast<std::size_t>(column)].size = control->GetLayoutRatio().x;
+    rows[static_cast<std::size_t>(row)].size = control->GetLayoutRatio().y;
 }
 
 std::int32_t TwSplitter::ColumnGap() {

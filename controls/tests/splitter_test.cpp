@@ -81,6 +81,24 @@ protected:
     TwTestControl window{nullptr, TwString("window")};
 };
 
+TEST_F(TwSplitterTest, TheCellControlsRatiosSizeTheirTracks) {
+    auto* splitter = new TwSplitter(&window, TwString("split"));
+    splitter->SetSizeValue({405, 100});
+    splitter->SetGrid(2, 1);
+    auto* wide = new TwTestControl(splitter, TwString("wide"));
+    wide->SetLayoutRatio({300, 40});
+    auto* narrow = new TwTestControl(splitter, TwString("narrow"));
+    narrow->SetLayoutRatio({100, 60});
+    splitter->SetCell(0, 0, wide);
+    splitter->SetCell(1, 0, narrow);
+    EXPECT_EQ(wide->GetLayoutRatio(), (TwPoint{300, 40})) << "the control keeps its ratios";
+    EXPECT_DOUBLE_EQ(splitter->GetColumns()[0].size, 300.0);
+    EXPECT_DOUBLE_EQ(splitter->GetRows()[0].size, 60.0) << "the last control of the row decides";
+    window.UpdateClipRects();
+    EXPECT_EQ(CellRect(*splitter, 0, 0), (TwRect{0, 0, 299, 99}));
+    EXPECT_EQ(CellRect(*splitter, 1, 0), (TwRect{305, 0, 404, 99}));
+}
+
 TEST_F(TwSplitterTest, CellsShareTheAreaBetweenSeparators) {
     TwSplitter& splitter = MakeSplitter(2, 1, {305, 100});
     EXPECT_DOUBLE_EQ(splitter.GetColumns()[0].size, 150.0);

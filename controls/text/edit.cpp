@@ -430,7 +430,8 @@ void TwEdit::DrawLine(TwDrawer& drawer, TwFont* font, const TwString& shown, std
                       std::int32_t count, const TwRect& area, std::int32_t flags, TwColor colour,
                       bool caretInLine) {
     drawer.AlignedTextOut(font, area.left, area.top, area.right, area.bottom,
-                          TwTextUnits::Slice(shown, start, count), flags, colour, TwColorOp::Copy);
+                          TwTextUnits::Slice(shown, start, count), flags, colour,
+                          TwColorOp::Alphablend);
     // With centred text the line starts where the aligned output put it.
     std::int32_t left = area.left;
     if ((flags & CentreHorizontally) != 0) {
@@ -474,7 +475,7 @@ void TwEdit::DrawContents(TwDrawer& drawer) {
         if (!hintText.IsEmpty()) {
             drawer.AlignedTextOut(
                 font, textRect.left, textRect.top, textRect.right, textRect.bottom, hintText,
-                IsMultiLine() ? OneLineTop : OneLineCentred, colour, TwColorOp::Copy);
+                IsMultiLine() ? OneLineTop : OneLineCentred, colour, TwColorOp::Alphablend);
         }
         return;
     }

@@ -1,6 +1,7 @@
-// tw_style_demo <out-dir>: renders the style demo's form headless at 100 % and 200 % and writes
-// style_demo_<scale>.png and style_demo_<scale>.hash (the FNV-1a hash of its pixels, the golden
-// value the tests compare with) for each into the folder, made when missing.
+// tw_style_demo <out-dir>: renders the style demo's two pages headless at 100 % and 200 % and
+// writes style_demo_<scale>.png and style_demo_page2_<scale>.png, each with its .hash (the FNV-1a
+// hash of its pixels, the golden value the tests compare with), into the folder, made when
+// missing.
 #include "raster/test_card/render_program.h"
 #include "styles/demo/style_demo_render.h"
 
@@ -18,20 +19,30 @@ int main(int argc, char** argv) {
         const std::filesystem::path folder(argv[1]);
         std::error_code ignored; // a folder that cannot be made fails at the first file
         std::filesystem::create_directories(folder, ignored);
-        for (const int scale : TwStyleDemoScales) {
-            const TwStyleDemoRender demo(scale);
-            const TwBitmap& render = demo.GetBitmap();
-            const std::filesystem::path base = folder / TwStyleDemoBaseName(scale);
+        const auto write = [&](const TwBitmap& render, const std::string& name) {
+            const std::filesystem::path base = folder / name;
             TwWritePNGFile(render, (base.string() + ".png").c_str());
             const std::string hash = TwStyleDemoHash(render);
             std::ofstream hashFile(base.string() + ".hash");
             hashFile << hash << '\n';
             if (!hashFile.flush()) {
                 std::fprintf(stderr, "cannot write %s.hash\n", base.c_str());
-                return 1;
+                return false;
             }
             std::printf("%s %dx%d %s\n", base.c_str(), render.GetWidth(), render.GetHeight(),
                         hash.c_str());
+            return true;
+        };
+        for (const int scale : TwStyleDemoScales) {
+            if (!write(TwStyleDemoRender(scale).GetBitmap(), TwStyleDemoBaseName(scale))) {
+                return 1;
+            }
+        }
+        for (const int scale : TwStyleDemoScales) {
+            if (!write(TwStyleDemoPageTwoRender(scale).GetBitmap(),
+                       TwStyleDemoPageTwoBaseName(scale))) {
+                return 1;
+            }
         }
         return 0;
     });
