@@ -5,9 +5,10 @@
 #include "xml/xml_item.h"
 
 void RegisterGraphCreators(TwControl::TwXmlLoader& loader) {
-    const TwString tag("TwGraphEditor");
-    if (loader.FindCreator(TwXMLItem(tag)) != nullptr) {
-        return;
+    for (const char* name : {"TwGraphEditor", "grapheditor"}) {
+        const TwString tag(name);
+        if (loader.FindCreator(TwXMLItem(tag)) == nullptr) {
+            loader.AddCreator<TwControl::TwXmlLoader::Control<TwGraphEditor>>(tag);
+        }
     }
-    loader.AddCreator<TwControl::TwXmlLoader::Control<TwGraphEditor>>(tag);
 }

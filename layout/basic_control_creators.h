@@ -4,6 +4,7 @@
 #include "layout/xml_control_loader.h"
 
 // Registers "button", "repeaterbutton", "checkbox", "static", "panel", "panelgradient",
-// "colorbox" and "progressbar", "tabset", "zoomer", "splitter" and "switcher", "coloreditor" and
-// "colorselectbutton", and "listbox" and "menubar" with the loader.
+// "colorbox" and "progressbar", "tabset", "zoomer", "splitter" and "switcher", "coloreditor"
+// and "colorselectbutton", "listbox" and "menubar", and "container", "multilinestatic", "edit",
+// "multilineedit" and "vector2deditor" with the loader.
 void TwRegisterBasicControlCreators(TwControl::TwXmlLoader& loader);

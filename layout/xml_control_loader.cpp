@@ -165,7 +165,9 @@ void TwControl::TwXmlLoader::RegisterAll() {
     AddCreator<Control<TwTracker>>("tracker");
     AddCreator<Control<TwRotator>>("rotator");
     AddCreator<Control<TwKnob>>("knob");
-    AddCreator<Control<TwScrollBar>>("scrollbar");
+    // Orientation 2 (vertical) over 0 to 100, position 0, page 10, step 1.
+    AddCreator<Control<TwScrollBar>>(
+        "scrollbar", +[](TwControl* parent) { return new TwScrollBar(parent, TwString(), 2); });
     TwRegisterBasicControlCreators(*this);
     AddCreator<Control<TwTreeControl>>("treecontrol");
     // The edit with a drop-down menu of predefined texts.

@@ -35,15 +35,23 @@ public:
     // A control of class T: made with the parent and an empty name (the parent owns it), loads
     // its element, and, with addToLayout and unless it became the parent's client control, goes
     // into the parent's last layout, which then reads the element's attributes for it.
+    // `make` passes the constant constructor arguments after the parent and the empty name;
+    // without one the constructor's defaults apply.
     template <typename T>
     class Control final : public Creator {
     public:
-        using Creator::Creator;
+        using Make = T* (*)(TwControl* parent);
+        explicit Control(const TwString& tag, Make make = &MakeWithDefaults)
+            : Creator(tag), make(make) {}
         void Create(TwControl* parent, TwXMLItem& element, bool addToLayout) override {
             // The parent's child list owns the control from its construction on; a throwing
             // constructor frees the memory itself.
-            Placed(new T(parent, TwString()), element, addToLayout);
+            Placed(make(parent), element, addToLayout);
         }
+
+    private:
+        static T* MakeWithDefaults(TwControl* parent) { return new T(parent, TwString()); }
+        Make make;
     };
 
     // A layout of class T made for the owner (it pushes itself onto the owner's stack) with the

@@ -80,6 +80,9 @@ TwPanel::TwPanel(TwControl* parent, const TwString& name, bool panelLook)
     MakePassive(*this, panelLook ? TwControlType::Panel : TwControlType::Empty);
 }
 
+TwContainer::TwContainer(TwControl* parent, const TwString& name, bool panelLook)
+    : TwPanel(parent, name, panelLook) {}
+
 TwPanelGradient::TwPanelGradient(TwControl* parent, const TwString& name,
                                  const TwContentRef& content)
     : TwStatic(parent, name, content) {

@@ -34,6 +34,12 @@ public:
     TwPanel(TwControl* parent, const TwString& name, bool panelLook = true);
 };
 
+// A panel of its own class that groups other controls, by default without pixels of its own.
+class TwContainer : public TwPanel {
+public:
+    TwContainer(TwControl* parent, const TwString& name, bool panelLook = false);
+};
+
 // A static on a vertical colour gradient, with optional one-pixel edge lines; a left press
 // posts the notify event.
 class TwPanelGradient : public TwStatic {

@@ -181,6 +181,11 @@ bool TwTopWindowRecord::Client::OnSystemEvent(const TwSystemEvent& event) {
             if (mouse && !window.IsNotBlockedByModal()) {
                 return false;
             }
+            const TwTopWindowRecord* record = TwTopWindowRecord::Find(window);
+            if (event.type <= TwSystemEvent::MiddleButtonDown && record != nullptr &&
+                record->activateOnPress) {
+                window.ActivateWindow();
+            }
             if (window.DispatchEvent(event) != 0) {
                 return true;
             }

@@ -65,6 +65,8 @@ public:
     bool stateLoaded = false;        // the stored state was loaded
     bool windowRectRestored = false; // the stored rectangle was applied
     bool paintingSuspended = false;
+    // A button press anywhere on the window, also on a child, brings it to the front.
+    bool activateOnPress = false;
     std::vector<TwControl*> unhandledEventReceivers; // not owned
     TwControl* focusedControl = nullptr;             // the control with the keyboard focus
     std::int32_t modalResult = 0;

@@ -403,12 +403,16 @@ TEST_F(TwGraphEditorTest, XmlCreatesGraphEditorsByClassName) {
     RegisterGraphCreators(loader);
     TwXMLItem layout("layout");
     layout.AddSubItem("TwGraphEditor")->SetAttribute("id", TwString("graph"));
+    layout.AddSubItem("grapheditor")->SetAttribute("id", TwString("tagged"));
     TwTestControl parent{nullptr, "P"};
     loader.CreateChildren(&parent, layout, false);
-    ASSERT_EQ(parent.GetChildren().size(), 1U);
+    ASSERT_EQ(parent.GetChildren().size(), 2U);
     auto* created = dynamic_cast<TwGraphEditor*>(parent.GetChildren()[0]);
     ASSERT_NE(created, nullptr);
     EXPECT_EQ(created->GetName(), TwString("graph"));
+    auto* tagged = dynamic_cast<TwGraphEditor*>(parent.GetChildren()[1]);
+    ASSERT_NE(tagged, nullptr);
+    EXPECT_EQ(tagged->GetName(), TwString("tagged"));
 }
 
 } // namespace

@@ -102,6 +102,9 @@ TwWindowMenu::TwWindowMenu(const TwString& name)
     : TwWindow(nullptr, name, TwString(), AppWindowFlag) {
     GetFlags().SetMoveToScreenCenter(false);
     GetFlags().SetAutoSaveState(false);
+    if (TwTopWindowRecord* record = TwTopWindowRecord::Find(*this)) {
+        record->activateOnPress = true;
+    }
     constexpr std::uint8_t CloseButtonOnly = 1;
     SetCaptionButtonMask(CloseButtonOnly);
     SetControlType(TwControlType::Menu);

@@ -57,7 +57,8 @@ private:
 };
 
 // The base window of pop-up editors that behave like menus: no owner, no caption band, not
-// moved to the screen centre, no stored state, only the close caption button, the "menu" look.
+// moved to the screen centre, no stored state, only the close caption button, the "menu" look;
+// a press anywhere on it brings it to the front, and a close request ends its modal run with 2.
 // GUI thread.
 class TwWindowMenu : public TwWindow {
 public:

@@ -5,6 +5,8 @@
 #include "controls/basic/button.h"
 #include "controls/basic/static_controls.h"
 #include "controls/containers/scroll_bar.h"
+#include "controls/core/top_window.h"
+#include "controls/tests/fake_window_system.h"
 #include "layout/tests/modal_window_driver.h"
 #include "layout/tests/offscreen_gui.h"
 #include "testing/string_text.h"
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 namespace {
@@ -120,6 +123,42 @@ TEST_F(TwViewerWindowTest, GivenCaptionIsShown) {
     TwViewerWindow window(nullptr, "notes", TwContentRef::FromText("x", 8), "Licence", 0);
     EXPECT_EQ(Utf8(window.GetCaption()), "Licence");
     EXPECT_EQ(window.GetViewer()->GetControlType(), TwControlType::NoBackground);
+}
+
+// The fake window system counts the activations of its windows: a press on a window menu
+// activates it once more than the same press on a plain window.
+TEST(TwWindowMenuTest, PressBringsTheMenuWindowToTheFront) {
+    TwModule module;
+    module.SetName("TwWindowMenuTest");
+    auto made = std::make_unique<TwFakeWindowSystem>();
+    TwFakeWindowSystem* system = made.get();
+    TwWindows windows(&module, std::move(made));
+    TwSetWindows(&windows);
+    auto style = std::make_unique<OffscreenGui::Style>();
+    style->Initialize(&windows);
+    windows.SetDefaultStyle(std::move(style));
+    const auto activationsByPress = [&](TwControl& window) {
+        TwFakeNativeWindow* native = system->lastWindow;
+        auto* part = new TwControl(&window, "part"); // owned by the window
+        window.SetClientControl(part);
+        window.SetSizeValue({50, 50});
+        window.ShowNonModal();
+        const int before = native->activations;
+        TwSystemEvent event;
+        event.x = 25;
+        event.y = 25;
+        for (const int type : {TwSystemEvent::LeftButtonDown, TwSystemEvent::LeftButtonUp,
+                               TwSystemEvent::MouseMove}) {
+            event.type = type;
+            TwTopWindowRecord::Find(window)->GetClient().OnSystemEvent(event);
+        }
+        return native->activations - before;
+    };
+    TwWindow plain(nullptr, "plain", "Plain", 0);
+    const int plainActivations = activationsByPress(plain);
+    TwWindowMenu menu("menu");
+    EXPECT_EQ(activationsByPress(menu), plainActivations + 1);
+    TwSetWindows(nullptr);
 }
 
 } // namespace
