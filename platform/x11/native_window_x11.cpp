@@ -17,6 +17,7 @@
 #include <X11/extensions/shape.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -25,8 +26,10 @@ constexpr long WindowEventMask = ExposureMask | ButtonPressMask | ButtonReleaseM
                                  PointerMotionMask | KeyPressMask | KeyReleaseMask |
                                  StructureNotifyMask | FocusChangeMask | LeaveWindowMask |
                                  PropertyChangeMask; // dropped lists may come in pieces
-// Two presses of one button closer than this are a double-click.
+// Two presses of one button closer than this in time, and no farther apart than the distance
+// in either direction, are a double-click (a quick click on another control is a click).
 constexpr Time DoubleClickMs = 500;
+constexpr int DoubleClickDistance = 4;
 // The embedding protocol's version and its "mapped" flag.
 constexpr long XEmbedVersion = 0;
 constexpr long XEmbedMapped = 1;
@@ -627,10 +630,14 @@ bool TwNativeWindowX11::OnMouse(const XEvent& event) {
     }
     const bool doubleClick = system.lastPressWindow == window &&
                              system.lastPressButton == button.button &&
-                             button.time - system.lastPressTime < DoubleClickMs;
+                             button.time - system.lastPressTime < DoubleClickMs &&
+                             std::abs(button.x - system.lastPressX) <= DoubleClickDistance &&
+                             std::abs(button.y - system.lastPressY) <= DoubleClickDistance;
     system.lastPressWindow = doubleClick ? 0 : window;
     system.lastPressButton = button.button;
     system.lastPressTime = button.time;
+    system.lastPressX = button.x;
+    system.lastPressY = button.y;
     if (doubleClick &&
         DispatchMouse(TwSystemEvent::LeftDoubleClick + index, button.x, button.y, modifiers, 0)) {
         return true;

@@ -179,6 +179,8 @@ struct TwWindowSystemX11::Impl {
     ::Window lastPressWindow = 0;
     unsigned int lastPressButton = 0;
     Time lastPressTime = 0;
+    int lastPressX = 0;
+    int lastPressY = 0;
 };
 
 class TwNativeWindowX11 final : public TwNativeWindow {

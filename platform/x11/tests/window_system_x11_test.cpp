@@ -306,6 +306,27 @@ TEST_F(TwWindowSystemX11Test, SharedImageSegmentsGoWithResizeAndDestroy) {
     XDestroyWindow(host->GetDisplay(), parent);
 }
 
+TEST_F(TwWindowSystemX11Test, OnlyAQuickSecondPressNearTheFirstIsADoubleClick) {
+    RecordingClient client;
+    const Window parent = host->CreateHostWindow(200, 150);
+    auto window = CreateEmbedded(client, parent);
+    const Window target = window->GetNativeHandle();
+    ASSERT_TRUE(PumpUntil([&] { return client.paints > 0; }));
+
+    // Sent events carry time 0, so every pair is quick: only the distance tells them apart.
+    SendButton(target, Button1, 0, 10, 10);
+    SendButton(target, Button1, 0, 12, 9);  // beside the first: a double-click
+    SendButton(target, Button1, 0, 40, 10); // another place: a press
+    SendButton(target, Button1, 0, 60, 30); // quick, but far from the last: a press
+    ASSERT_TRUE(PumpUntil([&] { return client.events.size() >= 4; }));
+    ASSERT_EQ(client.events.size(), 4u);
+    EXPECT_EQ(client.events[0].type, TwSystemEvent::LeftButtonDown);
+    EXPECT_EQ(client.events[1].type, TwSystemEvent::LeftDoubleClick);
+    EXPECT_EQ(client.events[2].type, TwSystemEvent::LeftButtonDown);
+    EXPECT_EQ(client.events[3].type, TwSystemEvent::LeftButtonDown);
+    XDestroyWindow(host->GetDisplay(), parent);
+}
+
 TEST_F(TwWindowSystemX11Test, MouseAndKeysReachTheClientWithTheirModifiers) {
     RecordingClient client;
     const Window parent = host->CreateHostWindow(200, 150);
