@@ -302,6 +302,15 @@ protected:
     void OnScrollBarChanged() override;
 
 private:
+    // Whether the item draws an expander and can open. An item type that reads its children on
+    // demand answers through HasChildren without reading them; the others count them.
+    static bool HasChildItems(Item* item) {
+        if constexpr (requires { item->HasChildren(); }) {
+            return item->HasChildren();
+        } else {
+            return item->GetChildCount() > 0;
+        }
+    }
     bool IsHiddenRoot(const Item* item) const noexcept { return item == root && !showRoot; }
     static bool IsInSubtree(const Item* item, const Item* top) noexcept;
     bool IsInTree(const Item* item) const noexcept;

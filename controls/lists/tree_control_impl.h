@@ -336,7 +336,7 @@ void TwTreeControlT<Item>::ToggleItemCheck(Item* item) {
 template <TwTreeItem Item>
 void TwTreeControlT<Item>::ToggleExpanded(Item* item) {
     TwAssertGuiThread(*this);
-    if (item == nullptr || item->GetChildCount() == 0) {
+    if (item == nullptr || !HasChildItems(item)) {
         return;
     }
     if ((item->flags & TwTreeItemFlags::Open) != 0) {
@@ -344,6 +344,15 @@ void TwTreeControlT<Item>::ToggleExpanded(Item* item) {
             selected = item;
         }
         item->flags = static_cast<std::uint8_t>(item->flags & ~TwTreeItemFlags::Open);
+        // Items that read their children on demand drop them when closed; nothing may point
+        // into the dropped subtree afterwards.
+        if constexpr (requires { item->DiscardChildren(); }) {
+            if (firstVisible != nullptr && firstVisible != item &&
+                IsInSubtree(firstVisible, item)) {
+                firstVisible = item;
+            }
+            item->DiscardChildren();
+        }
     } else {
         item->flags = static_cast<std::uint8_t>(item->flags | TwTreeItemFlags::Open);
         // The counts still describe the closed item; the children follow it, so its own
@@ -632,7 +641,7 @@ void TwTreeControlT<Item>::DrawItem(TwDrawer& drawer, const TwRect& rowRect,
     style->DrawTreeLine(*this, drawer, lineX, rowRect.top, lineX,
                         item->GetNext() != nullptr ? rowRect.bottom : middleY);
     style->DrawTreeLine(*this, drawer, lineX, middleY, contentLeft - ConnectorGap, middleY);
-    if (item->GetChildCount() > 0) {
+    if (HasChildItems(item)) {
         const std::int32_t boxLeft = lineX - ExpanderBoxSize / 2;
         const std::int32_t boxTop = middleY - ExpanderBoxSize / 2;
         style->DrawTreeExpander(
@@ -702,7 +711,7 @@ Item* TwTreeControlT<Item>::GetExpanderAt(std::int32_t x, std::int32_t y) {
         return nullptr;
     }
     Item* item = GetItemAtY(y);
-    if (item == nullptr || item->GetChildCount() == 0) {
+    if (item == nullptr || !HasChildItems(item)) {
         return nullptr;
     }
     const std::int32_t columnLeft =
