@@ -8,6 +8,8 @@
 #include "controls/layouts/corner_layout.h"
 #include "controls/layouts/grid_layout.h"
 #include "controls/layouts/side_layout.h"
+#include "controls/lists/directory_tree.h"
+#include "controls/lists/file_list_box.h"
 #include "controls/lists/tree_control.h"
 #include "controls/text/edit.h"
 #include "controls/value/knob.h"
@@ -167,6 +169,8 @@ void TwControl::TwXmlLoader::RegisterAll() {
     AddCreator<Control<TwScrollBar>>("scrollbar");
     TwRegisterBasicControlCreators(*this);
     AddCreator<Control<TwTreeControl>>("treecontrol");
+    AddCreator<Control<TwDirectoryTreeControl>>("directorytree");
+    AddCreator<Control<TwFileListBox>>("filelistbox");
 
     AddValueCreator<Value<TwValueNumber<int, int, 1, 0>>>(
         "int", &MakeNumber<TwValueNumber<int, int, 1, 0>>);

@@ -1,9 +1,13 @@
 #include "controls/lists/directory_nodes.h"
 
 #include "foundation/core/exception.h"
+#include "foundation/core/report.h"
 #include "streams/directory.h"
 #include "streams/path.h"
+#include "streams/std_file_stream.h"
 #include "streams/system_path.h"
+#include "xml/values/name_table_gui.h"
+#include "xml/xml_item.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -44,6 +48,36 @@ void AddMountedFolders(const TwString& base, std::vector<TwDirectoryRoot>& out) 
 }
 
 } // namespace
+
+std::int32_t ReadDirectorySettingsFont(const TwString& folder) {
+    const TwString settings = CombinePath(folder, TwString(u".dirsettings"));
+    if (!PathExists(settings) || IsDirectoryPath(settings)) {
+        return -1;
+    }
+    try {
+        TwStdFileStream stream(settings, TwStdFileStream::Mode::Read);
+        TwXMLItem element;
+        if (!element.Load(stream)) {
+            return -1;
+        }
+        if (const TwAttribute* font = element.FindAttribute(TwString(u"font"))) {
+            // The names as the style writes them; any other spelling is the normal font.
+            for (int id = 0; id < TwStdFont::Count; ++id) {
+                if (TwStdFont::GetName(id) == font->value) {
+                    return id;
+                }
+            }
+            return TwStdFont::Normal;
+        }
+    } catch (const TwException&) {
+        // Malformed settings leave the tree's font.
+    } catch (const std::exception& error) {
+        ReportException(TwString(u"SYSTEM EXCEPTION! ")
+                            .Concat(TwString(error.what()))
+                            .Concat(TwString(u" Load directory settings")));
+    }
+    return -1;
+}
 
 std::vector<TwDirectoryRoot> GetDirectoryRoots() {
     std::vector<TwDirectoryRoot> roots{{TwString(u"/"), TwString(u"/")}};
@@ -134,7 +168,9 @@ TwDirectoryTreeDynamic* TwDirectoryTreeDynamic::GetChild(std::int32_t index) con
 
 const TwContentRef& TwDirectoryTreeDynamic::GetContent() const {
     if (content.IsNull()) {
-        content = TwContentRef::FromText(name, TextFlags);
+        content = (options & WithIcons) != 0 && !isFile
+                      ? TwContentRef::FromTextWithIcon(name, TwStdIcon::Directory, 1)
+                      : TwContentRef::FromText(name, TextFlags);
         if (font >= 0) {
             content.MakeUnique().fontId = font;
         }
@@ -244,7 +280,11 @@ void TwDirectoryTreeDynamic::ListChildren() {
     std::sort(files.begin(), files.end(), TwFileNameLess);
     children.reserve(folders.size() + files.size());
     for (const TwString& folder : folders) {
-        Append(std::make_unique<TwDirectoryTreeDynamic>(folder, false, options, TwString()));
+        auto child = std::make_unique<TwDirectoryTreeDynamic>(folder, false, options, TwString());
+        if ((options & WithIcons) != 0) {
+            child->font = ReadDirectorySettingsFont(CombinePath(path, folder));
+        }
+        Append(std::move(child));
     }
     for (const TwString& file : files) {
         Append(std::make_unique<TwDirectoryTreeDynamic>(file, true, options, TwString()));

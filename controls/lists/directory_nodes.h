@@ -20,6 +20,11 @@ struct TwDirectoryRoot {
 // repeat an earlier root are left out.
 std::vector<TwDirectoryRoot> GetDirectoryRoots();
 
+// The TwStdFont named by the "font" attribute of the root element of the folder's ".dirsettings"
+// XML file, its name matched exactly (any other text gives Normal); -1 when there is no such file
+// or attribute, or the file cannot be read. Unexpected exceptions are reported, never thrown.
+std::int32_t ReadDirectorySettingsFont(const TwString& folder);
+
 // Whether `path` is `prefix` or lies below it (whole components, case kept); "/" is the prefix
 // of every absolute path.
 bool IsPathPrefix(const TwString& prefix, const TwString& path);
@@ -98,7 +103,8 @@ public:
     // Lists the children when not listed yet.
     void EnsureListed() const;
     // Reads the children: folders sorted (TwFileNameLess), then, with ShowFiles, files sorted;
-    // names beginning with "." only with ShowHidden. A listing that fails keeps what it read.
+    // names beginning with "." only with ShowHidden. With WithIcons a folder shows the style's
+    // folder icon and the font of its ".dirsettings". A listing that fails keeps what it read.
     void ListChildren();
 
     // The root path for the root; else the nearest ancestor's own path (the root's, or a

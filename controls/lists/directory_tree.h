@@ -12,9 +12,11 @@ public:
     using Node = TwDirectoryTreeDynamic;
 
     // The root node (open, not listed yet) over the root path; with icons the item height is at
-    // least 18. The root is captioned "Root" in italics.
-    TwDirectoryTreeControl(TwControl* parent, const TwString& name, const TwString& rootPath,
-                           bool showFiles, bool withIcons);
+    // least 18. The root is captioned "Root" in italics. The defaults are those of a tree made
+    // from XML ("directorytree"): the computer's roots, no files, icons.
+    TwDirectoryTreeControl(TwControl* parent, const TwString& name,
+                           const TwString& rootPath = TwString(), bool showFiles = false,
+                           bool withIcons = true);
 
     // Names beginning with "." are listed only when shown; changing it lists the tree again.
     void SetShowHidden(bool on);

@@ -23,8 +23,10 @@ public:
 
 class TwFileListBox : public TwListBoxT<TwFileListBoxItem> {
 public:
-    // With icons the item height is at least 18.
-    TwFileListBox(TwControl* parent, const TwString& name, bool showFolders, bool withIcons);
+    // With icons the item height is at least 18. The defaults are those of a list made from XML
+    // ("filelistbox"): no folders, icons; it stays empty until SetDirectory.
+    TwFileListBox(TwControl* parent, const TwString& name, bool showFolders = false,
+                  bool withIcons = true);
 
     // Lists the folder: its subfolders when shown, then the files that pass the filters (null:
     // every file); names beginning with "." only when hidden names are shown. With exactly one

@@ -5,9 +5,11 @@
 #include "controls/lists/file_list_box.h"
 #include "controls/tests/control_test_fixture.h"
 #include "streams/path.h"
+#include "xml/values/name_table_gui.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -160,6 +162,38 @@ TEST(TwDirectoryNodeTest, LeafProbeAndUnreadableFolders) {
     TwDirectoryTreeDynamic withFiles(temp.Full(), TwDirectoryTreeDynamic::ShowFiles);
     withFiles.ListChildren();
     EXPECT_FALSE(withFiles.FindChild(TwString("onlyfiles"))->IsLeaf());
+}
+
+TEST(TwDirectoryNodeTest, DirectorySettingsGiveTheFolderFont) {
+    TempTree temp;
+    struct Case {
+        const char* folder;
+        const char* settings; // null: no file
+        std::int32_t font;
+    };
+    const Case cases[] = {{"bold", R"(<dir font="bold"/>)", TwStdFont::Bold},
+                          {"upper", R"(<dir font="Bold"/>)", TwStdFont::Normal},
+                          {"nofont", "<dir/>", -1},
+                          {"broken", "<dir font=", -1},
+                          {"plain", nullptr, -1}};
+    for (const Case& test : cases) {
+        temp.Folder(test.folder);
+        if (test.settings != nullptr) {
+            const std::string file = temp.Path(std::string(test.folder) + "/.dirsettings");
+            FILE* out = std::fopen(file.c_str(), "wb");
+            ASSERT_NE(out, nullptr);
+            std::fputs(test.settings, out);
+            std::fclose(out);
+        }
+    }
+    TwDirectoryTreeDynamic root(temp.Full(), TwDirectoryTreeDynamic::WithIcons);
+    root.ListChildren();
+    for (const Case& test : cases) {
+        const TwDirectoryTreeDynamic* node = root.FindChild(TwString(test.folder));
+        ASSERT_NE(node, nullptr) << test.folder;
+        EXPECT_EQ(node->font, test.font) << test.folder;
+        EXPECT_EQ(node->GetContent()->fontId, test.font) << test.folder;
+    }
 }
 
 TEST(TwDirectoryNodeTest, PrefixesAndNameOrder) {
