@@ -188,6 +188,9 @@ public:
     // The item shown directly above the item: the previous sibling's last shown descendant, or
     // the parent when there is no previous sibling.
     Item* GetItemAbove(Item* item) const noexcept;
+    // The texts from below the root down to the item joined with CombinePath; empty for null
+    // and for the root.
+    TwString GetItemPath(const Item* item) const;
 
     // ---- changes ----
 

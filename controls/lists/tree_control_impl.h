@@ -5,6 +5,7 @@
 #include "controls/containers/scroll_bar.h"
 #include "controls/core/control_state.h"
 #include "controls/core/drawer_using_style.h"
+#include "streams/path.h"
 #include "windows/drawer.h"
 #include "windows/virtual_keys.h"
 #include "windows/windows.h"
@@ -331,6 +332,15 @@ void TwTreeControlT<Item>::ToggleItemCheck(Item* item) {
     item->flags = static_cast<std::uint8_t>((item->flags & ~TwTreeItemFlags::CheckMask) | state);
     InvalidateItem(item);
     PostItemEvent(CheckEvent, item);
+}
+
+template <TwTreeItem Item>
+TwString TwTreeControlT<Item>::GetItemPath(const Item* item) const {
+    TwString path;
+    for (; item != nullptr && item->GetParent() != nullptr; item = item->GetParent()) {
+        path = path.IsEmpty() ? item->GetText() : CombinePath(item->GetText(), path);
+    }
+    return path;
 }
 
 template <TwTreeItem Item>

@@ -270,6 +270,7 @@ TEST_F(TwDirectoryTreeTest, SelectedPathsAndSelectFullPath) {
     ASSERT_NE(tree->GetSelectedItem(), nullptr);
     EXPECT_EQ(Utf8(tree->GetRelativeSelectedPath()), "A/sub");
     EXPECT_EQ(Utf8(tree->GetSelectedPath()), temp.Path("A/sub"));
+    EXPECT_EQ(Utf8(tree->GetItemPath(tree->GetSelectedItem())), "A/sub");
     EXPECT_NE(tree->FindNode(TwString("A"), false)->flags & TwTreeItemFlags::Open, 0);
     tree->SelectFullPath(temp.Full(), false);
     EXPECT_EQ(tree->GetSelectedItem(), tree->GetRootItem());
