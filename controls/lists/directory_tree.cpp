@@ -135,7 +135,15 @@ void TwDirectoryTreeControl::SelectPath(const TwString& relativePath, bool notif
 
 void TwDirectoryTreeControl::SelectFullPath(const TwString& fullPath, bool notify) {
     const TwString base = GetRootPath();
-    SelectPath(base.IsEmpty() ? fullPath : GetRelativePath(fullPath, base), notify);
+    if (base.IsEmpty()) {
+        SelectPath(fullPath, notify);
+    } else if (!IsPathPrefix(base, fullPath)) {
+        // A path outside the tree would otherwise be read as one below the root and could
+        // select an unrelated folder of the same name: the nearest node is the root.
+        SelectPath(TwString(), notify);
+    } else {
+        SelectPath(GetRelativePath(fullPath, base), notify);
+    }
 }
 
 void TwDirectoryTreeControl::OpenAncestors(Node* node, bool open) {

@@ -41,7 +41,8 @@ public:
     Node* FindNode(const TwString& path, bool nearest);
     // The nearest node of the path: its ancestors open, scrolled into view and selected.
     void SelectPath(const TwString& relativePath, bool notify);
-    // The full path made relative to the root path, then SelectPath.
+    // The full path made relative to the root path, then SelectPath; a path outside the root
+    // path selects the root. With an empty root path the full path itself.
     void SelectFullPath(const TwString& fullPath, bool notify);
     // Opens (or closes) every ancestor of the node, then lays out. Closing keeps the listed
     // children, so the node and pointers to it stay valid; a node closed by the user drops them.

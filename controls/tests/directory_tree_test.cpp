@@ -274,6 +274,12 @@ TEST_F(TwDirectoryTreeTest, SelectedPathsAndSelectFullPath) {
     EXPECT_NE(tree->FindNode(TwString("A"), false)->flags & TwTreeItemFlags::Open, 0);
     tree->SelectFullPath(temp.Full(), false);
     EXPECT_EQ(tree->GetSelectedItem(), tree->GetRootItem());
+    // A path outside the root names none of its folders, even one of the same name.
+    tree->SelectFullPath(TwString("/A"), false);
+    EXPECT_EQ(tree->GetSelectedItem(), tree->GetRootItem());
+    tree->SelectFullPath(temp.Full("A"), false);
+    tree->SelectFullPath(TwString((temp.root + "x/A").c_str()), false);
+    EXPECT_EQ(tree->GetSelectedItem(), tree->GetRootItem());
 }
 
 TEST_F(TwDirectoryTreeTest, ClosingDropsChildrenAndReopeningShowsNewFolders) {
