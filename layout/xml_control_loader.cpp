@@ -9,6 +9,7 @@
 #include "controls/layouts/grid_layout.h"
 #include "controls/layouts/side_layout.h"
 #include "controls/lists/directory_tree.h"
+#include "controls/lists/file_commands.h"
 #include "controls/lists/file_list_box.h"
 #include "controls/lists/tree_control.h"
 #include "controls/text/edit.h"
@@ -119,6 +120,20 @@ void ShowEditError(TwControl& owner, const TwString& message) {
     TwMessageDialogWindow::ShowError(TwContentRef::FromText(message, 24), &owner);
 }
 
+// The folder and file commands ask through the modal dialogs.
+bool AskFileCommandText(TwControl& owner, const TwString& message, TwString& text) {
+    static const TwCharFilter::AllFilter everyCharacter;
+    return TwEditTextDialog::Execute(TwContentRef::FromText(message, 24), text, true, &owner,
+                                     TwString(), &everyCharacter, false);
+}
+
+bool AskFileCommandQuestion(TwControl& owner, const TwString& question) {
+    return TwMessageDialogWindow::AskQuestion(TwContentRef::FromText(question, 24), &owner, false);
+}
+
+const TwFileCommandPrompts FileCommandPrompts{&AskFileCommandText, &AskFileCommandQuestion,
+                                              &ShowEditError};
+
 } // namespace
 
 TwControl::TwXmlLoader& TwControl::TwXmlLoader::Instance() {
@@ -133,11 +148,13 @@ TwControl::TwXmlLoader::TwXmlLoader() {
     TwMessageDialogWindow::InstallCloseQuestion();
     TwEdit::SetErrorDisplay(&ShowEditError);
     TwInstallEditTextValueEntry();
+    TwSetFileCommandPrompts(&FileCommandPrompts);
     TwHelpWindow::Install();
 }
 
 TwControl::TwXmlLoader::~TwXmlLoader() {
     TwHelpWindow::Remove();
+    TwSetFileCommandPrompts(nullptr);
     TwSetValueEntryPrompt(nullptr);
     TwEdit::SetErrorDisplay(nullptr);
     TwMessageDialogWindow::RemoveCloseQuestion();

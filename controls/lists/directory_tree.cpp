@@ -1,7 +1,11 @@
 #include "controls/lists/directory_tree.h"
 
+#include "controls/lists/file_commands.h"
+#include "foundation/core/exception.h"
 #include "foundation/core/report.h"
+#include "foundation/format/format.h"
 #include "foundation/text/string_list.h"
+#include "streams/file_operations.h"
 #include "streams/path.h"
 #include "xml/values/name_table_gui.h"
 
@@ -175,4 +179,87 @@ void TwDirectoryTreeControl::ResetNode() {
 void TwDirectoryTreeControl::LoadState(TwXMLItem& element) {
     ResetNode();
     TwTreeControlT<TwDirectoryTreeDynamic>::LoadState(element);
+}
+
+void TwDirectoryTreeControl::CreateDirectory() {
+    const TwFileCommandPrompts* prompts = TwGetFileCommandPrompts();
+    if (prompts == nullptr || prompts->askText == nullptr) {
+        return;
+    }
+    TwString text;
+    if (!prompts->askText(*this, TranslateText(TwString(u"Enter new directory name")), text)) {
+        return;
+    }
+    text = TrimTrailingBlanks(text);
+    Node* target = GetSelectedItem() != nullptr ? GetSelectedItem() : GetRootItem();
+    if (target == nullptr || text.IsEmpty()) {
+        return;
+    }
+    const TwString path = CombinePath(target->GetFullPath(), text);
+    try {
+        CreatePath(path);
+    } catch (const TwException& error) {
+        if (prompts->showError != nullptr) {
+            prompts->showError(*this, error.GetMessage());
+        }
+    }
+    // The receiving node is read again so that it shows the new folder.
+    DiscardItemChildren(target);
+    SelectFullPath(path, true);
+    Refresh();
+}
+
+void TwDirectoryTreeControl::RenameDirectory() {
+    const TwFileCommandPrompts* prompts = TwGetFileCommandPrompts();
+    Node* node = GetSelectedItem();
+    if (prompts == nullptr || prompts->askText == nullptr || node == nullptr) {
+        return;
+    }
+    const TwString name = node->GetName();
+    TwString text = name;
+    if (!prompts->askText(
+            *this, TwFormat::Format(TranslateText(TwString(u"Rename directory \"{0}\" to")), name),
+            text)) {
+        return;
+    }
+    text = TrimTrailingBlanks(text);
+    if (text.IsEmpty()) {
+        return;
+    }
+    const TwString oldPath = node->GetFullPath();
+    try {
+        RenameFile(oldPath, CombinePath(GetPathDirectory(oldPath), text));
+        node->SetName(text);
+        InvalidateItem(node);
+    } catch (const TwException& error) {
+        if (prompts->showError != nullptr) {
+            prompts->showError(*this, error.GetMessage());
+        }
+    }
+}
+
+void TwDirectoryTreeControl::DeleteDirectory() {
+    const TwFileCommandPrompts* prompts = TwGetFileCommandPrompts();
+    Node* node = GetSelectedItem();
+    if (prompts == nullptr || prompts->askYesNo == nullptr || node == nullptr ||
+        node->GetFullPath().IsEmpty()) {
+        return;
+    }
+    const TwString question = TwFormat::Format(
+        TranslateText(
+            TwString(u"Are you sure you want to delete directory \"{0}\" and all subdirectories?")),
+        node->GetName());
+    if (!prompts->askYesNo(*this, question)) {
+        return;
+    }
+    try {
+        DeleteFileOrFolder(node->GetFullPath());
+        RemoveNode(node, false);
+        Refresh();
+        PostSelectEvent();
+    } catch (const TwException& error) {
+        if (prompts->showError != nullptr) {
+            prompts->showError(*this, error.GetMessage());
+        }
+    }
 }

@@ -52,6 +52,18 @@ public:
     // The template's removal (selection moves to the node shown above it).
     void RemoveNode(Node* node, bool notify) { RemoveItem(node, notify); }
 
+    // ---- folder commands, through the installed prompts (TwSetFileCommandPrompts) ----
+
+    // Asks for a name (trailing blanks dropped) and creates that folder, with missing parents,
+    // below the selected node (the root when none); the receiving node is listed again and the
+    // new folder (after a failure the nearest node) selected with notification.
+    void CreateDirectory();
+    // Asks for the selected folder's new name and renames it; the node keeps its children.
+    void RenameDirectory();
+    // After Yes, deletes the selected folder with everything in it and removes its node. The
+    // root of a tree over the computer is never deleted.
+    void DeleteDirectory();
+
     // The root is listed afresh before the stored item states apply.
     void LoadState(TwXMLItem& element) override;
 

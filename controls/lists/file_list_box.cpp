@@ -1,7 +1,11 @@
 #include "controls/lists/file_list_box.h"
 
 #include "controls/lists/directory_nodes.h"
+#include "controls/lists/file_commands.h"
 #include "foundation/core/exception.h"
+#include "foundation/core/report.h"
+#include "foundation/format/format.h"
+#include "streams/file_operations.h"
 #include "streams/path.h"
 #include "xml/values/name_table_gui.h"
 
@@ -119,4 +123,68 @@ TwString TwFileListBox::GetSelectedPath() const {
 
 void TwFileListBox::ResortItems() {
     SortItems(ItemLess);
+}
+
+void TwFileListBox::RenameSelected() {
+    const TwFileCommandPrompts* prompts = TwGetFileCommandPrompts();
+    TwFileListBoxItem* item = GetCurrentItem();
+    if (prompts == nullptr || prompts->askText == nullptr || item == nullptr) {
+        return;
+    }
+    const TwString path = CombinePath(directory, item->name);
+    TwString text = item->displayText;
+    const TwString pattern = IsDirectoryPath(path) ? TwString(u"Rename directory \"{0}\" to")
+                                                   : TwString(u"Rename file \"{0}\" to");
+    if (!prompts->askText(*this, TwFormat::Format(TranslateText(pattern), item->displayText),
+                          text)) {
+        return;
+    }
+    text = TrimTrailingBlanks(text);
+    if (text.IsEmpty()) {
+        return;
+    }
+    const TwString single = GetSingleExtension(filter);
+    if (!single.IsEmpty() && !item->isFolder) {
+        text = text.Concat(TwString(u".")).Concat(single);
+    }
+    try {
+        RenameFile(path, CombinePath(GetPathDirectory(path), text));
+    } catch (const TwException& error) {
+        if (prompts->showError != nullptr) {
+            prompts->showError(*this, error.GetMessage());
+        }
+        return;
+    }
+    item->name = text;
+    item->displayText =
+        !single.IsEmpty() && !item->isFolder ? GetFileNameWithoutExtension(text) : text;
+    ResortItems();
+    SetCurrentItem(FindItem(text), false);
+    Refresh();
+}
+
+void TwFileListBox::DeleteSelected() {
+    const TwFileCommandPrompts* prompts = TwGetFileCommandPrompts();
+    TwFileListBoxItem* item = GetCurrentItem();
+    if (prompts == nullptr || prompts->askYesNo == nullptr || item == nullptr) {
+        return;
+    }
+    const TwString path = CombinePath(directory, item->name);
+    const bool folder = item->isFolder || IsDirectoryPath(path);
+    const TwString pattern =
+        folder
+            ? TwString(u"Are you sure you want to delete directory \"{0}\" and all subdirectories?")
+            : TwString(u"Are you sure you want to delete file \"{0}\"?");
+    if (!prompts->askYesNo(*this, TwFormat::Format(TranslateText(pattern), item->displayText))) {
+        return;
+    }
+    try {
+        DeleteFileOrFolder(path);
+        TwListBoxBase::RemoveItem(GetCurrentIndex());
+    } catch (const TwException& error) {
+        if (prompts->showError != nullptr) {
+            prompts->showError(*this, error.GetMessage());
+        }
+    }
+    Refresh();
 }

@@ -45,6 +45,15 @@ public:
     TwString GetSelectedDisplayText() const;
     // The folder joined with GetSelectedName; empty when that is empty.
     TwString GetSelectedPath() const;
+    // ---- commands on the current item, through the installed prompts ----
+
+    // Asks for the new name (the one extension of the filters appended when they hold exactly
+    // one) and renames the file or folder; the list is sorted again with it current. A failure
+    // is shown and the list kept.
+    void RenameSelected();
+    // After Yes, deletes the file, or the folder with everything in it, and removes its item.
+    void DeleteSelected();
+
     // Orders the items again (after a name changed); the current item stays current.
     void ResortItems();
 

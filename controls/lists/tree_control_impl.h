@@ -335,6 +335,23 @@ void TwTreeControlT<Item>::ToggleItemCheck(Item* item) {
 }
 
 template <TwTreeItem Item>
+void TwTreeControlT<Item>::DiscardItemChildren(Item* item) requires requires(Item& each) {
+    each.DiscardChildren();
+}
+{
+    if (item == nullptr) {
+        return;
+    }
+    if (selected != nullptr && selected != item && IsInSubtree(selected, item)) {
+        selected = item;
+    }
+    if (firstVisible != nullptr && firstVisible != item && IsInSubtree(firstVisible, item)) {
+        firstVisible = item;
+    }
+    item->DiscardChildren();
+}
+
+template <TwTreeItem Item>
 TwString TwTreeControlT<Item>::GetItemPath(const Item* item) const {
     TwString path;
     for (; item != nullptr && item->GetParent() != nullptr; item = item->GetParent()) {
@@ -354,14 +371,9 @@ void TwTreeControlT<Item>::ToggleExpanded(Item* item) {
             selected = item;
         }
         item->flags = static_cast<std::uint8_t>(item->flags & ~TwTreeItemFlags::Open);
-        // Items that read their children on demand drop them when closed; nothing may point
-        // into the dropped subtree afterwards.
+        // Items that read their children on demand drop them when closed.
         if constexpr (requires { item->DiscardChildren(); }) {
-            if (firstVisible != nullptr && firstVisible != item &&
-                IsInSubtree(firstVisible, item)) {
-                firstVisible = item;
-            }
-            item->DiscardChildren();
+            DiscardItemChildren(item);
         }
     } else {
         item->flags = static_cast<std::uint8_t>(item->flags | TwTreeItemFlags::Open);

@@ -2,6 +2,7 @@
 // test: listing order, hidden names, hostile entries (undecodable names, long names, link
 // loops, folders without access or that vanished), lookups by path and the computer's roots.
 #include "controls/lists/directory_tree.h"
+#include "controls/lists/file_commands.h"
 #include "controls/lists/file_list_box.h"
 #include "controls/tests/control_test_fixture.h"
 #include "streams/path.h"
@@ -415,6 +416,116 @@ TEST_F(TwFileListBoxTest, ResortKeepsTheCurrentItem) {
     list->ResortItems();
     EXPECT_EQ(list->GetCurrentIndex(), 0);
     EXPECT_EQ(Utf8(list->GetSelectedName()), "song.wav");
+}
+
+// Answers the command prompts from the test: the texts typed (none left: Cancel), the answer
+// to questions, and a record of what was shown.
+struct FakePrompts {
+    static inline std::vector<std::string> typed;
+    static inline bool yes = false;
+    static inline std::vector<std::string> messages;
+    static inline std::vector<std::string> errors;
+
+    static bool AskText(TwControl&, const TwString& message, TwString& text) {
+        messages.push_back(Utf8(message));
+        if (typed.empty()) {
+            return false;
+        }
+        text = FromNativePath(typed.front().c_str());
+        typed.erase(typed.begin());
+        return true;
+    }
+    static bool AskYesNo(TwControl&, const TwString& question) {
+        messages.push_back(Utf8(question));
+        return yes;
+    }
+    static void ShowError(TwControl&, const TwString& message) { errors.push_back(Utf8(message)); }
+
+    FakePrompts() {
+        typed.clear();
+        messages.clear();
+        errors.clear();
+        yes = false;
+        TwSetFileCommandPrompts(&prompts);
+    }
+    ~FakePrompts() { TwSetFileCommandPrompts(nullptr); }
+
+    TwFileCommandPrompts prompts{&AskText, &AskYesNo, &ShowError};
+};
+
+TEST_F(TwDirectoryTreeTest, CreateAndRenameFolders) {
+    FakePrompts prompts;
+    tree->SelectPath(TwString("A"), false);
+    FakePrompts::typed = {"made   ", "sub"};
+    tree->CreateDirectory();
+    EXPECT_TRUE(DirectoryExists(temp.Full("A/made")));
+    EXPECT_EQ(Relative(tree->GetSelectedItem()), "A/made");
+    tree->SelectPath(TwString("A"), false);
+    tree->CreateDirectory(); // exists already: no error, selected
+    EXPECT_EQ(Relative(tree->GetSelectedItem()), "A/sub");
+    EXPECT_TRUE(FakePrompts::errors.empty());
+    tree->CreateDirectory(); // Cancel
+    EXPECT_EQ(FakePrompts::messages.back(), "Enter new directory name");
+
+    tree->SelectPath(TwString("c"), false);
+    FakePrompts::typed = {"b", "c2"};
+    tree->RenameDirectory(); // to an existing folder: the error, the old name
+    EXPECT_EQ(FakePrompts::messages.back(), "Rename directory \"c\" to");
+    ASSERT_EQ(FakePrompts::errors.size(), 1u);
+    EXPECT_EQ(Utf8(tree->GetSelectedItem()->GetName()), "c");
+    tree->RenameDirectory();
+    EXPECT_EQ(Utf8(tree->GetSelectedItem()->GetName()), "c2");
+    EXPECT_TRUE(DirectoryExists(temp.Full("c2")));
+}
+
+TEST_F(TwDirectoryTreeTest, DeleteAsksAndNeverFollowsLinks) {
+    FakePrompts prompts;
+    tree->SelectPath(TwString("loop"), false);
+    tree->DeleteDirectory(); // No
+    EXPECT_TRUE(PathExists(temp.Full("loop")));
+    FakePrompts::yes = true;
+    tree->DeleteDirectory();
+    // The link went, the folder it points at stayed.
+    EXPECT_FALSE(PathExists(temp.Full("loop")));
+    EXPECT_TRUE(DirectoryExists(temp.Full("A/sub")));
+    EXPECT_EQ(tree->FindNode(TwString("loop"), false), nullptr);
+    EXPECT_EQ(Relative(tree->GetSelectedItem()), "foo");
+
+    tree->SelectPath(TwString("A/sub"), false);
+    tree->SelectPath(TwString("A"), false);
+    tree->DeleteDirectory();
+    EXPECT_FALSE(PathExists(temp.Full("A")));
+    EXPECT_EQ(tree->GetSelectedItem(), tree->GetRootItem());
+    EXPECT_TRUE(FakePrompts::errors.empty());
+}
+
+TEST_F(TwFileListBoxTest, RenameAddsTheOneExtensionAndDeleteRemoves) {
+    FakePrompts prompts;
+    TwFileFilter text;
+    text.extensions.Add(TwString("txt"));
+    TwFileFilterList filters;
+    filters.Add(&text);
+    list->SetDirectory(temp.Full(), &filters);
+    list->SetCurrentItem(list->FindItem(TwString("a.txt")), false);
+    FakePrompts::typed = {"B", "zz  "};
+    list->RenameSelected(); // B.txt exists: the error, nothing changes
+    EXPECT_EQ(FakePrompts::messages.back(), "Rename file \"a\" to");
+    EXPECT_EQ(FakePrompts::errors.size(), 1u);
+    EXPECT_EQ(Shown(), "A,a,B,another/,Folder/");
+    list->RenameSelected();
+    EXPECT_TRUE(PathExists(temp.Full("zz.txt")));
+    EXPECT_EQ(Shown(), "A,B,zz,another/,Folder/");
+    EXPECT_EQ(Utf8(list->GetSelectedName()), "zz.txt");
+
+    FakePrompts::yes = true;
+    list->DeleteSelected();
+    EXPECT_FALSE(PathExists(temp.Full("zz.txt")));
+    EXPECT_EQ(Shown(), "A,B,another/,Folder/");
+    list->SetCurrentItem(list->FindItem(TwString("Folder")), false);
+    list->DeleteSelected();
+    EXPECT_FALSE(PathExists(temp.Full("Folder")));
+    EXPECT_EQ(FakePrompts::messages.back(),
+              "Are you sure you want to delete directory \"Folder\" and all subdirectories?");
 }
 
 } // namespace
