@@ -9,6 +9,9 @@
 #include "controls/layouts/grid_layout.h"
 #include "controls/layouts/side_layout.h"
 #include "controls/lists/combo_edit.h"
+#include "controls/lists/directory_tree.h"
+#include "controls/lists/file_commands.h"
+#include "controls/lists/file_list_box.h"
 #include "controls/lists/tree_control.h"
 #include "controls/text/edit.h"
 #include "controls/value/knob.h"
@@ -118,6 +121,20 @@ void ShowEditError(TwControl& owner, const TwString& message) {
     TwMessageDialogWindow::ShowError(TwContentRef::FromText(message, 24), &owner);
 }
 
+// The folder and file commands ask through the modal dialogs.
+bool AskFileCommandText(TwControl& owner, const TwString& message, TwString& text) {
+    static const TwCharFilter::AllFilter everyCharacter;
+    return TwEditTextDialog::Execute(TwContentRef::FromText(message, 24), text, true, &owner,
+                                     TwString(), &everyCharacter, false);
+}
+
+bool AskFileCommandQuestion(TwControl& owner, const TwString& question) {
+    return TwMessageDialogWindow::AskQuestion(TwContentRef::FromText(question, 24), &owner, false);
+}
+
+const TwFileCommandPrompts FileCommandPrompts{&AskFileCommandText, &AskFileCommandQuestion,
+                                              &ShowEditError};
+
 } // namespace
 
 TwControl::TwXmlLoader& TwControl::TwXmlLoader::Instance() {
@@ -132,11 +149,13 @@ TwControl::TwXmlLoader::TwXmlLoader() {
     TwMessageDialogWindow::InstallCloseQuestion();
     TwEdit::SetErrorDisplay(&ShowEditError);
     TwInstallEditTextValueEntry();
+    TwSetFileCommandPrompts(&FileCommandPrompts);
     TwHelpWindow::Install();
 }
 
 TwControl::TwXmlLoader::~TwXmlLoader() {
     TwHelpWindow::Remove();
+    TwSetFileCommandPrompts(nullptr);
     TwSetValueEntryPrompt(nullptr);
     TwEdit::SetErrorDisplay(nullptr);
     TwMessageDialogWindow::RemoveCloseQuestion();
@@ -172,6 +191,8 @@ void TwControl::TwXmlLoader::RegisterAll() {
     AddCreator<Control<TwTreeControl>>("treecontrol");
     // The edit with a drop-down menu of predefined texts.
     AddCreator<Control<TwComboEdit>>("comboedit");
+    AddCreator<Control<TwDirectoryTreeControl>>("directorytree");
+    AddCreator<Control<TwFileListBox>>("filelistbox");
 
     AddValueCreator<Value<TwValueNumber<int, int, 1, 0>>>(
         "int", &MakeNumber<TwValueNumber<int, int, 1, 0>>);

@@ -188,6 +188,9 @@ public:
     // The item shown directly above the item: the previous sibling's last shown descendant, or
     // the parent when there is no previous sibling.
     Item* GetItemAbove(Item* item) const noexcept;
+    // The texts from below the root down to the item joined with CombinePath; empty for null
+    // and for the root.
+    TwString GetItemPath(const Item* item) const;
 
     // ---- changes ----
 
@@ -220,6 +223,9 @@ public:
     // when it did not move). Nothing without a root or a selection.
     void PageUp();
     void PageDown();
+    // For items that read their children on demand: drops the item's children; a selection or
+    // first visible item among them moves to the item first, so nothing points into them.
+    void DiscardItemChildren(Item* item) requires requires(Item& each) { each.DiscardChildren(); };
     // Clears check state and open flag of the item and all its descendants.
     void ClearItemStates(Item* item) noexcept;
     // Removes the item with its subtree and deletes it. The root: selection (SelectEvent with
@@ -302,6 +308,15 @@ protected:
     void OnScrollBarChanged() override;
 
 private:
+    // Whether the item draws an expander and can open. An item type that reads its children on
+    // demand answers through HasChildren without reading them; the others count them.
+    static bool HasChildItems(Item* item) {
+        if constexpr (requires { item->HasChildren(); }) {
+            return item->HasChildren();
+        } else {
+            return item->GetChildCount() > 0;
+        }
+    }
     bool IsHiddenRoot(const Item* item) const noexcept { return item == root && !showRoot; }
     static bool IsInSubtree(const Item* item, const Item* top) noexcept;
     bool IsInTree(const Item* item) const noexcept;

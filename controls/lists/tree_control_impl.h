@@ -5,6 +5,7 @@
 #include "controls/containers/scroll_bar.h"
 #include "controls/core/control_state.h"
 #include "controls/core/drawer_using_style.h"
+#include "streams/path.h"
 #include "windows/drawer.h"
 #include "windows/virtual_keys.h"
 #include "windows/windows.h"
@@ -334,9 +335,35 @@ void TwTreeControlT<Item>::ToggleItemCheck(Item* item) {
 }
 
 template <TwTreeItem Item>
+void TwTreeControlT<Item>::DiscardItemChildren(Item* item) requires requires(Item& each) {
+    each.DiscardChildren();
+}
+{
+    if (item == nullptr) {
+        return;
+    }
+    if (selected != nullptr && selected != item && IsInSubtree(selected, item)) {
+        selected = item;
+    }
+    if (firstVisible != nullptr && firstVisible != item && IsInSubtree(firstVisible, item)) {
+        firstVisible = item;
+    }
+    item->DiscardChildren();
+}
+
+template <TwTreeItem Item>
+TwString TwTreeControlT<Item>::GetItemPath(const Item* item) const {
+    TwString path;
+    for (; item != nullptr && item->GetParent() != nullptr; item = item->GetParent()) {
+        path = path.IsEmpty() ? item->GetText() : CombinePath(item->GetText(), path);
+    }
+    return path;
+}
+
+template <TwTreeItem Item>
 void TwTreeControlT<Item>::ToggleExpanded(Item* item) {
     TwAssertGuiThread(*this);
-    if (item == nullptr || item->GetChildCount() == 0) {
+    if (item == nullptr || !HasChildItems(item)) {
         return;
     }
     if ((item->flags & TwTreeItemFlags::Open) != 0) {
@@ -344,6 +371,10 @@ void TwTreeControlT<Item>::ToggleExpanded(Item* item) {
             selected = item;
         }
         item->flags = static_cast<std::uint8_t>(item->flags & ~TwTreeItemFlags::Open);
+        // Items that read their children on demand drop them when closed.
+        if constexpr (requires { item->DiscardChildren(); }) {
+            DiscardItemChildren(item);
+        }
     } else {
         item->flags = static_cast<std::uint8_t>(item->flags | TwTreeItemFlags::Open);
         // The counts still describe the closed item; the children follow it, so its own
@@ -632,7 +663,7 @@ void TwTreeControlT<Item>::DrawItem(TwDrawer& drawer, const TwRect& rowRect,
     style->DrawTreeLine(*this, drawer, lineX, rowRect.top, lineX,
                         item->GetNext() != nullptr ? rowRect.bottom : middleY);
     style->DrawTreeLine(*this, drawer, lineX, middleY, contentLeft - ConnectorGap, middleY);
-    if (item->GetChildCount() > 0) {
+    if (HasChildItems(item)) {
         const std::int32_t boxLeft = lineX - ExpanderBoxSize / 2;
         const std::int32_t boxTop = middleY - ExpanderBoxSize / 2;
         style->DrawTreeExpander(
@@ -702,7 +733,7 @@ Item* TwTreeControlT<Item>::GetExpanderAt(std::int32_t x, std::int32_t y) {
         return nullptr;
     }
     Item* item = GetItemAtY(y);
-    if (item == nullptr || item->GetChildCount() == 0) {
+    if (item == nullptr || !HasChildItems(item)) {
         return nullptr;
     }
     const std::int32_t columnLeft =

@@ -264,4 +264,12 @@ TEST_F(TwTreeControlTest, RemovingTheRootClearsTheTree) {
     EXPECT_EQ(events.selects, 1);
 }
 
+TEST_F(TwTreeControlTest, ItemPathsJoinTheTextsBelowTheRoot) {
+    Build("A(A1(A11)),B", true);
+    EXPECT_EQ(tree->GetItemPath(Item("A11")), TwString("A/A1/A11"));
+    EXPECT_EQ(tree->GetItemPath(Item("A")), TwString("A"));
+    EXPECT_EQ(tree->GetItemPath(tree->GetRootItem()), TwString());
+    EXPECT_EQ(tree->GetItemPath(nullptr), TwString());
+}
+
 } // namespace

@@ -1,0 +1,29 @@
+// The dialogs through which the folder and file commands of the directory tree and the file list
+// ask for a name, ask before deleting and show failures. The layout library installs its modal
+// dialogs; without prompts the commands do nothing.
+#pragma once
+
+#include "foundation/string/string.h"
+
+class TwControl;
+
+struct TwFileCommandPrompts {
+    // Shows the message with an edit holding `text`; true and the typed text on OK, false on
+    // Cancel.
+    bool (*askText)(TwControl& owner, const TwString& message, TwString& text) = nullptr;
+    // True only for Yes; No is the default answer.
+    bool (*askYesNo)(TwControl& owner, const TwString& question) = nullptr;
+    // An error box with the message of a failed file operation.
+    void (*showError)(TwControl& owner, const TwString& message) = nullptr;
+};
+
+// The prompts stay borrowed until replaced; null removes them. GUI thread.
+void TwSetFileCommandPrompts(const TwFileCommandPrompts* prompts) noexcept;
+const TwFileCommandPrompts* TwGetFileCommandPrompts() noexcept;
+
+// The text without trailing characters of code 32 or less (leading ones stay).
+TwString TrimTrailingBlanks(const TwString& text);
+
+// Deletes a file, or a folder with everything in it. A symbolic link is removed itself, never
+// what it points at, so that deleting a link to a folder (or a link loop) keeps the folder.
+void DeleteFileOrFolder(const TwString& path);

@@ -1,0 +1,190 @@
+#include "controls/lists/file_list_box.h"
+
+#include "controls/lists/directory_nodes.h"
+#include "controls/lists/file_commands.h"
+#include "foundation/core/exception.h"
+#include "foundation/core/report.h"
+#include "foundation/format/format.h"
+#include "streams/file_operations.h"
+#include "streams/path.h"
+#include "xml/values/name_table_gui.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int TextFlags = 24;
+constexpr std::int32_t IconItemHeight = 18;
+constexpr std::int32_t IconBeforeText = 1;
+
+} // namespace
+
+TwContentRef TwFileListBoxItem::GetContent(bool /*current*/) const {
+    if (isFolder) {
+        return TwContentRef::FromTextWithIcon(displayText, TwStdIcon::Directory, IconBeforeText);
+    }
+    return TwContentRef::FromText(displayText, TextFlags);
+}
+
+TwFileListBox::TwFileListBox(TwControl* parent, const TwString& name, bool folders, bool icons)
+    : TwListBoxT<TwFileListBoxItem>(parent, name), showFolders(folders), withIcons(icons) {
+    EnsureItemList();
+    if (withIcons && GetItemHeight() < IconItemHeight) {
+        SetItemSize(IconItemHeight);
+    }
+}
+
+TwString TwFileListBox::GetSingleExtension(const TwFileFilterList* filters) {
+    if (filters == nullptr) {
+        return TwString();
+    }
+    int count = 0;
+    TwString single;
+    for (int index = 0; index < filters->Count(); ++index) {
+        const TwFileFilter* entry = (*filters)[index];
+        if (entry == nullptr) {
+            continue;
+        }
+        count += entry->extensions.Count();
+        if (single.IsEmpty() && entry->extensions.Count() > 0) {
+            single = entry->extensions[0];
+        }
+    }
+    return count == 1 ? single : TwString();
+}
+
+bool TwFileListBox::ItemLess(const TwFileListBoxItem* a, const TwFileListBoxItem* b) noexcept {
+    if (a->isFolder != b->isFolder) {
+        return !a->isFolder;
+    }
+    return TwFileNameLess(a->displayText, b->displayText);
+}
+
+void TwFileListBox::SetDirectory(const TwString& path, const TwFileFilterList* filters) {
+    TwAssertGuiThread(*this);
+    directory = path;
+    filter = filters;
+    const TwString single = GetSingleExtension(filters);
+    auto items = std::make_unique<std::vector<TwFileListBoxItem*>>();
+    std::vector<std::unique_ptr<TwFileListBoxItem>> made;
+    try {
+        TwDirectoryIterator iterator(path, showFolders, true, filters);
+        TwDirectoryEntry entry;
+        while (iterator.Next(entry)) {
+            if (IsHiddenFileName(entry.name) && !showHidden) {
+                continue;
+            }
+            const TwString shown = !entry.isDirectory && !single.IsEmpty()
+                                       ? GetFileNameWithoutExtension(entry.name)
+                                       : entry.name;
+            made.push_back(
+                std::make_unique<TwFileListBoxItem>(entry.name, shown, entry.isDirectory));
+        }
+    } catch (const TwException&) {
+        // A folder that vanished or cannot be read lists what was read before.
+    }
+    items->reserve(made.size());
+    for (auto& item : made) {
+        items->push_back(item.release());
+    }
+    std::sort(items->begin(), items->end(), ItemLess);
+    SetItems(std::move(items));
+    Refresh();
+}
+
+std::int32_t TwFileListBox::FindItem(const TwString& text) const {
+    if (text.IsEmpty()) {
+        return -1;
+    }
+    for (std::int32_t index = 0; index < GetItemCount(); ++index) {
+        if (GetItem(index)->name == text) {
+            return index;
+        }
+    }
+    return -1;
+}
+
+TwString TwFileListBox::GetSelectedName() const {
+    const TwFileListBoxItem* item = GetCurrentItem();
+    return item != nullptr && !item->isFolder ? item->name : TwString();
+}
+
+TwString TwFileListBox::GetSelectedDisplayText() const {
+    const TwFileListBoxItem* item = GetCurrentItem();
+    return item != nullptr ? item->displayText : TwString();
+}
+
+TwString TwFileListBox::GetSelectedPath() const {
+    const TwString name = GetSelectedName();
+    return name.IsEmpty() ? TwString() : CombinePath(directory, name);
+}
+
+void TwFileListBox::ResortItems() {
+    SortItems(ItemLess);
+}
+
+void TwFileListBox::RenameSelected() {
+    const TwFileCommandPrompts* prompts = TwGetFileCommandPrompts();
+    TwFileListBoxItem* item = GetCurrentItem();
+    if (prompts == nullptr || prompts->askText == nullptr || item == nullptr) {
+        return;
+    }
+    const TwString path = CombinePath(directory, item->name);
+    TwString text = item->displayText;
+    const TwString pattern = IsDirectoryPath(path) ? TwString(u"Rename directory \"{0}\" to")
+                                                   : TwString(u"Rename file \"{0}\" to");
+    if (!prompts->askText(*this, TwFormat::Format(TranslateText(pattern), item->displayText),
+                          text)) {
+        return;
+    }
+    text = TrimTrailingBlanks(text);
+    if (text.IsEmpty()) {
+        return;
+    }
+    const TwString single = GetSingleExtension(filter);
+    if (!single.IsEmpty() && !item->isFolder) {
+        text = text.Concat(TwString(u".")).Concat(single);
+    }
+    try {
+        RenameFile(path, CombinePath(GetPathDirectory(path), text));
+    } catch (const TwException& error) {
+        if (prompts->showError != nullptr) {
+            prompts->showError(*this, error.GetMessage());
+        }
+        return;
+    }
+    item->name = text;
+    item->displayText =
+        !single.IsEmpty() && !item->isFolder ? GetFileNameWithoutExtension(text) : text;
+    ResortItems();
+    SetCurrentItem(FindItem(text), false);
+    Refresh();
+}
+
+void TwFileListBox::DeleteSelected() {
+    const TwFileCommandPrompts* prompts = TwGetFileCommandPrompts();
+    TwFileListBoxItem* item = GetCurrentItem();
+    if (prompts == nullptr || prompts->askYesNo == nullptr || item == nullptr) {
+        return;
+    }
+    const TwString path = CombinePath(directory, item->name);
+    const bool folder = item->isFolder || IsDirectoryPath(path);
+    const TwString pattern =
+        folder
+            ? TwString(u"Are you sure you want to delete directory \"{0}\" and all subdirectories?")
+            : TwString(u"Are you sure you want to delete file \"{0}\"?");
+    if (!prompts->askYesNo(*this, TwFormat::Format(TranslateText(pattern), item->displayText))) {
+        return;
+    }
+    try {
+        DeleteFileOrFolder(path);
+        TwListBoxBase::RemoveItem(GetCurrentIndex());
+    } catch (const TwException& error) {
+        if (prompts->showError != nullptr) {
+            prompts->showError(*this, error.GetMessage());
+        }
+    }
+    Refresh();
+}
