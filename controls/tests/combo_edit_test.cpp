@@ -172,9 +172,11 @@ TEST_F(TwComboEditTest, DestroyedWithItsMenuOpenItLeavesNoOwnedWindowBehind) {
 
 TEST_F(TwComboEditTest, XmlReadsTheItemsAndRefusesAnItemWithoutText) {
     // The item elements are the combo edit's data: no control is made for them.
-    TwControl::SetXmlChildrenCreator([](TwControl*, TwXMLItem&, bool) {});
-    const std::unique_ptr<TwControl, void (*)(TwControl*)> unset(
-        host.get(), [](TwControl*) { TwControl::SetXmlChildrenCreator(nullptr); });
+    struct CreatorSwap {
+        TwControl::XmlChildrenCreator previous =
+            TwControl::SetXmlChildrenCreator([](TwControl*, TwXMLItem&, bool) {});
+        ~CreatorSwap() { TwControl::SetXmlChildrenCreator(previous); }
+    } swap;
     TwXMLItem element("comboedit");
     element.SetAttribute("text", "Saw");
     TwXMLItem* items = element.AddSubItem("items");
