@@ -59,7 +59,7 @@ public:
 
     // ---- items ----
 
-    // Deletes the item at a valid index (later items move up) and refreshes; else nothing.
+    // Deletes the item at a valid index (the items after it move up) and refreshes; else nothing.
     void RemoveItem(std::int32_t index);
     // Deletes every item and the list, then refreshes; nothing without a list.
     void Clear();

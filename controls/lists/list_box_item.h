@@ -72,8 +72,9 @@ public:
     TwString text;
 };
 
-// An item whose caption is a rich text built by the item type on first use and kept: later
-// contents are the same whatever the item's state (the installer's component rows).
+// An item whose caption is a rich text built by the item type on first use and kept: every
+// content asked for afterwards is the same whatever the item's state (the installer's component
+// rows).
 template <int Kind>
 class TwSTMLListBoxItem : public TwListBoxItemBaseWithFeatures {
 public:

@@ -232,7 +232,7 @@ TEST_F(TwTreeControlTest, RowsDrawLinesExpandersAndCheckBoxesAtTheirColumns) {
     const std::vector<std::vector<int>> expected{
         {7, 0, 7, 13},    {7, 6, 12, 6},    // A: line to the row bottom, connector
         {21, 14, 21, 20}, {21, 20, 26, 20}, // A1: last child, line stops at the middle
-        {7, 14, 7, 27},                     // A has a later sibling: its line continues
+        {7, 14, 7, 27},                     // A has a sibling below: its line continues
         {7, 28, 7, 34},   {7, 34, 12, 34}}; // B
     std::vector<std::vector<int>> lines;
     for (const Line& line : treeStyle->lines) {

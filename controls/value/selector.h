@@ -40,7 +40,7 @@ public:
     // to the items, the source follows, and with notify the notify event is posted.
     void SetSelectedRef(const TwStateRef<std::int32_t>& reference, bool notify);
 
-    // Empty (0, 0, -1, -1) outside the items. The remainders of the division go to later items.
+    // Empty (0, 0, -1, -1) outside the items. The remainders of the division go to the items after.
     TwRect GetItemRect(std::int32_t index) const;
     // -1 when no item holds the point (selector coordinates).
     std::int32_t ItemAt(std::int32_t x, std::int32_t y) const;
