@@ -915,7 +915,7 @@ void TwEnvelopeGraph::MovePoints(TwGraphEditor&, int x, int y, std::uint8_t modi
         }
     }
     if ((modifiers & TwSystemEvent::Shift) != 0) {
-        // The fine drag measures from the start: later steps continue from where it is now.
+        // The fine drag measures from the start: each next step continues from where it is now.
         startValueX = grabbed->x;
         startValueY = grabbed->y;
         startX = x;

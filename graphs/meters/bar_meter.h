@@ -12,8 +12,8 @@
 class TwButton;
 
 // A plain control without tab stop or background of its own. The ranges are borrowed and drawn
-// in registration order (later ones over earlier ones); their owners must outlive the meter.
-// Drawing runs on the GUI thread; the range values may be written from any thread.
+// in registration order (each over those registered before it); their owners must outlive the
+// meter. Drawing runs on the GUI thread; the range values may be written from any thread.
 class TwBarMeter : public TwControl {
 public:
     // A style colour number, and an explicit colour used instead when its alpha is not 0.

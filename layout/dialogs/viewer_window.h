@@ -18,8 +18,8 @@ struct TwOkCancelButtons;
 // A scroller (vertical bar, the panel look) whose container holds the multi-line static "static"
 // (the content, plastic, filling the container 10 pixels inside its edges). With choose size the
 // viewer fixes the minimal client size of the static and of itself once, from the text, so that the
-// text block has about the proportions of the work area (ChooseSize); a later change of the content
-// does not resize it. GUI thread.
+// text block has about the proportions of the work area (ChooseSize); changing the content
+// afterwards does not resize it. GUI thread.
 class TwViewer : public TwScroller {
 public:
     TwViewer(TwControl* parent, const TwString& name, const TwContentRef& content, bool chooseSize);

@@ -38,7 +38,7 @@ const std::string Prefix = "<tagset name=\"name\"><b><cred></tagset>"
                            "<tagset name=\"symbol\"><cgreen></tagset>"
                            "<tagset name=\"example\"><i></tagset>"
                            "<tagset name=\"range\"><cgreen></tagset>";
-const std::string Part = "<justify><s/></justify>";
+const std::string SectionBreak = "<justify><s/></justify>";
 const std::string F1Hint =
     "<p/><p><i><cgreen>Move mouse cursor on a control and press F1 to get detailed info about "
     "it. If the F1 key is captured by another application, try using Ctrl+F1, Shift+F1 or "
@@ -73,8 +73,8 @@ std::string Page(TwControl& control, TwControl** helped = nullptr) {
 TEST(TwHelpPageTest, HelpTextAloneFollowsASmallEmptyParagraph) {
     TwControl root(nullptr, "root");
     TwControl* gain = Child(root, "gain", "<name>Gain</name> of the output.");
-    EXPECT_EQ(Page(*gain), Prefix + Part + "<name>Gain</name> of the output.");
-    EXPECT_EQ(Page(root), Prefix + Part + "<name>Gain</name> of the output." + F1Hint)
+    EXPECT_EQ(Page(*gain), Prefix + SectionBreak + "<name>Gain</name> of the output.");
+    EXPECT_EQ(Page(root), Prefix + SectionBreak + "<name>Gain</name> of the output." + F1Hint)
         << "the root lists its part";
 }
 
@@ -103,7 +103,7 @@ TEST(TwHelpPageTest, ParentHelpChainsStopAtTheFirstControlWithoutTheFlag) {
         button->GetFlags().SetUseParentHelp(true);
 
         TwControl* helped = nullptr;
-        EXPECT_EQ(Page(*button, &helped), Prefix + Part + c.expectedInfo) << c.name;
+        EXPECT_EQ(Page(*button, &helped), Prefix + SectionBreak + c.expectedInfo) << c.name;
         ASSERT_NE(helped, nullptr);
         EXPECT_EQ(Utf8(helped->GetName()), c.expectedHelped) << c.name;
     }
@@ -118,7 +118,8 @@ TEST(TwHelpPageTest, UsageTextsFollowTheControlMeaning) {
     EXPECT_EQ(Page(*list), Prefix + usage) << "no meaning title without a help text";
 
     list->SetHelpValue("Presets of the bank.");
-    EXPECT_EQ(Page(*list), Prefix + MeaningTitle + Part + "Presets of the bank.<p/>" + usage);
+    EXPECT_EQ(Page(*list),
+              Prefix + MeaningTitle + SectionBreak + "Presets of the bank.<p/>" + usage);
 }
 
 TEST(TwHelpPageTest, PartsListVisibleCaptionButtonsAndChildrenThatTakePart) {
@@ -134,14 +135,16 @@ TEST(TwHelpPageTest, PartsListVisibleCaptionButtonsAndChildrenThatTakePart) {
     Child(*group, "b", "Second.");
     Child(*group, "c", "Third.");
 
-    EXPECT_EQ(Page(root), Prefix + Part + "Pins the window." + Part + "First." + Part + "Second." +
-                              Part + "Third." + F1Hint);
+    EXPECT_EQ(Page(root), Prefix + SectionBreak + "Pins the window." + SectionBreak + "First." +
+                              SectionBreak + "Second." + SectionBreak + "Third." + F1Hint);
 
     root.SetHelpValue("The window.");
-    EXPECT_EQ(Page(root).rfind(Prefix + Part + "The window." + Part + "Pins the window.", 0), 0U);
+    EXPECT_EQ(Page(root).rfind(
+                  Prefix + SectionBreak + "The window." + SectionBreak + "Pins the window.", 0),
+              0U);
 
     root.GetFlags().SetGathersChildHelp(false);
-    EXPECT_EQ(Page(root), Prefix + Part + "The window.");
+    EXPECT_EQ(Page(root), Prefix + SectionBreak + "The window.");
 }
 
 TEST(TwHelpPageTest, ControlsWithoutAnyHelpGiveNoPage) {
@@ -233,7 +236,7 @@ TEST_F(TwHelpWindowTest, F1OverAControlShowsItsHelpPageUntilOkIsPressed) {
 
     EXPECT_EQ(seen.name, "help");
     EXPECT_EQ(seen.caption, "Information");
-    EXPECT_EQ(seen.markup, Prefix + Part + "<name>Drive</name> of the saturation.");
+    EXPECT_EQ(seen.markup, Prefix + SectionBreak + "<name>Drive</name> of the saturation.");
     EXPECT_EQ(seen.owner, window.get());
     EXPECT_GE(seen.minimalWidth, 400);
     EXPECT_FALSE(seen.autoSaveState);
@@ -278,7 +281,7 @@ TEST_F(TwHelpWindowTest, HelpCaptionButtonShowsTheWindowsHelp) {
     ASSERT_TRUE(PumpUntil(*window, [&] {
         return driver.StepsTaken() == 2 && gui.windows->GetTopWindows().size() == 1;
     })) << "the viewer must open and close";
-    EXPECT_EQ(seen.markup, Prefix + Part + "The <name>delay</name> window.");
+    EXPECT_EQ(seen.markup, Prefix + SectionBreak + "The <name>delay</name> window.");
     EXPECT_EQ(seen.owner, window.get());
 }
 
