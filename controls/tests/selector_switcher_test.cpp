@@ -95,6 +95,15 @@ TEST_F(TwSwitcherTest, WheelAndKeysStepTheValueAndStopAtItsEnds) {
     }
 }
 
+TEST_F(TwSwitcherTest, HelpNamesTheSwitcherAndItsUsage) {
+    Counting<TwSwitcher>& switcher = MakeSwitcher(nullptr);
+    TwXMLItem help("help");
+    switcher.WriteHelpInfo(help);
+    EXPECT_TRUE(switcher.HasBuiltInHelp());
+    EXPECT_EQ(help.GetAttribute("controlname"), TwString("Switcher"));
+    EXPECT_GT(help.GetSubItemCount(), 0);
+}
+
 TEST_F(TwSwitcherTest, HeldButtonsRepeatTheirSteps) {
     Counting<TwSwitcher>& switcher = MakeSwitcher(new List(0, Shapes, 4));
     TwRepeaterButton& up = *switcher.GetUpButton();

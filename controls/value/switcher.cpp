@@ -1,6 +1,8 @@
 // The switcher: its arrow buttons, wheel and keys, and the value menu's triggers.
 #include "controls/value/switcher.h"
 
+#include "controls/basic/builtin_help.h"
+
 #include "controls/basic/button.h"
 #include "controls/layouts/side_layout.h"
 #include "windows/virtual_keys.h"
@@ -24,6 +26,15 @@ TwSwitcher::TwSwitcher(TwControl* parent, const TwString& name, TwValue* value, 
     GetFlags().SetTabStop(true);
     SetLayoutRatio({GetLayoutRatio().x, 0});
     SetDefaultSize();
+}
+
+void TwSwitcher::WriteHelpInfo(TwXMLItem& element) {
+    TwControlValue::WriteHelpInfo(element);
+    WriteSwitcherHelp(element);
+}
+
+bool TwSwitcher::HasBuiltInHelp() {
+    return true;
 }
 
 std::uint8_t TwSwitcher::GetStretchFlags() {

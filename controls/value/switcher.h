@@ -20,6 +20,9 @@ public:
     std::int32_t OnEvent(const TwSystemEvent& event) override;
     // "link" while the value has a menu.
     std::int32_t HitTest(std::int32_t x, std::int32_t y, TwCursor*& cursorOverride) override;
+    // The control's help, then the switcher's usage lines.
+    void WriteHelpInfo(TwXMLItem& element) override;
+    bool HasBuiltInHelp() override;
 
     TwRepeaterButton* GetUpButton() const noexcept { return upButton; }
     TwRepeaterButton* GetDownButton() const noexcept { return downButton; }
