@@ -44,10 +44,12 @@ constexpr std::array<StyleSizeKey, TwStyleSizeCount> StyleSizeKeys = {{
     {"yspaceintwcontent", Scaling::Vertical},
     {"xborderintwcontent", Scaling::Horizontal},
     {"yborderintwcontent", Scaling::Vertical},
-    {"defaultlistboxitemheight", Scaling::Vertical},
-    {"listboxitemcheckboxsize", Scaling::None},
-    {"defaulttreeitemheight", Scaling::Vertical},
-    {"treeitemcheckboxsize", Scaling::None},
+    // The list and tree scale their item heights themselves (an "itemheight" given in a
+    // description is in design units too), so their defaults stay in design units here.
+    {"defaultlistboxitemheight", Scaling::None},
+    {"listboxitemcheckboxsize", Scaling::Horizontal},
+    {"defaulttreeitemheight", Scaling::None},
+    {"treeitemcheckboxsize", Scaling::Horizontal},
     {"alphaenabled", Scaling::None},
     {"alphadisabled", Scaling::None},
     {"tabsetleftsize", Scaling::None},
