@@ -202,9 +202,10 @@ TEST_F(TwX11WindowManagerTest, WithoutAnEditorAWindowIsTransientForNoneUntilOwne
     Window hostWindow = 0;
     auto editor = CreateEditor(editorClient, hostWindow);
     window->SetOwnerWindow(editor.get());
-    System().ProcessEvents();
-    ASSERT_NE(XGetTransientForHint(display, window->GetNativeHandle(), &transientFor), 0);
-    EXPECT_EQ(transientFor, hostWindow);
+    EXPECT_TRUE(PumpUntil([&] {
+        return XGetTransientForHint(display, window->GetNativeHandle(), &transientFor) != 0 &&
+               transientFor == hostWindow;
+    }));
     XDestroyWindow(display, hostWindow);
 }
 
@@ -212,16 +213,21 @@ TEST_F(TwX11WindowManagerTest, TitlesGoOutAsUtf8) {
     RecordingClient client;
     const std::string title = "Gr\u00FC\u00DFe \u97F3 \U0001F3B5";
     auto window = Create(client, TwString(u"Gr\u00FC\u00DFe \u97F3 \U0001F3B5"));
-    System().ProcessEvents(); // sends what is buffered
+    // A title travels on the plug-in's own connection, so this client polls for it (bounded).
     Atom type = None;
-    const auto bytes = ReadProperty(window->GetNativeHandle(), "_NET_WM_NAME", type);
+    std::string seen;
+    const auto titleBecomes = [&](const std::string& expected) {
+        return PumpUntil([&] {
+            const auto bytes = ReadProperty(window->GetNativeHandle(), "_NET_WM_NAME", type);
+            seen.assign(bytes.begin(), bytes.end());
+            return seen == expected;
+        });
+    };
+    EXPECT_TRUE(titleBecomes(title)) << seen;
     EXPECT_EQ(type, XInternAtom(host->GetDisplay(), "UTF8_STRING", False));
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), title);
 
     window->SetCaption(TwString(u"Zw\u00F6lf"));
-    System().ProcessEvents();
-    const auto renamed = ReadProperty(window->GetNativeHandle(), "_NET_WM_NAME", type);
-    EXPECT_EQ(std::string(renamed.begin(), renamed.end()), "Zw\u00F6lf");
+    EXPECT_TRUE(titleBecomes("Zw\u00F6lf")) << seen;
 }
 
 TEST_F(TwX11WindowManagerTest, APopupsGrabMovesAndIsGivenBackOnEveryWayOut) {
