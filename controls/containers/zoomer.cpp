@@ -256,8 +256,8 @@ void TwZoomer::WriteHelpInfo(TwXMLItem& element) {
     const char* const items[] = {
         "<control>Plus (+) button</control> zooms-in.",
         "<control>Minus (-) button</control> zooms-out.",
-        "<control>Slash (/) button</control> zooms to default ratio, which typically means full "
-        "zoom-out.",
+        ("<control>Slash (/) button</control> zooms to default ratio, which typically means full "
+         "zoom-out."),
     };
     for (const char* item : items) {
         element.AddSubItem(TwString("controlitem"))->text = TranslateText(TwString(item));

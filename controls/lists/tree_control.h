@@ -224,8 +224,9 @@ public:
     void PageUp();
     void PageDown();
     // For items that read their children on demand: drops the item's children; a selection or
-    // first visible item among them moves to the item first, so nothing points into them.
-    void DiscardItemChildren(Item* item) requires requires(Item& each) { each.DiscardChildren(); };
+    // first visible item among them moves to the item first, so nothing points into them. Items
+    // without DiscardChildren keep theirs.
+    void DiscardItemChildren(Item* item);
     // Clears check state and open flag of the item and all its descendants.
     void ClearItemStates(Item* item) noexcept;
     // Removes the item with its subtree and deletes it. The root: selection (SelectEvent with

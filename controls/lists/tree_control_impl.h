@@ -335,20 +335,21 @@ void TwTreeControlT<Item>::ToggleItemCheck(Item* item) {
 }
 
 template <TwTreeItem Item>
-void TwTreeControlT<Item>::DiscardItemChildren(Item* item) requires requires(Item& each) {
-    each.DiscardChildren();
-}
-{
-    if (item == nullptr) {
-        return;
+void TwTreeControlT<Item>::DiscardItemChildren(Item* item) {
+    // A condition on the body, not on the member: an explicit instantiation for items without
+    // DiscardChildren still compiles.
+    if constexpr (requires(Item & each) { each.DiscardChildren(); }) {
+        if (item == nullptr) {
+            return;
+        }
+        if (selected != nullptr && selected != item && IsInSubtree(selected, item)) {
+            selected = item;
+        }
+        if (firstVisible != nullptr && firstVisible != item && IsInSubtree(firstVisible, item)) {
+            firstVisible = item;
+        }
+        item->DiscardChildren();
     }
-    if (selected != nullptr && selected != item && IsInSubtree(selected, item)) {
-        selected = item;
-    }
-    if (firstVisible != nullptr && firstVisible != item && IsInSubtree(firstVisible, item)) {
-        firstVisible = item;
-    }
-    item->DiscardChildren();
 }
 
 template <TwTreeItem Item>
