@@ -7,6 +7,7 @@
 #include "controls/containers/zoomer.h"
 #include "controls/value/switcher.h"
 #include "layout/tests/fake_layout_style.h"
+#include "layout/tests/xml_form_text.h"
 #include "streams/memory_stream.h"
 #include "xml/values/value.h"
 #include "xml/xml_item.h"
@@ -16,25 +17,6 @@
 #include <string>
 
 namespace {
-
-std::unique_ptr<TwXMLItem> Parse(const std::string& text) {
-    auto item = std::make_unique<TwXMLItem>();
-    TwMemoryStream stream;
-    stream.Write(text.data(), static_cast<std::int32_t>(text.size()));
-    stream.Seek(0, TwStream::FromStart);
-    EXPECT_TRUE(item->Load(stream));
-    return item;
-}
-
-template <typename T>
-T* Child(const TwControl& parent, const char* name) {
-    for (TwControl* child : parent.GetChildren()) {
-        if (child->GetName() == TwString(name)) {
-            return dynamic_cast<T*>(child);
-        }
-    }
-    return nullptr;
-}
 
 TEST(TwContainerCreatorsTest, FormMakesEachContainerFromItsElement) {
     TwControl::TwXmlLoader::Instance().RegisterAll();

@@ -9,6 +9,7 @@
 #include "controls/value/tracker.h"
 #include "layout/dialog_parts.h"
 #include "layout/tests/fake_layout_style.h"
+#include "layout/tests/xml_form_text.h"
 #include "layout/xml_control_loader.h"
 #include "streams/memory_stream.h"
 #include "testing/expect_failure.h"
@@ -109,15 +110,6 @@ TEST(TwDialogPartsTest, KnobWithoutAGridFailsAndTheValueIsNotLeaked) {
             "A knob needs a grid layout.", 0);
         EXPECT_EQ(test.window.GetChildren().size(), before);
     }
-}
-
-std::unique_ptr<TwXMLItem> Parse(const std::string& text) {
-    auto item = std::make_unique<TwXMLItem>();
-    TwMemoryStream stream;
-    stream.Write(text.data(), static_cast<std::int32_t>(text.size()));
-    stream.Seek(0, TwStream::FromStart);
-    EXPECT_TRUE(item->Load(stream));
-    return item;
 }
 
 TEST(TwDialogPartsTest, FormTagsMakeTheBasicControls) {

@@ -6,6 +6,7 @@
 #include "controls/lists/menu.h"
 #include "controls/lists/menu_bar.h"
 #include "layout/tests/fake_layout_style.h"
+#include "layout/tests/xml_form_text.h"
 #include "platform/offscreen/window_system_offscreen.h"
 #include "streams/memory_stream.h"
 #include "testing/exception_message.h"
@@ -19,15 +20,6 @@
 #include <string>
 
 namespace {
-
-std::unique_ptr<TwXMLItem> Parse(const std::string& text) {
-    auto item = std::make_unique<TwXMLItem>();
-    TwMemoryStream stream;
-    stream.Write(text.data(), static_cast<std::int32_t>(text.size()));
-    stream.Seek(0, TwStream::FromStart);
-    EXPECT_TRUE(item->Load(stream));
-    return item;
-}
 
 TEST(TwListCreatorsTest, EachTagMakesItsControlWithItsItems) {
     struct Case {

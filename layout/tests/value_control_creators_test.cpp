@@ -6,6 +6,7 @@
 #include "controls/value/knob.h"
 #include "controls/value/tracker.h"
 #include "layout/tests/fake_layout_style.h"
+#include "layout/tests/xml_form_text.h"
 #include "streams/memory_stream.h"
 #include "xml/values/value_number.h"
 #include "xml/xml_item.h"
@@ -15,25 +16,6 @@
 #include <string>
 
 namespace {
-
-std::unique_ptr<TwXMLItem> Parse(const std::string& text) {
-    auto item = std::make_unique<TwXMLItem>();
-    TwMemoryStream stream;
-    stream.Write(text.data(), static_cast<std::int32_t>(text.size()));
-    stream.Seek(0, TwStream::FromStart);
-    EXPECT_TRUE(item->Load(stream));
-    return item;
-}
-
-template <typename T>
-T* Child(const TwControl& parent, const char* name) {
-    for (TwControl* child : parent.GetChildren()) {
-        if (child->GetName() == TwString(name)) {
-            return dynamic_cast<T*>(child);
-        }
-    }
-    return nullptr;
-}
 
 TEST(TwValueControlCreatorsTest, FormMakesEachControlWithItsValues) {
     TwControl::TwXmlLoader::Instance().RegisterAll();

@@ -10,6 +10,7 @@
 #include "envelopes/signal_generator_value.h"
 #include "foundation/core/exception.h"
 #include "foundation/string/conversion.h"
+#include "layout/tests/xml_form_text.h"
 #include "streams/memory_stream.h"
 #include "xml/values/name_table_gui.h"
 #include "xml/values/name_table_locale.h"
@@ -64,15 +65,6 @@ TwControl::TwXmlLoader& LoaderWithFormControls() {
     }();
     (void)registered;
     return TwControl::TwXmlLoader::Instance();
-}
-
-std::unique_ptr<TwXMLItem> Parse(const std::string& text) {
-    auto item = std::make_unique<TwXMLItem>();
-    TwMemoryStream stream;
-    stream.Write(text.data(), static_cast<std::int32_t>(text.size()));
-    stream.Seek(0, TwStream::FromStart);
-    EXPECT_TRUE(item->Load(stream));
-    return item;
 }
 
 TwControl* Child(const TwControl& parent, const char* name) {

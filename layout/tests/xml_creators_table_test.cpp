@@ -25,6 +25,7 @@
 #include "layout/occupy_border_layout.h"
 #include "layout/switch_layout.h"
 #include "layout/tests/fake_layout_style.h"
+#include "layout/tests/xml_form_text.h"
 #include "streams/memory_stream.h"
 #include "xml/xml_item.h"
 
@@ -35,15 +36,6 @@
 #include <typeinfo>
 
 namespace {
-
-std::unique_ptr<TwXMLItem> Parse(const std::string& text) {
-    auto item = std::make_unique<TwXMLItem>();
-    TwMemoryStream stream;
-    stream.Write(text.data(), static_cast<std::int32_t>(text.size()));
-    stream.Seek(0, TwStream::FromStart);
-    EXPECT_TRUE(item->Load(stream));
-    return item;
-}
 
 class TwXmlCreatorsTableTest : public ::testing::Test {
 protected:
