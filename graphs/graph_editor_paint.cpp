@@ -77,6 +77,39 @@ private:
     TwRect previous;
 };
 
+// The marks of a rendered axis: each placed label drawn by `label`, a major grid line at every
+// mark but the first and last, then the renderer's minor lines or, without them, `subdivisions`
+// equal steps between neighbouring marks. Every grid line's position goes to `grid`.
+template <typename Line, typename Label>
+void DrawRenderedMarks(const TwAxisLayout& layout, std::int32_t subdivisions, TwColor major,
+                       TwColor minor, std::vector<double>& grid, Line line, Label label) {
+    const std::size_t count = layout.placed.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const TwAxisMark& mark = *layout.placed[i];
+        label(mark);
+        if (i != 0 && i + 1 != count) {
+            line(TruncatePixel(mark.pixel), major);
+            grid.push_back(mark.position);
+        }
+    }
+    if (!layout.minor.empty()) {
+        for (const auto& [pixel, position] : layout.minor) {
+            line(TruncatePixel(pixel), minor);
+            grid.push_back(position);
+        }
+        return;
+    }
+    for (std::size_t i = 1; i < count; ++i) {
+        const TwAxisMark& a = *layout.placed[i - 1];
+        const TwAxisMark& b = *layout.placed[i];
+        for (std::int32_t k = 1; k < subdivisions; ++k) {
+            const double t = static_cast<double>(k) / subdivisions;
+            line(TruncatePixel(a.pixel + t * (b.pixel - a.pixel)), minor);
+            grid.push_back(a.position + t * (b.position - a.position));
+        }
+    }
+}
+
 } // namespace
 
 struct TwGraphEditor::PaintColours {
@@ -171,34 +204,14 @@ void TwGraphEditor::DrawXAxis(TwDrawer& drawer, const PaintColours& colours) {
         xRenderer->Render(colours.font, labels, TwAxisRenderer::Horizontal, layout, params,
                           viewXMin, viewXMax);
         ClipScope clip(drawer, {area.left, area.top, area.right, bottom});
-        const std::size_t count = layout.placed.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            const TwAxisMark& mark = *layout.placed[i];
-            if (HasEditorFlag(XLabelsFlag)) {
-                DrawText(drawer, colours.font, mark.labelRect, mark.label, AlignLeftMiddle,
-                         colours.text);
-            }
-            if (i != 0 && i + 1 != count) {
-                line(TruncatePixel(mark.pixel), colours.major);
-                gridX.push_back(mark.position);
-            }
-        }
-        if (!layout.minor.empty()) {
-            for (const auto& [pixel, position] : layout.minor) {
-                line(TruncatePixel(pixel), colours.minor);
-                gridX.push_back(position);
-            }
-        } else {
-            for (std::size_t i = 1; i < count; ++i) {
-                const TwAxisMark& a = *layout.placed[i - 1];
-                const TwAxisMark& b = *layout.placed[i];
-                for (std::int32_t k = 1; k < gridSubdivisionsX; ++k) {
-                    const double t = static_cast<double>(k) / gridSubdivisionsX;
-                    line(TruncatePixel(a.pixel + t * (b.pixel - a.pixel)), colours.minor);
-                    gridX.push_back(a.position + t * (b.position - a.position));
-                }
-            }
-        }
+        const bool labelled = HasEditorFlag(XLabelsFlag);
+        DrawRenderedMarks(layout, gridSubdivisionsX, colours.major, colours.minor, gridX, line,
+                          [&](const TwAxisMark& mark) {
+                              if (labelled) {
+                                  DrawText(drawer, colours.font, mark.labelRect, mark.label,
+                                           AlignLeftMiddle, colours.text);
+                              }
+                          });
         return;
     }
     const std::int32_t width = area.right + 1 - area.left;
@@ -237,32 +250,11 @@ void TwGraphEditor::DrawYAxis(TwDrawer& drawer, const PaintColours& colours) {
         yRenderer->Render(colours.font, labels, TwAxisRenderer::Vertical, layout, params, viewYMin,
                           viewYMax);
         ClipScope clip(drawer, {left, area.top, area.right, area.bottom});
-        const std::size_t count = layout.placed.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            const TwAxisMark& mark = *layout.placed[i];
-            DrawText(drawer, colours.font, mark.labelRect, mark.label, AlignRightMiddle,
-                     colours.text);
-            if (i != 0 && i + 1 != count) {
-                line(TruncatePixel(mark.pixel), colours.major);
-                gridY.push_back(mark.position);
-            }
-        }
-        if (!layout.minor.empty()) {
-            for (const auto& [pixel, position] : layout.minor) {
-                line(TruncatePixel(pixel), colours.minor);
-                gridY.push_back(position);
-            }
-        } else {
-            for (std::size_t i = 1; i < count; ++i) {
-                const TwAxisMark& a = *layout.placed[i - 1];
-                const TwAxisMark& b = *layout.placed[i];
-                for (std::int32_t k = 1; k < gridSubdivisionsY; ++k) {
-                    const double t = static_cast<double>(k) / gridSubdivisionsY;
-                    line(TruncatePixel(a.pixel + t * (b.pixel - a.pixel)), colours.minor);
-                    gridY.push_back(a.position + t * (b.position - a.position));
-                }
-            }
-        }
+        DrawRenderedMarks(layout, gridSubdivisionsY, colours.major, colours.minor, gridY, line,
+                          [&](const TwAxisMark& mark) {
+                              DrawText(drawer, colours.font, mark.labelRect, mark.label,
+                                       AlignRightMiddle, colours.text);
+                          });
         return;
     }
     const std::int32_t height = area.bottom + 1 - area.top;
