@@ -5,6 +5,7 @@
 #include "controls/core/control.h"
 #include "controls/tests/fake_style.h"
 #include "controls/tests/fake_window_system.h"
+#include "controls/tests/synthetic_events.h"
 #include "windows/drawer.h"
 #include "windows/module.h"
 #include "windows/windows.h"
@@ -75,7 +76,7 @@ public:
     std::vector<TwString> dropped;
 };
 
-class TwControlTest : public ::testing::Test {
+class TwControlTest : public ::testing::Test, public TwSyntheticEvents {
 protected:
     TwControlTest() {
         auto system = std::make_unique<TwFakeWindowSystem>();
@@ -105,22 +106,6 @@ protected:
 
     // Runs the posted events (clicks, notifications).
     void RunPostedEvents() { windows->ExecutePendingEvents(); }
-
-    static TwSystemEvent Mouse(int type, int x, int y, std::uint8_t modifiers = 0) {
-        TwSystemEvent event;
-        event.type = type;
-        event.x = x;
-        event.y = y;
-        event.modifiers = modifiers;
-        return event;
-    }
-    static TwSystemEvent Key(int type, int key, std::uint8_t modifiers = 0) {
-        TwSystemEvent event;
-        event.type = type;
-        event.key = key;
-        event.modifiers = modifiers;
-        return event;
-    }
 
     TwFakeWindowSystem* fakeSystem = nullptr;
     std::unique_ptr<TwWindows> windows;

@@ -5,6 +5,7 @@
 #include "controls/core/control.h"
 #include "controls/tests/fake_style.h"
 #include "controls/tests/fake_window_system.h"
+#include "controls/tests/synthetic_events.h"
 #include "windows/module.h"
 #include "windows/windows.h"
 
@@ -122,7 +123,7 @@ public:
     std::vector<TwPopupTestWindow*> windows; // owned by their controls
 };
 
-class TwPopupTest : public ::testing::Test {
+class TwPopupTest : public ::testing::Test, public TwSyntheticEvents {
 protected:
     TwPopupTest() {
         auto made = std::make_unique<TwPopupTestSystem>();
@@ -152,22 +153,6 @@ protected:
     }
 
     void RunPostedEvents() { windows->ExecutePendingEvents(); }
-
-    static TwSystemEvent Mouse(int type, int x, int y, std::uint8_t modifiers = 0) {
-        TwSystemEvent event;
-        event.type = type;
-        event.x = x;
-        event.y = y;
-        event.modifiers = modifiers;
-        return event;
-    }
-    static TwSystemEvent Key(int type, int key, std::uint8_t modifiers = 0) {
-        TwSystemEvent event;
-        event.type = type;
-        event.key = key;
-        event.modifiers = modifiers;
-        return event;
-    }
 
     TwPopupTestSystem* system = nullptr;
     std::unique_ptr<TwWindows> windows;
