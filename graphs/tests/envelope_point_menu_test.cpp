@@ -147,6 +147,8 @@ TEST_F(TwEnvelopePointMenuTest, InitialStatesAndLimitsOfTheCommands) {
     EXPECT_EQ(menu->snapYCell, 1);
     EXPECT_EQ(menu->shapeCell, TwEnvelopePointType::Pulses);
     EXPECT_EQ(menu->GetShapeSelector()->GetCount(), TwEnvelopePointType::Count);
+    EXPECT_EQ(menu->GetShapeSelector()->GetItems()[0]->imageKind, TwContentImageMask)
+        << "shapes are shown as pictures";
     EXPECT_EQ(menu->GetShapeSelector()->GetSelected(), TwEnvelopePointType::Pulses);
     EXPECT_EQ(menu->lockSidesCell, 0);
     EXPECT_EQ(menu->proportionalCell, 1);

@@ -1,6 +1,6 @@
 // The signal generator editor, its advanced dialog, the viewer and the signal type menu: edits
 // reach the generator's rendered values, the pages follow the mode, degenerate settings stay
-// finite and the viewer's curve matches its golden picture.
+// finite, and the viewer's curve and the segment shape pictures match their golden pictures.
 #include "graphs/envelope/signal_generator_editor.h"
 
 #include "controls/basic/button.h"
@@ -11,6 +11,7 @@
 #include "controls/tests/control_test_fixture.h"
 #include "controls/value/tracker.h"
 #include "foundation/core/exception.h"
+#include "graphs/envelope/segment_shape_icons.h"
 #include "graphs/envelope/signal_generator_editor_advanced.h"
 #include "graphs/tests/graph_test_fixture.h"
 #include "layout/tests/modal_window_driver.h"
@@ -306,6 +307,20 @@ TEST_F(TwSignalGeneratorEditorTest, PrivateGeneratorCopiesOnlyWhenAsked) {
     EXPECT_EQ(&copied.GetViewer()->GetGenerator(), &copied.GetGenerator());
 }
 
+// The golden pictures: the file's hash in tests/data, and with TW_WRITE_GOLDEN=<dir> the PNG to
+// look at. On a deliberate change: look at the PNG, then store the printed hash.
+void ExpectGolden(const TwBitmap& bitmap, const char* name) {
+    char actual[17];
+    std::snprintf(actual, sizeof actual, "%016" PRIx64, TwHashPixels(bitmap));
+    if (const char* out = std::getenv("TW_WRITE_GOLDEN")) {
+        TwWritePNGFile(bitmap, (std::string(out) + "/" + name + ".png").c_str());
+    }
+    std::ifstream golden(std::string(TW_TEST_DATA_DIR "/") + name + ".hash");
+    std::string expected;
+    golden >> expected;
+    EXPECT_EQ(std::string(actual), expected) << name;
+}
+
 // The viewer's curve on a 60 x 40 bitmap: Saw stays above the centre line, Full saw crosses it.
 class TwSignalGeneratorViewerTest : public TwControlTest {
 protected:
@@ -384,17 +399,41 @@ TEST_F(TwSignalGeneratorViewerTest, TinyViewersDrawOnlyTheCentreLine) {
 TEST_F(TwSignalGeneratorViewerTest, CurveMatchesItsGolden) {
     TwBitmap bitmap;
     Render(TwSignalGenerator::ShapeSine, bitmap);
-    char actual[17];
-    std::snprintf(actual, sizeof actual, "%016" PRIx64, TwHashPixels(bitmap));
-    if (const char* out = std::getenv("TW_WRITE_GOLDEN")) {
-        TwWritePNGFile(bitmap, (std::string(out) + "/signal_generator_viewer.png").c_str());
+    ExpectGolden(bitmap, "signal_generator_viewer");
+}
+
+TEST(TwSegmentShapeIconsTest, EveryShapeHasItsOwnPicture) {
+    constexpr int w = TwSegmentShapeIconWidth;
+    constexpr int h = TwSegmentShapeIconHeight;
+    constexpr int cell = w + 4;
+    TwBitmap strip(TwSize{cell * TwEnvelopePointType::Count, h + 4}, false);
+    std::fill(strip.GetPixels(), strip.GetPixels() + strip.GetWidth() * strip.GetHeight(),
+              TwColor{40, 40, 40, 255});
+    std::vector<std::uint64_t> hashes;
+    for (int type = 0; type < TwEnvelopePointType::Count; ++type) {
+        const std::shared_ptr<TwBitmap> icon = TwDrawSegmentShapeIcon(type);
+        ASSERT_EQ(icon->GetWidth(), w);
+        ASSERT_EQ(icon->GetHeight(), h);
+        hashes.push_back(TwHashPixels(*icon));
+        int covered = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const int a = icon->At(x, y).alpha;
+                covered += a > 128 ? 1 : 0;
+                TwColor& target = strip.At(type * cell + 2 + x, 2 + y);
+                target.red = target.green = target.blue =
+                    static_cast<std::uint8_t>(40 + (215 * a) / 255);
+            }
+        }
+        EXPECT_GE(covered, w) << TwEnvelopePointType::GetName(type) << ": a connected curve";
+        const TwContentRef content = TwSegmentShapeIconContent(type);
+        EXPECT_EQ(content->imageKind, TwContentImageMask);
+        EXPECT_NE(content->keptBitmap, nullptr) << "the content keeps its picture";
     }
-    std::ifstream golden(TW_TEST_DATA_DIR "/signal_generator_viewer.hash");
-    std::string expected;
-    golden >> expected;
-    // On a deliberate change: look at the PNG written with TW_WRITE_GOLDEN=<dir>, then store the
-    // printed hash in tests/data/signal_generator_viewer.hash.
-    EXPECT_EQ(std::string(actual), expected);
+    std::sort(hashes.begin(), hashes.end());
+    EXPECT_EQ(std::unique(hashes.begin(), hashes.end()), hashes.end()) << "pictures differ";
+    EXPECT_EQ(TwHashPixels(*TwDrawSegmentShapeIcon(-1)), TwHashPixels(*TwDrawSegmentShapeIcon(99)));
+    ExpectGolden(strip, "segment_shape_icons");
 }
 
 // The advanced dialog in a modal run of the off-screen window system.
