@@ -8,10 +8,13 @@
 #include "controls/value/selector.h"
 #include "controls/value/tracker.h"
 #include "graphs/graph_editor.h"
+#include "graphs/tests/golden_picture.h"
+#include "raster/drawer_to_bitmap.h"
 #include "testing/string_text.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -169,6 +172,27 @@ TEST_F(TwADSREditorTest, CustomModeEditsTheDrawnShapes) {
     EXPECT_FALSE(adsr.custom);
     EXPECT_TRUE(editor->GetNormalPage()->GetFlags().IsVisible());
     EXPECT_NE(editor->GetGraph().GetEnvelope(), &adsr.customReleaseShape) << "the preview again";
+}
+
+// The preview of the default ADSR at 100 %, drawn by a graph editor of 160 x 80 set up as the
+// editor's own.
+TEST_F(TwADSREditorTest, PreviewMatchesItsGolden) {
+    TwTestControl root{nullptr, "Preview"};
+    root.SetSizeValue({160, 80});
+    auto* view = new TwGraphEditor(&root, TwString("envelope"));
+    view->SetSizeValue({160, 80});
+    view->SetEditorFlags(editor->GetNormalGraphEditor()->GetEditorFlags());
+    view->AddGraph(&editor->GetGraph(), true);
+    MakeWindow(root);
+    root.UpdateLayout();
+    root.UpdateClipRects();
+    TwBitmap bitmap(TwSize{160, 80}, false);
+    std::fill(bitmap.GetPixels(), bitmap.GetPixels() + 160 * 80, TwColor{235, 235, 235, 255});
+    TwDrawerToTwBitmap drawer(&bitmap);
+    view->DrawContents(drawer);
+    view->ForgetGraph(&editor->GetGraph());
+
+    ExpectGoldenPicture(bitmap, "adsr_preview");
 }
 
 } // namespace

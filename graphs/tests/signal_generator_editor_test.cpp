@@ -13,21 +13,17 @@
 #include "foundation/core/exception.h"
 #include "graphs/envelope/segment_shape_icons.h"
 #include "graphs/envelope/signal_generator_editor_advanced.h"
+#include "graphs/tests/golden_picture.h"
 #include "graphs/tests/graph_test_fixture.h"
 #include "layout/tests/modal_window_driver.h"
 #include "layout/tests/offscreen_gui.h"
 #include "raster/drawer_to_bitmap.h"
-#include "raster/test_card/render_program.h"
-#include "raster/test_card/test_card.h"
 #include "testing/string_text.h"
 #include "xml/xml_item.h"
 
 #include <gtest/gtest.h>
 
-#include <cinttypes>
 #include <cmath>
-#include <cstdio>
-#include <fstream>
 #include <limits>
 #include <string>
 
@@ -169,6 +165,26 @@ TEST_F(TwSignalGeneratorEditorTest, TypeAttributeNamesAShape) {
     EXPECT_EQ(generator.shapePosition, 14.0);
 }
 
+TEST_F(TwSignalGeneratorEditorTest, LayoutsCreateANarrowEditorOfAPrivateGenerator) {
+    TwControl::TwXmlLoader& loader = TwControl::TwXmlLoader::Instance();
+    RegisterSignalGeneratorEditorCreator(loader);
+    TwXMLItem element(TwString("TwSignalGeneratorEditor"));
+    TwControl::TwXmlLoader::Creator* creator = loader.FindCreator(element);
+    ASSERT_NE(creator, nullptr);
+    RegisterSignalGeneratorEditorCreator(loader);
+    EXPECT_EQ(loader.FindCreator(element), creator) << "a second call adds nothing";
+
+    element.SetAttribute(TwString("type"), TwString("Noise"));
+    const std::size_t before = window.GetChildren().size();
+    creator->Create(&window, element, false);
+    ASSERT_EQ(window.GetChildren().size(), before + 1);
+    auto* made = dynamic_cast<TwSignalGeneratorEditor*>(window.GetChildren().back());
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(&made->GetGenerator(), &generator);
+    EXPECT_EQ(made->GetGenerator().shapePosition, 14.0);
+    EXPECT_EQ(Grid(*made).GetColumnCount(), 3);
+}
+
 TEST_F(TwSignalGeneratorEditorTest, NarrowAndWideFormsPlaceTheTrackers) {
     // Narrow: one row each; Shape and Smoothness span two columns after their labels.
     TwLayoutGrid& narrow = Grid(*editor);
@@ -307,20 +323,6 @@ TEST_F(TwSignalGeneratorEditorTest, PrivateGeneratorCopiesOnlyWhenAsked) {
     EXPECT_EQ(&copied.GetViewer()->GetGenerator(), &copied.GetGenerator());
 }
 
-// The golden pictures: the file's hash in tests/data, and with TW_WRITE_GOLDEN=<dir> the PNG to
-// look at. On a deliberate change: look at the PNG, then store the printed hash.
-void ExpectGolden(const TwBitmap& bitmap, const char* name) {
-    char actual[17];
-    std::snprintf(actual, sizeof actual, "%016" PRIx64, TwHashPixels(bitmap));
-    if (const char* out = std::getenv("TW_WRITE_GOLDEN")) {
-        TwWritePNGFile(bitmap, (std::string(out) + "/" + name + ".png").c_str());
-    }
-    std::ifstream golden(std::string(TW_TEST_DATA_DIR "/") + name + ".hash");
-    std::string expected;
-    golden >> expected;
-    EXPECT_EQ(std::string(actual), expected) << name;
-}
-
 // The viewer's curve on a 60 x 40 bitmap: Saw stays above the centre line, Full saw crosses it.
 class TwSignalGeneratorViewerTest : public TwControlTest {
 protected:
@@ -399,7 +401,7 @@ TEST_F(TwSignalGeneratorViewerTest, TinyViewersDrawOnlyTheCentreLine) {
 TEST_F(TwSignalGeneratorViewerTest, CurveMatchesItsGolden) {
     TwBitmap bitmap;
     Render(TwSignalGenerator::ShapeSine, bitmap);
-    ExpectGolden(bitmap, "signal_generator_viewer");
+    ExpectGoldenPicture(bitmap, "signal_generator_viewer");
 }
 
 TEST(TwSegmentShapeIconsTest, EveryShapeHasItsOwnPicture) {
@@ -433,7 +435,7 @@ TEST(TwSegmentShapeIconsTest, EveryShapeHasItsOwnPicture) {
     std::sort(hashes.begin(), hashes.end());
     EXPECT_EQ(std::unique(hashes.begin(), hashes.end()), hashes.end()) << "pictures differ";
     EXPECT_EQ(TwHashPixels(*TwDrawSegmentShapeIcon(-1)), TwHashPixels(*TwDrawSegmentShapeIcon(99)));
-    ExpectGolden(strip, "segment_shape_icons");
+    ExpectGoldenPicture(strip, "segment_shape_icons");
 }
 
 // The advanced dialog in a modal run of the off-screen window system.
