@@ -374,7 +374,11 @@ void TwSignalGeneratorEditor::OnHarmonicsButton(const TwOnClickParams&) {
 }
 
 void TwSignalGeneratorEditor::OnConvertButton(const TwOnClickParams&) {
-    generator->ConvertToHarmonics();
+    try {
+        generator->ConvertToHarmonics();
+    } catch (const TwException&) {
+        // The conversion's rebuild failed: the previous table stays published.
+    }
     countTracker->Refresh();
     Invalidate();
     PostNotify();
