@@ -11,8 +11,10 @@
 #include "controls/tests/control_test_fixture.h"
 #include "controls/value/tracker.h"
 #include "foundation/core/exception.h"
+#include "graphs/envelope/envelope_editor.h"
 #include "graphs/envelope/segment_shape_icons.h"
 #include "graphs/envelope/signal_generator_editor_advanced.h"
+#include "graphs/graph_creators.h"
 #include "graphs/tests/golden_picture.h"
 #include "graphs/tests/graph_test_fixture.h"
 #include "layout/tests/modal_window_driver.h"
@@ -167,7 +169,7 @@ TEST_F(TwSignalGeneratorEditorTest, TypeAttributeNamesAShape) {
 
 TEST_F(TwSignalGeneratorEditorTest, LayoutsCreateANarrowEditorOfAPrivateGenerator) {
     TwControl::TwXmlLoader& loader = TwControl::TwXmlLoader::Instance();
-    RegisterSignalGeneratorEditorCreator(loader);
+    RegisterGraphCreators(loader);
     TwXMLItem element(TwString("TwSignalGeneratorEditor"));
     TwControl::TwXmlLoader::Creator* creator = loader.FindCreator(element);
     ASSERT_NE(creator, nullptr);
@@ -473,6 +475,59 @@ TEST_F(TwSignalGeneratorAdvancedTest, CancelRestoresTheGeneratorAndOkKeepsTheCha
             EXPECT_EQ(generator.GetValue(0.2), during);
         }
     }
+}
+
+TEST_F(TwSignalGeneratorAdvancedTest, SubEditorsUpdateLiveAndCancelRestores) {
+    TwSignalGenerator generator;
+    generator.stepDepth = 1.0;
+    generator.envelopeDepth = 0.0;
+    generator.Update();
+    TwSignalGeneratorReference reference(generator);
+    TwWindow owner(nullptr, TwString("owner"), TwString("owner"));
+    auto* editor = new TwSignalGeneratorEditor(&owner, TwString("editor"), reference, false);
+    const float before = generator.GetValue(0.01);
+
+    // Steps: a live change reaches the table; Cancel restores values, count and table.
+    ModalWindowDriver<TwStepSequencerEditor> steps(*gui.windows);
+    float during = before;
+    steps
+        .Then([&](TwStepSequencerEditor& window) {
+            EXPECT_EQ(Utf8(window.GetName()), "StepSequencerEditor");
+            generator.steps[0] = -0.75F;
+            window.PostNotify();
+        })
+        .Then([&](TwStepSequencerEditor& window) {
+            during = generator.GetValue(0.01);
+            window.OnCancel({});
+            window.EndModal(2);
+        })
+        .Start();
+    editor->OnEditSteps({});
+    EXPECT_FALSE(steps.TimedOutOnce());
+    EXPECT_NEAR(during, -0.75F, 1e-3) << "applied live";
+    EXPECT_EQ(generator.steps[0], 1.0F) << "restored";
+    EXPECT_EQ(generator.GetValue(0.01), before);
+
+    // Custom shape: an OK run keeps the drawn envelope (a ramp from -1 to 1) in the table.
+    generator.stepDepth = 0.0;
+    generator.envelopeDepth = 1.0;
+    editor->Refresh();
+    ModalWindowDriver<TwEnvelopeEditor> shape(*gui.windows);
+    shape
+        .Then([&](TwEnvelopeEditor& window) {
+            EXPECT_EQ(Utf8(window.GetName()), "signalenvelopeeditor");
+            EXPECT_EQ(window.GetGraph().GetLock(), &generator.GetLock());
+            TwEnvelope& envelope = generator.envelope;
+            envelope.Clear();
+            envelope.AddPoint(
+                TwEnvelopePoint(0.0, -1.0, TwEnvelopePoint::LoadFlags, TwEnvelopePointType::Mode1));
+            envelope.AddPoint(TwEnvelopePoint(1.0, 1.0));
+            window.EndModal(1);
+        })
+        .Start();
+    editor->OnEditEnvelope({});
+    EXPECT_FALSE(shape.TimedOutOnce());
+    EXPECT_NEAR(generator.GetValue(0.75), 0.5, 1e-2) << "the drawn ramp";
 }
 
 TEST_F(TwSignalGeneratorAdvancedTest, TrackersAreBoundToTheOperations) {
