@@ -45,6 +45,10 @@ std::int32_t TwGraph::OnMouse(TwGraphEditor&, const TwSystemEvent&) {
     return 0;
 }
 
+bool TwGraph::OnKeyUp(TwGraphEditor&, int, std::uint8_t) {
+    return false;
+}
+
 std::int32_t TwGraph::GetCursor(TwGraphEditor&, std::int32_t, std::int32_t, std::uint8_t) {
     return -1;
 }

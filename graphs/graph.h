@@ -40,6 +40,8 @@ public:
     virtual void Draw(TwGraphEditor& editor, TwDrawer& drawer);
     // Non-zero when the graph consumed the event (top-window coordinates).
     virtual std::int32_t OnMouse(TwGraphEditor& editor, const TwSystemEvent& event);
+    // A key released over the editor; true when the graph used it (the editor then stops).
+    virtual bool OnKeyUp(TwGraphEditor& editor, int key, std::uint8_t modifiers);
     // A standard cursor number, or -1 for no preference; x and y in editor coordinates.
     virtual std::int32_t GetCursor(TwGraphEditor& editor, std::int32_t x, std::int32_t y,
                                    std::uint8_t modifiers);

@@ -1,6 +1,7 @@
 // The graph controls' XML creators.
 #include "graphs/graph_creators.h"
 
+#include "graphs/envelope/signal_generator_editor.h"
 #include "graphs/graph_editor.h"
 #include "xml/xml_item.h"
 
@@ -11,4 +12,5 @@ void RegisterGraphCreators(TwControl::TwXmlLoader& loader) {
             loader.AddCreator<TwControl::TwXmlLoader::Control<TwGraphEditor>>(tag);
         }
     }
+    RegisterSignalGeneratorEditorCreator(loader);
 }

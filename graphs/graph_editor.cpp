@@ -361,6 +361,15 @@ std::int32_t TwGraphEditor::OnEvent(const TwSystemEvent& event) {
             return result;
         }
     }
+    if (event.type == TwSystemEvent::KeyUp) {
+        for (TwGraph* graph : graphs) {
+            if (graph->HasGraphFlag(TwGraph::EnabledFlag) &&
+                graph->HasGraphFlag(TwGraph::VisibleFlag) &&
+                graph->OnKeyUp(*this, event.key, event.modifiers)) {
+                return 1;
+            }
+        }
+    }
     if (!area.IsEmpty() && IsMouseEvent(event.type)) {
         for (TwGraph* graph : graphs) {
             if (!graph->HasGraphFlag(TwGraph::EnabledFlag) ||

@@ -6,6 +6,7 @@
 #include "foundation/core/report.h"
 #include "foundation/string/conversion.h"
 #include "foundation/sync/lock.h"
+#include "graphs/envelope/envelope_point_menu.h"
 #include "graphs/graph_editor.h"
 #include "windows/drawer.h"
 #include "windows/virtual_keys.h"
@@ -490,7 +491,15 @@ void TwEnvelopeGraph::ShowMenu(TwGraphEditor& editor, TwPoint position,
                                const std::vector<TwEnvelopePoint*>& points) {
     if (menuFunction) {
         menuFunction(editor, position, points);
+        return;
     }
+    bool onPoint = false;
+    {
+        TwOptionalLockGuard guard(lock);
+        onPoint = HitPoint(position.x, position.y) >= 0;
+    }
+    TwEnvelopeGraphMenu menu(editor, *this, position, points, !onPoint);
+    menu.ExecuteMenu();
 }
 
 void TwEnvelopeGraph::Draw(TwGraphEditor& editor, TwDrawer& drawer) {

@@ -42,6 +42,8 @@ public:
 
     using PointText = std::function<TwString(const TwEnvelopePoint&)>;
     // Opens the point-properties menu for the points at the editor position.
+    // Without one the graph runs the point-properties menu (TwEnvelopeGraphMenu) modally, with
+    // "Insert point" offered when no point lies at the position.
     using MenuFunction =
         std::function<void(TwGraphEditor&, TwPoint, const std::vector<TwEnvelopePoint*>&)>;
 
@@ -75,7 +77,7 @@ public:
     void LoadState(TwXMLItem& item) override;
     // Key release in the editor: Delete removes the selected points, Ctrl+A selects all. True
     // when the key was used.
-    bool OnKeyUp(TwGraphEditor& editor, int key, std::uint8_t modifiers);
+    bool OnKeyUp(TwGraphEditor& editor, int key, std::uint8_t modifiers) override;
 
     // Hit tests in editor pixels (truncated positions), under the lock; -1 when nothing is hit.
     int HitPoint(double mx, double my);

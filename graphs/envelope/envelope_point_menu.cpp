@@ -11,6 +11,7 @@
 #include "foundation/format/format.h"
 #include "foundation/sync/lock.h"
 #include "graphs/envelope/envelope_editor.h"
+#include "graphs/envelope/segment_shape_icons.h"
 #include "graphs/graph_editor.h"
 #include "plugin/plugin.h"
 
@@ -123,8 +124,7 @@ void TwEnvelopeGraphMenu::Build(bool offerInsert) {
     auto* curvatureStack = new TwLayoutTop(curvature);
     shapeSelector = new TwSelector(curvature, TwString("Value"));
     for (int type = 0; type < TwEnvelopePointType::Count; ++type) {
-        shapeSelector->AddItem(
-            TwContentRef::FromText(TwString(TwEnvelopePointType::GetName(type)), 0));
+        shapeSelector->AddItem(TwSegmentShapeIconContent(type));
     }
     shapeSelector->SetSelectedRef(TwStateRef<std::int32_t>::Cell(&shapeCell), false);
     shapeSelector->GetNotifyEvent().AddHandler(this, &TwEnvelopeGraphMenu::OnCurvatureChange);

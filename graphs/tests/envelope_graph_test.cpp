@@ -206,6 +206,27 @@ TEST_F(TwEnvelopeGraphTest, RubberBandSelectsAndShiftKeepsTheOldSelection) {
     EXPECT_EQ(Envelope().CountSelected(), 2);
 }
 
+TEST_F(TwEnvelopeGraphTest, KeyReleasesInTheEditorReachTheGraph) {
+    SetPoints({{0.2, 0.5}, {0.5, 0.5}, {0.8, 0.5}});
+    auto key = [this](int code, std::uint8_t modifiers) {
+        TwSystemEvent event;
+        event.type = Type::KeyUp;
+        event.key = code;
+        event.modifiers = modifiers;
+        return editor->OnEvent(event);
+    };
+    EXPECT_EQ(key(TwVirtualKey::Delete, 0), 0) << "nothing selected: the editor goes on";
+    EXPECT_EQ(key('A', Type::Control), 1);
+    EXPECT_EQ(Envelope().CountSelected(), 3);
+    graph.SetGraphFlag(TwGraph::EnabledFlag, false);
+    key(TwVirtualKey::Delete, 0);
+    EXPECT_EQ(Envelope().GetPointCount(), 3) << "a disabled graph takes no keys";
+    graph.SetGraphFlag(TwGraph::EnabledFlag, true);
+    Point(0).flags &= ~TwEnvelopePoint::Selected;
+    EXPECT_EQ(key(TwVirtualKey::Delete, 0), 1);
+    EXPECT_EQ(Envelope().GetPointCount(), 1);
+}
+
 TEST_F(TwEnvelopeGraphTest, StrokesReplaceFreePointsAndLiftTheOthers) {
     struct Case {
         std::uint32_t flags;

@@ -6,6 +6,8 @@
 #include "controls/value/selector.h"
 #include "graphs/axis_renderers.h"
 #include "graphs/tests/graph_test_fixture.h"
+#include "layout/tests/modal_window_driver.h"
+#include "layout/tests/offscreen_gui.h"
 #include "plugin/plugin.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +147,8 @@ TEST_F(TwEnvelopePointMenuTest, InitialStatesAndLimitsOfTheCommands) {
     EXPECT_EQ(menu->snapYCell, 1);
     EXPECT_EQ(menu->shapeCell, TwEnvelopePointType::Pulses);
     EXPECT_EQ(menu->GetShapeSelector()->GetCount(), TwEnvelopePointType::Count);
+    EXPECT_EQ(menu->GetShapeSelector()->GetItems()[0]->imageKind, TwContentImageMask)
+        << "shapes are shown as pictures";
     EXPECT_EQ(menu->GetShapeSelector()->GetSelected(), TwEnvelopePointType::Pulses);
     EXPECT_EQ(menu->lockSidesCell, 0);
     EXPECT_EQ(menu->proportionalCell, 1);
@@ -251,6 +255,51 @@ TEST_F(TwEnvelopePointMenuTest, RightReleaseOfTheGraphCanRunTheMenu) {
                   At(TwSystemEvent::RightButtonUp, static_cast<int>(graph.ValueToPixelX(0.5)),
                      static_cast<int>(graph.ValueToPixelY(0.1))));
     EXPECT_EQ(built, 1);
+}
+
+// Without a menu function of its own the graph runs the point-properties menu modally.
+TEST(TwEnvelopeGraphDefaultMenuTest, RightReleaseRunsThePointMenu) {
+    OffscreenGui gui("TwEnvelopeGraphDefaultMenuTest");
+    TwWindow owner(nullptr, TwString("owner"), TwString("owner"));
+    owner.SetSizeValue({300, 200});
+    auto* editor = new TwGraphEditor(&owner, TwString("editor"));
+    editor->SetSizeValue({300, 200});
+    TwEnvelopeGraph graph;
+    TwEnvelope& envelope = *graph.GetEnvelope();
+    envelope.AddPoint(TwEnvelopePoint(0.0, 0.0));
+    envelope.AddPoint(TwEnvelopePoint(0.5, 0.5));
+    envelope.AddPoint(TwEnvelopePoint(1.0, 1.0));
+    editor->AddGraph(&graph, true);
+    owner.Show(nullptr);
+    owner.UpdateLayout();
+    owner.UpdateClipRects();
+    graph.OnEditorChanged(*editor);
+    ASSERT_FALSE(editor->GetGraphArea().IsEmpty());
+
+    using Driver = ModalWindowDriver<TwEnvelopeGraphMenu>;
+    struct Case {
+        TwPoint at;
+        bool insertOffered;
+    };
+    const TwPoint onPoint{static_cast<int>(graph.ValueToPixelX(0.5)),
+                          static_cast<int>(graph.ValueToPixelY(0.5))};
+    const TwPoint empty{static_cast<int>(graph.ValueToPixelX(0.25)),
+                        static_cast<int>(graph.ValueToPixelY(0.9))};
+    for (const Case& c : {Case{onPoint, false}, Case{empty, true}}) {
+        Driver driver(*gui.windows);
+        bool offered = !c.insertOffered;
+        driver
+            .Then([&](TwEnvelopeGraphMenu& menu) {
+                offered = menu.FindItem("Insert") != nullptr;
+                menu.EndModal(2);
+            })
+            .Start();
+        graph.ShowMenu(*editor, c.at, graph.CollectPoints());
+        EXPECT_FALSE(driver.TimedOutOnce());
+        EXPECT_EQ(driver.StepsTaken(), 1);
+        EXPECT_EQ(offered, c.insertOffered) << c.at.x << "," << c.at.y;
+    }
+    editor->ForgetGraph(&graph);
 }
 
 } // namespace
