@@ -10,6 +10,7 @@
 #include "streams/file_operations.h"
 #include "streams/path.h"
 #include "streams/std_file_stream.h"
+#include "streams/system_path.h"
 #include "windows/bitmap.h"
 #include "windows/module.h"
 #include "windows/windows.h"
@@ -477,4 +478,35 @@ TwString SaveWindowScreenshot(TwControl& window, const TwString& folder) {
     }
     SavePng(image, path);
     return path;
+}
+
+// ---- the help button's tools ----
+
+namespace {
+
+TwDocumentationPageChooser documentationPageChooser = nullptr;
+
+} // namespace
+
+TwDocumentationPageChooser
+TwSetDocumentationPageChooser(TwDocumentationPageChooser chooser) noexcept {
+    const TwDocumentationPageChooser previous = documentationPageChooser;
+    documentationPageChooser = chooser;
+    return previous;
+}
+
+void TwExportWindowDocumentation(TwControl& window) {
+    TwString path;
+    if (documentationPageChooser == nullptr || !documentationPageChooser(window, path)) {
+        return;
+    }
+    ExportDocumentationPage(window, path, GetSystemPath(TwSystemPathUserDocuments));
+}
+
+void TwSaveWindowScreenshotForUser(TwControl& window) {
+    try {
+        SaveWindowScreenshot(window, GetSystemPath(TwSystemPathUserDocuments));
+    } catch (const TwException& failure) {
+        TwMessageDialogWindow::ShowError(TwContentRef::FromText(failure.GetMessage(), 24), &window);
+    }
 }

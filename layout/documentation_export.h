@@ -81,3 +81,17 @@ bool ExportDocumentationPage(TwControl& window, const TwString& path, const TwSt
 // free one (99 is overwritten when all exist). The wait cursor shows meanwhile. Returns the path;
 // failures throw TwException.
 TwString SaveWindowScreenshot(TwControl& window, const TwString& folder);
+
+// What the "Help" caption button does with Ctrl, Alt and Shift held.
+//
+// Lets the user pick the page's file (saving); true and the path when one was chosen. Installed
+// by the library that has the file dialog; returns the chooser it replaces.
+using TwDocumentationPageChooser = bool (*)(TwControl& window, TwString& path);
+TwDocumentationPageChooser
+TwSetDocumentationPageChooser(TwDocumentationPageChooser chooser) noexcept;
+// A click: the page at the chosen path, the hand-written texts taken from the user's documents
+// folder; nothing without a chooser or a choice. Failures are shown in the error box.
+void TwExportWindowDocumentation(TwControl& window);
+// A right click: the screenshot in the user's documents folder; failures are shown in the error
+// box.
+void TwSaveWindowScreenshotForUser(TwControl& window);
