@@ -205,9 +205,14 @@ void TwBaseStyleConfiguration::RestoreSavedState() {
     style.TwBaseStyle::LoadSettings(savedSettings);
 }
 
-void TwBaseStyleConfiguration::OnCancel(const TwOnClickParams& /*params*/) {
+void TwBaseStyleConfiguration::Revert() {
     RestoreSavedState();
     RebuildStyle();
+    reverted = true;
+}
+
+void TwBaseStyleConfiguration::OnCancel(const TwOnClickParams& /*params*/) {
+    Revert();
     EndModal(TwModalValue::Cancel);
 }
 
@@ -402,12 +407,18 @@ void TwTexturedStyleConfiguration::OnApply(const TwOnNotifyParams& /*params*/) {
 
 bool TwBaseStyle::ShowConfiguration(TwControl* owner) {
     TwBaseStyleConfiguration window(owner, *this, false);
-    window.ShowModal(TwControl::KeepCurrentOwner());
+    if (window.ShowModal(TwControl::KeepCurrentOwner()) != TwModalValue::Ok &&
+        window.HasChanged() && !window.IsReverted()) {
+        window.Revert();
+    }
     return window.HasChanged();
 }
 
 bool TwTexturedStyle::ShowConfiguration(TwControl* owner) {
     TwTexturedStyleConfiguration window(owner, *this);
-    window.ShowModal(owner);
+    if (window.ShowModal(owner) != TwModalValue::Ok && window.HasChanged() &&
+        !window.IsReverted()) {
+        window.Revert();
+    }
     return window.HasChanged();
 }

@@ -60,8 +60,13 @@ public:
     // digits red, green, blue, alpha) onto the definition root, rebuilds the style and lays out
     // the windows using it.
     void OnMainColorChanged(const TwOnNotifyParams& params);
-    // Loads the saved settings back, rebuilds the style, and ends the run with 2.
+    // Revert, then the run ends with 2.
     void OnCancel(const TwOnClickParams& params);
+    // Puts back the pack and settings of the window's start and rebuilds the style. The styles
+    // also call it when the run ended otherwise than with OK after a change (the window
+    // manager's close, Escape), so only OK keeps what was tried.
+    void Revert();
+    bool IsReverted() const noexcept { return reverted; }
     // Reads a pack from the chosen file into the style and rebuilds it; a pack that cannot be
     // read shows "Error loading specified style definition." and leaves the style as it was.
     void OnLoadDefinition(const TwOnClickParams& params);
@@ -106,6 +111,7 @@ private:
 
     TwBaseStyle& style;
     bool changed = false;
+    bool reverted = false;
     TwPresetManagerT<TwBaseStyleConfiguration> presetManager;
     TwXMLItem savedSettings;
     // The style's pack when the window was made, in the resource-pack format.

@@ -169,6 +169,50 @@ INSTANTIATE_TEST_SUITE_P(
                                     "Style", "Second"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(TwStyleConfigurationTest, ClosedThroughTheWindowManagerAfterAChangeIsUndone) {
+    const TwString before = Setting("maincolor0");
+    ModalWindowDriver<TwTexturedStyleConfiguration> driver(gui.GetWindows());
+    driver
+        .Then([](TwTexturedStyleConfiguration& window) {
+            window.GetMainColorButton(0)->SetColorRef(
+                TwStateRef<TwColor>::Value(TwColor::FromValue(0xFF00FF00)));
+            window.OnMainColorChanged({});
+        })
+        .Then([this](TwTexturedStyleConfiguration& window) {
+            system->SendCloseRequest(window.GetNativeWindow()->GetNativeHandle());
+        });
+    driver.Start();
+    EXPECT_TRUE(Style().ShowConfiguration(nullptr));
+    EXPECT_FALSE(driver.TimedOutOnce());
+    EXPECT_EQ(Text(Setting("maincolor0")), Text(before));
+}
+
+// The base window: its controls, and the definition saved through the file chooser.
+TEST_F(TwStyleConfigurationTest, BaseWindowSavesTheDefinitionToTheChosenFile) {
+    static std::string chosen;
+    chosen = (folder.GetPath() / "chosen.twrf").string();
+    const auto previous = TwBaseStyleConfiguration::SetDefinitionFileChooser(
+        [](TwControl&, bool saving, TwString& path) {
+            path = TwString::FromChars(chosen.c_str());
+            return saving;
+        });
+    {
+        TwBaseStyleConfiguration window(nullptr, Style(), false);
+        for (const char* name :
+             {"maincoloreditor0", "maincoloreditor3", "loaddef", "savedef", "ok", "cancel"}) {
+            EXPECT_NE(FindByName(window, name), nullptr) << name;
+        }
+        window.OnSaveDefinition({});
+        EXPECT_FALSE(window.HasChanged());
+    }
+    TwBaseStyleConfiguration::SetDefinitionFileChooser(previous);
+    TwTexturedStyle reread;
+    TwStdFileStream file(TwString::FromChars(chosen.c_str()), TwStdFileStream::Mode::Read);
+    EXPECT_NO_THROW(reread.LoadResources(file));
+    EXPECT_EQ(Text(reread.GetResources().GetDirectory().GetAttribute(TwString("maincolor0"))),
+              Text(Setting("maincolor0")));
+}
+
 TEST_F(TwStyleConfigurationTest, ListsThePacksOfTheFolderWithTheCurrentOneSelected) {
     TwXMLItem settings;
     Style().StoreSettings(settings);
