@@ -6,7 +6,9 @@
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
 #include "foundation/string/conversion.h"
+#include "foundation/text/string_list.h"
 #include "layout/dialogs/message_dialog.h"
+#include "streams/directory.h"
 #include "streams/file_operations.h"
 #include "streams/path.h"
 #include "streams/std_file_stream.h"
@@ -33,6 +35,8 @@ constexpr std::int32_t PictureMinimalExtent = 8;
 // The wait cursor (TwStdCursor 1) and the forced cursor's "none".
 constexpr int WaitCursor = 1;
 constexpr int NoForcedCursor = -1;
+// The file that marks an "images" folder as made by an export.
+constexpr const char* ExportMarkerName = ".documentation-export";
 // The caption panel the textured style lays over the caption band.
 constexpr const char* CaptionPanelName = "CaptionPanel";
 
@@ -377,8 +381,21 @@ void WriteControlDocumentation(TwControl& control, TwStream& stream, const TwBit
 
 void WriteDocumentationPage(TwControl& window, const TwString& path, const TwString& textFolder,
                             const std::vector<TwString>& extraFiles) {
-    TwStdFileStream file(path, WriteNew);
     const TwString images = CombinePath(GetPathDirectory(path), Literal("images"));
+    const TwString marker = CombinePath(images, Literal(ExportMarkerName));
+    // Only a folder an export made is emptied: an "images" folder of the user's own is kept.
+    if (PathExists(images) && !PathExists(marker)) {
+        TwStringList entries;
+        ListDirectoryFiles(true, true, TwString(), images, false, entries, nullptr, nullptr);
+        if (entries.Count() > 0) {
+            TwString message = Literal("The folder \"");
+            message.Append(images);
+            message.AppendLiteral("\" holds files of its own. Please choose another folder for "
+                                  "the documentation.");
+            TwThrow(message);
+        }
+    }
+    TwStdFileStream file(path, WriteNew);
     try {
         if (PathExists(images)) {
             ScanDirectory(images, false);
@@ -388,6 +405,7 @@ void WriteDocumentationPage(TwControl& window, const TwString& path, const TwStr
     }
     try {
         CreatePath(images);
+        TwStdFileStream(marker, WriteNew).Close();
     } catch (const TwException&) {
         // Writing the first picture reports the folder that is missing.
     }

@@ -63,7 +63,8 @@ void WriteControlDocumentation(TwControl& control, TwStream& stream, const TwBit
                                const TwString& imagesFolder, TwDocumentationTypeTable& types);
 
 // Writes the page at path (an HTML file, created or emptied) with the folder "images" beside it
-// (deleted and made again): the head, the hand-written text files "GENDOC_INTRO.txt",
+// (emptied and marked as the export's; a folder that holds files and no mark is the user's and
+// throws before anything is written): the head, the hand-written text files "GENDOC_INTRO.txt",
 // "GENDOC_1.txt" ... "GENDOC_9.txt" and "GENDOC_OUTRO.txt" of textFolder (missing ones skipped)
 // around the controls' documentation, the extra files (paths as given) after it, and for a window
 // without owner the control specification. Throws TwException (from the file system, the window

@@ -121,7 +121,8 @@ protected:
 };
 
 TEST_F(TwDocumentationExportTest, PageDocumentsShownControlsWithTheirPictures) {
-    std::filesystem::create_directories(out.GetPath() / "images");
+    // The pictures of an earlier export go.
+    WriteDocumentationPage(window, Path(PagePath()), Path(out.GetPath()));
     std::ofstream(out.GetPath() / "images" / "stale.png") << "old";
     std::ofstream(out.GetPath() / "GENDOC_INTRO.txt") << "<p>Intro text</p>\n";
     std::ofstream(out.GetPath() / "GENDOC_3.txt") << "<p>Third</p>\n";
@@ -175,7 +176,16 @@ TEST_F(TwDocumentationExportTest, DialogPageHasNoControlSpecification) {
     EXPECT_FALSE(std::filesystem::exists(out.GetPath() / "images" / "controls"));
 }
 
-TEST_F(TwDocumentationExportTest, UnwritablePageThrowsAndExportReportsFailure) {
+TEST_F(TwDocumentationExportTest, ImagesFolderOfTheUsersOwnIsKept) {
+    std::filesystem::create_directories(out.GetPath() / "images");
+    std::ofstream(out.GetPath() / "images" / "holiday.png") << "mine";
+    EXPECT_THROW(WriteDocumentationPage(window, Path(PagePath()), Path(out.GetPath())),
+                 TwException);
+    EXPECT_TRUE(std::filesystem::exists(out.GetPath() / "images" / "holiday.png"));
+    EXPECT_FALSE(std::filesystem::exists(PagePath()));
+}
+
+TEST_F(TwDocumentationExportTest, UnwritablePageThrows) {
     const std::filesystem::path missing = out.GetPath() / "missing" / "page.htm";
     EXPECT_THROW(WriteDocumentationPage(window, Path(missing), Path(out.GetPath())), TwException);
     EXPECT_FALSE(std::filesystem::exists(missing));
