@@ -320,6 +320,8 @@ TwTexturedStyleConfiguration::TwTexturedStyleConfiguration(TwControl* owner, TwT
             "after you restart the application.")),
         WrappedTextFlags);
     warning->SetLayoutRatio({warning->GetLayoutRatio().x, 0});
+    // Plastic: the text wraps to the width the other controls give the window.
+    warning->GetFlags().SetPlastic(true);
     column->AddControl(warning);
 
     styleList = new TwStringListBox(this, "styles");
