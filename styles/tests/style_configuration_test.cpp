@@ -278,19 +278,34 @@ TEST_F(TwStyleConfigurationTest, SaveIntoAFolderThatCannotBeWrittenKeepsNoPartia
 
 // Damaged definitions: bytes that are no pack, and a pack without the definition's required
 // parts. Either is refused with the error box and the style keeps its pack and look.
-TEST_F(TwStyleConfigurationTest, DamagedDefinitionIsRefusedWithAMessageAndTheStyleKept) {
-    const std::filesystem::path garbage = folder.GetPath() / "garbage.twrf";
-    std::ofstream(garbage) << "this is not a style pack";
+// The definition buttons with a chosen file that fails: the error box's text, and the style as
+// it was (a damaged pack is refused; a save into a missing folder writes nothing).
+struct DefinitionFailure {
+    const char* name;
+    bool saving;
+    const char* file;
+    const char* message;
+};
+
+class TwDefinitionFailureTest : public TwStyleConfigurationTest,
+                                public ::testing::WithParamInterface<DefinitionFailure> {};
+
+TEST_P(TwDefinitionFailureTest, ShowsTheErrorBoxAndKeepsTheStyle) {
+    const DefinitionFailure& failure = GetParam();
+    std::filesystem::create_directories(folder.GetPath() / "packs");
+    std::ofstream(folder.GetPath() / "packs" / "garbage.twrf") << "this is not a style pack";
     const TwString before = Setting("maincolor3");
     const std::int32_t captionHeight =
         Style().GetCaptionHeight(TwControlType::Window, TwCaptionType::Large, false);
 
     static std::string chosen;
-    chosen = garbage.string();
+    static bool saving;
+    chosen = (folder.GetPath() / failure.file).string();
+    saving = failure.saving;
     const auto previous = TwBaseStyleConfiguration::SetDefinitionFileChooser(
-        [](TwControl&, bool saving, TwString& path) {
+        [](TwControl&, bool forSaving, TwString& path) {
             path = TwString::FromChars(chosen.c_str());
-            return !saving;
+            return forSaving == saving;
         });
     std::string shown;
     MessageBoxDriver boxes(gui.GetWindows());
@@ -301,16 +316,32 @@ TEST_F(TwStyleConfigurationTest, DamagedDefinitionIsRefusedWithAMessageAndTheSty
     RunConfiguration(
         [&](TwTexturedStyleConfiguration& window) {
             boxes.Start();
-            window.OnLoadDefinition({});
+            if (failure.saving) {
+                window.OnSaveDefinition({});
+            } else {
+                window.OnLoadDefinition({});
+            }
         },
         "ok");
     TwBaseStyleConfiguration::SetDefinitionFileChooser(previous);
-    EXPECT_EQ(shown.rfind("Error loading specified style definition.", 0), 0u) << shown;
-    EXPECT_GT(shown.size(), std::string("Error loading specified style definition.").size());
+    // The fixed first line, then the reason.
+    EXPECT_EQ(shown.rfind(failure.message, 0), 0u) << shown;
+    EXPECT_GT(shown.size(), std::string(failure.message).size());
     EXPECT_EQ(Text(Setting("maincolor3")), Text(before));
     EXPECT_EQ(Style().GetCaptionHeight(TwControlType::Window, TwCaptionType::Large, false),
               captionHeight);
+    EXPECT_FALSE(std::filesystem::exists(folder.GetPath() / "missing"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, TwDefinitionFailureTest,
+    ::testing::Values(DefinitionFailure{"DamagedPack", false, "packs/garbage.twrf",
+                                        "Error loading specified style definition."},
+                      DefinitionFailure{"MissingFile", false, "packs/none.twrf",
+                                        "Error loading specified style definition."},
+                      DefinitionFailure{"UnwritableFolder", true, "missing/saved.twrf",
+                                        "Error saving specified style definition."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TwStyleConfigurationTest, PackThatReadsButDoesNotBuildLeavesThePreviousOneInUse) {
     const std::filesystem::path empty = folder.GetPath() / "empty.twrf";
