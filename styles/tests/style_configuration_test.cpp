@@ -368,13 +368,30 @@ TEST_F(TwStyleConfigurationTest, PackThatReadsButDoesNotBuildLeavesThePreviousOn
 }
 
 TEST_F(TwStyleConfigurationTest, RefreshReachesOnlyWindowsUsingTheStyle) {
+    TwTexturedStyle otherStyle;
+    otherStyle.Initialize(&gui.GetWindows());
     TwWindow user(nullptr, "user", "user");
-    user.ShowWindow();
-    user.UpdateMinimalSize();
-    const TwPoint minimal = user.GetMinimalSize();
-    RefreshWindowsUsingStyle(&gui.GetWindows(), nullptr);
+    TwWindow other(nullptr, "other", "other");
+    other.SetStyle(&otherStyle);
+    for (TwWindow* window : {&user, &other}) {
+        window->GetFlags().SetAutoSaveState(false);
+        window->ShowWindow();
+    }
+    const TwPoint userBefore = user.GetMinimalSize();
+    const TwPoint otherBefore = other.GetMinimalSize();
+    // Both styles twice as large; only the default style's windows are told.
+    for (TwTexturedStyle* style : {&Style(), &otherStyle}) {
+        TwXMLItem& root = style->GetResources().GetDirectory();
+        root.SetAttributeDouble(TwString("ResizeX"), 2.0);
+        root.SetAttributeDouble(TwString("ResizeY"), 2.0);
+        style->Initialize(&gui.GetWindows());
+    }
     RefreshWindowsUsingStyle(nullptr, &Style());
-    EXPECT_EQ(user.GetMinimalSize().x, minimal.x);
+    EXPECT_EQ(user.GetMinimalSize().y, userBefore.y);
+    RefreshWindowsUsingStyle(&gui.GetWindows(), nullptr);
+    EXPECT_GT(user.GetMinimalSize().y, userBefore.y);
+    EXPECT_EQ(other.GetMinimalSize().y, otherBefore.y);
+    other.SetStyle(nullptr);
 }
 
 // The window at 100 % as the user sees it, against its golden picture.
