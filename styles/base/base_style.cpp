@@ -243,6 +243,11 @@ TwColor TwBaseStyle::GetMainColor(int index) const {
     return mainColors[index];
 }
 
+TwColor* TwBaseStyle::GetMainColorCell(int index) {
+    CheckIndex<MainColorCount>(index);
+    return &mainColors[static_cast<std::size_t>(index)];
+}
+
 void TwBaseStyle::SetMainColor(int index, TwColor colour) {
     CheckIndex<MainColorCount>(index);
     mainColors[index] = colour;

@@ -73,6 +73,9 @@ public:
     // Copies the definition's main colours (each required) and the resize factors in use into
     // the item. Throws as GetResources without a pack.
     void StoreSettings(TwXMLItem& item) override;
+    // Runs the modal TwBaseStyleConfiguration for the current owner; true when it rebuilt the
+    // style (styles/configuration/).
+    bool ShowConfiguration(TwControl* owner) override;
     // Control and state are not used by these four.
     TwBitmap* GetIcon(TwStdIcon::Value icon, TwControl* control, std::uint8_t drawState) override;
     TwBitmap* GetStdBitmap(TwStdBitmap::Value bitmap, TwControl* control,
@@ -131,6 +134,8 @@ public:
     void SetStateAlphaFactors(const StateAlphaFactors& factors) noexcept { stateAlpha = factors; }
     TwColor GetMainColor(int index) const;
     void SetMainColor(int index, TwColor colour);
+    // The cell of main colour index, for an editor bound to it; throws as GetMainColor.
+    TwColor* GetMainColorCell(int index);
     TwColor GetIconColor() const noexcept { return iconColor; }
     void SetIconColor(TwColor colour) noexcept { iconColor = colour; }
     double GetResizeFactorX() const noexcept { return resizeX; }

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -567,6 +568,37 @@ TEST_F(TwTexturedCaptionTest, CaptionBandHasTheScaledHeightAt200Percent) {
     const auto isBar = [&](std::int32_t y) { return shown.At(x, y) != background; };
     EXPECT_TRUE(isBar(bar / 2 + 2)) << "below the unscaled height of the bar";
     EXPECT_TRUE(isBar(bar - 1));
+}
+
+// ---- the help button's tools ----
+
+TEST_F(TwTexturedCaptionTest, HelpRightClickSavesAScreenshotOnlyWithCtrlAltShift) {
+    InstallStyle();
+    const std::filesystem::path documents = home.GetRoot() / "Documents";
+    std::filesystem::create_directories(documents);
+    auto window = MakeWindow();
+    window->ShowWindow();
+    TwButton* help = RecordOf(*window)->GetHelpButton();
+    ASSERT_NE(help, nullptr);
+    const auto rightClick = [&](std::uint8_t keys) {
+        offscreen->SetCursorState({0, 0}, keys);
+        TwSystemEvent event;
+        event.x = help->GetWindowOrigin().x + help->GetEffectiveSize().x / 2;
+        event.y = help->GetWindowOrigin().y + help->GetEffectiveSize().y / 2;
+        event.type = TwSystemEvent::RightButtonDown;
+        window->DispatchEvent(event);
+        event.type = TwSystemEvent::RightButtonUp;
+        window->DispatchEvent(event);
+        window->ProcessEvents();
+    };
+    rightClick(TwSystemEvent::Control | TwSystemEvent::Shift);
+    EXPECT_TRUE(std::filesystem::is_empty(documents));
+    rightClick(TwSystemEvent::Control | TwSystemEvent::Alt | TwSystemEvent::Shift);
+    const std::filesystem::path shot = documents / "TwTexturedCaptionTest00.png";
+    ASSERT_TRUE(std::filesystem::exists(shot));
+    TwBitmap picture;
+    picture.LoadPNGFile(TwString::FromChars(shot.string().c_str()));
+    EXPECT_EQ(picture.GetWidth(), window->GetEffectiveSize().x);
 }
 
 } // namespace

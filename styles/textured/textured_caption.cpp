@@ -10,6 +10,7 @@
 #include "controls/core/text_measuring.h"
 #include "controls/layouts/side_layout.h"
 #include "foundation/format/format.h"
+#include "layout/documentation_export.h"
 #include "layout/occupy_border_layout.h"
 #include "windows/drawer.h"
 #include "windows/window_system.h"
@@ -132,7 +133,8 @@ void TwTexturedStyle::ControlCaptionInstance::Update(TwTexturedStyle& style, TwC
     // The right-button combination of the help button (a screenshot) is not part of this
     // build: it has no right handler.
     PlaceButton(helpButton, (mask & HelpBit) != 0 && !control.GetFlags().IsUseParentHelp(), style,
-                "Help", icon(TwStdIcon::Help), &ControlCaptionInstance::OnHelp, nullptr, false, {});
+                "Help", icon(TwStdIcon::Help), &ControlCaptionInstance::OnHelp,
+                &ControlCaptionInstance::OnHelpRightClick, false, {});
 
     // The control's own caption buttons, from the last to the first.
     for (std::size_t index = control.GetCaptionButtons().size(); index-- > 0;) {
@@ -229,10 +231,17 @@ void TwTexturedStyle::ControlCaptionInstance::OnCollapse(const TwOnClickParams&)
 }
 
 void TwTexturedStyle::ControlCaptionInstance::OnHelp(const TwOnClickParams&) {
-    // With Ctrl, Alt and Shift held the click stands for the export of the help documentation,
-    // which this build does not have.
-    if (!HelpCombinationHeld()) {
+    // With Ctrl, Alt and Shift held the click exports the window's documentation page.
+    if (HelpCombinationHeld()) {
+        TwExportWindowDocumentation(owner);
+    } else {
         owner.ShowHelp(1, &owner);
+    }
+}
+
+void TwTexturedStyle::ControlCaptionInstance::OnHelpRightClick(const TwOnClickParams&) {
+    if (HelpCombinationHeld()) {
+        TwSaveWindowScreenshotForUser(owner);
     }
 }
 

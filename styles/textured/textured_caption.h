@@ -58,6 +58,8 @@ private:
     void OnMinimize(const TwOnClickParams& params);
     void OnCollapse(const TwOnClickParams& params);
     void OnHelp(const TwOnClickParams& params);
+    // With Ctrl, Alt and Shift held: the window's screenshot; otherwise nothing.
+    void OnHelpRightClick(const TwOnClickParams& params);
     void OnCaptionButton(const TwOnClickParams& params);
     void OnCaptionDoubleClick(const TwOnClickParams& params);
 

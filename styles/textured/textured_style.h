@@ -84,6 +84,9 @@ public:
     void LoadSettings(TwXMLItem& settings) override;
     // The base style's settings, then "Style" with the current style name.
     void StoreSettings(TwXMLItem& settings) override;
+    // Runs the modal TwTexturedStyleConfiguration owned by the owner; true when it rebuilt the
+    // style (styles/configuration/).
+    bool ShowConfiguration(TwControl* owner) override;
     // Base initialisation (loading the default pack when there is none), the renderer on the
     // first run, then the element records and the border table. A missing required element or
     // child throws "Could not find required subitem ({0})." before any record changed.
@@ -127,6 +130,8 @@ public:
     void LoadDefaultResources() override;
 
     const TwString& GetCurrentStyleName() const noexcept { return currentStyleName; }
+    // The name StoreSettings writes as "Style"; the configuration window puts it back on Cancel.
+    void SetCurrentStyleName(const TwString& name) { currentStyleName = name; }
     const BorderTable& GetBorderTable() const noexcept { return borderTable; }
     const Elements& GetElements() const noexcept { return *elements; }
 
