@@ -14,6 +14,7 @@
 #include "foundation/core/report.h"
 #include "foundation/string/conversion.h"
 #include "foundation/sync/lock.h"
+#include "xml/values/name_table_gui.h"
 #include "xml/values/value_enum.h"
 #include "xml/values/value_list.h"
 #include "xml/values/value_percent.h"
@@ -31,7 +32,7 @@ using SourceList = TwValueList<TwString, const TwStringList&, int>;
 constexpr std::int32_t RowRecordTag = 0x54774352;
 constexpr std::int32_t ParameterMenuTag = 0x5477504d;
 constexpr int TextLayout = 24;
-constexpr int CaptionTypeTitle = 2;
+constexpr int CaptionTypeTitle = TwCaptionType::Normal;
 constexpr int MinimalWindowWidth = 400;
 
 const char* const ChannelNames[] = {"All", "1",  "2",  "3",  "4",  "5",  "6",  "7", "8",

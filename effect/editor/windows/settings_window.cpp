@@ -12,6 +12,7 @@
 #include "foundation/format/format.h"
 #include "layout/dialogs/message_dialog.h"
 #include "presets/configuration.h"
+#include "xml/values/name_table_gui.h"
 #include "xml/xml_item.h"
 
 #include <memory>
@@ -58,7 +59,7 @@ bool IsOn(const TwCheckBox* box) {
 // A group panel of the window's grid whose controls stack from the top.
 TwPanel* AddGroup(TwControl& window, TwLayoutGrid& grid, const char* name, const char* caption) {
     auto* panel = new TwPanel(&window, TwString(name), true);
-    panel->SetCaption(TranslateText(TwString(caption)), 0);
+    panel->SetCaption(TranslateText(TwString(caption)), TwCaptionType::Normal);
     grid.AddControl(panel);
     return panel;
 }
