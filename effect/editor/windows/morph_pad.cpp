@@ -1,6 +1,7 @@
 // A-B-C-D morphing: capturing slots A to D, the blend sweep and the pad window.
 #include "effect/editor/windows/morph_pad.h"
 
+#include "controls/basic/button.h"
 #include "controls/basic/content_style.h"
 #include "foundation/core/report.h"
 #include "foundation/sync/lock.h"
@@ -107,6 +108,17 @@ TwMorphPad::~TwMorphPad() {
     }
 }
 
+TwRect TwMorphPad::GetContentRect() const {
+    TwRect content = GetClientRect();
+    // The button row is laid out from the bottom; the pad ends above its highest button.
+    for (const TwButton* button : {buttons.okButton, buttons.cancelButton}) {
+        if (button != nullptr && button->GetSizeValue().y > 0) {
+            content.bottom = std::min(content.bottom, button->GetWindowOrigin().y - 1);
+        }
+    }
+    return content;
+}
+
 TwRect TwMorphPad::GetPadRect() const {
     const TwRect content = GetContentRect();
     return TwRect{content.left + PadInset, content.top + PadInset, content.right - PadInset,
@@ -184,6 +196,8 @@ std::int32_t TwMorphPad::OnEvent(const TwSystemEvent& event) {
     const std::int32_t width = r.right - r.left - 15;
     const std::int32_t height = r.bottom - r.top - 15;
     switch (event.type) {
+    // A quick second press moves the handle as the first did.
+    case TwSystemEvent::LeftDoubleClick:
     case TwSystemEvent::LeftButtonDown:
         if (event.x >= r.left && event.x <= r.right && event.y >= r.top && event.y <= r.bottom) {
             const TwRect handle = GetHandleRect();

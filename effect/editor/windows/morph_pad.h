@@ -63,8 +63,8 @@ public:
     TwRect GetPadRect() const;
     // The handle: left and top from the position, right = left + 16, bottom = top + 16.
     TwRect GetHandleRect() const;
-    // The part of the client area the button row leaves free.
-    TwRect GetContentRect() const { return GetClientControlArea(); }
+    // The part of the client area above the button row, in window coordinates.
+    TwRect GetContentRect() const;
 
     double GetX() const noexcept { return x; }
     double GetY() const noexcept { return y; }
