@@ -34,6 +34,7 @@ constexpr std::int32_t ParameterMenuTag = 0x5477504d;
 constexpr int TextLayout = 24;
 constexpr int CaptionTypeTitle = TwCaptionType::Normal;
 constexpr int MinimalWindowWidth = 400;
+constexpr int MidiNotificationRoom = 64;
 
 const char* const ChannelNames[] = {"All", "1",  "2",  "3",  "4",  "5",  "6",  "7", "8",
                                     "9",   "10", "11", "12", "13", "14", "15", "16"};
@@ -227,6 +228,9 @@ TwControllerEditor::TwControllerEditor(TwAudioEffectPluginToAudioPluginAdapter& 
     }
     GetFlags().SetSaveSubControlState(false);
     SetMinClientSize({MinimalWindowWidth, GetMinClientSize().y});
+    // Room for the notifications the audio thread posts while the window is open (posting
+    // there never allocates).
+    plugin.GetMIDINotificationEvent().ReservePending(MidiNotificationRoom);
     plugin.GetMIDINotificationEvent().AddHandler(this, &TwControllerEditor::OnMidiLearn);
     for (int row = 0; row < RowCount; ++row) {
         savedEntries[row] = entries[row];
