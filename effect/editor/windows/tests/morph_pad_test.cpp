@@ -7,9 +7,14 @@
 #include "effect/editor/windows/tests/shell_test_adapter.h"
 #include "layout/tests/modal_window_driver.h"
 #include "layout/tests/offscreen_gui.h"
+#include "platform/offscreen/window_system_offscreen.h"
+#include "styles/demo/style_demo_gui.h"
+#include "windows/bitmap.h"
 #include "xml/store_context.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -127,6 +132,27 @@ TEST_F(TwMorphPadTest, ModalRunAnswersTheButtonAndKeepsTheOpeningState) {
         EXPECT_GT(kept.GetAttributeCount() + kept.GetSubItemCount(), 0) << "state kept";
         EXPECT_EQ(gui.windows->GetTopWindows().size(), 0u);
     }
+}
+
+TEST(TwMorphPadDrawing, CornersAndHandleAreDrawnInTheStyleColours) {
+    TemporaryHome home;
+    TwStyleDemoGui gui(std::make_unique<TwWindowSystemOffscreen>(), 100);
+    TwTestAdapter adapter;
+    ASSERT_TRUE(adapter.Create());
+    adapter.currentProgramSlot = 1; // the handle in the top right corner
+    TwMorphPad pad(nullptr, adapter);
+    pad.ShowWindow();
+    pad.Resize(320, 400);
+    TwBitmap shot;
+    ASSERT_TRUE(pad.GetNativeWindow()->CopyWindowBitmap(shot));
+    const TwRect content = pad.GetContentRect();
+    const TwRect handle = pad.GetHandleRect();
+    const auto pixel = [&](int x, int y) { return shot.At(x, y).ToValue() & 0xFFFFFFu; };
+    const std::uint32_t empty = pixel(content.left + 40, content.top + 70);
+    EXPECT_NE(pixel(content.left + 2, content.bottom - 2), empty) << "corner C";
+    EXPECT_NE(pixel((handle.left + handle.right) / 2, (handle.top + handle.bottom) / 2), empty);
+    EXPECT_NE(pixel((content.left + content.right) / 2, (content.top + content.bottom) / 2), empty)
+        << "centre dot";
 }
 
 } // namespace
