@@ -12,7 +12,9 @@
 #include "layout/tests/offscreen_gui.h"
 #include "platform/offscreen/window_system_offscreen.h"
 #include "styles/demo/style_demo_gui.h"
+#include "xml/store_context.h"
 #include "xml/values/value.h"
+#include "xml/xml_item.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +105,32 @@ TEST_F(TwControllerEditorTest, LearnBindsTheMovedControllerWhichThenDrivesThePar
     adapter.ProcessMIDIController(0, 0.0, 2, 7, 0.5);
     EXPECT_NEAR(adapter.GetParameter(TwTestEffect::GainIndex), entries[2].MapControllerValue(0.5),
                 1e-6);
+}
+
+TEST_F(TwControllerEditorTest, EditedRowsAreStoredWithThePluginState) {
+    {
+        TwControllerEditor editor(adapter);
+        editor.SetRowParameter(9, TwTestEffect::StepsIndex);
+        editor.GetEnableBox(9)->Toggle(0, 0);
+        editor.SetNoteRowParameter(2, TwTestEffect::GainIndex);
+        editor.GetNoteEnableBox(2)->Toggle(0, 0);
+        RunPosted();
+    }
+    TwXMLItem stored;
+    TwStoreContext storing(true, &stored);
+    adapter.StoreControllers(storing);
+
+    TwTestAdapter reloaded;
+    ASSERT_TRUE(reloaded.Create());
+    TwStoreContext loading(false, &stored);
+    reloaded.StoreControllers(loading);
+    const Entry& row = reloaded.GetControllerAssignments()[9];
+    EXPECT_TRUE(row.enabled);
+    EXPECT_EQ(row.parameter, TwTestEffect::StepsIndex);
+    EXPECT_EQ(row.name, adapter.GetParameterID(TwTestEffect::StepsIndex));
+    const auto& note = reloaded.GetNoteControllers()[2];
+    EXPECT_TRUE(note.enabled);
+    EXPECT_EQ(note.parameter, TwTestEffect::GainIndex);
 }
 
 TEST_F(TwControllerEditorTest, TypedRangeValuesAreClampedIntoTheParameter) {
