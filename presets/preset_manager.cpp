@@ -130,3 +130,27 @@ TwPresetWindowHooks TwSetPresetWindowHooks(const TwPresetWindowHooks& hooks) noe
 const TwPresetWindowHooks& TwGetPresetWindowHooks() noexcept {
     return presetWindowHooks;
 }
+
+static TwPresetTextPrompt presetTextPrompt = nullptr;
+
+TwPresetTextPrompt TwSetPresetTextPrompt(TwPresetTextPrompt prompt) noexcept {
+    return std::exchange(presetTextPrompt, prompt);
+}
+
+bool TwEnterPresetName(TwXMLItem& preset, int presetCount, TwControl* parent, bool replacing) {
+    if (replacing) {
+        return true;
+    }
+    if (presetTextPrompt == nullptr) {
+        return false;
+    }
+    const TwString prompt = TranslateText(TwString("Enter name of the new preset"));
+    TwString name = TranslateText(TwString("Preset ")).Concat(Int64ToString(presetCount + 1));
+    do {
+        if (!presetTextPrompt(prompt, name, parent)) {
+            return false;
+        }
+    } while (name.IsEmpty());
+    preset.SetAttribute("name", name);
+    return true;
+}

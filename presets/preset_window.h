@@ -23,6 +23,18 @@ struct TwPresetWindowHooks {
 TwPresetWindowHooks TwSetPresetWindowHooks(const TwPresetWindowHooks& hooks) noexcept;
 const TwPresetWindowHooks& TwGetPresetWindowHooks() noexcept;
 
+// The text prompt of the naming step: shows the prompt over the owner with the text as the
+// initial value; true and the edited text when accepted. Installed with the preset window.
+using TwPresetTextPrompt = bool (*)(const TwString& prompt, TwString& text, TwControl* owner);
+// Installs the prompt and returns the one installed before.
+TwPresetTextPrompt TwSetPresetTextPrompt(TwPresetTextPrompt prompt) noexcept;
+
+// The naming step of a new preset that edited types call from their StorePreset: replacing
+// returns true at once; otherwise prompts "Enter name of the new preset" starting with "Preset "
+// and presetCount + 1, again with an empty field while the text is empty; false when cancelled
+// (or without a prompt), else sets "name" and returns true.
+bool TwEnterPresetName(TwXMLItem& preset, int presetCount, TwControl* parent, bool replacing);
+
 // The manager's holder of its window: the constructor (manager, owner) builds the window through
 // the hooks (their exception leaves it), the destructor deletes it, Show (owner) shows it.
 template <typename X>

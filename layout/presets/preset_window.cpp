@@ -319,11 +319,18 @@ void TwPresetWindow::OnAddPreset() {
         return;
     }
     TwXMLItem* folderElement = folder->GetDirectory();
-    TwXMLItem* preset = nullptr;
     Guarded([&] {
-        preset = folderElement->AddSubItem(PresetElementName);
-        if (!access.StorePreset(*preset, presetList->GetItemCount(), this, false)) {
-            folderElement->DeleteSubItem(std::exchange(preset, nullptr));
+        TwXMLItem* preset = folderElement->AddSubItem(PresetElementName);
+        bool stored = false;
+        try {
+            stored = access.StorePreset(*preset, presetList->GetItemCount(), this, false);
+        } catch (...) {
+            // A half-stored preset would go to the file with the next save.
+            folderElement->DeleteSubItem(preset);
+            throw;
+        }
+        if (!stored) {
+            folderElement->DeleteSubItem(preset);
             return;
         }
         SavePresetsFile();
@@ -465,23 +472,13 @@ void TwPresetWindow::OnDeleteFolderClick(const TwOnClickParams& /*params*/) {
     OnDeleteFolder();
 }
 
-bool TwEnterPresetName(TwXMLItem& preset, int presetCount, TwControl* parent, bool replacing) {
-    if (replacing) {
-        return true;
-    }
-    TwString name = TranslateText(TwString("Preset ")).Concat(Int64ToString(presetCount + 1));
-    do {
-        if (!EnterText("Enter name of the new preset", name, parent)) {
-            return false;
-        }
-    } while (name.IsEmpty());
-    preset.SetAttribute("name", name);
-    return true;
-}
-
 namespace {
 TwObject* CreatePresetWindow(TwPresetAccess& access, TwControl* owner) {
     return new TwPresetWindow(access, owner);
+}
+
+bool PromptThroughWindowPrompts(const TwString& prompt, TwString& text, TwControl* owner) {
+    return prompts.enterText(prompt, text, owner);
 }
 
 bool ShowPresetWindow(TwObject& window, TwControl* owner) {
@@ -496,10 +493,15 @@ bool ShowPresetWindow(TwObject& window, TwControl* owner) {
 
 void TwInstallPresetWindow() noexcept {
     TwSetPresetWindowHooks({&CreatePresetWindow, &ShowPresetWindow});
+    TwSetPresetTextPrompt(&PromptThroughWindowPrompts);
 }
 
 void TwRemovePresetWindow() noexcept {
     if (TwGetPresetWindowHooks().create == &CreatePresetWindow) {
         TwSetPresetWindowHooks({});
+    }
+    if (TwPresetTextPrompt installed = TwSetPresetTextPrompt(nullptr);
+        installed != &PromptThroughWindowPrompts) {
+        TwSetPresetTextPrompt(installed);
     }
 }

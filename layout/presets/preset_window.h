@@ -113,13 +113,8 @@ private:
     std::unique_ptr<TwCloseButton> closeButton;
 };
 
-// The naming step of a new preset that edited types call from StorePreset: replacing returns
-// true at once; otherwise prompts "Enter name of the new preset" starting with "Preset " and
-// presetCount + 1, again with an empty field while the text is empty; false when cancelled,
-// else sets "name" and returns true.
-bool TwEnterPresetName(TwXMLItem& preset, int presetCount, TwControl* parent, bool replacing);
-
-// Installs the preset window behind every preset manager's OpenPresetWindow (the XML control
-// loader does on its first use). Remove takes it away when it is the one installed.
+// Installs the preset window behind every preset manager's OpenPresetWindow and the window's
+// text prompt behind TwEnterPresetName (presets/preset_window.h); the XML control loader does
+// on its first use. Remove takes both away when they are the ones installed.
 void TwInstallPresetWindow() noexcept;
 void TwRemovePresetWindow() noexcept;

@@ -4,6 +4,7 @@
 
 #include "controls/basic/button.h"
 #include "controls/lists/list_box.h"
+#include "foundation/core/exception.h"
 #include "layout/tests/offscreen_gui.h"
 #include "presets/preset_files.h"
 #include "presets/preset_manager.h"
@@ -34,11 +35,15 @@ struct Edited {
         if (!TwEnterPresetName(preset, presetCount, window, replacing)) {
             return false;
         }
+        if (failStore) {
+            TwThrow("The state could not be stored.");
+        }
         preset.AddSubItem("value")->SetAttribute("v", value);
         return true;
     }
     std::vector<std::string> loaded;
     TwString value = "1";
+    bool failStore = false;
 };
 
 // The scripted user: answers questions and prompts from queues and records what was asked.
@@ -96,8 +101,10 @@ protected:
         manager.object = &edited;
         script = &user;
         previous = TwPresetWindow::SetPrompts({&ScriptedAsk, &ScriptedText, &ScriptedError});
+        previousNaming = TwSetPresetTextPrompt(&ScriptedText);
     }
     ~PresetWindowTest() override {
+        TwSetPresetTextPrompt(previousNaming);
         TwPresetWindow::SetPrompts(previous);
         script = nullptr;
     }
@@ -147,6 +154,7 @@ protected:
     TwPresetManagerT<Edited> manager;
     Script user;
     TwPresetWindow::Prompts previous;
+    TwPresetTextPrompt previousNaming = nullptr;
 };
 
 TEST_F(PresetWindowTest, ListsTheDirectPresetsOfTheSelectedFolderAndEnablesButtons) {
@@ -283,14 +291,22 @@ TEST_F(PresetWindowTest, FolderActionsChangeTreeAndFileTogether) {
     EXPECT_TRUE(user.asked.empty());
 }
 
-TEST_F(PresetWindowTest, WriteFailureIsReportedAndTheWindowStays) {
+TEST_F(PresetWindowTest, FailuresAreReportedAndLeaveNoHalfDoneChange) {
     Write(Sample);
     auto window = Open();
+    // A store that throws leaves no new element behind.
+    edited.failStore = true;
+    user.texts = {std::string("Broken")};
+    window->OnAddPreset();
+    EXPECT_EQ(user.errors, (std::vector<std::string>{"The state could not be stored."}));
+    EXPECT_EQ(window->GetDocument().GetSubItemCount(), 3);
+
+    // A file that cannot be written.
     std::filesystem::remove(File());
     std::filesystem::create_directories(File() / "blocker"); // a folder where the file goes
     user.texts = {std::string("X")};
     window->OnNewFolder();
-    ASSERT_EQ(user.errors.size(), 1u);
+    EXPECT_EQ(user.errors.size(), 2u);
     std::filesystem::remove_all(File());
 }
 
