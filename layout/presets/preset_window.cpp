@@ -132,7 +132,7 @@ TwPresetWindow::TwPresetWindow(TwPresetAccess& presetAccess, TwControl* owner)
     folderTree->SelectEvent.AddHandler(this, &TwPresetWindow::OnTreeSelect);
     rootFolder = root.release();
     folderTree->SetRoot(rootFolder);
-    auto* treeButtons = new TwLayoutBottom(folderTree);
+    auto* treeButtons = folderButtons = new TwLayoutBottom(folderTree);
     AddButton(folderTree, treeButtons, "add", "Add", TwStdIcon::Add, this,
               &TwPresetWindow::OnNewFolderClick);
     AddButton(folderTree, treeButtons, "rename", "Rename", TwStdIcon::Process, this,
@@ -151,7 +151,7 @@ TwPresetWindow::TwPresetWindow(TwPresetAccess& presetAccess, TwControl* owner)
         "<name>Presets list</name> contains all presets available in selected folder. "
         "<control>Double-click</control> or a preset or use <control>Load</control> button to "
         "load a preset. Use buttons in the bottom of the list to perform additional changes.")));
-    auto* listButtons = new TwLayoutBottom(presetList);
+    auto* listButtons = presetButtons = new TwLayoutBottom(presetList);
     AddButton(presetList, listButtons, "load", "Load", TwStdIcon::Load, this,
               &TwPresetWindow::OnLoadClick);
     AddButton(presetList, listButtons, "add", "Add", TwStdIcon::Add, this,

@@ -10,6 +10,7 @@
 #include <memory>
 
 class TwButton;
+class TwLayoutBottom;
 class TwListBox;
 class TwPresetAccess;
 class TwSplitter;
@@ -81,6 +82,10 @@ public:
     // The button of that name under the tree (folder) or under the list.
     TwButton* FindFolderButton(const char* name) const;
     TwButton* FindPresetButton(const char* name) const;
+    // The bottom layouts of the buttons under the tree and under the list, where folder
+    // commands of other parts (export, import) add theirs.
+    TwLayoutBottom* GetFolderButtonLayout() const noexcept { return folderButtons; }
+    TwLayoutBottom* GetPresetButtonLayout() const noexcept { return presetButtons; }
     // The message about a presets file that could not be read; null when it was read.
     TwStatic* GetDamageMessage() const noexcept { return damageMessage; }
 
@@ -109,6 +114,8 @@ private:
     TwListBox* presetList = nullptr;
     TwSplitter* splitter = nullptr;
     TwStatic* damageMessage = nullptr;
+    TwLayoutBottom* folderButtons = nullptr; // owned by the layout stacks they joined
+    TwLayoutBottom* presetButtons = nullptr;
     TwXMLItem* presetToSelect = nullptr;
     std::unique_ptr<TwCloseButton> closeButton;
 };
