@@ -23,6 +23,7 @@
 #include "layout/dialogs/help_window.h"
 #include "layout/dialogs/message_dialog.h"
 #include "layout/occupy_border_layout.h"
+#include "layout/presets/preset_window.h"
 #include "layout/switch_layout.h"
 #include "xml/values/name_table_gui.h"
 #include "xml/values/name_table_locale.h"
@@ -151,9 +152,11 @@ TwControl::TwXmlLoader::TwXmlLoader() {
     TwInstallEditTextValueEntry();
     TwSetFileCommandPrompts(&FileCommandPrompts);
     TwHelpWindow::Install();
+    TwInstallPresetWindow();
 }
 
 TwControl::TwXmlLoader::~TwXmlLoader() {
+    TwRemovePresetWindow();
     TwHelpWindow::Remove();
     TwSetFileCommandPrompts(nullptr);
     TwSetValueEntryPrompt(nullptr);
