@@ -3,6 +3,7 @@
 #include "presets_test_support.h"
 
 #include "foundation/core/exception.h"
+#include "presets/factory_presets.h"
 #include "presets/preset_files.h"
 #include "streams/memory_stream.h"
 #include "xml/document_file.h"
@@ -117,6 +118,31 @@ TEST_F(PresetFolderFilesTest, FailedSaveGivesTheFolderItsContentBack) {
                                       PathText(Data() / "blocked" / "TwTestpresets.xml")),
                  TwException);
     EXPECT_EQ(Dump(document), before);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PresetFolderFilesTest, FactoryPresetsSeedOnlyAMissingUserFile) {
+    WriteFileBytes(Data() / "damaged.xml", "<presets><preset name='a'>");
+    WriteFileBytes(Data() / "factory.xml", R"(<presets><preset name="Warm"/></presets>)");
+    TwStringList candidates;
+    candidates.Add(Path("absent.xml"));
+    candidates.Add(Path("damaged.xml"));
+    candidates.Add(Path("factory.xml"));
+    EXPECT_TRUE(TwSeedFactoryPresets(Path("TwTestpresets.xml"), candidates));
+    TwXMLItem stored;
+    ASSERT_EQ(LoadPresetsFile(Path("TwTestpresets.xml"), stored), TwDocumentFileState::Loaded);
+    ASSERT_EQ(stored.GetSubItemCount(), 1);
+    EXPECT_EQ(Utf8(stored.GetSubItem(0)->GetAttribute("name")), "Warm");
+
+    WriteFileBytes(Data() / "TwTestpresets.xml", "<presets><preset name='cut'");
+    EXPECT_FALSE(TwSeedFactoryPresets(Path("TwTestpresets.xml"), candidates));
+    EXPECT_EQ(ReadFile(Data() / "TwTestpresets.xml"), "<presets><preset name='cut'");
+    const TwStringList paths = TwFactoryPresetsPaths("/opt/x/TwTest.so", "TwTest");
+    ASSERT_GE(paths.Count(), 1);
+    EXPECT_EQ(Utf8(paths[0]), "/opt/x/TwTestpresets.xml");
 }
 
 } // namespace
