@@ -5,7 +5,9 @@
 #include "foundation/core/report.h"
 #include "foundation/datetime/datetime.h"
 #include "foundation/string/conversion.h"
+#include "presets/configuration.h"
 #include "presets/exchange/exchange_transport.h"
+#include "presets/preset_manager.h"
 #include "streams/memory_stream.h"
 #include "streams/zlib_stream.h"
 #include "xml/document_file.h"
@@ -313,6 +315,32 @@ TwString TwPresetExchangeAddress(const TwString& host) {
         return TwString();
     }
     return TwString("https://").Concat(host.Trimmed()).Concat(TwPresetExchangePath);
+}
+
+TwString TwConfiguredPresetExchangeAddress(const TwXMLItem& pluginConfiguration) {
+    if (!ReadConfigurationFlag(pluginConfiguration, TwOnlinePresetExchangeKey, false)) {
+        return TwString();
+    }
+    return TwPresetExchangeAddress(pluginConfiguration.GetAttribute(TwServiceHostKey));
+}
+
+TwPresetExchangeRequest TwMakePresetExchangeRequest(const TwPresetManagerBase& manager,
+                                                    const TwString& address) {
+    return {manager.name, address, manager.GetPresetsFilePath()};
+}
+
+bool TwPresetExchangeDueNow(const TwPresetManagerBase& manager, const TwString& address,
+                            int intervalDays) {
+    if (address.IsEmpty()) {
+        return false;
+    }
+    TwXMLItem document("presets");
+    try {
+        LoadDocumentFile(manager.GetPresetsFilePath(), document);
+    } catch (const TwException&) {
+        return false; // no application-data folder: nowhere to keep the exchange
+    }
+    return TwPresetExchangeIsDue(document, intervalDays, TwDateTime::Now().ToSeconds());
 }
 
 TwString TwCleanPresetName(const TwString& name) {

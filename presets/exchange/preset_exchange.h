@@ -15,6 +15,7 @@
 #include <thread>
 
 class TwFormTransport;
+class TwPresetManagerBase;
 class TwXMLItem;
 
 // Path of the exchange page on the service host.
@@ -32,6 +33,14 @@ inline constexpr int TwPresetNameMaxLength = 128;
 // The exchange address on a service host ("https://" + host + the exchange path); empty when the
 // host is empty, which keeps the exchange off.
 TwString TwPresetExchangeAddress(const TwString& host);
+
+// Attribute of "TwPluginConfiguration.xml" that names the host of the maker's services; missing
+// or empty keeps every service off.
+inline constexpr const char* TwServiceHostKey = "ServiceHost";
+
+// The exchange address the configuration allows: the address on the configured service host
+// when "OnlinePresetExchange" is on, else empty (no request is made).
+TwString TwConfiguredPresetExchangeAddress(const TwXMLItem& pluginConfiguration);
 
 // What reading an answer of the "receive" request found.
 enum class TwExchangeReplyState {
@@ -76,6 +85,17 @@ struct TwPresetExchangeRequest {
     TwString address;         // the exchange address
     TwString presetsFilePath; // the manager's presets file
 };
+
+// The request of a preset manager: its name, the address and its presets file (which throws
+// "Could not retrieve system path." when there is no application-data folder).
+TwPresetExchangeRequest TwMakePresetExchangeRequest(const TwPresetManagerBase& manager,
+                                                    const TwString& address);
+
+// Whether the automatic exchange of the preset window is due for the manager: its address is
+// not empty and its presets file (missing or damaged: no stamp) is due by TwPresetExchangeIsDue
+// at the current local time.
+bool TwPresetExchangeDueNow(const TwPresetManagerBase& manager, const TwString& address,
+                            int intervalDays);
 
 // Progress of a running exchange, shared with the thread that shows it. The run advances
 // position from 0 to TwPresetExchangeSteps and checks cancel before every advance.

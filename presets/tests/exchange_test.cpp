@@ -1,5 +1,6 @@
 // The online preset exchange against the loopback HTTP server: receive, merge, send and the
 // exchange index; failing, slow, malformed and hostile answers; the step-sequence record.
+#include "presets/configuration.h"
 #include "presets/exchange/exchange_transport.h"
 #include "presets/exchange/preset_exchange.h"
 #include "presets/step_sequence_preset.h"
@@ -273,6 +274,17 @@ TEST(PresetExchangeSchedule, RunsOnlyAfterTheWholeInterval) {
     const std::int64_t last = TwDateTime::Parse("2026-01-01 00:00:00").ToSeconds();
     EXPECT_FALSE(TwPresetExchangeIsDue(document, 7, last + 604800));
     EXPECT_TRUE(TwPresetExchangeIsDue(document, 7, last + 604801));
+}
+
+TEST(PresetExchangeSchedule, OnlyTheSwitchAndAHostTurnTheExchangeOn) {
+    TwXMLItem configuration("Configuration");
+    configuration.SetAttribute(TwServiceHostKey, "presets.example.org");
+    EXPECT_TRUE(TwConfiguredPresetExchangeAddress(configuration).IsEmpty());
+    configuration.SetAttribute(TwOnlinePresetExchangeKey, "1");
+    EXPECT_EQ(Utf8(TwConfiguredPresetExchangeAddress(configuration)),
+              "https://presets.example.org/twonlinepresetexchange.php");
+    configuration.SetAttribute(TwServiceHostKey, " ");
+    EXPECT_TRUE(TwConfiguredPresetExchangeAddress(configuration).IsEmpty());
 }
 
 TEST(StepSequencePreset, StoresAllValuesAndReadsThemBackBounded) {
