@@ -10,8 +10,9 @@
 #include "xml/xml_item.h"
 
 #include <filesystem>
+#include <map>
+#include <set>
 #include <system_error>
-#include <vector>
 
 namespace {
 
@@ -44,27 +45,37 @@ TwString CleanFolderName(const TwString& name) {
     return safe;
 }
 
-// The name, or "name (n)" with the lowest n from 2 that is not taken.
-TwString UniqueName(const TwString& name, std::vector<TwString>& taken) {
-    const auto isTaken = [&](const TwString& candidate) {
-        for (const TwString& existing : taken) {
-            if (TwString::Compare(existing, candidate) == 0) {
-                return true;
-            }
-        }
-        return false;
-    };
-    TwString unique = name;
-    for (int n = 2; isTaken(unique); ++n) {
-        unique = name.Concat(" (").Concat(Int64ToString(n)).Concat(")");
+struct NameLess {
+    bool operator()(const TwString& a, const TwString& b) const {
+        return TwString::Compare(a, b) < 0;
     }
-    taken.push_back(unique);
-    return unique;
-}
+};
+
+// The names of one level: each name handed out once, equal names (without case and accents)
+// turned into "name (2)", "name (3)" ... The next number of every name is kept, so many equal
+// names cost no repeated search.
+class LevelNames {
+public:
+    TwString Take(const TwString& name) {
+        TwString unique = name;
+        if (taken.count(unique) != 0) {
+            int& next = nextNumber.try_emplace(name, 2).first->second;
+            do {
+                unique = name.Concat(" (").Concat(Int64ToString(next++)).Concat(")");
+            } while (taken.count(unique) != 0);
+        }
+        taken.insert(unique);
+        return unique;
+    }
+
+private:
+    std::set<TwString, NameLess> taken;
+    std::map<TwString, int, NameLess> nextNumber;
+};
 
 void CleanLevel(TwXMLItem& item) {
-    std::vector<TwString> presets;
-    std::vector<TwString> folders;
+    LevelNames presets;
+    LevelNames folders;
     for (int i = 0; i < item.GetSubItemCount(); ++i) {
         TwXMLItem& child = *item.GetSubItem(i);
         if (TwString::Compare(child.name, "preset") == 0) {
@@ -74,13 +85,12 @@ void CleanLevel(TwXMLItem& item) {
                 if (cleaned.IsEmpty()) {
                     cleaned = "Preset";
                 }
-                child.SetAttribute("name", UniqueName(cleaned, presets));
+                child.SetAttribute("name", presets.Take(cleaned));
             }
         } else if (TwString::Compare(child.name, "Directory") == 0) {
             const TwAttribute* name = child.FindAttribute("Name");
             child.SetAttribute(
-                "Name",
-                UniqueName(CleanFolderName(name != nullptr ? name->value : TwString()), folders));
+                "Name", folders.Take(CleanFolderName(name != nullptr ? name->value : TwString())));
             CleanLevel(child);
         }
     }

@@ -13,6 +13,7 @@
 #include "xml/document_file.h"
 #include "xml/xml_item.h"
 
+#include <algorithm>
 #include <climits>
 #include <utility>
 #include <vector>
@@ -393,8 +394,11 @@ TwExchangeReplyState TwReadExchangeReply(const std::string& body, TwXMLItem& rep
 }
 
 int TwMergeReceivedPresets(TwXMLItem& local, const TwXMLItem& received, int index) {
-    // Names of the level before the merge; received names are not added, so two received presets
-    // of one new name are both taken.
+    // Names of the level before the merge, looked up by binary search under TwString::Compare;
+    // received names are not added, so two received presets of one new name are both taken.
+    const auto less = [](const TwString& a, const TwString& b) {
+        return TwString::Compare(a, b) < 0;
+    };
     std::vector<TwString> presetNames;
     std::vector<std::pair<TwString, TwXMLItem*>> folders;
     for (int i = 0; i < local.GetSubItemCount(); ++i) {
@@ -405,18 +409,16 @@ int TwMergeReceivedPresets(TwXMLItem& local, const TwXMLItem& received, int inde
             folders.emplace_back(child->GetRequiredAttribute("Name"), child);
         }
     }
-    const auto knownPreset = [&](const TwString& name) {
-        for (const TwString& existing : presetNames) {
-            if (TwString::Compare(existing, name) == 0) {
-                return true;
-            }
-        }
-        return false;
-    };
+    std::sort(presetNames.begin(), presetNames.end(), less);
+    // The first folder of a name wins, as in document order.
+    std::stable_sort(folders.begin(), folders.end(),
+                     [&](const auto& a, const auto& b) { return less(a.first, b.first); });
     int count = 0;
     for (int i = 0; i < received.GetSubItemCount(); ++i) {
         const TwXMLItem& child = *received.GetSubItem(i);
-        if (!IsNamed(child, "preset") || knownPreset(child.GetRequiredAttribute("name"))) {
+        if (!IsNamed(child, "preset") ||
+            std::binary_search(presetNames.begin(), presetNames.end(),
+                               child.GetRequiredAttribute("name"), less)) {
             continue;
         }
         TwXMLItem* added = local.AddSubItem(child.name);
@@ -430,15 +432,11 @@ int TwMergeReceivedPresets(TwXMLItem& local, const TwXMLItem& received, int inde
             continue;
         }
         const TwString name = child.GetRequiredAttribute("Name");
-        TwXMLItem* match = nullptr;
-        for (const auto& [folderName, folder] : folders) {
-            if (TwString::Compare(folderName, name) == 0) {
-                match = folder;
-                break;
-            }
-        }
-        if (match != nullptr) {
-            count += TwMergeReceivedPresets(*match, child, index);
+        const auto match = std::lower_bound(
+            folders.begin(), folders.end(), name,
+            [&](const auto& entry, const TwString& key) { return less(entry.first, key); });
+        if (match != folders.end() && TwString::Compare(match->first, name) == 0) {
+            count += TwMergeReceivedPresets(*match->second, child, index);
         } else {
             TwXMLItem* added = local.AddSubItem(child.name);
             added->Assign(child);
@@ -593,7 +591,9 @@ bool TwPresetExchangeJob::Start(const TwPresetExchangeRequest& request,
         result = outcome;
         resultReady = true;
         running = false;
-        OnFinished.Post(windowSystem, outcome);
+        if (windowSystem != nullptr) {
+            OnFinished.Post(windowSystem, outcome);
+        }
     });
     return true;
 }

@@ -146,3 +146,23 @@ TEST_F(PresetFolderFilesTest, FactoryPresetsSeedOnlyAMissingUserFile) {
 }
 
 } // namespace
+
+namespace {
+
+// Many presets of one name on one level: each gets its own number, without a search per name.
+TEST_F(PresetFolderFilesTest, ManyEqualNamesGetRisingNumbers) {
+    std::string file = "<r>";
+    for (int i = 0; i < 3000; ++i) {
+        file += "<preset name=\"Pad\"/>";
+    }
+    file += "<preset name=\"Pad (2)\"/></r>";
+    WriteFileBytes(Data() / "many.twpresets", file);
+    TwXMLItem loaded;
+    TwReadPresetFolderFile(Path("many.twpresets"), loaded);
+    ASSERT_EQ(loaded.GetSubItemCount(), 3001);
+    EXPECT_EQ(Utf8(loaded.GetSubItem(1)->GetAttribute("name")), "Pad (2)");
+    EXPECT_EQ(Utf8(loaded.GetSubItem(2999)->GetAttribute("name")), "Pad (3000)");
+    EXPECT_EQ(Utf8(loaded.GetSubItem(3000)->GetAttribute("name")), "Pad (2) (2)");
+}
+
+} // namespace
