@@ -48,17 +48,30 @@ public:
         }
         TwHTTPStream stream;
         stream.SetTimeout(timeoutMilliseconds);
-        stream.SetReplyLimit(static_cast<std::int64_t>(maxBodyBytes));
+        // One byte above the caller's limit, so that a longer body is told from the limit itself.
+        stream.SetReplyLimit(static_cast<std::int64_t>(maxBodyBytes) + 1);
         stream.BeginRequest(host, path, &list, port);
         stream.PerformRequest(1);
         std::string body;
         char buffer[4096];
         for (;;) {
-            const std::int32_t count = stream.Read(buffer, sizeof buffer);
+            std::int32_t count = 0;
+            try {
+                count = stream.Read(buffer, sizeof buffer);
+            } catch (const TwException& exception) {
+                if (exception.GetCode() == TwHTTPErrorCode) {
+                    TwThrowTranslated("The HTTP reply is larger than allowed.",
+                                      TwReplyTooLargeCode);
+                }
+                throw;
+            }
             if (count <= 0) {
                 break;
             }
             body.append(buffer, static_cast<std::size_t>(count));
+            if (body.size() > maxBodyBytes) {
+                TwThrowTranslated("The HTTP reply is larger than allowed.", TwReplyTooLargeCode);
+            }
         }
         return body;
     }
@@ -120,7 +133,7 @@ public:
         const CURLcode result = curl_easy_perform(curl);
         curl_easy_cleanup(curl);
         if (sink.overflow || result == CURLE_FILESIZE_EXCEEDED) {
-            TwThrowTranslated("The HTTP reply is larger than allowed.");
+            TwThrowTranslated("The HTTP reply is larger than allowed.", TwReplyTooLargeCode);
         }
         if (result != CURLE_OK) {
             TwThrow(TwString::FromChars(curl_easy_strerror(result)));

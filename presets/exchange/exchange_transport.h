@@ -18,6 +18,9 @@ struct TwFormField {
     TwString value;
 };
 
+// Exception code of a reply body longer than the caller allowed.
+inline constexpr int TwReplyTooLargeCode = 515;
+
 // Time-outs of every request: connecting, and a reply that makes no progress.
 inline constexpr int TwTransportConnectTimeoutSeconds = 10;
 inline constexpr int TwTransportStallTimeoutSeconds = 30;
@@ -29,8 +32,9 @@ public:
     virtual ~TwFormTransport() = default;
     // POSTs the form-encoded fields to the address ("https://host[:port]/path", or
     // "http://127.0.0.1:port/path" and other loopback hosts), following at most one redirection,
-    // and returns the reply body. A body longer than maxBodyBytes, a time-out or any other
-    // failure throws TwException.
+    // and returns the reply body. A body longer than maxBodyBytes throws "The HTTP reply is larger
+    // than allowed." with TwReplyTooLargeCode; a time-out or any other failure throws
+    // TwException with another code.
     virtual std::string Post(const TwString& address, const std::vector<TwFormField>& fields,
                              std::size_t maxBodyBytes) = 0;
 };

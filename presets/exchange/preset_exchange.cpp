@@ -493,8 +493,10 @@ int TwRunPresetExchange(const TwPresetExchangeRequest& request, TwFormTransport&
             transport.Post(request.address, {{"id", request.managerName}, {"cmd", "receive"}},
                            TwExchangeMaxReplyBytes);
         state = TwReadExchangeReply(body, reply);
-    } catch (const TwException&) {
-        state = TwExchangeReplyState::Empty;
+    } catch (const TwException& exception) {
+        // An answer too large to read is hostile, not missing: it leaves the file as it was.
+        state = exception.GetCode() == TwReplyTooLargeCode ? TwExchangeReplyState::Malformed
+                                                           : TwExchangeReplyState::Empty;
     }
     switch (state) {
     case TwExchangeReplyState::Empty:

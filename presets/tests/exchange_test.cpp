@@ -240,11 +240,11 @@ TEST_F(PresetExchangeTest, ServerDownOrSlowSavesOnlyTheStamp) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
 }
 
-TEST_F(PresetExchangeTest, OversizedAnswerIsRefused) {
+TEST_F(PresetExchangeTest, OversizedAnswerIsRefusedAndLeavesTheFile) {
     WriteFileBytes(File(), "<presets/>");
     server.AddReply(Ok(std::string(TwExchangeMaxReplyBytes + 2, 'A')));
     EXPECT_THROW(Run(), TwException);
-    EXPECT_EQ(Stored().GetSubItemCount(), 0);
+    EXPECT_EQ(ReadFile(File()), "<presets/>");
 }
 
 TEST_F(PresetExchangeTest, RemoteAddressesMustUseHttps) {
