@@ -1,9 +1,12 @@
-// The area editor: adding and deleting areas, binding the properties to the selected one, the
-// limits of the row and height values, and the global settings applied to the graph.
+// The area editor: adding and deleting areas through the list's caption buttons, choosing one in
+// the list, binding the properties to it, the limits of the row and height values, and the
+// global settings applied to the graph.
 #include "graphs/area_editor.h"
 
 #include "controls/basic/check_box.h"
 #include "controls/basic/static_controls.h"
+#include "controls/core/caption_button.h"
+#include "controls/editors/color_buttons.h"
 #include "controls/tests/control_test_fixture.h"
 #include "controls/text/edit.h"
 #include "controls/value/tracker.h"
@@ -57,6 +60,59 @@ TEST_F(TwAreaEditorTest, DeleteDoesNothingWhenEmptyAndDisablesAfterTheLast) {
     EXPECT_FALSE(PropertiesEnabled());
     EXPECT_EQ(editor.GetMinTracker()->GetValue(), nullptr);
     EXPECT_TRUE(editor.GetNameEdit()->GetText().IsEmpty());
+}
+
+// The list's rows follow the areas: its buttons add and delete, its choice selects.
+TEST_F(TwAreaEditorTest, ListButtonsAddAndDeleteAndTheListChooses) {
+    TwStringListBox& list = *editor.GetList();
+    EXPECT_EQ(list.GetName(), TwString("ListBox"));
+    auto click = [](TwCaptionButton* button) {
+        TwOnItemParams<TwCaptionButton*> params;
+        params.item = button;
+        button->clickEvent.Fire(params);
+    };
+    EXPECT_EQ(editor.GetAddButton()->name, TwString("Add"));
+    EXPECT_FALSE(editor.GetDeleteButton()->help.IsEmpty());
+    click(editor.GetDeleteButton());
+    EXPECT_EQ(list.GetItemCount(), 0) << "deleting from an empty list does nothing";
+    click(editor.GetAddButton());
+    editor.GetNameEdit()->SetText(TwString("Bass"));
+    editor.GetNameEdit()->Notify();
+    click(editor.GetAddButton());
+    ASSERT_EQ(list.GetItemCount(), 2);
+    EXPECT_EQ(list.GetItem(0)->GetText(), TwString("Bass")) << "a renamed area renames its row";
+    EXPECT_EQ(list.GetItem(1)->GetText(), TwString("Undefined"));
+    EXPECT_EQ(list.GetCurrentIndex(), 1) << "the new area is chosen";
+
+    list.SetCurrentItem(0, true);
+    RunPostedEvents();
+    EXPECT_EQ(editor.GetSelectedIndex(), 0);
+    EXPECT_EQ(editor.GetNameEdit()->GetText(), TwString("Bass"));
+
+    click(editor.GetDeleteButton());
+    ASSERT_EQ(graph.items.size(), 1U);
+    EXPECT_EQ(graph.items[0]->name, TwString("Undefined")) << "the chosen area went";
+    ASSERT_EQ(list.GetItemCount(), 1);
+    EXPECT_EQ(list.GetItem(0)->GetText(), TwString("Undefined"));
+    click(editor.GetDeleteButton());
+    EXPECT_EQ(list.GetItemCount(), 0);
+    EXPECT_FALSE(PropertiesEnabled());
+}
+
+TEST_F(TwAreaEditorTest, ColorButtonEditsTheSelectedAreasColour) {
+    editor.AddArea();
+    editor.AddArea();
+    TwColorSelectButton& colour = *editor.GetColorButton();
+    const TwColor violet{200, 0, 120, 180};
+    colour.SetColorRef(TwStateRef<TwColor>::Value(violet));
+    EXPECT_EQ(graph.items[1]->color.ToValue(), violet.ToValue());
+    EXPECT_NE(graph.items[0]->color.ToValue(), violet.ToValue());
+    editor.SelectArea(0);
+    EXPECT_EQ(colour.GetColor().ToValue(), graph.items[0]->color.ToValue());
+    editor.DeleteArea();
+    editor.DeleteArea();
+    colour.SetColorRef(TwStateRef<TwColor>::Value(TwColor{1, 2, 3, 4}));
+    EXPECT_TRUE(graph.items.empty()) << "without an area the button keeps its own colour";
 }
 
 TEST_F(TwAreaEditorTest, RowAndHeightStayInTheirBounds) {
