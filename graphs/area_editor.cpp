@@ -27,6 +27,8 @@ TwAreasGraphEditor::TwAreasGraphEditor(TwControl* owner, const TwString& name, T
       rowHeightValue(&graph.rowHeight, MinimalRowHeight, MaximalRowHeight),
       opacityValue(&graph.opacity, 0.0, 1.0), rowValue(&ownRow, 0, MaximalRow),
       heightValue(&ownHeight, 1, MaximalRow) {
+    presetManager.object = this;
+    presetManager.OnPresetLoaded.AddHandler(this, &TwAreasGraphEditor::OnPresetLoaded);
     maximizeCell = graph.maximizeRows ? 1 : 0;
     fromTopCell = graph.fromTop ? 1 : 0;
     invertCell = graph.invertRows ? 1 : 0;
@@ -238,5 +240,40 @@ void TwAreasGraphEditor::OnNameEdited(const TwOnNotifyParams&) {
         }
         RefreshList();
     }
+    PostNotify();
+}
+
+bool TwAreasGraphEditor::GetPresetContent(TwXMLItem& preset, TwContentRef& content,
+                                          TwControl* window) {
+    (void)window;
+    constexpr int LeftCentredText = 24;
+    content = TwContentRef::FromText(preset.GetAttribute("name"), LeftCentredText);
+    return true;
+}
+
+bool TwAreasGraphEditor::StorePreset(TwXMLItem& preset, int presetCount, TwControl* parent,
+                                     bool replacing) {
+    (void)presetCount;
+    (void)parent;
+    (void)replacing;
+    AreasGraphLoadSettings(graph, preset, true);
+    return true;
+}
+
+bool TwAreasGraphEditor::LoadPreset(TwXMLItem& preset, TwControl* control) {
+    (void)control;
+    AreasGraphLoadSettings(graph, preset, false);
+    {
+        TwLocker locker(graph.lock);
+        maximizeCell = graph.maximizeRows ? 1 : 0;
+        fromTopCell = graph.fromTop ? 1 : 0;
+        invertCell = graph.invertRows ? 1 : 0;
+    }
+    selected = 0;
+    Refresh();
+    return true;
+}
+
+void TwAreasGraphEditor::OnPresetLoaded(const TwOnNotifyParams&) {
     PostNotify();
 }

@@ -6,6 +6,7 @@
 #include "controls/lists/list_box.h"
 #include "graphs/areas_graph.h"
 #include "layout/dialogs/button_rows.h"
+#include "presets/preset_manager.h"
 #include "xml/values/value_number.h"
 #include "xml/values/value_percent.h"
 
@@ -21,7 +22,8 @@ class TwTracker;
 // The window never owns the graph; its notify event (posted) tells the owner to repaint the
 // display. The list box "ListBox" names the areas and chooses the one shown in the properties;
 // its caption buttons "Add" and "Delete" add and delete areas. "PresetBar" keeps the place of
-// the preset manager's bar. GUI thread.
+// the bar of the preset manager, whose presets are the graph's stored form and whose name the
+// creator gives. GUI thread.
 class TwAreasGraphEditor : public TwWindow {
 public:
     // Bounds of the row and height values.
@@ -49,6 +51,8 @@ public:
     TwCaptionButton* GetAddButton() const noexcept { return addButton; }
     TwCaptionButton* GetDeleteButton() const noexcept { return deleteButton; }
     TwColorSelectButton* GetColorButton() const noexcept { return colorButton; }
+    TwPanel* GetPresetBarPlace() const noexcept { return presetBar; }
+    TwPresetManagerT<TwAreasGraphEditor>& GetPresetManager() noexcept { return presetManager; }
     TwPanel* GetGlobals() const noexcept { return globals; }
     TwPanel* GetProperties() const noexcept { return properties; }
     TwEdit* GetNameEdit() const noexcept { return nameEdit; }
@@ -58,7 +62,13 @@ public:
     TwTracker* GetHeightTracker() const noexcept { return heightTracker; }
     TwCheckBoxWithInfo* GetMaximizeRows() const noexcept { return maximizeRows; }
 
+    // The preset operations: the graph's areas and settings in its stored form.
+    bool GetPresetContent(TwXMLItem& preset, TwContentRef& content, TwControl* window);
+    bool StorePreset(TwXMLItem& preset, int presetCount, TwControl* parent, bool replacing);
+    bool LoadPreset(TwXMLItem& preset, TwControl* control);
+
 private:
+    void OnPresetLoaded(const TwOnNotifyParams& params);
     void BuildGlobals();
     void BuildList();
     void BuildProperties();
@@ -73,6 +83,7 @@ private:
     TwAreasGraph::Item* SelectedArea() const noexcept;
 
     TwAreasGraph& graph;
+    TwPresetManagerT<TwAreasGraphEditor> presetManager;
     std::int32_t selected = -1;
     TwOkCancelButtons okButton;
     TwPanel* presetBar = nullptr;

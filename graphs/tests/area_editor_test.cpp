@@ -10,6 +10,7 @@
 #include "controls/tests/control_test_fixture.h"
 #include "controls/text/edit.h"
 #include "controls/value/tracker.h"
+#include "xml/xml_item.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,24 @@ TEST_F(TwAreaEditorTest, ColorButtonEditsTheSelectedAreasColour) {
     editor.DeleteArea();
     colour.SetColorRef(TwStateRef<TwColor>::Value(TwColor{1, 2, 3, 4}));
     EXPECT_TRUE(graph.items.empty()) << "without an area the button keeps its own colour";
+}
+
+TEST_F(TwAreaEditorTest, PresetsHoldTheAreasAndTheRowSettings) {
+    editor.AddArea();
+    graph.items[0]->name = TwString("Bass");
+    graph.fromTop = true;
+    TwXMLItem preset;
+    ASSERT_TRUE(editor.StorePreset(preset, 0, nullptr, false));
+    editor.DeleteArea();
+    graph.fromTop = false;
+    ASSERT_TRUE(editor.GetPresetManager().LoadPresetData(preset, &editor));
+    ASSERT_EQ(graph.items.size(), 1U);
+    EXPECT_EQ(graph.items[0]->name, TwString("Bass"));
+    EXPECT_TRUE(graph.fromTop);
+    ASSERT_EQ(editor.GetList()->GetItemCount(), 1);
+    EXPECT_EQ(editor.GetNameEdit()->GetText(), TwString("Bass")) << "the first area is shown";
+    EXPECT_TRUE(PropertiesEnabled());
+    EXPECT_EQ(editor.GetPresetBarPlace()->GetName(), TwString("PresetBar"));
 }
 
 TEST_F(TwAreaEditorTest, RowAndHeightStayInTheirBounds) {
