@@ -5,6 +5,7 @@
 #include "controls/basic/static_controls.h"
 #include "controls/core/caption_button.h"
 #include "controls/editors/color_buttons.h"
+#include "controls/layouts/client_layout.h"
 #include "controls/layouts/side_layout.h"
 #include "controls/text/edit.h"
 #include "controls/value/tracker.h"
@@ -32,12 +33,13 @@ TwAreasGraphEditor::TwAreasGraphEditor(TwControl* owner, const TwString& name, T
     maximizeCell = graph.maximizeRows ? 1 : 0;
     fromTopCell = graph.fromTop ? 1 : 0;
     invertCell = graph.invertRows ? 1 : 0;
-    auto* top = new TwLayoutTop(this);
+    // Strips from the top (a top strip lays its controls side by side: one control each),
+    // then the list at the left and the properties in the rest.
     presetBar = new TwPanel(this, TwString("PresetBar"), false);
-    top->AddControl(presetBar);
+    (new TwLayoutTop(this))->AddControl(presetBar);
     globals = new TwPanel(this, TwString("Globals"));
     globals->SetCaption(Translated("Global settings"), TwCaptionType::Small);
-    top->AddControl(globals);
+    (new TwLayoutTop(this))->AddControl(globals);
     BuildGlobals();
     BuildList();
     BuildProperties();
@@ -45,7 +47,7 @@ TwAreasGraphEditor::TwAreasGraphEditor(TwControl* owner, const TwString& name, T
 }
 
 void TwAreasGraphEditor::BuildGlobals() {
-    auto* stack = new TwLayoutTop(globals);
+    auto* stack = new TwLayoutVertical(globals);
     auto* rowHeight = new TwTracker(globals, TwString("RowHeight"), &rowHeightValue);
     rowHeight->SetCaption(Translated("Row height"), TwCaptionType::Small);
     auto* opacity = new TwTracker(globals, TwString("Opacity"), &opacityValue);
@@ -95,9 +97,8 @@ void TwAreasGraphEditor::BuildProperties() {
     properties = new TwPanel(this, TwString("Properties"));
     properties->SetCaption(Translated("Area properties"), TwCaptionType::Small);
     properties->SetMinClientSize({PanelClientWidth, 0});
-    auto* fill = new TwLayoutTop(this);
-    fill->AddControl(properties);
-    auto* stack = new TwLayoutTop(properties);
+    (new TwLayoutVertical(this))->AddControl(properties);
+    auto* stack = new TwLayoutVertical(properties);
     nameEdit = new TwEdit(properties, TwString("Name"));
     nameEdit->SetCaption(Translated("Name"), TwCaptionType::Small);
     nameEdit->GetNotifyEvent().AddHandler(this, &TwAreasGraphEditor::OnNameEdited);

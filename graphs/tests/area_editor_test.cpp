@@ -134,6 +134,23 @@ TEST_F(TwAreaEditorTest, PresetsHoldTheAreasAndTheRowSettings) {
     EXPECT_EQ(editor.GetPresetBarPlace()->GetName(), TwString("PresetBar"));
 }
 
+// The settings stack from the top in their panels; the list lies left of the properties.
+TEST_F(TwAreaEditorTest, PanelsStackTheirControlsFromTheTop) {
+    editor.SetSizeValue({600, 500});
+    MakeWindow(editor);
+    editor.UpdateLayout();
+    const TwRect rowHeight = editor.GetGlobals()->GetChildren()[0]->GetWindowRect();
+    const TwRect opacity = editor.GetGlobals()->GetChildren()[1]->GetWindowRect();
+    EXPECT_GT(opacity.top, rowHeight.bottom) << "Opacity below Row height";
+    const TwRect name = editor.GetNameEdit()->GetWindowRect();
+    const TwRect height = editor.GetHeightTracker()->GetWindowRect();
+    EXPECT_GT(height.top, name.bottom) << "Height below Name";
+    const TwRect list = editor.GetList()->GetWindowRect();
+    const TwRect properties = editor.GetProperties()->GetWindowRect();
+    EXPECT_LT(list.right, properties.left);
+    EXPECT_GT(list.top, editor.GetGlobals()->GetWindowRect().bottom);
+}
+
 TEST_F(TwAreaEditorTest, RowAndHeightStayInTheirBounds) {
     editor.AddArea();
     TwAreasGraph::Item& area = *graph.items[0];
