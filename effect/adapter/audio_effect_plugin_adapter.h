@@ -529,6 +529,9 @@ protected:
     int editorMode = TwEditorModeSliders;
     // The meters: set up on the GUI thread under both locks, fed by the audio thread.
     TwAdapterMeterGroup meterGroup;
+    // Raised where the meters' channel count changed (any thread); ProcessUpdate, on the GUI
+    // thread, lowers it and lays the editor out.
+    std::atomic<bool> meterLayoutPending{false};
 
     // ---- audio thread (processing lock held) ----
     // Passed to the effect's Process; all five -1 at construction.
