@@ -1,5 +1,6 @@
 #include "controls/lists/directory_tree.h"
 
+#include "controls/basic/button.h"
 #include "controls/lists/file_commands.h"
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
@@ -262,4 +263,14 @@ void TwDirectoryTreeControl::DeleteDirectory() {
             prompts->showError(*this, error.GetMessage());
         }
     }
+}
+
+void TwDirectoryTreeControl::AddButtons(TwLayout* layout, bool withoutBackground) {
+    TwLayout& row = FileCommandLayout(*this, layout);
+    AddFileCommandButton(*this, row, "create", "Create", withoutBackground)
+        ->clickEvent.AddHandler(this, &TwDirectoryTreeControl::OnCreateClick);
+    AddFileCommandButton(*this, row, "rename", "Rename", withoutBackground)
+        ->clickEvent.AddHandler(this, &TwDirectoryTreeControl::OnRenameClick);
+    AddFileCommandButton(*this, row, "delete", "Delete", withoutBackground)
+        ->clickEvent.AddHandler(this, &TwDirectoryTreeControl::OnDeleteClick);
 }

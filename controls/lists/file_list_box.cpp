@@ -1,5 +1,6 @@
 #include "controls/lists/file_list_box.h"
 
+#include "controls/basic/button.h"
 #include "controls/lists/directory_nodes.h"
 #include "controls/lists/file_commands.h"
 #include "foundation/core/exception.h"
@@ -187,4 +188,12 @@ void TwFileListBox::DeleteSelected() {
         }
     }
     Refresh();
+}
+
+void TwFileListBox::AddButtons(TwLayout* layout, bool withoutBackground) {
+    TwLayout& row = FileCommandLayout(*this, layout);
+    AddFileCommandButton(*this, row, "rename", "Rename", withoutBackground)
+        ->clickEvent.AddHandler(this, &TwFileListBox::OnRenameClick);
+    AddFileCommandButton(*this, row, "delete", "Delete", withoutBackground)
+        ->clickEvent.AddHandler(this, &TwFileListBox::OnDeleteClick);
 }

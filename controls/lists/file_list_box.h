@@ -53,6 +53,9 @@ public:
     void RenameSelected();
     // After Yes, deletes the file, or the folder with everything in it, and removes its item.
     void DeleteSelected();
+    // The buttons "rename" and "delete" running the two commands, in the layout (a new row
+    // along the box's bottom edge when null); see AddFileCommandButton.
+    void AddButtons(TwLayout* layout, bool withoutBackground);
 
     // Orders the items again (after a name changed); the current item stays current.
     void ResortItems();
@@ -63,6 +66,9 @@ public:
     static TwString GetSingleExtension(const TwFileFilterList* filters);
 
 private:
+    void OnRenameClick(const TwOnClickParams&) { RenameSelected(); }
+    void OnDeleteClick(const TwOnClickParams&) { DeleteSelected(); }
+
     TwString directory;
     const TwFileFilterList* filter = nullptr; // borrowed from the caller
     bool showFolders;

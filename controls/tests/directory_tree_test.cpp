@@ -1,6 +1,7 @@
 // Directory nodes, the directory tree and the file list box against a folder tree made in the
 // test: listing order, hidden names, hostile entries (undecodable names, long names, link
 // loops, folders without access or that vanished), lookups by path and the computer's roots.
+#include "controls/basic/button.h"
 #include "controls/lists/directory_tree.h"
 #include "controls/lists/file_commands.h"
 #include "controls/lists/file_list_box.h"
@@ -526,6 +527,59 @@ TEST_F(TwFileListBoxTest, RenameAddsTheOneExtensionAndDeleteRemoves) {
     EXPECT_FALSE(PathExists(temp.Full("Folder")));
     EXPECT_EQ(FakePrompts::messages.back(),
               "Are you sure you want to delete directory \"Folder\" and all subdirectories?");
+}
+
+} // namespace
+
+namespace {
+
+TwButton* FindButton(const TwControl& owner, const char* name) {
+    for (TwControl* child : owner.GetChildren()) {
+        if (child->GetName() == TwString(name)) {
+            return dynamic_cast<TwButton*>(child);
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(TwDirectoryTreeTest, CommandButtonsRunTheCommands) {
+    FakePrompts prompts;
+    tree->AddButtons(nullptr, true);
+    tree->SelectPath(TwString("A"), false);
+    const struct {
+        const char* button;
+        const char* prompt;
+    } cases[] = {
+        {"create", "Enter new directory name"},
+        {"rename", "Rename directory \"A\" to"},
+        {"delete", "Are you sure you want to delete directory \"A\" and all subdirectories?"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.button);
+        TwButton* button = FindButton(*tree, test.button);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->GetControlType(), TwControlType::NoBackground);
+        EXPECT_FALSE(button->GetFlags().IsTabStop());
+        button->clickEvent.Fire(TwOnClickParams{});
+        ASSERT_FALSE(FakePrompts::messages.empty());
+        EXPECT_EQ(FakePrompts::messages.back(), test.prompt);
+    }
+    EXPECT_TRUE(DirectoryExists(temp.Full("A"))) << "every prompt was cancelled";
+}
+
+TEST_F(TwFileListBoxTest, CommandButtonsRunTheCommands) {
+    FakePrompts prompts;
+    list->AddButtons(nullptr, false);
+    list->SetDirectory(temp.Full(), nullptr);
+    list->SetCurrentItem(list->FindItem(TwString("a.txt")), false);
+    ASSERT_NE(FindButton(*list, "rename"), nullptr);
+    ASSERT_NE(FindButton(*list, "delete"), nullptr);
+    EXPECT_EQ(FindButton(*list, "create"), nullptr);
+    FindButton(*list, "rename")->clickEvent.Fire(TwOnClickParams{});
+    EXPECT_EQ(FakePrompts::messages.back(), "Rename file \"a.txt\" to");
+    FindButton(*list, "delete")->clickEvent.Fire(TwOnClickParams{});
+    EXPECT_EQ(FakePrompts::messages.back(), "Are you sure you want to delete file \"a.txt\"?");
+    EXPECT_TRUE(PathExists(temp.Full("a.txt")));
 }
 
 } // namespace
