@@ -112,7 +112,10 @@ TwDirectoryTreeDynamic* TwDirectoryTreeControl::FindNode(const TwString& path, b
     for (int index = 0; index < parts.Count(); ++index) {
         const TwString& part = parts[index];
         Node* child = node->FindChild(part);
-        if (child == nullptr && !part.IsEmpty() && !IsStepPart(part) && !node->IsFile()) {
+        // A part the system is not handed unchanged (a lone surrogate) would name another
+        // folder than the one the node shows.
+        if (child == nullptr && !part.IsEmpty() && !IsStepPart(part) && !node->IsFile() &&
+            FromNativePath(ToNativePath(part).GetChars()) == part) {
             const TwString full = CombinePath(node->GetFullPath(), part);
             const bool folder = DirectoryExists(full);
             if (folder || (showFiles && PathExists(full))) {
