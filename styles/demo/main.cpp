@@ -1,5 +1,6 @@
-// tw_style_demo <out-dir>: renders the style demo's two pages headless at 100 % and 200 % and
-// writes style_demo_<scale>.png and style_demo_page2_<scale>.png, each with its .hash (the FNV-1a
+// tw_style_demo <out-dir>: renders the style demo's three pages headless at 100 % and 200 % and
+// writes style_demo_<scale>.png, style_demo_page2_<scale>.png and style_demo_page3_<scale>.png,
+// each with its .hash (the FNV-1a
 // hash of its pixels, the golden value the tests compare with), into the folder, made when
 // missing.
 #include "raster/test_card/render_program.h"
@@ -41,6 +42,12 @@ int main(int argc, char** argv) {
         for (const int scale : TwStyleDemoScales) {
             if (!write(TwStyleDemoPageTwoRender(scale).GetBitmap(),
                        TwStyleDemoPageTwoBaseName(scale))) {
+                return 1;
+            }
+        }
+        for (const int scale : TwStyleDemoScales) {
+            if (!write(TwStyleDemoPageThreeRender(scale).GetBitmap(),
+                       TwStyleDemoPageThreeBaseName(scale))) {
                 return 1;
             }
         }
