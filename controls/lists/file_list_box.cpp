@@ -19,11 +19,17 @@ namespace {
 constexpr int TextFlags = 24;
 constexpr std::int32_t IconItemHeight = 18;
 constexpr std::int32_t IconBeforeText = 1;
+constexpr std::int32_t FolderIconSize = 16;
 
 } // namespace
 
 TwContentRef TwFileListBoxItem::GetContent(bool /*current*/) const {
     if (isFolder) {
+        if (icon.GetWidth() > 0 && icon.GetHeight() > 0) {
+            // The content points at the icon, which lives as long as the item.
+            return TwContentRef::FromTextWithBitmap(displayText, const_cast<TwBitmap*>(&icon),
+                                                    IconBeforeText);
+        }
         return TwContentRef::FromTextWithIcon(displayText, TwStdIcon::Directory, IconBeforeText);
     }
     return TwContentRef::FromText(displayText, TextFlags);
@@ -82,6 +88,9 @@ void TwFileListBox::SetDirectory(const TwString& path, const TwFileFilterList* f
                                        : entry.name;
             made.push_back(
                 std::make_unique<TwFileListBoxItem>(entry.name, shown, entry.isDirectory));
+            if (entry.isDirectory && withIcons) {
+                LoadDirectoryIcon(CombinePath(path, entry.name), FolderIconSize, made.back()->icon);
+            }
         }
     } catch (const TwException&) {
         // A folder that vanished or cannot be read lists what was read before.

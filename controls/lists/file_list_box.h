@@ -4,6 +4,7 @@
 #include "controls/lists/list_box.h"
 #include "controls/lists/list_box_item.h"
 #include "streams/directory.h"
+#include "windows/bitmap.h"
 
 // One row: the listed name (its identity), the text shown and whether it is a folder.
 class TwFileListBoxItem : public TwListBoxItemBaseWithFeatures {
@@ -19,6 +20,8 @@ public:
     TwString name;
     TwString displayText;
     bool isFolder = false;
+    // A folder's own icon (LoadDirectoryIcon) with icons on; empty otherwise.
+    TwBitmap icon;
 };
 
 class TwFileListBox : public TwListBoxT<TwFileListBoxItem> {

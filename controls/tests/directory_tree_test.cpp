@@ -7,6 +7,7 @@
 #include "controls/lists/file_list_box.h"
 #include "controls/tests/control_test_fixture.h"
 #include "streams/path.h"
+#include "streams/std_file_stream.h"
 #include "xml/values/name_table_gui.h"
 
 #include <gtest/gtest.h>
@@ -580,6 +581,56 @@ TEST_F(TwFileListBoxTest, CommandButtonsRunTheCommands) {
     FindButton(*list, "delete")->clickEvent.Fire(TwOnClickParams{});
     EXPECT_EQ(FakePrompts::messages.back(), "Are you sure you want to delete file \"a.txt\"?");
     EXPECT_TRUE(PathExists(temp.Full("a.txt")));
+}
+
+} // namespace
+
+namespace {
+
+TEST(TwDirectoryIconTest, NearestLoadableIconUpTheFolders) {
+    TempTree temp;
+    for (const char* folder :
+         {"Icons/Sub/Deeper", "Icons/Broken", "Icons/Fifo", "Icons/Big", "Plain"}) {
+        temp.Folder(folder);
+    }
+    TwBitmap red;
+    red.Create({16, 16}, false);
+    red.Fill(TwColor::FromValue(0xFFFF0000));
+    {
+        TwStdFileStream out(temp.Full("Icons/.directoryicon"),
+                            TwStdFileStream::Mode::Write | TwStdFileStream::Mode::Create);
+        red.SavePNG(out);
+    }
+    std::FILE* garbage = std::fopen(temp.Path("Icons/Broken/.directoryicon").c_str(), "w");
+    ASSERT_NE(garbage, nullptr);
+    std::fputs("not a picture", garbage);
+    std::fclose(garbage);
+    ASSERT_EQ(mkfifo(temp.Path("Icons/Fifo/.directoryicon").c_str(), 0644), 0);
+    ASSERT_EQ(truncate(temp.Path("Icons/Big/.directoryicon").c_str(), 0), -1); // not there yet
+    std::filesystem::copy_file(temp.Path("Icons/.directoryicon"),
+                               temp.Path("Icons/Big/.directoryicon"));
+    std::filesystem::resize_file(temp.Path("Icons/Big/.directoryicon"), 2 << 20);
+
+    for (const char* folder :
+         {"Icons", "Icons/Sub/Deeper", "Icons/Broken", "Icons/Fifo", "Icons/Big"}) {
+        SCOPED_TRACE(folder);
+        TwBitmap icon;
+        ASSERT_TRUE(LoadDirectoryIcon(temp.Full(folder), 16, icon));
+        ASSERT_EQ(icon.GetWidth(), 16);
+        EXPECT_EQ(icon.At(8, 8).ToValue() & 0xFFFFFFu, 0xFF0000u);
+    }
+    TwBitmap none;
+    EXPECT_FALSE(LoadDirectoryIcon(temp.Full("Plain"), 16, none));
+    EXPECT_FALSE(LoadDirectoryIcon(temp.Full("Icons/.directoryicon"), 16, none)) << "a file";
+    EXPECT_EQ(none.GetWidth(), 0);
+
+    TwControl window(nullptr, TwString("Window"));
+    auto* tree = new TwDirectoryTreeControl(&window, TwString("Tree"), temp.Full(), false, true);
+    TwDirectoryTreeDynamic* icons = tree->FindNode(TwString("Icons"), false);
+    ASSERT_NE(icons, nullptr);
+    EXPECT_EQ(icons->icon.GetWidth(), 16);
+    EXPECT_TRUE(icons->GetContent()->Has(TwContentHasImage));
+    EXPECT_EQ(tree->FindNode(TwString("Plain"), false)->icon.GetWidth(), 0);
 }
 
 } // namespace
