@@ -19,7 +19,7 @@
 #include "foundation/text/string_list.h"
 #include "layout/dialog_parts.h"
 #include "layout/dialogs/button_rows.h"
-#include "layout/dialogs/edit_text_dialog.h"
+#include "layout/dialogs/forced_cursor.h"
 #include "layout/dialogs/message_dialog.h"
 #include "layout/xml_control_loader.h"
 #include "streams/path.h"
@@ -406,6 +406,11 @@ void TwFileDialog::OnFileActivated(const TwOnNotifyParams& /*params*/) {
     EndWithResult(TwModalValue::Ok);
 }
 
+std::int32_t TwFileDialog::ShowModal(TwControl* owner) {
+    const TwForcedCursorPause pause;
+    return TwControl::ShowModal(owner);
+}
+
 bool TwFileDialog::SaveState(TwXMLItem& element) {
     TwControl::SaveState(element);
     selector->SaveState(*element.GetOrAddSubItem(TwString("Selector")));
@@ -483,7 +488,7 @@ TwButton* TwDirectoryDialog::GetCancelButton() const noexcept {
 
 std::optional<TwString> TwAskForDirectory(TwControl* owner, const TwString& startFolder,
                                           const TwString& caption) {
-    const TwEditTextDialog::ForcedCursorPause pause;
+    const TwForcedCursorPause pause;
     TwDirectoryDialog dialog(
         TwString("DirectoryDialog"),
         caption.IsEmpty() ? TranslateText(TwString(u"Select directory")) : caption, TwString());

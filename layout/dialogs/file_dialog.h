@@ -71,6 +71,8 @@ public:
     // Accepting in save mode asks before an existing file is rewritten ("No" the default).
     void EndWithResult(std::int32_t value);
 
+    // The base's run with the forced cursor of a running operation lifted.
+    std::int32_t ShowModal(TwControl* owner) override;
     bool SaveState(TwXMLItem& element) override;
     void LoadState(TwXMLItem& element) override;
 
