@@ -12,6 +12,7 @@
 #include "controls/lists/directory_tree.h"
 #include "controls/lists/file_commands.h"
 #include "controls/lists/file_list_box.h"
+#include "controls/lists/file_selector.h"
 #include "controls/lists/tree_control.h"
 #include "controls/text/edit.h"
 #include "controls/value/knob.h"
@@ -196,6 +197,7 @@ void TwControl::TwXmlLoader::RegisterAll() {
     AddCreator<Control<TwComboEdit>>("comboedit");
     AddCreator<Control<TwDirectoryTreeControl>>("directorytree");
     AddCreator<Control<TwFileListBox>>("filelistbox");
+    AddCreator<Control<TwFileSelector>>("fileselector");
 
     AddValueCreator<Value<TwValueNumber<int, int, 1, 0>>>(
         "int", &MakeNumber<TwValueNumber<int, int, 1, 0>>);

@@ -1,7 +1,7 @@
-// tw_style_demo <out-dir>: renders the style demo's three pages headless at 100 % and 200 % and
-// writes style_demo_<scale>.png, style_demo_page2_<scale>.png and style_demo_graphs_<scale>.png,
-// each with its .hash (the FNV-1a hash of its pixels, the golden value the tests compare with),
-// into the folder, made when missing.
+// tw_style_demo <out-dir>: renders the style demo's four pages headless at 100 % and 200 % and
+// writes style_demo_<scale>.png, style_demo_page2_<scale>.png, style_demo_page3_<scale>.png and
+// style_demo_graphs_<scale>.png, each with its .hash (the FNV-1a hash of its pixels, the golden
+// value the tests compare with), into the folder, made when missing.
 #include "raster/test_card/render_program.h"
 #include "styles/demo/style_demo_graphs.h"
 #include "styles/demo/style_demo_render.h"
@@ -48,6 +48,10 @@ int main(int argc, char** argv) {
         for (const int scale : TwStyleDemoScales) {
             if (!write(TwStyleDemoGraphsRender(scale).GetBitmap(),
                        TwStyleDemoGraphsBaseName(scale))) {
+                return 1;
+            }
+            if (!write(TwStyleDemoPageThreeRender(scale).GetBitmap(),
+                       TwStyleDemoPageThreeBaseName(scale))) {
                 return 1;
             }
         }
