@@ -1,0 +1,373 @@
+// The effect editor root, its assembly and the shell's installation.
+#include "effect/editor/effect_editor.h"
+
+#include "controls/basic/button.h"
+#include "controls/basic/static_controls.h"
+#include "controls/core/top_window.h"
+#include "controls/layouts/client_layout.h"
+#include "controls/layouts/grid_layout.h"
+#include "controls/layouts/side_layout.h"
+#include "controls/value/switcher.h"
+#include "effect/editor/parameter_value.h"
+#include "foundation/core/report.h"
+#include "layout/dialog_parts.h"
+#include "platform/x11/window_system_x11.h"
+#include "plugin/automation_adapter.h"
+#include "plugin/editor_hosting.h"
+#include "plugin/module.h"
+#include "styles/textured/default_style.h"
+#include "windows/module.h"
+#include "windows/window_system.h"
+#include "windows/windows.h"
+
+#include <algorithm>
+#include <cmath>
+
+// The top window of the editor: its timer is the editor's update timer.
+class TwEffectEditorRoot::EditorWindow : public TwWindow {
+public:
+    EditorWindow(TwEffectEditorRoot& root, const TwString& caption)
+        : TwWindow(nullptr, TwString(TwEditorWindowName), caption), root(root) {}
+    void OnTimer() override { root.OnUpdateTimer(); }
+
+private:
+    TwEffectEditorRoot& root;
+};
+
+// The switchable button that bypasses the plug-in and tells the host.
+class TwEffectEditorRoot::BypassButton : public TwButton {
+public:
+    BypassButton(TwControl* parent, TwAudioEffectPluginToAudioPluginAdapter& plugin)
+        : TwButton(parent, TwString(TwBypassButtonName),
+                   TwContentRef::FromText(TwString("Bypass"), CentredText)),
+          plugin(plugin) {
+        SetClassFlags(GetClassFlags() | SwitchableFlag);
+        SetSwitched(plugin.IsBypassed());
+        SetHelp(TwString("Bypass: passes the input through unchanged."));
+    }
+    void Click(std::int32_t x, std::int32_t y) override {
+        TwButton::Click(x, y);
+        const bool on = IsSwitched();
+        plugin.SetBypass(on);
+        if (TwAudioPluginAdapter* host = plugin.GetHostAdapter()) {
+            host->SendBypassAutomation(on);
+        }
+    }
+
+private:
+    static constexpr int CentredText = 25;
+    TwAudioEffectPluginToAudioPluginAdapter& plugin;
+};
+
+TwEffectEditorRoot::TwEffectEditorRoot(TwWindows& windows,
+                                       TwAudioEffectPluginToAudioPluginAdapter& plugin)
+    : windows(windows), plugin(plugin) {}
+
+TwEffectEditorRoot::~TwEffectEditorRoot() {
+    if (plugin.GetEditorReferences().shell == this) {
+        plugin.GetEditorReferences().Clear();
+    }
+    // The window's native window, timers and owned windows go with it.
+    window.reset();
+}
+
+void TwEffectEditorRoot::CreateEditorWindow() {
+    if (window) {
+        return;
+    }
+    TwInstallDefaultStyle(windows);
+    window = std::make_unique<EditorWindow>(*this, plugin.GetName());
+    window->GetFlags().SetAutoSaveState(false);
+    window->GetFlags().SetEnableSaveState(false);
+    window->GetFlags().SetMoveToScreenCenter(false);
+}
+
+void TwEffectEditorRoot::DeleteChildren() {
+    DestroyContents();
+}
+
+void TwEffectEditorRoot::ClearRegisteredItems() {
+    parameterControls.clear();
+}
+
+void TwEffectEditorRoot::Layout() {
+    if (window) {
+        window->RealizeWindow();
+    }
+}
+
+void TwEffectEditorRoot::ShowChildren() {
+    Invalidate();
+}
+
+TwEditorSize TwEffectEditorRoot::GetMinimalSize() {
+    if (!window) {
+        return TwEditorSize();
+    }
+    window->RealizeWindow();
+    const TwPoint minimal = window->GetMinimalSize();
+    return TwEditorSize{minimal.x, minimal.y};
+}
+
+void TwEffectEditorRoot::SetSize(const TwEditorSize& size) {
+    if (window && size.width > 0 && size.height > 0) {
+        window->Resize(size.width, size.height);
+    }
+}
+
+void TwEffectEditorRoot::SetNativeParent(NativeWindow parentWindow) {
+    if (window) {
+        window->EmbedInHostWindow(parentWindow);
+    }
+}
+
+void TwEffectEditorRoot::ShowWindow() {
+    if (!window) {
+        return;
+    }
+    const TwSize size = window->GetSize();
+    window->ShowWindow();
+    // Showing lays the window out at its own size: the host's size stays.
+    if (size.width > 1 && size.height > 1) {
+        window->Resize(size.width, size.height);
+    }
+    window->SetTimer(TwEditorUpdateIntervalMs);
+}
+
+void TwEffectEditorRoot::HideWindow() {
+    if (window) {
+        window->KillTimer();
+        window->HideWindow();
+    }
+}
+
+void TwEffectEditorRoot::Invalidate() {
+    if (window) {
+        window->Invalidate();
+    }
+}
+
+bool TwEffectEditorRoot::DispatchEvent(int type, int code, int x, int y, int modifiers) {
+    if (!window) {
+        return false;
+    }
+    TwSystemEvent event;
+    event.type = type;
+    event.x = x;
+    event.y = y;
+    event.modifiers = static_cast<std::uint8_t>(modifiers);
+    if (type == CharacterEvent) {
+        event.character = static_cast<char16_t>(code);
+    } else {
+        event.key = code;
+    }
+    TwTopWindowRecord* record = TwTopWindowRecord::Find(*window);
+    return record != nullptr && record->GetClient().OnSystemEvent(event);
+}
+
+TwEditorRoot::CursorPosition TwEffectEditorRoot::GetCursorPos() {
+    TwNativeWindow* native = window ? window->GetNativeWindow() : nullptr;
+    if (native == nullptr) {
+        return CursorPosition();
+    }
+    const TwPoint point = native->GetClientCursorPos();
+    return CursorPosition{point.x, point.y};
+}
+
+int TwEffectEditorRoot::QueryModifierState() {
+    // The input-state byte and the Modifier* bits are the same bits.
+    return windows.GetWindowSystem().GetInputState();
+}
+
+void TwEffectEditorRoot::RealizeWindow() {
+    Layout();
+}
+
+TwEditorSize TwEffectEditorRoot::GetNativeSize() {
+    TwNativeWindow* native = window ? window->GetNativeWindow() : nullptr;
+    if (native == nullptr) {
+        return TwEditorSize();
+    }
+    const TwRect rect = native->GetRect();
+    return TwEditorSize{rect.right - rect.left + 1, rect.bottom - rect.top + 1};
+}
+
+TwEditorRoot::EventSources TwEffectEditorRoot::GetEventSources() {
+    const TwWindowSystem::EventDescriptors descriptors =
+        windows.GetWindowSystem().GetEventDescriptors();
+    return EventSources{descriptors.connection, descriptors.wakeUp};
+}
+
+int TwEffectEditorRoot::ProcessEvents() {
+    return window ? window->ProcessEvents() : windows.GetWindowSystem().ProcessEvents();
+}
+
+void TwEffectEditorRoot::InvalidateRoot() {
+    Invalidate();
+}
+
+void TwEffectEditorRoot::Relayout() {
+    if (window) {
+        window->InvalidateMinimalSize();
+        window->RealizeWindow();
+        window->Invalidate();
+    }
+}
+
+void TwEffectEditorRoot::UpdateValues() {
+    constexpr double Moved = 1e-7;
+    for (ParameterControl& shown : parameterControls) {
+        const double value = plugin.GetParameter(shown.index);
+        if (std::fabs(value - shown.shown) > Moved) {
+            shown.shown = value;
+            shown.control->Invalidate();
+        }
+    }
+    if (bypassButton != nullptr && bypassButton->IsSwitched() != plugin.IsBypassed()) {
+        bypassButton->SetSwitched(plugin.IsBypassed());
+        bypassButton->Invalidate();
+    }
+}
+
+void TwEffectEditorRoot::OnUpdateTimer() {
+    if (TwAudioPlugin::TwEditor* editor = plugin.GetEditor()) {
+        editor->OnTimer();
+    }
+}
+
+TwControl* TwEffectEditorRoot::FindParameterControl(int index) const {
+    for (const ParameterControl& shown : parameterControls) {
+        if (shown.index == index) {
+            return shown.control;
+        }
+    }
+    return nullptr;
+}
+
+void TwEffectEditorRoot::BuildContents() {
+    if (!window || contentsBuilt) {
+        return;
+    }
+    TwWindow& frame = *window;
+    auto* bottom = new TwLayoutBottom(&frame);
+    auto* bar = new TwContainer(&frame, TwString("BottomBar"));
+    bar->SetLayoutRatio({bar->GetLayoutRatio().x, 0});
+    bottom->AddControl(bar);
+    auto* barRow = new TwLayoutHorizontal(bar);
+    bypassButton = new BypassButton(bar, plugin);
+    barRow->AddControl(bypassButton);
+
+    auto* top = new TwLayoutTop(&frame);
+    auto* presetPlace = new TwContainer(&frame, TwString("PresetBar"));
+    presetPlace->SetLayoutRatio({presetPlace->GetLayoutRatio().x, 0});
+    top->AddControl(presetPlace);
+    TwAddEditorPresetBar(*presetPlace);
+
+    auto* client = new TwLayoutVertical(&frame);
+    auto* user = new TwContainer(&frame, TwString(TwUserControlsName));
+    client->AddControl(user);
+    AddParameterPanel(*user);
+
+    TwAdapterEditorReferences& references = plugin.GetEditorReferences();
+    references.shell = this;
+    references.rootControl = window.get();
+    contentsBuilt = true;
+    frame.InvalidateMinimalSize();
+}
+
+void TwEffectEditorRoot::AddParameterPanel(TwControl& parent) {
+    auto* column = new TwLayoutVertical(&parent);
+    auto* panel = new TwPanel(&parent, TwString(TwMainParametersName));
+    column->AddControl(panel);
+    const int count = plugin.GetParameterCount();
+    // Two cells per parameter (label and control, or a knob over both); more columns as the
+    // parameter count grows, so that the panel stays about as wide as high.
+    const int perRow = count <= 4 ? 1 : count <= 12 ? 2 : count <= 27 ? 3 : 4;
+    new TwLayoutGrid(panel, 2 * perRow, 0); // pushes itself
+    for (int index = 0; index < count; ++index) {
+        TwControl* control = TwAddParameterControl(*panel, plugin, index);
+        if (control != nullptr) {
+            parameterControls.push_back({index, control, plugin.GetParameter(index)});
+        }
+    }
+}
+
+void TwEffectEditorRoot::DestroyContents() {
+    parameterControls.clear();
+    bypassButton = nullptr;
+    if (window && contentsBuilt) {
+        window->KillTimer();
+        window->DeleteChildren();
+        window->ClearLayouts();
+        window->InvalidateMinimalSize();
+    }
+    contentsBuilt = false;
+    if (plugin.GetEditorReferences().shell == this) {
+        plugin.GetEditorReferences().Clear();
+    }
+}
+
+void TwAddEditorPresetBar(TwControl& frame) {
+    // The preset bar's builder lives in the preset controls; until it is linked the place stays
+    // empty.
+    (void)frame;
+}
+
+// ---- installation ----
+
+namespace {
+
+TwEffectEditorRoot* FindShellRoot(TwAudioEffectPluginToAudioPluginAdapter& plugin) {
+    TwAudioPlugin::TwEditor* editor = plugin.GetEditor();
+    return editor != nullptr ? dynamic_cast<TwEffectEditorRoot*>(editor->GetRoot()) : nullptr;
+}
+
+std::unique_ptr<TwEditorRoot> CreateShellRoot(TwAudioEffectPluginToAudioPluginAdapter& plugin) {
+    TwWindows* windows = TwGetWindows();
+    if (windows == nullptr) {
+        return nullptr;
+    }
+    return std::make_unique<TwEffectEditorRoot>(*windows, plugin);
+}
+
+void CreateShellContents(TwAudioEffectPluginToAudioPluginAdapter& plugin) {
+    if (TwEffectEditorRoot* root = FindShellRoot(plugin)) {
+        root->BuildContents();
+    }
+}
+
+void DestroyShellContents(TwAudioEffectPluginToAudioPluginAdapter& plugin) {
+    if (TwEffectEditorRoot* root = FindShellRoot(plugin)) {
+        root->DestroyContents();
+    }
+}
+
+// The module's window system on the X display, made when the first editor opens. Throws
+// TwException without a display: the host then gets no editor.
+TwEventProcessor* CreateModuleWindows() {
+    auto* module = dynamic_cast<TwWindowsModule*>(TwGetModule());
+    if (module == nullptr) {
+        return nullptr;
+    }
+    if (TwGetWindows() == nullptr) {
+        module->CreateWindows(nullptr, new TwWindowSystemX11);
+    }
+    return TwGetWindows();
+}
+
+} // namespace
+
+TwAdapterEditorBuilder TwGetEffectEditorBuilder() noexcept {
+    TwAdapterEditorBuilder builder;
+    builder.createRoot = &CreateShellRoot;
+    builder.createContents = &CreateShellContents;
+    builder.destroyContents = &DestroyShellContents;
+    return builder;
+}
+
+void TwInstallEffectEditorShell() noexcept {
+    TwSetAdapterEditorBuilder(TwGetEffectEditorBuilder());
+    TwEditorWindowSystemAccess access;
+    access.createWindowSystem = &CreateModuleWindows;
+    TwSetEditorWindowSystemAccess(access);
+}
