@@ -455,6 +455,9 @@ public:
     const TwParameterIndexMap& GetAutomationAdapterTable() const noexcept {
         return automationAdapterTable;
     }
+    // Whether the automation adapter is a multiparameter's (its value or one of its range
+    // values), which the multiparameter editor shows rather than the parameter panel.
+    bool IsMultiParameterAdapter(const AutomationAdapter* adapter) const noexcept;
     // The editor shell's references (the shell sets them while an editor exists).
     TwAdapterEditorReferences& GetEditorReferences() noexcept { return editorReferences; }
     // The editor mode the shared record points at (0 "Sliders", 1 "Knobs").

@@ -85,6 +85,10 @@ TwString TwParameterRangeHelp(TwAudioEffectPluginToAudioPluginAdapter& plugin, i
 
 TwControl* TwAddParameterControl(TwControl& panel, TwAudioEffectPluginToAudioPluginAdapter& plugin,
                                  int index) {
+    int sub = 0;
+    if (plugin.IsMultiParameterAdapter(plugin.FindAutomationAdapter(index, sub))) {
+        return nullptr;
+    }
     const int type = plugin.GetParameterType(index);
     constexpr int LeftText = 24;
     TwString name(TwString("Parameter"));

@@ -43,6 +43,6 @@ TwString TwParameterRangeHelp(TwAudioEffectPluginToAudioPluginAdapter& plugin, i
 
 // Adds the control for the flat parameter index to the panel (whose last layout is a grid):
 // a switcher for an enumeration or switch, a knob for the others; null for a parameter that is
-// shown by no control (a group, button or text). Returns the value control.
+// shown by no control (a group, button or text, or a multiparameter's). Returns the value control.
 TwControl* TwAddParameterControl(TwControl& panel, TwAudioEffectPluginToAudioPluginAdapter& plugin,
                                  int index);

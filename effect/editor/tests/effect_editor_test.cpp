@@ -112,6 +112,16 @@ TEST_F(EffectEditorTest, AssemblesFrameWithOneControlPerParameterKind) {
         EXPECT_EQ(dynamic_cast<TwSwitcher*>(control) != nullptr, !item.knob) << item.index;
         EXPECT_EQ(Text(control->GetHelp()), item.help) << item.index;
     }
+    // The multiparameters' values belong to their own editor, not to the panel.
+    int multiParameterValues = 0;
+    for (int index = TwTestEffect::RecordCount; index < adapter.GetParameterCount(); ++index) {
+        int sub = 0;
+        if (adapter.IsMultiParameterAdapter(adapter.FindAutomationAdapter(index, sub))) {
+            ++multiParameterValues;
+            EXPECT_EQ(root.FindParameterControl(index), nullptr) << index;
+        }
+    }
+    EXPECT_GT(multiParameterValues, 0);
     const TwEditorSize minimal = adapter.GetEditor()->GetMinimalSize();
     EXPECT_GT(minimal.width, 100);
     EXPECT_GT(minimal.height, 100);
