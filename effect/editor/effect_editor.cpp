@@ -10,6 +10,7 @@
 #include "controls/value/switcher.h"
 #include "effect/editor/parameter_value.h"
 #include "foundation/core/report.h"
+#include "foundation/string/conversion.h"
 #include "layout/dialog_parts.h"
 #include "platform/x11/window_system_x11.h"
 #include "plugin/automation_adapter.h"
@@ -91,8 +92,20 @@ void TwEffectEditorRoot::ClearRegisteredItems() {
 }
 
 void TwEffectEditorRoot::Layout() {
-    if (window) {
-        window->RealizeWindow();
+    if (!window) {
+        return;
+    }
+    window->RealizeWindow();
+    KeepRequestedSize();
+}
+
+void TwEffectEditorRoot::KeepRequestedSize() {
+    // The first layout pass and showing size a top window by its contents; the editor keeps the
+    // size the host agreed to.
+    const TwSize size = window->GetSize();
+    if (requestedSize.width > 0 && requestedSize.height > 0 &&
+        (size.width != requestedSize.width || size.height != requestedSize.height)) {
+        window->Resize(requestedSize.width, requestedSize.height);
     }
 }
 
@@ -111,6 +124,7 @@ TwEditorSize TwEffectEditorRoot::GetMinimalSize() {
 
 void TwEffectEditorRoot::SetSize(const TwEditorSize& size) {
     if (window && size.width > 0 && size.height > 0) {
+        requestedSize = size;
         window->Resize(size.width, size.height);
     }
 }
@@ -125,12 +139,8 @@ void TwEffectEditorRoot::ShowWindow() {
     if (!window) {
         return;
     }
-    const TwSize size = window->GetSize();
     window->ShowWindow();
-    // Showing lays the window out at its own size: the host's size stays.
-    if (size.width > 1 && size.height > 1) {
-        window->Resize(size.width, size.height);
-    }
+    KeepRequestedSize();
     window->SetTimer(TwEditorUpdateIntervalMs);
 }
 
@@ -277,17 +287,49 @@ void TwEffectEditorRoot::BuildContents() {
 
 void TwEffectEditorRoot::AddParameterPanel(TwControl& parent) {
     auto* column = new TwLayoutVertical(&parent);
-    auto* panel = new TwPanel(&parent, TwString(TwMainParametersName));
-    column->AddControl(panel);
+    auto* main = new TwContainer(&parent, TwString(TwMainParametersName));
+    column->AddControl(main);
+    // One panel per section, in the order the parameters name them; the unnamed section's
+    // panel has no caption.
+    struct Section {
+        TwString name;
+        std::vector<int> indices;
+    };
+    std::vector<Section> found;
     const int count = plugin.GetParameterCount();
-    // Two cells per parameter (label and control, or a knob over both); more columns as the
-    // parameter count grows, so that the panel stays about as wide as high.
-    const int perRow = count <= 4 ? 1 : count <= 12 ? 2 : count <= 27 ? 3 : 4;
-    new TwLayoutGrid(panel, 2 * perRow, 0); // pushes itself
     for (int index = 0; index < count; ++index) {
-        TwControl* control = TwAddParameterControl(*panel, plugin, index);
-        if (control != nullptr) {
-            parameterControls.push_back({index, control, plugin.GetParameter(index)});
+        if (!TwIsPanelParameter(plugin, index)) {
+            continue;
+        }
+        const TwString name = plugin.GetParameterSection(index);
+        auto section = std::find_if(found.begin(), found.end(),
+                                    [&](const Section& known) { return known.name == name; });
+        if (section == found.end()) {
+            found.push_back({name, {}});
+            section = found.end() - 1;
+        }
+        section->indices.push_back(index);
+    }
+    const std::size_t sectionCount = found.size();
+    const int sectionColumns = sectionCount <= 1 ? 1 : sectionCount <= 4 ? 2 : 3;
+    TwLayout* sections = new TwLayoutGrid(main, sectionColumns, 0); // pushes itself
+    for (std::size_t number = 0; number < found.size(); ++number) {
+        const Section& section = found[number];
+        TwString panelName(TwString("Section"));
+        panelName += Int32ToString(static_cast<std::int32_t>(number));
+        auto* panel = new TwPanel(main, panelName);
+        if (!section.name.IsEmpty()) {
+            panel->SetCaption(section.name, TwCaptionType::Small);
+        }
+        sections->AddControl(panel);
+        // More columns as the section grows, so that it stays about as wide as high.
+        const std::size_t shown = section.indices.size();
+        const int perRow = shown <= 3 ? 1 : shown <= 8 ? 2 : shown <= 18 ? 3 : 4;
+        new TwLayoutGrid(panel, perRow, 0); // pushes itself
+        for (const int index : section.indices) {
+            if (TwControl* control = TwAddParameterControl(*panel, plugin, index)) {
+                parameterControls.push_back({index, control, plugin.GetParameter(index)});
+            }
         }
     }
 }

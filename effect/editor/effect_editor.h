@@ -85,12 +85,14 @@ private:
     class BypassButton;
 
     void AddParameterPanel(TwControl& parent);
+    void KeepRequestedSize();
 
     TwWindows& windows;
     TwAudioEffectPluginToAudioPluginAdapter& plugin;
     TwERWLock rootLock;
     std::unique_ptr<TwWindow> window;
     TwButton* bypassButton = nullptr;
+    TwEditorSize requestedSize; // the size last given by SetSize
     std::vector<ParameterControl> parameterControls;
     bool contentsBuilt = false;
 };

@@ -41,6 +41,10 @@ private:
 // value text, e.g. "Gain: -24.0 dB to 24.0 dB".
 TwString TwParameterRangeHelp(TwAudioEffectPluginToAudioPluginAdapter& plugin, int index);
 
+// Whether the automatic panel shows the flat parameter index: a number, choice or switch that is
+// not a multiparameter's.
+bool TwIsPanelParameter(TwAudioEffectPluginToAudioPluginAdapter& plugin, int index);
+
 // Adds the control for the flat parameter index to the panel (whose last layout is a grid):
 // a switcher for an enumeration or switch, a knob for the others; null for a parameter that is
 // shown by no control (a group, button or text, or a multiparameter's). Returns the value control.

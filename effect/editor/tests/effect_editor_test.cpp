@@ -8,14 +8,9 @@
 #include "controls/value/knob.h"
 #include "controls/value/switcher.h"
 #include "effect/editor/parameter_value.h"
+#include "effect/editor/tests/headless_editor_gui.h"
 #include "effect/tests/test_effect.h"
-#include "platform/offscreen/window_system_offscreen.h"
-#include "plugin/editor_hosting.h"
-#include "styles/textured/default_style.h"
 #include "testing/string_text.h"
-#include "windows/bitmap.h"
-#include "windows/module.h"
-#include "windows/windows.h"
 
 #include <gtest/gtest.h>
 
@@ -24,10 +19,6 @@
 #include <string>
 
 namespace {
-
-TwEventProcessor* CurrentWindows() {
-    return TwGetWindows();
-}
 
 std::string Text(const TwString& text) {
     return Utf8(text);
@@ -45,43 +36,19 @@ TwControl* FindByName(TwControl& control, const char* name) {
     return nullptr;
 }
 
-// The process's GUI object over the off-screen window system with the shell installed, put
-// back as it was afterwards.
+// The off-screen GUI with the shell installed and the test adapter created.
 class EffectEditorTest : public ::testing::Test {
 protected:
-    EffectEditorTest()
-        : previousWindows(TwGetWindows()),
-          windows(
-              std::make_unique<TwWindows>(nullptr, std::make_unique<TwWindowSystemOffscreen>())),
-          previousAccess(TwGetEditorWindowSystemAccess()),
-          previousBuilder(TwSetAdapterEditorBuilder(TwGetEffectEditorBuilder())) {
-        TwSetWindows(windows.get());
-        TwInstallDefaultStyle(*windows);
-        TwEditorWindowSystemAccess access;
-        access.createWindowSystem = &CurrentWindows;
-        TwSetEditorWindowSystemAccess(access);
-        EXPECT_TRUE(adapter.Create());
-    }
-    ~EffectEditorTest() override {
-        adapter.DestroyEditor();
-        TwSetAdapterEditorBuilder(previousBuilder);
-        TwSetEditorWindowSystemAccess(previousAccess);
-        TwSetWindows(previousWindows);
-    }
+    EffectEditorTest() { EXPECT_TRUE(adapter.Create()); }
+    ~EffectEditorTest() override { adapter.DestroyEditor(); }
 
     TwEffectEditorRoot& OpenEditor() {
-        EXPECT_TRUE(adapter.CreateEditor());
-        adapter.ApplyEditorSize();
-        auto* root = dynamic_cast<TwEffectEditorRoot*>(adapter.GetEditor()->GetRoot());
+        TwEffectEditorRoot* root = TwHeadlessEditorGui::Open(adapter);
         EXPECT_NE(root, nullptr);
-        adapter.GetEditor()->ShowWindow();
         return *root;
     }
 
-    TwWindows* previousWindows;
-    std::unique_ptr<TwWindows> windows;
-    TwEditorWindowSystemAccess previousAccess;
-    TwAdapterEditorBuilder previousBuilder;
+    TwHeadlessEditorGui gui;
     TwTestAdapter adapter;
 };
 
@@ -169,10 +136,8 @@ TEST_F(EffectEditorTest, BypassButtonFollowsAndSetsTheBypass) {
 TEST_F(EffectEditorTest, PaintsAndSurvivesRebuildAndRepeatedOpenClose) {
     for (int cycle = 0; cycle < 5; ++cycle) {
         TwEffectEditorRoot& root = OpenEditor();
-        TwNativeWindow* native = root.GetWindow()->GetNativeWindow();
-        ASSERT_NE(native, nullptr);
         TwBitmap pixels;
-        ASSERT_TRUE(native->CopyWindowBitmap(pixels));
+        ASSERT_TRUE(TwHeadlessEditorGui::Capture(root, pixels));
         std::set<std::uint32_t> colours;
         for (std::int32_t y = 0; y < pixels.GetHeight(); y += 3) {
             for (std::int32_t x = 0; x < pixels.GetWidth(); x += 3) {
@@ -185,7 +150,7 @@ TEST_F(EffectEditorTest, PaintsAndSurvivesRebuildAndRepeatedOpenClose) {
         EXPECT_EQ(adapter.GetEditorReferences().shell, &root);
         adapter.DestroyEditor();
         EXPECT_EQ(adapter.GetEditorReferences().shell, nullptr);
-        EXPECT_TRUE(windows->GetTopWindows().empty());
+        EXPECT_TRUE(gui.GetWindows().GetTopWindows().empty());
     }
 }
 
