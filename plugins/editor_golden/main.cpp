@@ -25,6 +25,7 @@
 #include "plugins/wave_shaper/wave_shaper_audio_effect_plugin.h"
 #include "raster/test_card/render_program.h"
 #include "raster/test_card/test_card.h"
+#include "testing/hosts/test_home.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -103,8 +104,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: tw_editor_golden <out-dir>\n");
         return 2;
     }
+    // Nothing of the user's (stored editor sizes, settings) reaches the renders.
+    const std::filesystem::path folder = std::filesystem::absolute(argv[1]);
+    TwUseTemporaryTestHome();
     return TwRunRenderProgram([&] {
-        const std::filesystem::path folder(argv[1]);
         std::error_code ignored; // a folder that cannot be made fails at the first file
         std::filesystem::create_directories(folder, ignored);
         TwHeadlessEditorGui gui;
