@@ -5,6 +5,8 @@
 #include "controls/basic/button.h"
 #include "controls/basic/control_value.h"
 #include "controls/core/top_window.h"
+#include "controls/lists/menu.h"
+#include "controls/lists/menu_presenters.h"
 #include "controls/value/knob.h"
 #include "controls/value/switcher.h"
 #include "effect/editor/parameter_value.h"
@@ -152,6 +154,20 @@ TEST_F(EffectEditorTest, PaintsAndSurvivesRebuildAndRepeatedOpenClose) {
         EXPECT_EQ(adapter.GetEditorReferences().shell, nullptr);
         EXPECT_TRUE(gui.GetWindows().GetTopWindows().empty());
     }
+}
+
+TEST_F(EffectEditorTest, ClosingWithAnOpenMenuFreesItsWindow) {
+    TwEffectEditorRoot& root = OpenEditor();
+    auto* shape =
+        dynamic_cast<TwControlValue*>(root.FindParameterControl(TwTestEffect::ShapeIndex));
+    ASSERT_NE(shape, nullptr);
+    TwShowValueMenu(*shape);
+    TwMenu* menu = TwGetKeptMenu(*shape, TwValueMenuTag);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->GetFlags().IsVisible());
+    EXPECT_GE(gui.GetWindows().GetTopWindows().size(), 2u);
+    adapter.DestroyEditor();
+    EXPECT_TRUE(gui.GetWindows().GetTopWindows().empty());
 }
 
 } // namespace
