@@ -253,6 +253,9 @@ void TwAudioEffectPluginToAudioPluginAdapter::RecreateParameters() {
             ResolveControllers();
         }
     });
+    if (GetEditor() != nullptr && editorReferences.shell != nullptr) {
+        editorReferences.shell->ParametersChanged();
+    }
     RefreshEditor();
 }
 

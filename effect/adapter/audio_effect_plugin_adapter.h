@@ -56,6 +56,9 @@ public:
     // A tick of the editor's update timer (ProcessUpdate): the controls follow the values the
     // host or the effect changed.
     virtual void UpdateValues() {}
+    // The parameter set changed (RecreateParameters): the shell builds its controls again, at
+    // a moment when none of them is handling input.
+    virtual void ParametersChanged() {}
     // The generator build's modulator buttons: the caption of button index, highlighted while
     // its modulator records.
     virtual void SetModulatorCaption(int index, const TwString& caption, bool highlighted) {

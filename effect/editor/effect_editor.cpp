@@ -62,7 +62,9 @@ private:
 
 TwEffectEditorRoot::TwEffectEditorRoot(TwWindows& windows,
                                        TwAudioEffectPluginToAudioPluginAdapter& plugin)
-    : windows(windows), plugin(plugin) {}
+    : windows(windows), plugin(plugin) {
+    rebuildEvent.AddHandler(this, &TwEffectEditorRoot::OnRebuild);
+}
 
 TwEffectEditorRoot::~TwEffectEditorRoot() {
     if (plugin.GetEditorReferences().shell == this) {
@@ -236,6 +238,17 @@ void TwEffectEditorRoot::UpdateValues() {
     if (bypassButton != nullptr && bypassButton->IsSwitched() != plugin.IsBypassed()) {
         bypassButton->SetSwitched(plugin.IsBypassed());
         bypassButton->Invalidate();
+    }
+}
+
+void TwEffectEditorRoot::ParametersChanged() {
+    parameterControls.clear();
+    rebuildEvent.Post(&windows, TwOnNotifyParams{});
+}
+
+void TwEffectEditorRoot::OnRebuild(const TwOnNotifyParams&) {
+    if (contentsBuilt) {
+        plugin.RebuildEditor();
     }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "effect/adapter/audio_effect_plugin_adapter.h"
+#include "foundation/event/event.h"
 #include "foundation/sync/erw_lock.h"
 #include "plugin/editor_root.h"
 
@@ -25,7 +26,7 @@ inline constexpr int TwEditorUpdateIntervalMs = 50;
 
 // The editor root of an effect: one TwWindow top window that carries the control tree, embedded
 // into the host's window. It is the adapter's editor shell while its contents exist. GUI thread.
-class TwEffectEditorRoot : public TwEditorRoot, public TwAdapterEditorShell {
+class TwEffectEditorRoot : public TwEventTarget, public TwEditorRoot, public TwAdapterEditorShell {
 public:
     // `windows` and `plugin` outlive the root.
     TwEffectEditorRoot(TwWindows& windows, TwAudioEffectPluginToAudioPluginAdapter& plugin);
@@ -58,6 +59,8 @@ public:
     void InvalidateRoot() override;
     void Relayout() override;
     void UpdateValues() override;
+    // Forgets the parameter controls at once and posts the rebuild of the contents.
+    void ParametersChanged() override;
 
     // Builds the contents: the frame with the preset bar's place, the "UserControls" container
     // with the "MainPluginParameters" panel, and the Bypass caption button.
@@ -86,6 +89,7 @@ private:
 
     void AddParameterPanel(TwControl& parent);
     void KeepRequestedSize();
+    void OnRebuild(const TwOnNotifyParams& params);
 
     TwWindows& windows;
     TwAudioEffectPluginToAudioPluginAdapter& plugin;
@@ -95,6 +99,8 @@ private:
     TwEditorSize requestedSize; // the size last given by SetSize
     std::vector<ParameterControl> parameterControls;
     bool contentsBuilt = false;
+    // Posted by ParametersChanged; runs the plug-in's editor rebuild on the GUI thread.
+    TwEvent<TwOnNotifyParams> rebuildEvent;
 };
 
 // The place of the preset bar in the editor's frame: adds the bar to `frame` when a preset bar

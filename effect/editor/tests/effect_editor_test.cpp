@@ -156,6 +156,19 @@ TEST_F(EffectEditorTest, PaintsAndSurvivesRebuildAndRepeatedOpenClose) {
     }
 }
 
+TEST_F(EffectEditorTest, ParameterSetChangeRebuildsThePanelOutsideInput) {
+    TwEffectEditorRoot& root = OpenEditor();
+    adapter.RecreateParameters();
+    // Nothing is deleted under a running handler: the panel forgets its controls and is built
+    // again from the posted rebuild.
+    EXPECT_EQ(root.FindParameterControl(TwTestEffect::GainIndex), nullptr);
+    adapter.SetParameter(TwTestEffect::GainIndex, 0.5, 0);
+    adapter.ProcessUpdate();
+    gui.GetWindows().ExecutePendingEvents();
+    EXPECT_NE(root.FindParameterControl(TwTestEffect::GainIndex), nullptr);
+    EXPECT_EQ(adapter.GetEditorReferences().shell, &root);
+}
+
 TEST_F(EffectEditorTest, ClosingWithAnOpenMenuFreesItsWindow) {
     TwEffectEditorRoot& root = OpenEditor();
     auto* shape =
