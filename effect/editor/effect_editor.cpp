@@ -83,6 +83,11 @@ void TwEffectEditorRoot::CreateEditorWindow() {
     window->GetFlags().SetAutoSaveState(false);
     window->GetFlags().SetEnableSaveState(false);
     window->GetFlags().SetMoveToScreenCenter(false);
+    // The host's window holds the editor: it is neither closed, minimized, maximized nor
+    // collapsed from its own caption; the help button stays.
+    constexpr std::uint8_t HelpButtonBit = 8;
+    window->SetCaptionButtonMask(window->GetCaptionButtonMask() & HelpButtonBit);
+    window->GetFlags().SetCollapsable(false);
 }
 
 void TwEffectEditorRoot::DeleteChildren() {
