@@ -216,7 +216,15 @@ TwEditorRoot::EventSources TwEffectEditorRoot::GetEventSources() {
 }
 
 int TwEffectEditorRoot::ProcessEvents() {
-    return window ? window->ProcessEvents() : windows.GetWindowSystem().ProcessEvents();
+    if (!window) {
+        return windows.GetWindowSystem().ProcessEvents();
+    }
+    const int handled = window->ProcessEvents();
+    // A deferred show lays the window out at its contents' size: the host's size stays.
+    if (window) {
+        KeepRequestedSize();
+    }
+    return handled;
 }
 
 void TwEffectEditorRoot::InvalidateRoot() {

@@ -17,6 +17,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 // Xlib last: its macros (None, Bool, Status) clash with names in other headers.
@@ -58,6 +59,7 @@ std::string Vst2File(const std::string& name) {
 constexpr int CaptionTop = 3;
 constexpr int CaptionBottom = 22;
 constexpr int BypassFromBottom = 16;
+constexpr int BottomBarHeight = 40;
 constexpr int DragDistance = 40;
 constexpr int OpenCloseCycles = 20;
 
@@ -82,6 +84,14 @@ public:
         if (client.GetDisplay() != nullptr && window != 0) {
             XDestroyWindow(client.GetDisplay(), window);
         }
+    }
+    // The host follows the plug-in's size request, as hosts do.
+    void Resize(int newWidth, int newHeight) {
+        XResizeWindow(client.GetDisplay(), window, static_cast<unsigned>(newWidth),
+                      static_cast<unsigned>(newHeight));
+        XSync(client.GetDisplay(), False);
+        width = newWidth;
+        height = newHeight;
     }
     void* Parent() const { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(window)); }
     Window Editor() {
@@ -111,14 +121,15 @@ public:
         }
         return colours.size() > 20 && captionText > 20;
     }
-    // The topmost, leftmost pixel of a knob's blue position mark below the caption: a point
-    // on the first knob's dial. (-1, -1) when there is none.
+    // The topmost, leftmost pixel of a knob's blue position mark between the caption and the
+    // bottom bar (whose button has a blue frame): a point on the first knob's dial. (-1, -1)
+    // when there is none.
     TwPoint FindKnobMark() {
         const std::vector<std::uint32_t> pixels = Pixels();
         if (pixels.size() != static_cast<std::size_t>(width) * height) {
             return TwPoint{-1, -1};
         }
-        for (int y = CaptionBottom + 4; y < height; ++y) {
+        for (int y = CaptionBottom + 4; y < height - BottomBarHeight; ++y) {
             for (int x = 0; x < width; ++x) {
                 const std::uint32_t p = pixels[static_cast<std::size_t>(y) * width + x];
                 const int r = static_cast<int>((p >> 16) & 0xFF);
@@ -131,14 +142,19 @@ public:
         }
         return TwPoint{-1, -1};
     }
-    void Drag(Window target, TwPoint from, TwPoint to) {
+    // Presses at the point, moves the distance up, twice the distance down and releases: the
+    // value moves whether it started at its top, its bottom or between.
+    void Drag(Window target, TwPoint from, int distance) {
         client.PressLeft(target, from);
         constexpr int Steps = 8;
         for (int step = 1; step <= Steps; ++step) {
-            client.MoveLeftHeld(target, TwPoint{from.x + (to.x - from.x) * step / Steps,
-                                                from.y + (to.y - from.y) * step / Steps});
+            client.MoveLeftHeld(target, TwPoint{from.x, from.y - distance * step / Steps});
         }
-        client.ReleaseLeft(target, to);
+        for (int step = 1; step <= 2 * Steps; ++step) {
+            client.MoveLeftHeld(target,
+                                TwPoint{from.x, from.y - distance + distance * step / Steps});
+        }
+        client.ReleaseLeft(target, TwPoint{from.x, from.y + distance});
     }
 
     TwXTestClient client;
@@ -171,23 +187,31 @@ TEST_P(DeliverableEditorTest, Vst2EditorOpensPaintsTakesInputAndCloses) {
     ASSERT_GT(height, 80);
     StandInHost host;
     ASSERT_TRUE(host.Create(width, height));
-    const auto idle = [&] { vst2.Dispatch(effEditIdle); };
+    std::size_t resizesFollowed = 0;
+    const auto idle = [&] {
+        vst2.Dispatch(effEditIdle);
+        if (vst2.SizeRequests().size() > resizesFollowed) {
+            resizesFollowed = vst2.SizeRequests().size();
+            host.Resize(vst2.SizeRequests().back().width, vst2.SizeRequests().back().height);
+        }
+    };
 
     ASSERT_EQ(vst2.Dispatch(effEditOpen, 0, 0, host.Parent()), 1);
     ASSERT_TRUE(PollUntil([&] { return host.Editor() != 0; }, idle));
     const Window editor = host.Editor();
+    EXPECT_TRUE(PollUntil([&] { return host.LooksPainted(); }, idle)) << "blank editor";
+    // Painted and pumped, the editor fills the host's window at the size it reported.
     XWindowAttributes attributes{};
     XGetWindowAttributes(host.client.GetDisplay(), editor, &attributes);
     EXPECT_EQ(attributes.width, width);
     EXPECT_EQ(attributes.height, height);
-    EXPECT_TRUE(PollUntil([&] { return host.LooksPainted(); }, idle)) << "blank editor";
 
     // A drag on the first knob: the host is told the new value.
     const std::size_t automations = vst2.Automations().size();
     const TwPoint dial = host.FindKnobMark();
     ASSERT_EQ(dial.x >= 0, HasKnobs(GetParam()));
     if (dial.x >= 0) {
-        host.Drag(editor, dial, TwPoint{dial.x, dial.y - DragDistance});
+        host.Drag(editor, dial, DragDistance);
         EXPECT_TRUE(PollUntil([&] { return vst2.Automations().size() > automations; }, idle));
     }
     if (vst2.Automations().size() > automations) {
@@ -195,7 +219,7 @@ TEST_P(DeliverableEditorTest, Vst2EditorOpensPaintsTakesInputAndCloses) {
         EXPECT_FLOAT_EQ(vst2.GetParameter(last.index), last.value);
     }
     // A click on the Bypass button is handled while the editor stays open.
-    host.client.ClickLeft(editor, TwPoint{width / 2, height - BypassFromBottom});
+    host.client.ClickLeft(editor, TwPoint{host.width / 2, host.height - BypassFromBottom});
     for (int round = 0; round < 5; ++round) {
         idle();
     }
@@ -234,9 +258,16 @@ TEST_P(DeliverableEditorTest, Vst3ViewOpensPaintsTakesInputAndIsRemoved) {
     ASSERT_GT(height, 80);
     StandInHost host;
     ASSERT_TRUE(host.Create(width, height));
+    std::size_t resizesFollowed = 0;
     const auto pump = [&] {
         frame->FireEventHandlers();
         frame->FireTimers();
+        if (frame->resizeRequests.size() > resizesFollowed) {
+            resizesFollowed = frame->resizeRequests.size();
+            Vst::ViewRect wanted = frame->resizeRequests.back();
+            host.Resize(wanted.right - wanted.left, wanted.bottom - wanted.top);
+            view->onSize(&wanted);
+        }
     };
 
     ASSERT_EQ(view->attached(host.Parent(), "X11EmbedWindowID"), Vst::kResultTrue);
@@ -246,13 +277,18 @@ TEST_P(DeliverableEditorTest, Vst3ViewOpensPaintsTakesInputAndIsRemoved) {
 
     // The Bypass button reaches the host as an edit of the bypass parameter.
     constexpr Vst::ParamID BypassId = 32767;
-    host.client.ClickLeft(editor, TwPoint{width / 2, height - BypassFromBottom});
+    // Painted and pumped, the editor still fills the host's window.
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(host.client.GetDisplay(), editor, &attributes);
+    EXPECT_EQ(attributes.width, host.width);
+    EXPECT_EQ(attributes.height, host.height);
+    host.client.ClickLeft(editor, TwPoint{host.width / 2, host.height - BypassFromBottom});
     EXPECT_TRUE(PollUntil([&] { return vst3.Handler().PerformCount(BypassId) > 0; }, pump));
     // A drag on the first knob: an edit the host reads back from the controller.
     const TwPoint dial = host.FindKnobMark();
     ASSERT_EQ(dial.x >= 0, HasKnobs(GetParam()));
     if (dial.x >= 0) {
-        host.Drag(editor, dial, TwPoint{dial.x, dial.y - DragDistance});
+        host.Drag(editor, dial, DragDistance);
     }
     TwVst3TestComponentHandler::Edit knobEdit{};
     // The last edit of the drag is the value the knob kept.
@@ -267,6 +303,19 @@ TEST_P(DeliverableEditorTest, Vst3ViewOpensPaintsTakesInputAndIsRemoved) {
         return found;
     };
     EXPECT_EQ(PollUntil(knobEdited, pump), HasKnobs(GetParam()));
+    // The rest of the drag arrives; the last edit is the value the controller keeps.
+    std::size_t seen = 0;
+    PollUntil(
+        [&] {
+            const std::size_t now = vst3.Handler().Performs().size();
+            const bool settled = now == seen && host.client.GetDisplay() != nullptr;
+            seen = now;
+            return settled;
+        },
+        [&] {
+            pump();
+            usleep(20000);
+        });
     if (knobEdited()) {
         EXPECT_NEAR(vst3.Controller()->getParamNormalized(knobEdit.id), knobEdit.value, 1e-6);
     }
