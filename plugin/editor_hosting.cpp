@@ -280,14 +280,6 @@ void TwAudioPlugin::ApplyEditorSize() {
                                       std::max(defaultSize.height, minimal.height)};
             editor->SetStoredSize(chosen);
             editor->SetSize(chosen);
-        } else {
-            // Without a stored size the plug-in's own size, grown to what the contents need,
-            // so that nothing of them is cut off.
-            const TwEditorSize minimal = editor->GetMinimalSize();
-            if (minimal.width > editorSize.width || minimal.height > editorSize.height) {
-                editor->SetSize(TwEditorSize{std::max(editorSize.width, minimal.width),
-                                             std::max(editorSize.height, minimal.height)});
-            }
         }
         editor->Layout();
     });

@@ -130,10 +130,15 @@ TwEditorSize TwEffectEditorRoot::GetMinimalSize() {
 }
 
 void TwEffectEditorRoot::SetSize(const TwEditorSize& size) {
-    if (window && size.width > 0 && size.height > 0) {
-        requestedSize = size;
-        window->Resize(size.width, size.height);
+    if (!window || size.width <= 0 || size.height <= 0) {
+        return;
     }
+    // Never smaller than the contents need, so that nothing of them is cut off; the host reads
+    // the native window's size.
+    const TwEditorSize minimal = contentsBuilt ? GetMinimalSize() : TwEditorSize();
+    requestedSize =
+        TwEditorSize{std::max(size.width, minimal.width), std::max(size.height, minimal.height)};
+    window->Resize(requestedSize.width, requestedSize.height);
 }
 
 void TwEffectEditorRoot::SetNativeParent(NativeWindow parentWindow) {
