@@ -1,7 +1,7 @@
 # quillbox_add_plugin: one plug-in library, laid out as the VST 3 bundle and the VST 2.4 file.
 #
 #   quillbox_add_plugin(<NAME> SOURCES <file>... [LIBRARIES <target>...]
-#                       [INTERFACE_FUNCTION <name>] [NO_INSTALL])
+#                       [INTERFACE_FUNCTION <name>] [NO_INSTALL] [NO_EDITOR_SHELL])
 #
 # Builds the MODULE library <NAME>.so (no "lib" prefix) from the sources and the library entry
 # with the host entries (the OBJECT library tw_plugin_entry). It exports exactly the names of the
@@ -35,7 +35,8 @@ else()
 endif()
 
 function(quillbox_add_plugin name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "NO_INSTALL" "INTERFACE_FUNCTION" "SOURCES;LIBRARIES")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "NO_INSTALL;NO_EDITOR_SHELL" "INTERFACE_FUNCTION"
+                          "SOURCES;LIBRARIES")
     if(arg_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR
                 "quillbox_add_plugin(${name}): unknown arguments ${arg_UNPARSED_ARGUMENTS}")
@@ -55,6 +56,13 @@ function(quillbox_add_plugin name)
 
     add_library(${name} MODULE ${arg_SOURCES})
     target_link_libraries(${name} PRIVATE tw_plugin_entry ${arg_LIBRARIES} tw_warnings)
+    if(NOT arg_NO_EDITOR_SHELL)
+        # Every deliverable opens the effect editor shell; the registration is compiled into the
+        # library itself so that the linker keeps it.
+        get_property(shell_source GLOBAL PROPERTY TW_EFFECT_EDITOR_SHELL_SOURCE)
+        target_sources(${name} PRIVATE ${shell_source})
+        target_link_libraries(${name} PRIVATE tw_effect_editor)
+    endif()
     # $<1:...> keeps multi-config generators from appending a configuration folder.
     set_target_properties(
         ${name}

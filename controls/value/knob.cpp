@@ -63,9 +63,15 @@ void TwKnob::GetContentSize(std::int32_t& x, std::int32_t& y) {
     TwControlValue::GetContentSize(x, y);
     const TwDrawScope scope(*this);
     if (TwDrawer* drawer = scope.GetDrawer()) {
+        // Measured in the font DrawContents draws it in, so that a long label is not cut off.
+        const std::int32_t savedFont = GetFont();
+        if (savedFont == TwStdFont::Normal) {
+            SetFontValue(TwStdFont::Bold);
+        }
         std::int32_t labelWidth = 0;
         std::int32_t labelHeight = 0;
         label->Measure(label, *drawer, labelWidth, labelHeight);
+        SetFontValue(savedFont);
         x = std::max(x, labelWidth);
         y = std::max(y, labelHeight);
     }

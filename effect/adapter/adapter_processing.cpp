@@ -347,6 +347,9 @@ void TwAudioEffectPluginToAudioPluginAdapter::ProcessUpdate() {
         if (GetEditor() != nullptr && effect != nullptr) {
             effect->ProcessUpdate();
         }
+        if (GetEditor() != nullptr && editorReferences.shell != nullptr) {
+            editorReferences.shell->UpdateValues();
+        }
     });
 }
 

@@ -264,6 +264,9 @@ void TwAudioEffectPluginToAudioPluginAdapter::RecreateParameters() {
             ResolveControllers();
         }
     });
+    if (GetEditor() != nullptr && editorReferences.shell != nullptr) {
+        editorReferences.shell->ParametersChanged();
+    }
     RefreshEditor();
 }
 
@@ -326,11 +329,49 @@ void TwAudioEffectPluginToAudioPluginAdapter::RefreshEditor() {
     }
 }
 
+namespace {
+
+TwAdapterEditorBuilder& RegisteredEditorBuilder() noexcept {
+    static TwAdapterEditorBuilder builder;
+    return builder;
+}
+
+} // namespace
+
+TwAdapterEditorBuilder TwSetAdapterEditorBuilder(const TwAdapterEditorBuilder& builder) noexcept {
+    const TwAdapterEditorBuilder previous = RegisteredEditorBuilder();
+    RegisteredEditorBuilder() = builder;
+    return previous;
+}
+
+TwAdapterEditorBuilder TwGetAdapterEditorBuilder() noexcept {
+    return RegisteredEditorBuilder();
+}
+
+TwAudioPlugin::TwEditor*
+TwAudioEffectPluginToAudioPluginAdapter::CreateEditorControl(TwObject* parent,
+                                                             const TwString& style) {
+    const TwAdapterEditorBuilder builder = RegisteredEditorBuilder();
+    if (builder.createRoot == nullptr) {
+        return TwAudioPlugin::CreateEditorControl(parent, style);
+    }
+    return new TwEditor(parent, style, this, builder.createRoot(*this));
+}
+
 void TwAudioEffectPluginToAudioPluginAdapter::CreateEditorContents() {
     // The editor shell builds the contents and sets editorReferences.
+    const TwAdapterEditorBuilder builder = RegisteredEditorBuilder();
+    if (builder.createContents != nullptr && GetEditor() != nullptr &&
+        GetEditor()->GetRoot() != nullptr) {
+        builder.createContents(*this);
+    }
 }
 
 void TwAudioEffectPluginToAudioPluginAdapter::DestroyEditorContents() {
+    const TwAdapterEditorBuilder builder = RegisteredEditorBuilder();
+    if (builder.destroyContents != nullptr && editorReferences.shell != nullptr) {
+        builder.destroyContents(*this);
+    }
     editorReferences.Clear();
     parameterEditor = nullptr;
     abcdControl = nullptr;

@@ -53,6 +53,12 @@ public:
     virtual void RefreshABCDControl() {}
     virtual void RefreshMultiParameterEditor() {}
     virtual void RefreshControllerEditor() {}
+    // A tick of the editor's update timer (ProcessUpdate): the controls follow the values the
+    // host or the effect changed.
+    virtual void UpdateValues() {}
+    // The parameter set changed (RecreateParameters): the shell builds its controls again, at
+    // a moment when none of them is handling input.
+    virtual void ParametersChanged() {}
     // The generator build's modulator buttons: the caption of button index, highlighted while
     // its modulator records.
     virtual void SetModulatorCaption(int index, const TwString& caption, bool highlighted) {
@@ -66,6 +72,25 @@ public:
 // confirmed. Until one is registered nobody can confirm and SavePresetSettings answers false.
 using TwEnterPresetNameFunction = bool (*)(TwXMLItem& preset, int index, TwObject* control);
 void TwSetEnterPresetNameHook(TwEnterPresetNameFunction function) noexcept;
+
+class TwAudioEffectPluginToAudioPluginAdapter;
+class TwEditorRoot;
+
+// The editor shell's entries, registered by the library that builds editors (it lies above
+// this one). Without a registration the adapter makes editors without a root and builds no
+// contents. GUI thread.
+struct TwAdapterEditorBuilder {
+    // The editor root over the module's window system; null: an editor without a window.
+    std::unique_ptr<TwEditorRoot> (*createRoot)(TwAudioEffectPluginToAudioPluginAdapter& plugin) =
+        nullptr;
+    // Builds the editor's controls into the root made by createRoot and sets the references.
+    void (*createContents)(TwAudioEffectPluginToAudioPluginAdapter& plugin) = nullptr;
+    // Deletes what createContents built, before the references are cleared.
+    void (*destroyContents)(TwAudioEffectPluginToAudioPluginAdapter& plugin) = nullptr;
+};
+// Registers the builder; answers the one it replaces (tests put it back).
+TwAdapterEditorBuilder TwSetAdapterEditorBuilder(const TwAdapterEditorBuilder& builder) noexcept;
+TwAdapterEditorBuilder TwGetAdapterEditorBuilder() noexcept;
 
 // References the editor shell sets while an editor exists and DestroyEditorContents clears. The
 // adapter only holds them; their types belong to the editor shell.
@@ -276,6 +301,8 @@ public:
     // reference.
     void CreateEditorContents() override;
     void DestroyEditorContents() override;
+    // The editor control with the registered builder's root (none without a builder).
+    TwEditor* CreateEditorControl(TwObject* parent, const TwString& style) override;
     // Records the flag here and in the shared block.
     void SetEditorVisible(bool visible) override;
     // Forwards to the host adapter, then offers the pair to the recording multiparameters.
@@ -431,6 +458,9 @@ public:
     const TwParameterIndexMap& GetAutomationAdapterTable() const noexcept {
         return automationAdapterTable;
     }
+    // Whether the automation adapter is a multiparameter's (its value or one of its range
+    // values), which the multiparameter editor shows rather than the parameter panel.
+    bool IsMultiParameterAdapter(const AutomationAdapter* adapter) const noexcept;
     // The editor shell's references (the shell sets them while an editor exists).
     TwAdapterEditorReferences& GetEditorReferences() noexcept { return editorReferences; }
     // The editor mode the shared record points at (0 "Sliders", 1 "Knobs").

@@ -69,6 +69,15 @@ void TwAdapter::BuildMultiParameters() {
     UpdateAutomationAdapters();
 }
 
+bool TwAdapter::IsMultiParameterAdapter(const AutomationAdapter* adapter) const noexcept {
+    for (const auto& multi : multiParameters) {
+        if (adapter != nullptr && multi != nullptr && multi->OwnsAdapter(adapter)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void TwAdapter::RecordMultiParameterValue(int index, double value) {
     if (!features.multiParameters) {
         return;

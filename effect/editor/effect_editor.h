@@ -1,0 +1,116 @@
+// The effect editor shell: the editor root over a control top window embedded in the host's
+// window, the editor's assembly (frame, bypass button, the automatic parameter panel) and its
+// installation into a deliverable.
+#pragma once
+
+#include "effect/adapter/audio_effect_plugin_adapter.h"
+#include "foundation/event/event.h"
+#include "foundation/sync/erw_lock.h"
+#include "plugin/editor_root.h"
+
+#include <memory>
+#include <vector>
+
+class TwButton;
+class TwControl;
+class TwWindow;
+class TwWindows;
+
+// Names of the assembled editor's parts (control names in the tree).
+inline constexpr const char* TwEditorWindowName = "PluginEditor";
+inline constexpr const char* TwUserControlsName = "UserControls";
+inline constexpr const char* TwMainParametersName = "MainPluginParameters";
+inline constexpr const char* TwBypassButtonName = "Bypass";
+// Interval of the editor window's update timer in milliseconds (the editor's 50 ms timer).
+inline constexpr int TwEditorUpdateIntervalMs = 50;
+
+// The editor root of an effect: one TwWindow top window that carries the control tree, embedded
+// into the host's window. It is the adapter's editor shell while its contents exist. GUI thread.
+class TwEffectEditorRoot : public TwEventTarget, public TwEditorRoot, public TwAdapterEditorShell {
+public:
+    // `windows` and `plugin` outlive the root.
+    TwEffectEditorRoot(TwWindows& windows, TwAudioEffectPluginToAudioPluginAdapter& plugin);
+    ~TwEffectEditorRoot() override;
+    TwEffectEditorRoot(const TwEffectEditorRoot&) = delete;
+    TwEffectEditorRoot& operator=(const TwEffectEditorRoot&) = delete;
+
+    // ---- TwEditorRoot ----
+    void CreateEditorWindow() override;
+    void DeleteChildren() override;
+    void ClearRegisteredItems() override;
+    void Layout() override;
+    void ShowChildren() override;
+    TwEditorSize GetMinimalSize() override;
+    void SetSize(const TwEditorSize& size) override;
+    void SetNativeParent(NativeWindow parentWindow) override;
+    void ShowWindow() override;
+    void HideWindow() override;
+    void Invalidate() override;
+    bool DispatchEvent(int type, int code, int x, int y, int modifiers) override;
+    CursorPosition GetCursorPos() override;
+    int QueryModifierState() override;
+    void RealizeWindow() override;
+    TwEditorSize GetNativeSize() override;
+    EventSources GetEventSources() override;
+    int ProcessEvents() override;
+    TwSynchronizationObject* GetRootLock() override { return &rootLock; }
+
+    // ---- TwAdapterEditorShell ----
+    void InvalidateRoot() override;
+    void Relayout() override;
+    void UpdateValues() override;
+    // Forgets the parameter controls at once and posts the rebuild of the contents.
+    void ParametersChanged() override;
+
+    // Builds the contents: the frame with the preset bar's place, the "UserControls" container
+    // with the "MainPluginParameters" panel, and the Bypass caption button.
+    void BuildContents();
+    // Deletes the contents (the window stays).
+    void DestroyContents();
+
+    // The top window; null before CreateEditorWindow.
+    TwWindow* GetWindow() const noexcept { return window.get(); }
+    TwAudioEffectPluginToAudioPluginAdapter& GetPlugin() const noexcept { return plugin; }
+    // The control that shows the flat parameter index; null when none does.
+    TwControl* FindParameterControl(int index) const;
+    TwButton* GetBypassButton() const noexcept { return bypassButton; }
+    // The update timer's tick (the window's timer): the editor control's repaint.
+    void OnUpdateTimer();
+
+private:
+    // A parameter shown in the panel with the position it was last drawn at.
+    struct ParameterControl {
+        int index = 0;
+        TwControl* control = nullptr;
+        double shown = 0.0;
+    };
+    class EditorWindow;
+    class BypassButton;
+
+    void AddParameterPanel(TwControl& parent);
+    void KeepRequestedSize();
+    void OnRebuild(const TwOnNotifyParams& params);
+
+    TwWindows& windows;
+    TwAudioEffectPluginToAudioPluginAdapter& plugin;
+    TwERWLock rootLock;
+    std::unique_ptr<TwWindow> window;
+    TwButton* bypassButton = nullptr;
+    TwEditorSize requestedSize; // the size last given by SetSize
+    std::vector<ParameterControl> parameterControls;
+    bool contentsBuilt = false;
+    // Posted by ParametersChanged; runs the plug-in's editor rebuild on the GUI thread.
+    TwEvent<TwOnNotifyParams> rebuildEvent;
+};
+
+// The place of the preset bar in the editor's frame: adds the bar to `frame` when a preset bar
+// builder is available. The editor shell calls only this.
+void TwAddEditorPresetBar(TwControl& frame);
+
+// Registers the editor shell with the effect adapter and the module's window system with the
+// editor hosting (the X11 display, opened when the first editor opens). Idempotent. Called by
+// every deliverable library when it is loaded.
+void TwInstallEffectEditorShell() noexcept;
+// The builder TwInstallEffectEditorShell registers, for tests that install it over another
+// window system.
+TwAdapterEditorBuilder TwGetEffectEditorBuilder() noexcept;

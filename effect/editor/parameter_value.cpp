@@ -1,0 +1,183 @@
+// The automatic parameter editor's value and controls.
+#include "effect/editor/parameter_value.h"
+
+#include "controls/basic/static_controls.h"
+#include "controls/core/control.h"
+#include "controls/core/layout.h"
+#include "controls/layouts/client_layout.h"
+#include "controls/value/knob.h"
+#include "controls/value/switcher.h"
+#include "effect/adapter/audio_effect_plugin_adapter.h"
+#include "foundation/string/conversion.h"
+#include "plugin/automation_adapter.h"
+#include "plugin/parameter_description.h"
+#include "xml/values/content.h"
+
+#include <algorithm>
+#include <cmath>
+
+TwPluginParameterValue::TwPluginParameterValue(TwAudioEffectPluginToAudioPluginAdapter& plugin,
+                                               int index)
+    : plugin(plugin), index(index) {
+    int sub = 0;
+    if (TwAudioPlugin::AutomationAdapter* adapter = plugin.FindAutomationAdapter(index, sub)) {
+        stepCount = std::max(adapter->GetStepCount(sub), 0);
+    }
+}
+
+bool TwPluginParameterValue::Reset() {
+    return SetPosition(plugin.GetParameterDefaultValue(index));
+}
+
+TwString TwPluginParameterValue::FormatText() const {
+    return plugin.GetParameterValueName(index);
+}
+
+TwContentRef TwPluginParameterValue::GetContentAt(double position) const {
+    return TwContentRef::FromText(plugin.GetParameterValueNameFrom01(index, position),
+                                  ContentLayout);
+}
+
+bool TwPluginParameterValue::ParseText(const TwString& text) {
+    const double parsed = plugin.ParseParameterValueName(index, text);
+    return std::isfinite(parsed) && SetPosition(parsed);
+}
+
+bool TwPluginParameterValue::Increment(int count, int level) {
+    (void)level;
+    return Step(count);
+}
+
+bool TwPluginParameterValue::Step(int count) {
+    const int steps = stepCount > 0 ? stepCount : ContinuousSteps;
+    return SetPosition(GetPosition() + static_cast<double>(count) / steps);
+}
+
+double TwPluginParameterValue::GetPosition() const {
+    return std::clamp(plugin.GetParameter(index), 0.0, 1.0);
+}
+
+bool TwPluginParameterValue::SetPosition(double position) {
+    if (!std::isfinite(position)) {
+        return false;
+    }
+    double limited = std::clamp(position, 0.0, 1.0);
+    if (stepCount > 0) {
+        limited = std::round(limited * stepCount) / stepCount;
+    }
+    constexpr double Unchanged = 1e-9;
+    if (std::fabs(limited - GetPosition()) <= Unchanged) {
+        return false;
+    }
+    plugin.SetParameter(index, limited, 0);
+    plugin.SendAutomation(index, limited);
+    return true;
+}
+
+int TwPluginParameterValue::GetItemCount() const {
+    return stepCount > 0 ? stepCount + 1 : 0;
+}
+
+namespace {
+
+// A switcher as wide as its widest item, so that no choice is cut off.
+class ParameterSwitcher : public TwSwitcher {
+public:
+    using TwSwitcher::TwSwitcher;
+
+    void GetContentSize(std::int32_t& x, std::int32_t& y) override {
+        TwSwitcher::GetContentSize(x, y);
+        TwValue* value = GetValue();
+        if (value == nullptr) {
+            return;
+        }
+        const TwDrawScope scope(*this);
+        TwDrawer* drawer = scope.GetDrawer();
+        if (drawer == nullptr) {
+            return;
+        }
+        const auto width = [&](const TwContentRef& content) {
+            std::int32_t w = 0;
+            std::int32_t h = 0;
+            content->Measure(content, *drawer, w, h);
+            return w;
+        };
+        const std::int32_t current = width(value->GetContent());
+        std::int32_t widest = current;
+        constexpr int MeasuredItems = 64; // long lists open their menu; the first items suffice
+        const int count = std::min(value->GetItemCount(), MeasuredItems);
+        for (int item = 0; item < count; ++item) {
+            widest = std::max(widest, width(value->GetItemContent(item)));
+        }
+        x += widest - current;
+    }
+};
+
+} // namespace
+
+TwString TwParameterRangeHelp(TwAudioEffectPluginToAudioPluginAdapter& plugin, int index) {
+    TwString help = plugin.GetParameterName(index);
+    help += TwString(": ");
+    help += plugin.GetParameterValueNameFrom01(index, 0.0);
+    help += TwString(" to ");
+    help += plugin.GetParameterValueNameFrom01(index, 1.0);
+    return help;
+}
+
+bool TwIsPanelParameter(TwAudioEffectPluginToAudioPluginAdapter& plugin, int index) {
+    int sub = 0;
+    if (plugin.IsMultiParameterAdapter(plugin.FindAutomationAdapter(index, sub))) {
+        return false;
+    }
+    switch (plugin.GetParameterType(index)) {
+    case TwParameterTypeNone:
+    case TwParameterTypeFloat:
+    case TwParameterTypeInteger:
+    case TwParameterTypeEnumeration:
+    case TwParameterTypeSwitch:
+        return true;
+    default:
+        return false;
+    }
+}
+
+TwControl* TwAddParameterControl(TwControl& panel, TwAudioEffectPluginToAudioPluginAdapter& plugin,
+                                 int index) {
+    if (!TwIsPanelParameter(plugin, index)) {
+        return nullptr;
+    }
+    const int type = plugin.GetParameterType(index);
+    constexpr int LeftText = 24;
+    TwString name(TwString("Parameter"));
+    name += Int32ToString(index);
+    // The panel's caption names the section.
+    const TwContentRef label =
+        TwContentRef::FromText(plugin.GetParameterNameWithoutSection(index), LeftText);
+    // One grid cell per parameter: a knob carries its label, a choice sits beside its label.
+    TwLayout* grid = panel.GetLayouts().empty() ? nullptr : panel.GetLayouts().back();
+    if (grid == nullptr) {
+        return nullptr;
+    }
+    TwControl* control = nullptr;
+    if (type == TwParameterTypeEnumeration || type == TwParameterTypeSwitch) {
+        TwString cellName(name);
+        cellName += TwString("Cell");
+        auto* cell = new TwContainer(&panel, cellName);
+        auto* row = new TwLayoutHorizontal(cell);
+        TwString labelName(name);
+        labelName += TwString("Label");
+        auto* text = new TwStatic(cell, labelName, label);
+        control =
+            new ParameterSwitcher(cell, name, new TwPluginParameterValue(plugin, index), true);
+        row->AddControl(text);
+        row->AddControl(control);
+        grid->AddControl(cell);
+    } else {
+        auto* knob = new TwKnob(&panel, name, new TwPluginParameterValue(plugin, index), true);
+        knob->SetLabel(label);
+        grid->AddControl(knob);
+        control = knob;
+    }
+    control->SetHelp(TwParameterRangeHelp(plugin, index));
+    return control;
+}

@@ -1,0 +1,52 @@
+// The automatic parameter editor's value: one host parameter of the plug-in seen as a TwValue,
+// and the control the panel makes for it.
+#pragma once
+
+#include "xml/values/value.h"
+
+class TwAudioEffectPluginToAudioPluginAdapter;
+class TwControl;
+
+// Position = the parameter's normalised value. A change from the user sets the parameter and
+// passes it to the host as automation; the texts are the plug-in's own value names. GUI thread.
+class TwPluginParameterValue : public TwValue {
+public:
+    // Steps of a parameter without a step count of its own.
+    static constexpr int ContinuousSteps = 100;
+
+    TwPluginParameterValue(TwAudioEffectPluginToAudioPluginAdapter& plugin, int index);
+
+    int GetIndex() const noexcept { return index; }
+    // Step count of the parameter (0 for a continuous one).
+    int GetStepCount() const noexcept { return stepCount; }
+
+    bool Reset() override;
+    TwString FormatText() const override;
+    TwContentRef GetContentAt(double position) const override;
+    bool ParseText(const TwString& text) override;
+    void Validate() override {}
+    bool Increment(int count, int level) override;
+    bool Step(int count) override;
+    double GetPosition() const override;
+    bool SetPosition(double position) override;
+    int GetItemCount() const override;
+
+private:
+    TwAudioEffectPluginToAudioPluginAdapter& plugin;
+    int index = 0;
+    int stepCount = 0;
+};
+
+// The help of the parameter's control: its name and the range from the lowest to the highest
+// value text, e.g. "Gain: -24.0 dB to 24.0 dB".
+TwString TwParameterRangeHelp(TwAudioEffectPluginToAudioPluginAdapter& plugin, int index);
+
+// Whether the automatic panel shows the flat parameter index: a number, choice or switch that is
+// not a multiparameter's.
+bool TwIsPanelParameter(TwAudioEffectPluginToAudioPluginAdapter& plugin, int index);
+
+// Adds the control for the flat parameter index to the panel (whose last layout is a grid):
+// a switcher for an enumeration or switch, a knob for the others; null for a parameter that is
+// shown by no control (a group, button or text, or a multiparameter's). Returns the value control.
+TwControl* TwAddParameterControl(TwControl& panel, TwAudioEffectPluginToAudioPluginAdapter& plugin,
+                                 int index);

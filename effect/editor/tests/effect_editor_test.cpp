@@ -1,0 +1,186 @@
+// The effect editor shell headless: assembly, the automatic parameter panel and its values,
+// the bypass button and teardown, on the off-screen window system.
+#include "effect/editor/effect_editor.h"
+
+#include "controls/basic/button.h"
+#include "controls/basic/control_value.h"
+#include "controls/core/top_window.h"
+#include "controls/lists/menu.h"
+#include "controls/lists/menu_presenters.h"
+#include "controls/value/knob.h"
+#include "controls/value/switcher.h"
+#include "effect/editor/parameter_value.h"
+#include "effect/editor/tests/headless_editor_gui.h"
+#include "effect/tests/test_effect.h"
+#include "testing/string_text.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+
+namespace {
+
+std::string Text(const TwString& text) {
+    return Utf8(text);
+}
+
+TwControl* FindByName(TwControl& control, const char* name) {
+    if (control.GetName() == TwString(name)) {
+        return &control;
+    }
+    for (TwControl* child : control.GetChildren()) {
+        if (TwControl* found = FindByName(*child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// The off-screen GUI with the shell installed and the test adapter created.
+class EffectEditorTest : public ::testing::Test {
+protected:
+    EffectEditorTest() { EXPECT_TRUE(adapter.Create()); }
+    ~EffectEditorTest() override { adapter.DestroyEditor(); }
+
+    TwEffectEditorRoot& OpenEditor() {
+        TwEffectEditorRoot* root = TwHeadlessEditorGui::Open(adapter);
+        EXPECT_NE(root, nullptr);
+        return *root;
+    }
+
+    TwHeadlessEditorGui gui;
+    TwTestAdapter adapter;
+};
+
+TEST_F(EffectEditorTest, AssemblesFrameWithOneControlPerParameterKind) {
+    TwEffectEditorRoot& root = OpenEditor();
+    TwWindow* window = root.GetWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(adapter.GetEditorReferences().shell, &root);
+    EXPECT_EQ(adapter.GetEditorReferences().rootControl, window);
+    for (const char* part : {TwUserControlsName, TwMainParametersName, TwBypassButtonName}) {
+        EXPECT_NE(FindByName(*window, part), nullptr) << part;
+    }
+    struct Case {
+        int index;
+        bool knob;
+        const char* help;
+    };
+    const Case cases[] = {
+        {TwTestEffect::GainIndex, true, "Gain: -24.0000 dB to 24.0000 dB"},
+        {TwTestEffect::StepsIndex, true, "Steps: 0 to 10"},
+        {TwTestEffect::ShapeIndex, false, "Shape: Soft to Fold"},
+        {TwTestEffect::ActiveIndex, false, "Active: Off to On"},
+    };
+    for (const Case& item : cases) {
+        TwControl* control = root.FindParameterControl(item.index);
+        ASSERT_NE(control, nullptr) << item.index;
+        EXPECT_EQ(dynamic_cast<TwKnob*>(control) != nullptr, item.knob) << item.index;
+        EXPECT_EQ(dynamic_cast<TwSwitcher*>(control) != nullptr, !item.knob) << item.index;
+        EXPECT_EQ(Text(control->GetHelp()), item.help) << item.index;
+    }
+    // The multiparameters' values belong to their own editor, not to the panel.
+    int multiParameterValues = 0;
+    for (int index = TwTestEffect::RecordCount; index < adapter.GetParameterCount(); ++index) {
+        int sub = 0;
+        if (adapter.IsMultiParameterAdapter(adapter.FindAutomationAdapter(index, sub))) {
+            ++multiParameterValues;
+            EXPECT_EQ(root.FindParameterControl(index), nullptr) << index;
+        }
+    }
+    EXPECT_GT(multiParameterValues, 0);
+    const TwEditorSize minimal = adapter.GetEditor()->GetMinimalSize();
+    EXPECT_GT(minimal.width, 100);
+    EXPECT_GT(minimal.height, 100);
+}
+
+TEST_F(EffectEditorTest, ValueEditsReachTheParameterAndHostChangesRepaint) {
+    TwEffectEditorRoot& root = OpenEditor();
+    auto* knob = dynamic_cast<TwControlValue*>(root.FindParameterControl(TwTestEffect::GainIndex));
+    ASSERT_NE(knob, nullptr);
+    TwValue* value = knob->GetValue();
+    ASSERT_NE(value, nullptr);
+    EXPECT_TRUE(value->SetPosition(0.75));
+    EXPECT_NEAR(adapter.GetParameter(TwTestEffect::GainIndex), 0.75, 1e-6);
+    EXPECT_FALSE(value->SetPosition(0.75)); // unchanged: no second edit
+
+    // A stepped parameter lands on its steps.
+    auto* steps =
+        dynamic_cast<TwControlValue*>(root.FindParameterControl(TwTestEffect::StepsIndex));
+    ASSERT_NE(steps, nullptr);
+    EXPECT_TRUE(steps->GetValue()->SetPosition(0.52));
+    EXPECT_NEAR(adapter.GetParameter(TwTestEffect::StepsIndex), 0.5, 1e-6);
+
+    // The host moves a value: the knob shows it at the next update tick.
+    adapter.SetParameter(TwTestEffect::GainIndex, 0.25, 0);
+    adapter.ProcessUpdate();
+    EXPECT_NEAR(value->GetPosition(), 0.25, 1e-6);
+    EXPECT_EQ(Text(value->GetDisplayText()),
+              Text(adapter.GetParameterValueNameFrom01(TwTestEffect::GainIndex, 0.25)));
+}
+
+TEST_F(EffectEditorTest, BypassButtonFollowsAndSetsTheBypass) {
+    TwEffectEditorRoot& root = OpenEditor();
+    TwButton* bypass = root.GetBypassButton();
+    ASSERT_NE(bypass, nullptr);
+    EXPECT_FALSE(bypass->IsSwitched());
+    bypass->Click(0, 0);
+    EXPECT_TRUE(adapter.IsBypassed());
+    bypass->Click(0, 0);
+    EXPECT_FALSE(adapter.IsBypassed());
+    adapter.SetBypass(true);
+    adapter.ProcessUpdate();
+    EXPECT_TRUE(bypass->IsSwitched());
+}
+
+TEST_F(EffectEditorTest, PaintsAndSurvivesRebuildAndRepeatedOpenClose) {
+    for (int cycle = 0; cycle < 5; ++cycle) {
+        TwEffectEditorRoot& root = OpenEditor();
+        TwBitmap pixels;
+        ASSERT_TRUE(TwHeadlessEditorGui::Capture(root, pixels));
+        std::set<std::uint32_t> colours;
+        for (std::int32_t y = 0; y < pixels.GetHeight(); y += 3) {
+            for (std::int32_t x = 0; x < pixels.GetWidth(); x += 3) {
+                colours.insert(pixels.At(x, y).ToValue());
+            }
+        }
+        EXPECT_GT(colours.size(), 10u) << "the editor is blank";
+        ASSERT_TRUE(adapter.RebuildEditor());
+        EXPECT_NE(root.FindParameterControl(TwTestEffect::GainIndex), nullptr);
+        EXPECT_EQ(adapter.GetEditorReferences().shell, &root);
+        adapter.DestroyEditor();
+        EXPECT_EQ(adapter.GetEditorReferences().shell, nullptr);
+        EXPECT_TRUE(gui.GetWindows().GetTopWindows().empty());
+    }
+}
+
+TEST_F(EffectEditorTest, ParameterSetChangeRebuildsThePanelOutsideInput) {
+    TwEffectEditorRoot& root = OpenEditor();
+    adapter.RecreateParameters();
+    // Nothing is deleted under a running handler: the panel forgets its controls and is built
+    // again from the posted rebuild.
+    EXPECT_EQ(root.FindParameterControl(TwTestEffect::GainIndex), nullptr);
+    adapter.SetParameter(TwTestEffect::GainIndex, 0.5, 0);
+    adapter.ProcessUpdate();
+    gui.GetWindows().ExecutePendingEvents();
+    EXPECT_NE(root.FindParameterControl(TwTestEffect::GainIndex), nullptr);
+    EXPECT_EQ(adapter.GetEditorReferences().shell, &root);
+}
+
+TEST_F(EffectEditorTest, ClosingWithAnOpenMenuFreesItsWindow) {
+    TwEffectEditorRoot& root = OpenEditor();
+    auto* shape =
+        dynamic_cast<TwControlValue*>(root.FindParameterControl(TwTestEffect::ShapeIndex));
+    ASSERT_NE(shape, nullptr);
+    TwShowValueMenu(*shape);
+    TwMenu* menu = TwGetKeptMenu(*shape, TwValueMenuTag);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->GetFlags().IsVisible());
+    EXPECT_GE(gui.GetWindows().GetTopWindows().size(), 2u);
+    adapter.DestroyEditor();
+    EXPECT_TRUE(gui.GetWindows().GetTopWindows().empty());
+}
+
+} // namespace

@@ -1,0 +1,346 @@
+// The editor of every built deliverable inside a stand-in host window on a display (the one
+// DISPLAY names, else a private Xvfb), through the dlopen VST 2.4 and VST 3 test hosts: it opens
+// embedded at the size it reports, is painted with its caption text, its Bypass button reaches
+// the host, a knob drag from a second X client changes a parameter the host reads, and open and
+// close cycles leave no window of the plug-in behind. Every wait has a deadline.
+#include "testing/hosts/test_home.h"
+#include "testing/hosts/vst2_test_host.h"
+#include "testing/hosts/vst3_host_objects.h"
+#include "testing/hosts/vst3_test_host.h"
+#include "testing/test_display.h"
+#include "testing/x_test_client.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+// Xlib last: its macros (None, Bool, Status) clash with names in other headers.
+#include <X11/Xlib.h>
+
+namespace {
+
+// The FFT library keeps process-wide tables (see deliverables_host_test.cpp).
+class KeepFftLibraryLoaded : public ::testing::Environment {
+public:
+    void SetUp() override { dlopen("libfftw3f.so.3", RTLD_NOW | RTLD_NODELETE); }
+};
+[[maybe_unused]] ::testing::Environment* const fftLibrary =
+    ::testing::AddGlobalTestEnvironment(new KeepFftLibraryLoaded);
+
+std::vector<std::string> Deliverables() {
+    std::vector<std::string> names;
+    std::stringstream list(TW_DELIVERABLES);
+    std::string name;
+    while (std::getline(list, name, ',')) {
+        if (!name.empty()) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+std::string Vst3File(const std::string& name) {
+    return std::string(TW_BUNDLE_FOLDER) + "/vst3/" + name + ".vst3/Contents/" +
+           TW_BUNDLE_ARCHITECTURE + "/" + name + ".so";
+}
+
+std::string Vst2File(const std::string& name) {
+    return std::string(TW_BUNDLE_FOLDER) + "/vst/" + name + ".so";
+}
+
+// Where the editor's parts lie: the caption band at the top, the Bypass button across the
+// bottom bar; knobs are found by their blue position mark.
+constexpr int CaptionTop = 3;
+constexpr int CaptionBottom = 22;
+constexpr int BypassFromBottom = 16;
+constexpr int BottomBarHeight = 40;
+constexpr int DragDistance = 40;
+constexpr int OpenCloseCycles = 20;
+
+// The tuner's editor shows its display only: it has no knob to drag.
+bool HasKnobs(const std::string& deliverable) {
+    return deliverable != "TwTuner";
+}
+
+// The stand-in host: its own X connection and the window the editor is embedded into.
+class StandInHost {
+public:
+    bool Create(int width, int height) {
+        if (client.GetDisplay() == nullptr) {
+            return false;
+        }
+        window = client.CreateHostWindow(width, height);
+        this->width = width;
+        this->height = height;
+        return window != 0;
+    }
+    ~StandInHost() {
+        if (client.GetDisplay() != nullptr && window != 0) {
+            XDestroyWindow(client.GetDisplay(), window);
+        }
+    }
+    // The host follows the plug-in's size request, as hosts do.
+    void Resize(int newWidth, int newHeight) {
+        XResizeWindow(client.GetDisplay(), window, static_cast<unsigned>(newWidth),
+                      static_cast<unsigned>(newHeight));
+        XSync(client.GetDisplay(), False);
+        width = newWidth;
+        height = newHeight;
+    }
+    void* Parent() const { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(window)); }
+    Window Editor() {
+        XSync(client.GetDisplay(), False);
+        const std::vector<Window> children = client.Children(window);
+        return children.size() == 1 ? children[0] : 0;
+    }
+    std::vector<std::uint32_t> Pixels() {
+        XSync(client.GetDisplay(), False);
+        return client.ReadPixels(window, 0, 0, width, height);
+    }
+    // Painted: many colours over the window, and dark text pixels in the caption band.
+    bool LooksPainted() {
+        const std::vector<std::uint32_t> pixels = Pixels();
+        if (pixels.size() != static_cast<std::size_t>(width) * height) {
+            return false;
+        }
+        std::set<std::uint32_t> colours(pixels.begin(), pixels.end());
+        int captionText = 0;
+        for (int y = CaptionTop; y <= CaptionBottom; ++y) {
+            for (int x = 0; x < width / 2; ++x) {
+                const std::uint32_t p = pixels[static_cast<std::size_t>(y) * width + x];
+                const int luminance =
+                    static_cast<int>(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3;
+                captionText += luminance < 90 ? 1 : 0;
+            }
+        }
+        return colours.size() > 20 && captionText > 20;
+    }
+    // The topmost, leftmost pixel of a knob's blue position mark between the caption and the
+    // bottom bar (whose button has a blue frame): a point on the first knob's dial. (-1, -1)
+    // when there is none.
+    TwPoint FindKnobMark() {
+        const std::vector<std::uint32_t> pixels = Pixels();
+        if (pixels.size() != static_cast<std::size_t>(width) * height) {
+            return TwPoint{-1, -1};
+        }
+        for (int y = CaptionBottom + 4; y < height - BottomBarHeight; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const std::uint32_t p = pixels[static_cast<std::size_t>(y) * width + x];
+                const int r = static_cast<int>((p >> 16) & 0xFF);
+                const int g = static_cast<int>((p >> 8) & 0xFF);
+                const int b = static_cast<int>(p & 0xFF);
+                if (b > 140 && b > r + 70 && b > g + 30) {
+                    return TwPoint{x, y};
+                }
+            }
+        }
+        return TwPoint{-1, -1};
+    }
+    // Presses at the point, moves the distance up, twice the distance down and releases: the
+    // value moves whether it started at its top, its bottom or between.
+    void Drag(Window target, TwPoint from, int distance) {
+        client.PressLeft(target, from);
+        constexpr int Steps = 8;
+        for (int step = 1; step <= Steps; ++step) {
+            client.MoveLeftHeld(target, TwPoint{from.x, from.y - distance * step / Steps});
+        }
+        for (int step = 1; step <= 2 * Steps; ++step) {
+            client.MoveLeftHeld(target,
+                                TwPoint{from.x, from.y - distance + distance * step / Steps});
+        }
+        client.ReleaseLeft(target, TwPoint{from.x, from.y + distance});
+    }
+
+    TwXTestClient client;
+    Window window = 0;
+    int width = 0;
+    int height = 0;
+};
+
+class DeliverableEditorTest : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        std::string failure;
+        ASSERT_TRUE(TwTestDisplay::Ensure(TwTestDisplay::Use::Shared, failure)) << failure;
+        TwUseTemporaryTestHome();
+    }
+};
+
+TEST_P(DeliverableEditorTest, Vst2EditorOpensPaintsTakesInputAndCloses) {
+    TwVst2TestHost vst2;
+    ASSERT_TRUE(vst2.Load(Vst2File(GetParam()).c_str())) << vst2.GetError();
+    ASSERT_NE(vst2.Create(), nullptr) << vst2.GetError();
+    vst2.Open();
+    ASSERT_NE(vst2.GetEffect()->flags & effFlagsHasEditor, 0);
+    ERect* rect = nullptr;
+    ASSERT_EQ(vst2.Dispatch(effEditGetRect, 0, 0, &rect), 1);
+    ASSERT_NE(rect, nullptr);
+    const int width = rect->right - rect->left;
+    const int height = rect->bottom - rect->top;
+    ASSERT_GT(width, 100);
+    ASSERT_GT(height, 80);
+    StandInHost host;
+    ASSERT_TRUE(host.Create(width, height));
+    std::size_t resizesFollowed = 0;
+    const auto idle = [&] {
+        vst2.Dispatch(effEditIdle);
+        if (vst2.SizeRequests().size() > resizesFollowed) {
+            resizesFollowed = vst2.SizeRequests().size();
+            host.Resize(vst2.SizeRequests().back().width, vst2.SizeRequests().back().height);
+        }
+    };
+
+    ASSERT_EQ(vst2.Dispatch(effEditOpen, 0, 0, host.Parent()), 1);
+    ASSERT_TRUE(PollUntil([&] { return host.Editor() != 0; }, idle));
+    const Window editor = host.Editor();
+    EXPECT_TRUE(PollUntil([&] { return host.LooksPainted(); }, idle)) << "blank editor";
+    // Painted and pumped, the editor fills the host's window at the size it reported.
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(host.client.GetDisplay(), editor, &attributes);
+    EXPECT_EQ(attributes.width, width);
+    EXPECT_EQ(attributes.height, height);
+
+    // A drag on the first knob: the host is told the new value.
+    const std::size_t automations = vst2.Automations().size();
+    const TwPoint dial = host.FindKnobMark();
+    ASSERT_EQ(dial.x >= 0, HasKnobs(GetParam()));
+    if (dial.x >= 0) {
+        host.Drag(editor, dial, DragDistance);
+        EXPECT_TRUE(PollUntil([&] { return vst2.Automations().size() > automations; }, idle));
+    }
+    if (vst2.Automations().size() > automations) {
+        const auto& last = vst2.Automations().back();
+        EXPECT_FLOAT_EQ(vst2.GetParameter(last.index), last.value);
+    }
+    // A click on the Bypass button is handled while the editor stays open.
+    host.client.ClickLeft(editor, TwPoint{host.width / 2, host.height - BypassFromBottom});
+    for (int round = 0; round < 5; ++round) {
+        idle();
+    }
+    EXPECT_NE(host.Editor(), 0u);
+
+    // Open and close cycles leave exactly the windows of the first open.
+    const TwXTestClient::Creator plugin = host.client.CreatorOf(editor);
+    vst2.Dispatch(effEditClose);
+    EXPECT_EQ(host.Editor(), 0u);
+    const std::vector<Window> pluginWindows = host.client.TopLevelWindowsOf(plugin);
+    for (int cycle = 0; cycle < OpenCloseCycles; ++cycle) {
+        ASSERT_EQ(vst2.Dispatch(effEditOpen, 0, 0, host.Parent()), 1);
+        idle();
+        ASSERT_NE(host.Editor(), 0u);
+        vst2.Dispatch(effEditClose);
+    }
+    EXPECT_EQ(host.Editor(), 0u);
+    EXPECT_EQ(host.client.TopLevelWindowsOf(plugin), pluginWindows);
+    vst2.Close();
+}
+
+TEST_P(DeliverableEditorTest, Vst3ViewOpensPaintsTakesInputAndIsRemoved) {
+    TwVst3TestHost vst3;
+    ASSERT_TRUE(vst3.Load(Vst3File(GetParam()).c_str())) << vst3.GetError();
+    ASSERT_TRUE(vst3.OpenFactory()) << vst3.GetError();
+    ASSERT_TRUE(vst3.CreateInstance()) << vst3.GetError();
+    Vst::IPlugView* view = vst3.Controller()->createView("editor");
+    ASSERT_NE(view, nullptr);
+    auto* frame = new TwVst3TestPlugFrame;
+    view->setFrame(frame);
+    Vst::ViewRect size{};
+    ASSERT_EQ(view->getSize(&size), Vst::kResultTrue);
+    const int width = size.right - size.left;
+    const int height = size.bottom - size.top;
+    ASSERT_GT(width, 100);
+    ASSERT_GT(height, 80);
+    StandInHost host;
+    ASSERT_TRUE(host.Create(width, height));
+    std::size_t resizesFollowed = 0;
+    const auto pump = [&] {
+        frame->FireEventHandlers();
+        frame->FireTimers();
+        if (frame->resizeRequests.size() > resizesFollowed) {
+            resizesFollowed = frame->resizeRequests.size();
+            Vst::ViewRect wanted = frame->resizeRequests.back();
+            host.Resize(wanted.right - wanted.left, wanted.bottom - wanted.top);
+            view->onSize(&wanted);
+        }
+    };
+
+    ASSERT_EQ(view->attached(host.Parent(), "X11EmbedWindowID"), Vst::kResultTrue);
+    ASSERT_TRUE(PollUntil([&] { return host.Editor() != 0; }, pump));
+    const Window editor = host.Editor();
+    EXPECT_TRUE(PollUntil([&] { return host.LooksPainted(); }, pump)) << "blank editor";
+
+    // The Bypass button reaches the host as an edit of the bypass parameter.
+    constexpr Vst::ParamID BypassId = 32767;
+    // Painted and pumped, the editor still fills the host's window.
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(host.client.GetDisplay(), editor, &attributes);
+    EXPECT_EQ(attributes.width, host.width);
+    EXPECT_EQ(attributes.height, host.height);
+    host.client.ClickLeft(editor, TwPoint{host.width / 2, host.height - BypassFromBottom});
+    EXPECT_TRUE(PollUntil([&] { return vst3.Handler().PerformCount(BypassId) > 0; }, pump));
+    // A drag on the first knob: an edit the host reads back from the controller.
+    const TwPoint dial = host.FindKnobMark();
+    ASSERT_EQ(dial.x >= 0, HasKnobs(GetParam()));
+    if (dial.x >= 0) {
+        host.Drag(editor, dial, DragDistance);
+    }
+    TwVst3TestComponentHandler::Edit knobEdit{};
+    // The last edit of the drag is the value the knob kept.
+    const auto knobEdited = [&] {
+        bool found = false;
+        for (const auto& edit : vst3.Handler().Performs()) {
+            if (edit.id != BypassId) {
+                knobEdit = edit;
+                found = true;
+            }
+        }
+        return found;
+    };
+    EXPECT_EQ(PollUntil(knobEdited, pump), HasKnobs(GetParam()));
+    // The rest of the drag arrives; the last edit is the value the controller keeps.
+    std::size_t seen = 0;
+    PollUntil(
+        [&] {
+            const std::size_t now = vst3.Handler().Performs().size();
+            const bool settled = now == seen && host.client.GetDisplay() != nullptr;
+            seen = now;
+            return settled;
+        },
+        [&] {
+            pump();
+            usleep(20000);
+        });
+    if (knobEdited()) {
+        EXPECT_NEAR(vst3.Controller()->getParamNormalized(knobEdit.id), knobEdit.value, 1e-6);
+    }
+
+    const TwXTestClient::Creator plugin = host.client.CreatorOf(editor);
+    EXPECT_EQ(view->removed(), Vst::kResultTrue);
+    EXPECT_EQ(host.Editor(), 0u);
+    const std::vector<Window> pluginWindows = host.client.TopLevelWindowsOf(plugin);
+    for (int cycle = 0; cycle < OpenCloseCycles; ++cycle) {
+        ASSERT_EQ(view->attached(host.Parent(), "X11EmbedWindowID"), Vst::kResultTrue);
+        pump();
+        ASSERT_NE(host.Editor(), 0u);
+        ASSERT_EQ(view->removed(), Vst::kResultTrue);
+    }
+    EXPECT_EQ(host.Editor(), 0u);
+    EXPECT_EQ(host.client.TopLevelWindowsOf(plugin), pluginWindows);
+    view->setFrame(nullptr);
+    view->release();
+    frame->release();
+    EXPECT_TRUE(vst3.ReleaseInstance());
+}
+
+INSTANTIATE_TEST_SUITE_P(Deliverables, DeliverableEditorTest, ::testing::ValuesIn(Deliverables()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return info.param;
+                         });
+
+} // namespace
