@@ -11,6 +11,7 @@ packages=(
     clang libclang-rt-14-dev          # fuzz targets (libFuzzer runtime)
     clang-format
     zlib1g-dev libbz2-dev libfftw3-dev
+    libcurl4-openssl-dev              # HTTPS to the online services, certificates checked
     libpng-dev                        # PNG files
     libfreetype-dev libfontconfig-dev # fonts and finding them
     fonts-dejavu-core                 # the fallback font family, and the font tests
