@@ -80,7 +80,7 @@ TwString TwSha256::FinalText() {
         text[i * 2 + 1] = Digits[digest[i] & 15];
     }
     text[64] = 0;
-    return TwString(text);
+    return TwString::FromChars(text);
 }
 
 void TwSha256::Block(const std::uint8_t* block) noexcept {

@@ -302,10 +302,9 @@ bool TwUpdateInstaller::DownloadAndInstall(const TwXMLItem& entry, TwUpdateInsta
     }
     const TwString updateName =
         GetFileNameWithoutExtension(entry.GetRequiredAttribute(TwString("filename")));
-    const std::int64_t size = GetDefinitionSize(entry, "size");
     const std::string bytes =
         Download(TwString("op=getupdate&updatename=").Concat(EncodeFormValue(updateName)),
-                 size > 0 && size <= TwMaxUpdateEntryBytes ? size : TwMaxUpdateEntryBytes, view);
+                 TwMaxUpdateEntryBytes, view);
     CheckEntryDigest(entry, bytes);
     TwMemoryStream stream;
     if (!bytes.empty()) {
