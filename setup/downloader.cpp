@@ -394,7 +394,9 @@ TwDownloadResult TwDownloadRun::Run() {
         }
         const TwString path = CombinePath(options.folder, file->text);
         CheckInsideFolder(options.folder, path);
-        if (file->FindAttribute(TwString("Finished")) != nullptr && FileMatches(path, *file)) {
+        // A file that checks out whole is complete, whatever the resume file said.
+        if (FileMatches(path, *file)) {
+            file->SetAttribute(TwString("Finished"), TwString("1"));
             downloaded += FileSizeOf(path);
             continue;
         }
@@ -415,7 +417,7 @@ TwDownloadResult TwDownloadRun::Run() {
     Save();
 
     TwStringList names;
-    ListDirectoryFiles(false, true, options.folder, options.folder, false, names, nullptr, nullptr);
+    ListDirectoryFiles(false, true, options.folder, options.folder, true, names, nullptr, nullptr);
     for (int i = 0; i < names.Count(); ++i) {
         if (names[i].FindNoCase(TwString("setup")) >= 0 &&
             TwString::Compare(GetFileName(names[i]), TwString("downloader.dat")) != 0) {
