@@ -6,13 +6,22 @@
 #include "foundation/format/format.h"
 #include "foundation/string/conversion.h"
 #include "setup/definition.h"
+#include "setup/install_thread.h"
 #include "setup/installer_utilities.h"
+#include "setup/path_macros.h"
+#include "setup/registry_key.h"
 #include "setup/secure_fetch.h"
 #include "setup/setup_application.h"
+#include "setup/sfx.h"
 #include "streams/http_stream.h"
 #include "streams/memory_stream.h"
 #include "streams/path.h"
+#include "streams/std_file_stream.h"
 #include "xml/large_resource_library.h"
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -396,4 +405,82 @@ TwUpdateProcessingThread::~TwUpdateProcessingThread() {
 
 int TwUpdateProcessingThread::Thread() {
     return installer.ProcessAll(view);
+}
+
+TwUpdateInstallerFrontEnd::~TwUpdateInstallerFrontEnd() = default;
+
+void RunUpdateInstaller(const TwString& folder, TwUpdateInstallerFrontEnd& frontEnd) {
+    TwUpdateInstaller installer(folder, nullptr, TwString(GetDefaultUpdateServer()));
+    frontEnd.Show(installer);
+    try {
+        (void)GetUpdateAddress(installer.GetRecord(), TwString(GetDefaultUpdateServer()));
+    } catch (const TwException& exception) {
+        frontEnd.ShowError(exception.GetMessage());
+        return;
+    }
+    if (!installer.CheckForUpdates()) {
+        frontEnd.ShowInformation(
+            TranslateText("No updates or packages are available at the moment."));
+        return;
+    }
+    frontEnd.RunModal(installer);
+}
+
+void RunUpdatePackageInstaller(const TwString& folder, const TwXMLItem& info, TwStream& payload,
+                               TwUpdateInstallerFrontEnd& frontEnd) {
+    TwUpdateInstaller installer(folder, &info, TwString(GetDefaultUpdateServer()));
+    installer.SetPayload(&payload);
+    frontEnd.RunModal(installer);
+}
+
+bool InstallUpdatePackage(const TwXMLItem& definition, TwStream& payload,
+                          const TwString& programPath, const TwString& keyStoreFolder,
+                          TwUpdateInstallerFrontEnd& frontEnd) {
+    const TwXMLItem* info = definition.FindSubItem(TwString("updateinformation"));
+    if (info == nullptr) {
+        return false;
+    }
+    TwString folder;
+    try {
+        const TwRegistryKey hive =
+            TwRegistryKey::OpenHive(keyStoreFolder, TwString(TwLocalMachineHive));
+        TwRegistryKey uninstallKey;
+        uninstallKey.Open(hive, TwString(TwUninstallKeyPath));
+        TwRegistryKey key;
+        key.Open(uninstallKey, GetInstallationName(definition));
+        folder = GetPathDirectory(key.GetValue(TwString("UninstallString")));
+    } catch (const TwException&) {
+        frontEnd.ShowError(TranslateText(
+            "No installation has been found on this computer. You either didn't install the "
+            "software or a buggy antivirus/registry cleaner removed important components. Please "
+            "reinstall the software."));
+        return false;
+    }
+    TwUpdateInstaller installer(folder, info, TwString(GetDefaultUpdateServer()));
+    installer.SetPayload(&payload);
+    frontEnd.RunModal(installer);
+    if (!installer.GetErrorText().IsEmpty()) {
+        return false;
+    }
+    // The installed setup program becomes this one, without its payload.
+    try {
+        const TwString setupPath =
+            CombinePath(folder, TwString("setup").Concat(TwString(TwProgramExtension)));
+        const TwString partial = setupPath.Concat(TwString(TwFileEngine::PartialSuffix));
+        TwSfx program(programPath);
+        std::unique_ptr<TwStream> image = program.OpenProgramImage();
+        {
+            TwStdFileStream output(partial,
+                                   TwStdFileStream::Mode::Write | TwStdFileStream::Mode::Create);
+            image->CopyStream(output);
+            output.Close();
+        }
+        ::chmod(ToNativePath(partial).GetChars(), 0755);
+        if (::rename(ToNativePath(partial).GetChars(), ToNativePath(setupPath).GetChars()) != 0) {
+            ::unlink(ToNativePath(partial).GetChars());
+        }
+    } catch (const TwException&) {
+        // The package is installed; the older setup program keeps serving the installation.
+    }
+    return true;
 }

@@ -151,3 +151,40 @@ private:
 
 // The build's update server (TW_SETUP_UPDATE_SERVER, empty by default).
 const char* GetDefaultUpdateServer() noexcept;
+
+// The update installer window as the maintenance modes reach it. The window (built on top of
+// the engine) implements it; the command line has its own.
+class TwUpdateInstallerFrontEnd {
+public:
+    virtual ~TwUpdateInstallerFrontEnd();
+    // Shows the window without a modal loop, before the check downloads the index.
+    virtual void Show(TwUpdateInstaller& installer) = 0;
+    // Runs the window modally: the lists (or the package text) and Process, whose processing
+    // thread is a TwUpdateProcessingThread over installer. Returns when the window closed.
+    virtual void RunModal(TwUpdateInstaller& installer) = 0;
+    // Message boxes owned by the window (or without owner before it exists).
+    virtual void ShowInformation(const TwString& text) = 0;
+    virtual void ShowError(const TwString& text) = 0;
+};
+
+// Maintenance with "update", the uninstall window's Update button and the check after an
+// installation: the engine over folder/"setup.state", Show, CheckForUpdates, and RunModal when
+// anything is offered, else "No updates or packages are available at the moment.". "Sorry. This
+// software does not support automatic updates." is shown as an error; every other TwException
+// (construction, network, index) leaves the function.
+void RunUpdateInstaller(const TwString& folder, TwUpdateInstallerFrontEnd& frontEnd);
+
+// The update package mode: the engine with the update information item and the payload, run
+// modally.
+void RunUpdatePackageInstaller(const TwString& folder, const TwXMLItem& info, TwStream& payload,
+                               TwUpdateInstallerFrontEnd& frontEnd);
+
+// A setup program whose definition carries "updateinformation": finds the installation through
+// the uninstall entry of the key store ("UninstallString" of the installation name), installs the
+// payload into it and, when that succeeded, replaces the installed setup program with this
+// program's image (written beside it, then renamed over it). No installation found: the error
+// box "No installation has been found on this computer. ..." and nothing else. Returns whether
+// the package was installed.
+bool InstallUpdatePackage(const TwXMLItem& definition, TwStream& payload,
+                          const TwString& programPath, const TwString& keyStoreFolder,
+                          TwUpdateInstallerFrontEnd& frontEnd);

@@ -11,9 +11,11 @@
 #include "setup_test_support.h"
 #include "streams/memory_stream.h"
 #include "streams/path.h"
+#include "testing/child_process.h"
 #include "testing/loopback_server.h"
 #include "xml/xml_item.h"
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -332,6 +334,27 @@ TEST_F(TwUpdateInstallerTest, UpdatePackageModeInstallsThePayload) {
     second.SetPayload(&payload);
     second.ProcessAll(nullptr);
     EXPECT_EQ(Utf8(second.GetErrorText()), "This update is already installed.");
+}
+
+TEST_F(TwUpdateInstallerTest, InstalledProgramUpdatesFromTheCommandLine) {
+    // The installed setup program beside its record, as the "Update Quillbox" entry starts it.
+    std::filesystem::copy_file(TW_SETUP_BARE_PROGRAM, Native("/inst/setup"));
+    const std::string command = "'" + Native("/inst/setup") + "' update";
+    const TwCommandResult listing = TwRunCommand(command, std::chrono::minutes(1));
+    ASSERT_TRUE(listing.finished);
+    EXPECT_EQ(listing.exitCode, 0) << listing.output;
+    EXPECT_NE(listing.output.find("Update: Fix 1"), std::string::npos) << listing.output;
+    EXPECT_EQ(ReadFile(Native("/inst/vst/TwFake.so")), "old plug-in");
+
+    const TwCommandResult run = TwRunCommand(command + " --yes", std::chrono::minutes(1));
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(ReadFile(Native("/inst/vst/TwFake.so")), "new plug-in");
+    const TwCommandResult again = TwRunCommand(command + " --yes", std::chrono::minutes(1));
+    ASSERT_TRUE(again.finished);
+    EXPECT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_NE(again.output.find("No updates or packages are available at the moment."),
+              std::string::npos);
 }
 
 } // namespace
