@@ -26,6 +26,9 @@ bool IsNamed(const TwXMLItem& item, const char* name) {
     return TwString::Compare(item.name, TwString(name)) == 0;
 }
 
+// Longest time between two writes of the resume file while parts arrive.
+constexpr std::uint32_t ResumeSavePeriodMs = 1000;
+
 [[noreturn]] void ThrowDamagedIndex() {
     TwThrowTranslated("The download index is damaged.");
 }
@@ -202,7 +205,9 @@ private:
     // One part from the mirrors in turn; false after every attempt failed.
     bool FetchPart(const TwXMLItem& file, const TwXMLItem& part, std::string& bytes);
     void NextMirror(bool drop);
-    void SaveProgress(TwXMLItem& file, std::int64_t nextIndex, std::int64_t nextSize);
+    // Records the progress of the file; the resume file is written when always is set, or when
+    // the last write is ResumeSavePeriodMs old (a killed run re-fetches at most those parts).
+    void SaveProgress(TwXMLItem& file, std::int64_t nextIndex, std::int64_t nextSize, bool always);
     void Save() { index.SaveCompressedToFile(resumePath, TwString("utf-8")); }
 
     const TwDownloaderDescription& description;
@@ -216,6 +221,7 @@ private:
     std::int64_t downloaded = 0;
     TwSpeedStatistics speed;
     bool cancelled = false;
+    std::uint32_t lastSave = 0;
 };
 
 void TwDownloadRun::LoadOrFetchIndex() {
@@ -296,11 +302,16 @@ bool TwDownloadRun::FetchPart(const TwXMLItem& file, const TwXMLItem& part, std:
     return false;
 }
 
-void TwDownloadRun::SaveProgress(TwXMLItem& file, std::int64_t nextIndex, std::int64_t nextSize) {
+void TwDownloadRun::SaveProgress(TwXMLItem& file, std::int64_t nextIndex, std::int64_t nextSize,
+                                 bool always) {
     file.SetAttributeInt64(TwString("NextPartIndex"), nextIndex);
     file.SetAttributeInt64(TwString("NextPartSize"), nextSize);
     index.SetAttributeInt64(TwString("DownloadedTotal"), downloaded + nextSize);
-    Save();
+    const std::uint32_t now = Ticks();
+    if (always || !options.ticks || now - lastSave >= ResumeSavePeriodMs) {
+        Save();
+        lastSave = now;
+    }
 }
 
 bool TwDownloadRun::DownloadFile(TwXMLItem& file) {
@@ -321,7 +332,7 @@ bool TwDownloadRun::DownloadFile(TwXMLItem& file) {
                 const std::uint32_t start = Ticks();
                 std::string bytes;
                 if (!FetchPart(file, *parts[i], bytes)) {
-                    SaveProgress(file, nextIndex, nextSize);
+                    SaveProgress(file, nextIndex, nextSize, true);
                     ThrowNoMirrors();
                 }
                 stream.Write(bytes.data(), static_cast<std::int32_t>(bytes.size()));
@@ -338,9 +349,9 @@ bool TwDownloadRun::DownloadFile(TwXMLItem& file) {
                         FormatByteSize(speed.GetSpeed()), FormatByteSize(downloaded + nextSize),
                         FormatByteSize(size)));
                 }
-                // Every stored part is recorded, so an interruption resumes after it.
-                SaveProgress(file, nextIndex, nextSize);
-                if (view.IsCancelled()) {
+                const bool cancel = view.IsCancelled();
+                SaveProgress(file, nextIndex, nextSize, cancel);
+                if (cancel) {
                     cancelled = true;
                     return false;
                 }
