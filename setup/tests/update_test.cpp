@@ -4,7 +4,9 @@
 #include "foundation/core/exception.h"
 #include "setup/installer_utilities.h"
 #include "setup/payload_writer.h"
+#include "setup/registry_key.h"
 #include "setup/secure_fetch.h"
+#include "setup/sfx.h"
 #include "setup/sha256.h"
 #include "setup/update_check.h"
 #include "setup/update_installer.h"
@@ -355,6 +357,80 @@ TEST_F(TwUpdateInstallerTest, InstalledProgramUpdatesFromTheCommandLine) {
     EXPECT_EQ(again.exitCode, 0) << again.output;
     EXPECT_NE(again.output.find("No updates or packages are available at the moment."),
               std::string::npos);
+}
+
+// Records what the maintenance entry points ask of the window, and runs it as Process would.
+class TwRecordingFrontEnd : public TwUpdateInstallerFrontEnd {
+public:
+    void Show(TwUpdateInstaller&) override { ++shown; }
+    void RunModal(TwUpdateInstaller& installer) override {
+        ++modal;
+        installer.ProcessAll(nullptr);
+        errorText = Utf8(installer.GetErrorText());
+    }
+    void ShowInformation(const TwString& text) override { messages.push_back(Utf8(text)); }
+    void ShowError(const TwString& text) override { messages.push_back(Utf8(text)); }
+
+    int shown = 0;
+    int modal = 0;
+    std::string errorText;
+    std::vector<std::string> messages;
+};
+
+TEST_F(TwUpdateInstallerTest, UpdatePackageProgramFindsItsInstallation) {
+    // A setup program carrying the package as its payload, with update information.
+    TwXMLItem definition;
+    ParseInto(
+        definition,
+        R"(<install name="Quillbox"><updateinformation name="Fix 1" time="2026-02-01 09:00:00"/></install>)");
+    // The trailer: magic and the payload's size, 64-bit little-endian.
+    std::string program = "program image" + package + TwSfx::Magic;
+    for (int i = 0; i < 8; ++i) {
+        program += static_cast<char>((package.size() >> (8 * i)) & 0xff);
+    }
+    WriteFile(Native("/package-setup"), program);
+    TwSfx payload(Path("/package-setup"));
+    ASSERT_TRUE(payload.IsOpen());
+
+    TwRecordingFrontEnd missing;
+    EXPECT_FALSE(
+        InstallUpdatePackage(definition, payload, Path("/package-setup"), Path("/keys"), missing));
+    EXPECT_EQ(missing.modal, 0);
+    ASSERT_EQ(missing.messages.size(), 1u);
+    EXPECT_EQ(missing.messages[0].rfind("No installation has been found", 0), 0u);
+
+    const TwRegistryKey hive = TwRegistryKey::OpenHive(Path("/keys"), TwString(TwLocalMachineHive));
+    TwRegistryKey uninstallKey;
+    uninstallKey.Create(hive, TwString(TwUninstallKeyPath));
+    TwRegistryKey key;
+    key.Create(uninstallKey, TwString("Quillbox"));
+    key.SetString(TwString("UninstallString"), Path("/inst/setup"));
+    key.Close();
+    WriteFile(Native("/inst/setup"), "old setup");
+    TwRecordingFrontEnd found;
+    EXPECT_TRUE(
+        InstallUpdatePackage(definition, payload, Path("/package-setup"), Path("/keys"), found));
+    EXPECT_EQ(found.errorText, "");
+    EXPECT_EQ(ReadFile(Native("/inst/vst/TwFake.so")), "new plug-in");
+    // The installed setup program is this program without its payload.
+    EXPECT_EQ(ReadFile(Native("/inst/setup")), "program image");
+}
+
+TEST_F(TwUpdateInstallerTest, RunUpdateInstallerWithoutServerOrOffers) {
+    WriteFile(Native("/plain/setup.state"), "<install name=\"Q\" mainpath=\"/x\"/>");
+    TwRecordingFrontEnd unsupported;
+    RunUpdateInstaller(Path("/plain"), unsupported);
+    EXPECT_EQ(unsupported.modal, 0);
+    ASSERT_EQ(unsupported.messages.size(), 1u);
+    EXPECT_EQ(unsupported.messages[0], "Sorry. This software does not support automatic updates.");
+
+    indexText = "<index/>";
+    TwRecordingFrontEnd nothing;
+    RunUpdateInstaller(Path("/inst"), nothing);
+    EXPECT_EQ(nothing.shown, 1);
+    EXPECT_EQ(nothing.modal, 0);
+    ASSERT_EQ(nothing.messages.size(), 1u);
+    EXPECT_EQ(nothing.messages[0], "No updates or packages are available at the moment.");
 }
 
 } // namespace
