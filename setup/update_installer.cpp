@@ -484,3 +484,14 @@ bool InstallUpdatePackage(const TwXMLItem& definition, TwStream& payload,
     }
     return true;
 }
+
+bool OfferUpdatesAfterInstall(TwXMLItem& definition, const TwString& setupPath,
+                              TwUpdateInstallerFrontEnd& frontEnd) {
+    if (definition.FindAttribute(TwString("updateaddress")) == nullptr || setupPath.IsEmpty() ||
+        !GetDefinitionFlag(*definition.GetOrAddSubItem(TwString("executeupdate")), "enabled",
+                           true)) {
+        return false;
+    }
+    RunUpdateInstaller(GetPathDirectory(setupPath), frontEnd);
+    return true;
+}

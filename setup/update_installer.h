@@ -188,3 +188,10 @@ void RunUpdatePackageInstaller(const TwString& folder, const TwXMLItem& info, Tw
 bool InstallUpdatePackage(const TwXMLItem& definition, TwStream& payload,
                           const TwString& programPath, const TwString& keyStoreFolder,
                           TwUpdateInstallerFrontEnd& frontEnd);
+
+// After the setup window installed: when the definition's root has "updateaddress", its
+// "executeupdate" element (added empty when missing) has "enabled" (default 1) not 0 and
+// setupPath (the installed program) is not empty, RunUpdateInstaller on setupPath's folder.
+// Returns whether the check ran. The exceptions of RunUpdateInstaller pass.
+bool OfferUpdatesAfterInstall(TwXMLItem& definition, const TwString& setupPath,
+                              TwUpdateInstallerFrontEnd& frontEnd);

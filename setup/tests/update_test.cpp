@@ -433,4 +433,30 @@ TEST_F(TwUpdateInstallerTest, RunUpdateInstallerWithoutServerOrOffers) {
     EXPECT_EQ(nothing.messages[0], "No updates or packages are available at the moment.");
 }
 
+TEST_F(TwUpdateInstallerTest, OffersAfterInstallOnlyWhenAsked) {
+    struct Case {
+        const char* definition;
+        const char* setupPath;
+        bool checked;
+    };
+    const std::string setup = Native("/inst/setup");
+    const Case cases[] = {
+        {R"(<install updateaddress="x"/>)", setup.c_str(), true},
+        {R"(<install updateaddress="x"><executeupdate enabled="0"/></install>)", setup.c_str(),
+         false},
+        {R"(<install/>)", setup.c_str(), false},
+        {R"(<install updateaddress="x"/>)", "", false},
+    };
+    for (const Case& test : cases) {
+        TwXMLItem definition;
+        ParseInto(definition, test.definition);
+        TwRecordingFrontEnd frontEnd;
+        EXPECT_EQ(OfferUpdatesAfterInstall(definition, FromNativePath(test.setupPath), frontEnd),
+                  test.checked)
+            << test.definition;
+        // The check runs on the installation's record, whose server offers the update.
+        EXPECT_EQ(frontEnd.modal, test.checked ? 1 : 0) << test.definition;
+    }
+}
+
 } // namespace
