@@ -3,6 +3,9 @@
 
 #include "controls/basic/check_box.h"
 #include "controls/basic/static_controls.h"
+#include "controls/core/caption_button.h"
+#include "controls/editors/color_buttons.h"
+#include "controls/layouts/client_layout.h"
 #include "controls/layouts/side_layout.h"
 #include "controls/text/edit.h"
 #include "controls/value/tracker.h"
@@ -25,22 +28,26 @@ TwAreasGraphEditor::TwAreasGraphEditor(TwControl* owner, const TwString& name, T
       rowHeightValue(&graph.rowHeight, MinimalRowHeight, MaximalRowHeight),
       opacityValue(&graph.opacity, 0.0, 1.0), rowValue(&ownRow, 0, MaximalRow),
       heightValue(&ownHeight, 1, MaximalRow) {
+    presetManager.object = this;
+    presetManager.OnPresetLoaded.AddHandler(this, &TwAreasGraphEditor::OnPresetLoaded);
     maximizeCell = graph.maximizeRows ? 1 : 0;
     fromTopCell = graph.fromTop ? 1 : 0;
     invertCell = graph.invertRows ? 1 : 0;
-    auto* top = new TwLayoutTop(this);
+    // Strips from the top (a top strip lays its controls side by side: one control each),
+    // then the list at the left and the properties in the rest.
     presetBar = new TwPanel(this, TwString("PresetBar"), false);
-    top->AddControl(presetBar);
+    (new TwLayoutTop(this))->AddControl(presetBar);
     globals = new TwPanel(this, TwString("Globals"));
     globals->SetCaption(Translated("Global settings"), TwCaptionType::Small);
-    top->AddControl(globals);
+    (new TwLayoutTop(this))->AddControl(globals);
     BuildGlobals();
+    BuildList();
     BuildProperties();
     Refresh();
 }
 
 void TwAreasGraphEditor::BuildGlobals() {
-    auto* stack = new TwLayoutTop(globals);
+    auto* stack = new TwLayoutVertical(globals);
     auto* rowHeight = new TwTracker(globals, TwString("RowHeight"), &rowHeightValue);
     rowHeight->SetCaption(Translated("Row height"), TwCaptionType::Small);
     auto* opacity = new TwTracker(globals, TwString("Opacity"), &opacityValue);
@@ -66,17 +73,41 @@ void TwAreasGraphEditor::BuildGlobals() {
     }
 }
 
+void TwAreasGraphEditor::BuildList() {
+    list = new TwStringListBox(this, TwString("ListBox"));
+    list->SetCaption(Translated("Areas"), TwCaptionType::Small);
+    list->SetMinClientSize({PanelClientWidth, 0});
+    list->SelectEvent.AddHandler(this, &TwAreasGraphEditor::OnListSelect);
+    (new TwLayoutLeft(this))->AddControl(list);
+    auto add = std::make_unique<TwCaptionButton>(TwString("Add"),
+                                                 TwContentRef::FromIcon(TwStdIcon::Plus, 0), false);
+    add->help = Translated("<name><img icon=plus> button</name> adds a new area.");
+    add->clickEvent.AddHandler(this, &TwAreasGraphEditor::OnAddButton);
+    addButton = add.get();
+    list->AddCaptionButton(std::move(add));
+    auto remove = std::make_unique<TwCaptionButton>(
+        TwString("Delete"), TwContentRef::FromIcon(TwStdIcon::Minus, 0), false);
+    remove->help = Translated("<name><img icon=minus> button</name> deletes selected area.");
+    remove->clickEvent.AddHandler(this, &TwAreasGraphEditor::OnDeleteButton);
+    deleteButton = remove.get();
+    list->AddCaptionButton(std::move(remove));
+}
+
 void TwAreasGraphEditor::BuildProperties() {
     properties = new TwPanel(this, TwString("Properties"));
     properties->SetCaption(Translated("Area properties"), TwCaptionType::Small);
     properties->SetMinClientSize({PanelClientWidth, 0});
-    auto* fill = new TwLayoutTop(this);
-    fill->AddControl(properties);
-    auto* stack = new TwLayoutTop(properties);
+    (new TwLayoutVertical(this))->AddControl(properties);
+    auto* stack = new TwLayoutVertical(properties);
     nameEdit = new TwEdit(properties, TwString("Name"));
     nameEdit->SetCaption(Translated("Name"), TwCaptionType::Small);
     nameEdit->GetNotifyEvent().AddHandler(this, &TwAreasGraphEditor::OnNameEdited);
     stack->AddControl(nameEdit);
+    colorButton = new TwColorSelectButton(properties, TwString("Color"),
+                                          TwStateRef<TwColor>::Cell(&ownColor));
+    colorButton->SetCaption(Translated("Color"), TwCaptionType::Small);
+    colorButton->GetNotifyEvent().AddHandler(this, &TwAreasGraphEditor::OnPropertyChanged);
+    stack->AddControl(colorButton);
     minTracker = new TwTracker(properties, TwString("Min"));
     minTracker->SetCaption(Translated("Min"), TwCaptionType::Small);
     maxTracker = new TwTracker(properties, TwString("Max"));
@@ -103,9 +134,37 @@ void TwAreasGraphEditor::Refresh() {
         TwLocker locker(graph.lock);
         const auto count = static_cast<std::int32_t>(graph.items.size());
         selected = count == 0 ? -1 : std::clamp(selected, 0, count - 1);
+        RefreshList();
         ShowArea(SelectedArea());
     }
     TwWindow::Refresh();
+}
+
+void TwAreasGraphEditor::RefreshList() {
+    auto rows = std::make_unique<std::vector<TwStringListBoxItem*>>();
+    rows->reserve(graph.items.size());
+    for (const std::unique_ptr<TwAreasGraph::Item>& area : graph.items) {
+        rows->push_back(new TwStringListBoxItem(area->name));
+    }
+    list->SetItems(std::move(rows));
+    if (selected >= 0) {
+        list->SetCurrentItem(selected, false);
+    }
+    list->Refresh();
+}
+
+void TwAreasGraphEditor::OnListSelect(const TwOnNotifyParams&) {
+    if (list->GetCurrentIndex() != selected && list->IsValidIndex(list->GetCurrentIndex())) {
+        SelectArea(list->GetCurrentIndex());
+    }
+}
+
+void TwAreasGraphEditor::OnAddButton(const TwOnItemParams<TwCaptionButton*>&) {
+    AddArea();
+}
+
+void TwAreasGraphEditor::OnDeleteButton(const TwOnItemParams<TwCaptionButton*>&) {
+    DeleteArea();
 }
 
 void TwAreasGraphEditor::ShowArea(TwAreasGraph::Item* area) {
@@ -113,12 +172,14 @@ void TwAreasGraphEditor::ShowArea(TwAreasGraph::Item* area) {
         nameEdit->SetText(area->name);
         minTracker->SetValue(&area->minimum, false);
         maxTracker->SetValue(&area->maximum, false);
+        colorButton->SetColorRef(TwStateRef<TwColor>::Cell(&area->color));
         rowValue.storage = TwValueStorage<int>(&area->row);
         heightValue.storage = TwValueStorage<int>(&area->height);
     } else {
         nameEdit->SetText(TwString());
         minTracker->SetValue(nullptr, false);
         maxTracker->SetValue(nullptr, false);
+        colorButton->SetColorRef(TwStateRef<TwColor>::Cell(&ownColor));
         rowValue.storage = TwValueStorage<int>(&ownRow);
         heightValue.storage = TwValueStorage<int>(&ownHeight);
     }
@@ -178,6 +239,42 @@ void TwAreasGraphEditor::OnNameEdited(const TwOnNotifyParams&) {
         if (TwAreasGraph::Item* area = SelectedArea()) {
             area->name = nameEdit->GetText();
         }
+        RefreshList();
     }
+    PostNotify();
+}
+
+bool TwAreasGraphEditor::GetPresetContent(TwXMLItem& preset, TwContentRef& content,
+                                          TwControl* window) {
+    (void)window;
+    constexpr int LeftCentredText = 24;
+    content = TwContentRef::FromText(preset.GetAttribute("name"), LeftCentredText);
+    return true;
+}
+
+bool TwAreasGraphEditor::StorePreset(TwXMLItem& preset, int presetCount, TwControl* parent,
+                                     bool replacing) {
+    (void)presetCount;
+    (void)parent;
+    (void)replacing;
+    AreasGraphLoadSettings(graph, preset, true);
+    return true;
+}
+
+bool TwAreasGraphEditor::LoadPreset(TwXMLItem& preset, TwControl* control) {
+    (void)control;
+    AreasGraphLoadSettings(graph, preset, false);
+    {
+        TwLocker locker(graph.lock);
+        maximizeCell = graph.maximizeRows ? 1 : 0;
+        fromTopCell = graph.fromTop ? 1 : 0;
+        invertCell = graph.invertRows ? 1 : 0;
+    }
+    selected = 0;
+    Refresh();
+    return true;
+}
+
+void TwAreasGraphEditor::OnPresetLoaded(const TwOnNotifyParams&) {
     PostNotify();
 }

@@ -3,21 +3,27 @@
 #pragma once
 
 #include "controls/core/top_window.h"
+#include "controls/lists/list_box.h"
 #include "graphs/areas_graph.h"
 #include "layout/dialogs/button_rows.h"
+#include "presets/preset_manager.h"
 #include "xml/values/value_number.h"
 #include "xml/values/value_percent.h"
 
 #include <cstdint>
 
+class TwCaptionButton;
 class TwCheckBoxWithInfo;
+class TwColorSelectButton;
 class TwEdit;
 class TwPanel;
 class TwTracker;
 
 // The window never owns the graph; its notify event (posted) tells the owner to repaint the
-// display. The areas list is a choice of an index (SelectArea) where the list box of the areas
-// plugs in; "PresetBar" keeps the place of the preset manager's bar. GUI thread.
+// display. The list box "ListBox" names the areas and chooses the one shown in the properties;
+// its caption buttons "Add" and "Delete" add and delete areas. "PresetBar" keeps the place of
+// the bar of the preset manager, whose presets are the graph's stored form and whose name the
+// creator gives. GUI thread.
 class TwAreasGraphEditor : public TwWindow {
 public:
     // Bounds of the row and height values.
@@ -41,6 +47,12 @@ public:
     void SelectArea(std::int32_t index);
     std::int32_t GetSelectedIndex() const noexcept { return selected; }
 
+    TwStringListBox* GetList() const noexcept { return list; }
+    TwCaptionButton* GetAddButton() const noexcept { return addButton; }
+    TwCaptionButton* GetDeleteButton() const noexcept { return deleteButton; }
+    TwColorSelectButton* GetColorButton() const noexcept { return colorButton; }
+    TwPanel* GetPresetBarPlace() const noexcept { return presetBar; }
+    TwPresetManagerT<TwAreasGraphEditor>& GetPresetManager() noexcept { return presetManager; }
     TwPanel* GetGlobals() const noexcept { return globals; }
     TwPanel* GetProperties() const noexcept { return properties; }
     TwEdit* GetNameEdit() const noexcept { return nameEdit; }
@@ -50,15 +62,28 @@ public:
     TwTracker* GetHeightTracker() const noexcept { return heightTracker; }
     TwCheckBoxWithInfo* GetMaximizeRows() const noexcept { return maximizeRows; }
 
+    // The preset operations: the graph's areas and settings in its stored form.
+    bool GetPresetContent(TwXMLItem& preset, TwContentRef& content, TwControl* window);
+    bool StorePreset(TwXMLItem& preset, int presetCount, TwControl* parent, bool replacing);
+    bool LoadPreset(TwXMLItem& preset, TwControl* control);
+
 private:
+    void OnPresetLoaded(const TwOnNotifyParams& params);
     void BuildGlobals();
+    void BuildList();
     void BuildProperties();
+    // The list's rows become the areas' names, its current row the selected area.
+    void RefreshList();
+    void OnListSelect(const TwOnNotifyParams& params);
+    void OnAddButton(const TwOnItemParams<TwCaptionButton*>& params);
+    void OnDeleteButton(const TwOnItemParams<TwCaptionButton*>& params);
     void OnGlobalChanged(const TwOnNotifyParams& params);
     void OnPropertyChanged(const TwOnNotifyParams& params);
     void OnNameEdited(const TwOnNotifyParams& params);
     TwAreasGraph::Item* SelectedArea() const noexcept;
 
     TwAreasGraph& graph;
+    TwPresetManagerT<TwAreasGraphEditor> presetManager;
     std::int32_t selected = -1;
     TwOkCancelButtons okButton;
     TwPanel* presetBar = nullptr;
@@ -78,6 +103,12 @@ private:
     std::int32_t ownHeight = 1;
     TwValueNumber<int, int, 1, 0> rowValue;
     TwValueNumber<int, int, 1, 0> heightValue;
+    TwStringListBox* list = nullptr;
+    TwCaptionButton* addButton = nullptr;    // owned by the list
+    TwCaptionButton* deleteButton = nullptr; // owned by the list
+    // The colour the Color button shows without a selected area.
+    TwColor ownColor;
+    TwColorSelectButton* colorButton = nullptr;
     TwEdit* nameEdit = nullptr;
     TwTracker* minTracker = nullptr;
     TwTracker* maxTracker = nullptr;

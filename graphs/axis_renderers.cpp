@@ -1,7 +1,6 @@
 // The layout of axis marks, the three mark lists, the static axis control.
 #include "graphs/axis_renderers.h"
 
-#include "controls/basic/static_controls.h"
 #include "controls/core/style.h"
 #include "controls/core/text_measuring.h"
 #include "foundation/format/format.h"
@@ -296,25 +295,4 @@ void TwStaticAxis::DrawContents(TwDrawer& drawer) {
     TwStyle* style = GetStyle();
     TwFont* font = style != nullptr ? style->GetFont(GetFont(), this, GetDrawState()) : nullptr;
     renderer->DrawStatic(drawer, font, text, rect, orientation, params);
-}
-
-namespace {
-
-// The panel of CreateAxisdB: it owns the renderer its axis draws.
-class TwAxisdBPanel : public TwPanel {
-public:
-    explicit TwAxisdBPanel(TwControl* parent)
-        : TwPanel(parent, TwString("AxisdB"), false), renderer(0) {}
-    TwAxisRendererVolumedB renderer;
-};
-
-} // namespace
-
-TwControl* CreateAxisdB(TwControl* parent, bool flip, bool ticks) {
-    auto* panel = new TwAxisdBPanel(parent);
-    auto* axis = new TwStaticAxis(panel, TwString(), &panel->renderer);
-    axis->params.flip = flip;
-    axis->params.ticks = ticks;
-    panel->SetClientControl(axis);
-    return panel;
 }

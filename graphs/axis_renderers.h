@@ -124,5 +124,10 @@ private:
     TwAxisRenderer* renderer;
 };
 
-// A panel that owns a meter dB renderer (maximum 0 dB) and holds a static axis on it.
+// The meters panel's scale columns (graphs/meters/meter_scale.h), owners of their renderers:
+// a TwPeakMeter::AxisdB (meter dB scale, maximum 0 dB), and a TwPeakMeter::AxisdBLogarithmic
+// with unit texts from the minimum to the maximum dB, whose step of 0 or below becomes a quarter
+// of the range rounded to the nearest integer (5 for -20 to 0 dB).
 TwControl* CreateAxisdB(TwControl* parent, bool flip, bool ticks);
+TwControl* CreateAxisdBLogarithmic(TwControl* parent, bool flip, bool ticks, double minimumDb,
+                                   double maximumDb, double step);

@@ -234,9 +234,10 @@ double TwGraphEditor::SnapToGrid(std::vector<double>& grid, bool& prepared, doub
 }
 
 TwRect TwGraphEditor::GetMargins() const noexcept {
-    return {HasEditorFlag(YLabelsFlag) ? LabelMargin : PlainMargin, PlainMargin,
-            HasEditorFlag(Y2LabelsFlag) ? LabelMargin : PlainMargin,
-            HasEditorFlag(XLabelsFlag) ? BottomLabelMargin : PlainMargin};
+    // Design units: the labels in them grow with the style's scaling.
+    return {ScaleX(HasEditorFlag(YLabelsFlag) ? LabelMargin : PlainMargin), ScaleY(PlainMargin),
+            ScaleX(HasEditorFlag(Y2LabelsFlag) ? LabelMargin : PlainMargin),
+            ScaleY(HasEditorFlag(XLabelsFlag) ? BottomLabelMargin : PlainMargin)};
 }
 
 void TwGraphEditor::GetContentSize(std::int32_t& x, std::int32_t& y) {

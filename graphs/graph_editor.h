@@ -74,7 +74,7 @@ public:
     double SnapToGridX(double x);
     double SnapToGridY(double y);
 
-    // Left, top, right, bottom margins around the graph area.
+    // Left, top, right, bottom margins around the graph area, scaled by the style.
     TwRect GetMargins() const noexcept;
     const TwRect& GetGraphArea() const noexcept { return area; }
     const TwRect& GetFrameRect() const noexcept { return frame; }

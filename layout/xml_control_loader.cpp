@@ -12,6 +12,7 @@
 #include "controls/lists/directory_tree.h"
 #include "controls/lists/file_commands.h"
 #include "controls/lists/file_list_box.h"
+#include "controls/lists/file_selector.h"
 #include "controls/lists/tree_control.h"
 #include "controls/text/edit.h"
 #include "controls/value/knob.h"
@@ -23,6 +24,7 @@
 #include "layout/dialogs/help_window.h"
 #include "layout/dialogs/message_dialog.h"
 #include "layout/occupy_border_layout.h"
+#include "layout/presets/preset_window.h"
 #include "layout/switch_layout.h"
 #include "xml/values/name_table_gui.h"
 #include "xml/values/name_table_locale.h"
@@ -151,9 +153,11 @@ TwControl::TwXmlLoader::TwXmlLoader() {
     TwInstallEditTextValueEntry();
     TwSetFileCommandPrompts(&FileCommandPrompts);
     TwHelpWindow::Install();
+    TwInstallPresetWindow();
 }
 
 TwControl::TwXmlLoader::~TwXmlLoader() {
+    TwRemovePresetWindow();
     TwHelpWindow::Remove();
     TwSetFileCommandPrompts(nullptr);
     TwSetValueEntryPrompt(nullptr);
@@ -193,6 +197,7 @@ void TwControl::TwXmlLoader::RegisterAll() {
     AddCreator<Control<TwComboEdit>>("comboedit");
     AddCreator<Control<TwDirectoryTreeControl>>("directorytree");
     AddCreator<Control<TwFileListBox>>("filelistbox");
+    AddCreator<Control<TwFileSelector>>("fileselector");
 
     AddValueCreator<Value<TwValueNumber<int, int, 1, 0>>>(
         "int", &MakeNumber<TwValueNumber<int, int, 1, 0>>);

@@ -1,12 +1,15 @@
 // The parts of the preset manager that do not depend on the edited type.
 #include "presets/preset_manager.h"
+#include "presets/preset_window.h"
 
 #include "foundation/core/exception.h"
+#include "foundation/core/report.h"
 #include "foundation/string/conversion.h"
 #include "streams/path.h"
 #include "streams/system_path.h"
 
 #include <cmath>
+#include <utility>
 
 // Steps below the first preset are moved up by this many rounds of the list before wrapping.
 constexpr std::int64_t NegativeStepRounds = 100;
@@ -30,6 +33,46 @@ TwEventProcessor* TwPresetManagerBase::GetWindowSystem() const {
 }
 
 void TwPresetManagerBase::UpdateRefreshControl(TwControl* /*control*/) {}
+
+static TwPresetManagerBase::PresetMenuPresenter presetMenuPresenter = nullptr;
+
+TwPresetManagerBase::PresetMenuPresenter
+TwPresetManagerBase::SetPresetMenuPresenter(PresetMenuPresenter presenter) noexcept {
+    return std::exchange(presetMenuPresenter, presenter);
+}
+
+void TwPresetManagerBase::OnPresetButtonClick(const TwOnItemParams<TwCaptionButton*>& /*params*/) {
+    if (access != nullptr) {
+        access->OpenPresetWindow(presetBarControl);
+    }
+}
+
+void TwPresetManagerBase::OnPresetMenuButtonClick(
+    const TwOnItemParams<TwCaptionButton*>& /*params*/) {
+    if (access == nullptr) {
+        return;
+    }
+    const TwString editDescription =
+        TranslateText(TwString("Shows a preset editor providing additional features."));
+    const TwString closeDescription = TranslateText(TwString("Closes this menu."));
+    if (presetMenuPresenter == nullptr ||
+        presetMenuPresenter(*access, presetBarControl, editDescription, closeDescription)) {
+        access->OpenPresetWindow(presetBarControl);
+    }
+}
+
+void TwPresetManagerBase::OnPreviousPresetClick(
+    const TwOnItemParams<TwCaptionButton*>& /*params*/) {
+    if (access != nullptr) {
+        access->LoadRelativePreset(presetBarControl, -1);
+    }
+}
+
+void TwPresetManagerBase::OnNextPresetClick(const TwOnItemParams<TwCaptionButton*>& /*params*/) {
+    if (access != nullptr) {
+        access->LoadRelativePreset(presetBarControl, 1);
+    }
+}
 
 int TwStepPresetIndex(int current, int delta, int count) noexcept {
     if (count <= 0) {
@@ -76,4 +119,38 @@ void TwDecodeCompressedPreset(const TwXMLItem& preset, TwXMLItem& decoded) {
     if (decoded.name.IsEmpty()) {
         TwThrowTranslated("The XML does not contain any elements.");
     }
+}
+
+static TwPresetWindowHooks presetWindowHooks;
+
+TwPresetWindowHooks TwSetPresetWindowHooks(const TwPresetWindowHooks& hooks) noexcept {
+    return std::exchange(presetWindowHooks, hooks);
+}
+
+const TwPresetWindowHooks& TwGetPresetWindowHooks() noexcept {
+    return presetWindowHooks;
+}
+
+static TwPresetTextPrompt presetTextPrompt = nullptr;
+
+TwPresetTextPrompt TwSetPresetTextPrompt(TwPresetTextPrompt prompt) noexcept {
+    return std::exchange(presetTextPrompt, prompt);
+}
+
+bool TwEnterPresetName(TwXMLItem& preset, int presetCount, TwControl* parent, bool replacing) {
+    if (replacing) {
+        return true;
+    }
+    if (presetTextPrompt == nullptr) {
+        return false;
+    }
+    const TwString prompt = TranslateText(TwString("Enter name of the new preset"));
+    TwString name = TranslateText(TwString("Preset ")).Concat(Int64ToString(presetCount + 1));
+    do {
+        if (!presetTextPrompt(prompt, name, parent)) {
+            return false;
+        }
+    } while (name.IsEmpty());
+    preset.SetAttribute("name", name);
+    return true;
 }

@@ -5,15 +5,35 @@
 #include "foundation/event/event.h"
 #include "foundation/string/string.h"
 #include "presets/preset_files.h"
+#include "presets/preset_tree.h"
 #include "streams/memory_stream.h"
 #include "xml/values/content.h"
 #include "xml/xml_item.h"
 
 #include <cstdint>
+#include <memory>
 #include <type_traits>
 
 class TwCaptionButton;
 class TwControl;
+class TwPresetManagerBase;
+
+// What the preset window, the preset menu and the preset bar use of a preset manager, whatever
+// its edited type (TwPresetManagerT<X>::GetAccess). GUI thread only.
+class TwPresetAccess {
+public:
+    virtual ~TwPresetAccess() = default;
+    virtual TwPresetManagerBase& GetManager() noexcept = 0;
+    // The edited type's row or menu content of a preset; false: the preset gets no row.
+    virtual bool GetPresetContent(TwXMLItem& preset, TwContentRef& content, TwControl* window) = 0;
+    // The edited type's store into the element; false when nothing was stored.
+    virtual bool StorePreset(TwXMLItem& preset, int presetCount, TwControl* window,
+                             bool replacing) = 0;
+    // TwPresetManagerT::LoadPresetData, LoadRelativePreset and OpenPresetWindow.
+    virtual bool LoadPresetData(TwXMLItem& preset, TwControl* control) = 0;
+    virtual bool LoadRelativePreset(TwControl* sender, int delta) = 0;
+    virtual bool OpenPresetWindow(TwControl* anchor) = 0;
+};
 
 // Marks the types whose objects have presets; it has no members.
 class TwPresetBase {};
@@ -36,7 +56,41 @@ public:
     // Set by the owner when it binds the manager; empty after construction.
     TwString name;
 
+    // ---- the preset bar (controls/presets/preset_bar.h) ----
+
+    // The click handlers of the bar's buttons, connected with the manager as target; each
+    // does nothing before the bar was built. The clicked caption button is no control: the
+    // control that shows the bar stands in for it as the owner of the preset window, the anchor
+    // of the preset menu and the control given to a load.
+    void OnPresetButtonClick(const TwOnItemParams<TwCaptionButton*>& params);
+    void OnPresetMenuButtonClick(const TwOnItemParams<TwCaptionButton*>& params);
+    void OnPreviousPresetClick(const TwOnItemParams<TwCaptionButton*>& params);
+    void OnNextPresetClick(const TwOnItemParams<TwCaptionButton*>& params);
+
+    // Shows the preset menu for the anchor with the descriptions of "Edit" and "Close"; true
+    // when the caller opens the preset window instead (the presets file cannot be read). The
+    // preset bar installs it; while none is installed the "Presets" button opens the window.
+    using PresetMenuPresenter = bool (*)(TwPresetAccess& access, TwControl* anchor,
+                                         const TwString& editDescription,
+                                         const TwString& closeDescription);
+    // Returns the presenter installed before.
+    static PresetMenuPresenter SetPresetMenuPresenter(PresetMenuPresenter presenter) noexcept;
+
+    // The manager's operations for the preset window, menu and bar, whatever the edited type;
+    // null until TwPresetManagerT::GetAccess made it.
+    TwPresetAccess* FindAccess() const noexcept { return access.get(); }
+
+    // The "Presets" button of the manager's preset bar and the control that shows the bar; not
+    // owned, null until the bar is built.
+    TwCaptionButton* presetButton = nullptr;
+    TwControl* presetBarControl = nullptr;
+    // Position of the current preset in the flat preset order; -1 when the preset window found
+    // none. Checked against the current count by every reader.
+    int currentPresetIndex = 0;
+
 protected:
+    std::unique_ptr<TwPresetAccess> access;
+
     // Window-system seams: how the manager reaches the window system it runs in. The base does
     // nothing, so the manager works without one; an owner that runs inside a window system
     // overrides them.
@@ -53,14 +107,24 @@ protected:
 template <typename X>
 struct TwPresetOperations {
     // Fills the row content of a list or menu entry; false: the preset gets no row.
+    // Without a member of that name: the default content (TwDefaultPresetContent).
     static bool GetPresetContent(X& object, TwXMLItem& preset, TwContentRef& content,
                                  TwControl* window) {
-        return object.GetPresetContent(preset, content, window);
+        if constexpr (requires { object.GetPresetContent(preset, content, window); }) {
+            return object.GetPresetContent(preset, content, window);
+        } else {
+            return TwDefaultPresetContent(preset, content);
+        }
     }
-    // Writes the object's state into the element; false when nothing was stored.
+    // Writes the object's state into the element; false when nothing was stored (always false
+    // without a member of that name).
     static bool StorePreset(X& object, TwXMLItem& preset, int presetCount, TwControl* parent,
                             bool replacing) {
-        return object.StorePreset(preset, presetCount, parent, replacing);
+        if constexpr (requires { object.StorePreset(preset, presetCount, parent, replacing); }) {
+            return object.StorePreset(preset, presetCount, parent, replacing);
+        } else {
+            return false;
+        }
     }
     // Reads the object's state from the element; true when it was applied.
     static bool LoadPreset(X& object, TwXMLItem& preset, TwControl* control) {
@@ -100,6 +164,9 @@ public:
     // manager owns it, keeps the new one and shows it modelessly; returns what showing returns.
     bool OpenPresetWindow(TwControl* anchor);
 
+    // The type-independent operations of this manager, made on first use and kept.
+    TwPresetAccess& GetAccess();
+
     // The edited object, not owned; set before any operation runs.
     X* object = nullptr;
     // Laid out and repainted after a preset was loaded; may be null. Not owned.
@@ -110,11 +177,6 @@ public:
     int exchangeIntervalDays = DefaultExchangeIntervalDays;
     // Posted after every successful load with the edited object as its sender.
     TwEvent<TwOnNotifyParams> OnPresetLoaded;
-    // The "Presets" button of the manager's preset bar; not owned.
-    TwCaptionButton* presetButton = nullptr;
-    // Position of the current preset in the flat preset order; -1 when the preset window found
-    // none. Checked against the current count by every reader.
-    int currentPresetIndex = 0;
     // The preset window, or null; deleted by the manager when ownsPresetWindow is set.
     PresetWindow* presetWindow = nullptr;
     bool ownsPresetWindow = true;
@@ -192,6 +254,40 @@ bool TwPresetManagerT<X>::LoadRelativePreset(TwControl* sender, int delta) {
     LoadPresetData(*presets[index], sender);
     currentPresetIndex = index;
     return true;
+}
+
+// The access of one edited type: forwards to the manager and to TwPresetOperations<X>.
+template <typename X>
+class TwPresetAccessT final : public TwPresetAccess {
+public:
+    explicit TwPresetAccessT(TwPresetManagerT<X>& manager) noexcept : manager(manager) {}
+    TwPresetManagerBase& GetManager() noexcept override { return manager; }
+    bool GetPresetContent(TwXMLItem& preset, TwContentRef& content, TwControl* window) override {
+        return TwPresetOperations<X>::GetPresetContent(*manager.object, preset, content, window);
+    }
+    bool StorePreset(TwXMLItem& preset, int presetCount, TwControl* window,
+                     bool replacing) override {
+        return TwPresetOperations<X>::StorePreset(*manager.object, preset, presetCount, window,
+                                                  replacing);
+    }
+    bool LoadPresetData(TwXMLItem& preset, TwControl* control) override {
+        return manager.LoadPresetData(preset, control);
+    }
+    bool LoadRelativePreset(TwControl* sender, int delta) override {
+        return manager.LoadRelativePreset(sender, delta);
+    }
+    bool OpenPresetWindow(TwControl* anchor) override { return manager.OpenPresetWindow(anchor); }
+
+private:
+    TwPresetManagerT<X>& manager;
+};
+
+template <typename X>
+TwPresetAccess& TwPresetManagerT<X>::GetAccess() {
+    if (access == nullptr) {
+        access = std::make_unique<TwPresetAccessT<X>>(*this);
+    }
+    return *access;
 }
 
 template <typename X>

@@ -178,6 +178,22 @@ void TwXTestClient::ClickLeft(XWindow target, TwPoint point) {
     ReleaseLeft(target, point);
 }
 
+void TwXTestClient::TurnWheel(XWindow target, TwPoint point, bool up) {
+    for (const int type : {ButtonPress, ButtonRelease}) {
+        XEvent event{};
+        event.xbutton.type = type;
+        event.xbutton.display = display;
+        event.xbutton.window = target;
+        event.xbutton.button = up ? Button4 : Button5;
+        event.xbutton.x = point.x;
+        event.xbutton.y = point.y;
+        event.xbutton.same_screen = True;
+        XSendEvent(display, target, False,
+                   type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+    }
+    XSync(display, False);
+}
+
 void TwXTestClient::SendLeft(XWindow target, int type, TwPoint point) {
     XEvent event{};
     if (type == MotionNotify) {

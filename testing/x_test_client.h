@@ -58,6 +58,8 @@ public:
     void MoveLeftHeld(XWindow target, TwPoint point);
     void ReleaseLeft(XWindow target, TwPoint point);
     void ClickLeft(XWindow target, TwPoint point);
+    // One wheel step at a point of the target window (button 4 up, 5 down: press and release).
+    void TurnWheel(XWindow target, TwPoint point, bool up);
 
     // ---- input through the XTest extension ----
     // The server handles this input as a user's: it follows the pointer, the keyboard focus and

@@ -323,6 +323,15 @@ void TwXMLItem::RemoveSubItems(const TwString& key) {
     }
 }
 
+bool TwXMLItem::DeleteSubItem(TwXMLItem* item) {
+    const int index = subItems.FindIf([item](TwXMLItem* sub) { return sub == item; });
+    if (index < 0) {
+        return false;
+    }
+    RemoveSubItemAt(index);
+    return true;
+}
+
 // Copies name, text, attributes and subtree of other into this fresh item; the copies count
 // their depths from baseDepth. Recursion is bounded by the caller's nesting check.
 void TwXMLItem::CopyContentFrom(const TwXMLItem& other, int baseDepth) {

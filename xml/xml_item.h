@@ -123,6 +123,9 @@ public:
     // Deletes every direct sub-item of that name with its subtree; the others keep their order
     // and their sibling links are set to their new neighbours.
     void RemoveSubItems(const TwString& name);
+    // Deletes the direct sub-item with its subtree and links its neighbours to each other;
+    // false (nothing deleted) when the item is not a direct sub-item of this one.
+    bool DeleteSubItem(TwXMLItem* item);
 
     // Deep copy of the other item's name, text, attributes and subtree into this item, which
     // keeps its own parent, siblings and depth. The other item may be this item or lie inside

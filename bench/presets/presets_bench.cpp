@@ -1,14 +1,23 @@
 // Benchmarks of the presets files: one relative step (the whole file read, parsed and walked,
-// one preset decoded) and the compression of a document's plain presets.
+// one preset decoded), the compression of a document's plain presets and the opening of the
+// preset window (goal: under 100 ms for 5,000 presets in 200 folders).
+#include "controls/lists/list_box.h"
+#include "layout/presets/preset_window.h"
+#include "platform/offscreen/window_system_offscreen.h"
 #include "presets/preset_files.h"
 #include "presets/preset_manager.h"
 #include "streams/memory_stream.h"
+#include "styles/base/base_style.h"
+#include "testing/blank_style_parts.h"
+#include "windows/module.h"
+#include "windows/windows.h"
 #include "xml/xml_item.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace {
@@ -100,5 +109,55 @@ void BM_CompressPresets(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CompressPresets)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// A style without decorations: the window's own work is measured, not the drawing.
+class BenchStyle final : public TwBlankStyleParts<TwBaseStyle> {
+public:
+    void Initialize(TwWindows* owner) override { TwStyle::Initialize(owner); }
+    std::int32_t GetCaptionHeight(TwControlType::Value, TwCaptionType::Value, bool) override {
+        return 0;
+    }
+    void GetBorderSizes(TwControlType::Value, bool, std::int32_t& borderX,
+                        std::int32_t& borderY) override {
+        borderX = borderY = 0;
+    }
+    void DrawDecoration(TwControl&, TwDrawer&) override {}
+};
+
+// Builds the window (file read, presets compressed already, folder tree, the current preset's
+// folder listed) on a presets file of presets in folders of 25.
+void BM_OpenPresetWindow(benchmark::State& state) {
+    DataFolder();
+    constexpr int PresetsPerFolder = 25;
+    const int folders = static_cast<int>(state.range(0)) / PresetsPerFolder;
+    TwPresetManagerT<BenchEdited> manager;
+    BenchEdited edited;
+    manager.name = "TwBench";
+    manager.object = &edited;
+    {
+        TwXMLItem document("TwBenchpresetspresets");
+        for (int folderIndex = 0; folderIndex < folders; ++folderIndex) {
+            TwXMLItem* folder = document.AddSubItem("Directory");
+            folder->SetAttribute("Name", TwString::FromChars(std::to_string(folderIndex).c_str()));
+            for (int index = 0; index < PresetsPerFolder; ++index) {
+                FillPreset(*folder->AddSubItem("preset"), folderIndex * PresetsPerFolder + index);
+            }
+        }
+        SavePresetsFile(document, manager.GetPresetsFilePath());
+    }
+    manager.currentPresetIndex = static_cast<int>(state.range(0)) / 2;
+    TwWindows windows(nullptr, std::make_unique<TwWindowSystemOffscreen>());
+    TwSetWindows(&windows);
+    auto style = std::make_unique<BenchStyle>();
+    style->Initialize(&windows);
+    windows.SetDefaultStyle(std::move(style));
+    for (auto _ : state) {
+        TwPresetWindow window(manager.GetAccess(), nullptr);
+        benchmark::DoNotOptimize(window.GetPresetList()->GetItemCount());
+    }
+    TwSetWindows(nullptr);
+    std::filesystem::remove(DataFolder() / "TwBenchpresets.xml");
+}
+BENCHMARK(BM_OpenPresetWindow)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 } // namespace

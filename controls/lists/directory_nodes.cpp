@@ -12,11 +12,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int TextFlags = 24;
+// The size of a folder's own icon in pixels, and the largest icon file read.
+constexpr std::int32_t DirectoryIconSize = 16;
+constexpr off_t MaxDirectoryIconBytes = 1 << 20;
 
 TwString UserName() {
     if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_name != nullptr) {
@@ -77,6 +81,50 @@ std::int32_t ReadDirectorySettingsFont(const TwString& folder) {
                             .Concat(TwString(u" Load directory settings")));
     }
     return -1;
+}
+
+bool LoadDirectoryIcon(const TwString& folder, std::int32_t size, TwBitmap& icon) {
+    if (!DirectoryExists(folder) || folder.IsEmpty()) {
+        return false;
+    }
+    TwString path = folder;
+    for (;;) {
+        const TwString file = CombinePath(path, TwString(u".directoryicon"));
+        struct stat status {};
+        // A fifo or a device would block or never end; a huge image would take the memory.
+        if (stat(ToNativePath(file).GetChars(), &status) == 0 && S_ISREG(status.st_mode) &&
+            status.st_size <= MaxDirectoryIconBytes) {
+            try {
+                TwBitmap loaded;
+                loaded.LoadPNGFile(file);
+                if (loaded.GetWidth() == size && loaded.GetHeight() == size) {
+                    icon.CopyFrom(loaded);
+                    return true;
+                }
+                if (loaded.GetWidth() > 0 && loaded.GetHeight() > 0) {
+                    icon.ResizeFrom(loaded, TwSize{size, size});
+                    return true;
+                }
+            } catch (const TwException&) {
+                // Not a PNG: the search goes on with the parent.
+            } catch (const std::exception& error) {
+                ReportException(TwString(u"SYSTEM EXCEPTION! ")
+                                    .Concat(TwString(error.what()))
+                                    .Concat(TwString(u" Load directory icon")));
+            }
+        }
+        if (path == TwString(u"/")) {
+            return false;
+        }
+        TwString parent = GetPathDirectory(path);
+        if (parent.IsEmpty() && path.GetLength() > 0 && path[0] == u'/') {
+            parent = TwString(u"/");
+        }
+        if (parent.IsEmpty() || parent == path) {
+            return false;
+        }
+        path = parent;
+    }
 }
 
 std::vector<TwDirectoryRoot> GetDirectoryRoots() {
@@ -168,9 +216,13 @@ TwDirectoryTreeDynamic* TwDirectoryTreeDynamic::GetChild(std::int32_t index) con
 
 const TwContentRef& TwDirectoryTreeDynamic::GetContent() const {
     if (content.IsNull()) {
-        content = (options & WithIcons) != 0 && !isFile
-                      ? TwContentRef::FromTextWithIcon(name, TwStdIcon::Directory, 1)
-                      : TwContentRef::FromText(name, TextFlags);
+        if ((options & WithIcons) != 0 && !isFile) {
+            content = icon.GetWidth() > 0 && icon.GetHeight() > 0
+                          ? TwContentRef::FromTextWithBitmap(name, const_cast<TwBitmap*>(&icon), 1)
+                          : TwContentRef::FromTextWithIcon(name, TwStdIcon::Directory, 1);
+        } else {
+            content = TwContentRef::FromText(name, TextFlags);
+        }
         if (font >= 0) {
             content.MakeUnique().fontId = font;
         }
@@ -283,6 +335,7 @@ void TwDirectoryTreeDynamic::ListChildren() {
         auto child = std::make_unique<TwDirectoryTreeDynamic>(folder, false, options, TwString());
         if ((options & WithIcons) != 0) {
             child->font = ReadDirectorySettingsFont(CombinePath(path, folder));
+            LoadDirectoryIcon(CombinePath(path, folder), DirectoryIconSize, child->icon);
         }
         Append(std::move(child));
     }

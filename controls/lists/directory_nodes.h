@@ -3,6 +3,7 @@
 #pragma once
 
 #include "foundation/string/string.h"
+#include "windows/bitmap.h"
 #include "xml/values/content.h"
 
 #include <cstdint>
@@ -24,6 +25,12 @@ std::vector<TwDirectoryRoot> GetDirectoryRoots();
 // XML file, its name matched exactly (any other text gives Normal); -1 when there is no such file
 // or attribute, or the file cannot be read. Unexpected exceptions are reported, never thrown.
 std::int32_t ReadDirectorySettingsFont(const TwString& folder);
+
+// The nearest ".directoryicon" (a PNG image) in the folder or one of its ancestors, scaled to
+// size x size pixels into the bitmap; false (the bitmap left as it was) when none loads. A file
+// that is not a regular file, is larger than 1 MiB or does not load is passed over and the
+// search goes on upward. Unexpected exceptions are reported, never thrown.
+bool LoadDirectoryIcon(const TwString& folder, std::int32_t size, TwBitmap& icon);
 
 // Whether `path` is `prefix` or lies below it (whole components, case kept); "/" is the prefix
 // of every absolute path.
@@ -103,8 +110,9 @@ public:
     // Lists the children when not listed yet.
     void EnsureListed() const;
     // Reads the children: folders sorted (TwFileNameLess), then, with ShowFiles, files sorted;
-    // names beginning with "." only with ShowHidden. With WithIcons a folder shows the style's
-    // folder icon and the font of its ".dirsettings". A listing that fails keeps what it read.
+    // names beginning with "." only with ShowHidden. With WithIcons a folder shows its
+    // ".directoryicon" (else the style's folder icon) and the font of its ".dirsettings". A listing
+    // that fails keeps what it read.
     void ListChildren();
 
     // The root path for the root; else the nearest ancestor's own path (the root's, or a
@@ -123,6 +131,8 @@ public:
     // The roots a root with an empty path lists (tests give their own).
     void SetRoots(std::vector<TwDirectoryRoot> list) { roots = std::move(list); }
 
+    // The folder's own icon (LoadDirectoryIcon); empty when it shows the style's folder icon.
+    TwBitmap icon;
     // TwTreeItemFlags bits.
     std::uint8_t flags = InitialFlags;
     // A TwStdFont for the node's row; -1 the tree's font.

@@ -1,5 +1,6 @@
 #include "controls/lists/directory_tree.h"
 
+#include "controls/basic/button.h"
 #include "controls/lists/file_commands.h"
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
@@ -111,7 +112,10 @@ TwDirectoryTreeDynamic* TwDirectoryTreeControl::FindNode(const TwString& path, b
     for (int index = 0; index < parts.Count(); ++index) {
         const TwString& part = parts[index];
         Node* child = node->FindChild(part);
-        if (child == nullptr && !part.IsEmpty() && !IsStepPart(part) && !node->IsFile()) {
+        // A part the system is not handed unchanged (a lone surrogate) would name another
+        // folder than the one the node shows.
+        if (child == nullptr && !part.IsEmpty() && !IsStepPart(part) && !node->IsFile() &&
+            FromNativePath(ToNativePath(part).GetChars()) == part) {
             const TwString full = CombinePath(node->GetFullPath(), part);
             const bool folder = DirectoryExists(full);
             if (folder || (showFiles && PathExists(full))) {
@@ -262,4 +266,14 @@ void TwDirectoryTreeControl::DeleteDirectory() {
             prompts->showError(*this, error.GetMessage());
         }
     }
+}
+
+void TwDirectoryTreeControl::AddButtons(TwLayout* layout, bool withoutBackground) {
+    TwLayout& row = FileCommandLayout(*this, layout);
+    AddFileCommandButton(*this, row, "create", "Create", withoutBackground)
+        ->clickEvent.AddHandler(this, &TwDirectoryTreeControl::OnCreateClick);
+    AddFileCommandButton(*this, row, "rename", "Rename", withoutBackground)
+        ->clickEvent.AddHandler(this, &TwDirectoryTreeControl::OnRenameClick);
+    AddFileCommandButton(*this, row, "delete", "Delete", withoutBackground)
+        ->clickEvent.AddHandler(this, &TwDirectoryTreeControl::OnDeleteClick);
 }

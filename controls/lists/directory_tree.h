@@ -63,11 +63,17 @@ public:
     // After Yes, deletes the selected folder with everything in it and removes its node. The
     // root of a tree over the computer is never deleted.
     void DeleteDirectory();
+    // The buttons "create", "rename" and "delete" running the three commands, in the layout (a
+    // new row along the tree's bottom edge when null); see AddFileCommandButton.
+    void AddButtons(TwLayout* layout, bool withoutBackground);
 
     // The root is listed afresh before the stored item states apply.
     void LoadState(TwXMLItem& element) override;
 
 private:
+    void OnCreateClick(const TwOnClickParams&) { CreateDirectory(); }
+    void OnRenameClick(const TwOnClickParams&) { RenameDirectory(); }
+    void OnDeleteClick(const TwOnClickParams&) { DeleteDirectory(); }
     void MakeRoot();
     std::uint8_t NodeOptions() const noexcept;
 

@@ -1,5 +1,10 @@
 #include "controls/lists/file_commands.h"
 
+#include "controls/basic/button.h"
+#include "controls/layouts/side_layout.h"
+#include "foundation/core/report.h"
+#include "xml/values/name_table_gui.h"
+
 #include "streams/file_operations.h"
 #include "streams/path.h"
 
@@ -8,6 +13,8 @@
 namespace {
 
 const TwFileCommandPrompts* installed = nullptr;
+
+constexpr int TextFlags = 24;
 
 } // namespace
 
@@ -34,4 +41,22 @@ void DeleteFileOrFolder(const TwString& path) {
     } else {
         RemoveFile(path);
     }
+}
+
+TwLayout& FileCommandLayout(TwControl& owner, TwLayout* layout) {
+    if (layout != nullptr) {
+        return *layout;
+    }
+    return *new TwLayoutBottom(&owner); // owned by the owner's layout stack
+}
+
+TwButton* AddFileCommandButton(TwControl& owner, TwLayout& layout, const char* name,
+                               const char* caption, bool withoutBackground) {
+    auto* button =
+        new TwButton(&owner, name, // owned by the tree of controls
+                     TwContentRef::FromText(TranslateText(TwString(caption)), TextFlags));
+    button->SetControlType(withoutBackground ? TwControlType::NoBackground : TwControlType::Button);
+    button->GetFlags().SetTabStop(false);
+    layout.AddControl(button);
+    return button;
 }

@@ -5,7 +5,9 @@
 
 #include "foundation/string/string.h"
 
+class TwButton;
 class TwControl;
+class TwLayout;
 
 struct TwFileCommandPrompts {
     // Shows the message with an edit holding `text`; true and the typed text on OK, false on
@@ -27,3 +29,13 @@ TwString TrimTrailingBlanks(const TwString& text);
 // Deletes a file, or a folder with everything in it. A symbolic link is removed itself, never
 // what it points at, so that deleting a link to a folder (or a link loop) keeps the folder.
 void DeleteFileOrFolder(const TwString& path);
+
+// The layout command buttons go into: the given one, else a new bottom layout of the owner (a
+// row along its bottom edge, owned by its layout stack).
+TwLayout& FileCommandLayout(TwControl& owner, TwLayout* layout);
+
+// A command button of a folder or file control: child of the owner, named `name`, showing the
+// translated caption, in the layout, left out of the tab order, drawn without background
+// ("nobackground") or as a button. The caller connects its click event.
+TwButton* AddFileCommandButton(TwControl& owner, TwLayout& layout, const char* name,
+                               const char* caption, bool withoutBackground);

@@ -1,5 +1,6 @@
 #include "controls/lists/file_list_box.h"
 
+#include "controls/basic/button.h"
 #include "controls/lists/directory_nodes.h"
 #include "controls/lists/file_commands.h"
 #include "foundation/core/exception.h"
@@ -18,11 +19,17 @@ namespace {
 constexpr int TextFlags = 24;
 constexpr std::int32_t IconItemHeight = 18;
 constexpr std::int32_t IconBeforeText = 1;
+constexpr std::int32_t FolderIconSize = 16;
 
 } // namespace
 
 TwContentRef TwFileListBoxItem::GetContent(bool /*current*/) const {
     if (isFolder) {
+        if (icon.GetWidth() > 0 && icon.GetHeight() > 0) {
+            // The content points at the icon, which lives as long as the item.
+            return TwContentRef::FromTextWithBitmap(displayText, const_cast<TwBitmap*>(&icon),
+                                                    IconBeforeText);
+        }
         return TwContentRef::FromTextWithIcon(displayText, TwStdIcon::Directory, IconBeforeText);
     }
     return TwContentRef::FromText(displayText, TextFlags);
@@ -81,6 +88,9 @@ void TwFileListBox::SetDirectory(const TwString& path, const TwFileFilterList* f
                                        : entry.name;
             made.push_back(
                 std::make_unique<TwFileListBoxItem>(entry.name, shown, entry.isDirectory));
+            if (entry.isDirectory && withIcons) {
+                LoadDirectoryIcon(CombinePath(path, entry.name), FolderIconSize, made.back()->icon);
+            }
         }
     } catch (const TwException&) {
         // A folder that vanished or cannot be read lists what was read before.
@@ -187,4 +197,12 @@ void TwFileListBox::DeleteSelected() {
         }
     }
     Refresh();
+}
+
+void TwFileListBox::AddButtons(TwLayout* layout, bool withoutBackground) {
+    TwLayout& row = FileCommandLayout(*this, layout);
+    AddFileCommandButton(*this, row, "rename", "Rename", withoutBackground)
+        ->clickEvent.AddHandler(this, &TwFileListBox::OnRenameClick);
+    AddFileCommandButton(*this, row, "delete", "Delete", withoutBackground)
+        ->clickEvent.AddHandler(this, &TwFileListBox::OnDeleteClick);
 }

@@ -4,6 +4,7 @@
 #include "controls/lists/list_box.h"
 #include "controls/lists/list_box_item.h"
 #include "streams/directory.h"
+#include "windows/bitmap.h"
 
 // One row: the listed name (its identity), the text shown and whether it is a folder.
 class TwFileListBoxItem : public TwListBoxItemBaseWithFeatures {
@@ -19,6 +20,8 @@ public:
     TwString name;
     TwString displayText;
     bool isFolder = false;
+    // A folder's own icon (LoadDirectoryIcon) with icons on; empty otherwise.
+    TwBitmap icon;
 };
 
 class TwFileListBox : public TwListBoxT<TwFileListBoxItem> {
@@ -53,6 +56,9 @@ public:
     void RenameSelected();
     // After Yes, deletes the file, or the folder with everything in it, and removes its item.
     void DeleteSelected();
+    // The buttons "rename" and "delete" running the two commands, in the layout (a new row
+    // along the box's bottom edge when null); see AddFileCommandButton.
+    void AddButtons(TwLayout* layout, bool withoutBackground);
 
     // Orders the items again (after a name changed); the current item stays current.
     void ResortItems();
@@ -63,6 +69,9 @@ public:
     static TwString GetSingleExtension(const TwFileFilterList* filters);
 
 private:
+    void OnRenameClick(const TwOnClickParams&) { RenameSelected(); }
+    void OnDeleteClick(const TwOnClickParams&) { DeleteSelected(); }
+
     TwString directory;
     const TwFileFilterList* filter = nullptr; // borrowed from the caller
     bool showFolders;

@@ -1,11 +1,13 @@
 // Directory nodes, the directory tree and the file list box against a folder tree made in the
 // test: listing order, hidden names, hostile entries (undecodable names, long names, link
 // loops, folders without access or that vanished), lookups by path and the computer's roots.
+#include "controls/basic/button.h"
 #include "controls/lists/directory_tree.h"
 #include "controls/lists/file_commands.h"
 #include "controls/lists/file_list_box.h"
 #include "controls/tests/control_test_fixture.h"
 #include "streams/path.h"
+#include "streams/std_file_stream.h"
 #include "xml/values/name_table_gui.h"
 
 #include <gtest/gtest.h>
@@ -526,6 +528,109 @@ TEST_F(TwFileListBoxTest, RenameAddsTheOneExtensionAndDeleteRemoves) {
     EXPECT_FALSE(PathExists(temp.Full("Folder")));
     EXPECT_EQ(FakePrompts::messages.back(),
               "Are you sure you want to delete directory \"Folder\" and all subdirectories?");
+}
+
+} // namespace
+
+namespace {
+
+TwButton* FindButton(const TwControl& owner, const char* name) {
+    for (TwControl* child : owner.GetChildren()) {
+        if (child->GetName() == TwString(name)) {
+            return dynamic_cast<TwButton*>(child);
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(TwDirectoryTreeTest, CommandButtonsRunTheCommands) {
+    FakePrompts prompts;
+    tree->AddButtons(nullptr, true);
+    tree->SelectPath(TwString("A"), false);
+    const struct {
+        const char* button;
+        const char* prompt;
+    } cases[] = {
+        {"create", "Enter new directory name"},
+        {"rename", "Rename directory \"A\" to"},
+        {"delete", "Are you sure you want to delete directory \"A\" and all subdirectories?"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.button);
+        TwButton* button = FindButton(*tree, test.button);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->GetControlType(), TwControlType::NoBackground);
+        EXPECT_FALSE(button->GetFlags().IsTabStop());
+        button->clickEvent.Fire(TwOnClickParams{});
+        ASSERT_FALSE(FakePrompts::messages.empty());
+        EXPECT_EQ(FakePrompts::messages.back(), test.prompt);
+    }
+    EXPECT_TRUE(DirectoryExists(temp.Full("A"))) << "every prompt was cancelled";
+}
+
+TEST_F(TwFileListBoxTest, CommandButtonsRunTheCommands) {
+    FakePrompts prompts;
+    list->AddButtons(nullptr, false);
+    list->SetDirectory(temp.Full(), nullptr);
+    list->SetCurrentItem(list->FindItem(TwString("a.txt")), false);
+    ASSERT_NE(FindButton(*list, "rename"), nullptr);
+    ASSERT_NE(FindButton(*list, "delete"), nullptr);
+    EXPECT_EQ(FindButton(*list, "create"), nullptr);
+    FindButton(*list, "rename")->clickEvent.Fire(TwOnClickParams{});
+    EXPECT_EQ(FakePrompts::messages.back(), "Rename file \"a.txt\" to");
+    FindButton(*list, "delete")->clickEvent.Fire(TwOnClickParams{});
+    EXPECT_EQ(FakePrompts::messages.back(), "Are you sure you want to delete file \"a.txt\"?");
+    EXPECT_TRUE(PathExists(temp.Full("a.txt")));
+}
+
+} // namespace
+
+namespace {
+
+TEST(TwDirectoryIconTest, NearestLoadableIconUpTheFolders) {
+    TempTree temp;
+    for (const char* folder :
+         {"Icons/Sub/Deeper", "Icons/Broken", "Icons/Fifo", "Icons/Big", "Plain"}) {
+        temp.Folder(folder);
+    }
+    TwBitmap red;
+    red.Create({16, 16}, false);
+    red.Fill(TwColor::FromValue(0xFFFF0000));
+    {
+        TwStdFileStream out(temp.Full("Icons/.directoryicon"),
+                            TwStdFileStream::Mode::Write | TwStdFileStream::Mode::Create);
+        red.SavePNG(out);
+    }
+    std::FILE* garbage = std::fopen(temp.Path("Icons/Broken/.directoryicon").c_str(), "w");
+    ASSERT_NE(garbage, nullptr);
+    std::fputs("not a picture", garbage);
+    std::fclose(garbage);
+    ASSERT_EQ(mkfifo(temp.Path("Icons/Fifo/.directoryicon").c_str(), 0644), 0);
+    ASSERT_EQ(truncate(temp.Path("Icons/Big/.directoryicon").c_str(), 0), -1); // not there yet
+    std::filesystem::copy_file(temp.Path("Icons/.directoryicon"),
+                               temp.Path("Icons/Big/.directoryicon"));
+    std::filesystem::resize_file(temp.Path("Icons/Big/.directoryicon"), 2 << 20);
+
+    for (const char* folder :
+         {"Icons", "Icons/Sub/Deeper", "Icons/Broken", "Icons/Fifo", "Icons/Big"}) {
+        SCOPED_TRACE(folder);
+        TwBitmap icon;
+        ASSERT_TRUE(LoadDirectoryIcon(temp.Full(folder), 16, icon));
+        ASSERT_EQ(icon.GetWidth(), 16);
+        EXPECT_EQ(icon.At(8, 8).ToValue() & 0xFFFFFFu, 0xFF0000u);
+    }
+    TwBitmap none;
+    EXPECT_FALSE(LoadDirectoryIcon(temp.Full("Plain"), 16, none));
+    EXPECT_FALSE(LoadDirectoryIcon(temp.Full("Icons/.directoryicon"), 16, none)) << "a file";
+    EXPECT_EQ(none.GetWidth(), 0);
+
+    TwControl window(nullptr, TwString("Window"));
+    auto* tree = new TwDirectoryTreeControl(&window, TwString("Tree"), temp.Full(), false, true);
+    TwDirectoryTreeDynamic* icons = tree->FindNode(TwString("Icons"), false);
+    ASSERT_NE(icons, nullptr);
+    EXPECT_EQ(icons->icon.GetWidth(), 16);
+    EXPECT_TRUE(icons->GetContent()->Has(TwContentHasImage));
+    EXPECT_EQ(tree->FindNode(TwString("Plain"), false)->icon.GetWidth(), 0);
 }
 
 } // namespace

@@ -106,9 +106,10 @@ void TwAudioEffectPluginToAudioPluginAdapter::InitProcessingActivePresets() {
                 meterGroup.invalidator->InvalidateAll();
             }
         }
-        // The meter container's size follows the channel count: re-lay the editor out.
+        // The meter container's size follows the channel count: the editor is laid out again
+        // by the next GUI-side update, since this may run on a host thread.
         if (meterGroup.IsActive() && GetEditor() != nullptr) {
-            GetEditor()->Layout();
+            meterLayoutPending.store(true, std::memory_order_release);
         }
     });
 }
@@ -194,8 +195,9 @@ void TwAudioEffectPluginToAudioPluginAdapter::PreProcessBlock(const TwAudioBlock
     if (features.meters && frames > 0 && meterGroup.IsActive()) {
         if (TwAdapterPeakMeter* meter = meterGroup.meters[TwAdapterMeterGroup::InputMeter]) {
             const int channels = inputChannelNames.Count();
+            const int firstShown = meterGroup.firstShownChannel.load(std::memory_order_relaxed);
             for (int c = 0; c < channels; ++c) {
-                const int shown = c - meterGroup.firstShownChannel;
+                const int shown = c - firstShown;
                 if (shown < 0 || shown >= meterGroup.shownChannels) {
                     continue;
                 }
@@ -301,8 +303,9 @@ void TwAudioEffectPluginToAudioPluginAdapter::PostProcessBlock(const TwAudioBloc
             effectReportsGainReduction ? meterGroup.meters[TwAdapterMeterGroup::GainReductionMeter]
                                        : nullptr;
         const int channels = inputChannelNames.Count();
+        const int firstShown = meterGroup.firstShownChannel.load(std::memory_order_relaxed);
         for (int c = 0; c < channels; ++c) {
-            const int shown = c - meterGroup.firstShownChannel;
+            const int shown = c - firstShown;
             if (shown < 0 || shown >= meterGroup.shownChannels) {
                 continue;
             }
@@ -335,6 +338,12 @@ void TwAudioEffectPluginToAudioPluginAdapter::ProcessUpdate() {
         // A program change from MIDI was only recorded on the audio thread; the slot switch
         // loads a stored state, which must happen here.
         ApplyPendingProgramChange(true);
+        if (meterLayoutPending.exchange(false, std::memory_order_acq_rel)) {
+            TwLocker editorLocker(editorLock);
+            if (GetEditor() != nullptr) {
+                GetEditor()->Layout();
+            }
+        }
         if (GetEditor() != nullptr && effect != nullptr) {
             effect->ProcessUpdate();
         }

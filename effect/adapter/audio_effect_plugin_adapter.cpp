@@ -12,6 +12,8 @@
 #include "plugin/plugin.h"
 #include "plugin/plugin_system.h"
 #include "presets/configuration.h"
+#include "presets/factory_presets.h"
+#include "windows/dynamic_library.h"
 #include "windows/module.h"
 #include "xml/store_context.h"
 
@@ -157,8 +159,17 @@ bool TwAudioEffectPluginToAudioPluginAdapter::Initialize(
 
         presetManager.object = this;
         presetManager.name = name;
-        // Without a data folder there is no presets file: the plug-in simply has no presets.
-        TwGuardEntry(context, [&] { LoadPresetsFile(presetManager.GetPresetsFilePath()); });
+        // Without a data folder there is no presets file: the plug-in simply has no presets. On
+        // the first run the presets shipped beside the library become the user's presets file.
+        TwGuardEntry(context, [&] {
+            const TwModule* module = TwGetModule();
+            TwSeedFactoryPresets(
+                presetManager.GetPresetsFilePath(),
+                TwFactoryPresetsPaths(
+                    TwGetModuleFileName(module != nullptr ? module->GetInstance() : nullptr),
+                    name));
+            LoadPresetsFile(presetManager.GetPresetsFilePath());
+        });
 
         if (features.multiParameters) {
             BuildMultiParameters();

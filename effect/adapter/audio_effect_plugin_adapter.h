@@ -442,6 +442,14 @@ public:
     int GetMaxLFOBlockSize() const noexcept {
         return MaxLFOBlockSize.load(std::memory_order_relaxed);
     }
+    // The settings window's automation protection: one store the audio thread reads at the next
+    // block (GUI thread, no lock).
+    void SetMaxLFOBlockSize(int length) noexcept {
+        MaxLFOBlockSize.store(length, std::memory_order_relaxed);
+    }
+    // The next block takes every parameter at its value instead of gliding to it (processing
+    // lock held, as after a morph sweep).
+    void SkipNextSmoothing() noexcept { smoothingFirstBlock = true; }
     bool IsPerSampleMultiParameterActive() const noexcept { return perSampleMultiParameterActive; }
     // Notes held (audio thread); the note of the last note-on that drove a note controller.
     int GetHeldNoteCount() const noexcept { return heldNotes; }
@@ -465,6 +473,10 @@ public:
     // The preset manager (its name, path and current preset index).
     const TwPresetManagerT<TwAudioEffectPluginToAudioPluginAdapter>&
     GetPresetManager() const noexcept {
+        return presetManager;
+    }
+    // The settings window sets the online-exchange address (GUI thread).
+    TwPresetManagerT<TwAudioEffectPluginToAudioPluginAdapter>& GetPresetManager() noexcept {
         return presetManager;
     }
 
@@ -517,6 +529,9 @@ protected:
     int editorMode = TwEditorModeSliders;
     // The meters: set up on the GUI thread under both locks, fed by the audio thread.
     TwAdapterMeterGroup meterGroup;
+    // Raised where the meters' channel count changed (any thread); ProcessUpdate, on the GUI
+    // thread, lowers it and lays the editor out.
+    std::atomic<bool> meterLayoutPending{false};
 
     // ---- audio thread (processing lock held) ----
     // Passed to the effect's Process; all five -1 at construction.

@@ -18,7 +18,9 @@ TwAdapterMeterGroup::TwAdapterMeterGroup(int channels) noexcept
 void TwAdapterMeterGroup::SetChannelCount(int channels) {
     const int total = std::max(channels, 0);
     totalChannels = total;
-    firstShownChannel = std::max(0, std::min(firstShownChannel, total - maximumBars));
+    const int first = firstShownChannel.load(std::memory_order_relaxed);
+    firstShownChannel.store(std::max(0, std::min(first, total - maximumBars)),
+                            std::memory_order_relaxed);
     shownChannels = std::min(total, maximumBars);
     for (TwAdapterPeakMeter* meter : meters) {
         if (meter != nullptr) {
@@ -47,6 +49,6 @@ bool TwAdapterMeterGroup::ChooseFirstChannel(int channel) noexcept {
     if (channel < 0 || channel >= totalChannels) {
         return false;
     }
-    firstShownChannel = channel;
+    firstShownChannel.store(channel, std::memory_order_relaxed);
     return true;
 }

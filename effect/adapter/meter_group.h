@@ -2,6 +2,8 @@
 // small interfaces through which the adapter feeds the meters and asks for their repaint.
 #pragma once
 
+#include <atomic>
+
 class TwObject;
 class TwAdapterMeterGroup;
 
@@ -74,5 +76,7 @@ public:
     int maximumBars;               // the most bars a meter shows, 1 to MaximumShownChannels
     int shownChannels;             // never more than maximumBars
     int totalChannels;
-    int firstShownChannel = 0;
+    // Chosen by a channel menu on the GUI thread without the processing lock, read once per
+    // block by the audio thread: a lone value, so relaxed loads and stores suffice.
+    std::atomic<int> firstShownChannel{0};
 };

@@ -7,8 +7,10 @@
 #include "effect/adapter/audio_effect_plugin_adapter.h"
 #include "effect/adapter/multi_parameter.h"
 
+#include "plugin/editor_hosting.h"
 #include "testing/allocation_counter.h"
 #include "testing/bounded_wait.h"
+#include "testing/editor_root_double.h"
 #include "testing/stereo_buffers.h"
 
 #include <gtest/gtest.h>
@@ -318,6 +320,55 @@ TEST_F(TwAdapterProcessingTest, PendingEffectUpdateRunsOnceBeforeTheEffectProces
 TEST_F(TwAdapterProcessingTest, ProcessUpdateWithoutEditorDoesNotCallTheEffect) {
     adapter.ProcessUpdate();
     EXPECT_EQ(adapter.GetTestEffect()->processUpdateCalls, 0);
+}
+
+// An editor root that records the threads its layouts run on.
+class ThreadRecordingRoot : public TwEditorRootDouble {
+public:
+    explicit ThreadRecordingRoot(std::vector<std::thread::id>& threads) : threads(threads) {}
+    void Layout() override { threads.push_back(std::this_thread::get_id()); }
+    std::vector<std::thread::id>& threads;
+};
+
+class EditorTestAdapter : public TwTestAdapter {
+public:
+    TwEditor* CreateEditorControl(TwObject* parent, const TwString& style) override {
+        return new TwEditor(parent, style, this, std::make_unique<ThreadRecordingRoot>(layouts));
+    }
+    std::vector<std::thread::id> layouts;
+};
+
+TwEventProcessor windowsOfTheLayoutTest;
+
+// A host may prepare processing on its own thread: the editor's tree is laid out again by the
+// next GUI-side update, never from that thread.
+TEST_F(TwAdapterProcessingTest, MeterRelayoutAfterAHostThreadsPreparationWaitsForTheGuiUpdate) {
+    const TwEditorWindowSystemAccess previous = TwGetEditorWindowSystemAccess();
+    TwEditorWindowSystemAccess access;
+    access.createWindowSystem = []() -> TwEventProcessor* { return &windowsOfTheLayoutTest; };
+    TwSetEditorWindowSystemAccess(access);
+    EditorTestAdapter withEditor;
+    ASSERT_TRUE(withEditor.Create());
+    ASSERT_TRUE(withEditor.CreateEditor());
+    withEditor.meterGroup.meters[TwAdapterMeterGroup::InputMeter] = &input;
+    withEditor.meterGroup.invalidator = &invalidator;
+    withEditor.layouts.clear();
+
+    std::thread host([&] { withEditor.InitProcessing(); });
+    host.join();
+    EXPECT_TRUE(withEditor.layouts.empty()) << "no layout on the host's thread";
+    EXPECT_EQ(input.resets, 1) << "the meters were prepared";
+
+    withEditor.ProcessUpdate();
+    ASSERT_EQ(withEditor.layouts.size(), 1u);
+    EXPECT_EQ(withEditor.layouts[0], std::this_thread::get_id());
+    withEditor.ProcessUpdate();
+    EXPECT_EQ(withEditor.layouts.size(), 1u) << "one preparation, one layout";
+
+    withEditor.meterGroup.meters[TwAdapterMeterGroup::InputMeter] = nullptr;
+    withEditor.meterGroup.invalidator = nullptr;
+    withEditor.DestroyEditor();
+    TwSetEditorWindowSystemAccess(previous);
 }
 
 TEST_F(TwAdapterProcessingTest, ProgramChangeIsOnlyRecordedOnTheAudioThreadAndTakenByTheUpdate) {

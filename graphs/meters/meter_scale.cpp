@@ -1,4 +1,4 @@
-// The scale column frame and the automatic decibel step.
+// The scale column frame, its two scales and the automatic decibel step.
 #include "graphs/meters/meter_scale.h"
 
 #include "controls/layouts/side_layout.h"
@@ -10,6 +10,15 @@ namespace {
 
 constexpr int LeftCentredText = 24;
 constexpr double QuarterOfTheRange = 0.25;
+
+TwStaticAxis* MakeScale(TwPeakMeter::AxisBase& column, TwAxisRenderer* renderer, bool flip,
+                        bool ticks) {
+    auto* axis = new TwStaticAxis(&column, TwString("dB"), renderer);
+    axis->params.flip = flip;
+    axis->params.ticks = ticks;
+    column.SetClientControl(axis);
+    return axis;
+}
 
 } // namespace
 
@@ -34,4 +43,29 @@ double TwPeakMeter::AxisBase::AutomaticStep(double minimumDb, double maximumDb,
         return step;
     }
     return std::floor((maximumDb - minimumDb) * QuarterOfTheRange + 0.5);
+}
+
+TwPeakMeter::AxisdB::AxisdB(TwControl* parent, bool flip, bool ticks)
+    : AxisBase(parent, false), axis(MakeScale(*this, &renderer, flip, ticks)) {}
+
+TwPeakMeter::AxisdBLogarithmic::AxisdBLogarithmic(TwControl* parent, bool flip, bool ticks,
+                                                  double minimumDb, double maximumDb,
+                                                  std::int32_t step, bool withUnit)
+    : AxisBase(parent, !withUnit), renderer(minimumDb, maximumDb, step, withUnit),
+      axis(MakeScale(*this, &renderer, flip, ticks)) {}
+
+TwControl* CreateAxisdB(TwControl* parent, bool flip, bool ticks) {
+    return new TwPeakMeter::AxisdB(parent, flip, ticks);
+}
+
+TwControl* CreateAxisdBLogarithmic(TwControl* parent, bool flip, bool ticks, double minimumDb,
+                                   double maximumDb, double step) {
+    const double chosen = TwPeakMeter::AxisBase::AutomaticStep(minimumDb, maximumDb, step);
+    // A step the renderer cannot use (not finite, below 1 or beyond the int range) gives it 0,
+    // which it answers with an empty scale.
+    constexpr double LargestStep = 1e9;
+    const auto whole =
+        chosen >= 1.0 && chosen <= LargestStep ? static_cast<std::int32_t>(chosen) : 0;
+    return new TwPeakMeter::AxisdBLogarithmic(parent, flip, ticks, minimumDb, maximumDb, whole,
+                                              true);
 }

@@ -1,9 +1,10 @@
-// The frame of the meters panel's scale columns: laid out like a meter item, with an empty name
-// row at the top and an empty box row at the bottom, so that a scale drawn in the client area
-// lines up with the bars beside it.
+// The meters panel's scale columns: the frame, laid out like a meter item with an empty name row
+// at the top and an empty box row at the bottom, so that a scale drawn in the client area lines
+// up with the bars beside it, and the two scales drawn in it.
 #pragma once
 
 #include "controls/basic/static_controls.h"
+#include "graphs/axis_renderers.h"
 #include "graphs/meters/peak_meter.h"
 
 // The column's client control (the static axis with its renderer) is set by the scale that
@@ -28,4 +29,34 @@ public:
 private:
     TwStatic* nameRow = nullptr;
     TwStatic* boxRow = nullptr;
+};
+
+// The square-root amplitude scale of the peak meters (maximum 0 dB): a bar value p and the mark
+// at position p share one pixel row. The column owns its renderer; the static axis "dB", its
+// client control, draws it.
+class TwPeakMeter::AxisdB : public TwPeakMeter::AxisBase {
+public:
+    AxisdB(TwControl* parent, bool flip, bool ticks);
+
+    TwStaticAxis* GetAxis() const noexcept { return axis; }
+    const TwAxisRendererVolumedB& GetRenderer() const noexcept { return renderer; }
+
+private:
+    TwAxisRendererVolumedB renderer{0};
+    TwStaticAxis* axis = nullptr;
+};
+
+// The linear decibel scale of the logarithmic gain-reduction meter: marks every `step` dB from
+// the minimum to the maximum. Compact (a narrower name row) when the labels carry no unit.
+class TwPeakMeter::AxisdBLogarithmic : public TwPeakMeter::AxisBase {
+public:
+    AxisdBLogarithmic(TwControl* parent, bool flip, bool ticks, double minimumDb, double maximumDb,
+                      std::int32_t step, bool withUnit);
+
+    TwStaticAxis* GetAxis() const noexcept { return axis; }
+    const TwAxisRendererVolumedBValues& GetRenderer() const noexcept { return renderer; }
+
+private:
+    TwAxisRendererVolumedBValues renderer;
+    TwStaticAxis* axis = nullptr;
 };

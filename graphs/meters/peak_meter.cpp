@@ -140,7 +140,7 @@ std::vector<TwMeterMenuEntry> TwPeakMeter::FillChannelMenu(const TwAdapterMeterG
             entry.caption += Int64ToString(first + k + 1);
         }
         entry.value = first;
-        entry.checked = first == group.firstShownChannel;
+        entry.checked = first == group.firstShownChannel.load(std::memory_order_relaxed);
         entries.push_back(std::move(entry));
     }
     return entries;

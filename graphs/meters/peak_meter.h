@@ -36,6 +36,8 @@ public:
     class GainReductionMeterLogarithmic;
     class LoudnessMeterITU1770;
     class AxisBase;
+    class AxisdB;
+    class AxisdBLogarithmic;
 
     // The most bars an item has.
     static constexpr int MaximumBars = TwAdapterMeterGroup::MaximumShownChannels;

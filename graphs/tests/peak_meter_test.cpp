@@ -331,6 +331,70 @@ TEST_F(TwPeakMeterTest, ItemFrameAndScaleColumnShareTheBarBand) {
     EXPECT_EQ(TwPeakMeter::AxisBase::AutomaticStep(-36.0, 18.0, 6.0), 6.0);
 }
 
+TEST_F(TwPeakMeterTest, MeterScaleColumnDrawsOverTheBarBand) {
+    TwPeakMeter::PeakMeter& in = *meterSet.CreatePeakMeter(&window, 0, "In");
+    auto* scale = static_cast<TwPeakMeter::AxisdB*>(CreateAxisdB(&window, true, false));
+    in.SetPositionValue({40, 0});
+    in.SetSizeValue({60, 200});
+    scale->SetPositionValue({0, 0});
+    scale->SetSizeValue({40, 200});
+    window.UpdateLayout();
+    TwStaticAxis* axis = scale->GetAxis();
+    EXPECT_EQ(axis->GetName(), TwString("dB"));
+    EXPECT_EQ(scale->GetClientControl(), axis);
+    EXPECT_TRUE(axis->params.flip);
+    EXPECT_FALSE(axis->params.ticks);
+    const TwRect bar = in.GetBar(0)->GetWindowRect();
+    EXPECT_EQ(axis->GetWindowRect().top, bar.top) << "a mark at p lies on the row of bar value p";
+    EXPECT_EQ(axis->GetWindowRect().bottom, bar.bottom);
+    const auto& marks = scale->GetRenderer().GetMarks();
+    ASSERT_EQ(marks.size(), 22U);
+    EXPECT_EQ(marks.front()->label, TwString("silence"));
+    EXPECT_EQ(marks.back()->label, TwString("0 dB"));
+    EXPECT_DOUBLE_EQ(marks.back()->position, 1.0);
+    EXPECT_NEAR(marks[20]->position, std::sqrt(std::pow(10.0, -6.0 / 20.0)), 1e-12) << "-6 dB";
+}
+
+// The gain-reduction scale: automatic steps, the grid through 0 dB, reversed and empty ranges.
+TEST_F(TwPeakMeterTest, LogarithmicScaleColumnMarks) {
+    constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double minimum, maximum, step;
+        std::vector<const char*> labels;
+    };
+    const Case cases[] = {
+        {-20, 0, 0, {"-20 dB", "-15 dB", "-10 dB", "-5 dB", "0 dB"}},
+        {-30, 0, 0, {"-24 dB", "-16 dB", "-8 dB", "0 dB"}}, // step 7.5 rounds up to 8
+        {-25, 6, 6, {"-24 dB", "-18 dB", "-12 dB", "-6 dB", "0 dB", "6 dB"}},
+        {-12, -2, 5, {"-12 dB", "-7 dB", "-2 dB"}}, // no 0 in the range: no grid shift
+        {0, -20, 0, {}},                            // reversed
+        {0, -20, 5, {}},
+        {-10, -10, 0, {}}, // empty: the automatic step is 0
+        {NaN, 0, 5, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.minimum << " to " << c.maximum << " step " << c.step);
+        auto* scale = static_cast<TwPeakMeter::AxisdBLogarithmic*>(
+            CreateAxisdBLogarithmic(&window, false, true, c.minimum, c.maximum, c.step));
+        const auto& marks = scale->GetRenderer().GetMarks();
+        ASSERT_EQ(marks.size(), c.labels.size());
+        for (std::size_t i = 0; i < marks.size(); ++i) {
+            EXPECT_EQ(marks[i]->label, TwString(c.labels[i])) << i;
+            EXPECT_GE(marks[i]->position, 0.0);
+            EXPECT_LE(marks[i]->position, 1.0);
+        }
+        if (!marks.empty()) {
+            EXPECT_EQ(marks.back()->position, 1.0) << "the maximum's mark ends the axis";
+        }
+        EXPECT_EQ(scale->GetNameRow()->GetMinClientSize().x, TwPeakMeter::AxisBase::NameWidth)
+            << "labels with a unit need the full width";
+        delete scale;
+    }
+    TwPeakMeter::AxisdBLogarithmic plain(&window, false, false, -24, 24, 6, false);
+    EXPECT_EQ(plain.GetRenderer().GetMarks().front()->label, TwString("-24"));
+    EXPECT_EQ(plain.GetNameRow()->GetMinClientSize().x, TwPeakMeter::AxisBase::CompactNameWidth);
+}
+
 // The audio thread feeds and refreshes while the GUI thread paints the bars and the value box:
 // the values cross through atomics only.
 TEST_F(TwPeakMeterTest, FeedBesideThePaint) {

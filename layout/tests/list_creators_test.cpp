@@ -2,6 +2,8 @@
 // own items.
 #include "layout/xml_control_loader.h"
 
+#include "controls/basic/button.h"
+#include "controls/lists/file_selector.h"
 #include "controls/lists/list_box.h"
 #include "controls/lists/menu.h"
 #include "controls/lists/menu_bar.h"
@@ -53,6 +55,18 @@ TEST(TwListCreatorsTest, EachTagMakesItsControlWithItsItems) {
              ASSERT_EQ(file->GetItemCount(), 2);
              EXPECT_NE(file->GetItem(1)->submenu, nullptr) << "nested items make a submenu";
              EXPECT_EQ(bar->GetItem(1)->menu, nullptr) << "a caption without items has no menu";
+         }},
+        {R"(<fileselector id="made"/>)",
+         [](TwControl& made) {
+             auto* selector = dynamic_cast<TwFileSelector*>(&made);
+             ASSERT_NE(selector, nullptr);
+             EXPECT_TRUE(selector->GetRootPath().IsEmpty()) << "the computer's roots";
+             ASSERT_NE(selector->GetSplitter(), nullptr);
+             for (const char* button : {"create", "rename", "delete"}) {
+                 EXPECT_NE(Child<TwButton>(*selector->GetTree(), button), nullptr) << button;
+             }
+             EXPECT_NE(Child<TwButton>(*selector->GetList(), "delete"), nullptr);
+             EXPECT_EQ(Child<TwButton>(*selector->GetList(), "create"), nullptr);
          }},
     };
     // Menus are popup windows: an off-screen window system makes them.

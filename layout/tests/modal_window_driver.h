@@ -54,8 +54,10 @@ private:
         const std::vector<TwControl*>& tops = windows.GetTopWindows();
         for (auto top = tops.rbegin(); top != tops.rend(); ++top) {
             auto* window = dynamic_cast<Window*>(*top);
-            // A window whose run has a result is ending: no step is for it any more.
-            if (window != nullptr && window->IsOpenModal() && window->GetModalResult() == 0) {
+            // A window whose run has a result is ending: no step is for it any more. One that a
+            // modal window of its own blocks (a question it asked) waits until that closes.
+            if (window != nullptr && window->IsOpenModal() && window->GetModalResult() == 0 &&
+                window->FindTopModalWindow() == nullptr) {
                 return window;
             }
         }

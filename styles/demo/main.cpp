@@ -1,8 +1,9 @@
-// tw_style_demo <out-dir>: renders the style demo's two pages headless at 100 % and 200 % and
-// writes style_demo_<scale>.png and style_demo_page2_<scale>.png, each with its .hash (the FNV-1a
-// hash of its pixels, the golden value the tests compare with), into the folder, made when
-// missing.
+// tw_style_demo <out-dir>: renders the style demo's four pages headless at 100 % and 200 % and
+// writes style_demo_<scale>.png, style_demo_page2_<scale>.png, style_demo_page3_<scale>.png and
+// style_demo_graphs_<scale>.png, each with its .hash (the FNV-1a hash of its pixels, the golden
+// value the tests compare with), into the folder, made when missing.
 #include "raster/test_card/render_program.h"
+#include "styles/demo/style_demo_graphs.h"
 #include "styles/demo/style_demo_render.h"
 
 #include <cstdio>
@@ -41,6 +42,16 @@ int main(int argc, char** argv) {
         for (const int scale : TwStyleDemoScales) {
             if (!write(TwStyleDemoPageTwoRender(scale).GetBitmap(),
                        TwStyleDemoPageTwoBaseName(scale))) {
+                return 1;
+            }
+        }
+        for (const int scale : TwStyleDemoScales) {
+            if (!write(TwStyleDemoGraphsRender(scale).GetBitmap(),
+                       TwStyleDemoGraphsBaseName(scale))) {
+                return 1;
+            }
+            if (!write(TwStyleDemoPageThreeRender(scale).GetBitmap(),
+                       TwStyleDemoPageThreeBaseName(scale))) {
                 return 1;
             }
         }

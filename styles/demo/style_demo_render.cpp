@@ -4,7 +4,10 @@
 #include "controls/core/top_window.h"
 #include "controls/lists/menu.h"
 #include "foundation/core/exception.h"
+#include "layout/dialogs/file_dialog.h"
 #include "layout/dialogs/message_dialog.h"
+#include "layout/dialogs/progress_window.h"
+#include "layout/dialogs/viewer_window.h"
 #include "platform/offscreen/window_system_offscreen.h"
 #include "raster/test_card/test_card.h"
 
@@ -115,4 +118,61 @@ std::string TwStyleDemoHash(const TwBitmap& bitmap) {
     char digits[17];
     std::snprintf(digits, sizeof digits, "%016" PRIx64, TwHashPixels(bitmap));
     return digits;
+}
+
+TwStyleDemoPageThreeRender::TwStyleDemoPageThreeRender(int scalePercent)
+    : gui(std::make_unique<TwWindowSystemOffscreen>(), scalePercent) {
+    page.Show();
+    TwControl* const windows[] = {&page.GetDialog(), &page.GetTreeWindow(), &page.GetProgress(),
+                                  &page.GetHelp()};
+    std::vector<TwBitmap> pixels(4);
+    for (std::size_t index = 0; index < 4; ++index) {
+        TwNativeWindow* native = windows[index]->GetNativeWindow();
+        if (!windows[index]->GetFlags().IsVisible() || native == nullptr ||
+            !native->CopyWindowBitmap(pixels[index])) {
+            TwThrow("A window of the demo could not be drawn.");
+        }
+    }
+    const std::int32_t margin = page.GetDialog().ScaleX(Margin);
+    const auto width = [&](std::size_t index) { return pixels[index].GetWidth(); };
+    const auto height = [&](std::size_t index) { return pixels[index].GetHeight(); };
+    // Dialog and tree in the first row, progress and help in the second.
+    const TwPoint at[] = {
+        {margin, margin},
+        {margin + width(0) + margin, margin},
+        {margin, margin + std::max(height(0), height(1)) + margin},
+        {margin + width(2) + margin, margin + std::max(height(0), height(1)) + margin},
+    };
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+    for (std::size_t index = 0; index < 4; ++index) {
+        right = std::max(right, at[index].x + width(index));
+        bottom = std::max(bottom, at[index].y + height(index));
+    }
+    bitmap.Create({right + margin, bottom + margin}, false);
+    bitmap.Fill(DesktopColour);
+    for (std::size_t index = 0; index < 4; ++index) {
+        for (std::int32_t y = 0; y < height(index); ++y) {
+            for (std::int32_t x = 0; x < width(index); ++x) {
+                bitmap.At(at[index].x + x, at[index].y + y) = pixels[index].At(x, y);
+            }
+        }
+        placed.push_back(
+            {windows[index], TwRect{at[index].x, at[index].y, at[index].x + width(index) - 1,
+                                    at[index].y + height(index) - 1}});
+    }
+    bitmap.SetAlpha(255);
+}
+
+TwRect TwStyleDemoPageThreeRender::GetPlacement(const TwControl& window) const {
+    for (const Placed& entry : placed) {
+        if (entry.window == &window) {
+            return entry.rect;
+        }
+    }
+    return TwRect{0, 0, -1, -1};
+}
+
+std::string TwStyleDemoPageThreeBaseName(int scalePercent) {
+    return "style_demo_page3_" + std::to_string(scalePercent);
 }

@@ -3,6 +3,7 @@
 
 #include "styles/demo/style_demo_form.h"
 #include "styles/demo/style_demo_gui.h"
+#include "styles/demo/style_demo_page_three.h"
 #include "styles/demo/style_demo_page_two.h"
 #include "windows/bitmap.h"
 
@@ -62,10 +63,42 @@ private:
     std::vector<Placed> placed;
 };
 
+// One render of the third page, composed as a screen would show it: on the plain background the
+// file dialog and the tree window side by side, the progress window and the help window below
+// them. GetPlacement tells where each window lies in the picture. Failures throw TwException.
+// GUI thread.
+class TwStyleDemoPageThreeRender {
+public:
+    // Around the windows and between them, in design units.
+    static constexpr int Margin = 12;
+
+    explicit TwStyleDemoPageThreeRender(int scalePercent);
+
+    TwStyleDemoPageThree& GetPage() noexcept { return page; }
+    const TwBitmap& GetBitmap() const noexcept { return bitmap; }
+    // The rectangle (inclusive) of one of the page's windows in the picture; empty for another
+    // control.
+    TwRect GetPlacement(const TwControl& window) const;
+
+private:
+    struct Placed {
+        const TwControl* window = nullptr;
+        TwRect rect;
+    };
+
+    TwStyleDemoGui gui;
+    TwStyleDemoPageThree page;
+    TwBitmap bitmap;
+    std::vector<Placed> placed;
+};
+
 // "style_demo_<scale>": the base name of a render's PNG and hash files.
 std::string TwStyleDemoBaseName(int scalePercent);
 // "style_demo_page2_<scale>": the same for the second page.
 std::string TwStyleDemoPageTwoBaseName(int scalePercent);
+
+// "style_demo_page3_<scale>": the same for the third page.
+std::string TwStyleDemoPageThreeBaseName(int scalePercent);
 
 // FNV-1a (64 bits) of the pixels as 16 lower-case hex digits: what the golden hash files hold.
 std::string TwStyleDemoHash(const TwBitmap& bitmap);

@@ -413,7 +413,3 @@ bool TwIsPlainStyleName(const TwString& name) {
     }
     return name.FindNoCase("..") < 0;
 }
-
-TwString GetPluginConfigurationPath() {
-    return CombinePath(GetSystemPath(TwSystemPathUserApplicationData), "TwPluginConfiguration.xml");
-}

@@ -2,6 +2,7 @@
 // controls from the images of a style pack found by name in its style folder or built in.
 #pragma once
 
+#include "presets/configuration.h"
 #include "styles/base/base_style.h"
 #include "styles/definition/style_elements.h"
 
@@ -238,6 +239,5 @@ private:
 // and no "..". Anything else could make the pack path leave the style folder.
 [[nodiscard]] bool TwIsPlainStyleName(const TwString& name);
 
-// The file the plug-ins of the family share their configuration in: "TwPluginConfiguration.xml"
-// in the user's application-data folder.
-[[nodiscard]] TwString GetPluginConfigurationPath();
+// The file the plug-ins of the family share their configuration in (GetPluginConfigurationPath)
+// is the presets' (presets/configuration.h): one definition for every library that reads it.

@@ -1,0 +1,85 @@
+// TwControllerEditor: the modal window that binds MIDI sources to the plug-in's parameters:
+// sixteen controller rows (a controller, channel pressure or pitch bend mapped through a range
+// onto a parameter) and four note rows (played notes driving a parameter). Every control writes
+// its entry at once, so the MIDI path uses a change immediately; "Cancel" restores the entries
+// as they were at opening. GUI thread.
+#pragma once
+
+#include "controls/core/top_window.h"
+#include "effect/adapter/midi_controller.h"
+#include "foundation/text/string_list.h"
+#include "layout/dialogs/button_rows.h"
+
+#include <cstdint>
+
+class TwButton;
+class TwCheckBox;
+class TwMenu;
+class TwSwitcher;
+
+class TwControllerEditor : public TwWindow {
+public:
+    static constexpr int RowCount =
+        TwAudioEffectPluginToAudioPluginAdapter::ControllerAssignmentCount;
+    static constexpr int NoteRowCount =
+        TwAudioEffectPluginToAudioPluginAdapter::NoteControllerCount;
+    static constexpr int SourceCount =
+        TwAudioEffectPluginToAudioPluginAdapter::TwParameterInfo::LargestController + 1;
+
+    // The window "ControllerEditor" over the adapter's entries (which must exist: builds
+    // without MIDI handling have no controller editor); listens to the adapter's MIDI
+    // notifications for learning.
+    explicit TwControllerEditor(TwAudioEffectPluginToAudioPluginAdapter& adapter);
+    ~TwControllerEditor() override;
+
+    // Each row whose "Learn" is on takes the channel and source; their switchers show them.
+    void OnMidiLearn(const TwOnItemParams<std::intptr_t>& params);
+    // Copies the entries saved at opening back into the adapter (one step under its processing
+    // lock); the button's modal value then ends the run.
+    void OnCancel(const TwOnClickParams& params);
+    // Row (0 to 15) or note row (0 to 3) parameter chosen: the entry addresses it by index and ID.
+    void SetRowParameter(int row, int parameter);
+    void SetNoteRowParameter(int row, int parameter);
+    // One item per host parameter (its name; value = its index), for a parameter button.
+    void FillParameterMenu(TwMenu& menu);
+
+    // "0 - Bank select" ... "127 - Poly on", "Aftertouch", "Pitch-bend".
+    const TwStringList& GetSourceNames() const noexcept { return sourceNames; }
+    TwSwitcher* GetChannelSwitcher(int row) const noexcept { return channelSwitchers[row]; }
+    TwSwitcher* GetSourceSwitcher(int row) const noexcept { return sourceSwitchers[row]; }
+    TwButton* GetParameterButton(int row) const noexcept { return parameterButtons[row]; }
+    TwButton* GetNoteParameterButton(int row) const noexcept { return noteParameterButtons[row]; }
+    TwButton* GetLearnButton(int row) const noexcept { return learnButtons[row]; }
+    TwCheckBox* GetEnableBox(int row) const noexcept { return enableBoxes[row]; }
+    TwCheckBox* GetNoteEnableBox(int row) const noexcept { return noteEnableBoxes[row]; }
+    TwOkCancelButtons& GetButtons() noexcept { return buttons; }
+
+private:
+    void BuildControllerRow(TwControl& panel, int row);
+    void BuildNoteRow(TwControl& panel, int row);
+    void OnBoxChanged(const TwOnNotifyParams& params);
+    void OnParameterButton(const TwOnClickParams& params);
+
+    TwAudioEffectPluginToAudioPluginAdapter& plugin;
+    TwAudioEffectPluginToAudioPluginAdapter::TwParameterInfo* entries;
+    TwAudioEffectPluginToAudioPluginAdapter::TwNoteController* notes;
+    TwOkCancelButtons buttons;
+    std::uint8_t learnFlags[RowCount] = {};
+    TwSwitcher* channelSwitchers[RowCount] = {};
+    TwSwitcher* sourceSwitchers[RowCount] = {};
+    TwButton* parameterButtons[RowCount] = {};
+    TwButton* learnButtons[RowCount] = {};
+    TwCheckBox* enableBoxes[RowCount] = {};
+    TwCheckBox* invertBoxes[RowCount] = {};
+    TwButton* noteParameterButtons[NoteRowCount] = {};
+    TwCheckBox* noteEnableBoxes[NoteRowCount] = {};
+    TwCheckBox* logarithmicBoxes[NoteRowCount] = {};
+    TwAudioEffectPluginToAudioPluginAdapter::TwParameterInfo savedEntries[RowCount];
+    TwAudioEffectPluginToAudioPluginAdapter::TwNoteController savedNotes[NoteRowCount];
+    TwStringList sourceNames;
+};
+
+// Runs the controller editor modally over the owner (the editor's root control) and destroys it
+// afterwards; the window, its grab and its MIDI connection are gone when it returns. Nothing in
+// builds without MIDI handling. Answers the modal result (1 "Ok", 2 "Cancel").
+int OpenControllerEditor(TwAudioEffectPluginToAudioPluginAdapter& adapter, TwControl* owner);

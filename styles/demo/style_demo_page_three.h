@@ -1,0 +1,58 @@
+// TwStyleDemoPageThree: the style demo's third form: a plug-in browser tree, the file dialog over
+// a small folder of presets (made for the render and removed afterwards), a progress window and
+// the help window of the file dialog, each showing a state other than its default.
+#pragma once
+
+#include "streams/directory.h"
+
+#include <memory>
+#include <string>
+
+class TwControl;
+class TwFileDialog;
+class TwProgressWindow;
+class TwTreeControl;
+class TwViewerWindow;
+class TwWindow;
+
+// Needs the process's GUI object (TwSetWindows) with a default style; the windows are top
+// windows of it, not shown yet. GUI thread. The controls are borrowed from the windows.
+class TwStyleDemoPageThree {
+public:
+    // Design sizes of the windows (scaled by the style's resize factors).
+    static constexpr int DialogWidth = 640;
+    static constexpr int DialogHeight = 380;
+    static constexpr int TreeWidth = 200;
+    static constexpr int HelpWidth = 400;
+    static constexpr int HelpHeight = 220;
+    // The progress window's two lines (percent).
+    static constexpr double FirstLine = 40;
+    static constexpr double SecondLine = 75;
+
+    // Throws TwException when the preset folder cannot be made.
+    TwStyleDemoPageThree();
+    ~TwStyleDemoPageThree();
+    TwStyleDemoPageThree(const TwStyleDemoPageThree&) = delete;
+    TwStyleDemoPageThree& operator=(const TwStyleDemoPageThree&) = delete;
+
+    // Shows every window at its design size (or its minimal size where that is larger): the
+    // dialog in the folder "Presets/User" with "Warm room" chosen, the tree with a group open
+    // and a row selected, the progress window part-way and the help page.
+    void Show();
+
+    TwWindow& GetTreeWindow() noexcept { return *treeWindow; }
+    TwFileDialog& GetDialog() noexcept { return *dialog; }
+    TwProgressWindow& GetProgress() noexcept { return *progress; }
+    TwViewerWindow& GetHelp() noexcept { return *help; }
+
+    TwTreeControl* tree = nullptr;
+
+private:
+    std::string folder;
+    TwFileFilter presets;
+    TwFileFilterList filters;
+    std::unique_ptr<TwWindow> treeWindow;
+    std::unique_ptr<TwFileDialog> dialog;
+    std::unique_ptr<TwProgressWindow> progress;
+    std::unique_ptr<TwViewerWindow> help;
+};
