@@ -1,12 +1,16 @@
 // The fetching transports: libcurl for HTTPS, the framework's HTTP stream for loopback hosts.
+// The loopback rule is the one of the preset exchange's form transports; these GET whole files
+// with progress and bounded redirections, which the form transports (POST only) do not.
 #include "setup/secure_fetch.h"
 
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
+#include "presets/exchange/exchange_transport.h"
 #include "streams/http_stream.h"
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -33,36 +37,6 @@ bool HasScheme(const std::string& address, const char* scheme) {
         }
     }
     return true;
-}
-
-// "localhost", "[::1]" or four decimal parts of at most 255, the first 127.
-bool IsLoopbackHost(const std::string& host) {
-    if (host == "localhost" || host == "[::1]") {
-        return true;
-    }
-    int parts = 0;
-    int value = -1;
-    int first = -1;
-    for (const char c : host + ".") {
-        if (c == '.') {
-            if (value < 0) {
-                return false;
-            }
-            if (parts == 0) {
-                first = value;
-            }
-            ++parts;
-            value = -1;
-        } else if (c >= '0' && c <= '9') {
-            value = (value < 0 ? 0 : value * 10) + (c - '0');
-            if (value > 255) {
-                return false;
-            }
-        } else {
-            return false;
-        }
-    }
-    return parts == 4 && first == 127;
 }
 
 // The host of an "http://" address without its port.
@@ -152,7 +126,8 @@ std::string FetchHttps(const TwString& address, const TwFetchOptions& options) {
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, options.redirects > 0 ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(options.redirects));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, seconds);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT,
+                     std::min(seconds, long{TwTransportConnectTimeoutSeconds}));
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, seconds);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -183,7 +158,7 @@ bool TwIsFetchableAddress(const TwString& address) {
     if (HasScheme(text, "https")) {
         return true;
     }
-    return HasScheme(text, "http") && IsLoopbackHost(HostOf(text));
+    return HasScheme(text, "http") && TwIsLoopbackHost(TwString::FromChars(HostOf(text).c_str()));
 }
 
 std::string TwFetch(const TwString& address, const TwFetchOptions& options) {

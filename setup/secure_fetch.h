@@ -19,7 +19,8 @@ struct TwFetchOptions {
     // Redirections followed on HTTPS (to HTTPS addresses only); plain loopback requests follow
     // none.
     int redirects = 0;
-    // Bounds connecting and every wait for more of the reply.
+    // Bounds every wait for more of the reply, and connecting (at most the exchange transports'
+    // connect time-out).
     int timeoutMilliseconds = 30000;
     // Called after each received block with the announced length (0 when unknown) and the bytes
     // received so far.
@@ -27,7 +28,7 @@ struct TwFetchOptions {
 };
 
 // Whether the address may be fetched: "https://host..." or "http://" with a loopback host
-// ("localhost", 127.x.y.z, "[::1]").
+// (TwIsLoopbackHost: "localhost", 127.x.y.z, "::1").
 bool TwIsFetchableAddress(const TwString& address);
 
 // GETs the address and returns the reply body. An address TwIsFetchableAddress refuses throws
