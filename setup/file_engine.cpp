@@ -13,6 +13,10 @@
 #include "xml/large_resource_library.h"
 #include "xml/xml_item.h"
 
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const TwString FilesName("files");
@@ -55,6 +59,19 @@ TwString GetSectionFolder(const TwXMLItem& element) {
             TranslateText("The installation folder \"{0}\" is not an absolute path."), path));
     }
     return path;
+}
+
+// Gives the new file the permissions of the one it replaces, then renames it over that one.
+void ReplaceWithPartial(const TwString& partial, const TwString& target) {
+    const TwCharBuffer from = ToNativePath(partial);
+    const TwCharBuffer to = ToNativePath(target);
+    struct stat existing {};
+    if (::stat(to.GetChars(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+        ::chmod(from.GetChars(), existing.st_mode & 07777);
+    }
+    if (::rename(from.GetChars(), to.GetChars()) != 0) {
+        TwThrow(TwFormat::Format(TranslateText("Could not replace the file \"{0}\"."), target));
+    }
 }
 
 [[noreturn]] void ThrowDamagedPayload() {
@@ -331,23 +348,33 @@ void TwFileEngine::ProcessFile(const TwString& target, TwXMLItem& child, bool re
 }
 
 void TwFileEngine::CopyEntry(const TwString& target, TwXMLItem& child) {
-    TwStdFileStream output(target, TwStdFileStream::Mode::Write | TwStdFileStream::Mode::Create);
-    std::unique_ptr<TwLargeResourceLibraryStream> entry = library->OpenFile(child, false);
-    fileSize = entry->GetSize();
-    for (;;) {
-        if (progress != nullptr) {
-            progress->SetTotalProgress(totalBytes, bytesDone);
-            progress->SetFileProgress(fileSize, fileBytesDone);
+    // Written beside the target and renamed over it: a reader of the target (a host loading a
+    // plug-in) sees the old file or the new one, never a part of it.
+    const TwString partial = target.Concat(TwString(PartialSuffix));
+    try {
+        TwStdFileStream output(partial,
+                               TwStdFileStream::Mode::Write | TwStdFileStream::Mode::Create);
+        std::unique_ptr<TwLargeResourceLibraryStream> entry = library->OpenFile(child, false);
+        fileSize = entry->GetSize();
+        for (;;) {
+            if (progress != nullptr) {
+                progress->SetTotalProgress(totalBytes, bytesDone);
+                progress->SetFileProgress(fileSize, fileBytesDone);
+            }
+            const std::int32_t read = entry->Read(copyBuffer.data(), CopyBufferSize);
+            if (read <= 0) {
+                break;
+            }
+            output.Write(copyBuffer.data(), read);
+            bytesDone += read;
+            fileBytesDone += read;
         }
-        const std::int32_t read = entry->Read(copyBuffer.data(), CopyBufferSize);
-        if (read <= 0) {
-            break;
-        }
-        output.Write(copyBuffer.data(), read);
-        bytesDone += read;
-        fileBytesDone += read;
+        output.Close();
+        ReplaceWithPartial(partial, target);
+    } catch (const TwException&) {
+        ::unlink(ToNativePath(partial).GetChars());
+        throw;
     }
-    output.Close();
 }
 
 void TwFileEngine::RemoveSectionFolder(const TwString& path) {

@@ -15,11 +15,13 @@ class TwXMLItem;
 // checked (CheckEntryName) and every target must stay inside its section's folder
 // (CheckInsideFolder); a section's folder ("currentpath") must be absolute; when installing, every
 // file entry is read once in full before anything is written, so a damaged payload changes nothing
-// on disk.
+// on disk; each file is written beside its target and renamed over it.
 class TwFileEngine {
 public:
     // Bytes copied per read: 1 MiB, one buffer for the engine's lifetime.
     static constexpr std::int32_t CopyBufferSize = 1048576;
+    // Suffix of a file being written beside its target before it replaces the target.
+    static constexpr const char* PartialSuffix = ".twpart";
 
     TwFileEngine();
     TwFileEngine(const TwFileEngine&) = delete;

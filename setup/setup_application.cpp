@@ -3,16 +3,21 @@
 
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
+#include "foundation/datetime/millisecond_clock.h"
 #include "foundation/format/format.h"
 #include "foundation/string/conversion.h"
 #include "foundation/thread/thread.h"
+#include "setup/definition.h"
+#include "setup/downloader.h"
 #include "setup/install_choices.h"
 #include "setup/install_thread.h"
+#include "setup/installer_utilities.h"
 #include "setup/path_macros.h"
 #include "setup/registry_key.h"
 #include "setup/setup_progress.h"
 #include "setup/sfx.h"
 #include "setup/uninstall_thread.h"
+#include "setup/update_installer.h"
 #include "streams/file_operations.h"
 #include "streams/md5_stream.h"
 #include "streams/path.h"
@@ -59,6 +64,79 @@ public:
 
 private:
     TwStream& console;
+};
+
+// The update installer on the command line: offers listed; with "--yes" the updates (and, in
+// the update package mode, the package) are installed.
+class TwConsoleUpdateFrontEnd final : public TwUpdateInstallerFrontEnd,
+                                      public TwUpdateInstallerView {
+public:
+    TwConsoleUpdateFrontEnd(TwStream& console, bool yes) : console(console), yes(yes) {}
+
+    void Show(TwUpdateInstaller& installer) override { console.WriteLine(installer.GetTitle()); }
+    void RunModal(TwUpdateInstaller& installer) override {
+        for (const TwXMLItem* update : installer.GetUpdates()) {
+            List(TranslateText("Update"), *update);
+        }
+        for (const TwXMLItem* package : installer.GetPackages()) {
+            List(TranslateText("Package"), *package);
+        }
+        if (!yes) {
+            console.WriteLine(TranslateText("Add --yes to install the updates."));
+            return;
+        }
+        installer.ProcessAll(this);
+        if (!installer.GetErrorText().IsEmpty()) {
+            ShowError(installer.GetErrorText());
+            failed = true;
+            return;
+        }
+        ShowInformation(TranslateText("Updates has been successfuly installed."));
+    }
+    void ShowInformation(const TwString& text) override { console.WriteLine(text); }
+    void ShowError(const TwString& text) override {
+        console.WriteLine(text);
+        failed = true;
+    }
+    void SetStatus(const TwString&) override {}
+    void SetOperation(const TwString&) override {}
+    void SetFileProgress(std::int64_t, std::int64_t) override {}
+    void SetTotalProgress(std::int64_t, std::int64_t) override {}
+    void SetProcessingText(const TwString& richText) override { console.WriteLine(richText); }
+
+    bool HasFailed() const noexcept { return failed; }
+
+private:
+    void List(const TwString& kind, const TwXMLItem& entry) {
+        console.WriteLine(TwFormat::Format(TwString("{0}: {1} ({2}, {3})"), kind,
+                                           entry.GetAttribute(TwString("name")),
+                                           FormatByteSize(GetDefinitionSize(entry, "size")),
+                                           entry.GetAttribute(TwString("time"))));
+    }
+
+    TwStream& console;
+    bool yes;
+    bool failed = false;
+};
+
+// The downloader on the command line: progress lines on the console; never cancelled.
+class TwConsoleDownloaderView final : public TwDownloaderView {
+public:
+    explicit TwConsoleDownloaderView(TwStream& console) : console(console) {}
+    void SetActivity(const TwString& text) override { console.WriteLine(text); }
+    void SetProgress(std::int64_t, std::int64_t) override {}
+    void SetStatistics(const TwString&) override {}
+    bool IsCancelled() override { return false; }
+    void ShowError(const TwString& text) override {
+        console.WriteLine(text);
+        failed = true;
+    }
+    void ShowInformation(const TwString& text) override { console.WriteLine(text); }
+    bool HasFailed() const noexcept { return failed; }
+
+private:
+    TwStream& console;
+    bool failed = false;
 };
 
 // A prefix stands for the home folder: every per-user folder is then found below it.
@@ -183,6 +261,7 @@ void TwSetupApplication::PrintLine(const TwString& text) {
 int TwSetupApplication::PrintUsage() {
     PrintLine(TwString("Usage: quillbox-setup install --yes [--prefix DIR]\n"
                        "       quillbox-setup uninstall --yes [--prefix DIR]\n"
+                       "       quillbox-setup update [--yes]\n"
                        "       quillbox-setup md5 FILE"));
     return 2;
 }
@@ -216,9 +295,14 @@ int TwSetupApplication::Run() {
         switch (mode) {
         case TwSetupMode::Md5Tool:
             return 0;
-        case TwSetupMode::UpdateInstaller:
-            PrintLine(TranslateText("The update installer is not available in this version."));
-            return 1;
+        case TwSetupMode::UpdateInstaller: {
+            if (!options.valid || !options.prefix.IsEmpty()) {
+                return PrintUsage();
+            }
+            TwConsoleUpdateFrontEnd frontEnd(console, options.yes);
+            RunUpdateInstaller(programFolder, frontEnd);
+            return frontEnd.HasFailed() ? 1 : 0;
+        }
         case TwSetupMode::UpdateSetup:
             return RunUpdateSetup();
         case TwSetupMode::Uninstall:
@@ -264,7 +348,18 @@ int TwSetupApplication::RunInstall(const Options& options, bool hasPayload) {
     TwSfx payload(programPath);
     TwLargeResourceLibrary library;
     if (hasPayload) {
-        library.Open(payload);
+        try {
+            library.Open(payload);
+        } catch (const TwException&) {
+            // No setup definition: the payload describes the files for the downloader.
+            payload.Seek(0, 0);
+            TwDownloaderOptions downloader;
+            downloader.folder = GetDownloadFolder(programPath);
+            downloader.ticks = [] { return TwGetMillisecondClock(); };
+            TwConsoleDownloaderView view(console);
+            RunDownloader(payload, downloader, view);
+            return view.HasFailed() ? 1 : 0;
+        }
     } else {
         CheckSetupDat(programFolder);
         library.GetFile().Open(CombinePath(programFolder, TwString("setup.dat")),
@@ -273,8 +368,11 @@ int TwSetupApplication::RunInstall(const Options& options, bool hasPayload) {
     }
     TwXMLItem& root = library.GetDirectory();
     if (root.FindSubItem(TwString("updateinformation")) != nullptr) {
-        PrintLine(TranslateText("Update packages cannot be installed in this version."));
-        return 1;
+        TwConsoleUpdateFrontEnd frontEnd(console, true);
+        TwStream& source = hasPayload ? static_cast<TwStream&>(payload) : library.GetFile();
+        const bool installed = InstallUpdatePackage(root, source, programPath,
+                                                    GetKeyStoreFolder(scope.allUsers), frontEnd);
+        return installed && !frontEnd.HasFailed() ? 0 : 1;
     }
 
     TwPathMacros macros;

@@ -92,6 +92,31 @@ std::int64_t TwDateTime::ToSeconds() const noexcept {
     return days * SecondsPerDay + hour * SecondsPerHour + minute * SecondsPerMinute + second;
 }
 
+TwDateTime TwDateTime::FromSeconds(std::int64_t seconds) noexcept {
+    constexpr std::int64_t LastYear = 32767;
+    const auto daysBefore = [](std::int64_t y) {
+        return 365 * (y - 1) + (y - 1) / 4 - (y - 1) / 100 + (y - 1) / 400;
+    };
+    const std::int64_t last = (daysBefore(LastYear + 1)) * SecondsPerDay - 1;
+    seconds = seconds < 0 ? 0 : (seconds > last ? last : seconds);
+    const std::int64_t days = seconds / SecondsPerDay;
+    const std::int64_t rest = seconds % SecondsPerDay;
+    // A year has at most 366 days: start below the answer and step up.
+    std::int64_t y = days / 366 + 1;
+    while (daysBefore(y + 1) <= days) {
+        ++y;
+    }
+    const int dayOfYear = static_cast<int>(days - daysBefore(y));
+    const int* monthStart = IsLeapYear(static_cast<int>(y)) ? LeapMonthStart : CommonMonthStart;
+    int monthIndex = MonthsPerYear - 1;
+    while (monthStart[monthIndex] > dayOfYear) {
+        --monthIndex;
+    }
+    return TwDateTime(static_cast<int>(y), monthIndex + 1, dayOfYear - monthStart[monthIndex] + 1,
+                      static_cast<int>(rest / 3600), static_cast<int>(rest / 60 % 60),
+                      static_cast<int>(rest % 60));
+}
+
 std::int64_t TwDateTime::ToMicroseconds() const noexcept {
     return ToSeconds() * MicrosecondsPerSecond + microseconds;
 }

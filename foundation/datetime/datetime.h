@@ -46,6 +46,10 @@ struct TwDateTime {
     std::int64_t ToSeconds() const noexcept;
     // ToSeconds() x 1,000,000 + microseconds.
     std::int64_t ToMicroseconds() const noexcept;
+    // The inverse of ToSeconds: the date and time that many seconds after 0001-01-01 00:00:00,
+    // microseconds 0. Counts below 0 give that first second, counts beyond the year 32767 its
+    // last one.
+    static TwDateTime FromSeconds(std::int64_t seconds) noexcept;
 
     // "2011-03-09".
     TwString DateToText() const;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 
 namespace {
@@ -33,7 +34,12 @@ TEST(TwDateTimeTest, ToSecondsTable) {
     };
     for (const SecondsCase& test : cases) {
         EXPECT_EQ(test.value.ToSeconds(), test.seconds) << test.value.ToString();
+        EXPECT_EQ(TwDateTime::FromSeconds(test.seconds), test.value) << test.value.ToString();
     }
+    // The last second of day 0, and counts outside the calendar held at its ends.
+    EXPECT_EQ(TwDateTime::FromSeconds(86399), TwDateTime(1, 1, 1, 23, 59, 59));
+    EXPECT_EQ(TwDateTime::FromSeconds(-5), TwDateTime(1, 1, 1));
+    EXPECT_EQ(TwDateTime::FromSeconds(INT64_MAX), TwDateTime(32767, 12, 31, 23, 59, 59));
 }
 
 TEST(TwDateTimeTest, DefaultAndMicroseconds) {

@@ -146,6 +146,9 @@ TEST_F(TwInstallTest, InstallsEverythingAndUninstallRemovesExactlyThat) {
     const std::string uninstallLink = ReadFile(menu + "Uninstall Quillbox.desktop");
     EXPECT_NE(uninstallLink.find("Exec=\"" + mainPath + "/setup\" uninstall\n"), std::string::npos)
         << uninstallLink;
+    const std::string updateLink = ReadFile(menu + "Update Quillbox.desktop");
+    EXPECT_NE(updateLink.find("Exec=\"" + mainPath + "/setup\" update\n"), std::string::npos)
+        << updateLink;
     EXPECT_NE(ReadFile(menu + "Quillbox website.desktop").find(std::string("URL=") + WebAddress),
               std::string::npos);
 
