@@ -87,7 +87,7 @@ TEST_F(TwADSREditorTest, TrackersSetTheTimesAndLevels) {
 }
 
 TEST_F(TwADSREditorTest, FourColumnGridGivesDelayHoldAndSustainRowsOfTheirOwn) {
-    auto& grid = *dynamic_cast<TwLayoutGrid*>(editor->GetTrackerGrid()->GetLayouts().back());
+    auto& grid = dynamic_cast<TwLayoutGrid&>(*editor->GetTrackerGrid()->GetLayouts().back());
     EXPECT_EQ(grid.GetColumnCount(), 4);
     const char* rows[][4] = {{"DelayLabel", "Delay", nullptr, nullptr},
                              {"AttackLabel", "Attack", "AttackShapeLabel", "AttackShape"},
@@ -109,7 +109,7 @@ TEST_F(TwADSREditorTest, FourColumnGridGivesDelayHoldAndSustainRowsOfTheirOwn) {
     }
     EXPECT_EQ(editor->GetMinClientSize().x, 340);
     TwADSREditor compact(&window, TwString("compact"), reference, true, true, nullptr);
-    auto& pairs = *dynamic_cast<TwLayoutGrid*>(compact.GetTrackerGrid()->GetLayouts().back());
+    auto& pairs = dynamic_cast<TwLayoutGrid&>(*compact.GetTrackerGrid()->GetLayouts().back());
     EXPECT_EQ(pairs.GetColumnCount(), 2);
     EXPECT_EQ(Utf8(pairs.GetCell(1, 2)->GetName()), "AttackShape");
 }

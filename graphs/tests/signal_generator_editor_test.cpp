@@ -54,7 +54,7 @@ protected:
     }
 
     TwLayoutGrid& Grid(TwSignalGeneratorEditor& target) {
-        return *dynamic_cast<TwLayoutGrid*>(target.GetTrackerGrid()->GetLayouts().back());
+        return dynamic_cast<TwLayoutGrid&>(*target.GetTrackerGrid()->GetLayouts().back());
     }
 
     TwSignalGenerator generator;
