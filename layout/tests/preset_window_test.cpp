@@ -3,12 +3,17 @@
 #include "layout/presets/preset_window.h"
 
 #include "controls/basic/button.h"
+#include "controls/lists/file_selector.h"
 #include "controls/lists/list_box.h"
+#include "controls/text/edit.h"
 #include "foundation/core/exception.h"
+#include "layout/dialogs/file_dialog.h"
+#include "layout/tests/modal_window_driver.h"
 #include "layout/tests/offscreen_gui.h"
 #include "presets/preset_files.h"
 #include "presets/preset_manager.h"
 #include "presets/preset_window.h"
+#include "streams/path.h"
 #include "testing/read_file.h"
 #include "testing/string_text.h"
 
@@ -342,6 +347,65 @@ TEST_F(PresetWindowTest, ManagerOpensTheInstalledWindow) {
     ASSERT_NE(manager.presetWindow, nullptr);
     EXPECT_NE(dynamic_cast<TwPresetWindow*>(manager.presetWindow->GetWindow()), nullptr);
     TwRemovePresetWindow();
+}
+
+// The file dialogs of export and import, answered by a driver: the folder, then the name typed
+// (save) or the file selected (open), then "ok" or "cancel".
+TEST_F(PresetWindowTest, ExportedFolderImportsIntoAnotherAfterTheQuestion) {
+    Write(Sample);
+    auto window = Open();
+    const std::filesystem::path folder = gui.home.GetDataHome() / "exchange";
+    std::filesystem::create_directories(folder);
+    const TwString folderText = FromNativePath(folder.c_str());
+    using Driver = ModalWindowDriver<TwFileDialog>;
+    const auto run = [&](void (TwPresetWindow::*action)(), bool typed, const char* name,
+                         bool accept) {
+        Driver driver(*gui.windows);
+        driver.Then([&](TwFileDialog& dialog) {
+            dialog.GetSelector()->SetPath(folderText, typed ? TwString() : TwString(name));
+            if (typed) {
+                dialog.GetFileNameEdit()->SetText(TwString(name));
+            }
+        });
+        driver.Then([accept](TwFileDialog& dialog) {
+            (accept ? dialog.GetOkButton() : dialog.GetCancelButton())->Click(0, 0);
+        });
+        driver.Start();
+        ((*window).*action)();
+        EXPECT_FALSE(driver.TimedOutOnce());
+        EXPECT_EQ(driver.StepsTaken(), 2);
+    };
+
+    SelectFolder(*window, {0}); // "Bass"
+    run(&TwPresetWindow::OnExportFolder, true, "bass", true);
+    ASSERT_TRUE(std::filesystem::exists(folder / "bass.twpresets"));
+    const std::string before = ReadFile(File());
+
+    // Cancel and "No" leave the library as it was; only "No" asked the question.
+    SelectFolder(*window, {1}); // "Empty"
+    run(&TwPresetWindow::OnImportFolder, false, "bass.twpresets", false);
+    EXPECT_TRUE(user.asked.empty());
+    user.answers = {false};
+    run(&TwPresetWindow::OnImportFolder, false, "bass.twpresets", true);
+    EXPECT_EQ(user.asked.size(), 1U);
+    EXPECT_EQ(ReadFile(File()), before);
+
+    user.answers = {true};
+    run(&TwPresetWindow::OnImportFolder, false, "bass.twpresets", true);
+    EXPECT_TRUE(user.errors.empty());
+    const std::unique_ptr<TwXMLItem> disk = OnDisk();
+    const TwXMLItem* target = disk->GetSubItem(2);
+    EXPECT_EQ(Utf8(target->GetAttribute("Name")), "Empty");
+    EXPECT_EQ(Names(*target), (std::vector<std::string>{"preset:Deep", "preset:", "preset:Round",
+                                                        "Directory:Sub"}));
+    EXPECT_EQ(Names(*disk->GetSubItem(1)), Names(*target)); // the source is untouched
+    // The tree is built again from the document, with the root selected.
+    TwPresetTree* root = window->GetRootFolder();
+    EXPECT_EQ(window->GetFolderTree()->GetSelectedItem(), root);
+    ASSERT_EQ(root->GetChildCount(), 2);
+    ASSERT_EQ(root->GetChild(1)->GetChildCount(), 1);
+    EXPECT_EQ(Utf8(root->GetChild(1)->GetChild(0)->GetName()), "Sub");
+    EXPECT_EQ(root->GetChild(1)->GetDirectory(), window->GetDocument().GetSubItem(2));
 }
 
 } // namespace
