@@ -14,6 +14,8 @@
 #include "layout/dialogs/edit_text_dialog.h"
 #include "layout/dialogs/file_dialog.h"
 #include "layout/dialogs/message_dialog.h"
+#include "layout/presets/preset_exchange_window.h"
+#include "presets/exchange/preset_exchange.h"
 #include "presets/preset_files.h"
 #include "presets/preset_folder_files.h"
 #include "presets/preset_manager.h"
@@ -96,6 +98,17 @@ TwPresetWindow::TwPresetWindow(TwPresetAccess& presetAccess, TwControl* owner)
     : TwContainer(nullptr, presetAccess.GetManager().name.Concat("presets")), access(presetAccess) {
     InitWindow(owner, TranslateText(TwString("Presets")), AppWindowFlag, {0, 0}, {1, 1}, 0);
     document.name = GetName().Concat("presets");
+
+    // The online exchange refreshes the presets file first when it is due; a failed run leaves
+    // the window to open on the file as it is.
+    try {
+        const TwPresetManagerBase& manager = access.GetManager();
+        if (TwPresetExchangeDueNow(manager, manager.exchangeAddress,
+                                   manager.exchangeIntervalDays)) {
+            TwRunPresetExchangeWithProgress(manager, manager.exchangeAddress, owner);
+        }
+    } catch (const TwException&) {
+    }
 
     // The presets file: read once. One that cannot be read is reported in the window and kept
     // as it is until an action writes the document.

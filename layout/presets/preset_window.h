@@ -37,7 +37,9 @@ public:
     static const Prompts& GetPrompts() noexcept;
 
     // Builds the window for the manager, owned by the owner's window (null: none): named after
-    // the manager followed by "presets", captioned "Presets". Reads and builds the folder tree
+    // the manager followed by "presets", captioned "Presets". When the manager has an exchange
+    // address and its exchange is due, runs the online exchange first, its progress window
+    // owned by the owner (a failure is dropped). Reads and builds the folder tree
     // from the presets file; a folder element without "Name" throws TwException and nothing is
     // built. The manager's current preset, when it is one of the file's, is selected.
     TwPresetWindow(TwPresetAccess& access, TwControl* owner);

@@ -14,6 +14,7 @@
 #include "presets/preset_manager.h"
 #include "presets/preset_window.h"
 #include "streams/path.h"
+#include "testing/loopback_server.h"
 #include "testing/read_file.h"
 #include "testing/string_text.h"
 
@@ -406,6 +407,52 @@ TEST_F(PresetWindowTest, ExportedFolderImportsIntoAnotherAfterTheQuestion) {
     ASSERT_EQ(root->GetChild(1)->GetChildCount(), 1);
     EXPECT_EQ(Utf8(root->GetChild(1)->GetChild(0)->GetName()), "Sub");
     EXPECT_EQ(root->GetChild(1)->GetDirectory(), window->GetDocument().GetSubItem(2));
+}
+
+// The exchange when the window opens, against the loopback server: the received preset is in
+// the window only when the exchange was due and an address is set.
+TEST_F(PresetWindowTest, OpeningRunsTheExchangeOnlyWhenDueAndAddressed) {
+    struct Case {
+        const char* what;
+        const char* stamp; // "LastOnlineExchange"; null: none
+        bool addressed;
+        bool exchanged;
+    };
+    const Case cases[] = {
+        {"never exchanged", nullptr, true, true},
+        {"exchanged a while ago", "2000-01-01 00:00:00", true, true},
+        {"exchanged within the interval", "2099-01-01 00:00:00", true, false},
+        {"no address", nullptr, false, false},
+    };
+    for (const Case& test : cases) {
+        TwLoopbackHTTPServer server;
+        // Plain hexadecimal XML: one preset from the server, then the answer to the send.
+        const std::string received = R"(<r><preset name="Shared" ExchangeIndex="3"/></r>)";
+        std::string hex;
+        for (const char c : received) {
+            static const char digits[] = "0123456789ABCDEF";
+            hex += digits[static_cast<unsigned char>(c) >> 4];
+            hex += digits[static_cast<unsigned char>(c) & 15];
+        }
+        server.AddReply(TwLoopbackHTTPServer::MakeReply(200, "OK", hex));
+        server.AddReply(TwLoopbackHTTPServer::MakeReply(200, "OK", "OK\r\n"));
+        Write(std::string("<TwTestpresets") +
+              (test.stamp != nullptr ? std::string(" LastOnlineExchange=\"") + test.stamp + "\""
+                                     : std::string()) +
+              R"(><preset name="Mine"/></TwTestpresets>)");
+        manager.exchangeAddress =
+            test.addressed
+                ? TwString::FromChars(("http://127.0.0.1:" + std::to_string(server.GetPort()) +
+                                       "/twonlinepresetexchange.php")
+                                          .c_str())
+                : TwString();
+        auto window = Open();
+        EXPECT_EQ(Rows(*window), test.exchanged ? (std::vector<std::string>{"Mine", "Shared"})
+                                                : (std::vector<std::string>{"Mine"}))
+            << test.what;
+        EXPECT_EQ(server.GetRequests().size(), test.exchanged ? 2U : 0U) << test.what;
+        EXPECT_TRUE(gui.windows->GetTopWindows().size() <= 1U) << "the progress window closed";
+    }
 }
 
 } // namespace
