@@ -14,10 +14,24 @@ namespace {
 // How long the GUI thread sleeps between two looks at the running exchange.
 constexpr std::chrono::milliseconds PollInterval{10};
 constexpr int MessageTextFlags = 0;
+// Set while a run pumps the window messages: a second run started from them (another preset
+// window opening) would write the same presets file at the same time.
+bool exchangeRunning = false;
+
+class RunningMark {
+public:
+    RunningMark() noexcept { exchangeRunning = true; }
+    ~RunningMark() { exchangeRunning = false; }
+    RunningMark(const RunningMark&) = delete;
+    RunningMark& operator=(const RunningMark&) = delete;
+};
 } // namespace
 
 int TwRunPresetExchangeWithProgress(const TwPresetManagerBase& manager, const TwString& address,
                                     TwControl* owner) {
+    if (exchangeRunning) {
+        TwThrowTranslated(TwString("An online preset exchange is running already."));
+    }
     const TwPresetExchangeRequest request = TwMakePresetExchangeRequest(manager, address);
     TwProgressWindow progress(
         TwContentRef::FromText(
@@ -27,6 +41,7 @@ int TwRunPresetExchangeWithProgress(const TwPresetManagerBase& manager, const Tw
     // The window reports the cancel; the run ends at its next step and says so itself.
     progress.SetThrowWhenCancelled(false);
     progress.ShowNonModal();
+    const RunningMark running;
     TwPresetExchangeJob job;
     job.Start(request, nullptr);
     bool connected = false;

@@ -8,6 +8,7 @@
 #include "controls/text/edit.h"
 #include "foundation/core/exception.h"
 #include "layout/dialogs/file_dialog.h"
+#include "layout/presets/preset_exchange_window.h"
 #include "layout/tests/modal_window_driver.h"
 #include "layout/tests/offscreen_gui.h"
 #include "presets/preset_files.h"
@@ -85,6 +86,17 @@ bool ScriptedText(const TwString& prompt, TwString& text, TwControl* /*owner*/) 
 
 void ScriptedError(const TwString& message, TwControl* /*owner*/) {
     script->errors.push_back(Utf8(message));
+}
+
+// Plain XML as the exchange server sends it: hexadecimal text.
+std::string Hex(const std::string& bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (const char c : bytes) {
+        text += digits[static_cast<unsigned char>(c) >> 4];
+        text += digits[static_cast<unsigned char>(c) & 15];
+    }
+    return text;
 }
 
 constexpr const char* Sample = R"(<?xml version="1.0" encoding="utf-8"?>
@@ -427,14 +439,8 @@ TEST_F(PresetWindowTest, OpeningRunsTheExchangeOnlyWhenDueAndAddressed) {
     for (const Case& test : cases) {
         TwLoopbackHTTPServer server;
         // Plain hexadecimal XML: one preset from the server, then the answer to the send.
-        const std::string received = R"(<r><preset name="Shared" ExchangeIndex="3"/></r>)";
-        std::string hex;
-        for (const char c : received) {
-            static const char digits[] = "0123456789ABCDEF";
-            hex += digits[static_cast<unsigned char>(c) >> 4];
-            hex += digits[static_cast<unsigned char>(c) & 15];
-        }
-        server.AddReply(TwLoopbackHTTPServer::MakeReply(200, "OK", hex));
+        server.AddReply(TwLoopbackHTTPServer::MakeReply(
+            200, "OK", Hex(R"(<r><preset name="Shared" ExchangeIndex="3"/></r>)")));
         server.AddReply(TwLoopbackHTTPServer::MakeReply(200, "OK", "OK\r\n"));
         Write(std::string("<TwTestpresets") +
               (test.stamp != nullptr ? std::string(" LastOnlineExchange=\"") + test.stamp + "\""
@@ -453,6 +459,44 @@ TEST_F(PresetWindowTest, OpeningRunsTheExchangeOnlyWhenDueAndAddressed) {
         EXPECT_EQ(server.GetRequests().size(), test.exchanged ? 2U : 0U) << test.what;
         EXPECT_TRUE(gui.windows->GetTopWindows().size() <= 1U) << "the progress window closed";
     }
+}
+
+// A run started from the window messages that a running exchange processes (a second preset
+// window opening) is refused, so that two runs never write the presets file at once.
+TEST_F(PresetWindowTest, ExchangeStartedWhileOneRunsIsRefused) {
+    struct NestedRun : TwEventTarget {
+        void OnTick(const TwOnClickParams& /*params*/) {
+            try {
+                TwRunPresetExchangeWithProgress(*manager, address, nullptr);
+                outcome = "ran";
+            } catch (const TwException& exception) {
+                outcome = Utf8(exception.GetMessage());
+            }
+        }
+        TwPresetManagerBase* manager = nullptr;
+        TwString address;
+        std::string outcome;
+        TwOnClick tick;
+    };
+    Write(R"(<TwTestpresets><preset name="Mine"/></TwTestpresets>)");
+    TwLoopbackHTTPServer server;
+    TwLoopbackHTTPServer::Reply slow{TwLoopbackHTTPServer::MakeReply(
+        200, "OK", Hex(R"(<r><preset name="Shared" ExchangeIndex="3"/></r>)"))};
+    slow.delayMilliseconds = 400;
+    server.AddReply(slow);
+    server.AddReply(TwLoopbackHTTPServer::MakeReply(200, "OK", "OK\r\n"));
+    const TwString address = TwString::FromChars(
+        ("http://127.0.0.1:" + std::to_string(server.GetPort()) + "/twonlinepresetexchange.php")
+            .c_str());
+    NestedRun nested;
+    nested.manager = &manager;
+    nested.address = address;
+    nested.tick.AddHandler(&nested, &NestedRun::OnTick);
+    nested.tick.Post(gui.windows.get(), TwOnClickParams{});
+
+    EXPECT_EQ(TwRunPresetExchangeWithProgress(manager, address, nullptr), 1);
+    EXPECT_EQ(nested.outcome, "An online preset exchange is running already.");
+    EXPECT_EQ(server.GetRequests().size(), 2U);
 }
 
 } // namespace
