@@ -8,6 +8,7 @@
 #include "controls/text/edit.h"
 #include "foundation/core/exception.h"
 #include "layout/dialogs/file_dialog.h"
+#include "layout/dialogs/progress_window.h"
 #include "layout/presets/preset_exchange_window.h"
 #include "layout/tests/modal_window_driver.h"
 #include "layout/tests/offscreen_gui.h"
@@ -497,6 +498,45 @@ TEST_F(PresetWindowTest, ExchangeStartedWhileOneRunsIsRefused) {
     EXPECT_EQ(TwRunPresetExchangeWithProgress(manager, address, nullptr), 1);
     EXPECT_EQ(nested.outcome, "An online preset exchange is running already.");
     EXPECT_EQ(server.GetRequests().size(), 2U);
+}
+
+// Closing the progress window cancels the run: nothing received is kept and nothing is sent.
+TEST_F(PresetWindowTest, ClosingTheProgressWindowCancelsTheExchange) {
+    struct Closer : TwEventTarget {
+        void OnTick(const TwOnClickParams& /*params*/) {
+            for (TwControl* top : gui->windows->GetTopWindows()) {
+                if (auto* progress = dynamic_cast<TwProgressWindow*>(top)) {
+                    gui->system->SendCloseRequest(progress->GetNativeWindow()->GetNativeHandle());
+                    closed = true;
+                }
+            }
+        }
+        OffscreenGui* gui = nullptr;
+        bool closed = false;
+        TwOnClick tick;
+    };
+    Write(R"(<TwTestpresets><preset name="Mine"/></TwTestpresets>)");
+    TwLoopbackHTTPServer server;
+    TwLoopbackHTTPServer::Reply slow{TwLoopbackHTTPServer::MakeReply(
+        200, "OK", Hex(R"(<r><preset name="Shared" ExchangeIndex="3"/></r>)"))};
+    slow.delayMilliseconds = 300;
+    server.AddReply(slow);
+    server.AddReply(TwLoopbackHTTPServer::MakeReply(200, "OK", "OK\r\n"));
+    Closer closer;
+    closer.gui = &gui;
+    closer.tick.AddHandler(&closer, &Closer::OnTick);
+    closer.tick.Post(gui.windows.get(), TwOnClickParams{});
+
+    EXPECT_THROW(TwRunPresetExchangeWithProgress(
+                     manager,
+                     TwString::FromChars(("http://127.0.0.1:" + std::to_string(server.GetPort()) +
+                                          "/twonlinepresetexchange.php")
+                                             .c_str()),
+                     nullptr),
+                 TwException);
+    EXPECT_TRUE(closer.closed);
+    EXPECT_EQ(server.GetRequests().size(), 1U) << "nothing sent";
+    EXPECT_EQ(Names(*OnDisk()), (std::vector<std::string>{"preset:Mine"}));
 }
 
 } // namespace
