@@ -7,9 +7,11 @@
 #include "controls/editors/color_buttons.h"
 #include "controls/layouts/client_layout.h"
 #include "controls/layouts/side_layout.h"
+#include "controls/presets/preset_bar.h"
 #include "controls/text/edit.h"
 #include "controls/value/tracker.h"
 #include "foundation/core/report.h"
+#include "presets/preset_window.h"
 
 #include <algorithm>
 
@@ -28,6 +30,7 @@ TwAreasGraphEditor::TwAreasGraphEditor(TwControl* owner, const TwString& name, T
       rowHeightValue(&graph.rowHeight, MinimalRowHeight, MaximalRowHeight),
       opacityValue(&graph.opacity, 0.0, 1.0), rowValue(&ownRow, 0, MaximalRow),
       heightValue(&ownHeight, 1, MaximalRow) {
+    presetManager.name = name;
     presetManager.object = this;
     presetManager.OnPresetLoaded.AddHandler(this, &TwAreasGraphEditor::OnPresetLoaded);
     maximizeCell = graph.maximizeRows ? 1 : 0;
@@ -35,8 +38,7 @@ TwAreasGraphEditor::TwAreasGraphEditor(TwControl* owner, const TwString& name, T
     invertCell = graph.invertRows ? 1 : 0;
     // Strips from the top (a top strip lays its controls side by side: one control each),
     // then the list at the left and the properties in the rest.
-    presetBar = new TwPanel(this, TwString("PresetBar"), false);
-    (new TwLayoutTop(this))->AddControl(presetBar);
+    CreatePresetBar(presetManager, this, true, false);
     globals = new TwPanel(this, TwString("Globals"));
     globals->SetCaption(Translated("Global settings"), TwCaptionType::Small);
     (new TwLayoutTop(this))->AddControl(globals);
@@ -244,19 +246,11 @@ void TwAreasGraphEditor::OnNameEdited(const TwOnNotifyParams&) {
     PostNotify();
 }
 
-bool TwAreasGraphEditor::GetPresetContent(TwXMLItem& preset, TwContentRef& content,
-                                          TwControl* window) {
-    (void)window;
-    constexpr int LeftCentredText = 24;
-    content = TwContentRef::FromText(preset.GetAttribute("name"), LeftCentredText);
-    return true;
-}
-
 bool TwAreasGraphEditor::StorePreset(TwXMLItem& preset, int presetCount, TwControl* parent,
                                      bool replacing) {
-    (void)presetCount;
-    (void)parent;
-    (void)replacing;
+    if (!TwEnterPresetName(preset, presetCount, parent, replacing)) {
+        return false;
+    }
     AreasGraphLoadSettings(graph, preset, true);
     return true;
 }

@@ -21,9 +21,9 @@ class TwTracker;
 
 // The window never owns the graph; its notify event (posted) tells the owner to repaint the
 // display. The list box "ListBox" names the areas and chooses the one shown in the properties;
-// its caption buttons "Add" and "Delete" add and delete areas. "PresetBar" keeps the place of
-// the bar of the preset manager, whose presets are the graph's stored form and whose name the
-// creator gives. GUI thread.
+// its caption buttons "Add" and "Delete" add and delete areas. The window's own caption holds the
+// bar of the preset manager, whose presets are the graph's stored form and which is named after
+// the window (the creator's name). GUI thread.
 class TwAreasGraphEditor : public TwWindow {
 public:
     // Bounds of the row and height values.
@@ -51,7 +51,6 @@ public:
     TwCaptionButton* GetAddButton() const noexcept { return addButton; }
     TwCaptionButton* GetDeleteButton() const noexcept { return deleteButton; }
     TwColorSelectButton* GetColorButton() const noexcept { return colorButton; }
-    TwPanel* GetPresetBarPlace() const noexcept { return presetBar; }
     TwPresetManagerT<TwAreasGraphEditor>& GetPresetManager() noexcept { return presetManager; }
     TwPanel* GetGlobals() const noexcept { return globals; }
     TwPanel* GetProperties() const noexcept { return properties; }
@@ -62,8 +61,8 @@ public:
     TwTracker* GetHeightTracker() const noexcept { return heightTracker; }
     TwCheckBoxWithInfo* GetMaximizeRows() const noexcept { return maximizeRows; }
 
-    // The preset operations: the graph's areas and settings in its stored form.
-    bool GetPresetContent(TwXMLItem& preset, TwContentRef& content, TwControl* window);
+    // The preset operations: the graph's areas and settings in its stored form; a new preset is
+    // named through the naming step (false when that is cancelled), rows show the names.
     bool StorePreset(TwXMLItem& preset, int presetCount, TwControl* parent, bool replacing);
     bool LoadPreset(TwXMLItem& preset, TwControl* control);
 
@@ -86,7 +85,6 @@ private:
     TwPresetManagerT<TwAreasGraphEditor> presetManager;
     std::int32_t selected = -1;
     TwOkCancelButtons okButton;
-    TwPanel* presetBar = nullptr;
     TwPanel* globals = nullptr;
     TwPanel* properties = nullptr;
     // Cells of the check boxes, copied to the graph's flags on every change.

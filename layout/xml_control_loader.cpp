@@ -21,6 +21,7 @@
 #include "envelopes/signal_generator_value.h"
 #include "layout/basic_control_creators.h"
 #include "layout/dialogs/edit_text_dialog.h"
+#include "layout/dialogs/file_choosers.h"
 #include "layout/dialogs/help_window.h"
 #include "layout/dialogs/message_dialog.h"
 #include "layout/occupy_border_layout.h"
@@ -154,9 +155,11 @@ TwControl::TwXmlLoader::TwXmlLoader() {
     TwSetFileCommandPrompts(&FileCommandPrompts);
     TwHelpWindow::Install();
     TwInstallPresetWindow();
+    TwInstallFileChoosers();
 }
 
 TwControl::TwXmlLoader::~TwXmlLoader() {
+    TwRemoveFileChoosers();
     TwRemovePresetWindow();
     TwHelpWindow::Remove();
     TwSetFileCommandPrompts(nullptr);

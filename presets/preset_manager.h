@@ -88,6 +88,13 @@ public:
     // none. Checked against the current count by every reader.
     int currentPresetIndex = 0;
 
+    static constexpr int DefaultExchangeIntervalDays = 7;
+    // Address of the online preset exchange page; empty turns the exchange off. Kept here so
+    // that the preset window of any edited type reads it.
+    TwString exchangeAddress;
+    // Days that must pass between two automatic exchanges when the preset window opens.
+    int exchangeIntervalDays = DefaultExchangeIntervalDays;
+
 protected:
     std::unique_ptr<TwPresetAccess> access;
 
@@ -171,17 +178,11 @@ public:
     X* object = nullptr;
     // Laid out and repainted after a preset was loaded; may be null. Not owned.
     TwControl* refreshControl = nullptr;
-    // Address of the online preset exchange page; empty turns the exchange off.
-    TwString exchangeAddress;
-    // Days that must pass between two automatic exchanges when the preset window opens.
-    int exchangeIntervalDays = DefaultExchangeIntervalDays;
     // Posted after every successful load with the edited object as its sender.
     TwEvent<TwOnNotifyParams> OnPresetLoaded;
     // The preset window, or null; deleted by the manager when ownsPresetWindow is set.
     PresetWindow* presetWindow = nullptr;
     bool ownsPresetWindow = true;
-
-    static constexpr int DefaultExchangeIntervalDays = 7;
 
 private:
     void DeleteOwnedPresetWindow() noexcept;

@@ -4,10 +4,13 @@
 #include "controls/basic/button.h"
 #include "controls/basic/static_controls.h"
 #include "controls/layouts/side_layout.h"
+#include "controls/presets/preset_bar.h"
 #include "controls/value/tracker.h"
 #include "foundation/core/report.h"
 #include "graphs/graph_editor.h"
 #include "layout/dialogs/button_rows.h"
+#include "presets/preset_window.h"
+#include "presets/step_sequence_preset.h"
 #include "windows/windows.h"
 
 #include <algorithm>
@@ -19,13 +22,6 @@ constexpr TwPoint GraphSize{300, 200};
 
 TwString Translated(const char* text) {
     return TranslateText(text, TwString());
-}
-
-// The place of the preset controls, which the preset manager fills.
-TwPanel* AddPresetBar(TwControl* owner, TwLayoutTop& layout) {
-    auto* bar = new TwPanel(owner, TwString("PresetBar"), false);
-    layout.AddControl(bar);
-    return bar;
 }
 
 TwGraphEditor* AddGraphEditor(TwControl* owner, const char* name, TwLayoutTop& layout) {
@@ -52,11 +48,12 @@ TwEnvelopeEditorControl::TwEnvelopeEditorControl(TwControl* parent, const TwStri
                                                  TwEnvelope* envelope)
     : TwControl(parent, name), graph(std::make_unique<TwEnvelopeGraph>()) {
     auto* top = new TwLayoutTop(this);
-    presetBar = AddPresetBar(this, *top);
     graphEditor = AddGraphEditor(this, "Graph", *top);
     graph->changed.AddHandler(this, &TwEnvelopeEditorControl::OnGraphChanged);
     SetEnvelope(envelope);
     graphEditor->AddGraph(graph.get(), true);
+    presetManager.SetGraph(graph.get(), graphEditor);
+    CreatePresetBar(presetManager, this, true, false);
 }
 
 TwEnvelopeEditorControl::~TwEnvelopeEditorControl() {
@@ -86,11 +83,12 @@ TwEnvelopeEditor::TwEnvelopeEditor(const TwString& name, const TwString& caption
       graph(std::make_unique<TwEnvelopeGraph>()),
       buttons(std::make_unique<TwOkCancelButtons>(*this, true)) {
     auto* top = new TwLayoutTop(this);
-    presetBar = AddPresetBar(this, *top);
     graphEditor = AddGraphEditor(this, "graph", *top);
     graph->SetEnvelope(&envelope, false);
     graph->changed.AddHandler(this, &TwEnvelopeEditor::OnGraphChanged);
     graphEditor->AddGraph(graph.get(), true);
+    presetManager.SetGraph(graph.get(), graphEditor);
+    CreatePresetBar(presetManager, this, true, false);
     buttons->cancelButton->clickEvent.AddHandler(this, &TwEnvelopeEditor::OnCancel);
 }
 
@@ -126,8 +124,10 @@ TwStepSequencerEditor::TwStepSequencerEditor(const TwString& name, const TwStrin
       countValue(TwValueStorage<int>(count), 2, MaximalSteps),
       buttons(std::make_unique<TwOkCancelButtons>(*this, true)) {
     std::copy(values, values + MaximalSteps, valuesBackup.begin());
+    presetManager.name = "StepSequence";
+    presetManager.object = this;
+    CreatePresetBar(presetManager, this, true, false);
     auto* top = new TwLayoutTop(this);
-    presetBar = AddPresetBar(this, *top);
     countTracker = new TwTracker(this, TwString("Count"), &countValue);
     countTracker->SetCaption(Translated("Number of steps"), TwCaptionType::Small);
     countTracker->GetNotifyEvent().AddHandler(this, &TwStepSequencerEditor::OnCountChanged);
@@ -161,6 +161,23 @@ void TwStepSequencerEditor::OnCancel(const TwOnClickParams&) {
     *count = countBackup;
     std::copy(valuesBackup.begin(), valuesBackup.end(), values);
     PostNotify();
+}
+
+bool TwStepSequencerEditor::StorePreset(TwXMLItem& preset, int presetCount, TwControl* parent,
+                                        bool replacing) {
+    if (!TwEnterPresetName(preset, presetCount, parent, replacing)) {
+        return false;
+    }
+    TwStoreStepSequencePreset(preset, *count, values);
+    return true;
+}
+
+bool TwStepSequencerEditor::LoadPreset(TwXMLItem& preset, TwControl* /*control*/) {
+    TwLoadStepSequencePreset(preset, *count, values);
+    countTracker->Refresh();
+    graphEditor->Invalidate();
+    PostNotify();
+    return true;
 }
 
 void TwStepSequencerEditor::OnCountChanged(const TwOnNotifyParams&) {

@@ -7,6 +7,8 @@
 #include "controls/core/top_window.h"
 #include "graphs/bar_graph.h"
 #include "graphs/envelope/envelope_graph.h"
+#include "graphs/envelope/envelope_presets.h"
+#include "presets/envelope_preset_manager.h"
 #include "xml/values/value_number.h"
 
 #include <array>
@@ -25,10 +27,10 @@ struct TwOkCancelButtons;
 // envelope's minimum y. The caller holds the owner's lock.
 void TwFillEnvelopeWithSteps(TwEnvelope& envelope, int count, const float* values);
 
-// An envelope graph in a graph editor "Graph" (300 x 200) with the place of the envelope preset
-// bar ("PresetBar") above it. Without an envelope the graph shows an empty one of its own and the
-// control is disabled. The graph's change event is re-posted as the control's notify event.
-// GUI thread.
+// An envelope graph in a graph editor "Graph" (300 x 200); the control's caption holds the bar of
+// the shared envelope presets ("twenvelope"). Without an envelope the graph shows an empty one of
+// its own and the control is disabled. The graph's change event is re-posted as the control's
+// notify event. GUI thread.
 class TwEnvelopeEditorControl : public TwControl {
 public:
     TwEnvelopeEditorControl(TwControl* parent, const TwString& name, TwEnvelope* envelope);
@@ -37,18 +39,19 @@ public:
     void SetEnvelope(TwEnvelope* envelope);
     TwEnvelopeGraph& GetGraph() noexcept { return *graph; }
     TwGraphEditor* GetGraphEditor() const noexcept { return graphEditor; }
+    TwEnvelopeGraphPresetManager& GetPresetManager() noexcept { return presetManager; }
 
 private:
     void OnGraphChanged(const TwOnNotifyParams& params);
 
     std::unique_ptr<TwEnvelopeGraph> graph;
-    TwPanel* presetBar = nullptr; // children, owned by the tree
+    TwEnvelopeGraphPresetManager presetManager;
     TwGraphEditor* graphEditor = nullptr;
 };
 
 // A modal window that edits the caller's envelope in place ("graph", 300 x 200) with OK and
-// Cancel; Cancel puts back the points, range and settings the envelope had at construction.
-// GUI thread.
+// Cancel and the envelope preset bar in its caption; Cancel puts back the points, range and
+// settings the envelope had at construction. GUI thread.
 class TwEnvelopeEditor : public TwWindow {
 public:
     TwEnvelopeEditor(const TwString& name, const TwString& caption, TwEnvelope& envelope);
@@ -60,6 +63,7 @@ public:
     TwGraphEditor* GetGraphEditor() const noexcept { return graphEditor; }
     TwButton* GetOkButton() const noexcept;
     TwButton* GetCancelButton() const noexcept;
+    TwEnvelopeGraphPresetManager& GetPresetManager() noexcept { return presetManager; }
 
 private:
     void OnGraphChanged(const TwOnNotifyParams& params);
@@ -68,7 +72,7 @@ private:
     TwEnvelope backup;
     std::unique_ptr<TwEnvelopeGraph> graph;
     std::unique_ptr<TwOkCancelButtons> buttons;
-    TwPanel* presetBar = nullptr; // children, owned by the tree
+    TwEnvelopeGraphPresetManager presetManager;
     TwGraphEditor* graphEditor = nullptr;
 };
 
@@ -76,7 +80,7 @@ private:
 // ("Number of steps") above the bar graph ("graph", 300 x 200, no zooming) and the place of the
 // "StepSequence" preset bar. The count and the values are the caller's and are edited live;
 // Cancel restores both from the copies taken at construction. GUI thread.
-class TwStepSequencerEditor : public TwWindow {
+class TwStepSequencerEditor : public TwWindow, public TwPresetBase {
 public:
     static constexpr int MaximalSteps = 32;
 
@@ -90,6 +94,12 @@ public:
     TwTracker* GetCountTracker() const noexcept { return countTracker; }
     TwButton* GetOkButton() const noexcept;
     TwButton* GetCancelButton() const noexcept;
+    TwPresetManagerT<TwStepSequencerEditor>& GetPresetManager() noexcept { return presetManager; }
+
+    // The preset operations: the count and the 32 values; a new preset is named through the
+    // naming step (false when that is cancelled).
+    bool StorePreset(TwXMLItem& preset, int presetCount, TwControl* parent, bool replacing);
+    bool LoadPreset(TwXMLItem& preset, TwControl* control);
 
 private:
     void OnCountChanged(const TwOnNotifyParams& params);
@@ -104,7 +114,7 @@ private:
     TwValueNumber<int, int, 1, 0> countValue;
     TwBarGraph bars;
     std::unique_ptr<TwOkCancelButtons> buttons;
-    TwPanel* presetBar = nullptr; // children, owned by the tree
+    TwPresetManagerT<TwStepSequencerEditor> presetManager;
     TwTracker* countTracker = nullptr;
     TwGraphEditor* graphEditor = nullptr;
 };

@@ -121,7 +121,7 @@ TEST_F(TwAreaEditorTest, PresetsHoldTheAreasAndTheRowSettings) {
     graph.items[0]->name = TwString("Bass");
     graph.fromTop = true;
     TwXMLItem preset;
-    ASSERT_TRUE(editor.StorePreset(preset, 0, nullptr, false));
+    ASSERT_TRUE(editor.StorePreset(preset, 0, nullptr, true)); // replacing: no name prompt
     editor.DeleteArea();
     graph.fromTop = false;
     ASSERT_TRUE(editor.GetPresetManager().LoadPresetData(preset, &editor));
@@ -131,7 +131,6 @@ TEST_F(TwAreaEditorTest, PresetsHoldTheAreasAndTheRowSettings) {
     ASSERT_EQ(editor.GetList()->GetItemCount(), 1);
     EXPECT_EQ(editor.GetNameEdit()->GetText(), TwString("Bass")) << "the first area is shown";
     EXPECT_TRUE(PropertiesEnabled());
-    EXPECT_EQ(editor.GetPresetBarPlace()->GetName(), TwString("PresetBar"));
 }
 
 // The settings stack from the top in their panels; the list lies left of the properties.

@@ -4,6 +4,7 @@
 #include "controls/basic/button.h"
 #include "controls/containers/splitter.h"
 #include "controls/layouts/side_layout.h"
+#include "controls/lists/file_selector.h"
 #include "controls/lists/list_box.h"
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
@@ -11,8 +12,12 @@
 #include "foundation/text/char_filter.h"
 #include "layout/dialogs/button_rows.h"
 #include "layout/dialogs/edit_text_dialog.h"
+#include "layout/dialogs/file_dialog.h"
 #include "layout/dialogs/message_dialog.h"
+#include "layout/presets/preset_exchange_window.h"
+#include "presets/exchange/preset_exchange.h"
 #include "presets/preset_files.h"
+#include "presets/preset_folder_files.h"
 #include "presets/preset_manager.h"
 #include "presets/preset_window.h"
 #include "windows/drawer.h"
@@ -31,6 +36,8 @@ constexpr TwPoint ListMinimalClientSize{150, 300};
 // The modal value with which "Close", "Add" and "Replace" end the window.
 constexpr std::int32_t CloseValue = 2;
 constexpr int MessageTextFlags = 0;
+// The modal result of an accepted file dialog.
+constexpr std::int32_t AcceptedValue = 1;
 
 bool AskWithMessageBox(const TwString& question, TwControl* owner) {
     return TwMessageDialogWindow::AskQuestion(TwContentRef::FromText(question, MessageTextFlags),
@@ -92,6 +99,17 @@ TwPresetWindow::TwPresetWindow(TwPresetAccess& presetAccess, TwControl* owner)
     InitWindow(owner, TranslateText(TwString("Presets")), AppWindowFlag, {0, 0}, {1, 1}, 0);
     document.name = GetName().Concat("presets");
 
+    // The online exchange refreshes the presets file first when it is due; a failed run leaves
+    // the window to open on the file as it is.
+    try {
+        const TwPresetManagerBase& manager = access.GetManager();
+        if (TwPresetExchangeDueNow(manager, manager.exchangeAddress,
+                                   manager.exchangeIntervalDays)) {
+            TwRunPresetExchangeWithProgress(manager, manager.exchangeAddress, owner);
+        }
+    } catch (const TwException&) {
+    }
+
     // The presets file: read once. One that cannot be read is reported in the window and kept
     // as it is until an action writes the document.
     TwString failure;
@@ -139,6 +157,10 @@ TwPresetWindow::TwPresetWindow(TwPresetAccess& presetAccess, TwControl* owner)
               &TwPresetWindow::OnRenameFolderClick);
     AddButton(folderTree, treeButtons, "delete", "Delete", TwStdIcon::Delete, this,
               &TwPresetWindow::OnDeleteFolderClick);
+    AddButton(folderTree, treeButtons, "export", "Export", TwStdIcon::Save, this,
+              &TwPresetWindow::OnExportFolderClick);
+    AddButton(folderTree, treeButtons, "import", "Import", TwStdIcon::Load, this,
+              &TwPresetWindow::OnImportFolderClick);
 
     presetList = new TwListBox(splitter, "listbox");
     presetList->SetCaption(TranslateText(TwString("Presets")), TwCaptionType::Small);
@@ -432,6 +454,72 @@ void TwPresetWindow::OnDeleteFolder() {
     });
 }
 
+TwString TwPresetWindow::ChooseFolderFile(bool saveMode, const char* title) {
+    TwFileFilter filter;
+    filter.description = TranslateText(TwString(TwPresetFolderFilterDescription));
+    filter.extensions.Add(TwString(TwPresetFolderExtension));
+    TwFileFilterList filters;
+    filters.Add(&filter);
+    TwFileDialog dialog(TwString("ExportPresets"), saveMode, TranslateText(TwString(title)),
+                        &filters, TwString(), TwFileSelector::DefaultOptions);
+    if (dialog.ShowModal(this) != AcceptedValue) {
+        return TwString();
+    }
+    return dialog.GetFilePath();
+}
+
+void TwPresetWindow::RebuildFolderTree() {
+    folderTree->SetSelectedItem(rootFolder, false);
+    // RemoveItem lets the control forget a first visible row among the nodes it removes.
+    while (rootFolder->GetChildCount() > 0) {
+        folderTree->RemoveItem(rootFolder->GetChild(0), false);
+    }
+    rootFolder->LoadFromXml(document);
+    folderTree->SetSelectedItem(rootFolder, false);
+}
+
+void TwPresetWindow::OnExportFolder() {
+    Guarded([this] {
+        TwPresetTree* folder = GetSelectedFolder();
+        if (folder == nullptr) {
+            return;
+        }
+        const TwString path = ChooseFolderFile(true, "Export preset directory");
+        if (path.IsEmpty()) {
+            return;
+        }
+        TwExportPresetFolder(*folder->GetDirectory(), path);
+    });
+}
+
+void TwPresetWindow::OnImportFolder() {
+    Guarded([this] {
+        TwPresetTree* folder = GetSelectedFolder();
+        if (folder == nullptr) {
+            return;
+        }
+        const TwString path = ChooseFolderFile(false, "Import preset directory");
+        if (path.IsEmpty()) {
+            return;
+        }
+        TwXMLItem loaded;
+        TwReadPresetFolderFile(path, loaded);
+        if (!Ask("This function will replace remove all presets in selected directory and "
+                 "replace them with presets loaded from the file. Are you sure you want to "
+                 "continue?",
+                 this)) {
+            return;
+        }
+        TwImportPresetFolder(*folder->GetDirectory(), loaded, document, presetsFilePath);
+        if (damageMessage != nullptr) {
+            damageMessage->SetVisible(false); // the file holds this window's document now
+        }
+        RebuildFolderTree();
+        folderTree->Refresh();
+        Refresh();
+    });
+}
+
 void TwPresetWindow::OnTreeSelect(const TwOnNotifyParams& /*params*/) {
     Refresh();
 }
@@ -470,6 +558,14 @@ void TwPresetWindow::OnRenameFolderClick(const TwOnClickParams& /*params*/) {
 
 void TwPresetWindow::OnDeleteFolderClick(const TwOnClickParams& /*params*/) {
     OnDeleteFolder();
+}
+
+void TwPresetWindow::OnExportFolderClick(const TwOnClickParams& /*params*/) {
+    OnExportFolder();
+}
+
+void TwPresetWindow::OnImportFolderClick(const TwOnClickParams& /*params*/) {
+    OnImportFolder();
 }
 
 namespace {

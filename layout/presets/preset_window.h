@@ -21,8 +21,8 @@ struct TwCloseButton;
 // a damaged file is kept beside the new one). A presets file that cannot be read opens the
 // window empty with the message "message" above the lists and is not written until an action
 // changes something. The controls: the splitter "splitter" holding the folder tree "tree" (with
-// the buttons "add", "rename", "delete") and the preset list "listbox" (with "load", "add",
-// "replace", "delete"), and "closebutton". GUI thread only.
+// the buttons "add", "rename", "delete", "export", "import") and the preset list "listbox" (with
+// "load", "add", "replace", "delete"), and "closebutton". GUI thread only.
 class TwPresetWindow : public TwContainer {
 public:
     // How the actions talk to the user: a yes/no question, a text prompt (true and the text
@@ -37,7 +37,9 @@ public:
     static const Prompts& GetPrompts() noexcept;
 
     // Builds the window for the manager, owned by the owner's window (null: none): named after
-    // the manager followed by "presets", captioned "Presets". Reads and builds the folder tree
+    // the manager followed by "presets", captioned "Presets". When the manager has an exchange
+    // address and its exchange is due, runs the online exchange first, its progress window
+    // owned by the owner (a failure is dropped). Reads and builds the folder tree
     // from the presets file; a folder element without "Name" throws TwException and nothing is
     // built. The manager's current preset, when it is one of the file's, is selected.
     TwPresetWindow(TwPresetAccess& access, TwControl* owner);
@@ -71,6 +73,13 @@ public:
     void OnNewFolder();
     void OnRenameFolder();
     void OnDeleteFolder();
+    // Writes the selected folder (the whole library for the root) to a "twpresets" file chosen
+    // in the save dialog "ExportPresets".
+    void OnExportFolder();
+    // Reads a "twpresets" file chosen in the open dialog "ExportPresets" and, after the
+    // question, replaces the selected folder's presets and folders with the file's, writes the
+    // presets file and builds the folder tree again with the root selected.
+    void OnImportFolder();
 
     TwXMLItem& GetDocument() noexcept { return document; }
     const TwString& GetPresetsFilePath() const noexcept { return presetsFilePath; }
@@ -105,6 +114,12 @@ private:
     void OnNewFolderClick(const TwOnClickParams& params);
     void OnRenameFolderClick(const TwOnClickParams& params);
     void OnDeleteFolderClick(const TwOnClickParams& params);
+    void OnExportFolderClick(const TwOnClickParams& params);
+    void OnImportFolderClick(const TwOnClickParams& params);
+    // The path chosen in the folder file dialog; empty when it was not accepted.
+    TwString ChooseFolderFile(bool saveMode, const char* title);
+    // Drops the folder nodes and builds them again from the document, the root selected.
+    void RebuildFolderTree();
 
     TwPresetAccess& access;
     TwXMLItem document;

@@ -3,12 +3,20 @@
 #include "layout/presets/preset_window.h"
 
 #include "controls/basic/button.h"
+#include "controls/lists/file_selector.h"
 #include "controls/lists/list_box.h"
+#include "controls/text/edit.h"
 #include "foundation/core/exception.h"
+#include "layout/dialogs/file_dialog.h"
+#include "layout/dialogs/progress_window.h"
+#include "layout/presets/preset_exchange_window.h"
+#include "layout/tests/modal_window_driver.h"
 #include "layout/tests/offscreen_gui.h"
 #include "presets/preset_files.h"
 #include "presets/preset_manager.h"
 #include "presets/preset_window.h"
+#include "streams/path.h"
+#include "testing/loopback_server.h"
 #include "testing/read_file.h"
 #include "testing/string_text.h"
 
@@ -79,6 +87,17 @@ bool ScriptedText(const TwString& prompt, TwString& text, TwControl* /*owner*/) 
 
 void ScriptedError(const TwString& message, TwControl* /*owner*/) {
     script->errors.push_back(Utf8(message));
+}
+
+// Plain XML as the exchange server sends it: hexadecimal text.
+std::string Hex(const std::string& bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (const char c : bytes) {
+        text += digits[static_cast<unsigned char>(c) >> 4];
+        text += digits[static_cast<unsigned char>(c) & 15];
+    }
+    return text;
 }
 
 constexpr const char* Sample = R"(<?xml version="1.0" encoding="utf-8"?>
@@ -342,6 +361,182 @@ TEST_F(PresetWindowTest, ManagerOpensTheInstalledWindow) {
     ASSERT_NE(manager.presetWindow, nullptr);
     EXPECT_NE(dynamic_cast<TwPresetWindow*>(manager.presetWindow->GetWindow()), nullptr);
     TwRemovePresetWindow();
+}
+
+// The file dialogs of export and import, answered by a driver: the folder, then the name typed
+// (save) or the file selected (open), then "ok" or "cancel".
+TEST_F(PresetWindowTest, ExportedFolderImportsIntoAnotherAfterTheQuestion) {
+    Write(Sample);
+    auto window = Open();
+    const std::filesystem::path folder = gui.home.GetDataHome() / "exchange";
+    std::filesystem::create_directories(folder);
+    const TwString folderText = FromNativePath(folder.c_str());
+    using Driver = ModalWindowDriver<TwFileDialog>;
+    const auto run = [&](void (TwPresetWindow::*action)(), bool typed, const char* name,
+                         bool accept) {
+        Driver driver(*gui.windows);
+        driver.Then([&](TwFileDialog& dialog) {
+            dialog.GetSelector()->SetPath(folderText, typed ? TwString() : TwString(name));
+            if (typed) {
+                dialog.GetFileNameEdit()->SetText(TwString(name));
+            }
+        });
+        driver.Then([accept](TwFileDialog& dialog) {
+            (accept ? dialog.GetOkButton() : dialog.GetCancelButton())->Click(0, 0);
+        });
+        driver.Start();
+        ((*window).*action)();
+        EXPECT_FALSE(driver.TimedOutOnce());
+        EXPECT_EQ(driver.StepsTaken(), 2);
+    };
+
+    SelectFolder(*window, {0}); // "Bass"
+    run(&TwPresetWindow::OnExportFolder, true, "bass", true);
+    ASSERT_TRUE(std::filesystem::exists(folder / "bass.twpresets"));
+    const std::string before = ReadFile(File());
+
+    // Cancel and "No" leave the library as it was; only "No" asked the question.
+    SelectFolder(*window, {1}); // "Empty"
+    run(&TwPresetWindow::OnImportFolder, false, "bass.twpresets", false);
+    EXPECT_TRUE(user.asked.empty());
+    user.answers = {false};
+    run(&TwPresetWindow::OnImportFolder, false, "bass.twpresets", true);
+    EXPECT_EQ(user.asked.size(), 1U);
+    EXPECT_EQ(ReadFile(File()), before);
+
+    user.answers = {true};
+    run(&TwPresetWindow::OnImportFolder, false, "bass.twpresets", true);
+    EXPECT_TRUE(user.errors.empty());
+    const std::unique_ptr<TwXMLItem> disk = OnDisk();
+    const TwXMLItem* target = disk->GetSubItem(2);
+    EXPECT_EQ(Utf8(target->GetAttribute("Name")), "Empty");
+    EXPECT_EQ(Names(*target), (std::vector<std::string>{"preset:Deep", "preset:", "preset:Round",
+                                                        "Directory:Sub"}));
+    EXPECT_EQ(Names(*disk->GetSubItem(1)), Names(*target)); // the source is untouched
+    // The tree is built again from the document, with the root selected.
+    TwPresetTree* root = window->GetRootFolder();
+    EXPECT_EQ(window->GetFolderTree()->GetSelectedItem(), root);
+    ASSERT_EQ(root->GetChildCount(), 2);
+    ASSERT_EQ(root->GetChild(1)->GetChildCount(), 1);
+    EXPECT_EQ(Utf8(root->GetChild(1)->GetChild(0)->GetName()), "Sub");
+    EXPECT_EQ(root->GetChild(1)->GetDirectory(), window->GetDocument().GetSubItem(2));
+}
+
+// The exchange when the window opens, against the loopback server: the received preset is in
+// the window only when the exchange was due and an address is set.
+TEST_F(PresetWindowTest, OpeningRunsTheExchangeOnlyWhenDueAndAddressed) {
+    struct Case {
+        const char* what;
+        const char* stamp; // "LastOnlineExchange"; null: none
+        bool addressed;
+        bool exchanged;
+    };
+    const Case cases[] = {
+        {"never exchanged", nullptr, true, true},
+        {"exchanged a while ago", "2000-01-01 00:00:00", true, true},
+        {"exchanged within the interval", "2099-01-01 00:00:00", true, false},
+        {"no address", nullptr, false, false},
+    };
+    for (const Case& test : cases) {
+        TwLoopbackHTTPServer server;
+        // Plain hexadecimal XML: one preset from the server, then the answer to the send.
+        server.AddReply(TwLoopbackHTTPServer::MakeReply(
+            200, "OK", Hex(R"(<r><preset name="Shared" ExchangeIndex="3"/></r>)")));
+        server.AddReply(TwLoopbackHTTPServer::MakeReply(200, "OK", "OK\r\n"));
+        Write(std::string("<TwTestpresets") +
+              (test.stamp != nullptr ? std::string(" LastOnlineExchange=\"") + test.stamp + "\""
+                                     : std::string()) +
+              R"(><preset name="Mine"/></TwTestpresets>)");
+        manager.exchangeAddress =
+            test.addressed
+                ? TwString::FromChars(("http://127.0.0.1:" + std::to_string(server.GetPort()) +
+                                       "/twonlinepresetexchange.php")
+                                          .c_str())
+                : TwString();
+        auto window = Open();
+        EXPECT_EQ(Rows(*window), test.exchanged ? (std::vector<std::string>{"Mine", "Shared"})
+                                                : (std::vector<std::string>{"Mine"}))
+            << test.what;
+        EXPECT_EQ(server.GetRequests().size(), test.exchanged ? 2U : 0U) << test.what;
+        EXPECT_TRUE(gui.windows->GetTopWindows().size() <= 1U) << "the progress window closed";
+    }
+}
+
+// A run started from the window messages that a running exchange processes (a second preset
+// window opening) is refused, so that two runs never write the presets file at once.
+TEST_F(PresetWindowTest, ExchangeStartedWhileOneRunsIsRefused) {
+    struct NestedRun : TwEventTarget {
+        void OnTick(const TwOnClickParams& /*params*/) {
+            try {
+                TwRunPresetExchangeWithProgress(*manager, address, nullptr);
+                outcome = "ran";
+            } catch (const TwException& exception) {
+                outcome = Utf8(exception.GetMessage());
+            }
+        }
+        TwPresetManagerBase* manager = nullptr;
+        TwString address;
+        std::string outcome;
+        TwOnClick tick;
+    };
+    Write(R"(<TwTestpresets><preset name="Mine"/></TwTestpresets>)");
+    TwLoopbackHTTPServer server;
+    TwLoopbackHTTPServer::Reply slow{TwLoopbackHTTPServer::MakeReply(
+        200, "OK", Hex(R"(<r><preset name="Shared" ExchangeIndex="3"/></r>)"))};
+    slow.delayMilliseconds = 400;
+    server.AddReply(slow);
+    server.AddReply(TwLoopbackHTTPServer::MakeReply(200, "OK", "OK\r\n"));
+    const TwString address = TwString::FromChars(
+        ("http://127.0.0.1:" + std::to_string(server.GetPort()) + "/twonlinepresetexchange.php")
+            .c_str());
+    NestedRun nested;
+    nested.manager = &manager;
+    nested.address = address;
+    nested.tick.AddHandler(&nested, &NestedRun::OnTick);
+    nested.tick.Post(gui.windows.get(), TwOnClickParams{});
+
+    EXPECT_EQ(TwRunPresetExchangeWithProgress(manager, address, nullptr), 1);
+    EXPECT_EQ(nested.outcome, "An online preset exchange is running already.");
+    EXPECT_EQ(server.GetRequests().size(), 2U);
+}
+
+// Closing the progress window cancels the run: nothing received is kept and nothing is sent.
+TEST_F(PresetWindowTest, ClosingTheProgressWindowCancelsTheExchange) {
+    struct Closer : TwEventTarget {
+        void OnTick(const TwOnClickParams& /*params*/) {
+            for (TwControl* top : gui->windows->GetTopWindows()) {
+                if (auto* progress = dynamic_cast<TwProgressWindow*>(top)) {
+                    gui->system->SendCloseRequest(progress->GetNativeWindow()->GetNativeHandle());
+                    closed = true;
+                }
+            }
+        }
+        OffscreenGui* gui = nullptr;
+        bool closed = false;
+        TwOnClick tick;
+    };
+    Write(R"(<TwTestpresets><preset name="Mine"/></TwTestpresets>)");
+    TwLoopbackHTTPServer server;
+    TwLoopbackHTTPServer::Reply slow{TwLoopbackHTTPServer::MakeReply(
+        200, "OK", Hex(R"(<r><preset name="Shared" ExchangeIndex="3"/></r>)"))};
+    slow.delayMilliseconds = 300;
+    server.AddReply(slow);
+    server.AddReply(TwLoopbackHTTPServer::MakeReply(200, "OK", "OK\r\n"));
+    Closer closer;
+    closer.gui = &gui;
+    closer.tick.AddHandler(&closer, &Closer::OnTick);
+    closer.tick.Post(gui.windows.get(), TwOnClickParams{});
+
+    EXPECT_THROW(TwRunPresetExchangeWithProgress(
+                     manager,
+                     TwString::FromChars(("http://127.0.0.1:" + std::to_string(server.GetPort()) +
+                                          "/twonlinepresetexchange.php")
+                                             .c_str()),
+                     nullptr),
+                 TwException);
+    EXPECT_TRUE(closer.closed);
+    EXPECT_EQ(server.GetRequests().size(), 1U) << "nothing sent";
+    EXPECT_EQ(Names(*OnDisk()), (std::vector<std::string>{"preset:Mine"}));
 }
 
 } // namespace

@@ -8,12 +8,14 @@
 #include "controls/layouts/grid_layout.h"
 #include "controls/layouts/side_layout.h"
 #include "controls/lists/list_box.h"
+#include "controls/presets/preset_bar.h"
 #include "controls/value/tracker.h"
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
 #include "foundation/string/conversion.h"
 #include "foundation/text/string_list.h"
 #include "layout/dialog_parts.h"
+#include "layout/dialogs/file_choosers.h"
 #include "layout/dialogs/message_dialog.h"
 #include "presets/preset_window.h"
 #include "streams/directory.h"
@@ -26,8 +28,21 @@
 
 namespace {
 
-TwBaseStyleConfiguration::DefinitionFileChooser definitionFileChooser = nullptr;
-TwBaseStyleConfiguration::PresetBarMaker presetBarMaker = nullptr;
+// The file dialog "BaseStyleLoadDialog" for "twrf" definitions.
+bool ChooseDefinitionFile(TwControl& owner, bool saving, TwString& path) {
+    return TwChooseFileWithDialog(owner, "BaseStyleLoadDialog", saving,
+                                  saving ? "Save style definition" : "Load style definition",
+                                  "Style definition files", "twrf", path);
+}
+
+// The preset bar in the host's caption: the word shown, the "Presets" button opens the window.
+void MakePresetBar(TwPresetManagerT<TwBaseStyleConfiguration>& manager, TwControl& host) {
+    CreatePresetBar(manager, &host, true, false);
+}
+
+// The file dialog and the preset bar are the defaults; tests install others.
+TwBaseStyleConfiguration::DefinitionFileChooser definitionFileChooser = &ChooseDefinitionFile;
+TwBaseStyleConfiguration::PresetBarMaker presetBarMaker = &MakePresetBar;
 
 constexpr int GridColumns = 4;
 // The main-colour buttons are at least this high (design units).

@@ -34,14 +34,15 @@ void RefreshWindowsUsingStyle(TwWindows* windows, TwStyle* style);
 class TwBaseStyleConfiguration : public TwControl {
 public:
     // Lets the user pick the file of a style definition: saving or opening, owned by the
-    // window; true and the path when the user chose one. Installed by the library that has the
-    // file dialog; without one the definition buttons do nothing.
+    // window; true and the path when the user chose one. The file dialog "BaseStyleLoadDialog"
+    // with the "twrf" filter unless another is installed; with null the definition buttons do
+    // nothing.
     using DefinitionFileChooser = bool (*)(TwControl& owner, bool saving, TwString& path);
     static DefinitionFileChooser SetDefinitionFileChooser(DefinitionFileChooser chooser) noexcept;
 
     // Puts the preset manager's bar (its caption buttons) on the host control: the window of the
-    // base style, the "colors" panel of the textured one. Installed by the presets GUI; without
-    // one the caption row stays free. Returns the hook it replaces.
+    // base style, the "colors" panel of the textured one: the preset bar in window mode unless
+    // another is installed; with null the caption row stays free. Returns the hook it replaces.
     using PresetBarMaker = void (*)(TwPresetManagerT<TwBaseStyleConfiguration>& manager,
                                     TwControl& host);
     static PresetBarMaker SetPresetBarMaker(PresetBarMaker maker) noexcept;

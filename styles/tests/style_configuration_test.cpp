@@ -4,16 +4,22 @@
 
 #include "controls/basic/button.h"
 #include "controls/basic/static_controls.h"
+#include "controls/core/caption_button.h"
 #include "controls/core/top_window.h"
 #include "controls/editors/color_buttons.h"
+#include "controls/lists/file_selector.h"
+#include "controls/text/edit.h"
 #include "controls/value/tracker.h"
+#include "layout/dialogs/file_dialog.h"
 #include "layout/tests/message_box_driver.h"
 #include "layout/tests/modal_window_driver.h"
 #include "platform/offscreen/window_system_offscreen.h"
+#include "streams/path.h"
 #include "streams/std_file_stream.h"
 #include "styles/demo/style_demo_gui.h"
 #include "styles/demo/style_demo_render.h"
 #include "styles/textured/textured_style.h"
+#include "testing/string_text.h"
 #include "testing/temporary_folder.h"
 #include "windows/windows.h"
 
@@ -392,6 +398,58 @@ TEST_F(TwStyleConfigurationTest, RefreshReachesOnlyWindowsUsingTheStyle) {
     EXPECT_GT(user.GetMinimalSize().y, userBefore.y);
     EXPECT_EQ(other.GetMinimalSize().y, otherBefore.y);
     other.SetStyle(nullptr);
+}
+
+// Without a chooser of its own the window asks the file dialog "BaseStyleLoadDialog"; the bar
+// of the window's presets sits in the base window's caption.
+TEST_F(TwStyleConfigurationTest, DefaultChooserReturnsWhatTheFileDialogPicked) {
+    const TwBaseStyleConfiguration::DefinitionFileChooser chooser =
+        TwBaseStyleConfiguration::SetDefinitionFileChooser(nullptr);
+    TwBaseStyleConfiguration::SetDefinitionFileChooser(chooser);
+    ASSERT_NE(chooser, nullptr);
+    std::ofstream(folder.GetPath() / "mine.twrf") << "x";
+    const TwString where = FromNativePath(folder.GetPath().c_str());
+    TwBaseStyleConfiguration window(nullptr, Style(), false);
+    std::vector<std::string> names;
+    for (const TwCaptionButton* button : window.GetCaptionButtons()) {
+        names.push_back(Utf8(button->name));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"presetbutton", "presetprevious", "presetnext"}));
+
+    struct Case {
+        bool saving;
+        const char* file; // selected (open) or typed (save)
+        bool accept;
+        const char* expected; // under the folder; null: nothing chosen
+    };
+    const Case cases[] = {
+        {false, "mine.twrf", true, "mine.twrf"},
+        {true, "new", true, "new.twrf"},
+        {false, "mine.twrf", false, nullptr},
+    };
+    for (const Case& test : cases) {
+        ModalWindowDriver<TwFileDialog> driver(gui.GetWindows());
+        driver
+            .Then([&](TwFileDialog& dialog) {
+                EXPECT_EQ(Utf8(dialog.GetName()), "BaseStyleLoadDialog");
+                dialog.GetSelector()->SetPath(where,
+                                              test.saving ? TwString() : TwString(test.file));
+                if (test.saving) {
+                    dialog.GetFileNameEdit()->SetText(TwString(test.file));
+                }
+            })
+            .Then([&](TwFileDialog& dialog) {
+                (test.accept ? dialog.GetOkButton() : dialog.GetCancelButton())->Click(0, 0);
+            });
+        driver.Start();
+        TwString path;
+        const bool chosen = chooser(window, test.saving, path);
+        EXPECT_FALSE(driver.TimedOutOnce());
+        EXPECT_EQ(chosen, test.expected != nullptr) << test.file;
+        if (test.expected != nullptr) {
+            EXPECT_EQ(std::filesystem::path(Utf8(path)), folder.GetPath() / test.expected);
+        }
+    }
 }
 
 // The window at 100 % as the user sees it, against its golden picture.

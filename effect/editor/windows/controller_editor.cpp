@@ -8,12 +8,15 @@
 #include "controls/layouts/side_layout.h"
 #include "controls/lists/menu.h"
 #include "controls/lists/menu_presenters.h"
+#include "controls/presets/preset_bar.h"
 #include "controls/value/switcher.h"
 #include "controls/value/tracker.h"
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
 #include "foundation/string/conversion.h"
 #include "foundation/sync/lock.h"
+#include "presets/preset_window.h"
+#include "xml/store_context.h"
 #include "xml/values/name_table_gui.h"
 #include "xml/values/value_enum.h"
 #include "xml/values/value_list.h"
@@ -270,6 +273,44 @@ TwControllerEditor::TwControllerEditor(TwAudioEffectPluginToAudioPluginAdapter& 
         BuildNoteRow(*notesPanel, row);
     }
     buttons.cancelButton->clickEvent.AddHandler(this, &TwControllerEditor::OnCancel);
+
+    presetManager.name = plugin.GetPresetManager().name.Concat("Controllers");
+    presetManager.object = this;
+    CreatePresetBar(presetManager, this, true, false);
+}
+
+bool TwControllerEditor::StorePreset(TwXMLItem& preset, int presetCount, TwControl* parent,
+                                     bool replacing) {
+    if (!TwEnterPresetName(preset, presetCount, parent, replacing)) {
+        return false;
+    }
+    TwStoreContext context(true, &preset);
+    plugin.StoreControllers(context);
+    return true;
+}
+
+bool TwControllerEditor::LoadPreset(TwXMLItem& preset, TwControl* /*control*/) {
+    {
+        // The MIDI path reads the entries on the audio thread.
+        TwLocker locker(plugin.ProcessingLock());
+        TwStoreContext context(false, &preset);
+        plugin.StoreControllers(context);
+        // Rows without a parameter name show the one they address, as when the window opened.
+        for (int row = 0; row < RowCount; ++row) {
+            if (entries[row].name.IsEmpty()) {
+                entries[row].name = plugin.GetParameterID(entries[row].parameter);
+            }
+        }
+    }
+    for (int row = 0; row < RowCount; ++row) {
+        parameterButtons[row]->SetContent(TwContentRef::FromText(entries[row].name, TextLayout));
+    }
+    for (int row = 0; row < NoteRowCount; ++row) {
+        noteParameterButtons[row]->SetContent(TwContentRef::FromText(notes[row].name, TextLayout));
+    }
+    Invalidate();
+    UpdateLayout();
+    return true;
 }
 
 TwControllerEditor::~TwControllerEditor() {

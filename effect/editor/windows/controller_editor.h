@@ -2,13 +2,15 @@
 // sixteen controller rows (a controller, channel pressure or pitch bend mapped through a range
 // onto a parameter) and four note rows (played notes driving a parameter). Every control writes
 // its entry at once, so the MIDI path uses a change immediately; "Cancel" restores the entries
-// as they were at opening. GUI thread.
+// as they were at opening. The window's caption holds the bar of the controller presets (named
+// after the plug-in's presets, followed by "Controllers"). GUI thread.
 #pragma once
 
 #include "controls/core/top_window.h"
 #include "effect/adapter/midi_controller.h"
 #include "foundation/text/string_list.h"
 #include "layout/dialogs/button_rows.h"
+#include "presets/preset_manager.h"
 
 #include <cstdint>
 
@@ -17,7 +19,7 @@ class TwCheckBox;
 class TwMenu;
 class TwSwitcher;
 
-class TwControllerEditor : public TwWindow {
+class TwControllerEditor : public TwWindow, public TwPresetBase {
 public:
     static constexpr int RowCount =
         TwAudioEffectPluginToAudioPluginAdapter::ControllerAssignmentCount;
@@ -53,6 +55,13 @@ public:
     TwCheckBox* GetEnableBox(int row) const noexcept { return enableBoxes[row]; }
     TwCheckBox* GetNoteEnableBox(int row) const noexcept { return noteEnableBoxes[row]; }
     TwOkCancelButtons& GetButtons() noexcept { return buttons; }
+    TwPresetManagerT<TwControllerEditor>& GetPresetManager() noexcept { return presetManager; }
+
+    // The preset operations: the plug-in's "Controllers" and "NoteControllers". A new preset is
+    // named through the naming step (false when that is cancelled); a loaded one replaces the
+    // entries under the processing lock and the rows show it.
+    bool StorePreset(TwXMLItem& preset, int presetCount, TwControl* parent, bool replacing);
+    bool LoadPreset(TwXMLItem& preset, TwControl* control);
 
 private:
     void BuildControllerRow(TwControl& panel, int row);
@@ -77,6 +86,7 @@ private:
     TwAudioEffectPluginToAudioPluginAdapter::TwParameterInfo savedEntries[RowCount];
     TwAudioEffectPluginToAudioPluginAdapter::TwNoteController savedNotes[NoteRowCount];
     TwStringList sourceNames;
+    TwPresetManagerT<TwControllerEditor> presetManager;
 };
 
 // Runs the controller editor modally over the owner (the editor's root control) and destroys it

@@ -8,10 +8,13 @@
 #include "controls/layouts/side_layout.h"
 #include "effect/adapter/tarvelwork_audio_effect_plugin.h"
 #include "effect/editor/windows/shell_menus.h"
+#include "foundation/core/exception.h"
 #include "foundation/core/report.h"
 #include "foundation/format/format.h"
 #include "layout/dialogs/message_dialog.h"
+#include "layout/presets/preset_exchange_window.h"
 #include "presets/configuration.h"
+#include "presets/exchange/preset_exchange.h"
 #include "xml/values/name_table_gui.h"
 #include "xml/xml_item.h"
 
@@ -90,6 +93,13 @@ TwString ExchangeAddress() {
     return address;
 }
 
+// The exchange address on the service host of the family configuration; empty without one.
+TwString ConfiguredExchangeAddress() {
+    TwXMLItem configuration;
+    LoadPluginConfiguration(configuration);
+    return TwPresetExchangeAddress(configuration.GetAttribute(TwServiceHostKey));
+}
+
 } // namespace
 
 TwSettingsWindow::TwSettingsWindow(TwAudioEffectPluginToAudioPluginAdapter& adapter)
@@ -107,14 +117,15 @@ TwSettingsWindow::TwSettingsWindow(TwAudioEffectPluginToAudioPluginAdapter& adap
                                    "your presets and receives presets from other users.")),
             !adapter.GetPresetManager().exchangeAddress.IsEmpty(), this,
             &TwSettingsWindow::OnExchangeChanged);
-        // The exchange itself belongs to the preset window, which this build does not have.
+        // The exchange on demand needs the maker's service host in the configuration.
         exchangeNowButton = new TwButton(general, TwString("onlinepresetexchangenow"),
-                                         TwContentRef::FromText("Exchange now!", 24));
+                                         TwContentRef::FromText("Exchange now!", 24), this,
+                                         &TwSettingsWindow::OnExchangeNow);
         exchangeNowButton->SetLayoutRatio({0, exchangeNowButton->GetLayoutRatio().y});
-        exchangeNowButton->SetEnabled(false);
+        exchangeNowButton->SetEnabled(!ConfiguredExchangeAddress().IsEmpty());
         exchangeNowButton->SetHelp(TranslateText(
-            TwString("<name>Exchange now!</name> needs the online preset exchange of the preset "
-                     "window, which this plugin does not offer.")));
+            TwString("<name>Exchange now!</name> shares your presets and receives presets from "
+                     "other users at once.")));
         (new TwLayoutTop(general))->AddControl(exchangeNowButton);
     }
     confirmationsBox = AddBox(
@@ -188,6 +199,25 @@ void TwSettingsWindow::OnExchangeChanged(const TwOnNotifyParams& params) {
         WriteFamilyFlag(TwOnlinePresetExchangeKey, on);
         plugin.GetPresetManager().exchangeAddress = on ? ExchangeAddress() : TwString();
     });
+}
+
+void TwSettingsWindow::OnExchangeNow(const TwOnClickParams& params) {
+    (void)params;
+    try {
+        const int added = TwRunPresetExchangeWithProgress(plugin.GetPresetManager(),
+                                                          ConfiguredExchangeAddress(), this);
+        const TwString message =
+            added != 0
+                ? TwFormat(TranslateText(TwString("{0} presets have been added.")))
+                      .Insert(added)
+                      .GetString()
+                : TranslateText(TwString("There are no new presets available. Note that presets "
+                                         "are managed by our administrators and this is done "
+                                         "usually once a week."));
+        TwMessageDialogWindow::ShowInformation(TwContentRef::FromText(message, 24), this);
+    } catch (const TwException& failure) {
+        TwMessageDialogWindow::ShowError(TwContentRef::FromText(failure.GetMessage(), 24), this);
+    }
 }
 
 void TwSettingsWindow::OnConfirmationsChanged(const TwOnNotifyParams& params) {

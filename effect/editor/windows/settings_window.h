@@ -50,6 +50,8 @@ public:
 
 private:
     void OnExchangeChanged(const TwOnNotifyParams& params);
+    // Runs the exchange with the configured address at once, then says what it brought.
+    void OnExchangeNow(const TwOnClickParams& params);
     void OnConfirmationsChanged(const TwOnNotifyParams& params);
     void OnHighQualityUpsamplingChanged(const TwOnNotifyParams& params);
     void OnSincInterpolationChanged(const TwOnNotifyParams& params);

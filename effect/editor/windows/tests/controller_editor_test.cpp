@@ -4,6 +4,7 @@
 
 #include "controls/basic/button.h"
 #include "controls/basic/check_box.h"
+#include "controls/core/caption_button.h"
 #include "controls/value/switcher.h"
 #include "effect/adapter/adapter_midi.h"
 #include "effect/editor/windows/tests/golden_window.h"
@@ -11,6 +12,7 @@
 #include "layout/tests/modal_window_driver.h"
 #include "layout/tests/offscreen_gui.h"
 #include "platform/offscreen/window_system_offscreen.h"
+#include "presets/preset_files.h"
 #include "styles/demo/style_demo_gui.h"
 #include "xml/store_context.h"
 #include "xml/values/value.h"
@@ -131,6 +133,43 @@ TEST_F(TwControllerEditorTest, EditedRowsAreStoredWithThePluginState) {
     const auto& note = reloaded.GetNoteControllers()[2];
     EXPECT_TRUE(note.enabled);
     EXPECT_EQ(note.parameter, TwTestEffect::GainIndex);
+}
+
+// The controller presets: the bar in the window's caption; previous and next load the stored
+// assignments into the entries and the rows.
+TEST_F(TwControllerEditorTest, PresetBarLoadsControllerPresets) {
+    TwControllerEditor editor(adapter);
+    TwPresetManagerT<TwControllerEditor>& manager = editor.GetPresetManager();
+    EXPECT_EQ(manager.name, adapter.GetPresetManager().name.Concat("Controllers"));
+    const std::vector<TwCaptionButton*>& buttons = editor.GetCaptionButtons();
+    ASSERT_EQ(buttons.size(), 3U);
+    EXPECT_EQ(buttons[0]->name, TwString("presetbutton"));
+
+    TwXMLItem document("presets");
+    for (const int parameter : {TwTestEffect::GainIndex, TwTestEffect::StepsIndex}) {
+        editor.SetRowParameter(0, parameter);
+        TwXMLItem* preset = document.AddSubItem("preset");
+        preset->SetAttribute("name", adapter.GetParameterID(parameter));
+        ASSERT_TRUE(manager.GetAccess().StorePreset(*preset, 0, nullptr, true));
+    }
+    SavePresetsFile(document, manager.GetPresetsFilePath());
+    editor.SetRowParameter(0, 0);
+
+    const auto click = [](TwCaptionButton* button) {
+        TwOnItemParams<TwCaptionButton*> params;
+        params.item = button;
+        button->clickEvent.Fire(params);
+    };
+    manager.currentPresetIndex = 0;
+    click(buttons[2]);
+    EXPECT_EQ(entries[0].parameter, TwTestEffect::StepsIndex);
+    EXPECT_EQ(editor.GetParameterButton(0)->GetContent()->text,
+              adapter.GetParameterID(TwTestEffect::StepsIndex));
+    click(buttons[1]);
+    EXPECT_EQ(entries[0].parameter, TwTestEffect::GainIndex);
+    EXPECT_EQ(editor.GetParameterButton(0)->GetContent()->text,
+              adapter.GetParameterID(TwTestEffect::GainIndex));
+    RunPosted();
 }
 
 TEST_F(TwControllerEditorTest, TypedRangeValuesAreClampedIntoTheParameter) {

@@ -3,14 +3,19 @@
 #include "effect/editor/windows/settings_window.h"
 
 #include "controls/basic/button.h"
+#include "controls/basic/static_controls.h"
 #include "effect/adapter/tarvelwork_audio_effect_plugin.h"
 #include "effect/editor/windows/shell_menus.h"
 #include "effect/editor/windows/tests/golden_window.h"
 #include "effect/editor/windows/tests/shell_test_adapter.h"
+#include "layout/tests/message_box_driver.h"
 #include "layout/tests/offscreen_gui.h"
 #include "platform/offscreen/window_system_offscreen.h"
 #include "presets/configuration.h"
+#include "presets/exchange/preset_exchange.h"
 #include "styles/demo/style_demo_gui.h"
+#include "testing/loopback_server.h"
+#include "testing/string_text.h"
 #include "xml/xml_item.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +112,33 @@ TEST_F(TwSettingsWindowTest, InitialStatesComeFromThePluginAndTheFamilyConfigura
     EXPECT_EQ(window.GetProtectionGroup().GetSelected(), window.GetProtectionGroup().GetBoxes()[3]);
     EXPECT_FALSE(window.GetExchangeNowButton()->IsEnabledInTree())
         << "the exchange itself is not offered";
+}
+
+// "Exchange now!" runs with the configured service host, switched on or not, and shows what the
+// run brought: here a server that speaks no TLS, so the run's failure in the error box.
+TEST_F(TwSettingsWindowTest, ExchangeNowRunsAgainstTheConfiguredHost) {
+    TwLoopbackHTTPServer server;
+    TwXMLItem configuration;
+    LoadPluginConfiguration(configuration);
+    configuration.SetAttribute(
+        TwServiceHostKey,
+        TwString::FromChars(("127.0.0.1:" + std::to_string(server.GetPort())).c_str()));
+    SavePluginConfiguration(configuration);
+    TwSettingsWindow window(adapter);
+    TwButton* exchangeNow = window.GetExchangeNowButton();
+    ASSERT_TRUE(exchangeNow->IsEnabledInTree());
+
+    std::string shown;
+    MessageBoxDriver boxes(*gui.windows);
+    boxes.Then([&shown](TwMessageDialogWindow& box) {
+        shown = Utf8(box.GetMessageStatic()->GetContent().GetText());
+        box.GetButton(0)->Click(0, 0);
+    });
+    boxes.Start();
+    exchangeNow->Click(0, 0);
+    gui.windows->ExecutePendingEvents();
+    EXPECT_FALSE(boxes.TimedOutOnce());
+    EXPECT_EQ(shown, "Could not access the preset exchange server.");
 }
 
 TEST_F(TwSettingsWindowTest, BoxesWriteTheFamilyConfigurationAndThePlugin) {
