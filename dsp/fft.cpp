@@ -60,10 +60,11 @@ struct PlanRegistry {
     std::map<int, SharedPlans> bySize;
 };
 
-// Never destroyed: TwFFT objects with static storage may run their transforms until the very end.
+// Destroyed with the library (a plug-in unloads) or at exit; a TwFFT destroyed after it frees only
+// its own buffers.
 PlanRegistry& Registry() noexcept {
-    static PlanRegistry* registry = new PlanRegistry();
-    return *registry;
+    static PlanRegistry registry;
+    return registry;
 }
 
 // The shared pair of the size, made on first use. Throws on allocation or planning failure.

@@ -65,6 +65,8 @@ TwAnalyzerAudioEffectPlugin::TwAnalyzerAudioEffectPlugin() {
 }
 
 TwAnalyzerAudioEffectPlugin::~TwAnalyzerAudioEffectPlugin() {
+    // The worker reaches the engine and the meters: it stops before they go.
+    analysisFeed.Stop();
     meters.Detach();
 }
 
@@ -113,12 +115,14 @@ void TwAnalyzerAudioEffectPlugin::OnParameterChanged(int index) {
 
 int TwAnalyzerAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double rate) {
     TwAudioEffectPlugin::SetChannelsAndSampleRate(channels, rate);
+    analysisFeed.Start();
     UpdateAnalyzer(true);
     SetMeterChannelsAndSampleRate(GetChannelCount(), static_cast<double>(GetSampleRate()));
     return 0;
 }
 
 void TwAnalyzerAudioEffectPlugin::SetMeterChannelsAndSampleRate(int channels, double rate) {
+    std::lock_guard<std::mutex> guard(meterLock);
     meters.SetChannelCount(channels);
     if (rate > 0.0) {
         meters.SetSampleRate(rate);
@@ -181,6 +185,7 @@ void TwAnalyzerAudioEffectPlugin::BuildMetersPanel(TwControl* parent) {
     row->AddControl(loudness);
 
     TwLocker locker(GetLock());
+    std::lock_guard<std::mutex> guard(meterLock);
     peakMeter = peak;
     loudnessMeter = loudness;
     metersPanel = panel;
@@ -189,6 +194,7 @@ void TwAnalyzerAudioEffectPlugin::BuildMetersPanel(TwControl* parent) {
 void TwAnalyzerAudioEffectPlugin::OnEditorClosed(void* context) {
     TwAudioEffectPlugin::OnEditorClosed(context);
     TwLocker locker(GetLock());
+    std::lock_guard<std::mutex> guard(meterLock);
     analyzer.graphEditor.store(nullptr);
     meters.Detach();
     peakMeter = nullptr;
@@ -256,53 +262,88 @@ void TwAnalyzerAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBlo
 
     const TwEffectHostData* hostRecord = GetHostData();
     const bool editorShown = hostRecord != nullptr && hostRecord->editorVisible;
+    std::uint8_t purpose = 0;
     if (editorShown || analyzer.enableWhenHidden.load(std::memory_order_relaxed)) {
-        analyzer.AddBlock(inputs, frames, channels);
+        purpose |= TwAnalyzerAnalysisFeed::ForAnalysis;
     }
+    if (loudnessMeter != nullptr) {
+        purpose |= TwAnalyzerAnalysisFeed::ForMeter;
+    }
+    // The output equals the input: one push serves the analysis and the loudness meter.
+    analysisFeed.Push(inputs, frames, channels, purpose);
 
-    if (metersPanel == nullptr) {
+    if (peakMeter == nullptr) {
         return;
     }
     const int first = meterGroup.firstShownChannel;
     const int shown = meterGroup.shownChannels;
-    TwPeakMeter::Item* items[] = {peakMeter, loudnessMeter};
     for (int c = 0; c < channels; ++c) {
         const int bar = c - first;
         const float* output = block.GetOutputSlot(c);
-        if (bar < 0 || bar >= shown || output == nullptr) {
-            continue;
-        }
-        for (TwPeakMeter::Item* item : items) {
-            if (item != nullptr) {
-                item->ProcessBlock(bar, output, frames);
-            }
+        if (bar >= 0 && bar < shown && output != nullptr) {
+            peakMeter->ProcessBlock(bar, output, frames);
         }
     }
-    for (TwPeakMeter::Item* item : items) {
-        if (item != nullptr) {
-            item->RefreshMeter();
-        }
-    }
+    peakMeter->RefreshMeter();
 }
 
 void TwAnalyzerAudioEffectPlugin::Advance(int frames) {
     if (frames <= 0) {
         return;
     }
-    analyzer.AdvanceFrames(frames);
-    if (metersPanel == nullptr) {
+    const TwEffectHostData* hostRecord = GetHostData();
+    std::uint8_t purpose = 0;
+    if ((hostRecord != nullptr && hostRecord->editorVisible) ||
+        analyzer.enableWhenHidden.load(std::memory_order_relaxed)) {
+        purpose |= TwAnalyzerAnalysisFeed::ForAnalysis;
+    }
+    if (loudnessMeter != nullptr) {
+        purpose |= TwAnalyzerAnalysisFeed::ForMeter;
+    }
+    const int channels = std::clamp(GetChannelCount(), 0, TwAnalyzerAnalysisFeed::MaximumChannels);
+    analysisFeed.PushSkipped(frames, channels, purpose);
+    if (peakMeter == nullptr) {
         return;
     }
     const int bars = std::min(meterGroup.shownChannels,
                               std::max(0, GetChannelCount() - meterGroup.firstShownChannel));
-    TwPeakMeter::Item* items[] = {peakMeter, loudnessMeter};
-    for (TwPeakMeter::Item* item : items) {
-        if (item == nullptr) {
+    for (int bar = 0; bar < bars; ++bar) {
+        peakMeter->ProcessPeak(bar, 0.0, frames);
+    }
+    peakMeter->RefreshMeter();
+}
+
+// ---- the feed's worker ----
+
+void TwAnalyzerAudioEffectPlugin::Consume(const float* const* channels, int frames,
+                                          int channelCount, std::uint8_t purpose) noexcept {
+    const bool skipped = (purpose & TwAnalyzerAnalysisFeed::Skipped) != 0;
+    if ((purpose & TwAnalyzerAnalysisFeed::ForAnalysis) != 0) {
+        if (skipped) {
+            analyzer.AdvanceFrames(frames);
+        } else {
+            analyzer.AddBlock(channels, frames, channelCount);
+        }
+    }
+    if ((purpose & TwAnalyzerAnalysisFeed::ForMeter) == 0) {
+        return;
+    }
+    std::lock_guard<std::mutex> guard(meterLock);
+    if (loudnessMeter == nullptr) {
+        return;
+    }
+    const int first = meterGroup.firstShownChannel;
+    const int shown = meterGroup.shownChannels;
+    for (int c = 0; c < channelCount; ++c) {
+        const int bar = c - first;
+        if (bar < 0 || bar >= shown) {
             continue;
         }
-        for (int bar = 0; bar < bars; ++bar) {
-            item->ProcessPeak(bar, 0.0, frames);
+        if (skipped) {
+            loudnessMeter->ProcessPeak(bar, 0.0, frames);
+        } else {
+            loudnessMeter->ProcessBlock(bar, channels[c], frames);
         }
-        item->RefreshMeter();
     }
+    loudnessMeter->RefreshMeter();
 }

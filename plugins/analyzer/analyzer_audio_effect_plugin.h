@@ -7,8 +7,10 @@
 #include "graphs/meters/peak_meter.h"
 #include "plugin/parameter_description.h"
 #include "plugin/plugin.h"
+#include "plugins/analyzer/analysis_feed.h"
 
 #include <cstdint>
+#include <mutex>
 
 class TwControl;
 class TwGraphEditor;
@@ -25,11 +27,15 @@ TwAnalyzerGraphAreaBuilder TwSetAnalyzerGraphAreaBuilder(TwAnalyzerGraphAreaBuil
 // and the meter group held by value.
 //
 // Threads: Process and Advance run on the audio thread under the processing lock (GetLock()),
-// which the engine also takes for its own settings changes. The editor contents are built and
+// which the engine also takes for its own settings changes. They meter the peaks themselves and
+// push the audio for the analysis and the loudness meter into the analysis feed, whose worker
+// runs both; the worker reaches the loudness meter under the meter lock, which the editor's
+// binding, unbinding and the meters' set-up take too. The editor contents are built and
 // closed on the GUI thread; their binding to the engine and the meters is done under the same
 // lock, so a block never meets a half-built or half-closed editor. ProcessUpdate and
 // RefreshAfterSetup read the meters without the lock and repaint through the invalidator.
-class TwAnalyzerAudioEffectPlugin : public TwAudioEffectPlugin {
+class TwAnalyzerAudioEffectPlugin : public TwAudioEffectPlugin,
+                                    private TwAnalyzerAnalysisFeed::Consumer {
 public:
     // The table: the group and the two parameters.
     static constexpr int GroupIndex = 0;
@@ -71,15 +77,16 @@ public:
     int LoadSettings(TwXMLItem& item) override;
 
     // ---- TwAudioEffectPlugin ----
-    // Keeps channels and rate, UpdateAnalyzer with rebuild, then the meters' channels and rate
-    // (which resets them). Answers 0.
+    // Keeps channels and rate, starts the analysis feed (once), UpdateAnalyzer with rebuild,
+    // then the meters' channels and rate (which resets them). Answers 0.
     int SetChannelsAndSampleRate(int channels, double sampleRate) override;
     // Not locked: the meters panel's minimal size and its window's layout again, when the panel
     // exists and a window system is up.
     void RefreshEditor() override;
-    // audio thread: copies inputs to outputs where the buffers differ; feeds the engine while
-    // the editor is shown or "EnableWhenHidden" is set; feeds the shown channels to the meters
-    // while the panel exists. No allocation.
+    // audio thread: copies inputs to outputs where the buffers differ; pushes the inputs to the
+    // analysis feed while the editor is shown or "EnableWhenHidden" is set; while the panel
+    // exists, meters the shown channels' peaks and pushes them for the loudness meter. No
+    // allocation.
     void Process(TwHostSyncInfo* sync, const TwAudioBlock& block) override;
     // GUI side: repaints the graph editor while the analyzer or its sonogram runs and the meters
     // panel while it exists. Swallows every failure (reporting all but a TwException).
@@ -88,8 +95,8 @@ public:
     bool IsOutputSilent() override { return true; }
     int GetLatency() override { return 0; }
     int GetTailSize() override { return 0; }
-    // audio thread: the engine moves on by `frames` of silence and the shown meter channels
-    // take as many zeros.
+    // audio thread: the analysis feed takes `frames` of silence and the shown meter channels as
+    // many zeros.
     void Advance(int frames) override;
 
     // Applies the parameters to the engine (nothing before the first sample rate): the average
@@ -99,6 +106,7 @@ public:
 
     // ---- parts (the analyzer graphs and the editor draw from these) ----
     TwSpectralAnalyzerAdvanced& GetAnalyzer() noexcept { return analyzer; }
+    TwAnalyzerAnalysisFeed& GetAnalysisFeed() noexcept { return analysisFeed; }
     TwAdapterMeterGroup& GetMeterGroup() noexcept { return meterGroup; }
     TwPeakMeter& GetMeters() noexcept { return meters; }
     TwPeakMeter::PeakMeter* GetPeakMeter() const noexcept { return peakMeter; }
@@ -110,6 +118,9 @@ public:
     double GetSmoothness() const noexcept { return records[SmoothnessIndex].floating.value; }
 
 private:
+    // The feed's worker: the analysis and the loudness meter.
+    void Consume(const float* const* channels, int frames, int channelCount,
+                 std::uint8_t purpose) noexcept override;
     void DescribeParameters();
     void BuildMetersPanel(TwControl* parent);
     // The meters' channels and rate, a reset of both items and a repaint.
@@ -117,10 +128,14 @@ private:
 
     TwParameterDescription records[RecordCount];
     TwSpectralAnalyzerAdvanced analyzer;
+    // After the engine: its worker stops before the engine goes.
+    TwAnalyzerAnalysisFeed analysisFeed{*this};
     TwAdapterMeterGroup meterGroup;
     TwPeakMeter meters{meterGroup};
     // The editor's (owned by its control tree); null while no editor is open.
     TwPeakMeter::PeakMeter* peakMeter = nullptr;
     TwPeakMeter::LoudnessMeterITU1770* loudnessMeter = nullptr;
     TwControl* metersPanel = nullptr;
+    // Guards the loudness meter against the feed's worker.
+    std::mutex meterLock;
 };

@@ -154,8 +154,12 @@ TEST(TwAnalyzerPluginTest, WithoutEditorOrHiddenAnalysisBlocksOnlyCopyTheAudio) 
     EXPECT_EQ(blocks.out, blocks.in);
     EXPECT_EQ(pipeline.GetLevelFill(0), 0) << "the engine was not fed";
 
+    effect.GetAnalysisFeed().Drain();
+    EXPECT_EQ(pipeline.GetLevelFill(0), 0) << "the engine was not fed";
+
     effect.GetAnalyzer().enableWhenHidden = true;
     effect.Process(nullptr, blocks.Block(1000));
+    effect.GetAnalysisFeed().Drain();
     EXPECT_GT(pipeline.GetLevelFill(0), 0) << "hidden analysis feeds the engine";
 }
 
@@ -202,7 +206,9 @@ TEST_F(TwAnalyzerEditorTest, SineAtMinus23DbfsReadsMinus23Lufs) {
     for (long at = 0; at < static_cast<long>(3 * Rate); at += 480) {
         blocks.FillSine(-23.0, at);
         effect.Process(nullptr, blocks.Block(480));
+        effect.GetAnalysisFeed().Drain();
     }
+    EXPECT_EQ(effect.GetAnalysisFeed().GetDroppedFrames(), 0u);
     EXPECT_NEAR(TwPeakMeter::LoudnessMeterITU1770::LoudnessOf(loudness->ComputeMeanSquare()) - 23.0,
                 -23.0, 0.05);
     EXPECT_EQ(loudness->GetValueBox()->GetShownText(), TwString("0.0"));
@@ -223,6 +229,7 @@ TEST_F(TwAnalyzerEditorTest, EachChannelFeedsItsOwnBarAndANewSetupResetsTheMeter
     EXPECT_EQ(effect.GetPeakMeter()->GetBallistics(6).peak, 0.5);
     EXPECT_EQ(effect.GetPeakMeter()->GetBallistics(7).peak, 0.25);
     EXPECT_EQ(effect.GetPeakMeter()->GetMaximum(0), 0.5);
+    effect.GetAnalysisFeed().Drain();
     EXPECT_GT(effect.GetLoudnessMeter()->ComputeMeanSquare(), 1e-6);
 
     effect.SetChannelsAndSampleRate(8, Rate);
