@@ -4,13 +4,18 @@
 #include "plugins/analyzer/analyzer_audio_effect_plugin.h"
 
 #include "controls/tests/control_test_fixture.h"
+#include "foundation/sync/lock.h"
 #include "graphs/meters/loudness_meter.h"
+#include "testing/bounded_wait.h"
 #include "xml/xml_item.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -236,6 +241,35 @@ TEST_F(TwAnalyzerEditorTest, EachChannelFeedsItsOwnBarAndANewSetupResetsTheMeter
     EXPECT_EQ(effect.GetPeakMeter()->GetBallistics(6).peak, 0.0);
     EXPECT_LT(effect.GetLoudnessMeter()->ComputeMeanSquare(), 1e-20);
     effect.OnEditorClosed(&parent);
+}
+
+// Blocks on an audio thread and the feed's worker beside the editor opening and closing again
+// and again: the meters are bound and unbound under the locks, so nothing meets a half-built or
+// closed editor (the thread tests run this under ThreadSanitizer).
+TEST_F(TwAnalyzerEditorTest, BlocksAndTheWorkerRunBesideEditorsOpeningAndClosing) {
+    effect.SetChannelsAndSampleRate(2, Rate);
+    effect.GetAnalyzer().enableWhenHidden = true;
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        Blocks blocks(2, 256);
+        long at = 0;
+        while (!done.load()) {
+            blocks.FillSine(-12.0, at);
+            at += 256;
+            TwLocker locker(effect.GetLock());
+            effect.Process(nullptr, blocks.Block(256));
+            effect.Advance(64);
+        }
+    });
+    for (int round = 0; round < 20; ++round) {
+        effect.CreateEditorContents(&parent);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        effect.OnEditorClosed(&parent);
+    }
+    done.store(true);
+    TwJoin(audio);
+    effect.GetAnalysisFeed().Drain();
+    EXPECT_EQ(effect.GetMetersPanel(), nullptr);
 }
 
 } // namespace
