@@ -166,22 +166,26 @@ function(_quillbox_write_plugin_exports name export_map)
     configure_file(${QUILLBOX_PLUGIN_EXPORTS_TEMPLATE} ${export_map} @ONLY)
 endfunction()
 
-# quillbox_add_plugin_tests(<Name> <MACRO PREFIX> SOURCES <file>... [LIBRARIES <target>...]):
+# quillbox_add_plugin_tests(<Name> <MACRO PREFIX> SOURCES <file>... [LIBRARIES <target>...]
+#                           [LIBRARY <target>]):
 # the deliverable's test program from the listed files of its tests/ folder (through
-# tw_add_folder_tests, linked with its library tw_<folder>, the test fixtures and the test hosts),
-# built after the plug-in library, whose two files it finds in <PREFIX>_VST3_FILE and
-# <PREFIX>_VST2_FILE.
+# tw_add_folder_tests, linked with its library tw_<folder>, or LIBRARY where that name is taken,
+# the test fixtures and the test hosts), built after the plug-in library, whose two files it finds
+# in <PREFIX>_VST3_FILE and <PREFIX>_VST2_FILE.
 function(quillbox_add_plugin_tests name prefix)
-    cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "LIBRARIES;SOURCES")
+    cmake_parse_arguments(PARSE_ARGV 2 arg "" "LIBRARY" "LIBRARIES;SOURCES")
     get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
-    tw_add_folder_tests(tw_${folder} LIBRARIES tw_testing tw_test_hosts ${arg_LIBRARIES}
+    if(NOT arg_LIBRARY)
+        set(arg_LIBRARY tw_${folder})
+    endif()
+    tw_add_folder_tests(${arg_LIBRARY} LIBRARIES tw_testing tw_test_hosts ${arg_LIBRARIES}
                         SOURCES ${arg_SOURCES})
     if(NOT TW_BUILD_TESTS)
         return()
     endif()
     target_compile_definitions(
-        tw_${folder}_tests
+        ${arg_LIBRARY}_tests
         PRIVATE "${prefix}_VST3_FILE=\"$<TARGET_PROPERTY:${name},TW_VST3_BUNDLE_FILE>\""
                 "${prefix}_VST2_FILE=\"$<TARGET_PROPERTY:${name},TW_VST2_FILE>\"")
-    add_dependencies(tw_${folder}_tests ${name})
+    add_dependencies(${arg_LIBRARY}_tests ${name})
 endfunction()

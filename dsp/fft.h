@@ -10,9 +10,12 @@
 // with X[k] = sum over n of x[n] * exp(-2 pi i k n / N). For N = 1 the only value is the DC.
 // Neither direction scales; only Transform applies the normalisation and the gain.
 //
-// Thread use: SetSize and Release allocate and plan (under a process-wide planner lock) and belong
-// on the thread that changes the owner's settings; Forward and Transform run on the audio thread:
-// no allocation, no lock, no exception. Data pointers need no particular alignment.
+// Plans are made once per size and process (under a process-wide planner lock) and shared by
+// every TwFFT of that size; each object holds only its work buffers.
+//
+// Thread use: SetSize and Release allocate (SetSize plans a size's first use) and belong on the
+// thread that changes the owner's settings; Forward and Transform run on the audio thread: no
+// allocation, no lock, no exception. Data pointers need no particular alignment.
 class TwFFT {
 public:
     // Size 0, normalise set, inverse size 1, gain 1, no plans.
@@ -29,17 +32,18 @@ public:
     // current plans. Sets the order (log2 size) and the inverse size 1 / size.
     void SetSize(int size);
 
-    // Frees the plans and buffers; size and order become 0, inverse size 1. Normalise and gain
-    // stay.
+    // Frees the work buffers (the shared plans stay); size and order become 0, inverse size 1.
+    // Normalise and gain stay.
     void Release() noexcept;
 
     // In-place forward transform of GetSize() floats into Perm packing, unscaled. Does nothing
     // before the first SetSize.
     void Forward(float* data) noexcept;
 
-    // In-place inverse transform of GetSize() floats from Perm packing back to samples, then
+    // In-place inverse transform of GetSize() floats from Perm packing back to samples,
     // multiplied by gain (times 1 / size when normalise is set) unless that factor is 1 within
-    // 1e-20. With normalise set and gain 1, Forward followed by Transform returns the input.
+    // 1e-20; the factor is applied to the spectrum as it is read. With normalise set and gain 1,
+    // Forward followed by Transform returns the input.
     void Transform(float* data) noexcept;
 
     int GetSize() const noexcept { return size; }

@@ -35,6 +35,8 @@ run plugin/tw_plugin_tests \
 run plugins/equalizer/tw_equalizer_tests \
     'TwEqualizerPluginTest.StateLoadsBesideRunningBlocksKeepTheOutputFinite:TwEqualizerPluginTest.TailIsReadBesideSectionRebuilds:TwEqualizerPluginTest.AnalyzerReconfiguredByStateLoadsBesideRunningBlocks:TwBandAutomationTest.HostValuesFromTwoThreadsBesideRunningBlocks'
 run plugins/compressor/tw_compressor_tests 'TwCompressorThreadTest*'
+run plugins/analyzer/tw_analyzer_plugin_tests \
+    'TwAnalyzerAnalysisFeedTest.TheWorkerHandsFramesOverByItself:TwAnalyzerEditorTest.BlocksAndTheWorkerRunBesideEditorsOpeningAndClosing'
 run plugins/modulators/tw_modulators_tests 'TwGeneratorAudioEffectPluginThreadTest*'
 
 # Every GUI test program whole, each bounded in time: a window's control tree is entered only on

@@ -8,6 +8,7 @@
 #include <fftw3.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -23,6 +24,49 @@ std::vector<float> Noise(int n) {
     return values;
 }
 
+// The input a forward benchmark restores before each transform, placed half a page away from the
+// array it is copied into: two arrays at the same offset within a page (as two equal heap blocks
+// one after the other may be) make the restoring copy itself several times slower, through the
+// processor's 4 KiB store-to-load aliasing, which would be timed as the transform's cost.
+class Restorer {
+public:
+    Restorer(int n, const float* destination) : storage(static_cast<std::size_t>(n) + Slack) {
+        const std::vector<float> noise = Noise(n);
+        const auto distance = (reinterpret_cast<std::uintptr_t>(storage.data()) -
+                               reinterpret_cast<std::uintptr_t>(destination)) %
+                              PageBytes;
+        const std::uintptr_t shift = (PageBytes / 2 + PageBytes - distance) % PageBytes;
+        input = storage.data() + shift / sizeof(float);
+        std::copy(noise.begin(), noise.end(), input);
+        count = static_cast<std::size_t>(n);
+    }
+    void RestoreInto(float* destination) const { std::copy(input, input + count, destination); }
+
+private:
+    static constexpr std::uintptr_t PageBytes = 4096;
+    static constexpr std::size_t Slack = PageBytes / sizeof(float);
+    std::vector<float> storage;
+    float* input = nullptr;
+    std::size_t count = 0;
+};
+
+// Samples in the allocation FFTW gives its own arrays, so that TwFFT and the plain plans below
+// run on data of the same alignment (AVX loads that straddle cache lines cost either side alike).
+class Samples {
+public:
+    explicit Samples(int n) : values(fftwf_alloc_real(static_cast<std::size_t>(n))) {
+        const std::vector<float> noise = Noise(n);
+        std::copy(noise.begin(), noise.end(), values);
+    }
+    ~Samples() { fftwf_free(values); }
+    Samples(const Samples&) = delete;
+    Samples& operator=(const Samples&) = delete;
+    float* data() const noexcept { return values; }
+
+private:
+    float* values;
+};
+
 void SetSampleCounter(benchmark::State& state, int n) {
     state.counters["time_per_point"] = benchmark::Counter(
         n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -35,7 +79,7 @@ void TwFFTRoundTrip(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     TwFFT fft;
     fft.SetSize(n);
-    std::vector<float> data = Noise(n);
+    const Samples data(n);
     for (auto _ : state) {
         fft.Forward(data.data());
         fft.Transform(data.data());
@@ -49,11 +93,11 @@ void TwFFTForward(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     TwFFT fft;
     fft.SetSize(n);
-    const std::vector<float> input = Noise(n);
-    std::vector<float> data = input;
+    const Samples data(n);
+    const Restorer input(n, data.data());
     for (auto _ : state) {
         // Both forward benchmarks restore their input first (the transform is not bounded).
-        std::copy(input.begin(), input.end(), data.begin());
+        input.RestoreInto(data.data());
         fft.Forward(data.data());
         benchmark::ClobberMemory();
     }
@@ -100,9 +144,9 @@ void FFTWForward(benchmark::State& state) {
     DetectCPUFeatures();
     const int n = static_cast<int>(state.range(0));
     FFTWPlans plans(n);
-    const std::vector<float> input = Noise(n);
+    const Restorer input(n, plans.real);
     for (auto _ : state) {
-        std::copy(input.begin(), input.end(), plans.real);
+        input.RestoreInto(plans.real);
         fftwf_execute(plans.forward);
         benchmark::ClobberMemory();
     }

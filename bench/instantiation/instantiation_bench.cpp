@@ -115,5 +115,6 @@ TW_INSTANTIATE(TwTuner);
 TW_INSTANTIATE(TwAutoPitch);
 TW_INSTANTIATE(TwOscillator);
 TW_INSTANTIATE(TwNoiseGenerator);
+TW_INSTANTIATE(TwAnalyzer);
 
 } // namespace

@@ -6,7 +6,9 @@
 #include "testing/bounded_wait.h"
 #include "testing/noise.h"
 
+#include <algorithm>
 #include <cmath>
+#include <fftw3.h>
 #include <numbers>
 #include <random>
 #include <thread>
@@ -79,6 +81,83 @@ TEST_P(TwFFTSizeTest, ForwardMatchesTheSlowDFTAndTransformInverts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TwFFTSizeTest, ::testing::Values(1, 2, 4, 8, 16, 512, 4096));
+
+// The Perm spectrum and the normalised inverse exactly as a plain FFTW pair with TwFFT's planner
+// flags gives them, repacked and scaled in separate passes.
+struct PlainFFTW {
+    explicit PlainFFTW(int n)
+        : n(n), real(fftwf_alloc_real(static_cast<std::size_t>(n))),
+          spectrum(fftwf_alloc_complex(static_cast<std::size_t>(n) / 2 + 1)),
+          forward(fftwf_plan_dft_r2c_1d(n, real, spectrum, FFTW_ESTIMATE | FFTW_DESTROY_INPUT)),
+          inverse(fftwf_plan_dft_c2r_1d(n, spectrum, real, FFTW_ESTIMATE | FFTW_DESTROY_INPUT)) {}
+    ~PlainFFTW() {
+        fftwf_destroy_plan(forward);
+        fftwf_destroy_plan(inverse);
+        fftwf_free(real);
+        fftwf_free(spectrum);
+    }
+    std::vector<float> Forward(const std::vector<float>& samples) {
+        std::copy(samples.begin(), samples.end(), real);
+        fftwf_execute(forward);
+        std::vector<float> perm(static_cast<std::size_t>(n));
+        perm[0] = spectrum[0][0];
+        perm[1] = spectrum[n / 2][0];
+        for (int k = 1; k < n / 2; ++k) {
+            perm[static_cast<std::size_t>(2 * k)] = spectrum[k][0];
+            perm[static_cast<std::size_t>(2 * k + 1)] = spectrum[k][1];
+        }
+        return perm;
+    }
+    std::vector<float> Inverse(const std::vector<float>& perm) {
+        spectrum[0][0] = perm[0];
+        spectrum[0][1] = 0.0f;
+        spectrum[n / 2][0] = perm[1];
+        spectrum[n / 2][1] = 0.0f;
+        for (int k = 1; k < n / 2; ++k) {
+            spectrum[k][0] = perm[static_cast<std::size_t>(2 * k)];
+            spectrum[k][1] = perm[static_cast<std::size_t>(2 * k + 1)];
+        }
+        fftwf_execute(inverse);
+        std::vector<float> samples(real, real + n);
+        for (float& v : samples) {
+            v *= 1.0f / static_cast<float>(n);
+        }
+        return samples;
+    }
+
+    int n;
+    float* real;
+    fftwf_complex* spectrum;
+    fftwf_plan forward;
+    fftwf_plan inverse;
+};
+
+// Both directions equal the plain pair to the bit, on aligned and unaligned data, for every size
+// from 1024 to 16384 and for a second object of the same size (which shares the plans).
+TEST(TwFFTTest, BothDirectionsEqualAPlainPlanToTheBit) {
+    for (int n = 1024; n <= 16384; n *= 2) {
+        SCOPED_TRACE(n);
+        PlainFFTW plain(n);
+        const std::vector<float> input = Noise(n, static_cast<unsigned>(n));
+        const std::vector<float> spectrum = plain.Forward(input);
+        const std::vector<float> samples = plain.Inverse(spectrum);
+        for (int instance = 0; instance < 2; ++instance) {
+            TwFFT fft;
+            fft.SetSize(n);
+            for (int offset : {0, 1, 4}) {
+                SCOPED_TRACE(offset);
+                std::vector<float> storage(static_cast<std::size_t>(n + 4));
+                float* data = storage.data() + offset;
+                std::copy(input.begin(), input.end(), data);
+                fft.Forward(data);
+                ASSERT_TRUE(std::equal(spectrum.begin(), spectrum.end(), data)) << "forward";
+                std::copy(spectrum.begin(), spectrum.end(), data);
+                fft.Transform(data);
+                ASSERT_TRUE(std::equal(samples.begin(), samples.end(), data)) << "inverse";
+            }
+        }
+    }
+}
 
 TEST(TwFFTTest, ConstantOneHasOnlyADCValue) {
     TwFFT fft;

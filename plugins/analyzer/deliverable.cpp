@@ -1,0 +1,5 @@
+// The TwAnalyzer library: its row of the deliverable table, its effect and its entry.
+#include "effect/adapter/deliverable_library.h"
+#include "plugins/analyzer/analyzer_audio_effect_plugin.h"
+
+TW_DEFINE_DELIVERABLE(TwAnalyzer, TwAnalyzerAudioEffectPlugin)
