@@ -530,7 +530,7 @@ void TwAnalyzerSonogramGraph::ClearRows() {
     TwLocker lock(listenerLock);
     ringLength.store(0, std::memory_order_release);
     history.clear();
-    bitmaps.clear();
+    ring.Free();
     pending.clear();
     taken.clear();
     captureCapacity.store(0);
@@ -592,27 +592,21 @@ void TwAnalyzerSonogramGraph::ResizeRows(int rows) {
         readIndex = 0;
         fillOffset = -rows;
         history.resize(static_cast<std::size_t>(rows), std::vector<float>(BinCount, 0.0f));
-        bitmaps.resize(static_cast<std::size_t>(rows));
-        for (auto& bitmap : bitmaps) {
-            if (!bitmap)
-                bitmap = std::make_unique<TwBitmap>();
-        }
         ringLength.store(rows, std::memory_order_release);
     }
+    if (ring.GetWidth() != viewWidth || ring.GetHeight() != rows)
+        ring.Create({viewWidth, rows}, false);
     AllocateCaptures();
     for (int row = 0; row < rows; ++row)
         RenderRow(row);
 }
 
 void TwAnalyzerSonogramGraph::RenderRow(int index) {
-    TwBitmap& bitmap = *bitmaps[index];
-    if (bitmap.GetWidth() != viewWidth || bitmap.GetHeight() != 1)
-        bitmap.Create({viewWidth, 1}, false);
     std::memcpy(raw, history[index].data(), sizeof(float) * BinCount);
     analyzer.ApplyPrefilter(raw);
     analyzer.GetPostProcessor().Process(raw);
     DisplayFromRaw();
-    TwColor* pixels = bitmap.GetRow(0);
+    TwColor* pixels = ring.GetRow(index);
     const double step = viewWidth > 1 ? (viewXMax - viewXMin) / (viewWidth - 1) : 0.0;
     for (int column = 0; column < viewWidth; ++column)
         pixels[column] = map.GetColor(sampler.Sample(display, viewXMin + column * step));
@@ -650,11 +644,14 @@ void TwAnalyzerSonogramGraph::Draw(TwGraphEditor& editor, TwDrawer& drawer) {
     ClipGuard clip(drawer, area);
     const auto alpha =
         static_cast<std::int32_t>(std::clamp(analyzer.sonogramAlphaFactor, 0.0, 1.0) * 255.0);
+    if (alpha <= 0)
+        return;
+    // Rows first .. n - 1 from the top, then rows 0 .. first - 1 below them.
     const int first = GetFirstDrawnRow();
-    std::int32_t y = area.top;
-    for (int k = 0; k < n; ++k, ++y) {
-        const int row = (first + k) % n;
-        drawer.BitBlt({area.left, y, area.right, y}, *bitmaps[row], 0, 0, alpha,
+    const std::int32_t split = area.top + (n - first);
+    drawer.BitBlt({area.left, area.top, area.right, split - 1}, ring, 0, first, alpha,
+                  TwColorOp::Alphablend);
+    if (first > 0)
+        drawer.BitBlt({area.left, split, area.right, split + first - 1}, ring, 0, 0, alpha,
                       TwColorOp::Alphablend);
-    }
 }

@@ -132,8 +132,8 @@ private:
 // pipeline it listens to into one of at most 256 preallocated pending records under a try-lock
 // (a frame meeting the lock busy, or a 257th one before the next paint, is dropped); the paint
 // swaps the records out under that lock, reads them out into display bins, renders new rows into
-// one-pixel-high bitmaps and blits them. The audio thread thus only copies and never shares the
-// engine's read-out scratch with the curves.
+// the pixel rows of one ring bitmap and blits it in ring order. The audio thread thus only copies
+// and never shares the engine's read-out scratch with the curves.
 class TwAnalyzerSonogramGraph : public TwAnalyzerGraphBase, public TwSpectralAnalyzer::Listener {
 public:
     static constexpr int MaxPendingRows = 256;
@@ -157,7 +157,8 @@ public:
     int GetWriteIndex() const noexcept { return writeIndex; }
     int GetPendingCount() const noexcept { return pendingCount; }
     const std::vector<float>& GetHistoryRow(int index) const { return history[index]; }
-    const TwBitmap& GetRowBitmap(int index) const { return *bitmaps[index]; }
+    // The rendered pixels of a history row (view width pixels).
+    const TwColor* GetRowPixels(int index) const { return ring.GetRow(index); }
     // The ring index of the row drawn at the top of the view.
     int GetFirstDrawnRow() const noexcept;
 
@@ -194,7 +195,7 @@ private:
     TwSpectralAnalyzer::ChannelPipeline& pipeline;
     TwLock listenerLock;
     std::vector<std::vector<float>> history;
-    std::vector<std::unique_ptr<TwBitmap>> bitmaps;
+    TwBitmap ring;                // one pixel row per history row, blitted in two parts
     std::vector<Capture> pending; // MaxPendingRows once the ring exists
     std::vector<Capture> taken;   // swapped with pending by the paint
     std::atomic<int> captureCapacity{0};

@@ -298,10 +298,10 @@ TEST_F(TwAnalyzerEditorTest, SonogramRingScrollsAndDropsFramesBeyondTheBuffer) {
     // Before the ring wraps the picture grows from the top: the first row drawn is row 0.
     EXPECT_EQ(sonogram.GetFirstDrawnRow(), 0);
     // The tone's row is coloured, the first rows were silent before the sine (transparent).
-    const TwBitmap& row = sonogram.GetRowBitmap(sonogram.GetWriteIndex() - 1);
+    const TwColor* row = sonogram.GetRowPixels(sonogram.GetWriteIndex() - 1);
     int coloured = 0;
-    for (int x = 0; x < row.GetWidth(); ++x)
-        coloured += row.GetRow(0)[x].alpha > 200 ? 1 : 0;
+    for (int x = 0; x < editor->GetGraphArea().right - editor->GetGraphArea().left + 1; ++x)
+        coloured += row[x].alpha > 200 ? 1 : 0;
     EXPECT_GT(coloured, 0);
 
     // Wrapping: afterwards the newest row is drawn at the bottom.
