@@ -6,6 +6,7 @@
 #include "foundation/core/report.h"
 #include "foundation/sync/lock.h"
 #include "graphs/analyzer/analyzer_clipboard.h"
+#include "graphs/analyzer/analyzer_settings_window.h"
 #include "layout/dialogs/message_dialog.h"
 #include "windows/windows.h"
 #include "xml/values/physical.h"
@@ -35,7 +36,7 @@ void Contained(const char* name, Function&& function) {
     });
 }
 
-TwAnalyzerSettingsPresenter settingsPresenter = nullptr;
+TwAnalyzerSettingsPresenter settingsPresenter = &TwShowAnalyzerSettingsWindow;
 
 } // namespace
 

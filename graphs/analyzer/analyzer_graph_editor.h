@@ -70,8 +70,9 @@ private:
     bool sonogramWasShown = false;
 };
 
-// What the "Settings" button and OnShowSettings open: the analyzer settings window, modal, in
-// its short or full form. Null (the default) opens nothing. Returns the previous presenter.
+// What the "Settings" button and OnShowSettings open: by default the analyzer settings window
+// (graphs/analyzer/analyzer_settings_window.h), modal, in its short or full form; null opens
+// nothing. Returns the previous presenter.
 using TwAnalyzerSettingsPresenter = void (*)(TwAnalyzerGraphEditor& editor, bool full);
 TwAnalyzerSettingsPresenter
 SetAnalyzerSettingsPresenter(TwAnalyzerSettingsPresenter presenter) noexcept;

@@ -1,17 +1,23 @@
 // The analyzer's graphs: samplers, colour strips, peaks, the sonogram's ring, the clipboard form
 // of a spectrum with hostile pastes, the buttons, and a golden picture of a 1 kHz sine.
 #include "controls/basic/button.h"
+#include "controls/basic/check_box.h"
+#include "controls/basic/control_value.h"
 #include "controls/tests/control_test_fixture.h"
 #include "graphs/analyzer/analyzer_buttons.h"
 #include "graphs/analyzer/analyzer_clipboard.h"
 #include "graphs/analyzer/analyzer_graph_editor.h"
 #include "graphs/analyzer/analyzer_graphs.h"
+#include "graphs/analyzer/analyzer_settings_window.h"
 #include "graphs/tests/golden_picture.h"
+#include "layout/tests/modal_window_driver.h"
+#include "layout/tests/offscreen_gui.h"
 #include "platform/offscreen/window_system_offscreen.h"
 #include "raster/drawer_to_bitmap.h"
 #include "styles/textured/default_style.h"
 #include "windows/windows.h"
 #include "xml/store_context.h"
+#include "xml/values/value.h"
 #include "xml/xml_item.h"
 
 #include <gtest/gtest.h>
@@ -372,6 +378,142 @@ TEST_F(TwAnalyzerEditorTest, SpectrumAndSonogramOfAKilohertzSine) {
     std::fill(bitmap.GetPixels(), bitmap.GetPixels() + 600 * 400, TwColor{240, 240, 240, 255});
     editor->DrawContents(drawer);
     ExpectGoldenPicture(bitmap, "analyzer_sine_1khz");
+}
+
+} // namespace
+
+namespace {
+
+TwString ValueText(TwControl* control) {
+    auto* valued = dynamic_cast<TwControlValue*>(control);
+    return valued != nullptr && valued->GetValue() != nullptr ? valued->GetValue()->FormatText()
+                                                              : TwString();
+}
+
+TEST_F(TwAnalyzerEditorTest, SettingsWindowFormsAndTheirControls) {
+    TwAnalyzerSettingsWindow shortForm(*editor, false);
+    TwAnalyzerSettingsWindow fullForm(*editor, true, TwString("Full"));
+    const char* common[] = {"freeze",
+                            "normalize",
+                            "Opacity",
+                            "SuperResolution",
+                            "MaximizedSmoothing",
+                            "EnableWhenHidden",
+                            "Slope",
+                            "Deharmonize",
+                            "Gain",
+                            "Resolution",
+                            "ChannelMode",
+                            "Overlap",
+                            "FFTSize",
+                            "WindowType",
+                            "Average",
+                            "Average.ShowPeaks",
+                            "Average.comparecopy",
+                            "Maximum (infinite).OverrideColor",
+                            "Comparison",
+                            "Comparison.comparepaste",
+                            "Colors",
+                            "SonogramOpacity",
+                            "Depth",
+                            "Prefiltering"};
+    for (const char* name : common) {
+        EXPECT_NE(shortForm.Find(name), nullptr) << name;
+        EXPECT_NE(fullForm.Find(name), nullptr) << name;
+    }
+    for (const char* name : {"enabled", "Averaging", "Smoothness"}) {
+        EXPECT_EQ(shortForm.Find(name), nullptr) << name << ": full form only";
+        EXPECT_NE(fullForm.Find(name), nullptr) << name;
+    }
+    EXPECT_EQ(shortForm.Find("Comparison.comparecopy"), nullptr);
+
+    // The controls show the analyzer's fields.
+    struct Case {
+        const char* name;
+        const char* text;
+    };
+    first.resolutiondB = -90;
+    first.overlap = 4;
+    TwAnalyzerSettingsWindow shown(*editor, true, TwString("Shown"));
+    const Case cases[] = {{"Resolution", "-90 dB"}, {"Overlap", "4x"},      {"FFTSize", "1024"},
+                          {"ChannelMode", "Mix"},   {"WindowType", "Hann"}, {"Opacity", "100.0%"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ValueText(shown.Find(c.name)), TwString(c.text)) << c.name;
+}
+
+TEST_F(TwAnalyzerEditorTest, SettingsWindowChangesRunTheirHandlers) {
+    TwAnalyzerSettingsWindow window(*editor, true);
+    // A check box copies its cell into the analyzer's flag and re-applies.
+    auto* super = static_cast<TwCheckBox*>(window.Find("SuperResolution"));
+    super->Toggle(0, 0);
+    windows->ExecutePendingEvents();
+    EXPECT_TRUE(first.superResolution);
+    EXPECT_EQ(first.GetFFTSize(), 2048) << "full re-application with super-resolution";
+
+    // The FFT size switcher re-applies in full.
+    first.superResolution = false;
+    auto* fft = static_cast<TwControlValue*>(window.Find("FFTSize"));
+    ASSERT_TRUE(fft->GetValue()->ParseText(TwString("8192")));
+    window.Changed(fft);
+    EXPECT_EQ(first.GetFFTSize(), 8192);
+
+    // The resolution moves the level axis and the engine's floor.
+    auto* resolution = static_cast<TwControlValue*>(window.Find("Resolution"));
+    ASSERT_TRUE(resolution->GetValue()->ParseText(TwString("-120")));
+    window.Changed(resolution);
+    EXPECT_EQ(first.resolutiondB, -120);
+    EXPECT_DOUBLE_EQ(first.GetFloor(), -120.0);
+    EXPECT_DOUBLE_EQ(editor->yMin, -120.0);
+
+    // A kind switch enables the kind and shows its curve.
+    auto* maximum = static_cast<TwButton*>(window.Find("Maximum"));
+    maximum->Click(0, 0);
+    windows->ExecutePendingEvents();
+    EXPECT_TRUE(first.processors[2].enabled);
+    EXPECT_TRUE(first.processors[2].left.shown);
+
+    // Freeze goes to the atomic flag; the colour map copy back into the engine.
+    auto* freeze = static_cast<TwButton*>(window.Find("freeze"));
+    freeze->Click(0, 0);
+    windows->ExecutePendingEvents();
+    EXPECT_TRUE(first.freeze.load());
+    window.GetColorMap().colors[4] = TwColor{10, 20, 30, 40};
+    window.Changed(window.Find("Colors"));
+    EXPECT_EQ(first.colorMap[4], (TwAnalyzerColor{30, 20, 10, 40}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(TwAnalyzerSettingsWindowTest, SettingsButtonOpensTheChosenFormModally) {
+    OffscreenGui gui("analyzer");
+    TwSpectralAnalyzerAdvanced analyzer;
+    TwWindow owner(nullptr, TwString("owner"), TwString("owner"));
+    auto* editor = new TwAnalyzerGraphEditor(&owner, analyzer);
+    for (const bool full : {true, false}) {
+        TwControl row(nullptr, TwString("Row"));
+        AddAnalyzerButtons(*editor, row, full, true, false);
+        TwButton* settings = nullptr;
+        for (TwControl* child : row.GetChildren())
+            if (child->GetName() == TwString("Settings"))
+                settings = static_cast<TwButton*>(child);
+        ASSERT_NE(settings, nullptr);
+        bool sawAveraging = !full;
+        ModalWindowDriver<TwAnalyzerSettingsWindow> driver(*gui.windows);
+        driver
+            .Then([&](TwAnalyzerSettingsWindow& window) {
+                sawAveraging = window.Find("Averaging") != nullptr;
+                window.EndModal(TwModalValue::Ok);
+            })
+            .Start();
+        settings->Click(0, 0);
+        gui.windows->ExecutePendingEvents();
+        EXPECT_FALSE(driver.TimedOutOnce());
+        EXPECT_EQ(driver.StepsTaken(), 1);
+        EXPECT_EQ(sawAveraging, full);
+        row.DeleteChildren();
+    }
 }
 
 } // namespace
