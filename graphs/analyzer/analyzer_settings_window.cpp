@@ -6,6 +6,7 @@
 #include "controls/basic/check_box.h"
 #include "controls/basic/static_controls.h"
 #include "controls/containers/tab_set.h"
+#include "controls/editors/color_buttons.h"
 #include "controls/layouts/grid_layout.h"
 #include "controls/layouts/side_layout.h"
 #include "controls/presets/preset_bar.h"
@@ -351,6 +352,15 @@ void TwAnalyzerSettingsWindow::AddKindGroup(TwControl& switches, TwControl& pane
     AddCheck(*panel, group + ".OverrideColor", "Override color",
              "<name>Override color</name> changes color of the graph to the one editable below.",
              comparison ? analyzer.comparisonOverrideColor : processor->overrideColor, refresh);
+    TwAnalyzerColor& color = comparison ? analyzer.comparisonColor : processor->color;
+    colorCells.push_back(
+        std::make_unique<TwColor>(TwColor{color.blue, color.green, color.red, color.alpha}));
+    auto* colorButton = new TwColorSelectButton(panel, TwString("Color"),
+                                                TwStateRef<TwColor>::Cell(colorCells.back().get()));
+    Place(*panel, colorButton);
+    Remember(group + ".Color", colorButton, refresh);
+    bindings[colorButton].colorCell = colorCells.back().get();
+    bindings[colorButton].colorField = &color;
     if (!analyzer.comparisonOffered)
         return;
     const char* buttonName = comparison ? "comparepaste" : "comparecopy";
@@ -397,6 +407,10 @@ void TwAnalyzerSettingsWindow::Changed(TwControl* control) {
         *binding.field = *binding.cell != TwCheckBox::Off;
     if (binding.field != nullptr && binding.switchCell != nullptr)
         *binding.field = *binding.switchCell != 0;
+    if (binding.colorField != nullptr && binding.colorCell != nullptr) {
+        const TwColor& c = *binding.colorCell;
+        *binding.colorField = TwAnalyzerColor{c.red, c.green, c.blue, c.alpha};
+    }
     if (binding.then)
         binding.then();
 }

@@ -3,6 +3,7 @@
 // compact bar) or its full form (with "Enable", Averaging and Smoothness).
 #pragma once
 
+#include "analyzer/analyzer_color.h"
 #include "controls/core/top_window.h"
 #include "foundation/event/event.h"
 #include "graphs/color_map.h"
@@ -42,6 +43,8 @@ private:
         std::int32_t* cell = nullptr;       // the control's own cell (check boxes)
         std::uint8_t* switchCell = nullptr; // switch buttons
         bool* field = nullptr;
+        TwColor* colorCell = nullptr; // colour select buttons
+        TwAnalyzerColor* colorField = nullptr;
         std::function<void()> then;
     };
     void OnNotify(const TwOnNotifyParams& params);
@@ -69,6 +72,7 @@ private:
     std::vector<std::unique_ptr<TwValue>> values;
     std::vector<std::unique_ptr<std::int32_t>> cells;
     std::vector<std::unique_ptr<std::uint8_t>> switchCells;
+    std::vector<std::unique_ptr<TwColor>> colorCells;
     std::map<std::string, TwControl*> controls;
     std::map<TwControl*, Binding> bindings;
     std::unique_ptr<class TwOkCancelButtons> buttons;

@@ -3,6 +3,7 @@
 #include "controls/basic/button.h"
 #include "controls/basic/check_box.h"
 #include "controls/basic/control_value.h"
+#include "controls/editors/color_buttons.h"
 #include "controls/tests/control_test_fixture.h"
 #include "graphs/analyzer/analyzer_buttons.h"
 #include "graphs/analyzer/analyzer_clipboard.h"
@@ -480,6 +481,12 @@ TEST_F(TwAnalyzerEditorTest, SettingsWindowChangesRunTheirHandlers) {
     window.GetColorMap().colors[4] = TwColor{10, 20, 30, 40};
     window.Changed(window.Find("Colors"));
     EXPECT_EQ(first.colorMap[4], (TwAnalyzerColor{30, 20, 10, 40}));
+    auto* colour = static_cast<TwColorSelectButton*>(window.Find("Maximum.Color"));
+    colour->SetColorRef(TwStateRef<TwColor>::Value(TwColor{1, 2, 3, 255}));
+    window.Changed(colour);
+    EXPECT_EQ(first.processors[2].color, (TwAnalyzerColor{3, 2, 1, 255}));
+    EXPECT_EQ(first.processors[2].left.ownColor, (TwAnalyzerColor{3, 2, 1, 255}))
+        << "the graphs were refreshed";
 }
 
 } // namespace
