@@ -16,11 +16,13 @@
 #include "graphs/envelope/envelope_editor.h"
 #include "layout/dialog_parts.h"
 #include "layout/dialogs/button_rows.h"
+#include "xml/store_context.h"
 #include "xml/values/name_table_gui.h"
 #include "xml/values/value_number.h"
 #include "xml/values/value_percent.h"
 #include "xml/values/value_time.h"
 #include "xml/values/value_volume.h"
+#include "xml/xml_item.h"
 
 namespace {
 
@@ -395,6 +397,10 @@ void TwAnalyzerSettingsWindow::BuildPrefilterPage(TwControl& page) {
     auto* curve = new TwEnvelopeEditorControl(&page, TwString("Prefiltering"), &analyzer.prefilter);
     curve->SetCaption(Translated("Prefiltering"), TwCaptionType::Small);
     Place(page, curve);
+    prefilterEditor = curve;
+    prefilterPresets.name = TwString("TwSpectralAnalyzerPrefilter");
+    prefilterPresets.object = this;
+    CreatePresetBar(prefilterPresets, curve, false, true);
     Remember("Prefiltering", curve, [this] { analyzer.ReapplyQuick(); });
 }
 
@@ -421,4 +427,20 @@ void TwAnalyzerSettingsWindow::OnNotify(const TwOnNotifyParams& params) {
 
 void TwAnalyzerSettingsWindow::OnClick(const TwOnClickParams& params) {
     Changed(reinterpret_cast<TwControl*>(params.word1));
+}
+
+bool TwAnalyzerSettingsWindow::StorePreset(TwXMLItem& preset, int, TwControl*, bool) {
+    TwStoreContext context(true, &preset);
+    analyzer.prefilter.StoreSettings(context);
+    return true;
+}
+
+bool TwAnalyzerSettingsWindow::LoadPreset(TwXMLItem& preset, TwControl*) {
+    TwStoreContext context(false, &preset);
+    analyzer.prefilter.StoreSettings(context);
+    analyzer.ReapplyQuick();
+    if (prefilterEditor != nullptr)
+        prefilterEditor->Invalidate();
+    editor.Invalidate();
+    return true;
 }

@@ -7,6 +7,7 @@
 #include "controls/core/top_window.h"
 #include "foundation/event/event.h"
 #include "graphs/color_map.h"
+#include "presets/preset_manager.h"
 
 #include <functional>
 #include <map>
@@ -37,6 +38,15 @@ public:
     // What a user's change of the control does (the notify handler calls it).
     void Changed(TwControl* control);
     TwValueToColor<5>& GetColorMap() noexcept { return colorMap; }
+    // The presets of the prefilter curve ("TwSpectralAnalyzerPrefilter"), shown in a preset bar
+    // on the curve's editor.
+    TwPresetManagerT<TwAnalyzerSettingsWindow>& GetPrefilterPresets() noexcept {
+        return prefilterPresets;
+    }
+    // The preset operations: the curve as the envelope's stored settings; a load re-applies the
+    // analyzer's settings so that the weights follow.
+    bool StorePreset(TwXMLItem& preset, int presetCount, TwControl* parent, bool replacing);
+    bool LoadPreset(TwXMLItem& preset, TwControl* control);
 
 private:
     struct Binding {
@@ -76,6 +86,8 @@ private:
     std::map<std::string, TwControl*> controls;
     std::map<TwControl*, Binding> bindings;
     std::unique_ptr<class TwOkCancelButtons> buttons;
+    TwPresetManagerT<TwAnalyzerSettingsWindow> prefilterPresets;
+    TwControl* prefilterEditor = nullptr;
 };
 
 // Builds the window named "AnalyzerSettings" and shows it modally for the editor; what the

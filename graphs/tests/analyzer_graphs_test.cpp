@@ -487,6 +487,18 @@ TEST_F(TwAnalyzerEditorTest, SettingsWindowChangesRunTheirHandlers) {
     EXPECT_EQ(first.processors[2].color, (TwAnalyzerColor{3, 2, 1, 255}));
     EXPECT_EQ(first.processors[2].left.ownColor, (TwAnalyzerColor{3, 2, 1, 255}))
         << "the graphs were refreshed";
+
+    // A prefilter preset brings its curve back and the weights follow.
+    first.prefilter.GetPoint(0)->y = 6.0;
+    TwXMLItem preset(TwString("preset"));
+    ASSERT_TRUE(window.StorePreset(preset, 0, nullptr, false));
+    first.prefilter.GetPoint(0)->y = 0.0;
+    first.ReapplyQuick();
+    EXPECT_FALSE(first.IsPrefilterActive());
+    ASSERT_TRUE(window.GetPrefilterPresets().LoadPresetData(preset, nullptr));
+    EXPECT_DOUBLE_EQ(first.prefilter.GetPoint(0)->y, 6.0);
+    EXPECT_TRUE(first.IsPrefilterActive());
+    EXPECT_NEAR(first.GetPrefilterWeights()[0], 0.5012, 1e-3) << "+6 dB lowers by 6 dB";
 }
 
 } // namespace
