@@ -435,80 +435,61 @@ void TwAnalyzerSonogramGraph::Fetch(float* out) {
 void TwAnalyzerSonogramGraph::OnFrame() {
     if (ringLength.load(std::memory_order_acquire) <= 0)
         return;
-    // The paint holds the lock only while it swaps the records; a frame then is dropped.
+    // The paint holds the lock only while it swaps the rows; a frame then is dropped.
     if (listenerLock.Lock(0) != 0)
         return;
-    const int bins = analyzer.GetFFTSize() / 2;
-    const bool super = pipeline.IsSuperResolution();
-    const int bands = super ? TwSpectralAnalyzer::BandCount : 1;
     if (pendingCount < static_cast<int>(pending.size()) &&
-        bins * bands <= captureCapacity.load(std::memory_order_relaxed)) {
-        Capture& capture = pending[static_cast<std::size_t>(pendingCount)];
-        capture.bins = bins;
-        capture.superResolution = super;
-        capture.logMagnitudes = pipeline.HasLogMagnitudes();
-        capture.bandMask = 0;
-        for (int band = 0; band < bands; ++band) {
-            const TwSpectralAnalyzer::BlockProcessor* processor =
-                pipeline.GetProcessor(band, TwAnalyzerKindAverage);
-            if (processor == nullptr || processor->GetBinCount() != bins)
-                continue;
-            processor->Read(capture.values.data() + static_cast<std::ptrdiff_t>(band) * bins);
-            capture.bandMask |= 1 << band;
-        }
+        analyzer.GetFFTSize() / 2 <= scratchCapacity.load(std::memory_order_relaxed)) {
+        ReadOut(pending[static_cast<std::size_t>(pendingCount)].data());
         ++pendingCount;
     }
     listenerLock.Unlock();
 }
 
 void TwAnalyzerSonogramGraph::AllocateCaptures() {
-    // Room for the largest FFT (or the five bands of super-resolution) of the engine.
     const int bins = std::max(analyzer.GetFFTSize() / 2, 1);
-    const int capacity = std::max(bins, 1024) * TwSpectralAnalyzer::BandCount;
-    if (captureCapacity.load() >= capacity && pending.size() == MaxPendingRows)
+    if (scratchCapacity.load() >= bins && pending.size() == MaxPendingRows)
         return;
-    std::vector<Capture> made(MaxPendingRows);
-    std::vector<Capture> spare(MaxPendingRows);
-    for (Capture& capture : made)
-        capture.values.assign(static_cast<std::size_t>(capacity), 0.0f);
-    for (Capture& capture : spare)
-        capture.values.assign(static_cast<std::size_t>(capacity), 0.0f);
+    std::vector<std::vector<float>> made(MaxPendingRows, std::vector<float>(BinCount, 0.0f));
+    std::vector<std::vector<float>> spare(MaxPendingRows, std::vector<float>(BinCount, 0.0f));
+    std::vector<float> values(static_cast<std::size_t>(bins), 0.0f);
+    std::vector<float> copy(static_cast<std::size_t>(bins), 0.0f);
     TwLocker lock(listenerLock);
     pending.swap(made);
     taken.swap(spare);
+    scratch.swap(values);
+    scratchCopy.swap(copy);
     pendingCount = 0;
-    captureCapacity.store(capacity, std::memory_order_relaxed);
+    scratchCapacity.store(bins, std::memory_order_relaxed);
 }
 
-void TwAnalyzerSonogramGraph::ReadOut(const Capture& capture, float* out) {
+void TwAnalyzerSonogramGraph::ReadOut(float* out) noexcept {
     std::fill(out, out + BinCount, 0.0f);
-    const int bins = capture.bins;
-    if (bins <= 0 || bins != analyzer.GetFFTSize() / 2)
-        return;
-    if (static_cast<int>(scratch.size()) < bins) {
-        scratch.resize(static_cast<std::size_t>(bins));
-        scratchCopy.resize(static_cast<std::size_t>(bins));
-    }
-    const auto toLinear = [&](int band) {
-        const float* source = capture.values.data() + static_cast<std::ptrdiff_t>(band) * bins;
-        for (int i = 0; i < bins; ++i)
-            scratch[static_cast<std::size_t>(i)] =
-                capture.logMagnitudes ? std::exp(source[i]) : source[i];
+    const int bins = analyzer.GetFFTSize() / 2;
+    const auto readBand = [&](int band) {
+        const TwSpectralAnalyzer::BlockProcessor* processor =
+            pipeline.GetProcessor(band, TwAnalyzerKindAverage);
+        if (processor == nullptr || processor->GetBinCount() != bins)
+            return false;
+        processor->Read(scratch.data());
+        if (pipeline.HasLogMagnitudes()) {
+            for (int i = 0; i < bins; ++i)
+                scratch[static_cast<std::size_t>(i)] =
+                    std::exp(scratch[static_cast<std::size_t>(i)]);
+        }
         TwSpectralAnalyzer::Deharmonize(scratch.data(), scratchCopy.data(), bins,
                                         analyzer.deharmonize);
+        return true;
     };
-    if (!capture.superResolution) {
-        if ((capture.bandMask & 1) == 0)
-            return;
-        toLinear(0);
-        TwSpectralAnalyzer::MapToDisplayBins(analyzer.GetDisplayMap(), scratch.data(), bins, out,
-                                             true);
+    if (!pipeline.IsSuperResolution()) {
+        if (readBand(0))
+            TwSpectralAnalyzer::MapToDisplayBins(analyzer.GetDisplayMap(), scratch.data(), bins,
+                                                 out, true);
         return;
     }
     for (int band = 0; band < TwSpectralAnalyzer::BandCount; ++band) {
-        if ((capture.bandMask & (1 << band)) == 0)
+        if (!readBand(band))
             continue;
-        toLinear(band);
         const int lowest = band + 2 <= TwSpectralAnalyzer::BandCount
                                ? TwSpectralAnalyzer::BandBorders[band + 2]
                                : 0;
@@ -533,7 +514,7 @@ void TwAnalyzerSonogramGraph::ClearRows() {
     ring.Free();
     pending.clear();
     taken.clear();
-    captureCapacity.store(0);
+    scratchCapacity.store(0);
     pendingCount = 0;
     writeIndex = 0;
     readIndex = 0;
@@ -581,8 +562,8 @@ void TwAnalyzerSonogramGraph::TakePending() {
             writeIndex = 0;
             fillOffset = 0;
         }
-        ReadOut(taken[static_cast<std::size_t>(row)],
-                history[static_cast<std::size_t>((n + writeIndex - 1) % n)].data());
+        std::memcpy(history[static_cast<std::size_t>((n + writeIndex - 1) % n)].data(),
+                    taken[static_cast<std::size_t>(row)].data(), sizeof(float) * BinCount);
     }
 }
 
@@ -622,6 +603,9 @@ void TwAnalyzerSonogramGraph::Draw(TwGraphEditor& editor, TwDrawer& drawer) {
     viewXMax = editor.viewXMax;
     SelectSamplerFor(editor);
 
+    // A longer FFT needs a larger read-out scratch.
+    if (!history.empty())
+        AllocateCaptures();
     const ViewKey current = MakeKey(editor);
     const bool rebuild = !(current == key) || history.empty();
     if (!history.empty()) {

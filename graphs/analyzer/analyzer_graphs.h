@@ -128,12 +128,13 @@ private:
 };
 
 // The sonogram: one row of history per pixel row of the view, newest at the bottom once the ring
-// has wrapped. The engine's frame step (audio thread) copies the average processor's state of the
-// pipeline it listens to into one of at most 256 preallocated pending records under a try-lock
-// (a frame meeting the lock busy, or a 257th one before the next paint, is dropped); the paint
-// swaps the records out under that lock, reads them out into display bins, renders new rows into
-// the pixel rows of one ring bitmap and blits it in ring order. The audio thread thus only copies
-// and never shares the engine's read-out scratch with the curves.
+// has wrapped. The engine's frame step (audio thread, pipeline lock held) reads the average
+// processor of the pipeline it listens to out into display bins with the sonogram's own
+// preallocated scratch (never the engine's, which the curves use on the GUI thread) and keeps the
+// row in one of at most 256 preallocated pending rows, under a try-lock: a frame that meets the
+// lock busy, or a 257th one before the next paint, is dropped. The paint swaps the pending rows
+// out under that lock, copies them into the history, renders new rows into the pixel rows of one
+// ring bitmap and blits it in ring order.
 class TwAnalyzerSonogramGraph : public TwAnalyzerGraphBase, public TwSpectralAnalyzer::Listener {
 public:
     static constexpr int MaxPendingRows = 256;
@@ -179,26 +180,20 @@ private:
     ViewKey MakeKey(const TwGraphEditor& editor) const;
     void ResizeRows(int rows);
     void RenderRow(int index);
-    // One captured frame: the log (or linear) magnitudes of each band's average processor.
-    struct Capture {
-        std::vector<float> values; // capacity floats, band after band
-        int bins = 0;
-        int bandMask = 0;
-        bool superResolution = false;
-        bool logMagnitudes = true;
-    };
     void TakePending();
-    // The display bins of a captured frame, as the engine's read-out gives them.
-    void ReadOut(const Capture& capture, float* out);
+    // The display bins of the listened pipeline's average processor (audio thread, the
+    // pipeline lock and the listener lock held).
+    void ReadOut(float* out) noexcept;
+    // The pending rows and a scratch for the engine's FFT length (GUI thread).
     void AllocateCaptures();
 
     TwSpectralAnalyzer::ChannelPipeline& pipeline;
     TwLock listenerLock;
     std::vector<std::vector<float>> history;
-    TwBitmap ring;                // one pixel row per history row, blitted in two parts
-    std::vector<Capture> pending; // MaxPendingRows once the ring exists
-    std::vector<Capture> taken;   // swapped with pending by the paint
-    std::atomic<int> captureCapacity{0};
+    TwBitmap ring;                           // one pixel row per history row, blitted in two parts
+    std::vector<std::vector<float>> pending; // MaxPendingRows rows once the ring exists
+    std::vector<std::vector<float>> taken;   // swapped with pending by the paint
+    std::atomic<int> scratchCapacity{0};     // FFT bins the scratch holds
     int pendingCount = 0;
     std::vector<float> scratch;
     std::vector<float> scratchCopy;
