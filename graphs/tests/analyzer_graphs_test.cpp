@@ -15,6 +15,7 @@
 #include "layout/tests/offscreen_gui.h"
 #include "platform/offscreen/window_system_offscreen.h"
 #include "raster/drawer_to_bitmap.h"
+#include "testing/allocation_counter.h"
 #include "styles/textured/default_style.h"
 #include "windows/windows.h"
 #include "xml/store_context.h"
@@ -310,6 +311,19 @@ TEST_F(TwAnalyzerEditorTest, SonogramRingScrollsAndDropsFramesBeyondTheBuffer) {
     for (int x = 0; x < editor->GetGraphArea().right - editor->GetGraphArea().left + 1; ++x)
         coloured += row[x].alpha > 200 ? 1 : 0;
     EXPECT_GT(coloured, 0);
+
+    // The audio side: a host block whose frames reach the sonogram allocates nothing.
+    {
+        std::vector<float> block(512, 0.25f);
+        const float* channels[2] = {block.data(), block.data()};
+        const int before = sonogram.GetPendingCount();
+        TwHeapAllocationCounter counter;
+        for (int i = 0; i < 8; ++i)
+            first.AddBlock(channels, 512, 2);
+        EXPECT_EQ(counter.Allocations(), 0);
+        EXPECT_GT(sonogram.GetPendingCount(), before) << "the frames were kept";
+        editor->DrawContents(drawer);
+    }
 
     // Wrapping: afterwards the newest row is drawn at the bottom.
     for (int i = 0; i < rows; ++i) {
