@@ -18,11 +18,14 @@
 #include "layout/dialogs/button_rows.h"
 #include "xml/store_context.h"
 #include "xml/values/name_table_gui.h"
+#include "xml/values/physical.h"
 #include "xml/values/value_number.h"
 #include "xml/values/value_percent.h"
 #include "xml/values/value_time.h"
 #include "xml/values/value_volume.h"
 #include "xml/xml_item.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -70,7 +73,10 @@ void TwShowAnalyzerSettingsWindow(TwAnalyzerGraphEditor& editor, bool full) {
 TwAnalyzerSettingsWindow::TwAnalyzerSettingsWindow(TwAnalyzerGraphEditor& editor, bool full,
                                                    const TwString& name)
     : TwWindow(nullptr, name, Translated("Analyzer settings")), editor(editor),
-      analyzer(editor.GetAnalyzer()), full(full), colorMap(TwAnalyzerColorMap(analyzer)) {
+      analyzer(editor.GetAnalyzer()), full(full), colorMap(TwAnalyzerColorMap(analyzer)),
+      prefilterFrequencies(TwAnalyzerLogLowest, TwAnalyzerLogHighest),
+      prefilterLevels(TwSpectralAnalyzerAdvanced::PrefilterMinimumY,
+                      TwSpectralAnalyzerAdvanced::PrefilterMaximumY, 10, true) {
     buttons = std::make_unique<TwOkCancelButtons>(*this, false);
     new TwLayoutTop(this);
 
@@ -398,6 +404,16 @@ void TwAnalyzerSettingsWindow::BuildPrefilterPage(TwControl& page) {
     curve->SetCaption(Translated("Prefiltering"), TwCaptionType::Small);
     Place(page, curve);
     prefilterEditor = curve;
+    if (TwGraphEditor* graph = curve->GetGraphEditor()) {
+        graph->SetXTextFunction([](TwGraphEditor&, double x) { return FormatLogFrequency(x); });
+        graph->SetYTextFunction([](TwGraphEditor&, double y) {
+            char text[48];
+            std::snprintf(text, sizeof text, "%+.2f dB", y);
+            return TwString::FromChars(text);
+        });
+        graph->SetXRenderer(&prefilterFrequencies);
+        graph->SetYRenderer(&prefilterLevels);
+    }
     prefilterPresets.name = TwString("TwSpectralAnalyzerPrefilter");
     prefilterPresets.object = this;
     CreatePresetBar(prefilterPresets, curve, false, true);

@@ -6,6 +6,7 @@
 #include "analyzer/analyzer_color.h"
 #include "controls/core/top_window.h"
 #include "foundation/event/event.h"
+#include "graphs/axis_renderers.h"
 #include "graphs/color_map.h"
 #include "presets/preset_manager.h"
 
@@ -87,6 +88,9 @@ private:
     std::map<TwControl*, Binding> bindings;
     std::unique_ptr<class TwOkCancelButtons> buttons;
     TwPresetManagerT<TwAnalyzerSettingsWindow> prefilterPresets;
+    // The axes of the prefilter curve: 20 Hz .. 20 kHz and -90 .. 20 dB.
+    TwAxisRendererFrequencyLog prefilterFrequencies;
+    TwAxisRendererVolumedBValues prefilterLevels;
     TwControl* prefilterEditor = nullptr;
 };
 
