@@ -7,6 +7,7 @@
 #include "controls/basic/static_controls.h"
 #include "controls/containers/tab_set.h"
 #include "controls/editors/color_buttons.h"
+#include "controls/layouts/client_layout.h"
 #include "controls/layouts/grid_layout.h"
 #include "controls/layouts/side_layout.h"
 #include "controls/presets/preset_bar.h"
@@ -41,14 +42,24 @@ TwString Name(const std::string& name) {
     return TwString::FromChars(name.c_str());
 }
 
-TwControl* LastLayoutOwner(TwControl& parent) {
-    if (parent.GetLayouts().empty())
-        new TwLayoutTop(&parent);
-    return &parent;
+// The control in a strip of its own below the parent's earlier strips.
+void Place(TwControl& parent, TwControl* control) {
+    (new TwLayoutTop(&parent))->AddControl(control);
 }
 
-void Place(TwControl& parent, TwControl* control) {
-    LastLayoutOwner(parent)->GetLayouts().back()->AddControl(control);
+// The control beside the others of the parent's last strip.
+void PlaceInRow(TwControl& parent, TwControl* control) {
+    if (parent.GetLayouts().empty())
+        new TwLayoutTop(&parent);
+    parent.GetLayouts().back()->AddControl(control);
+}
+
+// A container placed as a strip of the parent, laid out as a grid.
+TwContainer* AddGrid(TwControl& parent, const char* name, int columns) {
+    auto* grid = new TwContainer(&parent, TwString(name));
+    Place(parent, grid);
+    new TwLayoutGrid(grid, columns, 0);
+    return grid;
 }
 
 TwPanel* AddPanel(TwControl& parent, const char* name, const char* caption) {
@@ -56,7 +67,6 @@ TwPanel* AddPanel(TwControl& parent, const char* name, const char* caption) {
     if (caption != nullptr)
         panel->SetCaption(Translated(caption), TwCaptionType::Small);
     Place(parent, panel);
-    new TwLayoutTop(panel);
     return panel;
 }
 
@@ -78,21 +88,23 @@ TwAnalyzerSettingsWindow::TwAnalyzerSettingsWindow(TwAnalyzerGraphEditor& editor
       prefilterLevels(TwSpectralAnalyzerAdvanced::PrefilterMinimumY,
                       TwSpectralAnalyzerAdvanced::PrefilterMaximumY, 10, true) {
     buttons = std::make_unique<TwOkCancelButtons>(*this, false);
-    new TwLayoutTop(this);
+    auto* switches = new TwContainer(this, TwString("Switches"));
+    Place(*this, switches);
 
     const auto refresh = [this] { this->editor.RefreshGraphs(); };
     const auto reapplyAll = [this] { this->editor.ReapplyAll(); };
     if (full)
-        AddSwitch(*this, "enabled",
+        AddSwitch(*switches, "enabled",
                   TwContentRef::FromTextWithIcon(Translated("Enable"), TwStdIcon::Enable, 0),
                   "<name>Enable button</name> enables the analyzer.", analyzer.enabled, reapplyAll);
     // The freeze flag is atomic for the audio thread: its switch stores it.
     frozenFlag = analyzer.freeze.load();
-    TwButton* freeze = AddSwitch(
-        *this, "freeze", TwContentRef::FromTextWithIcon(Translated("Freeze"), TwStdIcon::Pause, 0),
-        "<name>Freeze button</name> stops processing temporarily.", frozenFlag, nullptr);
+    TwButton* freeze =
+        AddSwitch(*switches, "freeze",
+                  TwContentRef::FromTextWithIcon(Translated("Freeze"), TwStdIcon::Pause, 0),
+                  "<name>Freeze button</name> stops processing temporarily.", frozenFlag, nullptr);
     bindings[freeze].then = [this] { analyzer.freeze.store(frozenFlag); };
-    AddSwitch(*this, "normalize",
+    AddSwitch(*switches, "normalize",
               TwContentRef::FromTextWithIcon(Translated("Normalize"), TwStdIcon::Process, 0),
               "<name>Normalize button</name> makes the loudest frequency reach 0dB.",
               analyzer.normalize, refresh);
@@ -137,8 +149,6 @@ TwAnalyzerSettingsWindow::TwAnalyzerSettingsWindow(TwAnalyzerGraphEditor& editor
     Place(*this, prefilter);
     tabs->AddItem(Label("Settings"), settings);
     tabs->AddItem(Label("Prefiltering"), prefilter);
-    new TwLayoutTop(settings);
-    new TwLayoutTop(prefilter);
     BuildSettingsPage(*settings);
     BuildPrefilterPage(*prefilter);
     UpdateLayout();
@@ -209,7 +219,7 @@ TwButton* TwAnalyzerSettingsWindow::AddSwitch(TwControl& parent, const std::stri
     button->SetClassFlags(button->GetClassFlags() | TwButton::SwitchableFlag);
     button->SetSwitchedRef(TwStateRef<std::uint8_t>::Cell(cell));
     button->SetHelp(Translated(help));
-    Place(parent, button);
+    PlaceInRow(parent, button);
     controls[name] = button;
     bindings[button].switchCell = cell;
     bindings[button].field = &field;
@@ -274,7 +284,8 @@ void TwAnalyzerSettingsWindow::BuildSettingsPage(TwControl& page) {
     AddValue(*grid, "Resolution", "Resolution",
              "<name>Resolution</name> defines vertical range on the display.",
              std::move(resolution), [this] { editor.RefreshGraphs(); });
-    AddSwitcher(*basic, "ChannelMode", "Channel mode",
+    TwContainer* modes = AddGrid(*basic, "Modes", 2);
+    AddSwitcher(*modes, "ChannelMode", "Channel mode",
                 "<name>Channel mode</name> defines which channels should be analyzed.",
                 std::make_unique<TwValueSpectralAnalyzerChannelMode>(
                     TwValueStorage<int>(&analyzer.analyzerChannelMode)),
@@ -282,7 +293,7 @@ void TwAnalyzerSettingsWindow::BuildSettingsPage(TwControl& page) {
     auto overlap = std::make_unique<TwValueNumber<int, int, 1, 0>>(
         TwValueStorage<int>(&analyzer.overlap), 1, 16);
     overlap->format = TwString("{0}x");
-    AddSwitcher(*basic, "Overlap", "Overlap",
+    AddSwitcher(*modes, "Overlap", "Overlap",
                 "<name>Overlapping</name> makes the analyser perform multiple FFT processing on "
                 "the same data which results in better precision at the cost of higher CPU "
                 "impact.",
@@ -322,7 +333,7 @@ void TwAnalyzerSettingsWindow::BuildSettingsPage(TwControl& page) {
         }
         editor.RefreshGraphs();
     });
-    AddValue(*sonogram, "SonogramOpacity", "Opacity",
+    AddValue(*AddGrid(*sonogram, "Values", 2), "SonogramOpacity", "Opacity",
              "<name>Opacity</name> controls opacity of the sonogram.",
              std::make_unique<TwValuePercents>(TwValueStorage<double>(&analyzer.sonogramAlpha), 0.0,
                                                1.0),
@@ -339,8 +350,7 @@ void TwAnalyzerSettingsWindow::AddKindGroup(TwControl& switches, TwControl& pane
               "<name>Enable button</name> enables the analyzer.", enabled,
               [this] { editor.ReapplyAll(); });
     auto* panel = new TwPanel(&panels, TwString(name));
-    Place(panels, panel);
-    new TwLayoutTop(panel);
+    PlaceInRow(panels, panel);
     TwSpectralAnalyzerAdvanced::ProcessorSettings* processor =
         comparison ? nullptr : &analyzer.processors[kind];
     const auto refresh = [this] { editor.RefreshGraphs(); };
@@ -397,7 +407,8 @@ void TwAnalyzerSettingsWindow::AddKindGroup(TwControl& switches, TwControl& pane
 }
 
 void TwAnalyzerSettingsWindow::BuildPrefilterPage(TwControl& page) {
-    AddValue(page, "Depth", "Depth", "<name>Depth</name> defines the depth of the prefilter.",
+    AddValue(*AddGrid(page, "Values", 2), "Depth", "Depth",
+             "<name>Depth</name> defines the depth of the prefilter.",
              std::make_unique<TwValuePercents>(TwValueStorage<double>(&analyzer.depth), 0.0, 1.0),
              [this] { analyzer.ReapplyQuick(); });
     auto* curve = new TwEnvelopeEditorControl(&page, TwString("Prefiltering"), &analyzer.prefilter);
