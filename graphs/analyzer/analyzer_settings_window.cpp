@@ -323,6 +323,12 @@ void TwAnalyzerSettingsWindow::BuildSettingsPage(TwControl& page) {
         AddKindGroup(*switches, *options, "Comparison", -1);
 
     TwPanel* sonogram = AddPanel(page, "Sonogram", "Sonogram settings");
+    // The opacity first: the colour map editor takes the height the panel has left.
+    AddValue(*AddGrid(*sonogram, "Values", 2), "SonogramOpacity", "Opacity",
+             "<name>Opacity</name> controls opacity of the sonogram.",
+             std::make_unique<TwValuePercents>(TwValueStorage<double>(&analyzer.sonogramAlpha), 0.0,
+                                               1.0),
+             [this] { editor.RefreshGraphs(); });
     auto* mapEditor = new TwValueToColor<5>::Editor(sonogram, TwString("Colors"), colorMap);
     Place(*sonogram, mapEditor);
     CreatePresetBar(mapEditor->GetPresetManager(), mapEditor, false, true);
@@ -333,11 +339,6 @@ void TwAnalyzerSettingsWindow::BuildSettingsPage(TwControl& page) {
         }
         editor.RefreshGraphs();
     });
-    AddValue(*AddGrid(*sonogram, "Values", 2), "SonogramOpacity", "Opacity",
-             "<name>Opacity</name> controls opacity of the sonogram.",
-             std::make_unique<TwValuePercents>(TwValueStorage<double>(&analyzer.sonogramAlpha), 0.0,
-                                               1.0),
-             [this] { editor.RefreshGraphs(); });
 }
 
 void TwAnalyzerSettingsWindow::AddKindGroup(TwControl& switches, TwControl& panels,
