@@ -16,6 +16,7 @@
 #include "plugin/automation_adapter.h"
 #include "plugin/editor_hosting.h"
 #include "plugin/module.h"
+#include "plugin/plugin.h"
 #include "styles/textured/default_style.h"
 #include "windows/module.h"
 #include "windows/window_system.h"
@@ -304,10 +305,17 @@ void TwEffectEditorRoot::BuildContents() {
     top->AddControl(presetPlace);
     TwAddEditorPresetBar(*presetPlace);
 
-    auto* client = new TwLayoutVertical(&frame);
+    // The effect's own controls (graphs, meters, shape editors) stand above the automatic
+    // parameter panel.
     auto* user = new TwContainer(&frame, TwString(TwUserControlsName));
-    client->AddControl(user);
-    AddParameterPanel(*user);
+    (new TwLayoutTop(&frame))->AddControl(user);
+    auto* parameters = new TwContainer(&frame, TwString("PluginParametersContainer"));
+    (new TwLayoutVertical(&frame))->AddControl(parameters);
+    AddParameterPanel(*parameters);
+    if (TwAudioEffectPlugin* effect = plugin.GetEffect()) {
+        effect->CreateEditorContents(user);
+    }
+    userControls = user;
 
     TwAdapterEditorReferences& references = plugin.GetEditorReferences();
     references.shell = this;
@@ -366,6 +374,11 @@ void TwEffectEditorRoot::AddParameterPanel(TwControl& parent) {
 }
 
 void TwEffectEditorRoot::DestroyContents() {
+    // The effect forgets its controls (under its own lock) before they are deleted.
+    if (TwAudioEffectPlugin* effect = plugin.GetEffect(); effect != nullptr && contentsBuilt) {
+        effect->OnEditorClosed(userControls);
+    }
+    userControls = nullptr;
     parameterControls.clear();
     bypassButton = nullptr;
     if (window && contentsBuilt) {

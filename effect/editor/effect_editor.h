@@ -96,7 +96,8 @@ private:
     TwERWLock rootLock;
     std::unique_ptr<TwWindow> window;
     TwButton* bypassButton = nullptr;
-    TwEditorSize requestedSize; // the size last given by SetSize
+    TwControl* userControls = nullptr; // the container the effect fills
+    TwEditorSize requestedSize;        // the size last given by SetSize
     std::vector<ParameterControl> parameterControls;
     bool contentsBuilt = false;
     // Posted by ParametersChanged; runs the plug-in's editor rebuild on the GUI thread.

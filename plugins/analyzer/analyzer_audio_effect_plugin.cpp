@@ -11,6 +11,8 @@
 #include "effect/adapter/parameter_formatters.h"
 #include "foundation/core/report.h"
 #include "foundation/sync/lock.h"
+#include "graphs/analyzer/analyzer_buttons.h"
+#include "graphs/analyzer/analyzer_graph_editor.h"
 #include "graphs/axis_renderers.h"
 #include "graphs/graph_editor.h"
 #include "graphs/meters/loudness_meter.h"
@@ -34,8 +36,20 @@ constexpr double MaximumAverageLength = 5.0;
 constexpr double DefaultAverageLength = 0.1;
 constexpr double MaximumSmoothness = 0.2;
 constexpr double DefaultSmoothness = 0.01;
+// The spectrum's least size in the editor, room for the frequency and level labels.
+constexpr TwPoint GraphMinimalSize{600, 300};
 
-std::atomic<TwAnalyzerGraphAreaBuilder> graphAreaBuilder{nullptr};
+// The analyzer's own graph editor with its full settings, without side-chain or pre-equalizer
+// inputs (this effect has neither).
+TwGraphEditor* BuildAnalyzerGraphArea(TwSpectralAnalyzerAdvanced& analyzer, TwControl* parent) {
+    auto* editor = new TwAnalyzerGraphEditor(parent, analyzer);
+    editor->SetMinClientSize(GraphMinimalSize);
+    new TwLayoutTop(editor);
+    AddAnalyzerButtons(*editor, *editor, true, false, false);
+    return editor;
+}
+
+std::atomic<TwAnalyzerGraphAreaBuilder> graphAreaBuilder{&BuildAnalyzerGraphArea};
 
 TwString Translated(const char* text) {
     return TranslateText(TwString(text));

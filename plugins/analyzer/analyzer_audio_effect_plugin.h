@@ -17,7 +17,8 @@ class TwGraphEditor;
 class TwXMLItem;
 
 // Builds the analyzer's graph editor with its analyzer buttons into `parent` and answers it (null:
-// no graph area). The analyzer graphs install it; CreateEditorContents calls it first.
+// no graph area). The default builds the analyzer graph editor with its buttons;
+// CreateEditorContents calls it first.
 using TwAnalyzerGraphAreaBuilder = TwGraphEditor* (*)(TwSpectralAnalyzerAdvanced& analyzer,
                                                       TwControl* parent);
 // Installs the builder; answers the previous one (tests put it back).

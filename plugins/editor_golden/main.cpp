@@ -5,6 +5,7 @@
 #include "effect/adapter/tarvelwork_audio_effect_plugin.h"
 #include "effect/editor/tests/headless_editor_gui.h"
 #include "plugin/plugin.h"
+#include "plugins/analyzer/analyzer_audio_effect_plugin.h"
 #include "plugins/auto_pitch/auto_pitch_audio_effect_plugin.h"
 #include "plugins/autopan/autopan_audio_effect_plugin.h"
 #include "plugins/compressor/compressor_audio_effect_plugin.h"
@@ -55,6 +56,8 @@ std::intptr_t Interface(void* effect, int code, TwHostMessage* message) {
 }
 
 constexpr Deliverable Deliverables[] = {
+    {&TwDeliverableRow("TwAnalyzer"), &Interface<TwAnalyzerAudioEffectPlugin>,
+     &TwCreateDeliverablePluginInstance},
     {&TwDeliverableRow("TwAutoPitch"), &Interface<TwAutoPitchAudioEffectPlugin>,
      &TwCreateDeliverablePluginInstance},
     {&TwDeliverableRow("TwAutopan"), &Interface<TwAutopanAudioEffectPlugin>,

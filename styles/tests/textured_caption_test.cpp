@@ -578,7 +578,9 @@ TEST_F(TwTexturedCaptionTest, HelpRightClickSavesAScreenshotOnlyWithCtrlAltShift
     std::filesystem::create_directories(documents);
     auto window = MakeWindow();
     window->ShowWindow();
-    TwButton* help = RecordOf(*window)->GetHelpButton();
+    const Instance* record = RecordOf(*window);
+    ASSERT_NE(record, nullptr);
+    TwButton* help = record->GetHelpButton();
     ASSERT_NE(help, nullptr);
     const auto rightClick = [&](std::uint8_t keys) {
         offscreen->SetCursorState({0, 0}, keys);

@@ -174,6 +174,8 @@ protected:
         parent.SetSizeValue({700, 560});
         MakeWindow(parent);
     }
+    // The editor's contents go before the effect, as a host's editor close does.
+    ~TwAnalyzerEditorTest() override { parent.DeleteChildren(); }
 
     TwTestControl parent{nullptr, "Editor"};
     Plugin effect;
