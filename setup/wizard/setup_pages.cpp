@@ -342,7 +342,8 @@ TwConfigurationSetupPage::TwConfigurationSetupPage(TwSetupWindow& window, const 
             MakeBox(this, child->GetRequiredAttribute(TwString("id")), RichText(markup), true);
         box->GetNotifyEvent().AddHandler(this, &TwConfigurationSetupPage::OnBoxChanged);
         box->GetFlags().SetPlastic(true);
-        box->SetLayoutRatio({box->GetLayoutRatio().x, FullShare});
+        // Stacked from the top: a box that took the free height would stretch its mark.
+        box->SetLayoutRatio({box->GetLayoutRatio().x, 0});
         box->SetMinClientSize({BoxMinimalWidth, 0});
         box->GetFlags().SetAutoDetectMinimalSize(false);
         group->Add(box);
@@ -425,7 +426,8 @@ TwComponentSetupPage::TwComponentSetupPage(TwSetupWindow& window, const TwString
         column->AddControl(box);
         box->GetFlags().SetPlastic(true);
         box->SetMinClientSize({BoxMinimalWidth, 0});
-        box->SetLayoutRatio({box->GetLayoutRatio().x, FullShare});
+        // Stacked from the top: a box that took the free height would stretch its mark.
+        box->SetLayoutRatio({box->GetLayoutRatio().x, 0});
         box->GetFlags().SetAutoDetectMinimalSize(false);
         boxes.push_back(box);
     }
