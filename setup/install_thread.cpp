@@ -75,25 +75,46 @@ void TwInstallThread::Install() {
             }
         }
     }
-    engine.ProcessFiles(root, request.library, request.progress, false);
+    try {
+        engine.ProcessFiles(root, request.library, request.progress, false);
+    } catch (const TwException&) {
+        // Verification reads everything before the first write: an engine that failed (or was
+        // stopped) after counting may have written part of the files, which must stay
+        // removable.
+        if (engine.GetTotalCount() > 0) {
+            RecordPartialInstallation();
+        }
+        throw;
+    }
 
     InstallSetupProgram();
     WriteUninstallEntry();
 
-    if (request.progress != nullptr) {
-        request.progress->SetStatus(TranslateText("Creating shortcuts..."));
+    try {
+        if (request.progress != nullptr) {
+            request.progress->SetStatus(TranslateText("Creating shortcuts..."));
+        }
+        const bool allUsers = request.scope.allUsers;
+        TwShortcutContext links;
+        links.macros = request.macros;
+        links.mainPath = request.mainPath;
+        links.desktopFolder =
+            GetSystemPath(allUsers ? TwSystemPathCommonDesktop : TwSystemPathUserDesktop);
+        CreateShortcuts(
+            GetSystemPath(allUsers ? TwSystemPathCommonPrograms : TwSystemPathUserPrograms), root,
+            links);
+    } catch (const TwException&) {
+        // The entry is written: the record must follow it, or the files could not be removed.
+        SaveStateOrRemoveEntry();
+        throw;
     }
-    const bool allUsers = request.scope.allUsers;
-    TwShortcutContext links;
-    links.macros = request.macros;
-    links.mainPath = request.mainPath;
-    links.desktopFolder =
-        GetSystemPath(allUsers ? TwSystemPathCommonDesktop : TwSystemPathUserDesktop);
-    CreateShortcuts(GetSystemPath(allUsers ? TwSystemPathCommonPrograms : TwSystemPathUserPrograms),
-                    root, links);
+    SaveState();
+}
 
+void TwInstallThread::SaveState() {
+    TwXMLItem& root = *request.definition;
     root.SetAttribute(TwString("mainpath"), request.mainPath);
-    root.SetAttributeInt(TwString("adminrights"), allUsers ? 1 : 0);
+    root.SetAttributeInt(TwString("adminrights"), request.scope.allUsers ? 1 : 0);
     try {
         SaveXmlToFile(root, CombinePath(request.mainPath, TwString("setup.state")), false,
                       TwString("utf-8"));
@@ -101,6 +122,25 @@ void TwInstallThread::Install() {
         RemoveUninstallEntry();
         throw;
     }
+}
+
+void TwInstallThread::SaveStateOrRemoveEntry() noexcept {
+    try {
+        SaveState();
+    } catch (const TwException&) {
+        // SaveState has taken the entry back; the first error is the one reported.
+    }
+}
+
+void TwInstallThread::RecordPartialInstallation() noexcept {
+    try {
+        InstallSetupProgram();
+        WriteUninstallEntry();
+    } catch (const TwException&) {
+        RemoveUninstallEntry();
+        return;
+    }
+    SaveStateOrRemoveEntry();
 }
 
 void TwInstallThread::InstallSetupProgram() {

@@ -29,8 +29,10 @@ struct TwInstallRequest {
 };
 
 // The body runs the installation once; a framework error stops it, its message becomes the error
-// text, and what was done stays done, except that the uninstall entry is taken back when
-// "setup.state" could not be saved (neither is left without the other).
+// text, and what was done stays done and recorded: once files may have been written (a failure
+// or a stop request reported through the progress), the setup program, the uninstall entry and
+// "setup.state" are written all the same. The entry is taken back when "setup.state" could not
+// be saved (neither is left without the other).
 class TwInstallThread : public TwThread {
 public:
     explicit TwInstallThread(const TwInstallRequest& request);
@@ -51,6 +53,12 @@ private:
     void InstallSetupProgram();
     void WriteUninstallEntry();
     void RemoveUninstallEntry() noexcept;
+    // "setup.state" with the main path and scope; when it cannot be saved the entry goes too.
+    void SaveState();
+    void SaveStateOrRemoveEntry() noexcept;
+    // After a failed or stopped file run: the setup program, the entry and the record, so that
+    // the uninstaller (or the next installation) finds and removes what was written.
+    void RecordPartialInstallation() noexcept;
 
     TwInstallRequest request;
     TwFileEngine engine;

@@ -1,12 +1,14 @@
 // quillbox-setup: the installer program's entry.
 #include "foundation/core/exception.h"
 #include "setup/setup_application.h"
+#include "setup/wizard/wizard_run.h"
 #include "streams/path.h"
 #include "streams/std_file_stream.h"
 
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 int main(int argc, char** argv) {
@@ -19,8 +21,12 @@ int main(int argc, char** argv) {
         for (int index = 1; index < argc; ++index) {
             arguments.Add(FromNativePath(argv[index]));
         }
-        TwSetupApplication application(FromNativePath(error ? argv[0] : program.string().c_str()),
-                                       arguments, console);
+        const TwString programPath = FromNativePath(error ? argv[0] : program.string().c_str());
+        // With a display the wizard or the uninstall window; else the command line.
+        if (const std::optional<int> result = TwRunSetupWindows(programPath, arguments)) {
+            return *result;
+        }
+        TwSetupApplication application(programPath, arguments, console);
         return application.Run();
     } catch (const TwException& exception) {
         console.WriteLine(exception.GetMessage());

@@ -78,6 +78,10 @@ void StagePayload(const TwPayloadSources& sources, const TwString& staging) {
     const fs::path bundle = Native(sources.bundleFolder);
     CopyFile(Native(sources.licenceFile), root / "general" / "LICENCE.TXT");
     const bool style = !sources.styleFile.IsEmpty() && fs::exists(Native(sources.styleFile));
+    if (style) {
+        // The styles section: the library in the shared style folder, kept by the uninstaller.
+        CopyFile(Native(sources.styleFile), root / "styles" / StyleFileName);
+    }
     for (const TwString& plugin : sources.plugins) {
         const std::string name = ToNativePath(plugin).GetChars();
         const fs::path vst2 = bundle / "vst" / (name + ".so");

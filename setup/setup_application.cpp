@@ -259,7 +259,7 @@ void TwSetupApplication::PrintLine(const TwString& text) {
 }
 
 int TwSetupApplication::PrintUsage() {
-    PrintLine(TwString("Usage: quillbox-setup install --yes [--prefix DIR]\n"
+    PrintLine(TwString("Usage: quillbox-setup install --yes [--prefix DIR] [--ignore-digest]\n"
                        "       quillbox-setup uninstall --yes [--prefix DIR]\n"
                        "       quillbox-setup update [--yes]\n"
                        "       quillbox-setup md5 FILE"));
@@ -271,6 +271,8 @@ TwSetupApplication::Options TwSetupApplication::ParseOptions() const {
     for (int index = 1; index < arguments.Count(); ++index) {
         if (IsWord(arguments, index, "--yes")) {
             options.yes = true;
+        } else if (IsWord(arguments, index, "--ignore-digest")) {
+            options.ignoreDigest = true;
         } else if (IsWord(arguments, index, "--prefix") && index + 1 < arguments.Count()) {
             options.prefix = arguments[++index];
         } else {
@@ -361,7 +363,15 @@ int TwSetupApplication::RunInstall(const Options& options, bool hasPayload) {
             return view.HasFailed() ? 1 : 0;
         }
     } else {
-        CheckSetupDat(programFolder);
+        try {
+            CheckSetupDat(programFolder);
+        } catch (const TwException& exception) {
+            if (!options.ignoreDigest) {
+                throw;
+            }
+            PrintLine(exception.GetMessage());
+            PrintLine(TranslateText("Installing anyway, as --ignore-digest asks."));
+        }
         library.GetFile().Open(CombinePath(programFolder, TwString("setup.dat")),
                                TwStdFileStream::Mode::Read);
         library.Open(library.GetFile());

@@ -36,10 +36,13 @@ void CheckSetupDat(const TwString& folder);
 void CopyProgramOverSetup(const TwString& program, const TwString& target, int attempts,
                           int pauseMs);
 
-// The command-line driver of the modes. Without a display (and until the wizard exists) an
-// installation or removal runs only when asked for with "--yes":
+// The command-line driver of the modes. Without a display (with one, the program's windows run
+// first: setup/wizard/wizard_run.h) an installation or removal runs only when asked for with
+// "--yes":
 //   md5 [FILE]
-//   install --yes [--prefix DIR]     (a program with payload, or beside "setup.dat")
+//   install --yes [--prefix DIR] [--ignore-digest]
+//                                    (a program with payload, or beside "setup.dat"; the
+//                                    digest check of "setup.dat" refuses unless overridden)
 //   uninstall --yes [--prefix DIR]   (the installed program beside "setup.state", or the
 //                                    installer, which finds the installation in the key store)
 //   updatesetup
@@ -58,6 +61,8 @@ public:
 private:
     struct Options {
         bool yes = false;
+        // Installs a "setup.dat" whose digest is missing or does not match.
+        bool ignoreDigest = false;
         TwString prefix;
         bool valid = true;
     };

@@ -1,10 +1,12 @@
 // An installer built from fixture files installs into a temporary home and is removed again:
 // through the install and uninstall threads, and through the program's command line.
+#include "foundation/core/exception.h"
 #include "setup/install_choices.h"
 #include "setup/install_thread.h"
 #include "setup/path_macros.h"
 #include "setup/payload_builder.h"
 #include "setup/registry_key.h"
+#include "setup/setup_progress.h"
 #include "setup/sfx.h"
 #include "setup/uninstall_thread.h"
 #include "setup_test_support.h"
@@ -61,7 +63,8 @@ protected:
     }
 
     // Runs the install thread on the program's payload for one user; answers its error text.
-    std::string Install(const std::function<void(TwXMLItem&)>& change = nullptr) {
+    std::string Install(const std::function<void(TwXMLItem&)>& change = nullptr,
+                        TwSetupProgress* progress = nullptr) {
         TwSfx payload(FromNativePath(program.c_str()));
         TwLargeResourceLibrary library;
         library.Open(payload);
@@ -79,6 +82,7 @@ protected:
         request.macros = &macros;
         request.keyStoreFolder = GetKeyStoreFolder(false);
         request.webAddress = TwString(WebAddress);
+        request.progress = progress;
         EXPECT_EQ(Utf8(request.mainPath), mainPath);
         TwInstallThread thread(request);
         thread.Start();
@@ -115,6 +119,48 @@ protected:
     std::string program;
     std::string mainPath;
 };
+
+// Stops the run (as the wizard's Exit does) at the second file operation, after a file was
+// written.
+class TwStoppingProgress final : public TwSetupProgress {
+public:
+    void SetStatus(const TwString&) override {}
+    void SetOperation(const TwString&) override {
+        if (++operations == 2) {
+            throw TwException(TwString(), TwString("Installation has been aborted."), 0);
+        }
+    }
+    void SetFileProgress(std::int64_t, std::int64_t) override {}
+    void SetTotalProgress(std::int64_t, std::int64_t) override {}
+    int operations = 0;
+};
+
+TEST_F(TwInstallTest, StoppedInstallationIsRecordedAndRemovable) {
+    TwStoppingProgress stopping;
+    ASSERT_EQ(Install(nullptr, &stopping), "Installation has been aborted.");
+    // What was written is on record: the key and setup.state, beside the setup program.
+    ASSERT_TRUE(fs::exists(mainPath + "/setup.state"));
+    EXPECT_EQ(Utf8(UninstallValue("UninstallString")), mainPath + "/setup");
+
+    TwXMLItem record;
+    record.LoadFromFile(FromNativePath((mainPath + "/setup.state").c_str()));
+    TwUninstallRequest request;
+    request.definition = &record;
+    request.mainPath = FromNativePath(mainPath.c_str());
+    UninstallThread thread(request);
+    thread.Start();
+    {
+        TwWaitBound uninstalling("the uninstall thread");
+        ASSERT_TRUE(thread.Wait(-1));
+    }
+    EXPECT_EQ(Utf8(thread.GetErrorText()), "");
+    EXPECT_FALSE(fs::exists(mainPath + "/setup.state"));
+    for (const TwFixtureFile& file : GetFixtureFiles()) {
+        if (file.staged.rfind("presets/", 0) != 0) {
+            EXPECT_FALSE(fs::exists(Installed(file.staged))) << file.staged;
+        }
+    }
+}
 
 TEST_F(TwInstallTest, InstallsEverythingAndUninstallRemovesExactlyThat) {
     ASSERT_EQ(Install(), "");

@@ -1,0 +1,293 @@
+// The wizard's pages and their navigation, headless: which pages a definition shows, the button
+// states, the choices written into the definition, the exit question and the error page.
+#include "controls/basic/button.h"
+#include "controls/basic/check_box.h"
+#include "controls/text/edit.h"
+#include "setup/wizard/setup_pages.h"
+#include "streams/file_operations.h"
+#include "streams/path.h"
+#include "windows/virtual_keys.h"
+#include "wizard_test_support.h"
+
+#include <filesystem>
+
+namespace {
+
+// A definition from its inner elements.
+std::string Definition(const std::string& body, const std::string& rootAttributes = "") {
+    return "<install name=\"Quillbox\" id=\"Quillbox\"" + rootAttributes + ">" + body +
+           "</install>";
+}
+
+const std::string Welcome = "<onstart><info type=\"introduction\"/></onstart>";
+const std::string Licence = "<licence agreetext=\"I agree.\">Terms.</licence>";
+const std::string Folders =
+    "<directory id=\"destination\" name=\"Destination\" default=\"{userdata}/Q\">Data.</directory>"
+    "<directory id=\"vst3plugins\" name=\"VST3\" default=\"{vst3}\">Plug-ins.</directory>";
+const std::string Files =
+    "<files name=\"General\" destination=\"{destination}\" required=\"1\">Licence.</files>"
+    "<files name=\"VST3 plugins\" destination=\"{vst3plugins}\">Bundles.</files>";
+
+void Tick(TwCheckBox& box, bool on) {
+    box.SetCheckRef(TwStateRef<std::int32_t>::Value(on ? TwCheckBox::On : TwCheckBox::Off));
+    box.Notify();
+}
+
+} // namespace
+
+struct FlowCase {
+    const char* label;
+    std::string xml;
+    // The current page after opening and after each Next (until the processing page).
+    std::vector<std::string> pages;
+};
+
+class TwSetupFlowTest : public TwWizardTest, public ::testing::WithParamInterface<FlowCase> {};
+
+TEST_P(TwSetupFlowTest, NextWalksThePagesTheDefinitionCallsFor) {
+    const FlowCase& flow = GetParam();
+    Open(flow.xml);
+    std::vector<std::string> seen{Current()};
+    for (std::size_t step = 1; step < flow.pages.size(); ++step) {
+        if (TwLicenceSetupPage* licence =
+                dynamic_cast<TwLicenceSetupPage*>(window->GetCurrentPage())) {
+            Tick(*licence->GetAgreeBox(), true);
+        }
+        Next();
+        seen.push_back(Current());
+    }
+    EXPECT_EQ(seen, flow.pages);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Definitions, TwSetupFlowTest,
+    ::testing::Values(
+        FlowCase{"Full",
+                 Definition(Welcome + Licence + "<configuration id=\"full\" name=\"Full\"/>" +
+                            Folders + Files),
+                 {"onstart", "licence", "components", "directories", "processing"}},
+        // The welcome page's two infos take two Next presses; one without infos is passed over.
+        FlowCase{"TwoInfos",
+                 Definition("<onstart><info title=\"A\">a</info><info title=\"B\">b</info>"
+                            "</onstart>" +
+                            Licence),
+                 {"onstart", "onstart", "licence"}},
+        FlowCase{"NoInfo", Definition("<onstart/>" + Licence), {"licence"}},
+        FlowCase{"Choice",
+                 Definition("<configuration id=\"full\" name=\"Full\"/>"
+                            "<configuration id=\"lite\" name=\"Lite\" setup=\"0\"/>"
+                            "<configuration id=\"win\" name=\"Win\" windows=\"0\"/>" +
+                            Folders + Files),
+                 {"configuration", "components", "directories"}}),
+    [](const ::testing::TestParamInfo<FlowCase>& info) { return std::string(info.param.label); });
+
+TEST_F(TwWizardTest, ButtonsFollowThePositionAndTheLicenceBox) {
+    Open(Definition(Welcome + Licence + Folders + Files));
+    EXPECT_FALSE(window->GetPreviousButton()->GetFlags().IsEnabled()); // first page
+    EXPECT_TRUE(window->GetNextButton()->GetFlags().IsEnabled());
+    Next();
+    auto& licence = dynamic_cast<TwLicenceSetupPage&>(Page("licence"));
+    EXPECT_TRUE(window->GetPreviousButton()->GetFlags().IsEnabled());
+    EXPECT_FALSE(window->GetNextButton()->GetFlags().IsEnabled());
+    Tick(*licence.GetAgreeBox(), true);
+    EXPECT_TRUE(window->GetNextButton()->GetFlags().IsEnabled());
+    Tick(*licence.GetAgreeBox(), false);
+    EXPECT_FALSE(window->GetNextButton()->GetFlags().IsEnabled());
+    Next(); // refused while the box is clear
+    EXPECT_EQ(Current(), "licence");
+    Back();
+    EXPECT_EQ(Current(), "onstart");
+
+    // A closing page shows only Exit.
+    window->GetCurrentPage()->SetVisible(false);
+    window->GetAbortPage()->ActivatePage(false);
+    EXPECT_FALSE(window->GetNextButton()->GetFlags().IsVisible());
+    EXPECT_FALSE(window->GetPreviousButton()->GetFlags().IsVisible());
+    EXPECT_TRUE(window->GetExitButton()->GetFlags().IsVisible());
+}
+
+TEST_F(TwWizardTest, PreviousPassesASingleConfigurationOverAndEndsTheRun) {
+    Open(Definition("<configuration id=\"full\" name=\"Full\"/>" + Folders + Files));
+    EXPECT_EQ(Current(), "components");
+    EXPECT_EQ(Utf8(window->GetConfigurationId()), "full");
+    EXPECT_TRUE(window->GetPreviousButton()->GetFlags().IsEnabled());
+    Back();
+    EXPECT_EQ(window->GetRunResult(), 1);
+}
+
+TEST_F(TwWizardTest, ConfigurationChoosesComponentsAndPassesThemOverWithoutSetup) {
+    Open(Definition("<configuration id=\"full\" name=\"Full\"/>"
+                    "<configuration id=\"lite\" name=\"Lite\" setup=\"0\" x64=\"1\"/>" +
+                    Folders +
+                    "<files name=\"VST3 plugins\" destination=\"{vst3plugins}\" "
+                    "configurations=\"full\">x</files>"
+                    "<files name=\"Data\" destination=\"{destination}\" "
+                    "configurations=\"full,lite\">y</files>"));
+    auto& configuration = dynamic_cast<TwConfigurationSetupPage&>(Page("configuration"));
+    ASSERT_EQ(configuration.GetBoxes().size(), 2u);
+    configuration.GetGroup().Select(configuration.GetBoxes()[1]);
+    Next();
+    EXPECT_EQ(Current(), "directories"); // no component page for "lite"
+    EXPECT_TRUE(window->GetSetupFlag() == false);
+    EXPECT_TRUE(window->Is64Bit());
+    const TwXMLItem* vst3 = definition->GetSubItem(4);
+    const TwXMLItem* data = definition->GetSubItem(5);
+    EXPECT_EQ(Utf8(vst3->GetAttribute(TwString("enabled"))), "0");
+    EXPECT_EQ(Utf8(data->GetAttribute(TwString("enabled"))), "1");
+    // Only the destination row is used.
+    auto& folders = dynamic_cast<TwDirectorySetupPage&>(Page("directories"));
+    EXPECT_TRUE(folders.GetEdits()[0]->GetFlags().IsEnabled());
+    EXPECT_FALSE(folders.GetEdits()[1]->GetFlags().IsEnabled());
+    Back();
+    EXPECT_EQ(Current(), "configuration");
+}
+
+TEST(TwComponentSetupPageTest, ConfigurationListsMatchWholeEntries) {
+    const auto element = ParseDefinition("<files configurations=\"full,lite\"/>");
+    const auto spaced = ParseDefinition("<files configurations=\"full, lite\"/>");
+    const auto empty = ParseDefinition("<files configurations=\"\"/>");
+    const auto none = ParseDefinition("<files/>");
+    EXPECT_TRUE(TwComponentSetupPage::IsInConfiguration(*element, TwString("full")));
+    EXPECT_TRUE(TwComponentSetupPage::IsInConfiguration(*element, TwString("lite")));
+    EXPECT_FALSE(TwComponentSetupPage::IsInConfiguration(*element, TwString("Full")));
+    EXPECT_FALSE(TwComponentSetupPage::IsInConfiguration(*spaced, TwString("lite")));
+    EXPECT_FALSE(TwComponentSetupPage::IsInConfiguration(*empty, TwString("full")));
+    EXPECT_TRUE(TwComponentSetupPage::IsInConfiguration(*none, TwString("any")));
+}
+
+TEST_F(TwWizardTest, ComponentsMergeByNameAndWriteEveryElement) {
+    Open(Definition(Folders +
+                    "<files name=\"Presets\" destination=\"{destination}\">p</files>"
+                    "<files name=\"Presets\" destination=\"{destination}/b\">q</files>"
+                    "<files name=\"VST3 plugins\" destination=\"{vst3plugins}\">"
+                    "<copy destination=\"{destination}/c\"/></files>"
+                    "<files name=\"Core\" destination=\"{destination}\" required=\"1\"/>"
+                    "<files name=\"Other\" destination=\"{destination}\" windows=\"0\"/>"));
+    auto& components = dynamic_cast<TwComponentSetupPage&>(Page("components"));
+    ASSERT_EQ(components.GetComponents().size(), 2u);
+    EXPECT_EQ(Utf8(components.GetComponents()[0].name), "Presets");
+    EXPECT_EQ(components.GetComponents()[0].elements.size(), 2u);
+    EXPECT_EQ(components.GetComponents()[1].elements.size(), 2u); // the copy joins its files
+    EXPECT_EQ(Utf8(components.GetBoxes()[1]->GetName()), "CheckBox1");
+    Tick(*components.GetBoxes()[0], false);
+    Next();
+    const auto enabled = [&](int index) {
+        return Utf8(definition->GetSubItem(index)->GetAttribute(TwString("enabled")));
+    };
+    EXPECT_EQ(enabled(2), "0");
+    EXPECT_EQ(enabled(3), "0");
+    EXPECT_EQ(enabled(4), "1");
+    EXPECT_EQ(enabled(5), "1"); // required
+    EXPECT_EQ(enabled(6), "0"); // for another system
+}
+
+TEST_F(TwWizardTest, FoldersProposeDefaultsAndAreStoredInNormalForm) {
+    std::filesystem::create_directories(Native("/alt/parent"));
+    Open(Definition("<directory id=\"destination\" name=\"D\" default=\"" + Native("/missing/x") +
+                    "\">"
+                    "<default>" +
+                    Native("/alt/parent/x") +
+                    "</default></directory>"
+                    "<directory id=\"vst3plugins\" name=\"V\" default=\"{vst3}\"/>" +
+                    Files));
+    Next(); // components
+    auto& folders = dynamic_cast<TwDirectorySetupPage&>(Page("directories"));
+    EXPECT_EQ(Current(), "directories");
+    // The default's parent exists only for the alternative.
+    EXPECT_EQ(Utf8(folders.GetEdits()[0]->GetText()), Native("/alt/parent/x"));
+    EXPECT_EQ(Utf8(folders.GetEdits()[1]->GetText()), home + "/.vst3");
+    folders.GetEdits()[0]->SetText(FromNativePath(Native("/typed\\folder/").c_str()));
+    Next();
+    EXPECT_EQ(Utf8(definition->GetSubItem(0)->GetAttribute(TwString("path"))),
+              Native("/typed/folder"));
+}
+
+TEST_F(TwWizardTest, FoldersNobodyUsesPassThePageOver) {
+    Open(Definition(Folders + Files));
+    auto& components = dynamic_cast<TwComponentSetupPage&>(Page("components"));
+    // Only the required part (in {destination}) is left: the destination row stays used.
+    Tick(*components.GetBoxes()[0], false);
+    Next();
+    auto& folders = dynamic_cast<TwDirectorySetupPage&>(Page("directories"));
+    EXPECT_TRUE(folders.GetEdits()[0]->GetFlags().IsEnabled());
+    EXPECT_FALSE(folders.GetBrowseButtons()[1]->GetFlags().IsEnabled());
+
+    Open(Definition(Folders + "<files name=\"X\" destination=\"/elsewhere\">x</files>"));
+    Next();
+    EXPECT_NE(Current(), "directories");
+}
+
+TEST(TwDirectorySetupPageTest, BrowsedFolderKeepsTheLastName) {
+    const struct {
+        const char* current;
+        const char* chosen;
+        const char* result;
+    } cases[] = {{"/opt/VstPlugins/Tarvelwork", "/data/Plugins", "/data/Plugins/Tarvelwork"},
+                 {"/opt/VstPlugins/Tarvelwork", "/data/Tarvelwork", "/data/Tarvelwork"},
+                 {"/", "/data", "/data"}};
+    for (const auto& entry : cases) {
+        EXPECT_EQ(Utf8(TwDirectorySetupPage::CombineBrowsedFolder(TwString(entry.current),
+                                                                  TwString(entry.chosen))),
+                  entry.result)
+            << entry.current << " + " << entry.chosen;
+    }
+}
+
+TEST_F(TwWizardTest, ExitAsksAndNoKeepsThePage) {
+    Open(Definition(Welcome + Licence));
+    MessageBoxDriver no(*gui.windows);
+    no.Then(MessageBoxDriver::Click(*gui.system, 1)).Start();
+    Page("onstart").Exit();
+    EXPECT_EQ(Current(), "onstart");
+
+    // The built-in question, Yes its default answer; Yes leads to the abort page, whose Exit
+    // ends the run with 2.
+    MessageBoxDriver yes(*gui.windows);
+    TwString asked;
+    yes.Then([&](TwMessageDialogWindow& box) {
+           asked = box.GetMessageStatic()->GetContent().GetData()->text;
+       })
+        .Then(MessageBoxDriver::Key(*gui.system, TwVirtualKey::Return))
+        .Start();
+    Page("onstart").Exit();
+    EXPECT_EQ(yes.StepsTaken(), 2);
+    EXPECT_FALSE(yes.TimedOutOnce());
+    EXPECT_EQ(Utf8(asked), "Are you sure you want to exit the installation.");
+    ASSERT_EQ(Current(), "onabort");
+    window->GetCurrentPage()->Exit();
+    EXPECT_EQ(window->GetRunResult(), 2);
+}
+
+TEST_F(TwWizardTest, APageThatFailsOnArrivalGivesTheErrorPage) {
+    MessageBoxDriver errors(*gui.windows);
+    TwString shown;
+    errors
+        .Then([&](TwMessageDialogWindow& box) {
+            shown = box.GetMessageStatic()->GetContent().GetData()->text;
+        })
+        .Then(MessageBoxDriver::Click(*gui.system, 0))
+        .Start();
+    Open(Definition("<onstart><execute/><info/></onstart>" + Licence +
+                    "<onerror><info type=\"error\"/></onerror>"));
+    EXPECT_EQ(Current(), "onerror");
+    EXPECT_EQ(Utf8(shown), "Could not find required attribute (destination).");
+}
+
+TEST_F(TwWizardTest, SuccessPageOffersUpdatesUnticked) {
+    Open(Definition(Licence + "<onsuccess><info type=\"success\"/><execute destination=\"/x\">"
+                              "Start</execute></onsuccess>",
+                    " updateaddress=\"https://example.org\""));
+    auto& success = dynamic_cast<TwInfoSetupPage&>(Page("onsuccess"));
+    ASSERT_EQ(success.GetBoxes().size(), 2u);
+    EXPECT_EQ(success.GetBoxes()[0]->GetCheckState(), TwCheckBox::On);
+    EXPECT_EQ(success.GetBoxes()[1]->GetCheckState(), TwCheckBox::Off);
+    const TwXMLItem* update =
+        definition->FindSubItem(TwString("onsuccess"))->FindSubItem(TwString("executeupdate"));
+    ASSERT_NE(update, nullptr);
+    EXPECT_EQ(Utf8(update->GetAttribute(TwString("enabled"))), "0");
+    Tick(*success.GetBoxes()[0], false);
+    EXPECT_EQ(Utf8(definition->FindSubItem(TwString("onsuccess"))
+                       ->FindSubItem(TwString("execute"))
+                       ->GetAttribute(TwString("enabled"))),
+              "0");
+}

@@ -1,0 +1,120 @@
+// The wizard's pages and the uninstall window drawn by the textured style at 100 %, against their
+// golden pictures. TW_UPDATE_GOLDEN=1 writes the pictures anew.
+#include "controls/basic/check_box.h"
+#include "platform/offscreen/window_system_offscreen.h"
+#include "setup/wizard/setup_page.h"
+#include "setup/wizard/setup_pages.h"
+#include "setup/wizard/setup_window.h"
+#include "setup/wizard/uninstall_window.h"
+#include "streams/std_file_stream.h"
+#include "styles/demo/style_demo_gui.h"
+#include "testing/temporary_folder.h"
+#include "windows/bitmap.h"
+#include "wizard_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+const std::string Shipped = std::string(TW_SETUP_DATA_DIR) + "/setup_definition.xml";
+
+void ExpectGolden(TwControl& window, const std::string& name) {
+    TwBitmap picture;
+    ASSERT_NE(window.GetNativeWindow(), nullptr);
+    ASSERT_TRUE(window.GetNativeWindow()->CopyWindowBitmap(picture));
+    const std::filesystem::path golden = std::filesystem::path(TW_TEST_DATA_DIR) / (name + ".png");
+    if (const char* update = std::getenv("TW_UPDATE_GOLDEN"); update != nullptr && *update == '1') {
+        std::filesystem::create_directories(golden.parent_path());
+        TwStdFileStream out(TwString::FromChars(golden.c_str()),
+                            TwStdFileStream::Mode::Write | TwStdFileStream::Mode::Create);
+        picture.SavePNG(out);
+        return;
+    }
+    TwBitmap expected;
+    expected.LoadPNGFile(TwString::FromChars(golden.c_str()));
+    ASSERT_EQ(picture.GetWidth(), expected.GetWidth()) << name;
+    ASSERT_EQ(picture.GetHeight(), expected.GetHeight()) << name;
+    int differing = 0;
+    for (int y = 0; y < picture.GetHeight(); ++y) {
+        for (int x = 0; x < picture.GetWidth(); ++x) {
+            differing += (picture.GetRow(y)[x].ToValue() | 0xFF000000u) !=
+                         (expected.GetRow(y)[x].ToValue() | 0xFF000000u);
+        }
+    }
+    EXPECT_EQ(differing, 0) << name;
+}
+
+// The folders the pages propose follow the home folder: a fixed one that does not exist keeps
+// the pictures the same on every machine (nothing is created there: the installation is never
+// started).
+class TwWizardGoldenTest : public ::testing::Test {
+protected:
+    ScopedEnvironment environment;
+    void SetUp() override {
+        environment.Set("HOME", "/nonexistent/quillbox");
+        environment.Unset("XDG_DATA_HOME");
+        environment.Unset("XDG_CONFIG_HOME");
+    }
+};
+
+TEST_F(TwWizardGoldenTest, PagesAt100Percent) {
+    TwStyleDemoGui gui(std::make_unique<TwWindowSystemOffscreen>(), 100);
+    std::ifstream in(Shipped);
+    auto definition = ParseDefinition(std::string(std::istreambuf_iterator<char>(in), {}));
+    definition->FindSubItem(TwString("licence"))->text =
+        TwString("Quillbox licence\n\nYou may use the plug-ins in your own productions. The "
+                 "software is provided as it is, without warranty of any kind.");
+    TwSetupWindowSource source;
+    source.definition = definition.get();
+    source.keyStoreFolder = TwString("/nonexistent/registry");
+    TwSetupWindow window(source);
+    window.ShowWindow();
+    window.Resize(window.ScaleX(750), window.ScaleY(480));
+    const auto shot = [&](const char* name) {
+        window.Refresh();
+        window.ProcessEvents();
+        ExpectGolden(window, std::string("wizard_") + name + "_100");
+    };
+    shot("welcome");
+    window.GetCurrentPage()->GoNext();
+    auto& licence = dynamic_cast<TwLicenceSetupPage&>(*window.GetCurrentPage());
+    licence.GetAgreeBox()->SetCheckRef(TwStateRef<std::int32_t>::Value(TwCheckBox::On));
+    licence.UpdateButtons();
+    shot("licence");
+    window.GetCurrentPage()->GoNext();
+    shot("components");
+    window.GetCurrentPage()->GoNext();
+    shot("directories");
+    // The processing and success pages as they look, without running the installation.
+    window.GetCurrentPage()->SetVisible(false);
+    TwSetupPage& processing = *window.FindPage(TwString("processing"));
+    processing.SetVisible(true);
+    window.SetCurrentPage(&processing);
+    processing.UpdateButtons();
+    shot("processing");
+    processing.SetVisible(false);
+    window.FindPage(TwString("onsuccess"))->ActivatePage(false);
+    shot("success");
+}
+
+TEST_F(TwWizardGoldenTest, UninstallWindowAt100Percent) {
+    TemporaryFolder folder("tw_uninstall_golden");
+    std::ofstream(folder.GetPath() / "setup.state")
+        << "<install name=\"Tarvelwork Quillbox 6\" mainpath=\"/nonexistent\"/>\n";
+    TwStyleDemoGui gui(std::make_unique<TwWindowSystemOffscreen>(), 100);
+    TwUninstallWindowSource source;
+    source.statePath = TwString::FromChars((folder.GetPath() / "setup.state").c_str());
+    TwUninstallWindow window(source);
+    ASSERT_TRUE(window.IsRecordLoaded());
+    window.ShowWindow();
+    window.Resize(window.ScaleX(560), window.ScaleY(600));
+    window.Refresh();
+    window.ProcessEvents();
+    ExpectGolden(window, "uninstall_window_100");
+}
+
+} // namespace

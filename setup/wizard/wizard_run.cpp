@@ -1,0 +1,182 @@
+// The setup program's window runs.
+#include "setup/wizard/wizard_run.h"
+
+#include "foundation/core/exception.h"
+#include "foundation/core/report.h"
+#include "foundation/format/format.h"
+#include "layout/dialogs/message_dialog.h"
+#include "platform/x11/window_system_x11.h"
+#include "presets/exchange/note_submission.h"
+#include "setup/install_thread.h"
+#include "setup/registry_key.h"
+#include "setup/setup_application.h"
+#include "setup/sfx.h"
+#include "setup/wizard/setup_window.h"
+#include "setup/wizard/uninstall_window.h"
+#include "streams/path.h"
+#include "streams/std_file_stream.h"
+#include "styles/textured/default_style.h"
+#include "windows/module.h"
+#include "windows/windows.h"
+#include "xml/large_resource_library.h"
+#include "xml/xml_item.h"
+
+#include <cstdlib>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+constexpr int WrappingLayout = 8;
+
+bool IsWord(const TwStringList& arguments, int index, const char* word) {
+    return arguments.Count() > index && TwString::Compare(arguments[index], TwString(word)) == 0;
+}
+
+void ShowError(const TwString& message) {
+    TwMessageDialogWindow::ShowError(TwContentRef::FromText(message, WrappingLayout), nullptr);
+}
+
+// The digest check of "setup.dat": a mismatch, or no digest at all, asks whether to install
+// anyway; No (the default answer, so that a stray Enter installs nothing) refuses.
+bool AcceptSetupDat(const TwString& folder) {
+    try {
+        CheckSetupDat(folder);
+        return true;
+    } catch (const TwException& error) {
+        TwString question = error.GetMessage();
+        question += "\n\n";
+        question += TranslateText("Do you want to install anyway?");
+        return TwMessageDialogWindow::AskQuestion(TwContentRef::FromText(question, WrappingLayout),
+                                                  nullptr, false);
+    }
+}
+
+int RunWizard(const TwString& programPath, TwSfx& payload) {
+    const TwString folder = GetPathDirectory(programPath);
+    TwLargeResourceLibrary library;
+    if (payload.IsOpen()) {
+        library.Open(payload);
+    } else {
+        if (!AcceptSetupDat(folder)) {
+            return 1;
+        }
+        library.GetFile().Open(CombinePath(folder, TwString("setup.dat")),
+                               TwStdFileStream::Mode::Read);
+        library.Open(library.GetFile());
+    }
+    TwXMLItem& root = library.GetDirectory();
+    if (root.FindSubItem(TwString("updateinformation")) != nullptr) {
+        ShowError(TranslateText("Update packages cannot be installed in this version."));
+        return 1;
+    }
+    TwSetupWindowSource source;
+    source.definition = &root;
+    source.library = &library;
+    source.programPath = programPath;
+    source.scope.allUsers = ::geteuid() == 0;
+    source.keyStoreFolder = GetKeyStoreFolder(source.scope.allUsers);
+    source.webAddress = TwString(TwSetupApplication::GetWebAddress());
+    TwSetupWindow window(source);
+    window.ShowModal(nullptr);
+    return window.GetInstalledProgramPath().IsEmpty() ? 1 : 0;
+}
+
+int RunUninstallWindow(const TwString& statePath) {
+    TwUninstallWindowSource source;
+    source.statePath = statePath;
+    source.noteAddress = TwSetupNoteAddress(TwString(TwSetupApplication::GetWebAddress()));
+    TwUninstallWindow window(source);
+    return window.ShowModal(nullptr) == 1 ? 0 : 1;
+}
+
+// The "setup.state" of the installation the payload's definition names in the key store.
+TwString FindInstalledState(TwSfx& payload) {
+    TwLargeResourceLibrary library;
+    library.Open(payload);
+    const TwString name = GetInstallationName(library.GetDirectory());
+    const TwRegistryKey hive =
+        TwRegistryKey::OpenHive(GetKeyStoreFolder(::geteuid() == 0), TwString(TwLocalMachineHive));
+    TwRegistryKey list;
+    list.Open(hive, TwString(TwUninstallKeyPath));
+    TwRegistryKey key;
+    key.Open(list, name);
+    return CombinePath(key.GetValue(TwString("InstallLocation")), TwString("setup.state"));
+}
+
+} // namespace
+
+bool TwWantsSetupWindows(const TwStringList& arguments) {
+    if (arguments.Count() == 0) {
+        return true;
+    }
+    if (!IsWord(arguments, 0, "uninstall")) {
+        return false;
+    }
+    for (int index = 1; index < arguments.Count(); ++index) {
+        if (IsWord(arguments, index, "--yes")) {
+            return false;
+        }
+    }
+    return arguments.Count() == 1;
+}
+
+TwString TwSetupNoteAddress(const TwString& webAddress) {
+    TwString host = webAddress;
+    const int scheme = host.FindNoCase(TwString("://"));
+    if (scheme >= 0) {
+        host.Remove(0, scheme + 3);
+    }
+    const int slash = host.IndexOf(u'/');
+    if (slash >= 0) {
+        host.Remove(slash, host.GetLength());
+    }
+    return TwNoteServiceAddress(host);
+}
+
+std::optional<int> TwRunSetupWindows(const TwString& programPath, const TwStringList& arguments) {
+    if (!TwWantsSetupWindows(arguments)) {
+        return std::nullopt;
+    }
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        return std::nullopt;
+    }
+    std::unique_ptr<TwWindowSystemX11> system;
+    try {
+        system = std::make_unique<TwWindowSystemX11>();
+    } catch (const TwException&) {
+        return std::nullopt;
+    }
+    TwModule module;
+    module.SetName(TwString("QuillboxSetup"));
+    TwWindows windows(&module, std::move(system));
+    TwWindows* previous = TwGetWindows();
+    TwSetWindows(&windows);
+    int result = 1;
+    try {
+        TwInstallDefaultStyle(windows);
+        const TwString folder = GetPathDirectory(programPath);
+        SetCurrentDirectoryPath(folder);
+        TwSfx payload(programPath);
+        const TwString statePath = CombinePath(folder, TwString("setup.state"));
+        switch (ChooseSetupMode(arguments, payload.IsOpen(), PathExists(statePath), programPath)) {
+        case TwSetupMode::Install:
+            result = IsWord(arguments, 0, "uninstall") && payload.IsOpen()
+                         ? RunUninstallWindow(FindInstalledState(payload))
+                         : RunWizard(programPath, payload);
+            break;
+        case TwSetupMode::Uninstall:
+            result = RunUninstallWindow(statePath);
+            break;
+        default:
+            TwSetWindows(previous);
+            return std::nullopt;
+        }
+    } catch (const TwException& error) {
+        ShowError(error.GetMessage());
+        result = 1;
+    }
+    TwSetWindows(previous);
+    return result;
+}
