@@ -1,6 +1,10 @@
 // The equalizer effect: its parameters, processing, settings and interface function.
 #include "plugins/equalizer/equalizer_audio_effect_plugin.h"
 
+#include "controls/core/layout.h"
+#include "controls/layouts/client_layout.h"
+#include "plugins/equalizer/equalizer_editor.h"
+
 #include "effect/adapter/audio_effect_plugin_adapter.h"
 #include "foundation/sync/lock.h"
 #include "plugins/equalizer/equalizer_settings.h"
@@ -105,6 +109,25 @@ void TwEqualizerAudioEffectPlugin::OnParametersChanged() {
 
 void TwEqualizerAudioEffectPlugin::CreateEditorContents(void* context) {
     TwAudioEffectPlugin::CreateEditorContents(context);
+    auto* parent = static_cast<TwControl*>(context);
+    if (parent == nullptr) {
+        return;
+    }
+    auto* contents = new TwEqualizerEditorContents(parent, *this);
+    if (!parent->GetLayouts().empty()) {
+        parent->GetLayouts().back()->AddControl(contents);
+    } else {
+        (new TwLayoutVertical(parent))->AddControl(contents);
+    }
+    TwLocker locker(GetLock());
+    editorContents = contents;
+}
+
+void TwEqualizerAudioEffectPlugin::ForgetEditorContents(TwObject* contents) noexcept {
+    TwLocker locker(GetLock());
+    if (editorContents == contents) {
+        editorContents = nullptr;
+    }
 }
 
 void TwEqualizerAudioEffectPlugin::OnEditorClosed(void* context) {
