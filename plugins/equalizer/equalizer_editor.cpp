@@ -10,6 +10,7 @@
 #include "foundation/string/conversion.h"
 #include "foundation/sync/lock.h"
 #include "graphs/graph_editor.h"
+#include "plugins/equalizer/band_window.h"
 #include "plugins/equalizer/equalizer_audio_effect_plugin.h"
 #include "xml/values/content.h"
 #include "xml/values/physical.h"
@@ -98,6 +99,7 @@ TwEqualizerEditorContents::TwEqualizerEditorContents(TwControl* parent,
 }
 
 TwEqualizerEditorContents::~TwEqualizerEditorContents() {
+    bandWindow.reset();
     effect.ForgetEditorContents(this);
     // A band dragged or a frequency listened to when the editor closes plays no longer.
     autoListenGraph.StopListening();
@@ -134,9 +136,7 @@ void TwEqualizerEditorContents::BuildGraphEditor() {
     bandGraph.SetGraphFlag(TwGraph::OnTopFlag, true);
     bandGraph.onPointChanged = [this](int band) { OnBandPointChanged(band); };
     bandGraph.onPointContext = [this](int band) {
-        if (onOpenBandWindow) {
-            onOpenBandWindow(band);
-        }
+        onOpenBandWindow ? onOpenBandWindow(band) : OpenBandWindow(band);
     };
     // The band points take a press first; what they leave goes to auto-listen.
     editor.AddGraph(&bandGraph, false);
@@ -283,9 +283,8 @@ void TwEqualizerEditorContents::OnEnableClicked(const TwOnClickParams& params) {
 }
 
 void TwEqualizerEditorContents::OnTypeClicked(const TwOnClickParams& params) {
-    const BandControl* control = FindBandControl(ClickSender(params));
-    if (control != nullptr && onOpenBandWindow) {
-        onOpenBandWindow(control->band);
+    if (const BandControl* control = FindBandControl(ClickSender(params))) {
+        onOpenBandWindow ? onOpenBandWindow(control->band) : OpenBandWindow(control->band);
     }
 }
 
@@ -311,4 +310,14 @@ void TwEqualizerEditorContents::ResetBands() {
     effect.OnParametersChanged();
     RefreshBandRows();
     graphEditor->Invalidate();
+}
+
+void TwEqualizerEditorContents::OpenBandWindow(int band) {
+    bandWindow.reset();
+    bandWindow = std::make_unique<TwEqualizerBandWindow>(effect.GetProcessor(), band);
+    bandWindow->onChanged = [this] {
+        RefreshBandRows();
+        graphEditor->Invalidate();
+    };
+    bandWindow->ShowWindow();
 }

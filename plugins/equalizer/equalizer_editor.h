@@ -8,9 +8,11 @@
 #include "plugins/equalizer/equalizer_graphs.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TwButton;
+class TwEqualizerBandWindow;
 class TwGraphEditor;
 class TwEqualizerAudioEffectPlugin;
 
@@ -35,7 +37,12 @@ public:
     // Six default bands (only the fourth on), sent to the host, filters rebuilt.
     void ResetBands();
 
-    // Opens the band's settings window (the right click on a point and the type buttons).
+    // The band's settings window (the right click on a point and the type buttons): replaces
+    // the one open before.
+    void OpenBandWindow(int band);
+    TwEqualizerBandWindow* GetBandWindow() const noexcept { return bandWindow.get(); }
+
+    // Replaces OpenBandWindow as what the point's right click and the type buttons do.
     std::function<void(int)> onOpenBandWindow;
 
 private:
@@ -77,4 +84,5 @@ private:
     std::uint8_t autoListenCell = 0;
     std::vector<BandControl> bandControls;
     BandRow rows[TwEqualizerBase::BandCount];
+    std::unique_ptr<TwEqualizerBandWindow> bandWindow;
 };

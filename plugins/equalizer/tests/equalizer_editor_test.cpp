@@ -6,9 +6,12 @@
 #include "effect/editor/tests/headless_editor_gui.h"
 #include "graphs/graph_editor.h"
 #include "plugin/plugin.h"
+#include "plugins/equalizer/band_clipboard.h"
+#include "plugins/equalizer/band_window.h"
 #include "plugins/equalizer/equalizer_audio_effect_plugin.h"
 #include "plugins/equalizer/equalizer_editor.h"
 #include "testing/hosts/test_home.h"
+#include "testing/string_text.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +20,10 @@
 #include <memory>
 
 namespace {
+
+TwString ContentText(TwButton& button) {
+    return button.GetContent().GetText();
+}
 
 std::intptr_t Interface(void* effect, int code, TwHostMessage* message) {
     return TwPluginInterface<TwEqualizerAudioEffectPlugin>(effect, code, message);
@@ -377,6 +384,136 @@ TEST_F(EqualizerEditorTest, BandListFollowsTheBandsAndResetRestoresThem) {
     }
     EXPECT_TRUE(static_cast<TwButton*>(FindByName(window, "enable4"))->IsSwitched());
     EXPECT_FALSE(static_cast<TwButton*>(FindByName(window, "enable1"))->IsSwitched());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EqualizerEditorTest, BandWindowShowsTheTypeAndEditsTheBand) {
+    ASSERT_NE(contents, nullptr);
+    Processor().InitBands(true);
+    BandPoint& band = Processor().GetBand(0);
+    band.enabled = true;
+    band.type = 3; // 12 dB/oct low-pass
+    band.order = 1;
+    band.y = 6.0;
+    const TwPoint p = Bands().PixelOf(band);
+    Bands().OnEditorChanged(Editor());
+    contents->OpenBandWindow(0);
+    TwEqualizerBandWindow* window = contents->GetBandWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(Utf8(window->GetCaption()), "Band 1 settings");
+    // The slopes follow the order: 24 dB/oct for the 12 dB/oct pass, 12 for the 6 dB/oct one.
+    EXPECT_NE(Utf8(ContentText(*window->GetTypeButton(3))).find("24 dB/oct"), std::string::npos);
+    EXPECT_NE(Utf8(ContentText(*window->GetTypeButton(5))).find("12 dB/oct"), std::string::npos);
+    EXPECT_FALSE(FindByName(*window, "Gain")->IsEnabledInTree());
+    EXPECT_TRUE(FindByName(*window, "Q")->IsEnabledInTree());
+    window->SelectType(5);
+    EXPECT_EQ(band.type, 5);
+    EXPECT_FALSE(FindByName(*window, "Q")->IsEnabledInTree());
+    window->SelectType(0);
+    EXPECT_TRUE(FindByName(*window, "Gain")->IsEnabledInTree());
+    window->InvertGain();
+    EXPECT_EQ(band.y, -6.0);
+    band.y = 0.0;
+    window->InvertGain();
+    EXPECT_EQ(band.y, 0.0);
+    EXPECT_FALSE(std::signbit(band.y));
+    // A second band's window replaces the first.
+    contents->OpenBandWindow(5);
+    ASSERT_NE(contents->GetBandWindow(), nullptr);
+    EXPECT_EQ(contents->GetBandWindow()->GetBandIndex(), 5);
+    EXPECT_EQ(Utf8(contents->GetBandWindow()->GetCaption()), "Band 6 settings");
+    (void)p;
+}
+
+TEST_F(EqualizerEditorTest, CopiedBandPastesWholeIntoAnotherBand) {
+    ASSERT_NE(contents, nullptr);
+    Processor().InitBands(true);
+    BandPoint& source = Processor().GetBand(1);
+    source.enabled = true;
+    source.type = 4;
+    source.x = 3.25;
+    source.y = -7.5;
+    source.q = 0.3;
+    source.order = 2;
+    source.harmonicsDepth = 0.4;
+    source.harmonicsSemitones = 7.0;
+    source.harmonicsMaxCount = 3;
+    source.harmonics[2] = false;
+    contents->OpenBandWindow(1);
+    contents->GetBandWindow()->Copy();
+    contents->OpenBandWindow(4);
+    contents->GetBandWindow()->Paste();
+    const BandPoint& target = Processor().GetBand(4);
+    EXPECT_TRUE(target.enabled);
+    EXPECT_EQ(target.type, 4);
+    EXPECT_NEAR(target.x, 3.25, 1e-6);
+    EXPECT_NEAR(target.y, -7.5, 1e-6);
+    EXPECT_NEAR(target.GetRealQ(), source.GetRealQ(), 1e-6);
+    EXPECT_EQ(target.order, 2);
+    EXPECT_NEAR(target.harmonicsDepth, 0.4, 1e-6);
+    EXPECT_NEAR(target.harmonicsSemitones, 7.0, 1e-6);
+    EXPECT_EQ(target.harmonicsMaxCount, 3);
+    EXPECT_FALSE(target.harmonics[2]);
+    EXPECT_TRUE(target.harmonics[3]);
+    // The band list follows at once.
+    EXPECT_TRUE(static_cast<TwButton*>(FindByName(*root->GetWindow(), "enable5"))->IsSwitched());
+}
+
+TEST(EqualizerBandClipboard, RefusesUntrustedDataWithoutTouchingTheBand) {
+    BandPoint good;
+    good.x = 3.0;
+    good.y = 5.0;
+    const std::string valid = TwEqualizerBandToClipboardBytes(good);
+    struct Case {
+        std::string bytes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "The clipboard holds no equalizer band."},
+        {"not xml at all", "The clipboard holds no equalizer band."},
+        {std::string(TwEqualizerBandClipboardLimit + 1, ' '),
+         "The equalizer band on the clipboard is too large."},
+        {"<EqBand x=\"abc\"/>", "The equalizer band on the clipboard has an invalid value (x)."},
+        {"<EqBand y=\"nan\"/>", "The equalizer band on the clipboard has an invalid value (y)."},
+        {"<EqBand q=\"1e999\"/>", "The equalizer band on the clipboard has an invalid value (q)."},
+        {"<EqBand x=\"3\" Order=\"2x\"/>",
+         "The equalizer band on the clipboard has an invalid value (Order)."},
+        {"<EqBand type=\"Wobble\"/>",
+         "The equalizer band on the clipboard has an invalid value (type)."},
+        {"<EqBand><Harmonics Item0=\"yes\"/></EqBand>",
+         "The equalizer band on the clipboard has an invalid value (Harmonics)."},
+    };
+    for (const Case& c : cases) {
+        try {
+            (void)TwEqualizerBandFromClipboardBytes(c.bytes);
+            ADD_FAILURE() << "accepted: " << c.bytes.substr(0, 40);
+        } catch (const TwException& error) {
+            EXPECT_EQ(Utf8(error.GetMessage()), c.message) << c.bytes.substr(0, 40);
+        }
+    }
+    // Values beyond the ranges are held within them; a valid record round-trips.
+    const BandPoint wide = TwEqualizerBandFromClipboardBytes("<EqBand x=\"9\" y=\"-100\"/>");
+    EXPECT_EQ(wide.x, BandPoint::MaximumX);
+    EXPECT_EQ(wide.y, BandPoint::MinimumGain);
+    const BandPoint back = TwEqualizerBandFromClipboardBytes(valid);
+    EXPECT_NEAR(back.x, 3.0, 1e-6);
+    EXPECT_NEAR(back.y, 5.0, 1e-6);
+}
+
+TEST_F(EqualizerEditorTest, RefusedPasteLeavesTheBandAsItWas) {
+    ASSERT_NE(contents, nullptr);
+    TwWindowSystem& system = gui.GetWindows().GetWindowSystem();
+    Processor().InitBands(true);
+    const BandPoint before = Processor().GetBand(2);
+    ASSERT_TRUE(system.SetClipboardData(TwString(TwEqualizerBandClipboardFormat),
+                                        "<EqBand x=\"3.5\" y=\"4\" q=\"oops\"/>"));
+    EXPECT_THROW(TwPasteEqualizerBand(system, Processor(), 2), TwException);
+    EXPECT_EQ(Processor().GetBand(2).x, before.x);
+    EXPECT_EQ(Processor().GetBand(2).y, before.y);
+    EXPECT_EQ(Processor().GetBand(2).q, before.q);
 }
 
 } // namespace
