@@ -113,7 +113,26 @@ void TwEqualizerAudioEffectPlugin::CreateEditorContents(void* context) {
     if (parent == nullptr) {
         return;
     }
+    // The band list and the graph edit every band setting: the shell's panels of the band
+    // parameters would show them a second time.
+    for (TwControl* child : parent->GetChildren()) {
+        for (TwControl* panel : child->GetChildren()) {
+            const TwString prefix("Equalizer band ");
+            if (panel->GetCaption().GetLength() > prefix.GetLength() &&
+                TwString::CompareCase(panel->GetCaption(), 0, prefix, 0, prefix.GetLength()) == 0) {
+                if (TwLayout* layout = panel->GetOwnerLayout()) {
+                    layout->Remove(panel);
+                }
+                panel->SetVisible(false);
+            }
+        }
+    }
+    for (TwControl* child : parent->GetChildren()) {
+        // The parameter panel as high as its knobs need; the graph takes the rest.
+        child->SetLayoutRatio({child->GetLayoutRatio().x, 0});
+    }
     auto* contents = new TwEqualizerEditorContents(parent, *this);
+    contents->SetLayoutRatio({contents->GetLayoutRatio().x, 100});
     if (!parent->GetLayouts().empty()) {
         parent->GetLayouts().back()->AddControl(contents);
     } else {

@@ -90,12 +90,14 @@ TwEqualizerEditorContents::TwEqualizerEditorContents(TwControl* parent,
 
     bandsPanel = new TwPanel(this, TwString("editors"));
     bandsPanel->SetCaption(Translated("Bands"), TwCaptionType::Small);
+    bandsPanel->GetFlags().SetCollapsable(true);
     (new TwLayoutBottom(this))->AddControl(bandsPanel);
     BuildBandList(*bandsPanel);
 
     BuildGraphEditor();
     (new TwLayoutVertical(this))->AddControl(graphEditor);
     RefreshBandRows();
+    bandsPanel->SetCollapsed(true);
 }
 
 TwEqualizerEditorContents::~TwEqualizerEditorContents() {

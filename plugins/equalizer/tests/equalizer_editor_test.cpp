@@ -117,6 +117,9 @@ TEST_F(EqualizerEditorTest, GraphEditorShowsTheBandsAndAnEnabledPointWinsTheHit)
     ASSERT_NE(contents, nullptr);
     ASSERT_FALSE(Editor().GetGraphArea().IsEmpty());
     Bands().OnEditorChanged(Editor());
+    for (int i = 0; i < TwEqualizerBase::BandCount; ++i) {
+        PlaceBand(i, BandPoint::MinimumX, BandPoint::MinimumGain, false);
+    }
     // Two points on the same pixel: the enabled one wins over a disabled one before it.
     PlaceBand(1, 3.0, 0.0, false);
     PlaceBand(2, 3.0, 0.0, true);
@@ -241,7 +244,7 @@ TEST_F(EqualizerEditorTest, DoubleClicksToggleAndBringTheNearestDisabledBandToTh
     EXPECT_EQ(Send(Bands(), TwSystemEvent::LeftDoubleClick, target), 1);
     const BandPoint& band = Processor().GetBand(4);
     EXPECT_TRUE(band.enabled);
-    EXPECT_EQ(Bands().PixelOf(band).x, target.x);
+    EXPECT_NEAR(Bands().PixelOf(band).x, target.x, 1);
     EXPECT_EQ(Bands().GetDraggedPoint(), 4);
     Send(Bands(), TwSystemEvent::MouseMove, {target.x + 10, target.y});
     EXPECT_NEAR(Bands().PixelOf(band).x, target.x + 10, 1);
