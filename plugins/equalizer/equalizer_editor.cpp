@@ -9,6 +9,7 @@
 #include "foundation/format/format.h"
 #include "foundation/string/conversion.h"
 #include "foundation/sync/lock.h"
+#include "graphs/area_editor.h"
 #include "graphs/graph_editor.h"
 #include "plugins/equalizer/band_window.h"
 #include "plugins/equalizer/equalizer_audio_effect_plugin.h"
@@ -72,6 +73,32 @@ void CopyAreas(TwEqualizerAreas& from, TwAreasGraph& to) {
 // The button a click event came from.
 const TwObject* ClickSender(const TwOnClickParams& params) noexcept {
     return static_cast<const TwObject*>(reinterpret_cast<const TwButton*>(params.word1));
+}
+
+// The areas graph's list back into the effect's stored list.
+void StoreAreas(TwAreasGraph& from, TwEqualizerAreas& to) {
+    TwLocker fromLocker(from.lock);
+    TwLocker toLocker(to.GetLock());
+    to.items.clear();
+    for (const std::unique_ptr<TwAreasGraph::Item>& item : from.items) {
+        TwEqualizerAreas::Item area;
+        area.flags =
+            static_cast<std::uint8_t>((area.flags & ~TwEqualizerAreas::Item::EnabledMask) |
+                                      (item->enabled & TwEqualizerAreas::Item::EnabledMask));
+        area.name = item->name;
+        area.minimum = item->minimumLog;
+        area.maximum = item->maximumLog;
+        area.color = TwAnalyzerColor(item->color.red, item->color.green, item->color.blue,
+                                     item->color.alpha);
+        area.row = item->row;
+        area.height = item->height;
+        to.items.push_back(area);
+    }
+    to.rowHeight = from.rowHeight;
+    to.fromTop = from.fromTop;
+    to.invertRows = from.invertRows;
+    to.maximizeRows = from.maximizeRows;
+    to.alpha = from.opacity;
 }
 
 } // namespace
@@ -158,6 +185,10 @@ void TwEqualizerEditorContents::BuildButtons(TwControl& row) {
         layout->AddControl(button);
         return button;
     };
+    TwButton* areas = add("Areas", "Areas",
+                          "<name>Areas button</name> displays settings of visual areas, which are "
+                          "useful for better orientation in the frequency spectrum.");
+    areas->clickEvent.AddHandler(this, &TwEqualizerEditorContents::OnAreasClicked);
     TwButton* listen = add(
         "AutoListen", "Auto-listen",
         "<name>Auto-listen button</name> enables auto-listen feature, which temporarily changes "
@@ -294,6 +325,20 @@ void TwEqualizerEditorContents::OnAutoListenClicked(const TwOnClickParams&) {
     TwEqualizerProcessorPlugin& processor = effect.GetProcessor();
     processor.SetAutoListenEnabled(autoListenCell != 0);
     processor.Update();
+}
+
+void TwEqualizerEditorContents::OnAreasClicked(const TwOnClickParams&) {
+    OpenAreasEditor();
+}
+
+void TwEqualizerEditorContents::OpenAreasEditor() {
+    {
+        TwAreasGraphEditor window(this, TwString("TwEqualizerAreasEditor"), areasGraph);
+        window.ShowModal(this);
+    }
+    // The areas are stored with the effect's settings.
+    StoreAreas(areasGraph, effect.GetAreas());
+    graphEditor->Invalidate();
 }
 
 void TwEqualizerEditorContents::OnResetClicked(const TwOnClickParams&) {

@@ -34,6 +34,8 @@ public:
 
     // Shows the bands' current values: the row controls follow the band's enable and type.
     void RefreshBandRows();
+    // The areas editor, modal; its areas go to the effect's stored areas when it closes.
+    void OpenAreasEditor();
     // Six default bands (only the fourth on), sent to the host, filters rebuilt.
     void ResetBands();
 
@@ -68,6 +70,7 @@ private:
     void OnEnableClicked(const TwOnClickParams& params);
     void OnTypeClicked(const TwOnClickParams& params);
     void OnResetClicked(const TwOnClickParams& params);
+    void OnAreasClicked(const TwOnClickParams& params);
     void OnAutoListenClicked(const TwOnClickParams& params);
     void OnBandPointChanged(int band);
     const BandControl* FindBandControl(const TwObject* control) const noexcept;
