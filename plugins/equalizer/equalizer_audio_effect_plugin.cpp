@@ -3,6 +3,7 @@
 
 #include "controls/core/layout.h"
 #include "controls/layouts/client_layout.h"
+#include "controls/layouts/grid_layout.h"
 #include "plugins/equalizer/equalizer_editor.h"
 
 #include "effect/adapter/audio_effect_plugin_adapter.h"
@@ -122,6 +123,10 @@ void TwEqualizerAudioEffectPlugin::CreateEditorContents(void* context) {
                 TwString::CompareCase(panel->GetCaption(), 0, prefix, 0, prefix.GetLength()) == 0) {
                 if (TwLayout* layout = panel->GetOwnerLayout()) {
                     layout->Remove(panel);
+                    // The effect's own section is then the only one in its row.
+                    if (auto* grid = dynamic_cast<TwLayoutGrid*>(layout)) {
+                        grid->SetColumnCount(1);
+                    }
                 }
                 panel->SetVisible(false);
             }
