@@ -125,11 +125,10 @@ TwEqualizerBandWindow::TwEqualizerBandWindow(TwEqualizerBase& equalizer, int ban
                                      BandPoint::MaximumX),
              FrequencyKind);
     qControl = addValue(*general, "Q", "Q", new TwEqualizerQValue(band), QKind);
-    gainControl = addValue(*general, "Gain", "Gain",
-                           new TwValueNumber<double, double, 0, 0>(TwValueStorage<double>(&band.y),
-                                                                   BandPoint::MinimumGain,
-                                                                   BandPoint::MaximumGain),
-                           GainKind);
+    auto* gain = new TwValueNumber<double, double, 0, 0>(
+        TwValueStorage<double>(&band.y), BandPoint::MinimumGain, BandPoint::MaximumGain);
+    gain->format = TwString("{+0.2} dB");
+    gainControl = addValue(*general, "Gain", "Gain", gain, GainKind);
     auto* invert = new TwButton(general, TwString("InvertGain"),
                                 TwContentRef::FromText(Translated("Invert gain"), CentredText));
     invert->SetHelp(Translated("<name>Invert gain</name> inverts the gain of the band, e.g. makes "

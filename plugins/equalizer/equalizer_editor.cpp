@@ -26,6 +26,7 @@ namespace {
 constexpr int LeftText = 24;
 constexpr int CentredText = 25;
 constexpr int AxisStepDb = 6;
+constexpr const char* GainFormat = "{+0.2} dB";
 // Band setting kinds as the band automation numbers them.
 constexpr int EnabledKind = 0;
 constexpr int FrequencyKind = 1;
@@ -153,7 +154,7 @@ void TwEqualizerEditorContents::BuildGraphEditor() {
     editor.SetYRenderer(&decibelAxis);
     editor.SetXTextFunction([](TwGraphEditor&, double x) { return FormatLogFrequency(x); });
     editor.SetYTextFunction([](TwGraphEditor&, double y) {
-        return TwFormat(TwString("{+0.2} dB")).Insert(y).GetString();
+        return TwFormat(TwString(GainFormat)).Insert(y).GetString();
     });
     editor.SetHelp(Translated(
         "<name>Equalizer shape graph</name> defines the frequency response. You can use it to "
@@ -252,11 +253,10 @@ void TwEqualizerEditorContents::BuildBandList(TwControl& panel) {
                                            TwEqualizerGraphRange::XMax),
                    FrequencyKind);
         row.q = addTracker("q", new TwEqualizerQValue(band), QKind);
-        row.gain = addTracker(
-            "gain",
-            new TwValueNumber<double, double, 0, 0>(TwValueStorage<double>(&band.y),
-                                                    BandPoint::MinimumGain, BandPoint::MaximumGain),
-            GainKind);
+        auto* gain = new TwValueNumber<double, double, 0, 0>(
+            TwValueStorage<double>(&band.y), BandPoint::MinimumGain, BandPoint::MaximumGain);
+        gain->format = TwString(GainFormat);
+        row.gain = addTracker("gain", gain, GainKind);
         addTracker("harmonics",
                    new TwValuePercents(TwValueStorage<double>(&band.harmonicsDepth),
                                        BandPoint::MinimumHarmonicsDepth,

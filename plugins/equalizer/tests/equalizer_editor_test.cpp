@@ -1,6 +1,7 @@
 // The equalizer's editor headless: the band points under the mouse and the wheel, the response
 // curve against the sections' own responses, auto-listen, the band list and reset.
 #include "controls/basic/button.h"
+#include "controls/basic/control_value.h"
 #include "effect/adapter/deliverables.h"
 #include "effect/adapter/tarvelwork_audio_effect_plugin.h"
 #include "effect/editor/tests/headless_editor_gui.h"
@@ -380,6 +381,9 @@ TEST_F(EqualizerEditorTest, BandListFollowsTheBandsAndResetRestoresThem) {
 
     Processor().GetBand(0).enabled = true;
     Processor().GetBand(3).y = 7.0;
+    auto* gain4 = dynamic_cast<TwControlValue*>(FindByName(window, "gain4"));
+    ASSERT_NE(gain4, nullptr);
+    EXPECT_EQ(Utf8(gain4->GetValue()->FormatText()), "+7.00 dB");
     contents->ResetBands();
     for (int i = 0; i < TwEqualizerBase::BandCount; ++i) {
         EXPECT_EQ(Processor().GetBand(i).enabled, i == 3) << i;
