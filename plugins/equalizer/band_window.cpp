@@ -1,6 +1,7 @@
 #include "plugins/equalizer/band_window.h"
 
 #include "controls/basic/button.h"
+#include "controls/basic/check_box.h"
 #include "controls/basic/static_controls.h"
 #include "controls/layouts/client_layout.h"
 #include "controls/layouts/grid_layout.h"
@@ -155,13 +156,41 @@ TwEqualizerBandWindow::TwEqualizerBandWindow(TwEqualizerBase& equalizer, int ban
                  TwValueStorage<std::int32_t>(&band.harmonicsMaxCount), 1,
                  BandPoint::MaximumHarmonicsCount),
              -1);
+    // The ten harmonics switched on and off one by one.
+    auto* switches = new TwContainer(harmonics, TwString("HarmonicsSwitches"));
+    AddWithLabel(*harmonics, Label("Harmonics"), switches);
+    auto* switchRow = new TwLayoutHorizontal(switches);
+    for (int i = 0; i < BandPoint::HarmonicCount; ++i) {
+        harmonicCells[i] = band.harmonics[i] ? TwCheckBox::On : TwCheckBox::Off;
+        auto* box = new TwCheckBox(switches, Int32ToString(i), TwContentRef(),
+                                   TwStateRef<std::int32_t>::Cell(&harmonicCells[i]));
+        box->GetNotifyEvent().AddHandler(this, &TwEqualizerBandWindow::OnHarmonicChanged);
+        switchRow->AddControl(box);
+        harmonicBoxes[i] = box;
+    }
+    harmonicBoxes[0]->SetHelp(Translated("<name>Harmonics checkboxes</name> are useful to "
+                                         "manually turn on/off particular harmonics."));
     UpdateFromBand();
 }
 
 TwEqualizerBandWindow::~TwEqualizerBandWindow() = default;
 
+void TwEqualizerBandWindow::OnHarmonicChanged(const TwOnNotifyParams&) {
+    {
+        TwLocker locker(equalizer.GetUpdateLock());
+        BandPoint& band = equalizer.GetBand(bandIndex);
+        for (int i = 0; i < BandPoint::HarmonicCount; ++i) {
+            band.harmonics[i] = harmonicCells[i] != TwCheckBox::Off;
+        }
+    }
+    Changed(-1);
+}
+
 void TwEqualizerBandWindow::UpdateFromBand() {
     const BandPoint& band = equalizer.GetBand(bandIndex);
+    for (int i = 0; i < BandPoint::HarmonicCount; ++i) {
+        harmonicCells[i] = band.harmonics[i] ? TwCheckBox::On : TwCheckBox::Off;
+    }
     for (int type = 0; type < BandTypeCount; ++type) {
         typeButtons[type]->SetContent(
             TwContentRef::FromText(TypeCaption(type, band.order), CentredText));

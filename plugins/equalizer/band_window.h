@@ -4,6 +4,7 @@
 
 #include "controls/core/top_window.h"
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -22,6 +23,7 @@ public:
 
     int GetBandIndex() const noexcept { return bandIndex; }
     TwButton* GetTypeButton(int type) const noexcept { return typeButtons[type]; }
+    TwControl* GetHarmonicSwitch(int index) const noexcept { return harmonicBoxes[index]; }
     // Shows the band's type on the type buttons and enables the gain and Q controls by it.
     void UpdateFromBand();
     // The window's actions, also reached through its buttons.
@@ -43,6 +45,7 @@ private:
     void OnTypeClicked(const TwOnClickParams& params);
     void OnInvertClicked(const TwOnClickParams& params);
     void OnOkClicked(const TwOnClickParams& params);
+    void OnHarmonicChanged(const TwOnNotifyParams& params);
     void OnCopyClicked(const TwOnClickParams& params);
     void OnPasteClicked(const TwOnClickParams& params);
     void Changed(int kind);
@@ -53,4 +56,7 @@ private:
     TwControl* gainControl = nullptr;
     TwControl* qControl = nullptr;
     std::vector<ValueControl> valueControls;
+    // The harmonic switches' states (0 off), mirrored from and into the band's switches.
+    std::int32_t harmonicCells[10] = {};
+    TwControl* harmonicBoxes[10] = {};
 };

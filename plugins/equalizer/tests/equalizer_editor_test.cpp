@@ -1,6 +1,7 @@
 // The equalizer's editor headless: the band points under the mouse and the wheel, the response
 // curve against the sections' own responses, auto-listen, the band list and reset.
 #include "controls/basic/button.h"
+#include "controls/basic/check_box.h"
 #include "controls/basic/control_value.h"
 #include "effect/adapter/deliverables.h"
 #include "effect/adapter/tarvelwork_audio_effect_plugin.h"
@@ -465,6 +466,11 @@ TEST_F(EqualizerEditorTest, CopiedBandPastesWholeIntoAnotherBand) {
     EXPECT_EQ(target.harmonicsMaxCount, 3);
     EXPECT_FALSE(target.harmonics[2]);
     EXPECT_TRUE(target.harmonics[3]);
+    // The window's switches show the pasted harmonics.
+    auto* off = static_cast<TwCheckBox*>(contents->GetBandWindow()->GetHarmonicSwitch(2));
+    auto* on = static_cast<TwCheckBox*>(contents->GetBandWindow()->GetHarmonicSwitch(3));
+    EXPECT_EQ(off->GetCheckState(), TwCheckBox::Off);
+    EXPECT_EQ(on->GetCheckState(), TwCheckBox::On);
     // The band list follows at once.
     EXPECT_TRUE(static_cast<TwButton*>(FindByName(*root->GetWindow(), "enable5"))->IsSwitched());
 }
