@@ -374,6 +374,8 @@ void TwEffectEditorRoot::DestroyContents() {
     if (window && contentsBuilt) {
         window->KillTimer();
         window->DeleteChildren();
+        if (TwAudioEffectPlugin* effect = plugin.GetEffect())
+            effect->OnEditorClosed(window.get());
         window->ClearLayouts();
         window->InvalidateMinimalSize();
     }

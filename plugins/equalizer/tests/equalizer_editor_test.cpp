@@ -117,6 +117,7 @@ protected:
 
 TEST_F(EqualizerEditorTest, GraphEditorShowsTheBandsAndAnEnabledPointWinsTheHit) {
     ASSERT_NE(contents, nullptr);
+    EXPECT_TRUE(effect->IsEditorOpen());
     ASSERT_FALSE(Editor().GetGraphArea().IsEmpty());
     Bands().OnEditorChanged(Editor());
     for (int i = 0; i < TwEqualizerBase::BandCount; ++i) {
@@ -359,6 +360,7 @@ TEST_F(EqualizerEditorTest, AutoListenEndsAtReleaseLeaveAndClose) {
     EXPECT_FALSE(Processor().IsListeningAtFrequency());
     EXPECT_EQ(Processor().GetActiveSectionCount(), allSections);
     EXPECT_EQ(effect->GetEditorContents(), nullptr);
+    EXPECT_FALSE(effect->IsEditorOpen());
 }
 
 TEST_F(EqualizerEditorTest, BandListFollowsTheBandsAndResetRestoresThem) {
