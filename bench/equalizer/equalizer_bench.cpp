@@ -4,6 +4,7 @@
 #include "bench/yardstick.h"
 #include "effect/adapter/deliverables.h"
 #include "effect/adapter/tarvelwork_audio_effect_plugin.h"
+#include "effect/editor/tests/headless_editor_gui.h"
 #include "foundation/cpu/cpu_features.h"
 #include "plugin/host_instances.h"
 #include "plugin/plugin.h"
@@ -121,6 +122,28 @@ void BM_EqualizerDefaultState(benchmark::State& state) {
 
 } // namespace
 
+// The same six peak bands with the equalizer's editor open on the off-screen window system
+// (graph, curve, band list; the analyzer off): the editor adds no work to the block.
+void BM_EqualizerSixPeakBandsEditorOpen(benchmark::State& state) {
+    TwHeadlessEditorGui gui;
+    const TwDeliverableInfo& row = TwDeliverableRow("TwEqualizer");
+    std::unique_ptr<TwAudioPlugin> plugin(
+        TwCreateDeliverablePluginInstance(row, &EqualizerInterface));
+    auto* adapter = dynamic_cast<TwAudioEffectPluginToAudioPluginAdapter*>(plugin.get());
+    auto* effect = adapter != nullptr
+                       ? dynamic_cast<TwEqualizerAudioEffectPlugin*>(adapter->GetEffect())
+                       : nullptr;
+    if (effect == nullptr || TwHeadlessEditorGui::Open(*adapter) == nullptr) {
+        state.SkipWithError("the equalizer's editor could not be opened");
+        return;
+    }
+    effect->SetChannelsAndSampleRate(ChannelCount, SampleRate);
+    SetSixPeakBands(*effect);
+    RunBeside(state, *effect);
+    adapter->DestroyEditor();
+}
+
 BENCHMARK(BM_EqualizerSixPeakBands)->Arg(32)->Arg(256)->Arg(1024);
 BENCHMARK(BM_EqualizerSixPeakBandsThroughVst2)->Arg(32)->Arg(256)->Arg(1024);
 BENCHMARK(BM_EqualizerDefaultState)->Arg(256);
+BENCHMARK(BM_EqualizerSixPeakBandsEditorOpen)->Arg(32)->Arg(256)->Arg(1024);

@@ -305,13 +305,12 @@ void TwEffectEditorRoot::BuildContents() {
     top->AddControl(presetPlace);
     TwAddEditorPresetBar(*presetPlace);
 
-    // The effect's own controls (graphs, meters, shape editors) stand above the automatic
-    // parameter panel.
+    // The automatic parameter panel heads the container; the effect appends its own controls
+    // (graphs, meters, shape editors) to the same column.
+    auto* client = new TwLayoutVertical(&frame);
     auto* user = new TwContainer(&frame, TwString(TwUserControlsName));
-    (new TwLayoutTop(&frame))->AddControl(user);
-    auto* parameters = new TwContainer(&frame, TwString("PluginParametersContainer"));
-    (new TwLayoutVertical(&frame))->AddControl(parameters);
-    AddParameterPanel(*parameters);
+    client->AddControl(user);
+    AddParameterPanel(*user);
     if (TwAudioEffectPlugin* effect = plugin.GetEffect()) {
         effect->CreateEditorContents(user);
     }

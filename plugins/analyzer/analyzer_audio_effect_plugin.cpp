@@ -157,13 +157,24 @@ void TwAnalyzerAudioEffectPlugin::CreateEditorContents(void* context) {
     if (parent == nullptr) {
         return;
     }
+    // In a container that already lays out a column (the editor's parameter panel), the graph
+    // and the meters take an area of their own at its end, with the height the panel leaves.
+    TwControl* area = parent;
+    if (!parent->GetLayouts().empty()) {
+        for (TwControl* child : parent->GetChildren()) {
+            child->SetLayoutRatio({child->GetLayoutRatio().x, 0});
+        }
+        area = new TwContainer(parent, TwString("Analyzer"));
+        area->SetLayoutRatio({area->GetLayoutRatio().x, 100});
+        parent->GetLayouts().back()->AddControl(area);
+    }
     const TwAnalyzerGraphAreaBuilder builder = graphAreaBuilder.load();
-    TwGraphEditor* graphEditor = builder != nullptr ? builder(analyzer, parent) : nullptr;
-    BuildMetersPanel(parent);
+    TwGraphEditor* graphEditor = builder != nullptr ? builder(analyzer, area) : nullptr;
+    BuildMetersPanel(area);
     {
         TwLocker locker(GetLock());
         if (graphEditor != nullptr) {
-            parent->SetClientControl(graphEditor);
+            area->SetClientControl(graphEditor);
         }
         analyzer.graphEditor.store(graphEditor);
         meters.SetPanel(metersPanel);

@@ -1,6 +1,11 @@
 // The equalizer effect: its parameters, processing, settings and interface function.
 #include "plugins/equalizer/equalizer_audio_effect_plugin.h"
 
+#include "controls/core/layout.h"
+#include "controls/layouts/client_layout.h"
+#include "controls/layouts/grid_layout.h"
+#include "plugins/equalizer/equalizer_editor.h"
+
 #include "effect/adapter/audio_effect_plugin_adapter.h"
 #include "foundation/sync/lock.h"
 #include "plugins/equalizer/equalizer_settings.h"
@@ -105,6 +110,48 @@ void TwEqualizerAudioEffectPlugin::OnParametersChanged() {
 
 void TwEqualizerAudioEffectPlugin::CreateEditorContents(void* context) {
     TwAudioEffectPlugin::CreateEditorContents(context);
+    auto* parent = static_cast<TwControl*>(context);
+    if (parent == nullptr) {
+        return;
+    }
+    // The band list and the graph edit every band setting: the shell's panels of the band
+    // parameters would show them a second time.
+    for (TwControl* child : parent->GetChildren()) {
+        for (TwControl* panel : child->GetChildren()) {
+            const TwString prefix("Equalizer band ");
+            if (panel->GetCaption().GetLength() > prefix.GetLength() &&
+                TwString::CompareCase(panel->GetCaption(), 0, prefix, 0, prefix.GetLength()) == 0) {
+                if (TwLayout* layout = panel->GetOwnerLayout()) {
+                    layout->Remove(panel);
+                    // The effect's own section is then the only one in its row.
+                    if (auto* grid = dynamic_cast<TwLayoutGrid*>(layout)) {
+                        grid->SetColumnCount(1);
+                    }
+                }
+                panel->SetVisible(false);
+            }
+        }
+    }
+    for (TwControl* child : parent->GetChildren()) {
+        // The parameter panel as high as its knobs need; the graph takes the rest.
+        child->SetLayoutRatio({child->GetLayoutRatio().x, 0});
+    }
+    auto* contents = new TwEqualizerEditorContents(parent, *this);
+    contents->SetLayoutRatio({contents->GetLayoutRatio().x, 100});
+    if (!parent->GetLayouts().empty()) {
+        parent->GetLayouts().back()->AddControl(contents);
+    } else {
+        (new TwLayoutVertical(parent))->AddControl(contents);
+    }
+    TwLocker locker(GetLock());
+    editorContents = contents;
+}
+
+void TwEqualizerAudioEffectPlugin::ForgetEditorContents(TwObject* contents) noexcept {
+    TwLocker locker(GetLock());
+    if (editorContents == contents) {
+        editorContents = nullptr;
+    }
 }
 
 void TwEqualizerAudioEffectPlugin::OnEditorClosed(void* context) {

@@ -42,13 +42,13 @@ public:
     ~TwEqualizerAudioEffectPlugin() override;
 
     // ---- TwPlugin ----
-    // Editor contents would be repainted here; headless there are none.
+    // Nothing beyond the base: the editor's controls read the bands when they draw.
     void OnParameterChanged(int index) override;
     // The full recompute: once a sample rate is known, UpdateFromParameters of the band
     // processor under the processing lock.
     void OnParametersChanged() override;
-    // The equalizer has no editor contents of its own yet: builds nothing (every parameter is
-    // reached through the host's generic editor).
+    // GUI thread: builds the equalizer's editor contents (TwEqualizerEditorContents) into the
+    // editor's user controls, the TwControl `context`.
     void CreateEditorContents(void* context) override;
     // Under the processing lock: forgets the editor contents and the analyzer's graph editor.
     void OnEditorClosed(void* context) override;
@@ -76,6 +76,10 @@ public:
     // audio thread: the analyzer moves on by `frames` of silence.
     void Advance(int frames) override;
 
+    // The contents going away leave the effect (under the processing lock).
+    void ForgetEditorContents(TwObject* contents) noexcept;
+    TwObject* GetEditorContents() const noexcept { return editorContents; }
+
     // ---- parts ----
     TwEqualizerProcessorPlugin& GetProcessor() noexcept { return processor; }
     TwSpectralAnalyzerAdvanced& GetAnalyzer() noexcept { return analyzer; }
@@ -98,7 +102,7 @@ private:
     // dropped (the analyzer then stays as it was).
     void ApplyAnalyzerSettings() noexcept;
 
-    TwObject* editorContents = nullptr; // headless: always null
+    TwObject* editorContents = nullptr; // the open editor's contents (GUI thread)
     TwParameterDescription parameters[ParameterCount];
     TwSpecialParameterDescription specialRecords[SpecialRecordCount];
     TwEqualizerProcessorPlugin processor;

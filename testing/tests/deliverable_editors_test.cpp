@@ -338,6 +338,75 @@ TEST_P(DeliverableEditorTest, Vst3ViewOpensPaintsTakesInputAndIsRemoved) {
     EXPECT_TRUE(vst3.ReleaseInstance());
 }
 
+// The equalizer's band points: band 4 (the one switched on at first, green) dragged up by a
+// second X client raises its gain as the host reads it.
+TEST(EqualizerEditorOnDisplay, DraggingBandFourUpRaisesItsGain) {
+    std::string failure;
+    ASSERT_TRUE(TwTestDisplay::Ensure(TwTestDisplay::Use::Shared, failure)) << failure;
+    TwUseTemporaryTestHome();
+    TwVst2TestHost vst2;
+    ASSERT_TRUE(vst2.Load(Vst2File("TwEqualizer").c_str())) << vst2.GetError();
+    ASSERT_NE(vst2.Create(), nullptr) << vst2.GetError();
+    vst2.Open();
+    // The effect's three parameters, then seven per band: Gain 4 is 3 + 3 * 7 + 2.
+    constexpr int Gain4 = 26;
+    const float before = vst2.GetParameter(Gain4);
+    ERect* rect = nullptr;
+    ASSERT_EQ(vst2.Dispatch(effEditGetRect, 0, 0, &rect), 1);
+    ASSERT_NE(rect, nullptr);
+    StandInHost host;
+    ASSERT_TRUE(host.Create(rect->right - rect->left, rect->bottom - rect->top));
+    std::size_t resizesFollowed = 0;
+    const auto idle = [&] {
+        vst2.Dispatch(effEditIdle);
+        if (vst2.SizeRequests().size() > resizesFollowed) {
+            resizesFollowed = vst2.SizeRequests().size();
+            host.Resize(vst2.SizeRequests().back().width, vst2.SizeRequests().back().height);
+        }
+    };
+    ASSERT_EQ(vst2.Dispatch(effEditOpen, 0, 0, host.Parent()), 1);
+    ASSERT_TRUE(PollUntil([&] { return host.Editor() != 0; }, idle));
+    const Window editor = host.Editor();
+    // The centre of the strongly green pixels: band 4's point with its symmetric handles.
+    TwPoint point{-1, -1};
+    const auto findPoint = [&] {
+        const std::vector<std::uint32_t> pixels = host.Pixels();
+        long sumX = 0;
+        long sumY = 0;
+        long count = 0;
+        for (int y = 0; y < host.height && pixels.size() == std::size_t(host.width) * host.height;
+             ++y) {
+            for (int x = 0; x < host.width; ++x) {
+                const std::uint32_t p = pixels[static_cast<std::size_t>(y) * host.width + x];
+                const int r = static_cast<int>((p >> 16) & 0xFF);
+                const int g = static_cast<int>((p >> 8) & 0xFF);
+                const int b = static_cast<int>(p & 0xFF);
+                if (g > r + 80 && g > b + 60) {
+                    sumX += x;
+                    sumY += y;
+                    ++count;
+                }
+            }
+        }
+        if (count < 20) {
+            return false;
+        }
+        point = TwPoint{static_cast<int>(sumX / count), static_cast<int>(sumY / count)};
+        return true;
+    };
+    ASSERT_TRUE(PollUntil(findPoint, idle)) << "band 4 is not drawn";
+    host.client.PressLeft(editor, point);
+    constexpr int Steps = 8;
+    for (int step = 1; step <= Steps; ++step) {
+        host.client.MoveLeftHeld(editor, TwPoint{point.x, point.y - DragDistance * step / Steps});
+    }
+    host.client.ReleaseLeft(editor, TwPoint{point.x, point.y - DragDistance});
+    EXPECT_TRUE(PollUntil([&] { return vst2.GetParameter(Gain4) > before + 0.02F; }, idle))
+        << "Gain 4 stayed at " << vst2.GetParameter(Gain4);
+    vst2.Dispatch(effEditClose);
+    vst2.Close();
+}
+
 INSTANTIATE_TEST_SUITE_P(Deliverables, DeliverableEditorTest, ::testing::ValuesIn(Deliverables()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              return info.param;

@@ -1,0 +1,370 @@
+#include "plugins/equalizer/equalizer_editor.h"
+
+#include "controls/basic/button.h"
+#include "controls/layouts/client_layout.h"
+#include "controls/layouts/grid_layout.h"
+#include "controls/layouts/side_layout.h"
+#include "controls/value/tracker.h"
+#include "foundation/core/report.h"
+#include "foundation/format/format.h"
+#include "foundation/string/conversion.h"
+#include "foundation/sync/lock.h"
+#include "graphs/area_editor.h"
+#include "graphs/graph_editor.h"
+#include "plugins/equalizer/band_window.h"
+#include "plugins/equalizer/equalizer_audio_effect_plugin.h"
+#include "xml/values/content.h"
+#include "xml/values/physical.h"
+#include "xml/values/value_frequency.h"
+#include "xml/values/value_number.h"
+#include "xml/values/value_percent.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int LeftText = 24;
+constexpr int CentredText = 25;
+constexpr int AxisStepDb = 6;
+constexpr const char* GainFormat = "{+0.2} dB";
+// Band setting kinds as the band automation numbers them.
+constexpr int EnabledKind = 0;
+constexpr int FrequencyKind = 1;
+constexpr int GainKind = 2;
+constexpr int QKind = 3;
+constexpr int TypeKind = 4;
+constexpr int DepthKind = 5;
+
+TwString Translated(const char* text) {
+    return TranslateText(TwString(text), TwString());
+}
+
+TwContentRef Text(const char* text, int layout = CentredText) {
+    return TwContentRef::FromText(Translated(text), layout);
+}
+
+TwString BandName(const char* prefix, int band) {
+    TwString name(prefix);
+    name += Int32ToString(band + 1);
+    return name;
+}
+
+// The frequency area of the effect's stored list as the areas graph draws it.
+void CopyAreas(TwEqualizerAreas& from, TwAreasGraph& to) {
+    TwLocker fromLocker(from.GetLock());
+    TwLocker toLocker(to.lock);
+    to.items.clear();
+    for (const TwEqualizerAreas::Item& area : from.items) {
+        TwAreasGraph::Item& item = to.AddArea();
+        item.enabled = area.GetEnabledState();
+        item.name = area.name;
+        item.minimumLog = area.minimum;
+        item.maximumLog = area.maximum;
+        item.color = TwColor{area.color.blue, area.color.green, area.color.red, area.color.alpha};
+        item.row = area.row;
+        item.height = area.height;
+    }
+    to.rowHeight = from.rowHeight;
+    to.fromTop = from.fromTop;
+    to.invertRows = from.invertRows;
+    to.maximizeRows = from.maximizeRows;
+    to.opacity = from.alpha;
+}
+
+// The button a click event came from.
+const TwObject* ClickSender(const TwOnClickParams& params) noexcept {
+    return static_cast<const TwObject*>(reinterpret_cast<const TwButton*>(params.word1));
+}
+
+// The areas graph's list back into the effect's stored list.
+void StoreAreas(TwAreasGraph& from, TwEqualizerAreas& to) {
+    TwLocker fromLocker(from.lock);
+    TwLocker toLocker(to.GetLock());
+    to.items.clear();
+    for (const std::unique_ptr<TwAreasGraph::Item>& item : from.items) {
+        TwEqualizerAreas::Item area;
+        area.flags =
+            static_cast<std::uint8_t>((area.flags & ~TwEqualizerAreas::Item::EnabledMask) |
+                                      (item->enabled & TwEqualizerAreas::Item::EnabledMask));
+        area.name = item->name;
+        area.minimum = item->minimumLog;
+        area.maximum = item->maximumLog;
+        area.color = TwAnalyzerColor(item->color.red, item->color.green, item->color.blue,
+                                     item->color.alpha);
+        area.row = item->row;
+        area.height = item->height;
+        to.items.push_back(area);
+    }
+    to.rowHeight = from.rowHeight;
+    to.fromTop = from.fromTop;
+    to.invertRows = from.invertRows;
+    to.maximizeRows = from.maximizeRows;
+    to.alpha = from.opacity;
+}
+
+} // namespace
+
+TwEqualizerEditorContents::TwEqualizerEditorContents(TwControl* parent,
+                                                     TwEqualizerAudioEffectPlugin& effect)
+    : TwContainer(parent, TwString(Name)), effect(effect), bandGraph(effect.GetProcessor()),
+      autoListenGraph(effect.GetProcessor()), responseGraph(effect.GetProcessor()),
+      frequencyAxis(TwEqualizerGraphRange::XMin, TwEqualizerGraphRange::XMax),
+      decibelAxis(TwEqualizerGraphRange::YMin, TwEqualizerGraphRange::YMax, AxisStepDb, false),
+      autoListenCell(effect.GetProcessor().IsAutoListenEnabled() ? 1 : 0) {
+    // The button row along the top, the band list along the bottom, the graph in the rest.
+    auto* buttons = new TwContainer(this, TwString("buttons"));
+    (new TwLayoutTop(this))->AddControl(buttons);
+    BuildButtons(*buttons);
+
+    bandsPanel = new TwPanel(this, TwString("editors"));
+    bandsPanel->SetCaption(Translated("Bands"), TwCaptionType::Small);
+    bandsPanel->GetFlags().SetCollapsable(true);
+    (new TwLayoutBottom(this))->AddControl(bandsPanel);
+    BuildBandList(*bandsPanel);
+
+    BuildGraphEditor();
+    (new TwLayoutVertical(this))->AddControl(graphEditor);
+    RefreshBandRows();
+    bandsPanel->SetCollapsed(true);
+}
+
+TwEqualizerEditorContents::~TwEqualizerEditorContents() {
+    bandWindow.reset();
+    effect.ForgetEditorContents(this);
+    // A band dragged or a frequency listened to when the editor closes plays no longer.
+    autoListenGraph.StopListening();
+    TwEqualizerProcessorPlugin& processor = effect.GetProcessor();
+    processor.SetAutoListenEnabled(autoListenCell != 0);
+    if (processor.GetListenBand() >= 0) {
+        processor.SetListenBand(-1);
+        processor.Update();
+    }
+}
+
+void TwEqualizerEditorContents::BuildGraphEditor() {
+    graphEditor = new TwGraphEditor(this, TwString("Graph"));
+    TwGraphEditor& editor = *graphEditor;
+    editor.SetEditorFlags(TwGraphEditor::XLabelsFlag | TwGraphEditor::YLabelsFlag |
+                          TwGraphEditor::AxisLinesFlag);
+    editor.xMin = TwEqualizerGraphRange::XMin;
+    editor.xMax = TwEqualizerGraphRange::XMax;
+    editor.yMin = TwEqualizerGraphRange::YMin;
+    editor.yMax = TwEqualizerGraphRange::YMax;
+    editor.SetXRenderer(&frequencyAxis);
+    editor.SetYRenderer(&decibelAxis);
+    editor.SetXTextFunction([](TwGraphEditor&, double x) { return FormatLogFrequency(x); });
+    editor.SetYTextFunction([](TwGraphEditor&, double y) {
+        return TwFormat(TwString(GainFormat)).Insert(y).GetString();
+    });
+    editor.SetHelp(Translated(
+        "<name>Equalizer shape graph</name> defines the frequency response. You can use it to "
+        "edit each eq band or you can use the separate editors underneath. Double-click on a "
+        "band point to enable or disable it. Click using the right mouse button on a band point "
+        "to edit additional settings."));
+
+    CopyAreas(effect.GetAreas(), areasGraph);
+    bandGraph.SetGraphFlag(TwGraph::OnTopFlag, true);
+    bandGraph.onPointChanged = [this](int band) { OnBandPointChanged(band); };
+    bandGraph.onPointContext = [this](int band) {
+        onOpenBandWindow ? onOpenBandWindow(band) : OpenBandWindow(band);
+    };
+    // The band points take a press first; what they leave goes to auto-listen.
+    editor.AddGraph(&bandGraph, false);
+    editor.AddGraph(&autoListenGraph, false);
+    editor.AddGraph(&responseGraph, false);
+    editor.AddGraph(&areasGraph, false);
+}
+
+void TwEqualizerEditorContents::BuildButtons(TwControl& row) {
+    auto* layout = new TwLayoutHorizontal(&row);
+    auto add = [&](const char* name, const char* text, const char* help) {
+        auto* button = new TwButton(&row, TwString(name), Text(text));
+        button->SetButtonBackground(false);
+        button->SetFont(TwStdFont::Small);
+        button->SetHelp(Translated(help));
+        button->SetLayoutRatio({0, button->GetLayoutRatio().y});
+        layout->AddControl(button);
+        return button;
+    };
+    TwButton* areas = add("Areas", "Areas",
+                          "<name>Areas button</name> displays settings of visual areas, which are "
+                          "useful for better orientation in the frequency spectrum.");
+    areas->clickEvent.AddHandler(this, &TwEqualizerEditorContents::OnAreasClicked);
+    TwButton* listen = add(
+        "AutoListen", "Auto-listen",
+        "<name>Auto-listen button</name> enables auto-listen feature, which temporarily changes "
+        "the equalizer shape when dragging a band to let you show what the particular band is "
+        "actually doing. For example, when dragging a peak filter, the equalizer disables other "
+        "bands and changes this one to a band pass filter, so that you would listen to the "
+        "frequencies the peak filter is modifying. <p>Also when this is enabled, you can click "
+        "anywhere in the field and the equalizer will let you listen to frequencies at that "
+        "position. Vertical position controls the band-width. You can also hold shift to get "
+        "this feature.");
+    listen->SetClassFlags(listen->GetClassFlags() | TwButton::SwitchableFlag);
+    listen->SetSwitchedRef(TwStateRef<std::uint8_t>::Cell(&autoListenCell));
+    listen->clickEvent.AddHandler(this, &TwEqualizerEditorContents::OnAutoListenClicked);
+    TwButton* reset = add("Reset", "Reset",
+                          "<name>Reset button</name> restores the original equalizer settings.");
+    reset->clickEvent.AddHandler(this, &TwEqualizerEditorContents::OnResetClicked);
+}
+
+void TwEqualizerEditorContents::BuildBandList(TwControl& panel) {
+    constexpr int Columns = 6;
+    new TwLayoutGrid(&panel, Columns, 0); // pushes itself
+    auto header = [&](const char* name, const char* text) {
+        auto* label = new TwStatic(&panel, TwString(name), Text(text, LeftText));
+        panel.GetLayouts().back()->AddControl(label);
+    };
+    header("header0", "");
+    header("header1", "");
+    header("headerfreq", "Frequency");
+    header("headerq", "Q");
+    header("headergain", "Gain");
+    header("headerharmonics", "Harmonics");
+    TwEqualizerProcessorPlugin& processor = effect.GetProcessor();
+    TwLayout& grid = *panel.GetLayouts().back();
+    for (int i = 0; i < TwEqualizerBase::BandCount; ++i) {
+        BandPoint& band = processor.GetBand(i);
+        BandRow& row = rows[i];
+        row.enable = new TwButton(&panel, BandName("enable", i),
+                                  TwContentRef::FromText(Int32ToString(i + 1), CentredText));
+        row.enable->SetClassFlags(row.enable->GetClassFlags() | TwButton::SwitchableFlag);
+        row.enable->clickEvent.AddHandler(this, &TwEqualizerEditorContents::OnEnableClicked);
+        grid.AddControl(row.enable);
+        bandControls.push_back({row.enable, i, EnabledKind});
+
+        row.type = new TwButton(&panel, BandName("type", i), TwContentRef());
+        row.type->clickEvent.AddHandler(this, &TwEqualizerEditorContents::OnTypeClicked);
+        grid.AddControl(row.type);
+        bandControls.push_back({row.type, i, TypeKind});
+        row.controls.push_back(row.type);
+
+        auto addTracker = [&](const char* prefix, TwValue* value, int kind) {
+            auto* tracker = new TwTracker(&panel, BandName(prefix, i), value, true);
+            tracker->GetNotifyEvent().AddHandler(this, &TwEqualizerEditorContents::OnBandControl);
+            grid.AddControl(tracker);
+            bandControls.push_back({tracker, i, kind});
+            row.controls.push_back(tracker);
+            return tracker;
+        };
+        addTracker("freq",
+                   new TwValueFrequencyLog(TwValueStorage<double>(&band.x),
+                                           TwEqualizerGraphRange::XMin,
+                                           TwEqualizerGraphRange::XMax),
+                   FrequencyKind);
+        row.q = addTracker("q", new TwEqualizerQValue(band), QKind);
+        auto* gain = new TwValueNumber<double, double, 0, 0>(
+            TwValueStorage<double>(&band.y), BandPoint::MinimumGain, BandPoint::MaximumGain);
+        gain->format = TwString(GainFormat);
+        row.gain = addTracker("gain", gain, GainKind);
+        addTracker("harmonics",
+                   new TwValuePercents(TwValueStorage<double>(&band.harmonicsDepth),
+                                       BandPoint::MinimumHarmonicsDepth,
+                                       BandPoint::MaximumHarmonicsDepth),
+                   DepthKind);
+    }
+}
+
+const TwEqualizerEditorContents::BandControl*
+TwEqualizerEditorContents::FindBandControl(const TwObject* control) const noexcept {
+    const auto found = std::find_if(bandControls.begin(), bandControls.end(),
+                                    [&](const BandControl& c) { return c.control == control; });
+    return found == bandControls.end() ? nullptr : &*found;
+}
+
+void TwEqualizerEditorContents::RefreshBandRows() {
+    TwEqualizerProcessorPlugin& processor = effect.GetProcessor();
+    for (int i = 0; i < TwEqualizerBase::BandCount && i < processor.GetBandCount(); ++i) {
+        const BandPoint& band = processor.GetBand(i);
+        BandRow& row = rows[i];
+        row.type->SetContent(
+            TwContentRef::FromText(Translated(GetBandTypeDisplayName(band.type)), CentredText));
+        for (TwControl* control : row.controls) {
+            control->SetEnabled(band.enabled);
+        }
+        row.gain->SetEnabled(band.enabled && BandTypeHasGain(band.type));
+        row.q->SetEnabled(band.enabled && BandTypeHasQ(band.type));
+        row.enable->SetSwitched(band.enabled);
+    }
+    Invalidate();
+}
+
+void TwEqualizerEditorContents::OnBandPointChanged(int band) {
+    effect.GetProcessor().OnBandPointChanged(band);
+    RefreshBandRows();
+}
+
+void TwEqualizerEditorContents::OnBandControl(const TwOnNotifyParams& params) {
+    if (const BandControl* control = FindBandControl(params.sender)) {
+        effect.GetProcessor().OnBandControlChanged(control->band, control->kind);
+        RefreshBandRows();
+        graphEditor->Invalidate();
+    }
+}
+
+void TwEqualizerEditorContents::OnEnableClicked(const TwOnClickParams& params) {
+    if (const BandControl* control = FindBandControl(ClickSender(params))) {
+        {
+            TwLocker locker(effect.GetProcessor().GetUpdateLock());
+            effect.GetProcessor().GetBand(control->band).enabled =
+                rows[control->band].enable->IsSwitched();
+        }
+        effect.GetProcessor().OnBandControlChanged(control->band, EnabledKind);
+        RefreshBandRows();
+        graphEditor->Invalidate();
+    }
+}
+
+void TwEqualizerEditorContents::OnTypeClicked(const TwOnClickParams& params) {
+    if (const BandControl* control = FindBandControl(ClickSender(params))) {
+        onOpenBandWindow ? onOpenBandWindow(control->band) : OpenBandWindow(control->band);
+    }
+}
+
+void TwEqualizerEditorContents::OnAutoListenClicked(const TwOnClickParams&) {
+    TwEqualizerProcessorPlugin& processor = effect.GetProcessor();
+    processor.SetAutoListenEnabled(autoListenCell != 0);
+    processor.Update();
+}
+
+void TwEqualizerEditorContents::OnAreasClicked(const TwOnClickParams&) {
+    OpenAreasEditor();
+}
+
+void TwEqualizerEditorContents::OpenAreasEditor() {
+    {
+        TwAreasGraphEditor window(this, TwString("TwEqualizerAreasEditor"), areasGraph);
+        window.ShowModal(this);
+    }
+    // The areas are stored with the effect's settings.
+    StoreAreas(areasGraph, effect.GetAreas());
+    graphEditor->Invalidate();
+}
+
+void TwEqualizerEditorContents::OnResetClicked(const TwOnClickParams&) {
+    ResetBands();
+}
+
+void TwEqualizerEditorContents::ResetBands() {
+    TwEqualizerProcessorPlugin& processor = effect.GetProcessor();
+    {
+        TwLocker locker(processor.GetUpdateLock());
+        processor.InitBands(true);
+    }
+    for (int i = 0; i < processor.GetBandCount(); ++i) {
+        processor.OnBandControlChanged(i, -1);
+    }
+    effect.OnParametersChanged();
+    RefreshBandRows();
+    graphEditor->Invalidate();
+}
+
+void TwEqualizerEditorContents::OpenBandWindow(int band) {
+    bandWindow.reset();
+    bandWindow = std::make_unique<TwEqualizerBandWindow>(effect.GetProcessor(), band);
+    bandWindow->onChanged = [this] {
+        RefreshBandRows();
+        graphEditor->Invalidate();
+    };
+    bandWindow->ShowWindow();
+}

@@ -1,0 +1,91 @@
+// The equalizer's own part of its editor: the graph editor with the band points, the response
+// curve, the auto-listen graph and the frequency areas; the button row and the band list.
+#pragma once
+
+#include "controls/basic/static_controls.h"
+#include "graphs/areas_graph.h"
+#include "graphs/axis_renderers.h"
+#include "plugins/equalizer/equalizer_graphs.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TwButton;
+class TwEqualizerBandWindow;
+class TwGraphEditor;
+class TwEqualizerAudioEffectPlugin;
+
+// Built by the effect into the editor shell's user controls; lives until the editor closes.
+// The graphs are members, so they leave the graph editor before it goes, and the destructor ends
+// every listening state the editor started. GUI thread.
+class TwEqualizerEditorContents : public TwContainer {
+public:
+    static constexpr const char* Name = "EqualizerEditor";
+
+    TwEqualizerEditorContents(TwControl* parent, TwEqualizerAudioEffectPlugin& effect);
+    ~TwEqualizerEditorContents() override;
+
+    TwGraphEditor& GetGraphEditor() const noexcept { return *graphEditor; }
+    TwEqualizerBandGraph& GetBandGraph() noexcept { return bandGraph; }
+    TwEqualizerResponseGraph& GetResponseGraph() noexcept { return responseGraph; }
+    TwEqualizerAutoListenGraph& GetAutoListenGraph() noexcept { return autoListenGraph; }
+    TwControl* GetBandsPanel() const noexcept { return bandsPanel; }
+
+    // Shows the bands' current values: the row controls follow the band's enable and type.
+    void RefreshBandRows();
+    // The areas editor, modal; its areas go to the effect's stored areas when it closes.
+    void OpenAreasEditor();
+    // Six default bands (only the fourth on), sent to the host, filters rebuilt.
+    void ResetBands();
+
+    // The band's settings window (the right click on a point and the type buttons): replaces
+    // the one open before.
+    void OpenBandWindow(int band);
+    TwEqualizerBandWindow* GetBandWindow() const noexcept { return bandWindow.get(); }
+
+    // Replaces OpenBandWindow as what the point's right click and the type buttons do.
+    std::function<void(int)> onOpenBandWindow;
+
+private:
+    // One control of the band list with the band setting it edits (kind as the band automation
+    // numbers it; -1 for all of the band's settings).
+    struct BandControl {
+        TwControl* control = nullptr;
+        int band = 0;
+        int kind = -1;
+    };
+    struct BandRow {
+        TwButton* enable = nullptr;
+        TwButton* type = nullptr;
+        TwControl* gain = nullptr;
+        TwControl* q = nullptr;
+        std::vector<TwControl*> controls; // disabled while the band is off
+    };
+
+    void BuildGraphEditor();
+    void BuildButtons(TwControl& row);
+    void BuildBandList(TwControl& panel);
+    void OnBandControl(const TwOnNotifyParams& params);
+    void OnEnableClicked(const TwOnClickParams& params);
+    void OnTypeClicked(const TwOnClickParams& params);
+    void OnResetClicked(const TwOnClickParams& params);
+    void OnAreasClicked(const TwOnClickParams& params);
+    void OnAutoListenClicked(const TwOnClickParams& params);
+    void OnBandPointChanged(int band);
+    const BandControl* FindBandControl(const TwObject* control) const noexcept;
+
+    TwEqualizerAudioEffectPlugin& effect;
+    TwEqualizerBandGraph bandGraph;
+    TwEqualizerAutoListenGraph autoListenGraph;
+    TwEqualizerResponseGraph responseGraph;
+    TwAreasGraph areasGraph;
+    TwAxisRendererFrequencyLog frequencyAxis;
+    TwAxisRendererVolumedBValues decibelAxis;
+    TwGraphEditor* graphEditor = nullptr;
+    TwControl* bandsPanel = nullptr;
+    std::uint8_t autoListenCell = 0;
+    std::vector<BandControl> bandControls;
+    BandRow rows[TwEqualizerBase::BandCount];
+    std::unique_ptr<TwEqualizerBandWindow> bandWindow;
+};

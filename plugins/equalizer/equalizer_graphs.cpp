@@ -1,0 +1,534 @@
+#include "plugins/equalizer/equalizer_graphs.h"
+
+#include "controls/core/control.h"
+#include "controls/core/style.h"
+#include "foundation/core/report.h"
+#include "foundation/format/format.h"
+#include "foundation/string/conversion.h"
+#include "foundation/sync/lock.h"
+#include "graphs/graph_editor.h"
+#include "windows/drawer.h"
+#include "windows/text_layout.h"
+#include "windows/window_system.h"
+#include "xml/values/name_table_gui.h"
+#include "xml/values/physical.h"
+#include "xml/xml_item.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+
+namespace {
+
+// The band colours (blue, green, red, alpha) of bands 1 to 6.
+constexpr TwColor BandColours[TwEqualizerBase::BandCount] = {
+    {70, 70, 230, 255}, {40, 170, 240, 255}, {50, 210, 200, 255},
+    {90, 200, 70, 255}, {240, 150, 60, 255}, {230, 90, 190, 255}};
+
+std::int32_t Truncate(double value) noexcept {
+    constexpr double Limit = 1e9;
+    return static_cast<std::int32_t>(std::isnan(value) ? -Limit : std::clamp(value, -Limit, Limit));
+}
+
+TwPoint EditorPoint(const TwGraphEditor& editor, const TwSystemEvent& event) noexcept {
+    const TwPoint origin = const_cast<TwGraphEditor&>(editor).GetWindowOrigin();
+    return {event.x - origin.x, event.y - origin.y};
+}
+
+bool HasWidth(const BandPoint& band) noexcept {
+    return BandTypeHasQ(band.type);
+}
+
+void UpdateRanges(TwGraphTransform& transform, const TwGraphEditor& editor, double yLow,
+                  double yHigh) noexcept {
+    transform.Update(editor, TwEqualizerGraphRange::XMin, TwEqualizerGraphRange::XMax, yLow, yHigh);
+}
+
+void AddHelpItem(TwXMLItem& help, const char* text) {
+    if (TwXMLItem* item = help.AddSubItem("controlitem")) {
+        item->SetAttribute("text", TranslateText(text, TwString()));
+    }
+}
+
+} // namespace
+
+// ---- band points ----
+
+double TwEqualizerBandGraph::DefaultWidth() noexcept {
+    constexpr double Root = 0.9670623167325063;
+    return Root * Root * Root * Root;
+}
+
+TwEqualizerBandGraph::TwEqualizerBandGraph(TwEqualizerBase& equalizer) : equalizer(equalizer) {}
+
+void TwEqualizerBandGraph::GetRanges(double& xMin, double& xMax, double& yMin, double& yMax) {
+    xMin = TwEqualizerGraphRange::XMin;
+    xMax = TwEqualizerGraphRange::XMax;
+    yMin = TwEqualizerGraphRange::YMin;
+    yMax = TwEqualizerGraphRange::YMax;
+}
+
+void TwEqualizerBandGraph::OnEditorChanged(TwGraphEditor& editor) {
+    UpdateRanges(transform, editor, TwEqualizerGraphRange::YMin, TwEqualizerGraphRange::YMax);
+}
+
+TwPoint TwEqualizerBandGraph::PixelOf(const BandPoint& band) const noexcept {
+    return {Truncate(transform.XToPixel(band.x)), Truncate(transform.YToPixel(band.y))};
+}
+
+std::int32_t TwEqualizerBandGraph::PointAt(std::int32_t x, std::int32_t y) const noexcept {
+    std::int32_t found = -1;
+    for (int i = 0; i < equalizer.GetBandCount(); ++i) {
+        const BandPoint& band = equalizer.GetBand(i);
+        const TwPoint p = PixelOf(band);
+        if (std::abs(p.x - x) <= radius && std::abs(p.y - y) <= radius) {
+            if (band.enabled) {
+                return i;
+            }
+            found = i;
+        }
+    }
+    return found;
+}
+
+std::int32_t TwEqualizerBandGraph::WidthHandleAt(std::int32_t x, std::int32_t y,
+                                                 bool* leftSide) const noexcept {
+    for (int i = 0; i < equalizer.GetBandCount(); ++i) {
+        const BandPoint& band = equalizer.GetBand(i);
+        if (!band.enabled || !HasWidth(band)) {
+            continue;
+        }
+        const TwPoint p = PixelOf(band);
+        if (std::abs(p.y - y) <= radius && std::abs(p.x - x) <= radius + HandleReach) {
+            if (leftSide != nullptr) {
+                *leftSide = x < p.x;
+            }
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool TwEqualizerBandGraph::InArea(const TwGraphEditor& editor, const TwPoint& at) const noexcept {
+    return editor.GetGraphArea().Contains({at.x, at.y});
+}
+
+void TwEqualizerBandGraph::StartDrag(std::int32_t band, const TwPoint& at) {
+    draggedPoint = band;
+    last = at;
+    equalizer.SetListenBand(band);
+}
+
+void TwEqualizerBandGraph::Changed(TwGraphEditor& editor, std::int32_t band) {
+    if (onPointChanged) {
+        onPointChanged(band);
+    }
+    editor.Invalidate();
+}
+
+std::int32_t TwEqualizerBandGraph::OnMouse(TwGraphEditor& editor, const TwSystemEvent& event) {
+    UpdateRanges(transform, editor, TwEqualizerGraphRange::YMin, TwEqualizerGraphRange::YMax);
+    const TwPoint at = EditorPoint(editor, event);
+    const bool ctrl = (event.modifiers & TwSystemEvent::Control) != 0;
+    const bool alt = (event.modifiers & TwSystemEvent::Alt) != 0;
+    const bool shift = (event.modifiers & TwSystemEvent::Shift) != 0;
+    const int count = equalizer.GetBandCount();
+    auto valid = [count](std::int32_t index) { return index >= 0 && index < count; };
+
+    switch (event.type) {
+    case TwSystemEvent::LeftButtonDown:
+    case TwSystemEvent::LeftDoubleClick: {
+        draggedPoint = -1;
+        draggedWidth = -1;
+        if (!InArea(editor, at)) {
+            return 0;
+        }
+        last = at;
+        const std::int32_t point = PointAt(at.x, at.y);
+        bool left = false;
+        const std::int32_t handle = point < 0 ? WidthHandleAt(at.x, at.y, &left) : -1;
+        if (event.type == TwSystemEvent::LeftButtonDown) {
+            if (point >= 0) {
+                StartDrag(point, at);
+                return 1;
+            }
+            if (handle >= 0) {
+                draggedWidth = handle;
+                grabbedLeft = left;
+                equalizer.SetListenBand(handle);
+                return 1;
+            }
+            return 0;
+        }
+        if (point >= 0 || handle >= 0) {
+            const std::int32_t band = point >= 0 ? point : handle;
+            {
+                TwLocker locker(equalizer.GetUpdateLock());
+                BandPoint& changed = equalizer.GetBand(band);
+                if (point >= 0) {
+                    changed.enabled = !changed.enabled;
+                } else {
+                    changed.q = DefaultWidth();
+                }
+            }
+            Changed(editor, band);
+            return 1;
+        }
+        // Empty space: the nearest disabled band comes on at the pointer and follows it.
+        const double mx = transform.PixelToX(at.x);
+        const double my = transform.PixelToY(at.y);
+        std::int32_t nearest = -1;
+        double distance = 1.7e308;
+        for (int i = 0; i < count; ++i) {
+            const BandPoint& band = equalizer.GetBand(i);
+            const double d = (band.x - mx) * (band.x - mx) + (band.y - my) * (band.y - my);
+            if (!band.enabled && d < distance) {
+                distance = d;
+                nearest = i;
+            }
+        }
+        if (nearest < 0) {
+            return 0;
+        }
+        {
+            TwLocker locker(equalizer.GetUpdateLock());
+            BandPoint& band = equalizer.GetBand(nearest);
+            band.SetDefaults();
+            band.q = DefaultWidth();
+            band.enabled = true;
+            band.x = mx;
+            band.y = my;
+            band.Clamp();
+        }
+        StartDrag(nearest, at);
+        Changed(editor, nearest);
+        return 1;
+    }
+    case TwSystemEvent::MouseMove: {
+        if (valid(draggedPoint)) {
+            {
+                TwLocker locker(equalizer.GetUpdateLock());
+                BandPoint& band = equalizer.GetBand(draggedPoint);
+                const double xSpan = TwEqualizerGraphRange::XMax - TwEqualizerGraphRange::XMin;
+                const double ySpan = TwEqualizerGraphRange::YMax - TwEqualizerGraphRange::YMin;
+                if (ctrl) {
+                    if (!shift) {
+                        band.x += (at.x - last.x) * FineStep * xSpan;
+                    }
+                    if (!alt) {
+                        band.y += (last.y - at.y) * FineStep * ySpan;
+                    }
+                } else {
+                    if (!shift) {
+                        band.x = transform.PixelToX(at.x);
+                    }
+                    if (!alt) {
+                        band.y = transform.PixelToY(at.y);
+                    }
+                }
+                band.Clamp();
+            }
+            last = at;
+            Changed(editor, draggedPoint);
+            return 1;
+        }
+        if (valid(draggedWidth)) {
+            {
+                TwLocker locker(equalizer.GetUpdateLock());
+                BandPoint& band = equalizer.GetBand(draggedWidth);
+                double d = last.x - at.x;
+                if (grabbedLeft) {
+                    d = -d;
+                }
+                band.q = std::clamp(band.q - (ctrl ? FineStep : WidthStep) * d, 0.0, 1.0);
+            }
+            last = at;
+            Changed(editor, draggedWidth);
+            return 1;
+        }
+        last = at;
+        return 0;
+    }
+    case TwSystemEvent::LeftButtonUp:
+    case TwSystemEvent::MouseLeave: {
+        const bool dragging = valid(draggedPoint) || valid(draggedWidth);
+        const std::int32_t band = valid(draggedPoint) ? draggedPoint : draggedWidth;
+        draggedPoint = -1;
+        draggedWidth = -1;
+        if (!dragging) {
+            return 0;
+        }
+        // The band plays on its own (auto-listen) only while it is dragged.
+        equalizer.SetListenBand(-1);
+        Changed(editor, band);
+        return event.type == TwSystemEvent::LeftButtonUp ? 1 : 0;
+    }
+    case TwSystemEvent::RightButtonDown:
+        contextIndex = -1;
+        if (InArea(editor, at)) {
+            contextIndex = PointAt(at.x, at.y);
+            if (contextIndex < 0) {
+                contextIndex = WidthHandleAt(at.x, at.y, nullptr);
+            }
+        }
+        return contextIndex >= 0 ? 1 : 0;
+    case TwSystemEvent::RightButtonUp: {
+        const std::int32_t context = contextIndex;
+        contextIndex = -1;
+        if (!InArea(editor, at) || !valid(context)) {
+            return 0;
+        }
+        if (PointAt(at.x, at.y) == context) {
+            if (onPointContext) {
+                onPointContext(context);
+            }
+            return 1;
+        }
+        if (WidthHandleAt(at.x, at.y, nullptr) == context) {
+            {
+                TwLocker locker(equalizer.GetUpdateLock());
+                equalizer.GetBand(context).q = DefaultWidth();
+            }
+            Changed(editor, context);
+            return 1;
+        }
+        return 0;
+    }
+    case TwSystemEvent::Wheel: {
+        const std::int32_t point = PointAt(at.x, at.y);
+        if (!valid(point) || !HasWidth(equalizer.GetBand(point))) {
+            return 0;
+        }
+        {
+            TwLocker locker(equalizer.GetUpdateLock());
+            BandPoint& band = equalizer.GetBand(point);
+            const double steps = static_cast<double>(event.wheelDelta) / TwSystemEvent::WheelStep;
+            band.q = std::clamp(band.q + (ctrl ? FineStep : WheelWidthStep) * steps, 0.0, 1.0);
+        }
+        Changed(editor, point);
+        return 1;
+    }
+    default:
+        return 0;
+    }
+}
+
+std::int32_t TwEqualizerBandGraph::GetCursor(TwGraphEditor& editor, std::int32_t x, std::int32_t y,
+                                             std::uint8_t) {
+    UpdateRanges(transform, editor, TwEqualizerGraphRange::YMin, TwEqualizerGraphRange::YMax);
+    if (draggedPoint >= 0) {
+        return TwStdCursor::Move;
+    }
+    if (draggedWidth >= 0) {
+        return TwStdCursor::ArrowLeftRight;
+    }
+    if (PointAt(x, y) >= 0) {
+        return TwStdCursor::Move;
+    }
+    if (WidthHandleAt(x, y, nullptr) >= 0) {
+        return TwStdCursor::ArrowLeftRight;
+    }
+    return -1;
+}
+
+void TwEqualizerBandGraph::GetHelp(TwXMLItem& helpItem) {
+    AddHelpItem(helpItem,
+                "<control>Left mouse button</control> can be used to drag a <i>point</i> or "
+                "<i>point width</i>. Hold <control>Ctrl</control> for more accuracy. Hold "
+                "<control>Shift</control> to keep X coordinate and move just with Y. Hold "
+                "<control>Alt</control> to keep Y coordinate and move just with X.");
+    AddHelpItem(helpItem, "<control>Left mouse button double-click</control> enables or disables "
+                          "the point.");
+    AddHelpItem(helpItem, "<control>Mouse wheel</control> modifies a <i>point width</i>. Hold "
+                          "<control>Ctrl</control> for more accuracy.");
+    AddHelpItem(helpItem, "<control>Right mouse button</control> can be used to change filter "
+                          "type of a band.");
+}
+
+void TwEqualizerBandGraph::Draw(TwGraphEditor& editor, TwDrawer& drawer) {
+    UpdateRanges(transform, editor, TwEqualizerGraphRange::YMin, TwEqualizerGraphRange::YMax);
+    TwRect previous;
+    drawer.GetClipRect(previous);
+    TwRect clip;
+    drawer.SetClipRect(clip.Intersect(previous, editor.GetGraphArea()));
+    TwStyle* style = editor.GetStyle();
+    TwFont* font = style != nullptr
+                       ? style->GetFont(TwStdFont::Small, &editor, editor.GetDrawState())
+                       : nullptr;
+    constexpr std::int32_t FullAlpha = 255;
+    TwLocker locker(equalizer.GetUpdateLock());
+    for (int i = equalizer.GetBandCount() - 1; i >= 0; --i) {
+        const BandPoint& band = equalizer.GetBand(i);
+        const std::int32_t alpha = band.enabled ? FullAlpha : FullAlpha * 51 / 256;
+        radius = PointRadius;
+        TwColor colour = BandColours[i % TwEqualizerBase::BandCount];
+        const TwColor handle{
+            colour.blue, colour.green, colour.red,
+            static_cast<std::uint8_t>((alpha * 221 / 256) * (colour.alpha + 1) / 256)};
+        const TwPoint p = PixelOf(band);
+        if (band.enabled && HasWidth(band)) {
+            const auto c = static_cast<std::int32_t>(std::floor(radius + 10 + 40 * band.q));
+            drawer.FillRectangle(p.x - c + 1, p.y - 1, p.x - radius, p.y + 1, handle,
+                                 TwColorOp::Alphablend);
+            drawer.FillRectangle(p.x + radius, p.y - 1, p.x - 1 + c, p.y + 1, handle,
+                                 TwColorOp::Alphablend);
+            drawer.FillRectangle(p.x - c - 1, p.y - 3, p.x - c + 1, p.y + 3, handle,
+                                 TwColorOp::Alphablend);
+            drawer.FillRectangle(p.x + c - 1, p.y - 3, p.x + c + 1, p.y + 3, handle,
+                                 TwColorOp::Alphablend);
+        }
+        drawer.FillCircle(p, radius, handle, TwColorOp::Alphablend);
+        const TwColor white{255, 255, 255, static_cast<std::uint8_t>(alpha)};
+        drawer.AlignedTextOut(font, p.x - radius, p.y - radius, p.x + radius, p.y + radius,
+                              Int32ToString(i + 1), TwTextAlignCentre | TwTextAlignMiddle, white,
+                              TwColorOp::Alphablend);
+    }
+    if (draggedPoint >= 0 && draggedPoint < equalizer.GetBandCount()) {
+        const BandPoint& band = equalizer.GetBand(draggedPoint);
+        editor.SetHoverText(editor.FormatPoint(band.x, band.y), TwColor{0, 0, 0, 0});
+    } else if (draggedWidth >= 0 && draggedWidth < equalizer.GetBandCount()) {
+        const double q = equalizer.GetBand(draggedWidth).GetRealQ();
+        TwString text("Q\n");
+        text += TwFormat(TwString("{0;.2}")).Insert(q).GetString();
+        editor.SetHoverText(text, TwColor{0, 0, 0, 0});
+    }
+    drawer.SetClipRect(previous);
+}
+
+// ---- response curve ----
+
+TwEqualizerResponseGraph::TwEqualizerResponseGraph(TwEqualizerBase& equalizer)
+    : equalizer(equalizer) {}
+
+void TwEqualizerResponseGraph::OnEditorChanged(TwGraphEditor& editor) {
+    UpdateRanges(transform, editor, -RangeDb, RangeDb);
+}
+
+void TwEqualizerResponseGraph::TakeSnapshot() {
+    TwLocker locker(equalizer.GetUpdateLock());
+    sampleRate = equalizer.GetSampleRate();
+    sectionCount = std::clamp(equalizer.GetActiveSectionCount(), 0,
+                              static_cast<int>(TwEqualizerBase::SectionPoolSize));
+    std::copy_n(equalizer.GetSections(), sectionCount, sections);
+}
+
+double TwEqualizerResponseGraph::GetValue(double x) const noexcept {
+    if (sectionCount == 0 || !(sampleRate > 0.0)) {
+        return 0.0;
+    }
+    const double omega = 6.283185307179586 * std::pow(10.0, x) / sampleRate;
+    const std::complex<double> z1 = std::polar(1.0, -omega);
+    const std::complex<double> z2 = std::polar(1.0, -2.0 * omega);
+    double magnitude = 1.0;
+    for (int i = 0; i < sectionCount; ++i) {
+        const TwEqualizerBase::Section& s = sections[i];
+        const std::complex<double> numerator = s.b0 + s.b1 * z1 + s.b2 * z2;
+        const std::complex<double> denominator = 1.0 - s.minusA1 * z1 - s.minusA2 * z2;
+        magnitude *= std::abs(numerator) / std::abs(denominator);
+    }
+    return 20.0 * std::log10(magnitude);
+}
+
+void TwEqualizerResponseGraph::Draw(TwGraphEditor& editor, TwDrawer& drawer) {
+    UpdateRanges(transform, editor, -RangeDb, RangeDb);
+    const TwRect& area = editor.GetGraphArea();
+    if (area.IsEmpty()) {
+        return;
+    }
+    TwRect previous;
+    drawer.GetClipRect(previous);
+    TwRect clip;
+    drawer.SetClipRect(clip.Intersect(previous, area));
+    TakeSnapshot();
+    const TwColor colour = GetColor(editor, drawer);
+    TwColor fill = colour;
+    fill.alpha = static_cast<std::uint8_t>((colour.alpha * 100 + 100) / 256);
+    const auto base = static_cast<std::int32_t>(std::floor(transform.YToPixel(0.0) + 0.5));
+    double previousY = 0.0;
+    for (std::int32_t column = clip.left; column <= clip.right; ++column) {
+        const double value = std::clamp(GetValue(transform.PixelToX(column)), -RangeDb, RangeDb);
+        const double y = transform.YToPixel(std::isnan(value) ? 0.0 : value);
+        const auto row = static_cast<std::int32_t>(std::floor(y + 0.5));
+        drawer.FillRectangle(column, std::min(row, base), column, std::max(row, base), fill,
+                             TwColorOp::Alphablend);
+        if (column > clip.left) {
+            drawer.MoveToSubpixel({static_cast<double>(column - 1), previousY});
+            drawer.LineToSubpixel({static_cast<double>(column), y}, colour, TwColorOp::Alphablend);
+        }
+        previousY = y;
+    }
+    drawer.SetClipRect(previous);
+}
+
+// ---- auto-listen ----
+
+TwEqualizerAutoListenGraph::TwEqualizerAutoListenGraph(TwEqualizerBase& equalizer)
+    : equalizer(equalizer) {}
+
+TwEqualizerAutoListenGraph::~TwEqualizerAutoListenGraph() {
+    StopListening();
+}
+
+void TwEqualizerAutoListenGraph::StopListening() {
+    if (!equalizer.IsListeningAtFrequency() && equalizer.GetListenBand() < 0) {
+        return;
+    }
+    equalizer.SetListenAtFrequency(false, equalizer.GetListenFrequency(),
+                                   equalizer.GetListenWidth());
+    equalizer.SetListenBand(-1);
+    equalizer.Update();
+}
+
+void TwEqualizerAutoListenGraph::ListenAt(TwGraphEditor& editor, const TwPoint& at) {
+    const TwRect& area = editor.GetGraphArea();
+    const double width = std::max(1, area.right - area.left);
+    const double height = std::max(1, area.bottom - area.top);
+    const double b = std::clamp(editor.viewXMin + (editor.viewXMax - editor.viewXMin) *
+                                                      (at.x - area.left) / width,
+                                0.0, 1.0);
+    const double w = std::clamp(editor.viewYMin + (editor.viewYMax - editor.viewYMin) *
+                                                      (area.bottom - at.y) / height,
+                                0.0, 1.0);
+    equalizer.SetListenAtFrequency(true, std::pow(10.0, 3.0 * b + TwEqualizerGraphRange::XMin), w);
+    equalizer.Update();
+    editor.Invalidate();
+}
+
+std::int32_t TwEqualizerAutoListenGraph::OnMouse(TwGraphEditor& editor,
+                                                 const TwSystemEvent& event) {
+    const TwPoint at = EditorPoint(editor, event);
+    switch (event.type) {
+    case TwSystemEvent::LeftButtonDown:
+        if (!editor.GetGraphArea().Contains({at.x, at.y})) {
+            return 0;
+        }
+        if (equalizer.IsAutoListenEnabled() || (event.modifiers & TwSystemEvent::Shift) != 0) {
+            ListenAt(editor, at);
+            return 1;
+        }
+        return 0;
+    case TwSystemEvent::MouseMove:
+        if (!equalizer.IsListeningAtFrequency()) {
+            return 0;
+        }
+        ListenAt(editor, at);
+        return 1;
+    case TwSystemEvent::LeftButtonUp:
+    case TwSystemEvent::MouseLeave:
+        if (!equalizer.IsListeningAtFrequency()) {
+            return 0;
+        }
+        StopListening();
+        editor.Invalidate();
+        return event.type == TwSystemEvent::LeftButtonUp ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+void TwEqualizerAutoListenGraph::Draw(TwGraphEditor& editor, TwDrawer&) {
+    if (!equalizer.IsListeningAtFrequency()) {
+        return;
+    }
+    editor.SetHoverText(FormatFrequency(equalizer.GetListenFrequency()), TwColor{0, 0, 0, 0});
+}

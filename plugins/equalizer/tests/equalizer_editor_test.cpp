@@ -1,0 +1,534 @@
+// The equalizer's editor headless: the band points under the mouse and the wheel, the response
+// curve against the sections' own responses, auto-listen, the band list and reset.
+#include "controls/basic/button.h"
+#include "controls/basic/check_box.h"
+#include "controls/basic/control_value.h"
+#include "effect/adapter/deliverables.h"
+#include "effect/adapter/tarvelwork_audio_effect_plugin.h"
+#include "effect/editor/tests/headless_editor_gui.h"
+#include "graphs/graph_editor.h"
+#include "plugin/plugin.h"
+#include "plugins/equalizer/band_clipboard.h"
+#include "plugins/equalizer/band_window.h"
+#include "plugins/equalizer/equalizer_audio_effect_plugin.h"
+#include "plugins/equalizer/equalizer_editor.h"
+#include "testing/hosts/test_home.h"
+#include "testing/string_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <memory>
+
+namespace {
+
+TwString ContentText(TwButton& button) {
+    return button.GetContent().GetText();
+}
+
+std::intptr_t Interface(void* effect, int code, TwHostMessage* message) {
+    return TwPluginInterface<TwEqualizerAudioEffectPlugin>(effect, code, message);
+}
+
+TwControl* FindByName(TwControl& control, const char* name) {
+    if (control.GetName() == TwString(name)) {
+        return &control;
+    }
+    for (TwControl* child : control.GetChildren()) {
+        if (TwControl* found = FindByName(*child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// The equalizer deliverable with its editor open on the off-screen window system.
+class EqualizerEditorTest : public ::testing::Test {
+protected:
+    EqualizerEditorTest() {
+        TwUseTemporaryTestHome();
+        plugin.reset(
+            TwCreateDeliverablePluginInstance(TwDeliverableRow("TwEqualizer"), &Interface));
+        adapter = dynamic_cast<TwAudioEffectPluginToAudioPluginAdapter*>(plugin.get());
+        if (adapter == nullptr) {
+            ADD_FAILURE() << "no adapter";
+            return;
+        }
+        effect = dynamic_cast<TwEqualizerAudioEffectPlugin*>(adapter->GetEffect());
+        effect->SetChannelsAndSampleRate(2, SampleRate);
+        effect->OnParametersChanged();
+        root = TwHeadlessEditorGui::Open(*adapter);
+        if (root == nullptr || root->GetWindow() == nullptr) {
+            ADD_FAILURE() << "no editor";
+            return;
+        }
+        contents = dynamic_cast<TwEqualizerEditorContents*>(
+            FindByName(*root->GetWindow(), TwEqualizerEditorContents::Name));
+        if (contents == nullptr) {
+            ADD_FAILURE() << "no equalizer contents";
+        }
+    }
+    ~EqualizerEditorTest() override {
+        if (adapter != nullptr) {
+            adapter->DestroyEditor();
+        }
+    }
+
+    TwEqualizerProcessorPlugin& Processor() { return effect->GetProcessor(); }
+    TwGraphEditor& Editor() { return contents->GetGraphEditor(); }
+    TwEqualizerBandGraph& Bands() { return contents->GetBandGraph(); }
+
+    // An event at an editor pixel, in the top-window coordinates the graphs receive.
+    TwSystemEvent Event(int type, TwPoint at, std::uint8_t modifiers = 0, int wheel = 0) {
+        TwSystemEvent event;
+        event.type = type;
+        event.x = at.x + Editor().GetWindowOrigin().x;
+        event.y = at.y + Editor().GetWindowOrigin().y;
+        event.modifiers = modifiers;
+        event.wheelDelta = wheel;
+        return event;
+    }
+    std::int32_t Send(TwGraph& graph, int type, TwPoint at, std::uint8_t modifiers = 0,
+                      int wheel = 0) {
+        return graph.OnMouse(Editor(), Event(type, at, modifiers, wheel));
+    }
+    // Centre of the graph area.
+    TwPoint Centre() {
+        const TwRect& area = Editor().GetGraphArea();
+        return {(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+    }
+    void PlaceBand(int index, double x, double y, bool enabled, int type = 0) {
+        BandPoint& band = Processor().GetBand(index);
+        band.x = x;
+        band.y = y;
+        band.enabled = enabled;
+        band.type = type;
+    }
+
+    static constexpr double SampleRate = 48000.0;
+    TwHeadlessEditorGui gui;
+    std::unique_ptr<TwAudioPlugin> plugin;
+    TwAudioEffectPluginToAudioPluginAdapter* adapter = nullptr;
+    TwEqualizerAudioEffectPlugin* effect = nullptr;
+    TwEffectEditorRoot* root = nullptr;
+    TwEqualizerEditorContents* contents = nullptr;
+};
+
+TEST_F(EqualizerEditorTest, GraphEditorShowsTheBandsAndAnEnabledPointWinsTheHit) {
+    ASSERT_NE(contents, nullptr);
+    EXPECT_TRUE(effect->IsEditorOpen());
+    ASSERT_FALSE(Editor().GetGraphArea().IsEmpty());
+    Bands().OnEditorChanged(Editor());
+    for (int i = 0; i < TwEqualizerBase::BandCount; ++i) {
+        PlaceBand(i, BandPoint::MinimumX, BandPoint::MinimumGain, false);
+    }
+    // Two points on the same pixel: the enabled one wins over a disabled one before it.
+    PlaceBand(1, 3.0, 0.0, false);
+    PlaceBand(2, 3.0, 0.0, true);
+    const TwPoint p = Bands().PixelOf(Processor().GetBand(2));
+    EXPECT_EQ(Bands().PointAt(p.x, p.y), 2);
+    EXPECT_EQ(Bands().PointAt(p.x + 20, p.y), -1);
+    // Disabled points can still be hit when nothing enabled is there.
+    PlaceBand(2, 2.0, 0.0, true);
+    EXPECT_EQ(Bands().PointAt(p.x, p.y), 1);
+    // The width handle reaches 50 pixels beyond the radius, on enabled bands with a width only.
+    PlaceBand(1, 2.0, 12.0, true, 0);
+    const TwPoint h = Bands().PixelOf(Processor().GetBand(1));
+    bool left = false;
+    EXPECT_EQ(Bands().WidthHandleAt(h.x - 40, h.y, &left), 1);
+    EXPECT_TRUE(left);
+    EXPECT_EQ(Bands().WidthHandleAt(h.x + 40, h.y, &left), 1);
+    EXPECT_FALSE(left);
+    EXPECT_EQ(Bands().WidthHandleAt(h.x + 80, h.y, nullptr), -1);
+    Processor().GetBand(1).type = 5; // 6 dB/oct low-pass: no width
+    EXPECT_EQ(Bands().WidthHandleAt(h.x - 40, h.y, nullptr), -1);
+}
+
+TEST_F(EqualizerEditorTest, DragsMoveFrequencyAndGainByTheModifiers) {
+    ASSERT_NE(contents, nullptr);
+    struct Case {
+        std::uint8_t modifiers;
+        bool xMoves;
+        bool yMoves;
+        bool fine;
+    };
+    const Case cases[] = {
+        {0, true, true, false},
+        {TwSystemEvent::Shift, false, true, false},
+        {TwSystemEvent::Alt, true, false, false},
+        {TwSystemEvent::Shift | TwSystemEvent::Alt, false, false, false},
+        {TwSystemEvent::Control, true, true, true},
+        {TwSystemEvent::Control | TwSystemEvent::Shift, false, true, true},
+    };
+    constexpr int Dx = 30;
+    constexpr int Dy = -20;
+    for (const Case& c : cases) {
+        PlaceBand(3, 3.0, 0.0, true);
+        Bands().OnEditorChanged(Editor());
+        const TwPoint p = Bands().PixelOf(Processor().GetBand(3));
+        ASSERT_EQ(Send(Bands(), TwSystemEvent::LeftButtonDown, p), 1);
+        EXPECT_EQ(Processor().GetListenBand(), 3);
+        EXPECT_EQ(Send(Bands(), TwSystemEvent::MouseMove, {p.x + Dx, p.y + Dy}, c.modifiers), 1);
+        const BandPoint& band = Processor().GetBand(3);
+        if (c.fine) {
+            EXPECT_NEAR(band.x, 3.0 + (c.xMoves ? Dx * 0.0005 * 3.0 : 0.0), 1e-9);
+            EXPECT_NEAR(band.y, c.yMoves ? -Dy * 0.0005 * 48.0 : 0.0, 1e-9);
+        } else {
+            const TwPoint moved = Bands().PixelOf(band);
+            EXPECT_NEAR(moved.x, c.xMoves ? p.x + Dx : p.x, 1) << int(c.modifiers);
+            EXPECT_NEAR(moved.y, c.yMoves ? p.y + Dy : p.y, 1) << int(c.modifiers);
+            EXPECT_EQ(band.x == 3.0, !c.xMoves);
+            EXPECT_EQ(band.y == 0.0, !c.yMoves);
+        }
+        EXPECT_EQ(Send(Bands(), TwSystemEvent::LeftButtonUp, {p.x + Dx, p.y + Dy}), 1);
+        EXPECT_EQ(Processor().GetListenBand(), -1);
+        EXPECT_EQ(Bands().GetDraggedPoint(), -1);
+    }
+    // A drag far beyond the area keeps the band in its ranges.
+    PlaceBand(3, 3.0, 0.0, true);
+    const TwPoint p = Bands().PixelOf(Processor().GetBand(3));
+    Send(Bands(), TwSystemEvent::LeftButtonDown, p);
+    Send(Bands(), TwSystemEvent::MouseMove, {p.x + 5000, p.y - 5000});
+    Send(Bands(), TwSystemEvent::LeftButtonUp, {p.x + 5000, p.y - 5000});
+    EXPECT_DOUBLE_EQ(Processor().GetBand(3).x, BandPoint::MaximumX);
+    EXPECT_DOUBLE_EQ(Processor().GetBand(3).y, BandPoint::MaximumGain);
+}
+
+TEST_F(EqualizerEditorTest, WidthHandleAndWheelChangeTheWidthWithinItsRange) {
+    ASSERT_NE(contents, nullptr);
+    Bands().OnEditorChanged(Editor());
+    PlaceBand(3, 3.0, 0.0, true);
+    BandPoint& band = Processor().GetBand(3);
+    band.q = 0.5;
+    const TwPoint p = Bands().PixelOf(band);
+    // Either handle pulled away from the point widens the band.
+    ASSERT_EQ(Send(Bands(), TwSystemEvent::LeftButtonDown, {p.x - 30, p.y}), 1);
+    Send(Bands(), TwSystemEvent::MouseMove, {p.x - 40, p.y});
+    EXPECT_NEAR(band.q, 0.5 + 10 * 0.005, 1e-12);
+    Send(Bands(), TwSystemEvent::LeftButtonUp, {p.x - 40, p.y});
+    ASSERT_EQ(Send(Bands(), TwSystemEvent::LeftButtonDown, {p.x + 30, p.y}), 1);
+    Send(Bands(), TwSystemEvent::MouseMove, {p.x + 40, p.y}, TwSystemEvent::Control);
+    EXPECT_NEAR(band.q, 0.55 + 10 * 0.0005, 1e-12);
+    Send(Bands(), TwSystemEvent::LeftButtonUp, {p.x + 40, p.y});
+
+    struct Wheel {
+        double start;
+        int delta;
+        std::uint8_t modifiers;
+        double expected;
+    };
+    const Wheel wheels[] = {
+        {0.5, 120, 0, 0.525}, {0.5, -240, 0, 0.45}, {0.5, 120, TwSystemEvent::Control, 0.5005},
+        {0.99, 240, 0, 1.0},  {0.01, -240, 0, 0.0},
+    };
+    for (const Wheel& w : wheels) {
+        band.q = w.start;
+        EXPECT_EQ(Send(Bands(), TwSystemEvent::Wheel, p, w.modifiers, w.delta), 1);
+        EXPECT_NEAR(band.q, w.expected, 1e-12) << w.start << " " << w.delta;
+    }
+    // The wheel over empty space is left to the editor's zoom.
+    EXPECT_EQ(Send(Bands(), TwSystemEvent::Wheel, {p.x, p.y - 100}, 0, 120), 0);
+}
+
+TEST_F(EqualizerEditorTest, DoubleClicksToggleAndBringTheNearestDisabledBandToThePointer) {
+    ASSERT_NE(contents, nullptr);
+    Bands().OnEditorChanged(Editor());
+    for (int i = 0; i < TwEqualizerBase::BandCount; ++i) {
+        PlaceBand(i, 1.5 + 0.5 * i, 0.0, i != 2 && i != 4);
+    }
+    const TwPoint p = Bands().PixelOf(Processor().GetBand(1));
+    EXPECT_EQ(Send(Bands(), TwSystemEvent::LeftDoubleClick, p), 1);
+    EXPECT_FALSE(Processor().GetBand(1).enabled);
+    // Empty space nearer to band 4 (x 3.5) than to band 2 (x 2.5) or band 1 (now off, x 2.0).
+    Processor().GetBand(1).enabled = true;
+    const TwPoint near4 = Bands().PixelOf(Processor().GetBand(4));
+    const TwPoint target{near4.x - 3, Centre().y - 60};
+    EXPECT_EQ(Send(Bands(), TwSystemEvent::LeftDoubleClick, target), 1);
+    const BandPoint& band = Processor().GetBand(4);
+    EXPECT_TRUE(band.enabled);
+    EXPECT_NEAR(Bands().PixelOf(band).x, target.x, 1);
+    EXPECT_EQ(Bands().GetDraggedPoint(), 4);
+    Send(Bands(), TwSystemEvent::MouseMove, {target.x + 10, target.y});
+    EXPECT_NEAR(Bands().PixelOf(band).x, target.x + 10, 1);
+    Send(Bands(), TwSystemEvent::LeftButtonUp, {target.x + 10, target.y});
+    // All six on: a double-click on empty space changes nothing.
+    for (int i = 0; i < TwEqualizerBase::BandCount; ++i) {
+        Processor().GetBand(i).enabled = true;
+    }
+    EXPECT_EQ(Send(Bands(), TwSystemEvent::LeftDoubleClick, {Centre().x, Centre().y + 90}), 0);
+}
+
+TEST_F(EqualizerEditorTest, RightClickOnTheSamePointOpensItsWindow) {
+    ASSERT_NE(contents, nullptr);
+    Bands().OnEditorChanged(Editor());
+    PlaceBand(1, 2.0, 0.0, true);
+    PlaceBand(3, 3.0, 0.0, true);
+    int opened = -1;
+    contents->onOpenBandWindow = [&](int band) { opened = band; };
+    const TwPoint a = Bands().PixelOf(Processor().GetBand(1));
+    const TwPoint b = Bands().PixelOf(Processor().GetBand(3));
+    EXPECT_EQ(Send(Bands(), TwSystemEvent::RightButtonDown, a), 1);
+    EXPECT_EQ(Send(Bands(), TwSystemEvent::RightButtonUp, b), 0);
+    EXPECT_EQ(opened, -1);
+    EXPECT_EQ(Send(Bands(), TwSystemEvent::RightButtonDown, b), 1);
+    EXPECT_EQ(Send(Bands(), TwSystemEvent::RightButtonUp, b), 1);
+    EXPECT_EQ(opened, 3);
+}
+
+// The response of one section straight from its taps, for the curve to be checked against.
+double SectionDb(const TwEqualizerBase::Section& s, double hertz, double rate) {
+    const std::complex<double> z = std::exp(std::complex<double>(0.0, 2.0 * M_PI * hertz / rate));
+    const std::complex<double> h =
+        (s.b0 * z * z + s.b1 * z + s.b2) / (z * z - s.minusA1 * z - s.minusA2);
+    return 20.0 * std::log10(std::abs(h));
+}
+
+TEST_F(EqualizerEditorTest, ResponseCurveFollowsEveryBandType) {
+    ASSERT_NE(contents, nullptr);
+    for (int type = 0; type < BandTypeCount; ++type) {
+        for (int i = 0; i < TwEqualizerBase::BandCount; ++i) {
+            Processor().GetBand(i).enabled = false;
+        }
+        PlaceBand(2, std::log10(1000.0), 9.0, true, type);
+        Processor().GetBand(2).harmonicsDepth = 0.0;
+        Processor().Update();
+        TwEqualizerResponseGraph& curve = contents->GetResponseGraph();
+        curve.TakeSnapshot();
+        TwEqualizerBase::Section section;
+        section.SetParameters(type, 9.0, 1000.0, SampleRate, Processor().GetBand(2).GetRealQ());
+        const int count = Processor().GetActiveSectionCount();
+        ASSERT_GE(count, 1);
+        for (int k = 0; k < 30; ++k) {
+            const double x =
+                BandPoint::MinimumX + (BandPoint::MaximumX - BandPoint::MinimumX) * k / 29.0;
+            const double expected = count * SectionDb(section, std::pow(10.0, x), SampleRate);
+            EXPECT_NEAR(curve.GetValue(x), expected, 0.05) << "type " << type << " k " << k;
+        }
+        if (BandTypeHasGain(type) && type == 0) {
+            EXPECT_NEAR(curve.GetValue(std::log10(1000.0)), 9.0, 0.05);
+        }
+    }
+    // Without sections the curve is flat.
+    for (int i = 0; i < TwEqualizerBase::BandCount; ++i) {
+        Processor().GetBand(i).enabled = false;
+    }
+    Processor().Update();
+    contents->GetResponseGraph().TakeSnapshot();
+    EXPECT_EQ(contents->GetResponseGraph().GetValue(3.0), 0.0);
+}
+
+TEST_F(EqualizerEditorTest, AutoListenEndsAtReleaseLeaveAndClose) {
+    ASSERT_NE(contents, nullptr);
+    TwEqualizerAutoListenGraph& listen = contents->GetAutoListenGraph();
+    const TwRect& area = Editor().GetGraphArea();
+    // Off and without Shift the press is not taken.
+    Processor().SetAutoListenEnabled(false);
+    EXPECT_EQ(Send(listen, TwSystemEvent::LeftButtonDown, Centre()), 0);
+    EXPECT_FALSE(Processor().IsListeningAtFrequency());
+    // With Shift: the left edge is 20 Hz, the right edge 20 kHz; the release ends it.
+    EXPECT_EQ(
+        Send(listen, TwSystemEvent::LeftButtonDown, {area.left, Centre().y}, TwSystemEvent::Shift),
+        1);
+    EXPECT_NEAR(Processor().GetListenFrequency(), 20.0, 1e-6);
+    EXPECT_EQ(Processor().GetActiveSectionCount(), 1);
+    Send(listen, TwSystemEvent::MouseMove, {area.right + 50, Centre().y});
+    EXPECT_NEAR(Processor().GetListenFrequency(), 20000.0, 1e-3);
+    EXPECT_EQ(Send(listen, TwSystemEvent::LeftButtonUp, Centre()), 1);
+    EXPECT_FALSE(Processor().IsListeningAtFrequency());
+    // The pointer leaving the editor ends it too.
+    Send(listen, TwSystemEvent::LeftButtonDown, Centre(), TwSystemEvent::Shift);
+    ASSERT_TRUE(Processor().IsListeningAtFrequency());
+    Send(listen, TwSystemEvent::MouseLeave, Centre());
+    EXPECT_FALSE(Processor().IsListeningAtFrequency());
+    // A band dragged with auto-listen on plays alone until the release, then all bands play.
+    Processor().InitBands(true);
+    Processor().GetBand(1).enabled = true;
+    Processor().SetAutoListenEnabled(true);
+    Processor().Update();
+    const int allSections = Processor().GetActiveSectionCount();
+    Bands().OnEditorChanged(Editor());
+    const TwPoint p = Bands().PixelOf(Processor().GetBand(3));
+    Send(Bands(), TwSystemEvent::LeftButtonDown, p);
+    Send(Bands(), TwSystemEvent::MouseMove, {p.x + 1, p.y - 10});
+    EXPECT_EQ(Processor().GetListenBand(), 3);
+    EXPECT_EQ(Processor().GetActiveSectionCount(), 1);
+    // The editor closing mid-drag restores the full filters.
+    adapter->DestroyEditor();
+    contents = nullptr;
+    EXPECT_EQ(Processor().GetListenBand(), -1);
+    EXPECT_FALSE(Processor().IsListeningAtFrequency());
+    EXPECT_EQ(Processor().GetActiveSectionCount(), allSections);
+    EXPECT_EQ(effect->GetEditorContents(), nullptr);
+    EXPECT_FALSE(effect->IsEditorOpen());
+}
+
+TEST_F(EqualizerEditorTest, BandListFollowsTheBandsAndResetRestoresThem) {
+    ASSERT_NE(contents, nullptr);
+    TwWindow& window = *root->GetWindow();
+    for (const char* name : {"headerfreq", "headerq", "headergain", "headerharmonics", "enable1",
+                             "type6", "freq3", "q4", "gain5", "harmonics2"}) {
+        EXPECT_NE(FindByName(window, name), nullptr) << name;
+    }
+    Processor().InitBands(true);
+    Processor().GetBand(1).type = 5; // 6 dB/oct low-pass: neither gain nor Q
+    Processor().GetBand(1).enabled = true;
+    contents->RefreshBandRows();
+    EXPECT_FALSE(FindByName(window, "type1")->IsEnabledInTree());
+    EXPECT_TRUE(FindByName(window, "enable1")->IsEnabledInTree());
+    EXPECT_TRUE(FindByName(window, "freq2")->IsEnabledInTree());
+    EXPECT_FALSE(FindByName(window, "q2")->IsEnabledInTree());
+    EXPECT_FALSE(FindByName(window, "gain2")->IsEnabledInTree());
+    EXPECT_TRUE(FindByName(window, "q4")->IsEnabledInTree());
+    EXPECT_TRUE(FindByName(window, "gain4")->IsEnabledInTree());
+
+    Processor().GetBand(0).enabled = true;
+    Processor().GetBand(3).y = 7.0;
+    auto* gain4 = dynamic_cast<TwControlValue*>(FindByName(window, "gain4"));
+    ASSERT_NE(gain4, nullptr);
+    EXPECT_EQ(Utf8(gain4->GetValue()->FormatText()), "+7.00 dB");
+    contents->ResetBands();
+    for (int i = 0; i < TwEqualizerBase::BandCount; ++i) {
+        EXPECT_EQ(Processor().GetBand(i).enabled, i == 3) << i;
+        EXPECT_EQ(Processor().GetBand(i).y, 0.0) << i;
+    }
+    EXPECT_TRUE(static_cast<TwButton*>(FindByName(window, "enable4"))->IsSwitched());
+    EXPECT_FALSE(static_cast<TwButton*>(FindByName(window, "enable1"))->IsSwitched());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EqualizerEditorTest, BandWindowShowsTheTypeAndEditsTheBand) {
+    ASSERT_NE(contents, nullptr);
+    Processor().InitBands(true);
+    BandPoint& band = Processor().GetBand(0);
+    band.enabled = true;
+    band.type = 3; // 12 dB/oct low-pass
+    band.order = 1;
+    band.y = 6.0;
+    const TwPoint p = Bands().PixelOf(band);
+    Bands().OnEditorChanged(Editor());
+    contents->OpenBandWindow(0);
+    TwEqualizerBandWindow* window = contents->GetBandWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(Utf8(window->GetCaption()), "Band 1 settings");
+    // The slopes follow the order: 24 dB/oct for the 12 dB/oct pass, 12 for the 6 dB/oct one.
+    EXPECT_NE(Utf8(ContentText(*window->GetTypeButton(3))).find("24 dB/oct"), std::string::npos);
+    EXPECT_NE(Utf8(ContentText(*window->GetTypeButton(5))).find("12 dB/oct"), std::string::npos);
+    EXPECT_FALSE(FindByName(*window, "Gain")->IsEnabledInTree());
+    EXPECT_TRUE(FindByName(*window, "Q")->IsEnabledInTree());
+    window->SelectType(5);
+    EXPECT_EQ(band.type, 5);
+    EXPECT_FALSE(FindByName(*window, "Q")->IsEnabledInTree());
+    window->SelectType(0);
+    EXPECT_TRUE(FindByName(*window, "Gain")->IsEnabledInTree());
+    window->InvertGain();
+    EXPECT_EQ(band.y, -6.0);
+    band.y = 0.0;
+    window->InvertGain();
+    EXPECT_EQ(band.y, 0.0);
+    EXPECT_FALSE(std::signbit(band.y));
+    // A second band's window replaces the first.
+    contents->OpenBandWindow(5);
+    ASSERT_NE(contents->GetBandWindow(), nullptr);
+    EXPECT_EQ(contents->GetBandWindow()->GetBandIndex(), 5);
+    EXPECT_EQ(Utf8(contents->GetBandWindow()->GetCaption()), "Band 6 settings");
+    (void)p;
+}
+
+TEST_F(EqualizerEditorTest, CopiedBandPastesWholeIntoAnotherBand) {
+    ASSERT_NE(contents, nullptr);
+    Processor().InitBands(true);
+    BandPoint& source = Processor().GetBand(1);
+    source.enabled = true;
+    source.type = 4;
+    source.x = 3.25;
+    source.y = -7.5;
+    source.q = 0.3;
+    source.order = 2;
+    source.harmonicsDepth = 0.4;
+    source.harmonicsSemitones = 7.0;
+    source.harmonicsMaxCount = 3;
+    source.harmonics[2] = false;
+    contents->OpenBandWindow(1);
+    contents->GetBandWindow()->Copy();
+    contents->OpenBandWindow(4);
+    contents->GetBandWindow()->Paste();
+    const BandPoint& target = Processor().GetBand(4);
+    EXPECT_TRUE(target.enabled);
+    EXPECT_EQ(target.type, 4);
+    EXPECT_NEAR(target.x, 3.25, 1e-6);
+    EXPECT_NEAR(target.y, -7.5, 1e-6);
+    EXPECT_NEAR(target.GetRealQ(), source.GetRealQ(), 1e-6);
+    EXPECT_EQ(target.order, 2);
+    EXPECT_NEAR(target.harmonicsDepth, 0.4, 1e-6);
+    EXPECT_NEAR(target.harmonicsSemitones, 7.0, 1e-6);
+    EXPECT_EQ(target.harmonicsMaxCount, 3);
+    EXPECT_FALSE(target.harmonics[2]);
+    EXPECT_TRUE(target.harmonics[3]);
+    // The window's switches show the pasted harmonics.
+    auto* off = static_cast<TwCheckBox*>(contents->GetBandWindow()->GetHarmonicSwitch(2));
+    auto* on = static_cast<TwCheckBox*>(contents->GetBandWindow()->GetHarmonicSwitch(3));
+    EXPECT_EQ(off->GetCheckState(), TwCheckBox::Off);
+    EXPECT_EQ(on->GetCheckState(), TwCheckBox::On);
+    // The band list follows at once.
+    EXPECT_TRUE(static_cast<TwButton*>(FindByName(*root->GetWindow(), "enable5"))->IsSwitched());
+}
+
+TEST(EqualizerBandClipboard, RefusesUntrustedDataWithoutTouchingTheBand) {
+    BandPoint good;
+    good.x = 3.0;
+    good.y = 5.0;
+    const std::string valid = TwEqualizerBandToClipboardBytes(good);
+    struct Case {
+        std::string bytes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "The clipboard holds no equalizer band."},
+        {"not xml at all", "The clipboard holds no equalizer band."},
+        {std::string(TwEqualizerBandClipboardLimit + 1, ' '),
+         "The equalizer band on the clipboard is too large."},
+        {"<EqBand x=\"abc\"/>", "The equalizer band on the clipboard has an invalid value (x)."},
+        {"<EqBand y=\"nan\"/>", "The equalizer band on the clipboard has an invalid value (y)."},
+        {"<EqBand q=\"1e999\"/>", "The equalizer band on the clipboard has an invalid value (q)."},
+        {"<EqBand x=\"3\" Order=\"2x\"/>",
+         "The equalizer band on the clipboard has an invalid value (Order)."},
+        {"<EqBand type=\"Wobble\"/>",
+         "The equalizer band on the clipboard has an invalid value (type)."},
+        {"<EqBand><Harmonics Item0=\"yes\"/></EqBand>",
+         "The equalizer band on the clipboard has an invalid value (Harmonics)."},
+    };
+    for (const Case& c : cases) {
+        try {
+            (void)TwEqualizerBandFromClipboardBytes(c.bytes);
+            ADD_FAILURE() << "accepted: " << c.bytes.substr(0, 40);
+        } catch (const TwException& error) {
+            EXPECT_EQ(Utf8(error.GetMessage()), c.message) << c.bytes.substr(0, 40);
+        }
+    }
+    // Values beyond the ranges are held within them; a valid record round-trips.
+    const BandPoint wide = TwEqualizerBandFromClipboardBytes("<EqBand x=\"9\" y=\"-100\"/>");
+    EXPECT_EQ(wide.x, BandPoint::MaximumX);
+    EXPECT_EQ(wide.y, BandPoint::MinimumGain);
+    const BandPoint back = TwEqualizerBandFromClipboardBytes(valid);
+    EXPECT_NEAR(back.x, 3.0, 1e-6);
+    EXPECT_NEAR(back.y, 5.0, 1e-6);
+}
+
+TEST_F(EqualizerEditorTest, RefusedPasteLeavesTheBandAsItWas) {
+    ASSERT_NE(contents, nullptr);
+    TwWindowSystem& system = gui.GetWindows().GetWindowSystem();
+    Processor().InitBands(true);
+    const BandPoint before = Processor().GetBand(2);
+    ASSERT_TRUE(system.SetClipboardData(TwString(TwEqualizerBandClipboardFormat),
+                                        "<EqBand x=\"3.5\" y=\"4\" q=\"oops\"/>"));
+    EXPECT_THROW(TwPasteEqualizerBand(system, Processor(), 2), TwException);
+    EXPECT_EQ(Processor().GetBand(2).x, before.x);
+    EXPECT_EQ(Processor().GetBand(2).y, before.y);
+    EXPECT_EQ(Processor().GetBand(2).q, before.q);
+}
+
+} // namespace
