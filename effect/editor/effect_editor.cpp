@@ -16,6 +16,7 @@
 #include "plugin/automation_adapter.h"
 #include "plugin/editor_hosting.h"
 #include "plugin/module.h"
+#include "plugin/plugin.h"
 #include "styles/textured/default_style.h"
 #include "windows/module.h"
 #include "windows/window_system.h"
@@ -308,6 +309,9 @@ void TwEffectEditorRoot::BuildContents() {
     auto* user = new TwContainer(&frame, TwString(TwUserControlsName));
     client->AddControl(user);
     AddParameterPanel(*user);
+    if (TwAudioEffectPlugin* effect = plugin.GetEffect()) {
+        effect->CreateEditorContents(static_cast<TwControl*>(user)); // the effect's own controls
+    }
 
     TwAdapterEditorReferences& references = plugin.GetEditorReferences();
     references.shell = this;
