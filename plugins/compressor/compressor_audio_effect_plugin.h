@@ -130,6 +130,8 @@ public:
     // The editor's contents and the graphs they draw (GUI thread).
     TwCompressorEditor& GetEditorContents() noexcept { return *editorContents; }
     bool IsGainOnly() const noexcept { return gainOnly; }
+    // Counts the recomputes of the curve.
+    unsigned GetCurveVersion() const noexcept { return curveVersion; }
     // The detector envelope E of a slot (0 .. 7).
     double GetEnvelope(int slot) const noexcept { return envelope[slot]; }
 

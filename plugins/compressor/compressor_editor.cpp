@@ -223,19 +223,50 @@ void TwCompressorEditor::Refresh() {
     customShapeGraph.SetGraphFlag(TwGraph::VisibleFlag, custom);
     curveGraph.SetGraphFlag(TwGraph::VisibleFlag, !custom);
     const TwCompressorMeters& meters = effect.GetMeters();
-    reduction.SetStartValue(meters.GetGainReductionRange().first);
-    reduction.SetEndValue(meters.GetGainReductionRange().second);
-    fastLevel.SetStartValue(meters.GetFastRange().first);
-    fastLevel.SetEndValue(meters.GetFastRange().second);
-    slowLevel.SetStartValue(meters.GetSlowRange().first);
-    slowLevel.SetEndValue(meters.GetSlowRange().second);
-    if (shapeEditor != nullptr) {
+    const double values[6] = {
+        meters.GetGainReductionRange().first, meters.GetGainReductionRange().second,
+        meters.GetFastRange().first,          meters.GetFastRange().second,
+        meters.GetSlowRange().first,          meters.GetSlowRange().second};
+    reduction.SetStartValue(values[0]);
+    reduction.SetEndValue(values[1]);
+    fastLevel.SetStartValue(values[2]);
+    fastLevel.SetEndValue(values[3]);
+    slowLevel.SetStartValue(values[4]);
+    slowLevel.SetEndValue(values[5]);
+
+    double levels[TwCompressorAudioEffectPlugin::MaximumChannels];
+    const int levelCount =
+        effect.GetLevelLines(levels, TwCompressorAudioEffectPlugin::MaximumChannels);
+    bool shapeChanged = curveShown != effect.GetCurveVersion() || customShown != custom ||
+                        levelCount != levelCountShown;
+    for (int i = 0; i < levelCount && !shapeChanged; ++i) {
+        // Moves below a ten-thousandth of the axis stay within one pixel.
+        shapeChanged = !(std::fabs(levels[i] - levelsShown[i]) < 1e-4);
+    }
+    curveShown = effect.GetCurveVersion();
+    customShown = custom;
+    levelCountShown = levelCount;
+    std::copy(levels, levels + levelCount, levelsShown);
+    if (shapeEditor != nullptr && shapeChanged) {
         shapeEditor->Invalidate();
     }
     if (outputMeter != nullptr) {
-        outputMeter->Invalidate();
-        gainReductionMeter->Invalidate();
+        const auto moved = [&](int first, int last) {
+            for (int i = first; i < last; ++i) {
+                if (!(std::fabs(values[i] - metersShown[i]) < 1e-4)) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        if (moved(2, 6)) {
+            outputMeter->Invalidate();
+        }
+        if (moved(0, 2)) {
+            gainReductionMeter->Invalidate();
+        }
     }
+    std::copy(values, values + 6, metersShown);
 }
 
 void TwCompressorEditor::OnShapeChanged(const TwOnNotifyParams&) {

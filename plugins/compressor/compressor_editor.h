@@ -54,7 +54,9 @@ public:
     // The controls are being deleted: the links to them go.
     void Forget() noexcept;
     // GUI side of the recompute: which graph is editable and shown, the meters' ranges from the
-    // effect's, and a repaint. Under the effect's lock.
+    // effect's, and a repaint of what changed since the last one (the shape editor when the
+    // curve, the shown graph or a level line moved; a meter when its range did). Under the
+    // effect's lock.
     void Refresh();
 
     TwGraphEditor* GetShapeEditor() const noexcept { return shapeEditor; }
@@ -89,6 +91,13 @@ private:
     std::uint8_t playCell = 0;
     double highPassCell = 20.0;
     double lowPassCell = 20000.0;
+
+    // What the last repaint showed.
+    unsigned curveShown = 0;
+    bool customShown = false;
+    int levelCountShown = -1;
+    double levelsShown[8] = {};
+    double metersShown[6] = {};
 
     // Children of the editor's tree while it is open; null otherwise.
     TwPanel* sideChainPanel = nullptr;
