@@ -8,6 +8,7 @@
 #include "foundation/sync/lock.h"
 #include "plugin/plugin_host.h"
 #include "plugins/compressor/compressor_detector.h"
+#include "plugins/compressor/compressor_editor.h"
 #include "xml/values/physical.h"
 
 #include <algorithm>
@@ -34,7 +35,8 @@ constexpr int KneeModeCount = 3;
 
 } // namespace
 
-TwCompressorAudioEffectPlugin::TwCompressorAudioEffectPlugin() {
+TwCompressorAudioEffectPlugin::TwCompressorAudioEffectPlugin()
+    : editorContents(std::make_unique<TwCompressorEditor>(*this)) {
     DescribeParameters();
     ResetCustomShape();
 }
@@ -155,13 +157,16 @@ TwCompressorCurve::Settings TwCompressorAudioEffectPlugin::ReadCurveSettings() c
 }
 
 void TwCompressorAudioEffectPlugin::OnParametersChanged() {
+    // The curve needs no rate: an editor opened before processing starts shows the real one.
+    const TwCompressorCurve::Settings settings = ReadCurveSettings();
+    curve.Setup(settings);
+    ++curveVersion;
     if (GetSampleRate() < 1) {
         return;
     }
     const double rate = static_cast<double>(GetSampleRate());
     meters.SetSampleRate(rate);
 
-    const TwCompressorCurve::Settings settings = ReadCurveSettings();
     gainOnly = !settings.customShape && std::fabs(settings.ratio - 1.0) < Epsilon;
     if (gainOnly) {
         ClearDetector();
@@ -174,8 +179,6 @@ void TwCompressorAudioEffectPlugin::OnParametersChanged() {
         TwCompressorMeters::Coefficient(parameters[RmsLengthIndex].FloatInEffect() * rate);
     linked = parameters[LinkChannelsIndex].switchValues.value != 0;
 
-    curve.Setup(settings);
-    ++curveVersion;
     ApplyKneeMode(settings.kneeMode);
     UpdateSideChainFilters();
 }
@@ -290,11 +293,22 @@ void TwCompressorAudioEffectPlugin::FollowStandardCurve() {
 }
 
 void TwCompressorAudioEffectPlugin::CreateEditorContents(void* context) {
-    TwAudioEffectPlugin::CreateEditorContents(context);
-    // The editor shell calls outside the processing lock; the meters read the detector.
+    // The editor shell calls outside the processing lock: the contents are built under it, so
+    // that no block sees them half made; the meters read the detector.
     TwLocker locker(GetLock());
+    TwAudioEffectPlugin::CreateEditorContents(context);
+    OnParametersChanged();
     PublishGainReduction();
     FollowStandardCurve();
+    if (context != nullptr) {
+        editorContents->Build(*static_cast<TwControl*>(context));
+    }
+}
+
+void TwCompressorAudioEffectPlugin::OnEditorClosed(void* context) {
+    TwLocker locker(GetLock());
+    TwAudioEffectPlugin::OnEditorClosed(context);
+    editorContents->Forget();
 }
 
 int TwCompressorAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double rate) {
@@ -356,6 +370,7 @@ void TwCompressorAudioEffectPlugin::ProcessUpdate() {
     if (shapeFollowed != curveVersion) {
         FollowStandardCurve();
     }
+    editorContents->Refresh();
 }
 
 // ---- audio thread: no allocation, no lock but the processing lock, nothing thrown ----

@@ -12,7 +12,9 @@
 #include "plugins/compressor/compressor_meters.h"
 
 #include <cstdint>
+#include <memory>
 
+class TwCompressorEditor;
 class TwXMLItem;
 
 // A feed-forward compressor: an RMS detector with attack and release, the transfer curve of
@@ -63,8 +65,11 @@ public:
     // filters; waits for a sample rate. A knee mode change sets Knee size's enabled flag and
     // tells the host (notification 2).
     void OnParametersChanged() override;
-    // Headless: no controls are built; the meters start publishing for the editor that asked.
+    // With a container (a TwControl*), builds the editor's own contents into it under the lock;
+    // then the meters start publishing. Without one, only the meters start.
     void CreateEditorContents(void* context) override;
+    // Under the lock: the contents' controls are gone (their graphs and ranges stay).
+    void OnEditorClosed(void* context) override;
     // The parameters, the custom shape in "graph", "halfgain" 0, "amplituderatio" 0 and the
     // side-chain attributes. Answers 0.
     int StoreSettings(TwXMLItem& item) override;
@@ -122,7 +127,11 @@ public:
     // written (at most `capacity`).
     int GetLevelLines(double* positions, int capacity) const noexcept;
     const TwCompressorMeters& GetMeters() const noexcept { return meters; }
+    // The editor's contents and the graphs they draw (GUI thread).
+    TwCompressorEditor& GetEditorContents() noexcept { return *editorContents; }
     bool IsGainOnly() const noexcept { return gainOnly; }
+    // Counts the recomputes of the curve.
+    unsigned GetCurveVersion() const noexcept { return curveVersion; }
     // The detector envelope E of a slot (0 .. 7).
     double GetEnvelope(int slot) const noexcept { return envelope[slot]; }
 
@@ -178,4 +187,5 @@ private:
     TwEnvelope customShape;
     TwEnvelopeComputer shapeComputer;
     TwParameterDescription parameters[ParameterCount];
+    std::unique_ptr<TwCompressorEditor> editorContents;
 };

@@ -5,8 +5,10 @@
 #include "effect/adapter/effect_channels.h"
 #include "effect/adapter/older_settings.h"
 #include "effect/adapter/parameter_formatters.h"
+#include "foundation/core/report.h"
 #include "foundation/sync/lock.h"
 #include "plugin/plugin_host.h"
+#include "plugins/limiter/limiter_editor.h"
 #include "xml/xml_item.h"
 
 #include <algorithm>
@@ -33,7 +35,8 @@ double DbToGain(double decibels) {
 
 } // namespace
 
-TwLimiterAudioEffectPlugin::TwLimiterAudioEffectPlugin() : outputStage(0) {
+TwLimiterAudioEffectPlugin::TwLimiterAudioEffectPlugin()
+    : outputStage(0), editorContents(std::make_unique<TwLimiterEditor>(*this)) {
     DescribeParameters();
 }
 
@@ -138,21 +141,46 @@ void TwLimiterAudioEffectPlugin::UpdateModeEnabling() {
 }
 
 void TwLimiterAudioEffectPlugin::OnParametersChanged() {
+    // The curve needs no rate: an editor opened before processing starts shows the real one.
+    const int mode = parameters[ModeIndex].enumeration.valueIndex;
+    const double root = parameters[ThresholdIndex].FloatInEffect();
+    saturationActive = mode < DisabledMode;
+    curve.SetupSoftSaturationCurve(mode, root * root);
+    ++curveVersion;
     if (GetSampleRate() <= 0) {
         return;
     }
-    const int mode = parameters[ModeIndex].enumeration.valueIndex;
-    saturationActive = mode < DisabledMode;
-    const double root = parameters[ThresholdIndex].FloatInEffect();
-    curve.SetupSoftSaturationCurve(mode, root * root);
     inputGain = DbToGain(parameters[GainIndex].FloatInEffect());
 }
 
 void TwLimiterAudioEffectPlugin::CreateEditorContents(void* context) {
-    TwAudioEffectPlugin::CreateEditorContents(context);
-    // The editor shell calls outside the processing lock; the recompute needs it.
+    // The editor shell calls outside the processing lock: the contents are built under it, so
+    // that no block sees them half made; the recompute needs it too.
     TwLocker locker(GetLock());
+    TwAudioEffectPlugin::CreateEditorContents(context);
+    if (context != nullptr) {
+        editorContents->Build(*static_cast<TwControl*>(context));
+    }
     OnParametersChanged();
+}
+
+void TwLimiterAudioEffectPlugin::OnEditorClosed(void* context) {
+    TwLocker locker(GetLock());
+    TwAudioEffectPlugin::OnEditorClosed(context);
+    editorContents->Forget();
+}
+
+void TwLimiterAudioEffectPlugin::ProcessUpdate() {
+    TwGuardEntry("TwLimiterAudioEffectPlugin::ProcessUpdate", [&] {
+        TwLocker locker(GetLock());
+        if (!IsEditorOpen()) {
+            return;
+        }
+        // The recompute may run on the audio thread, which never paints: a changed curve is
+        // repainted here, on the GUI side.
+        editorContents->Repaint(curveShown == curveVersion);
+        curveShown = curveVersion;
+    });
 }
 
 int TwLimiterAudioEffectPlugin::StoreSettings(TwXMLItem& item) {

@@ -9,7 +9,9 @@
 #include "plugin/plugin.h"
 
 #include <cstdint>
+#include <memory>
 
+class TwLimiterEditor;
 class TwXMLItem;
 
 // A memoryless saturating limiter: an input gain, one of seven saturation or clipping curves
@@ -52,8 +54,11 @@ public:
     void OnParameterChanged(int index) override;
     // The curve for the mode and threshold, and the input gain; waits for a sample rate.
     void OnParametersChanged() override;
-    // Headless: no controls; the input level starts following for the editor that asked.
+    // With a container (a TwControl*), builds the shape editor into it under the lock; the
+    // input level starts following for the editor that asked.
     void CreateEditorContents(void* context) override;
+    // Under the lock: the shape editor is gone (its graphs stay).
+    void OnEditorClosed(void* context) override;
     // The parameters and "halfgain" 0. Answers 0.
     int StoreSettings(TwXMLItem& item) override;
     // The parameters; without "halfgain" a non-zero Gain is doubled (held within +-24 dB); then
@@ -64,6 +69,9 @@ public:
     // audio thread: saturation, dry/wet, harmonics and output gain. No allocation.
     void Process(TwHostSyncInfo* sync, const TwAudioBlock& block) override;
     bool IsOutputSilent() override { return true; }
+    // GUI side, while an editor is open: repaints the level line, or the whole shape editor
+    // after a recompute.
+    void ProcessUpdate() override;
 
     // The harmonics stage on n samples in place: with x = gain v, the Chebyshev series
     // w1 x + w2 2x^2 + w3 (4x^3 - 3x) + w4 (8x^4 - 8x^2) + w5 (16x^5 - 20x^3 + 5x), that is
@@ -84,6 +92,8 @@ public:
     bool IsSaturationActive() const noexcept { return saturationActive; }
     bool AreHarmonicsEnabled() const noexcept { return harmonicsEnabled != 0; }
     TwParameterDescription& GetParameter(int index) noexcept { return parameters[index]; }
+    // The editor's contents and the graphs they draw (GUI thread).
+    TwLimiterEditor& GetEditorContents() noexcept { return *editorContents; }
 
 private:
     void DescribeParameters();
@@ -100,5 +110,9 @@ private:
     TwGainStage outputStage;
     std::uint8_t harmonicsEnabled = 0;
     double inputLevel = 0.0;
+    // Counts the recomputes; the editor last painted the curve of `curveShown`.
+    unsigned curveVersion = 0;
+    unsigned curveShown = 0;
     TwParameterDescription parameters[ParameterCount];
+    std::unique_ptr<TwLimiterEditor> editorContents;
 };

@@ -3,6 +3,8 @@
 
 #include "effect/adapter/parameter_formatters.h"
 #include "foundation/sync/lock.h"
+#include "plugin/plugin_host.h"
+#include "plugins/wave_shaper/wave_shaper_editor.h"
 #include "xml/store_context.h"
 #include "xml/xml_item.h"
 
@@ -148,7 +150,8 @@ void ProcessIdentity(const float* in, float* out, int frames, double gainIn, dou
 
 } // namespace
 
-TwWaveShaperAudioEffectPlugin::TwWaveShaperAudioEffectPlugin() {
+TwWaveShaperAudioEffectPlugin::TwWaveShaperAudioEffectPlugin()
+    : editorContents(std::make_unique<TwWaveShaperEditor>(*this)) {
     DescribeParameters();
     dryWetRamp.target = dryWetRamp.position = parameters[DryWetIndex].floating.value;
     ApplyShape(TwEnvelope());
@@ -225,6 +228,43 @@ void TwWaveShaperAudioEffectPlugin::ApplyShape(TwEnvelope shape) {
     computer = std::move(built);
     identity = builtIdentity;
     table.swap(builtTable);
+    ++shapeVersion;
+}
+
+void TwWaveShaperAudioEffectPlugin::EditShape(const TwEnvelope& shape) {
+    SetShape(shape);
+    {
+        TwLocker locker(GetLock());
+        shapeShown = shapeVersion; // the editor holds this shape already
+    }
+    SendHostMessage(TwHostNotifyUnused);
+    TwLocker locker(GetLock());
+    OnParametersChanged();
+}
+
+void TwWaveShaperAudioEffectPlugin::CreateEditorContents(void* context) {
+    // The editor shell calls outside the processing lock: the contents are built under it.
+    TwLocker locker(GetLock());
+    TwAudioEffectPlugin::CreateEditorContents(context);
+    if (context != nullptr) {
+        editorContents->Build(*static_cast<TwControl*>(context));
+        editorContents->ShowShape(envelope);
+        shapeShown = shapeVersion;
+    }
+}
+
+void TwWaveShaperAudioEffectPlugin::OnEditorClosed(void* context) {
+    TwLocker locker(GetLock());
+    TwAudioEffectPlugin::OnEditorClosed(context);
+    editorContents->Forget();
+}
+
+void TwWaveShaperAudioEffectPlugin::ProcessUpdate() {
+    TwLocker locker(GetLock());
+    if (IsEditorOpen() && shapeShown != shapeVersion) {
+        editorContents->ShowShape(envelope);
+        shapeShown = shapeVersion;
+    }
 }
 
 int TwWaveShaperAudioEffectPlugin::StoreSettings(TwXMLItem& item) {

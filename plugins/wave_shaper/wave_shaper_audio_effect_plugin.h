@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+class TwWaveShaperEditor;
 class TwXMLItem;
 
 // Threads: Process runs on the audio thread under the processing lock. The shape is changed only
@@ -40,12 +41,18 @@ public:
     // The shape from "graph" (the identity when it holds fewer than 2 points), then the
     // parameters; the framework loader's result.
     int LoadSettings(TwXMLItem& item) override;
+    // With a container (a TwControl*), builds the shape editor into it under the lock.
+    void CreateEditorContents(void* context) override;
+    // Under the lock: the shape editor is gone (its graph stays).
+    void OnEditorClosed(void* context) override;
 
     // ---- TwAudioEffectPlugin ----
     int SetChannelsAndSampleRate(int channels, double sampleRate) override;
     // audio thread: no allocation; frames <= 0 do nothing.
     void Process(TwHostSyncInfo* sync, const TwAudioBlock& block) override;
     bool IsOutputSilent() override { return true; }
+    // GUI side, while an editor is open: a shape changed elsewhere (settings loaded) is shown.
+    void ProcessUpdate() override;
 
     // ---- the shape (host or GUI thread) ----
     // A copy of the current shape.
@@ -54,6 +61,10 @@ public:
     // remain) and builds its computer; throws TwException when a point's type is invalid, and
     // then keeps the previous shape.
     void SetShape(const TwEnvelope& shape);
+    // An edit in the editor: SetShape, the host is told (notification 1) and the recompute runs.
+    void EditShape(const TwEnvelope& shape);
+    // The editor's contents and the graph they draw (GUI thread).
+    TwWaveShaperEditor& GetEditorContents() noexcept { return *editorContents; }
 
     // s(a) of the mode for a magnitude a >= 0 (a NaN or infinite magnitude reads as 0 or as the
     // largest the computer evaluates). The audio path reads s from a table of these values for
@@ -93,4 +104,8 @@ private:
     double previousGain = 0.0;
     double previousOutputGain = 0.0;
     TwParameterRamp dryWetRamp;
+    // Counts the shapes swapped in; the editor's graph shows the shape of `shapeShown`.
+    unsigned shapeVersion = 0;
+    unsigned shapeShown = 0;
+    std::unique_ptr<TwWaveShaperEditor> editorContents;
 };

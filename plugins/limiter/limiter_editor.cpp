@@ -1,0 +1,126 @@
+// The limiter's editor contents.
+#include "plugins/limiter/limiter_editor.h"
+
+#include "controls/core/layout.h"
+#include "foundation/core/report.h"
+#include "foundation/format/format.h"
+#include "foundation/sync/lock.h"
+#include "graphs/graph_editor.h"
+#include "plugins/limiter/limiter_audio_effect_plugin.h"
+#include "windows/drawer.h"
+#include "xml/values/physical.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The graph colour with its alpha scaled to (alpha 100 + 100) / 256, for fills and level lines.
+TwColor Faded(TwColor colour) noexcept {
+    colour.alpha = static_cast<std::uint8_t>((colour.alpha * 100 + 100) / 256);
+    return colour;
+}
+
+TwString Decibels(TwGraphEditor&, double value) {
+    return FormatDecibels(value);
+}
+
+// The shape editor, whose end is the end of the editor's contents: the effect forgets them.
+class ShapeEditor final : public TwGraphEditor {
+public:
+    ShapeEditor(TwControl* parent, TwLimiterAudioEffectPlugin& effect)
+        : TwGraphEditor(parent, TwString("shapeeditor")), effect(effect) {}
+    ~ShapeEditor() override { effect.OnEditorClosed(nullptr); }
+
+private:
+    TwLimiterAudioEffectPlugin& effect;
+};
+
+} // namespace
+
+TwAxisRendererVolumedBLinear::TwAxisRendererVolumedBLinear(std::int32_t topDb) {
+    AddMark(TwString("silence"), 0.0);
+    for (std::int32_t level = -120; level <= topDb; level += 6) {
+        TwFormat text(TwString("{0} dB"));
+        text.InsertInt64(level);
+        AddMark(text.GetString(), std::pow(10.0, (level - topDb) / 20.0));
+    }
+}
+
+void TwLimiterEditor::CurveGraph::Draw(TwGraphEditor& editor, TwDrawer& drawer) {
+    TwRect clip;
+    drawer.GetClipRect(clip);
+    const TwRect& area = editor.GetGraphArea();
+    const std::int32_t left = std::max(area.left, clip.left);
+    const std::int32_t right = std::min(area.right, clip.right);
+    if (area.IsEmpty() || left > right) {
+        return;
+    }
+    const TwColor colour = GetColor(editor, drawer);
+    const TwColor fillColour = Faded(colour);
+    const auto baseline = static_cast<std::int32_t>(std::lround(transform.YToPixel(0.0)));
+    TwLocker locker(&effect.GetLock());
+    TwPoint previous{0, 0};
+    for (std::int32_t column = left; column <= right; ++column) {
+        const double v = effect.GetCurveGraphValue(transform.PixelToX(column));
+        const auto row = static_cast<std::int32_t>(std::lround(transform.YToPixel(v)));
+        drawer.FillRectangle(column, std::min(row, baseline), column, std::max(row, baseline),
+                             fillColour, TwColorOp::Alphablend);
+        const TwPoint point{column, row};
+        if (column > left) {
+            drawer.MoveTo(previous);
+            drawer.LineTo(point, colour, TwColorOp::Alphablend);
+        }
+        previous = point;
+    }
+}
+
+void TwLimiterEditor::LevelGraph::Draw(TwGraphEditor& editor, TwDrawer& drawer) {
+    const TwRect& area = editor.GetGraphArea();
+    if (area.IsEmpty()) {
+        return;
+    }
+    double level = 0.0;
+    {
+        TwLocker locker(&effect.GetLock());
+        level = effect.GetInputLevel();
+    }
+    const double x0 = transform.PixelToX(area.left);
+    const double x1 = transform.PixelToX(area.right);
+    if (!(level >= x0 && level <= x1) || x1 <= x0) {
+        return;
+    }
+    const auto x = static_cast<std::int32_t>(std::lround(transform.XToPixel(level)));
+    drawer.FillRectangle(x, area.top, x, area.bottom, Faded(GetColor(editor, drawer)),
+                         TwColorOp::Alphablend);
+}
+
+TwLimiterEditor::TwLimiterEditor(TwLimiterAudioEffectPlugin& effect)
+    : effect(effect), curveGraph(effect), levelGraph(effect) {
+    curveGraph.SetGraphFlags(TwGraph::EnabledFlag | TwGraph::VisibleFlag);
+    levelGraph.SetGraphFlags(TwGraph::EnabledFlag | TwGraph::VisibleFlag | TwGraph::OverlayFlag);
+}
+
+void TwLimiterEditor::Build(TwControl& container) {
+    auto* editor = new ShapeEditor(&container, effect);
+    editor->SetMinClientSize({180, 0});
+    editor->AddGraph(&curveGraph, true);
+    editor->AddGraph(&levelGraph, false);
+    editor->SetXTextFunction(&Decibels);
+    editor->SetYTextFunction(&Decibels);
+    editor->SetXRenderer(&axis);
+    editor->SetYRenderer(&axis);
+    container.GetLayouts().back()->AddControl(editor);
+    shapeEditor = editor;
+}
+
+void TwLimiterEditor::Repaint(bool levelOnly) {
+    if (shapeEditor == nullptr) {
+        return;
+    }
+    if (TwControl* overlay = levelGraph.GetOverlayPainter(); levelOnly && overlay != nullptr) {
+        overlay->Invalidate();
+    } else {
+        shapeEditor->Invalidate();
+    }
+}
