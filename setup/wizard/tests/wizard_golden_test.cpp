@@ -8,6 +8,7 @@
 #include "setup/wizard/uninstall_window.h"
 #include "streams/std_file_stream.h"
 #include "styles/demo/style_demo_gui.h"
+#include "testing/read_file.h"
 #include "testing/temporary_folder.h"
 #include "windows/bitmap.h"
 #include "wizard_test_support.h"
@@ -63,8 +64,7 @@ protected:
 
 TEST_F(TwWizardGoldenTest, PagesAt100Percent) {
     TwStyleDemoGui gui(std::make_unique<TwWindowSystemOffscreen>(), 100);
-    std::ifstream in(Shipped);
-    auto definition = ParseDefinition(std::string(std::istreambuf_iterator<char>(in), {}));
+    auto definition = ParseDefinition(ReadFile(Shipped));
     definition->FindSubItem(TwString("licence"))->text =
         TwString("Quillbox licence\n\nYou may use the plug-ins in your own productions. The "
                  "software is provided as it is, without warranty of any kind.");

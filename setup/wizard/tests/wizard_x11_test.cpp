@@ -17,6 +17,7 @@
 #include "styles/textured/default_style.h"
 #include "testing/bounded_wait.h"
 #include "testing/child_process.h"
+#include "testing/read_file.h"
 #include "testing/test_display.h"
 #include "testing/x_test_client.h"
 #include "windows/module.h"
@@ -166,9 +167,7 @@ std::map<std::string, std::string> Tree(const fs::path& root) {
     }
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         if (entry.is_regular_file()) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            files[fs::relative(entry.path(), root).string()] =
-                std::string(std::istreambuf_iterator<char>(in), {});
+            files[fs::relative(entry.path(), root).string()] = ReadFile(entry.path());
         }
     }
     return files;
