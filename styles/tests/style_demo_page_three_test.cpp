@@ -35,6 +35,7 @@ protected:
             TwStyleDemoPageThree& page = render.GetPage();
             for (const TwControl* window : {static_cast<TwControl*>(&page.GetDialog()),
                                             static_cast<TwControl*>(&page.GetTreeWindow()),
+                                            static_cast<TwControl*>(&page.GetColorWindow()),
                                             static_cast<TwControl*>(&page.GetProgress()),
                                             static_cast<TwControl*>(&page.GetHelp())}) {
                 kept.windows.push_back(render.GetPlacement(*window));
@@ -73,7 +74,7 @@ std::map<int, TwStyleDemoPageThreeTest::Render> TwStyleDemoPageThreeTest::render
 
 TEST_P(TwStyleDemoPageThreeTest, WindowsLieApartInsideThePicture) {
     const Render& render = Current();
-    ASSERT_EQ(render.windows.size(), 4u);
+    ASSERT_EQ(render.windows.size(), 5u);
     const TwRect picture{0, 0, render.bitmap.GetWidth() - 1, render.bitmap.GetHeight() - 1};
     for (std::size_t a = 0; a < render.windows.size(); ++a) {
         EXPECT_GT(render.windows[a].right, render.windows[a].left);
