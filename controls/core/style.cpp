@@ -34,6 +34,10 @@ bool TwStyle::ShowConfiguration(TwControl*) {
     return false;
 }
 
+TwBitmap* TwStyle::GetNamedImage(const TwString&, TwControl*) {
+    return nullptr;
+}
+
 std::uint8_t TwStyle::GetTextShadowAlpha(TwControl*) {
     return 255;
 }

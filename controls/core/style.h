@@ -106,6 +106,10 @@ public:
                               std::uint8_t drawState) = 0;
     virtual TwBitmap* GetStdBitmap(TwStdBitmap::Value bitmap, TwControl* control,
                                    std::uint8_t drawState) = 0;
+    // A small image of the style's pack by its name (file icons: "fileicon", "fileiconaudio"
+    // ...), owned by the style and kept until its pack or scale changes; null when the style
+    // has no image of that name. Null here.
+    virtual TwBitmap* GetNamedImage(const TwString& name, TwControl* control);
     // Font -1 stands for the control's own font (0 without a control); the drawer resolves it.
     virtual TwFont* GetFont(std::int32_t font, TwControl* control, std::uint8_t drawState) = 0;
     virtual TwCursor* GetCursor(TwStdCursor::Value cursor, TwControl* control,

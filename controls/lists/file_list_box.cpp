@@ -1,6 +1,7 @@
 #include "controls/lists/file_list_box.h"
 
 #include "controls/basic/button.h"
+#include "controls/core/style.h"
 #include "controls/lists/directory_nodes.h"
 #include "controls/lists/file_commands.h"
 #include "foundation/core/exception.h"
@@ -24,12 +25,12 @@ constexpr std::int32_t FolderIconSize = 16;
 } // namespace
 
 TwContentRef TwFileListBoxItem::GetContent(bool /*current*/) const {
+    if (icon.GetWidth() > 0 && icon.GetHeight() > 0) {
+        // The content points at the icon, which lives as long as the item.
+        return TwContentRef::FromTextWithBitmap(displayText, const_cast<TwBitmap*>(&icon),
+                                                IconBeforeText);
+    }
     if (isFolder) {
-        if (icon.GetWidth() > 0 && icon.GetHeight() > 0) {
-            // The content points at the icon, which lives as long as the item.
-            return TwContentRef::FromTextWithBitmap(displayText, const_cast<TwBitmap*>(&icon),
-                                                    IconBeforeText);
-        }
         return TwContentRef::FromTextWithIcon(displayText, TwStdIcon::Directory, IconBeforeText);
     }
     return TwContentRef::FromText(displayText, TextFlags);
@@ -62,6 +63,42 @@ TwString TwFileListBox::GetSingleExtension(const TwFileFilterList* filters) {
     return count == 1 ? single : TwString();
 }
 
+const char* TwFileListBox::GetFileIconName(const TwString& fileName) {
+    struct Kind {
+        const char* extension;
+        const char* image;
+    };
+    static constexpr Kind Kinds[] = {
+        {"wav", "fileiconaudio"},        {"flac", "fileiconaudio"},  {"aiff", "fileiconaudio"},
+        {"ogg", "fileiconaudio"},        {"mp3", "fileiconaudio"},   {"xml", "fileiconpreset"},
+        {"twpresets", "fileiconpreset"}, {"zip", "fileiconarchive"}, {"gz", "fileiconarchive"},
+        {"tgz", "fileiconarchive"},      {"xz", "fileiconarchive"},  {"bz2", "fileiconarchive"},
+        {"7z", "fileiconarchive"},       {"tar", "fileiconarchive"},
+    };
+    // A name that is only a dot and an extension (".xml") is a hidden file of no kind.
+    const TwString extension = GetFileExtension(fileName).ToLower();
+    if (!extension.IsEmpty() && !GetFileNameWithoutExtension(fileName).IsEmpty()) {
+        for (const Kind& kind : Kinds) {
+            if (extension == TwString(kind.extension)) {
+                return kind.image;
+            }
+        }
+    }
+    return "fileicon";
+}
+
+void TwFileListBox::LoadFileIcon(TwFileListBoxItem& item) {
+    item.icon.Free();
+    TwStyle* current = GetStyle();
+    if (current == nullptr) {
+        return;
+    }
+    if (const TwBitmap* image =
+            current->GetNamedImage(TwString(GetFileIconName(item.name)), this)) {
+        item.icon.CopyFrom(*image);
+    }
+}
+
 bool TwFileListBox::ItemLess(const TwFileListBoxItem* a, const TwFileListBoxItem* b) noexcept {
     if (a->isFolder != b->isFolder) {
         return !a->isFolder;
@@ -90,6 +127,8 @@ void TwFileListBox::SetDirectory(const TwString& path, const TwFileFilterList* f
                 std::make_unique<TwFileListBoxItem>(entry.name, shown, entry.isDirectory));
             if (entry.isDirectory && withIcons) {
                 LoadDirectoryIcon(CombinePath(path, entry.name), FolderIconSize, made.back()->icon);
+            } else if (withIcons) {
+                LoadFileIcon(*made.back());
             }
         }
     } catch (const TwException&) {
@@ -168,6 +207,9 @@ void TwFileListBox::RenameSelected() {
     item->name = text;
     item->displayText =
         !single.IsEmpty() && !item->isFolder ? GetFileNameWithoutExtension(text) : text;
+    if (!item->isFolder && withIcons) {
+        LoadFileIcon(*item); // a new extension may mean a new kind
+    }
     ResortItems();
     SetCurrentItem(FindItem(text), false);
     Refresh();

@@ -14,13 +14,15 @@ public:
 
     // The name: items are found and stored by it.
     TwString GetText() const { return name; }
-    // The display text; a folder with the style's "directory" icon.
+    // The display text after the icon when there is one; a folder without one with the
+    // style's "directory" icon, a file without one as text alone.
     TwContentRef GetContent(bool current) const;
 
     TwString name;
     TwString displayText;
     bool isFolder = false;
-    // A folder's own icon (LoadDirectoryIcon) with icons on; empty otherwise.
+    // With icons on: a folder's own icon (LoadDirectoryIcon), a file's icon from the style
+    // (GetFileIconName); empty otherwise.
     TwBitmap icon;
 };
 
@@ -67,8 +69,15 @@ public:
     static bool ItemLess(const TwFileListBoxItem* a, const TwFileListBoxItem* b) noexcept;
     // The one extension of the filters when they hold exactly one in all; else empty.
     static TwString GetSingleExtension(const TwFileFilterList* filters);
+    // The name of the style image (TwStyle::GetNamedImage) a file shows by its extension, in
+    // any case: "fileiconaudio" (wav, flac, aiff, ogg, mp3), "fileiconpreset" (xml,
+    // twpresets), "fileiconarchive" (zip, gz, tgz, xz, bz2, 7z, tar), else (also for a name
+    // that is only a dot and an extension) "fileicon".
+    static const char* GetFileIconName(const TwString& fileName);
 
 private:
+    // The item's icon from the style by its name's extension; empty without a style or image.
+    void LoadFileIcon(TwFileListBoxItem& item);
     void OnRenameClick(const TwOnClickParams&) { RenameSelected(); }
     void OnDeleteClick(const TwOnClickParams&) { DeleteSelected(); }
 

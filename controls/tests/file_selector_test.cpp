@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -212,6 +214,71 @@ TEST_F(TwFileSelectorTest, HelpNamesTheSelector) {
     selector->WriteHelpInfo(info);
     EXPECT_EQ(Utf8(info.GetAttribute(TwString("controlname"))), "File selector");
     EXPECT_NE(Utf8(info.GetAttribute(TwString("control"))).find("splitter"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TwFileListBoxIconTest, ExtensionsPickTheirKindInAnyCaseAndOthersTheGenericIcon) {
+    struct Case {
+        const char* file;
+        const char* image;
+    };
+    for (const Case& c :
+         {Case{"Kick.wav", "fileiconaudio"}, Case{"LOOP.FLAC", "fileiconaudio"},
+          Case{"Warm room.xml", "fileiconpreset"}, Case{"bank.TwPresets", "fileiconpreset"},
+          Case{"impulses.tar.gz", "fileiconarchive"}, Case{"backup.Zip", "fileiconarchive"},
+          Case{"notes.txt", "fileicon"}, Case{"README", "fileicon"}, Case{"wav", "fileicon"},
+          Case{".xml", "fileicon"}, Case{"take.wav.bak", "fileicon"}}) {
+        EXPECT_STREQ(TwFileListBox::GetFileIconName(TwString(c.file)), c.image) << c.file;
+    }
+}
+
+// A style that has images for presets and the generic kind only.
+class IconStyle : public TwFakeStyle {
+public:
+    IconStyle() {
+        for (TwBitmap* image : {&preset, &generic}) {
+            image->Create(TwSize{16, 16}, true);
+        }
+        preset.Fill(TwColor{0, 0, 255, 255});
+        generic.Fill(TwColor{128, 128, 128, 255});
+    }
+    TwBitmap* GetNamedImage(const TwString& name, TwControl*) override {
+        asked.push_back(Utf8(name));
+        if (name == TwString("fileiconpreset")) {
+            return &preset;
+        }
+        return name == TwString("fileicon") ? &generic : nullptr;
+    }
+    TwBitmap preset;
+    TwBitmap generic;
+    std::vector<std::string> asked;
+};
+
+TEST_F(TwFileSelectorTest, FileRowsShowTheStylesIconOfTheirKind) {
+    auto made = std::make_unique<IconStyle>();
+    IconStyle& icons = *made;
+    made->Initialize(windows.get());
+    windows->SetDefaultStyle(std::move(made));
+    std::ofstream(temp.GetPath() / "A/kick.wav") << "x";
+
+    TwFileListBox list(window.get(), TwString("List"), true, true);
+    list.SetDirectory(CombinePath(Root(), TwString("A")), nullptr);
+    std::map<std::string, std::uint32_t> shown; // name -> the icon's first pixel, 0 for none
+    for (std::int32_t index = 0; index < list.GetItemCount(); ++index) {
+        const TwFileListBoxItem& item = *list.GetItem(index);
+        const bool hasIcon = item.icon.GetWidth() > 0;
+        shown[Utf8(item.name)] = hasIcon ? item.icon.At(0, 0).ToValue() : 0;
+        const TwContentRef content = item.GetContent(false);
+        EXPECT_EQ(content->bitmap != nullptr, hasIcon) << Utf8(item.name);
+    }
+    EXPECT_EQ(shown["three.xml"], icons.preset.At(0, 0).ToValue());
+    EXPECT_EQ(shown["one.txt"], icons.generic.At(0, 0).ToValue());
+    EXPECT_EQ(shown["plain"], icons.generic.At(0, 0).ToValue());
+    EXPECT_EQ(shown["kick.wav"], 0u) << "a style without the kind's image shows the text alone";
+    EXPECT_EQ(std::count(icons.asked.begin(), icons.asked.end(), "fileiconaudio"), 1);
 }
 
 } // namespace

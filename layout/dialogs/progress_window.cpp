@@ -95,6 +95,10 @@ TwProgressWindow::TwProgressWindow(const TwContentRef& message, TwControl* owner
 
     statisticsContainer = new TwPanel(this, "StatisticsContainer");
     statisticsContainer->GetFlags().SetDocumented(true);
+    // The bottom strip lays the container out at its current height (the style's default size
+    // of its statics, room for three statistics lines): without a vertical ratio the window's
+    // minimal size counts that height too, and the line texts above keep theirs.
+    statisticsContainer->SetLayoutRatio({statisticsContainer->GetLayoutRatio().x, 0});
     (new TwLayoutBottom(this))->AddControl(statisticsContainer);
     TwContentRef notice;
     notice.MakeUnique().SetStdBitmap(TwStdBitmap::Notice);

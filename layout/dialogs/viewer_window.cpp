@@ -20,6 +20,19 @@ constexpr std::int32_t StaticMinimalWidth = 200;
 // The target width of a text is never below this share of the work area's width.
 constexpr std::int32_t MinimalWidthShare = 8;
 
+// The pixels a style gives this many design units tell its scale.
+constexpr std::int32_t DesignUnit = 100;
+
+// The fewest design units that scale to at least `pixels` (scaledUnit: DesignUnit scaled).
+std::int32_t ToDesignUnits(std::int32_t pixels, std::int32_t scaledUnit) {
+    if (scaledUnit <= 0) {
+        return pixels;
+    }
+    const std::int64_t units =
+        (static_cast<std::int64_t>(pixels) * DesignUnit + scaledUnit - 1) / scaledUnit;
+    return static_cast<std::int32_t>(units);
+}
+
 } // namespace
 
 TwViewer::TwViewer(TwControl* parent, const TwString& name, const TwContentRef& content,
@@ -53,8 +66,11 @@ TwViewer::TwViewer(TwControl* parent, const TwString& name, const TwContentRef& 
                    [&](std::int32_t width, std::int32_t& usedWidth) {
                        return shown->MeasureForWidth(shown, *drawer, width, &usedWidth);
                    });
-    staticControl->SetMinClientSize(chosen);
-    SetMinClientSize(chosen);
+    // The text was measured in pixels; minimal client sizes are design units the style scales.
+    const TwPoint design{ToDesignUnits(chosen.x, ScaleX(DesignUnit)),
+                         ToDesignUnits(chosen.y, ScaleY(DesignUnit))};
+    staticControl->SetMinClientSize(design);
+    SetMinClientSize(design);
 }
 
 TwPoint TwViewer::ChooseSize(TwPoint workSize, TwPoint natural, const WidthMeasure& measure) {

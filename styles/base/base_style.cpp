@@ -83,6 +83,7 @@ void TwBaseStyle::LoadResources(TwStream& stream) {
     auto pack = std::make_unique<TwResourceLibrary>();
     pack->LoadFromStream(stream);
     resources = std::move(pack);
+    namedImages.clear();
 }
 
 void TwBaseStyle::SaveResources(TwStream& stream) {
@@ -170,6 +171,35 @@ void TwBaseStyle::StoreSettings(TwXMLItem& item) {
 TwBitmap* TwBaseStyle::GetIcon(TwStdIcon::Value icon, TwControl*, std::uint8_t) {
     CheckIndex<TwStdIcon::Count>(icon);
     return &icons[icon];
+}
+
+TwBitmap* TwBaseStyle::GetNamedImage(const TwString& name, TwControl*) {
+    if (!resources || name.IsEmpty()) {
+        return nullptr;
+    }
+    std::u16string key;
+    for (int index = 0; index < name.GetLength(); ++index) {
+        key.push_back(name[index]);
+    }
+    NamedImage& image = namedImages[key];
+    if (image.pack != resources.get() || image.resizeX != resizeX || image.resizeY != resizeY) {
+        image.found = false;
+        for (int index = 0; index < resources->GetResources().Count(); ++index) {
+            if (TwString::Compare(resources->GetResources()[index]->id, name) == 0) {
+                image.found = true;
+                break;
+            }
+        }
+        if (image.found) {
+            LoadStyleBitmap(image.bitmap, name, true);
+        } else {
+            image.bitmap.Free();
+        }
+        image.pack = resources.get();
+        image.resizeX = resizeX;
+        image.resizeY = resizeY;
+    }
+    return image.found ? &image.bitmap : nullptr;
 }
 
 TwBitmap* TwBaseStyle::GetStdBitmap(TwStdBitmap::Value bitmap, TwControl*, std::uint8_t) {

@@ -10,7 +10,9 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 
 class TwMemoryStream;
 
@@ -78,6 +80,8 @@ public:
     bool ShowConfiguration(TwControl* owner) override;
     // Control and state are not used by these four.
     TwBitmap* GetIcon(TwStdIcon::Value icon, TwControl* control, std::uint8_t drawState) override;
+    // The pack's image of that id, scaled as the icons are; loaded on first use.
+    TwBitmap* GetNamedImage(const TwString& name, TwControl* control) override;
     TwBitmap* GetStdBitmap(TwStdBitmap::Value bitmap, TwControl* control,
                            std::uint8_t drawState) override;
     TwFont* GetFont(std::int32_t font, TwControl* control, std::uint8_t drawState) override;
@@ -164,6 +168,15 @@ private:
     std::array<std::int32_t, TwStyleSizeCount> sizes{};
     StateAlphaFactors stateAlpha;
     std::unique_ptr<TwResourceLibrary> resources;
+    // Images asked for by name, with the pack and the resize factors they were loaded for.
+    struct NamedImage {
+        TwBitmap bitmap;
+        const TwResourceLibrary* pack = nullptr;
+        double resizeX = 0.0;
+        double resizeY = 0.0;
+        bool found = false;
+    };
+    std::map<std::u16string, NamedImage> namedImages;
     std::array<TwColor, MainColorCount> mainColors{};
     TwColor iconColor;
     double resizeX = 1.0;

@@ -2,6 +2,7 @@
 #include "styles/demo/style_demo_page_three.h"
 
 #include "controls/core/top_window.h"
+#include "controls/editors/color_editor.h"
 #include "controls/lists/file_selector.h"
 #include "controls/lists/tree_control.h"
 #include "controls/stml/document.h"
@@ -27,9 +28,15 @@ TwContentRef Text(const char* text) {
     return TwContentRef::FromText(TwString(text), LeftText);
 }
 
-TwTreeControlItem* AddNode(TwTreeControlItem& parent, const char* text) {
+// Check states of the tree's boxes.
+constexpr std::uint8_t Unchecked = 0;
+constexpr std::uint8_t Checked = 1;
+constexpr std::uint8_t Mixed = 2;
+
+TwTreeControlItem* AddNode(TwTreeControlItem& parent, const char* text, std::uint8_t check) {
     auto item = std::make_unique<TwTreeControlItem>();
     item->content = Text(text);
+    item->flags = static_cast<std::uint8_t>((item->flags & ~TwTreeItemFlags::CheckMask) | check);
     return parent.AppendChild(std::move(item));
 }
 
@@ -57,20 +64,24 @@ TwStyleDemoPageThree::TwStyleDemoPageThree() {
     treeWindow->GetFlags().SetEnableSaveState(false);
     treeWindow->GetFlags().SetMoveToScreenCenter(false);
     tree = new TwTreeControl(treeWindow.get(), TwString("browser")); // owned by the window
+    tree->SetItemChecks(true);
     TwTreeControlItem* root = tree->CreateRootItem();
     root->content = Text("All plug-ins");
-    TwTreeControlItem* dynamics = AddNode(*root, "Dynamics");
-    AddNode(*dynamics, "Compressor");
-    AddNode(*dynamics, "Limiter");
-    TwTreeControlItem* modulation = AddNode(*root, "Modulation");
-    AddNode(*modulation, "Flanger");
-    TwTreeControlItem* phaser = AddNode(*modulation, "Phaser");
-    AddNode(*modulation, "Tremolo");
-    AddNode(*root, "Utility");
+    root->flags = static_cast<std::uint8_t>((root->flags & ~TwTreeItemFlags::CheckMask) | Mixed);
+    // A group shows mixed when only some of its plug-ins are checked.
+    TwTreeControlItem* dynamics = AddNode(*root, "Dynamics", Mixed);
+    AddNode(*dynamics, "Compressor", Checked);
+    AddNode(*dynamics, "Limiter", Unchecked);
+    TwTreeControlItem* modulation = AddNode(*root, "Modulation", Checked);
+    AddNode(*modulation, "Flanger", Checked);
+    TwTreeControlItem* phaser = AddNode(*modulation, "Phaser", Checked);
+    AddNode(*modulation, "Tremolo", Checked);
+    TwTreeControlItem* utility = AddNode(*root, "Utility", Unchecked);
+    AddNode(*utility, "Gain", Unchecked);
+    AddNode(*utility, "Meter", Unchecked);
     treeWindow->SetClientControl(tree);
-    for (TwTreeControlItem* open : {root, modulation}) {
-        open->flags = static_cast<std::uint8_t>(open->flags | TwTreeItemFlags::Open);
-    }
+    // New items start open: the utilities stay closed to show a closed expander.
+    utility->flags = static_cast<std::uint8_t>(utility->flags & ~TwTreeItemFlags::Open);
     tree->SetSelectedItem(phaser, false);
 
     presets.description = TwString("Presets");
@@ -91,9 +102,24 @@ TwStyleDemoPageThree::TwStyleDemoPageThree() {
                                             TwContentRef::FromSTML(std::make_shared<TwSTML>(page)),
                                             TwString("Information"), TwControl::AppWindowFlag);
     help->GetFlags().SetAutoSaveState(false);
+
+    colorWindow =
+        std::make_unique<TwWindow>(nullptr, TwString("StyleDemoColour"), TwString("Colour"));
+    colorWindow->GetFlags().SetAutoSaveState(false);
+    colorWindow->GetFlags().SetEnableSaveState(false);
+    colorWindow->GetFlags().SetMoveToScreenCenter(false);
+    colorEditor = new TwColorEditor(colorWindow.get(), TwString("colour")); // owned by the window
+    TwColor shown;
+    shown.red = ColourRed;
+    shown.green = ColourGreen;
+    shown.blue = ColourBlue;
+    shown.alpha = ColourAlpha;
+    colorEditor->SetColorRef(TwStateRef<TwColor>::Value(shown), true);
+    colorWindow->SetClientControl(colorEditor);
 }
 
 TwStyleDemoPageThree::~TwStyleDemoPageThree() {
+    colorWindow.reset();
     help.reset();
     progress.reset();
     dialog.reset();
@@ -116,4 +142,6 @@ void TwStyleDemoPageThree::Show() {
     progress->SetPosition(SecondLine, 1);
     help->ShowWindow();
     help->Resize(help->ScaleX(HelpWidth), help->ScaleY(HelpHeight));
+    colorWindow->ShowWindow();
+    colorWindow->Resize(colorWindow->ScaleX(ColourWidth), colorWindow->ScaleY(ColourHeight));
 }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <iterator>
 
 TwStyleDemoRender::TwStyleDemoRender(int scalePercent)
     : gui(std::make_unique<TwWindowSystemOffscreen>(), scalePercent) {
@@ -123,10 +124,11 @@ std::string TwStyleDemoHash(const TwBitmap& bitmap) {
 TwStyleDemoPageThreeRender::TwStyleDemoPageThreeRender(int scalePercent)
     : gui(std::make_unique<TwWindowSystemOffscreen>(), scalePercent) {
     page.Show();
-    TwControl* const windows[] = {&page.GetDialog(), &page.GetTreeWindow(), &page.GetProgress(),
-                                  &page.GetHelp()};
-    std::vector<TwBitmap> pixels(4);
-    for (std::size_t index = 0; index < 4; ++index) {
+    TwControl* const windows[] = {&page.GetDialog(), &page.GetTreeWindow(), &page.GetColorWindow(),
+                                  &page.GetProgress(), &page.GetHelp()};
+    constexpr std::size_t Count = std::size(windows);
+    std::vector<TwBitmap> pixels(Count);
+    for (std::size_t index = 0; index < Count; ++index) {
         TwNativeWindow* native = windows[index]->GetNativeWindow();
         if (!windows[index]->GetFlags().IsVisible() || native == nullptr ||
             !native->CopyWindowBitmap(pixels[index])) {
@@ -136,22 +138,24 @@ TwStyleDemoPageThreeRender::TwStyleDemoPageThreeRender(int scalePercent)
     const std::int32_t margin = page.GetDialog().ScaleX(Margin);
     const auto width = [&](std::size_t index) { return pixels[index].GetWidth(); };
     const auto height = [&](std::size_t index) { return pixels[index].GetHeight(); };
-    // Dialog and tree in the first row, progress and help in the second.
+    // Dialog, tree and colour editor in the first row, progress and help in the second.
+    const std::int32_t secondRow = margin + std::max({height(0), height(1), height(2)}) + margin;
     const TwPoint at[] = {
         {margin, margin},
         {margin + width(0) + margin, margin},
-        {margin, margin + std::max(height(0), height(1)) + margin},
-        {margin + width(2) + margin, margin + std::max(height(0), height(1)) + margin},
+        {margin + width(0) + margin + width(1) + margin, margin},
+        {margin, secondRow},
+        {margin + width(3) + margin, secondRow},
     };
     std::int32_t right = 0;
     std::int32_t bottom = 0;
-    for (std::size_t index = 0; index < 4; ++index) {
+    for (std::size_t index = 0; index < Count; ++index) {
         right = std::max(right, at[index].x + width(index));
         bottom = std::max(bottom, at[index].y + height(index));
     }
     bitmap.Create({right + margin, bottom + margin}, false);
     bitmap.Fill(DesktopColour);
-    for (std::size_t index = 0; index < 4; ++index) {
+    for (std::size_t index = 0; index < Count; ++index) {
         for (std::int32_t y = 0; y < height(index); ++y) {
             for (std::int32_t x = 0; x < width(index); ++x) {
                 bitmap.At(at[index].x + x, at[index].y + y) = pixels[index].At(x, y);

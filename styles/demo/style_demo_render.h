@@ -64,9 +64,9 @@ private:
 };
 
 // One render of the third page, composed as a screen would show it: on the plain background the
-// file dialog and the tree window side by side, the progress window and the help window below
-// them. GetPlacement tells where each window lies in the picture. Failures throw TwException.
-// GUI thread.
+// file dialog, the tree window and the colour editor side by side, the progress window and the
+// help window below them. GetPlacement tells where each window lies in the picture. Failures throw
+// TwException. GUI thread.
 class TwStyleDemoPageThreeRender {
 public:
     // Around the windows and between them, in design units.

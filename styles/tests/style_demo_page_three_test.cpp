@@ -1,6 +1,7 @@
 // The style demo's third page rendered headless: the windows lie apart on the picture, the file
 // dialog shows the folder and file it was sent to and the help page, and the pixels match the
 // golden files.
+#include "controls/basic/static_controls.h"
 #include "controls/lists/file_selector.h"
 #include "controls/text/edit.h"
 #include "layout/dialogs/file_dialog.h"
@@ -34,6 +35,7 @@ protected:
             TwStyleDemoPageThree& page = render.GetPage();
             for (const TwControl* window : {static_cast<TwControl*>(&page.GetDialog()),
                                             static_cast<TwControl*>(&page.GetTreeWindow()),
+                                            static_cast<TwControl*>(&page.GetColorWindow()),
                                             static_cast<TwControl*>(&page.GetProgress()),
                                             static_cast<TwControl*>(&page.GetHelp())}) {
                 kept.windows.push_back(render.GetPlacement(*window));
@@ -41,6 +43,15 @@ protected:
             kept.path = Utf8(page.GetDialog().GetPathEdit()->GetText());
             kept.fileName = Utf8(page.GetDialog().GetFileNameEdit()->GetText());
             kept.listed = page.GetDialog().GetSelector()->GetList()->GetItemCount();
+            TwProgressWindow& progress = page.GetProgress();
+            for (int line = 0; line < progress.GetLineCount(); ++line) {
+                TwStatic& info = *progress.GetInfo(line);
+                std::int32_t width = 0;
+                std::int32_t height = 0;
+                info.GetContentSize(width, height);
+                kept.progressLines.push_back(
+                    {info.GetClientRect().bottom - info.GetClientRect().top + 1, height});
+            }
         }
     }
     static void TearDownTestSuite() { renders.clear(); }
@@ -51,6 +62,8 @@ protected:
         std::string path;
         std::string fileName;
         std::int32_t listed = 0;
+        // Each progress line text: its client height and the height its text needs.
+        std::vector<std::pair<std::int32_t, std::int32_t>> progressLines;
     };
     static std::map<int, Render> renders;
 
@@ -61,7 +74,7 @@ std::map<int, TwStyleDemoPageThreeTest::Render> TwStyleDemoPageThreeTest::render
 
 TEST_P(TwStyleDemoPageThreeTest, WindowsLieApartInsideThePicture) {
     const Render& render = Current();
-    ASSERT_EQ(render.windows.size(), 4u);
+    ASSERT_EQ(render.windows.size(), 5u);
     const TwRect picture{0, 0, render.bitmap.GetWidth() - 1, render.bitmap.GetHeight() - 1};
     for (std::size_t a = 0; a < render.windows.size(); ++a) {
         EXPECT_GT(render.windows[a].right, render.windows[a].left);
@@ -77,6 +90,16 @@ TEST_P(TwStyleDemoPageThreeTest, DialogShowsItsFolderAndFile) {
     EXPECT_EQ(Current().path, "Presets/User");
     EXPECT_EQ(Current().fileName, "Warm room") << "the one extension is not shown";
     EXPECT_EQ(Current().listed, 3) << "the xml files only";
+}
+
+// The window's minimal size must count every strip at the height it is laid out with, or the
+// line texts, which share what is left, come out shorter than their text.
+TEST_P(TwStyleDemoPageThreeTest, ProgressLineTextsHoldTheirText) {
+    ASSERT_EQ(Current().progressLines.size(), 2u);
+    for (const auto& [clientHeight, textHeight] : Current().progressLines) {
+        EXPECT_GT(textHeight, 0);
+        EXPECT_GE(clientHeight, textHeight);
+    }
 }
 
 std::string ReadGoldenHash(int scale) {

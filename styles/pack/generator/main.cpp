@@ -143,7 +143,7 @@ int Run(int argc, char** argv) {
         writer.AddImage(texture.id, bitmap);
         preview.Add(bitmap);
     }
-    for (const auto& table : {TwPackIcons(), TwPackMessagePictures()}) {
+    for (const auto& table : {TwPackIcons(), TwPackMessagePictures(), TwPackFileIcons()}) {
         for (const TwPackImage& image : table) {
             named.erase(image.id);
             Draw(image, bitmap);

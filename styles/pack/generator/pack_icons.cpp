@@ -380,7 +380,62 @@ const TwPackImage messagePictures[] = {
      }},
 };
 
+// A sheet filled white under its outline: the file icons.
+void FileSheet(TwPackCanvas& c) {
+    c.FillPolygon({{2.5f, 1.5f}, {10.5f, 1.5f}, {13.5f, 4.5f}, {13.5f, 14.5f}, {2.5f, 14.5f}},
+                  White);
+    Page(c, 2.5f, 1.5f, 13.5f, 14.5f);
+}
+
+const TwPackImage fileIcons[] = {
+    {"fileicon", 16, 16,
+     [](TwPackCanvas& c) {
+         FileSheet(c);
+         for (const float y : {6.5f, 9.0f, 11.5f}) {
+             c.Stroke({{5, y}, {11, y}}, 1.0f, TwPackColor(0x8A94A2));
+         }
+     }},
+    {"fileiconaudio", 16, 16,
+     [](TwPackCanvas& c) {
+         FileSheet(c);
+         // A waveform across the sheet.
+         c.Stroke({{4.5f, 9},
+                   {5.5f, 7},
+                   {6.5f, 11.5f},
+                   {7.5f, 5.5f},
+                   {8.5f, 12.5f},
+                   {9.5f, 6.5f},
+                   {10.5f, 10.5f},
+                   {11.5f, 9}},
+                  1.1f, Accent);
+     }},
+    {"fileiconpreset", 16, 16,
+     [](TwPackCanvas& c) {
+         FileSheet(c);
+         // Two slider rows with their knobs.
+         c.Stroke({{4.5f, 7}, {11.5f, 7}}, 1.0f, Ink);
+         c.Stroke({{4.5f, 11}, {11.5f, 11}}, 1.0f, Ink);
+         c.FillCircle(9.5f, 7, 1.6f, Green);
+         c.FillCircle(6.5f, 11, 1.6f, Green);
+     }},
+    {"fileiconarchive", 16, 16,
+     [](TwPackCanvas& c) {
+         FileSheet(c);
+         // A zip down the middle and its pull.
+         for (float y = 3.0f; y < 9.0f; y += 2.0f) {
+             c.FillRect(7, y, 8, y + 1, Ink);
+             c.FillRect(8, y + 1, 9, y + 2, Ink);
+         }
+         c.FillRound(6.2f, 9.5f, 9.8f, 13, 0.8f, Amber);
+         c.FrameRound(6.2f, 9.5f, 9.8f, 13, 0.8f, 0.8f, Ink);
+     }},
+};
+
 } // namespace
+
+std::span<const TwPackImage> TwPackFileIcons() {
+    return fileIcons;
+}
 
 std::span<const TwPackImage> TwPackIcons() {
     return icons;

@@ -26,6 +26,9 @@ struct TwPackCursor {
 std::span<const TwPackImage> TwPackTextures();
 // "icon" + each of the 53 standard icon names, in their order.
 std::span<const TwPackImage> TwPackIcons();
+// "fileicon", "fileiconaudio", "fileiconpreset", "fileiconarchive": the file list's icons by
+// kind, asked for by name.
+std::span<const TwPackImage> TwPackFileIcons();
 // "bitmapyes", "bitmapno", "bitmapnotice", "bitmapquestion", "bitmapexclamation".
 std::span<const TwPackImage> TwPackMessagePictures();
 // "cursor" + each of the 14 standard cursor names, in their order.
