@@ -41,7 +41,7 @@ struct TwADSRReference {
 class TwADSREditor : public TwPanel {
 public:
     // The parts of the custom envelope the selector offers.
-    enum Part : std::int32_t { Preview = 0, AttackPart = 1, ReleasePart = 2 };
+    enum ShownPart : std::int32_t { Preview = 0, AttackPart = 1, ReleasePart = 2 };
 
     // graphBeside: the preview sits at the right of the trackers instead of filling the page;
     // compact: 2 grid columns instead of 4 (without it the minimal client width is 340);

@@ -1,6 +1,6 @@
 // The documentation page of a small window on the off-screen window system (files written, names
-// kept inside the folder, one entry per control type, dialogs without the specification) and the
-// numbered window screenshots.
+// kept inside the folder, one entry per control type, dialogs without the "Control specification"
+// section) and the numbered window screenshots.
 #include "layout/documentation_export.h"
 
 #include "controls/basic/static_controls.h"
