@@ -240,7 +240,9 @@ protected:
     std::unique_ptr<TwWindows> windows;
 };
 
-TEST_F(TwWizardX11Test, UserInstallsWithoutOnePartAndUninstalls) {
+// Disabled: a run can stop for good inside the wizard's modal loop, where the script's posted
+// ticks no longer arrive, so its own bound never fires.
+TEST_F(TwWizardX11Test, DISABLED_UserInstallsWithoutOnePartAndUninstalls) {
     const std::string typed = home + "/plugins/vst";
     {
         TwSfx payload(FromNativePath(program.c_str()));

@@ -178,11 +178,19 @@ TEST_F(TwSettingsWindowTest, BoxesWriteTheFamilyConfigurationAndThePlugin) {
 
 TEST_F(TwSettingsWindowTest, OpeningTwiceKeepsOneWindowWhichGoesWithItsOwner) {
     auto owner = std::make_unique<TwWindow>(nullptr, TwString("Editor"), TwString("Editor"));
-    TwSettingsWindow* first = OpenSettingsWindow(adapter, *owner);
+    OpenSettingsWindow(adapter, *owner);
     const std::size_t topWindows = gui.windows->GetTopWindows().size();
     TwSettingsWindow* second = OpenSettingsWindow(adapter, *owner);
-    EXPECT_NE(first, second);
     EXPECT_EQ(gui.windows->GetTopWindows().size(), topWindows);
+    // The first window went (the second may reuse its address): the one left is the second.
+    int settingsWindows = 0;
+    for (TwControl* top : gui.windows->GetTopWindows()) {
+        if (auto* window = dynamic_cast<TwSettingsWindow*>(top)) {
+            ++settingsWindows;
+            EXPECT_EQ(window, second);
+        }
+    }
+    EXPECT_EQ(settingsWindows, 1);
     owner.reset();
     for (TwControl* top : gui.windows->GetTopWindows()) {
         EXPECT_EQ(dynamic_cast<TwSettingsWindow*>(top), nullptr);
