@@ -53,13 +53,15 @@ public:
             kind.enabled = true;
         }
         analyzer.sonogramEnabled = true;
-        // No graph editor here: the hidden feed keeps the engine analysing.
+        // The window is never shown: the hidden feed keeps the engine analysing.
         analyzer.enableWhenHidden = true;
         effect.SetChannelsAndSampleRate(2, SampleRate);
         effect.CreateEditorContents(&window);
     }
     ~AnalyzerBench() {
         effect.OnEditorClosed(&window);
+        // The contents (the graph editor among them) go while the effect still exists.
+        window.DeleteChildren();
         TwSetWindows(nullptr);
     }
 
