@@ -369,6 +369,10 @@ void TwAudioEffectPluginToAudioPluginAdapter::CreateEditorContents() {
 
 void TwAudioEffectPluginToAudioPluginAdapter::DestroyEditorContents() {
     const TwAdapterEditorBuilder builder = RegisteredEditorBuilder();
+    // The effect forgets its controls before the shell deletes them.
+    if (effect != nullptr && editorReferences.shell != nullptr) {
+        effect->OnEditorClosed(nullptr);
+    }
     if (builder.destroyContents != nullptr && editorReferences.shell != nullptr) {
         builder.destroyContents(*this);
     }
