@@ -6,6 +6,7 @@
 #include "foundation/string/conversion.h"
 #include "foundation/sync/lock.h"
 #include "plugin/plugin_host.h"
+#include "plugins/modulation/shape_editor.h"
 #include "xml/xml_item.h"
 
 #include <algorithm>
@@ -178,6 +179,29 @@ int TwLFOEffectPlugin::LoadSettings(TwXMLItem& item) {
 
 void TwLFOEffectPlugin::CreateEditorContents(void* context) {
     TwAudioEffectPlugin::CreateEditorContents(context);
+    auto* parent = static_cast<TwControl*>(context);
+    if (parent == nullptr) {
+        return;
+    }
+    TwLocker locker(GetLock());
+    TwSignalGeneratorEditor* editor =
+        TwCreateShapeEditor(*parent, TwString(signalEditorName), shape, TwString(signalEditorHelp),
+                            this, &TwLFOEffectPlugin::OnShapeEdited);
+    signalEditor = editor;
+    parent->SetClientControl(editor);
+}
+
+void TwLFOEffectPlugin::OnShapeEdited(const TwOnNotifyParams& params) {
+    (void)params;
+    // The editor rebuilt the shape's table already (swapped in whole, so a block reads the old
+    // or the new one); the effect follows with its own copies under the lock.
+    {
+        TwLocker locker(GetLock());
+        OnParameterChanged(-1);
+    }
+    SendHostMessage(TwHostNotifyUnused);
+    TwLocker locker(GetLock());
+    OnParametersChanged();
 }
 
 void TwLFOEffectPlugin::OnEditorClosed(void* context) {
