@@ -1,6 +1,7 @@
 // The shared LFO pattern of the modulation effects.
 #include "plugins/modulation/lfo_effect_plugin.h"
 
+#include "controls/layouts/side_layout.h"
 #include "effect/adapter/audio_effect_plugin_adapter.h"
 #include "effect/adapter/parameter_formatters.h"
 #include "foundation/string/conversion.h"
@@ -188,7 +189,10 @@ void TwLFOEffectPlugin::CreateEditorContents(void* context) {
         TwCreateShapeEditor(*parent, TwString(signalEditorName), shape, TwString(signalEditorHelp),
                             this, &TwLFOEffectPlugin::OnShapeEdited);
     signalEditor = editor;
-    parent->SetClientControl(editor);
+    // Beside the shell's parameter column, which fills the container: the editor's side layout
+    // goes first so that the column takes what is left.
+    (new TwLayoutLeft(parent))->AddControl(editor);
+    parent->MoveLastLayoutFirst();
 }
 
 void TwLFOEffectPlugin::OnShapeEdited(const TwOnNotifyParams& params) {

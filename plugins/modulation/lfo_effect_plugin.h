@@ -69,8 +69,8 @@ public:
     // a recompute when present) and LoadOlderSettings. Answers 0.
     int LoadSettings(TwXMLItem& item) override;
     // Under the processing lock: the signal editor on the shape inside the container `context`
-    // (a TwControl; null builds nothing), kept in the shape's cell and made the container's
-    // client control. GUI thread.
+    // (a TwControl; null builds nothing), kept in the shape's cell and laid out at the
+    // container's left, ahead of its other layouts. GUI thread.
     void CreateEditorContents(void* context) override;
     // Forgets the signal editor control.
     void OnEditorClosed(void* context) override;

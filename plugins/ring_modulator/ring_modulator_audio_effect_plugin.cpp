@@ -13,6 +13,7 @@
 #include "plugin/plugin_host.h"
 #include "plugins/modulation/shape_editor.h"
 #include "xml/values/content.h"
+#include "xml/values/name_table_gui.h"
 #include "xml/xml_item.h"
 
 #include <algorithm>
@@ -138,7 +139,10 @@ void TwRingModulatorAudioEffectPlugin::CreateEditorContents(void* context) {
         return;
     }
     TwLocker locker(GetLock());
+    // Above the shell's parameter column, which fills the container: the stack's layout goes
+    // first so that the column takes what is left.
     auto* stack = new TwLayoutTop(parent);
+    parent->MoveLastLayoutFirst();
     for (int n = 0; n < OscillatorCount; ++n) {
         Oscillator& oscillator = oscillators[n];
         const TwString name = TwFormat("signaleditor{0}").Insert(n).GetString();
@@ -146,7 +150,8 @@ void TwRingModulatorAudioEffectPlugin::CreateEditorContents(void* context) {
             TwCreateShapeEditor(*parent, name, oscillator.shape, TwString(), this,
                                 &TwRingModulatorAudioEffectPlugin::OnShapeEdited);
         editor->SetCaption(
-            TwFormat(TranslateText(TwString("Oscillator {0} shape"))).Insert(n + 1).GetString(), 0);
+            TwFormat(TranslateText(TwString("Oscillator {0} shape"))).Insert(n + 1).GetString(),
+            TwCaptionType::Normal);
         editor->SetHelp(
             TwFormat(TranslateText(TwString(
                          "<name>Oscillator {0} shape</name> defines shape of an oscillator.")))

@@ -100,7 +100,8 @@ TEST_P(LFOShapeEditorTest, ShapeChosenInTheEditorChangesTheRenderedModulation) {
     EXPECT_EQ(editor->GetName(), TwString(c.editorName));
     EXPECT_EQ(editor->GetHelp(), TwString(c.help));
     ASSERT_NE(editor->GetParent(), nullptr);
-    EXPECT_EQ(editor->GetParent()->GetClientControl(), editor);
+    EXPECT_EQ(editor->GetParent()->GetLayouts().front(), editor->GetOwnerLayout())
+        << "laid out ahead of the shell's parameter column";
     EXPECT_EQ(&editor->GetGenerator(), &effect.GetShape());
     EXPECT_EQ(effect.GetShapeRecord().editorSlot != nullptr ? *effect.GetShapeRecord().editorSlot
                                                             : nullptr,
