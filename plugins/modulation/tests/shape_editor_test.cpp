@@ -32,7 +32,7 @@ struct LFOCase {
     TwPluginInterfaceFunction function;
     const char* editorName;
     const char* help;
-    // A record set in both renders first (null: none): the frequency shifter's carrier stands
+    // A record set in both renders first (null: none); the frequency shifter's carrier stands
     // still at its default shift of 0.
     const char* settingKey = nullptr;
     double settingValue = 0.0;
@@ -48,6 +48,9 @@ const LFOCase LFOCases[] = {
      "signaleditor", GraphHelp},
     {"Vibrato", TwDeliverableRow("TwVibrato"), &TwPluginInterface<TwVibratoAudioEffectPlugin>,
      "signaleditor", GraphHelp},
+    // Realistic shapes read the integrated copy, which the edit must refresh.
+    {"VibratoRealistic", TwDeliverableRow("TwVibrato"),
+     &TwPluginInterface<TwVibratoAudioEffectPlugin>, "signaleditor", GraphHelp, "ClassicMode", 1.0},
     {"Phaser", TwDeliverableRow("TwPhaser"), &TwPluginInterface<TwPhaserAudioEffectPlugin>,
      "signaleditor", GraphHelp},
     {"Tremolo", TwDeliverableRow("TwTremolo"), &TwPluginInterface<TwTremoloAudioEffectPlugin>,
