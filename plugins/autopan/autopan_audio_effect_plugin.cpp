@@ -45,6 +45,8 @@ TwAutopanAudioEffectPlugin::TwAutopanAudioEffectPlugin() {
     PublishTable(parameters, ParameterCount);
     // Older settings carry the shape position as "Shape".
     SetShapeItemNames("shape", "Shape");
+    SetSignalEditorNames("SignalEditor",
+                         "<name>Signal editor</name> defines low frequency oscillator shape.");
     depthPosition = p[DepthIndex].floating.value;
 }
 

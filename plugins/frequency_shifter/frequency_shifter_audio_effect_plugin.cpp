@@ -150,6 +150,8 @@ TwFrequencyShifterAudioEffectPlugin::TwFrequencyShifterAudioEffectPlugin() {
     PublishTable(parameters, ParameterCount);
     // The carrier's settings are the sub-item "Shape"; there is no older form.
     SetShapeItemNames("Shape", nullptr);
+    SetSignalEditorNames("SignalEditor",
+                         "<name>Signal editor</name> defines low frequency oscillator shape.");
     GetDescription().maximumBlockLength = MaximumBlock;
 }
 

@@ -1,11 +1,13 @@
 // The shared LFO pattern of the modulation effects.
 #include "plugins/modulation/lfo_effect_plugin.h"
 
+#include "controls/layouts/side_layout.h"
 #include "effect/adapter/audio_effect_plugin_adapter.h"
 #include "effect/adapter/parameter_formatters.h"
 #include "foundation/string/conversion.h"
 #include "foundation/sync/lock.h"
 #include "plugin/plugin_host.h"
+#include "plugins/modulation/shape_editor.h"
 #include "xml/xml_item.h"
 
 #include <algorithm>
@@ -178,6 +180,32 @@ int TwLFOEffectPlugin::LoadSettings(TwXMLItem& item) {
 
 void TwLFOEffectPlugin::CreateEditorContents(void* context) {
     TwAudioEffectPlugin::CreateEditorContents(context);
+    auto* parent = static_cast<TwControl*>(context);
+    if (parent == nullptr) {
+        return;
+    }
+    TwLocker locker(GetLock());
+    TwSignalGeneratorEditor* editor =
+        TwCreateShapeEditor(*parent, TwString(signalEditorName), shape, TwString(signalEditorHelp),
+                            this, &TwLFOEffectPlugin::OnShapeEdited);
+    signalEditor = editor;
+    // Beside the shell's parameter column, which fills the container: the editor's side layout
+    // goes first so that the column takes what is left.
+    (new TwLayoutLeft(parent))->AddControl(editor);
+    parent->MoveLastLayoutFirst();
+}
+
+void TwLFOEffectPlugin::OnShapeEdited(const TwOnNotifyParams& params) {
+    (void)params;
+    // The editor rebuilt the shape's table already (swapped in whole, so a block reads the old
+    // or the new one); the effect follows with its own copies under the lock.
+    {
+        TwLocker locker(GetLock());
+        OnParameterChanged(-1);
+    }
+    SendHostMessage(TwHostNotifyUnused);
+    TwLocker locker(GetLock());
+    OnParametersChanged();
 }
 
 void TwLFOEffectPlugin::OnEditorClosed(void* context) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class TwXMLItem;
+struct TwOnNotifyParams;
 
 // Effects keep per-channel state for this many channels (the adapter's buses have 8 slots).
 inline constexpr int TwModulationMaxChannels = 8;
@@ -67,10 +68,17 @@ public:
     // The shape (sub-item or older attribute), then the parameters, the older sync lengths (with
     // a recompute when present) and LoadOlderSettings. Answers 0.
     int LoadSettings(TwXMLItem& item) override;
-    // Headless: there is no signal editor to build; the shape stays reachable as "Shape".
+    // Under the processing lock: the signal editor on the shape inside the container `context`
+    // (a TwControl; null builds nothing), kept in the shape's cell and laid out at the
+    // container's left, ahead of its other layouts. GUI thread.
     void CreateEditorContents(void* context) override;
     // Forgets the signal editor control.
     void OnEditorClosed(void* context) override;
+    // The signal editor's change handler: the shape changed (OnParameterChanged(-1)), host
+    // message 1, then the recompute, each under the processing lock. GUI thread.
+    void OnShapeEdited(const TwOnNotifyParams& params);
+    // The open signal editor (null while the editor is closed).
+    TwObject* GetSignalEditor() const noexcept { return signalEditor; }
 
     // ---- TwAudioEffectPlugin ----
     // audio thread: the LFO phase moves on by `frames` of silence, wrapped into the shape's
@@ -96,6 +104,12 @@ protected:
         shapeItem = subItem;
         olderShapeAttribute = olderAttribute;
     }
+    // Names the signal editor control and its help text ("signaleditor" and the low frequency
+    // oscillator's "Signal graph" text by default).
+    void SetSignalEditorNames(const char* name, const char* help) noexcept {
+        signalEditorName = name;
+        signalEditorHelp = help;
+    }
     // After the parameters were loaded: the effect's own older attributes. Base: nothing.
     virtual void LoadOlderSettings(TwXMLItem& item) { (void)item; }
 
@@ -112,7 +126,10 @@ private:
     TwSignalGenerator shape;
     TwAudioPluginHostSync sync;
     TwSpecialParameterDescription shapeRecord;
-    TwObject* signalEditor = nullptr; // the open signal editor; headless always null
+    TwObject* signalEditor = nullptr; // the open signal editor
+    const char* signalEditorName = "signaleditor";
+    const char* signalEditorHelp =
+        "<name>Signal graph</name> defines low frequency oscillator shape.";
     const char* shapeItem = "shape";
     const char* olderShapeAttribute = "shape";
     double lfoPhase = 0.0;     // cycles

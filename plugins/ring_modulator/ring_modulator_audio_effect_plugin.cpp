@@ -2,14 +2,23 @@
 // function.
 #include "plugins/ring_modulator/ring_modulator_audio_effect_plugin.h"
 
+#include "controls/core/caption_button.h"
+#include "controls/layouts/side_layout.h"
 #include "dsp/parameter_ramp.h"
 #include "effect/adapter/parameter_formatters.h"
+#include "foundation/core/report.h"
 #include "foundation/format/format.h"
+#include "foundation/sync/lock.h"
+#include "plugin/host_message.h"
 #include "plugin/plugin_host.h"
+#include "plugins/modulation/shape_editor.h"
+#include "xml/values/content.h"
+#include "xml/values/name_table_gui.h"
 #include "xml/xml_item.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -125,6 +134,63 @@ int TwRingModulatorAudioEffectPlugin::LoadSettings(TwXMLItem& item) {
 
 void TwRingModulatorAudioEffectPlugin::CreateEditorContents(void* context) {
     TwAudioEffectPlugin::CreateEditorContents(context);
+    auto* parent = static_cast<TwControl*>(context);
+    if (parent == nullptr) {
+        return;
+    }
+    TwLocker locker(GetLock());
+    // Above the shell's parameter column, which fills the container: the stack's layout goes
+    // first so that the column takes what is left.
+    auto* stack = new TwLayoutTop(parent);
+    parent->MoveLastLayoutFirst();
+    for (int n = 0; n < OscillatorCount; ++n) {
+        Oscillator& oscillator = oscillators[n];
+        const TwString name = TwFormat("signaleditor{0}").Insert(n).GetString();
+        TwSignalGeneratorEditor* editor =
+            TwCreateShapeEditor(*parent, name, oscillator.shape, TwString(), this,
+                                &TwRingModulatorAudioEffectPlugin::OnShapeEdited);
+        editor->SetCaption(
+            TwFormat(TranslateText(TwString("Oscillator {0} shape"))).Insert(n + 1).GetString(),
+            TwCaptionType::Normal);
+        editor->SetHelp(
+            TwFormat(TranslateText(TwString(
+                         "<name>Oscillator {0} shape</name> defines shape of an oscillator.")))
+                .Insert(n + 1)
+                .GetString());
+        auto button = std::make_unique<TwCaptionButton>(
+            TwString("Enable"), TwContentRef::FromIcon(TwStdIcon::Enable, 0), true,
+            &parameters[RecordIndex(n, EnableOffset)].switchValues.value);
+        button->help = TranslateText(
+            TwString("<name><img icon=enable> button</name> enables or disables the oscillator."));
+        button->clickEvent.AddHandler(this, &TwRingModulatorAudioEffectPlugin::OnEnableClicked);
+        oscillator.enableButton = button.get();
+        editor->AddCaptionButton(std::move(button));
+        stack->AddControl(editor);
+        oscillator.editor = editor;
+    }
+}
+
+void TwRingModulatorAudioEffectPlugin::OnShapeEdited(const TwOnNotifyParams& params) {
+    (void)params;
+    // The editor swapped the rebuilt table in whole; a block reads the old or the new one.
+    SendHostMessage(TwHostNotifyUnused);
+    TwLocker locker(GetLock());
+    OnParametersChanged();
+}
+
+void TwRingModulatorAudioEffectPlugin::OnEnableClicked(
+    const TwOnItemParams<TwCaptionButton*>& params) {
+    for (int n = 0; n < OscillatorCount; ++n) {
+        if (params.item == nullptr || params.item != oscillators[n].enableButton) {
+            continue;
+        }
+        TwHostMessage message(RecordIndex(n, EnableOffset));
+        SendHostMessage(TwHostNotifyParameterChanged, message);
+        SendHostMessage(TwHostNotifyUnused);
+        TwLocker locker(GetLock());
+        OnParametersChanged();
+        return;
+    }
 }
 
 void TwRingModulatorAudioEffectPlugin::OnEditorClosed(void* context) {
@@ -133,6 +199,7 @@ void TwRingModulatorAudioEffectPlugin::OnEditorClosed(void* context) {
     TwLocker locker(GetLock());
     for (Oscillator& oscillator : oscillators) {
         oscillator.editor = nullptr;
+        oscillator.enableButton = nullptr;
     }
 }
 

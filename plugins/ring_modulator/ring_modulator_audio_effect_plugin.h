@@ -3,11 +3,14 @@
 #pragma once
 
 #include "envelopes/signal_generator.h"
+#include "foundation/event/event.h"
 #include "plugin/parameter_description.h"
 #include "plugin/plugin.h"
 #include "plugins/modulation/lfo_effect_plugin.h"
 
 #include <cstdint>
+
+class TwCaptionButton;
 
 // The signal multiplied by two audio-rate oscillators with editable shapes: one after the other,
 // or ("Modulate oscillators" with both enabled) by their sum. Each oscillator has its own depth
@@ -42,9 +45,22 @@ public:
     // Under the processing lock: each generator from its sub-item (older settings: the shape
     // position from the attribute of that name), then the parameters.
     int LoadSettings(TwXMLItem& item) override;
-    // Headless: no shape editors; the shapes stay reachable as special parameters.
+    // Under the processing lock, per oscillator: a signal editor "signaleditor0" / "1" on its
+    // shape, captioned with the oscillator and carrying an "Enable" caption button on its
+    // Enable record, stacked at the top of the container `context` (a TwControl; null builds
+    // nothing). GUI thread.
     void CreateEditorContents(void* context) override;
+    // Forgets both editors under the processing lock.
     void OnEditorClosed(void* context) override;
+    // A shape editor's change handler: host message 1, then the recompute under the lock.
+    void OnShapeEdited(const TwOnNotifyParams& params);
+    // An Enable caption button toggled its record: the host hears of that parameter, then
+    // message 1 and the recompute follow.
+    void OnEnableClicked(const TwOnItemParams<TwCaptionButton*>& params);
+    // The open editor of the oscillator (null while closed).
+    TwObject* GetShapeEditor(int oscillator) const noexcept {
+        return oscillators[oscillator].editor;
+    }
 
     int SetChannelsAndSampleRate(int channels, double sampleRate) override;
     // audio thread: input copied to the output, then modulated there.
@@ -63,7 +79,8 @@ private:
         double phase = 0.0;     // cycles
         double increment = 0.0; // cycles per sample
         double depthPosition = 1.0;
-        TwObject* editor = nullptr; // headless: always null
+        TwObject* editor = nullptr;              // the open shape editor
+        TwCaptionButton* enableButton = nullptr; // its caption's Enable button
     };
 
     bool IsEnabled(int oscillator) const noexcept {

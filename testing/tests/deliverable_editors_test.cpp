@@ -412,4 +412,58 @@ INSTANTIATE_TEST_SUITE_P(Deliverables, DeliverableEditorTest, ::testing::ValuesI
                              return info.param;
                          });
 
+// The modulation effects' signal editor sits at the left of the user controls; its "Main shape"
+// tracker lies at this point of the editor window at 100 %.
+constexpr TwPoint MainShapeTracker{185, 130};
+
+class SignalEditorHostTest : public DeliverableEditorTest {};
+
+// A click on the shape tracker from a second X client moves the shape that the host reads as
+// the "Shape" parameter.
+TEST_P(SignalEditorHostTest, Vst2ShapeTrackerClickChangesTheShapeTheHostReads) {
+    TwVst2TestHost vst2;
+    ASSERT_TRUE(vst2.Load(Vst2File(GetParam()).c_str())) << vst2.GetError();
+    ASSERT_NE(vst2.Create(), nullptr) << vst2.GetError();
+    vst2.Open();
+    int shape = -1;
+    for (int i = 0; i < vst2.GetEffect()->numParams && shape < 0; ++i) {
+        shape = vst2.GetParameterName(i) == "Shape" ? i : -1;
+    }
+    ASSERT_GE(shape, 0) << "no Shape parameter";
+    const float before = vst2.GetParameter(shape);
+    ERect* rect = nullptr;
+    ASSERT_EQ(vst2.Dispatch(effEditGetRect, 0, 0, &rect), 1);
+    ASSERT_NE(rect, nullptr);
+    StandInHost host;
+    ASSERT_TRUE(host.Create(rect->right - rect->left, rect->bottom - rect->top));
+    const auto idle = [&] { vst2.Dispatch(effEditIdle); };
+    ASSERT_EQ(vst2.Dispatch(effEditOpen, 0, 0, host.Parent()), 1);
+    ASSERT_TRUE(PollUntil([&] { return host.Editor() != 0; }, idle));
+    ASSERT_TRUE(PollUntil([&] { return host.LooksPainted(); }, idle));
+
+    host.client.ClickLeft(host.Editor(), MainShapeTracker);
+    EXPECT_TRUE(PollUntil([&] { return vst2.GetParameter(shape) != before; }, idle))
+        << "the shape stayed at " << before;
+    vst2.Dispatch(effEditClose);
+    vst2.Close();
+}
+
+std::vector<std::string> ModulationDeliverables() {
+    const std::set<std::string> modulation = {"TwFlanger", "TwVibrato", "TwPhaser",
+                                              "TwTremolo", "TwAutopan", "TwFreqShifter"};
+    std::vector<std::string> names;
+    for (const std::string& name : Deliverables()) {
+        if (modulation.count(name) != 0) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modulation, SignalEditorHostTest,
+                         ::testing::ValuesIn(ModulationDeliverables()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return info.param;
+                         });
+
 } // namespace
