@@ -265,6 +265,23 @@ TEST_P(DeliverableEditorTest, Vst2EditorOpensPaintsTakesInputAndCloses) {
         const auto& last = vst2.Automations().back();
         EXPECT_FLOAT_EQ(vst2.GetParameter(last.index), last.value);
     }
+    // Every automate lies inside a begin-edit and end-edit pair.
+    bool inEdit = false;
+    for (const VstInt32 opcode : vst2.Opcodes()) {
+        if (opcode == audioMasterBeginEdit) {
+            EXPECT_FALSE(inEdit);
+            inEdit = true;
+        } else if (opcode == audioMasterEndEdit) {
+            EXPECT_TRUE(inEdit);
+            inEdit = false;
+        } else if (opcode == audioMasterAutomate) {
+            EXPECT_TRUE(inEdit) << "an automate outside an edit";
+        }
+    }
+    EXPECT_FALSE(inEdit);
+    // No soft bypass in this interface: the host bypasses by itself.
+    EXPECT_EQ(vst2.Dispatch(effSetBypass, 0, 1), 0);
+    EXPECT_EQ(vst2.Dispatch(effCanDo, 0, 0, const_cast<char*>("bypass")), -1);
     // A click on the Bypass caption button is handled while the editor stays open. The host
     // follows the size the contents ask for, so the caption buttons come into view.
     TwPoint bypass{-1, -1};
