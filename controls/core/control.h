@@ -239,6 +239,8 @@ public:
     // Takes ownership of the button.
     void AddCaptionButton(std::unique_ptr<TwCaptionButton> button);
     void InsertCaptionButton(std::int32_t index, std::unique_ptr<TwCaptionButton> button);
+    // Deletes every caption button (a rebuilt control adds its own again).
+    void ClearCaptionButtons();
     // The work area of the monitor that holds the centre of the control's top window (of the
     // primary monitor for none), or a sane default when the window system reports an empty one.
     static TwRect GetWorkArea(const TwControl* control);

@@ -517,6 +517,18 @@ void TwControl::AddCaptionButton(std::unique_ptr<TwCaptionButton> button) {
     }
 }
 
+void TwControl::ClearCaptionButtons() {
+    TwAssertGuiThread(*this);
+    if (TwStyle* current = GetStyle()) {
+        // The style lets go of what it shows for the buttons first.
+        current->ReleaseControl(*this);
+    }
+    for (TwCaptionButton* button : captionButtons) {
+        delete button;
+    }
+    captionButtons.clear();
+}
+
 void TwControl::InsertCaptionButton(std::int32_t index, std::unique_ptr<TwCaptionButton> button) {
     TwAssertGuiThread(*this);
     if (!button) {

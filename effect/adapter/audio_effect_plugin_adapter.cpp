@@ -271,8 +271,10 @@ void TwAudioEffectPluginToAudioPluginAdapter::RecreateParameters() {
 }
 
 void TwAudioEffectPluginToAudioPluginAdapter::ExecuteMenuCommand(int command) {
-    // The seam of the editor shell's menus: a shell that offers commands overrides this.
-    (void)command;
+    if (const TwAdapterEditorBuilder builder = TwGetAdapterEditorBuilder();
+        builder.executeCommand != nullptr) {
+        builder.executeCommand(*this, command);
+    }
 }
 
 bool TwAudioEffectPluginToAudioPluginAdapter::SavePresetSettings(TwXMLItem& preset, int index,

@@ -87,6 +87,8 @@ struct TwAdapterEditorBuilder {
     void (*createContents)(TwAudioEffectPluginToAudioPluginAdapter& plugin) = nullptr;
     // Deletes what createContents built, before the references are cleared.
     void (*destroyContents)(TwAudioEffectPluginToAudioPluginAdapter& plugin) = nullptr;
+    // Runs a command of the editor's menus (ExecuteMenuCommand).
+    void (*executeCommand)(TwAudioEffectPluginToAudioPluginAdapter& plugin, int command) = nullptr;
 };
 // Registers the builder; answers the one it replaces (tests put it back).
 TwAdapterEditorBuilder TwSetAdapterEditorBuilder(const TwAdapterEditorBuilder& builder) noexcept;
@@ -228,7 +230,8 @@ public:
     virtual void ReadEffectLimits();
     // After every effect Process with the same sub-block; empty here (audio thread).
     virtual void PostProcess(const TwAudioBlock& block) { (void)block; }
-    // The editor's menu commands by number: the seam the editor shell's menus call. Base: nothing.
+    // The editor's menu commands by number: the seam the editor shell's menus call. Base: the
+    // registered builder's command handler; nothing without one.
     virtual void ExecuteMenuCommand(int command);
     // Asks for a preset name (EnterPresetName); when confirmed, stores the settings into the item
     // and answers true, else false.
@@ -465,6 +468,8 @@ public:
     TwAdapterEditorReferences& GetEditorReferences() noexcept { return editorReferences; }
     // The editor mode the shared record points at (0 "Sliders", 1 "Knobs").
     const int& GetEditorModeSetting() const noexcept { return editorMode; }
+    // The editor-mode command: the mode the next build of the editor shows (GUI thread).
+    void SetEditorModeSetting(int mode) noexcept { editorMode = mode; }
     TwAdapterMeterGroup& GetMeterGroup() noexcept { return meterGroup; }
     // What the effect's Process receives (audio thread).
     const TwHostSyncInfo& GetProcessSyncInfo() const noexcept { return hostSyncInfo; }

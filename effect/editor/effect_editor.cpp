@@ -8,10 +8,14 @@
 #include "controls/layouts/grid_layout.h"
 #include "controls/layouts/side_layout.h"
 #include "controls/value/switcher.h"
+#include "effect/adapter/state_document.h"
+#include "effect/editor/editor_commands.h"
 #include "effect/editor/parameter_value.h"
+#include "effect/editor/windows/morph_pad.h"
 #include "foundation/core/report.h"
 #include "foundation/string/conversion.h"
 #include "layout/dialog_parts.h"
+#include "layout/dialogs/message_dialog.h"
 #include "platform/x11/window_system_x11.h"
 #include "plugin/automation_adapter.h"
 #include "plugin/editor_hosting.h"
@@ -22,8 +26,21 @@
 #include "windows/window_system.h"
 #include "windows/windows.h"
 
+#include "effect/adapter/adapter_midi.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+
+namespace {
+
+// Editor roots alive: the MIDI notifications go to the window system while one exists.
+std::atomic<int> liveRoots{0};
+// Room for the controller moves the audio thread posts between two GUI passes, so that posting
+// allocates nothing.
+constexpr int MIDINotificationRoom = 256;
+
+} // namespace
 
 // The top window of the editor: its timer is the editor's update timer.
 class TwEffectEditorRoot::EditorWindow : public TwWindow {
@@ -36,35 +53,15 @@ private:
     TwEffectEditorRoot& root;
 };
 
-// The switchable button that bypasses the plug-in and tells the host.
-class TwEffectEditorRoot::BypassButton : public TwButton {
-public:
-    BypassButton(TwControl* parent, TwAudioEffectPluginToAudioPluginAdapter& plugin)
-        : TwButton(parent, TwString(TwBypassButtonName),
-                   TwContentRef::FromText(TwString("Bypass"), CentredText)),
-          plugin(plugin) {
-        SetClassFlags(GetClassFlags() | SwitchableFlag);
-        SetSwitched(plugin.IsBypassed());
-        SetHelp(TwString("Bypass: passes the input through unchanged."));
-    }
-    void Click(std::int32_t x, std::int32_t y) override {
-        TwButton::Click(x, y);
-        const bool on = IsSwitched();
-        plugin.SetBypass(on);
-        if (TwAudioPluginAdapter* host = plugin.GetHostAdapter()) {
-            host->SendBypassAutomation(on);
-        }
-    }
-
-private:
-    static constexpr int CentredText = 25;
-    TwAudioEffectPluginToAudioPluginAdapter& plugin;
-};
-
 TwEffectEditorRoot::TwEffectEditorRoot(TwWindows& windows,
                                        TwAudioEffectPluginToAudioPluginAdapter& plugin)
     : windows(windows), plugin(plugin) {
     rebuildEvent.AddHandler(this, &TwEffectEditorRoot::OnRebuild);
+    ++liveRoots;
+    // MIDI learn in the controller editor and the multiparameters hears the moved controllers.
+    windows.ReserveQueue(MIDINotificationRoom);
+    plugin.GetMIDINotificationEvent().ReservePending(MIDINotificationRoom);
+    TwSetMIDINotificationProcessor(&windows);
 }
 
 TwEffectEditorRoot::~TwEffectEditorRoot() {
@@ -72,7 +69,11 @@ TwEffectEditorRoot::~TwEffectEditorRoot() {
         plugin.GetEditorReferences().Clear();
     }
     // The window's native window, timers and owned windows go with it.
+    frame.reset();
     window.reset();
+    if (--liveRoots == 0 && TwGetMIDINotificationProcessor() == &windows) {
+        TwSetMIDINotificationProcessor(nullptr);
+    }
 }
 
 void TwEffectEditorRoot::CreateEditorWindow() {
@@ -108,6 +109,21 @@ void TwEffectEditorRoot::Layout() {
 }
 
 void TwEffectEditorRoot::KeepRequestedSize() {
+    // The contents may need more than the host gave (SetSize raised it): the host is asked once
+    // for that size while the editor is shown, so that nothing of them lies outside its window.
+    if (contentsBuilt && !askingHost && requestedSize.width > 0 &&
+        (requestedSize.width > givenSize.width || requestedSize.height > givenSize.height) &&
+        (requestedSize.width != askedSize.width || requestedSize.height != askedSize.height) &&
+        plugin.IsEditorVisible()) {
+        askingHost = true;
+        askedSize = requestedSize;
+        const TwEditorSize wanted = requestedSize;
+        if (plugin.ResizeEditor(wanted)) {
+            givenSize = wanted;
+            requestedSize = wanted;
+        }
+        askingHost = false;
+    }
     // The first layout pass and showing size a top window by its contents; the editor keeps the
     // size the host agreed to.
     const TwSize size = window->GetSize();
@@ -137,6 +153,7 @@ void TwEffectEditorRoot::SetSize(const TwEditorSize& size) {
     // Never smaller than the contents need, so that nothing of them is cut off; the host reads
     // the native window's size.
     const TwEditorSize minimal = contentsBuilt ? GetMinimalSize() : TwEditorSize();
+    givenSize = size;
     requestedSize =
         TwEditorSize{std::max(size.width, minimal.width), std::max(size.height, minimal.height)};
     window->Resize(requestedSize.width, requestedSize.height);
@@ -254,9 +271,24 @@ void TwEffectEditorRoot::UpdateValues() {
             shown.control->Invalidate();
         }
     }
-    if (bypassButton != nullptr && bypassButton->IsSwitched() != plugin.IsBypassed()) {
-        bypassButton->SetSwitched(plugin.IsBypassed());
-        bypassButton->Invalidate();
+    if (frame && frame->FollowBypass()) {
+        window->Invalidate();
+    }
+}
+
+bool TwEffectEditorRoot::GetChannelModeCaption(TwString& caption) {
+    return frame && frame->GetChannelModeCaption(caption);
+}
+
+void TwEffectEditorRoot::SetChannelModeCaption(const TwString& caption) {
+    if (frame) {
+        frame->SetChannelModeCaption(caption);
+    }
+}
+
+void TwEffectEditorRoot::RefreshABCDControl() {
+    if (frame) {
+        frame->RefreshPresetsSelector();
     }
 }
 
@@ -290,25 +322,14 @@ void TwEffectEditorRoot::BuildContents() {
     if (!window || contentsBuilt) {
         return;
     }
-    TwWindow& frame = *window;
-    auto* bottom = new TwLayoutBottom(&frame);
-    auto* bar = new TwContainer(&frame, TwString("BottomBar"));
-    bar->SetLayoutRatio({bar->GetLayoutRatio().x, 0});
-    bottom->AddControl(bar);
-    auto* barRow = new TwLayoutHorizontal(bar);
-    bypassButton = new BypassButton(bar, plugin);
-    barRow->AddControl(bypassButton);
-
-    auto* top = new TwLayoutTop(&frame);
-    auto* presetPlace = new TwContainer(&frame, TwString("PresetBar"));
-    presetPlace->SetLayoutRatio({presetPlace->GetLayoutRatio().x, 0});
-    top->AddControl(presetPlace);
-    TwAddEditorPresetBar(*presetPlace);
+    TwWindow& top = *window;
+    frame = std::make_unique<TwEditorFrame>(plugin, top, frameState);
+    frame->BuildCaption();
 
     // The automatic parameter panel heads the container; the effect appends its own controls
     // (graphs, meters, shape editors) to the same column.
-    auto* client = new TwLayoutVertical(&frame);
-    auto* user = new TwContainer(&frame, TwString(TwUserControlsName));
+    auto* client = new TwLayoutVertical(&top);
+    auto* user = new TwContainer(&top, TwString(TwUserControlsName));
     client->AddControl(user);
     AddParameterPanel(*user);
     if (TwAudioEffectPlugin* effect = plugin.GetEffect()) {
@@ -319,8 +340,9 @@ void TwEffectEditorRoot::BuildContents() {
     TwAdapterEditorReferences& references = plugin.GetEditorReferences();
     references.shell = this;
     references.rootControl = window.get();
+    frame->BuildFrame();
     contentsBuilt = true;
-    frame.InvalidateMinimalSize();
+    top.InvalidateMinimalSize();
 }
 
 void TwEffectEditorRoot::AddParameterPanel(TwControl& parent) {
@@ -379,23 +401,22 @@ void TwEffectEditorRoot::DestroyContents() {
     }
     userControls = nullptr;
     parameterControls.clear();
-    bypassButton = nullptr;
+    // The handlers' target goes first; the controls and caption buttons go with the window's
+    // children.
+    frame.reset();
     if (window && contentsBuilt) {
         window->KillTimer();
         window->DeleteChildren();
+        window->ClearCaptionButtons();
         window->ClearLayouts();
+        plugin.GetPresetManager().presetButton = nullptr;
+        plugin.GetPresetManager().presetBarControl = nullptr;
         window->InvalidateMinimalSize();
     }
     contentsBuilt = false;
     if (plugin.GetEditorReferences().shell == this) {
         plugin.GetEditorReferences().Clear();
     }
-}
-
-void TwAddEditorPresetBar(TwControl& frame) {
-    // The preset bar's builder lives in the preset controls; until it is linked the place stays
-    // empty.
-    (void)frame;
 }
 
 // ---- installation ----
@@ -407,7 +428,29 @@ TwEffectEditorRoot* FindShellRoot(TwAudioEffectPluginToAudioPluginAdapter& plugi
     return editor != nullptr ? dynamic_cast<TwEffectEditorRoot*>(editor->GetRoot()) : nullptr;
 }
 
+// The shell's part in state changes: the morph pad, the question box and the presets selector.
+class ShellStateSeam : public TwStateEditorSeam {
+public:
+    void RefreshABCDDisplay(TwAudioEffectPluginToAudioPluginAdapter& plugin) override {
+        if (TwAdapterEditorShell* shell = plugin.GetEditorReferences().shell) {
+            shell->RefreshABCDControl();
+        }
+    }
+    int RunMorphWindow(TwAudioEffectPluginToAudioPluginAdapter& plugin,
+                       TwXMLItem& keptState) override {
+        return RunMorphPad(
+            plugin, dynamic_cast<TwControl*>(plugin.GetEditorReferences().rootControl), keptState);
+    }
+    bool AskQuestion(const TwString& text, const TwString& title) override {
+        TwContentRef content = TwContentRef::FromText(TwString(), 24);
+        content.MakeUnique().SetSTMLText(text);
+        return TwMessageDialogWindow::AskQuestion(content, nullptr, true, title);
+    }
+};
+
 std::unique_ptr<TwEditorRoot> CreateShellRoot(TwAudioEffectPluginToAudioPluginAdapter& plugin) {
+    static ShellStateSeam stateSeam;
+    TwSetStateEditorSeam(&stateSeam);
     TwWindows* windows = TwGetWindows();
     if (windows == nullptr) {
         return nullptr;
@@ -447,6 +490,7 @@ TwAdapterEditorBuilder TwGetEffectEditorBuilder() noexcept {
     builder.createRoot = &CreateShellRoot;
     builder.createContents = &CreateShellContents;
     builder.destroyContents = &DestroyShellContents;
+    builder.executeCommand = &TwRunEditorCommand;
     return builder;
 }
 

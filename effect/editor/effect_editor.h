@@ -4,6 +4,7 @@
 #pragma once
 
 #include "effect/adapter/audio_effect_plugin_adapter.h"
+#include "effect/editor/editor_frame.h"
 #include "foundation/event/event.h"
 #include "foundation/sync/erw_lock.h"
 #include "plugin/editor_root.h"
@@ -11,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-class TwButton;
+class TwCaptionButton;
 class TwControl;
 class TwWindow;
 class TwWindows;
@@ -59,11 +60,15 @@ public:
     void InvalidateRoot() override;
     void Relayout() override;
     void UpdateValues() override;
+    bool GetChannelModeCaption(TwString& caption) override;
+    void SetChannelModeCaption(const TwString& caption) override;
+    void RefreshABCDControl() override;
     // Forgets the parameter controls at once and posts the rebuild of the contents.
     void ParametersChanged() override;
 
-    // Builds the contents: the frame with the preset bar's place, the "UserControls" container
-    // with the "MainPluginParameters" panel, and the Bypass caption button.
+    // Builds the contents: the frame's caption with the preset bar and the Bypass caption
+    // button, the "UserControls" container with the "MainPluginParameters" panel, then the rest
+    // of the frame (caption text, caption buttons, bottom bar).
     void BuildContents();
     // Deletes the contents (the window stays).
     void DestroyContents();
@@ -73,7 +78,11 @@ public:
     TwAudioEffectPluginToAudioPluginAdapter& GetPlugin() const noexcept { return plugin; }
     // The control that shows the flat parameter index; null when none does.
     TwControl* FindParameterControl(int index) const;
-    TwButton* GetBypassButton() const noexcept { return bypassButton; }
+    TwCaptionButton* GetBypassButton() const noexcept {
+        return frame ? frame->GetBypassButton() : nullptr;
+    }
+    // The frame of the current contents; null while none are built.
+    TwEditorFrame* GetFrame() const noexcept { return frame.get(); }
     // The update timer's tick (the window's timer): the editor control's repaint.
     void OnUpdateTimer();
 
@@ -85,7 +94,6 @@ private:
         double shown = 0.0;
     };
     class EditorWindow;
-    class BypassButton;
 
     void AddParameterPanel(TwControl& parent);
     void KeepRequestedSize();
@@ -95,18 +103,18 @@ private:
     TwAudioEffectPluginToAudioPluginAdapter& plugin;
     TwERWLock rootLock;
     std::unique_ptr<TwWindow> window;
-    TwButton* bypassButton = nullptr;
     TwControl* userControls = nullptr; // the container the effect fills
-    TwEditorSize requestedSize;        // the size last given by SetSize
+    TwEditorFrameState frameState;
+    std::unique_ptr<TwEditorFrame> frame;
+    TwEditorSize requestedSize; // the size last given by SetSize, raised to the contents' size
+    TwEditorSize givenSize;     // the size SetSize was given (the host's)
+    TwEditorSize askedSize;     // the size last asked of the host
     std::vector<ParameterControl> parameterControls;
     bool contentsBuilt = false;
+    bool askingHost = false; // a size request to the host runs
     // Posted by ParametersChanged; runs the plug-in's editor rebuild on the GUI thread.
     TwEvent<TwOnNotifyParams> rebuildEvent;
 };
-
-// The place of the preset bar in the editor's frame: adds the bar to `frame` when a preset bar
-// builder is available. The editor shell calls only this.
-void TwAddEditorPresetBar(TwControl& frame);
 
 // Registers the editor shell with the effect adapter and the module's window system with the
 // editor hosting (the X11 display, opened when the first editor opens). Idempotent. Called by

@@ -427,7 +427,11 @@ void TwAudioPluginVSTAdapter::SendAutomation(int index, double value) {
             }
             ~FlagScope() { flag.store(false, std::memory_order_release); }
         } scope(sendingAutomation);
+        // Each change from the editor is a whole edit for the host, which then records it as
+        // the user's (automation write modes start and end with the gesture).
+        beginEdit(index);
         setParameterAutomated(index, static_cast<float>(value));
+        endEdit(index);
     });
 }
 

@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 // Xlib last: its macros (None, Bool, Status) clash with names in other headers.
@@ -54,18 +55,25 @@ std::string Vst2File(const std::string& name) {
     return std::string(TW_BUNDLE_FOLDER) + "/vst/" + name + ".so";
 }
 
-// Where the editor's parts lie: the caption band at the top, the Bypass button across the
-// bottom bar; knobs are found by their blue position mark.
+// Where the editor's parts lie: the caption band at the top with the caption buttons at its
+// right end, the bottom bar below the contents; knobs are found by their blue position mark.
 constexpr int CaptionTop = 3;
 constexpr int CaptionBottom = 22;
-constexpr int BypassFromBottom = 16;
 constexpr int BottomBarHeight = 40;
+// Columns without text between two caption buttons, at least.
+constexpr int CaptionButtonGap = 6;
 constexpr int DragDistance = 40;
 constexpr int OpenCloseCycles = 20;
 
 // The tuner's editor shows its display only: it has no knob to drag.
 bool HasKnobs(const std::string& deliverable) {
     return deliverable != "TwTuner";
+}
+
+// The caption buttons from the right end: help, "Settings", the channel mode (not in the
+// tuner), then "Bypass".
+int BypassFromTheRight(const std::string& deliverable) {
+    return deliverable == "TwTuner" ? 2 : 3;
 }
 
 // The stand-in host: its own X connection and the window the editor is embedded into.
@@ -120,6 +128,45 @@ public:
             }
         }
         return colours.size() > 20 && captionText > 20;
+    }
+    // The middle of the caption button `index` places from the right end of the caption: the
+    // dark text columns of the caption band, grouped where a gap separates them. (-1, -1) when
+    // there are fewer groups.
+    TwPoint FindCaptionButton(int index) {
+        const std::vector<std::uint32_t> pixels = Pixels();
+        if (pixels.size() != static_cast<std::size_t>(width) * height) {
+            return TwPoint{-1, -1};
+        }
+        const auto darkColumn = [&](int x) {
+            for (int y = CaptionTop; y <= CaptionBottom; ++y) {
+                const std::uint32_t p = pixels[static_cast<std::size_t>(y) * width + x];
+                const int luminance =
+                    static_cast<int>(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3;
+                if (luminance < 90) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        std::vector<std::pair<int, int>> groups; // right and left column, from the right
+        int blank = CaptionButtonGap;
+        for (int x = width - 1; x >= 0; --x) {
+            if (!darkColumn(x)) {
+                ++blank;
+                continue;
+            }
+            if (blank >= CaptionButtonGap) {
+                groups.push_back({x, x});
+            } else {
+                groups.back().second = x;
+            }
+            blank = 0;
+        }
+        if (index >= static_cast<int>(groups.size())) {
+            return TwPoint{-1, -1};
+        }
+        const auto& [right, left] = groups[static_cast<std::size_t>(index)];
+        return TwPoint{(left + right) / 2, (CaptionTop + CaptionBottom) / 2};
     }
     // The topmost, leftmost pixel of a knob's blue position mark between the caption and the
     // bottom bar (whose button has a blue frame): a point on the first knob's dial. (-1, -1)
@@ -218,8 +265,33 @@ TEST_P(DeliverableEditorTest, Vst2EditorOpensPaintsTakesInputAndCloses) {
         const auto& last = vst2.Automations().back();
         EXPECT_FLOAT_EQ(vst2.GetParameter(last.index), last.value);
     }
-    // A click on the Bypass button is handled while the editor stays open.
-    host.client.ClickLeft(editor, TwPoint{host.width / 2, host.height - BypassFromBottom});
+    // Every automate lies inside a begin-edit and end-edit pair.
+    bool inEdit = false;
+    for (const VstInt32 opcode : vst2.Opcodes()) {
+        if (opcode == audioMasterBeginEdit) {
+            EXPECT_FALSE(inEdit);
+            inEdit = true;
+        } else if (opcode == audioMasterEndEdit) {
+            EXPECT_TRUE(inEdit);
+            inEdit = false;
+        } else if (opcode == audioMasterAutomate) {
+            EXPECT_TRUE(inEdit) << "an automate outside an edit";
+        }
+    }
+    EXPECT_FALSE(inEdit);
+    // No soft bypass in this interface: the host bypasses by itself.
+    EXPECT_EQ(vst2.Dispatch(effSetBypass, 0, 1), 0);
+    EXPECT_EQ(vst2.Dispatch(effCanDo, 0, 0, const_cast<char*>("bypass")), -1);
+    // A click on the Bypass caption button is handled while the editor stays open. The host
+    // follows the size the contents ask for, so the caption buttons come into view.
+    TwPoint bypass{-1, -1};
+    ASSERT_TRUE(PollUntil(
+        [&] {
+            bypass = host.FindCaptionButton(BypassFromTheRight(GetParam()));
+            return bypass.x >= 0;
+        },
+        idle));
+    host.client.ClickLeft(editor, bypass);
     for (int round = 0; round < 5; ++round) {
         idle();
     }
@@ -282,7 +354,14 @@ TEST_P(DeliverableEditorTest, Vst3ViewOpensPaintsTakesInputAndIsRemoved) {
     XGetWindowAttributes(host.client.GetDisplay(), editor, &attributes);
     EXPECT_EQ(attributes.width, host.width);
     EXPECT_EQ(attributes.height, host.height);
-    host.client.ClickLeft(editor, TwPoint{host.width / 2, host.height - BypassFromBottom});
+    TwPoint bypass{-1, -1};
+    ASSERT_TRUE(PollUntil(
+        [&] {
+            bypass = host.FindCaptionButton(BypassFromTheRight(GetParam()));
+            return bypass.x >= 0;
+        },
+        pump));
+    host.client.ClickLeft(editor, bypass);
     EXPECT_TRUE(PollUntil([&] { return vst3.Handler().PerformCount(BypassId) > 0; }, pump));
     // A drag on the first knob: an edit the host reads back from the controller.
     const TwPoint dial = host.FindKnobMark();

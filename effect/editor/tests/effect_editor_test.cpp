@@ -4,6 +4,7 @@
 
 #include "controls/basic/button.h"
 #include "controls/basic/control_value.h"
+#include "controls/core/caption_button.h"
 #include "controls/core/top_window.h"
 #include "controls/lists/menu.h"
 #include "controls/lists/menu_presenters.h"
@@ -60,9 +61,10 @@ TEST_F(EffectEditorTest, AssemblesFrameWithOneControlPerParameterKind) {
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(adapter.GetEditorReferences().shell, &root);
     EXPECT_EQ(adapter.GetEditorReferences().rootControl, window);
-    for (const char* part : {TwUserControlsName, TwMainParametersName, TwBypassButtonName}) {
+    for (const char* part : {TwUserControlsName, TwMainParametersName}) {
         EXPECT_NE(FindByName(*window, part), nullptr) << part;
     }
+    EXPECT_NE(TwFindCaptionButton(*window, TwBypassButtonName), nullptr);
     struct Case {
         int index;
         bool knob;
@@ -123,12 +125,13 @@ TEST_F(EffectEditorTest, ValueEditsReachTheParameterAndHostChangesRepaint) {
 
 TEST_F(EffectEditorTest, BypassButtonFollowsAndSetsTheBypass) {
     TwEffectEditorRoot& root = OpenEditor();
-    TwButton* bypass = root.GetBypassButton();
+    TwCaptionButton* bypass = root.GetBypassButton();
     ASSERT_NE(bypass, nullptr);
+    EXPECT_EQ(bypass, TwFindCaptionButton(*root.GetWindow(), TwBypassButtonName));
     EXPECT_FALSE(bypass->IsSwitched());
-    bypass->Click(0, 0);
+    TwClickCaptionButton(*bypass);
     EXPECT_TRUE(adapter.IsBypassed());
-    bypass->Click(0, 0);
+    TwClickCaptionButton(*bypass);
     EXPECT_FALSE(adapter.IsBypassed());
     adapter.SetBypass(true);
     adapter.ProcessUpdate();
