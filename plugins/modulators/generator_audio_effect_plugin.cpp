@@ -3,9 +3,11 @@
 // plug-in.
 #include "plugins/modulators/generator_audio_effect_plugin.h"
 
+#include "controls/core/control.h"
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
 #include "foundation/string/conversion.h"
+#include "plugin/plugin.h"
 #include "plugin/special_parameter.h"
 #include "xml/store_context.h"
 #include "xml/xml_item.h"
@@ -157,6 +159,64 @@ void TwGeneratorAudioEffectPlugin::ProcessUpdate() {
             RefreshEditor();
         }
     });
+}
+
+namespace {
+
+TwControl* FindNamedControl(TwControl& control, const TwString& name) {
+    if (control.GetName() == name) {
+        return &control;
+    }
+    for (TwControl* child : control.GetChildren()) {
+        if (TwControl* found = FindNamedControl(*child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void TwGeneratorAudioEffectPlugin::CreateEditorContents() {
+    TwTarvelworkAudioEffectPlugin::CreateEditorContents();
+    TwGuardEntry("TwGeneratorAudioEffectPlugin::CreateEditorContents", [&] {
+        auto* root = dynamic_cast<TwControl*>(GetEditorReferences().rootControl);
+        TwControl* user =
+            root != nullptr ? FindNamedControl(*root, TwString("UserControls")) : nullptr;
+        if (user == nullptr || GetEffect() == nullptr) {
+            return;
+        }
+        GetEffect()->CreateEditorContents(user);
+        root->InvalidateMinimalSize();
+    });
+}
+
+bool TwGeneratorAudioEffectPlugin::ShowsInParameterPanel(int index) {
+    int sub = 0;
+    const AutomationAdapter* adapter = FindAutomationAdapter(index, sub);
+    if (adapter == nullptr) {
+        return true;
+    }
+    if (dynamic_cast<const ParameterSpecialMainBase*>(adapter) != nullptr) {
+        return false;
+    }
+    const TwString shown = GetParameterSection(index);
+    for (int modulator = 0; modulator < ModulatorCount; ++modulator) {
+        TwString section("LFO ");
+        section.Append(Int64ToString(modulator + 1));
+        if (shown == section || adapter->GetBaseSection() == section) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void TwGeneratorAudioEffectPlugin::DestroyEditorContents() {
+    if (GetEffect() != nullptr && GetEditorReferences().shell != nullptr) {
+        TwGuardEntry("TwGeneratorAudioEffectPlugin::DestroyEditorContents",
+                     [&] { GetEffect()->OnEditorClosed(nullptr); });
+    }
+    TwTarvelworkAudioEffectPlugin::DestroyEditorContents();
 }
 
 void TwGeneratorAudioEffectPlugin::CreateBuildAutomation() {

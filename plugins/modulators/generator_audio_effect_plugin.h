@@ -38,6 +38,13 @@ public:
     // ---- adapter operations with the modulators added ----
     // The common preparation, then both modulators get the sample rate (their phases go on).
     void InitProcessing() override;
+    // The shell's contents, then the effect's own in the shell's "UserControls" container.
+    void CreateEditorContents() override;
+    // The effect forgets its editor controls before the shell deletes them.
+    void DestroyEditorContents() override;
+    // The modulators' parameters (their editor shows them) and the effect's special parameters
+    // (its editor contents show them) stay out of the automatic panel.
+    bool ShowsInParameterPanel(int index) override;
     // The common note handling, then both modulators see the note (channel 1 .. 16).
     void ProcessNote(int offset, double time, int channel, int note, double velocity,
                      bool on) override;
