@@ -9,6 +9,7 @@
 #include "foundation/string/conversion.h"
 #include "plugin/plugin.h"
 #include "plugin/special_parameter.h"
+#include "plugins/modulators/modulator_panel.h"
 #include "xml/store_context.h"
 #include "xml/xml_item.h"
 
@@ -187,6 +188,7 @@ void TwGeneratorAudioEffectPlugin::CreateEditorContents() {
             return;
         }
         GetEffect()->CreateEditorContents(user);
+        modulatorPanel = std::make_unique<TwModulatorPanel>(*this, *user);
         root->InvalidateMinimalSize();
     });
 }
@@ -215,6 +217,12 @@ void TwGeneratorAudioEffectPlugin::DestroyEditorContents() {
     if (GetEffect() != nullptr && GetEditorReferences().shell != nullptr) {
         TwGuardEntry("TwGeneratorAudioEffectPlugin::DestroyEditorContents",
                      [&] { GetEffect()->OnEditorClosed(nullptr); });
+    }
+    if (modulatorPanel) {
+        for (int index = 0; index < ModulatorCount; ++index) {
+            *GetModulatorShapeEditorSlot(index) = nullptr;
+        }
+        modulatorPanel.reset();
     }
     TwTarvelworkAudioEffectPlugin::DestroyEditorContents();
 }
@@ -255,6 +263,13 @@ TwString TwGeneratorAudioEffectPlugin::GetModulatorCaption(int index, bool& high
 }
 
 void TwGeneratorAudioEffectPlugin::UpdateModulatorCaptions() {
+    if (modulatorPanel) {
+        for (int index = 0; index < ModulatorCount; ++index) {
+            bool highlighted = false;
+            const TwString caption = GetModulatorCaption(index, highlighted);
+            modulatorPanel->SetCaption(index, caption, highlighted);
+        }
+    }
     TwAdapterEditorShell* shell = GetEditorReferences().shell;
     if (shell == nullptr) {
         return;

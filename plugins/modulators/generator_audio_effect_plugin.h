@@ -9,6 +9,9 @@
 #include "xml/xml_item.h"
 
 #include <atomic>
+#include <memory>
+
+class TwModulatorPanel;
 
 class TwGeneratorAudioEffectPlugin : public TwTarvelworkAudioEffectPlugin {
 public:
@@ -42,6 +45,7 @@ public:
     void CreateEditorContents() override;
     // The effect forgets its editor controls before the shell deletes them.
     void DestroyEditorContents() override;
+    TwModulatorPanel* GetModulatorPanel() const noexcept { return modulatorPanel.get(); }
     // The modulators' parameters (their editor shows them) and the effect's special parameters
     // (its editor contents show them) stay out of the automatic panel.
     bool ShowsInParameterPanel(int index) override;
@@ -97,6 +101,8 @@ private:
     void StoreEnvelopeReserved(TwLFO& modulator, TwXMLItem& item, bool storing);
 
     std::unique_ptr<TwLFO> modulators[ModulatorCount];
+    // The open editor's modulator buttons and editors (GUI thread); null without an editor.
+    std::unique_ptr<TwModulatorPanel> modulatorPanel;
     TwModulatorAutomationEvents automationEvents{*this};
     TwObject* shapeEditors[ModulatorCount] = {};
     TwObject* envelopeEditors[ModulatorCount] = {};

@@ -2,11 +2,13 @@
 // contents, a key click setting the note, a MIDI note showing on the keyboard.
 #include "plugins/oscillator/oscillator_audio_effect_plugin.h"
 
+#include "controls/basic/check_box.h"
 #include "effect/adapter/deliverables.h"
 #include "effect/editor/tests/headless_editor_gui.h"
 #include "graphs/envelope/signal_generator_editor.h"
 #include "graphs/meters/piano.h"
 #include "plugins/modulators/generator_audio_effect_plugin.h"
+#include "plugins/modulators/modulator_panel.h"
 #include "testing/hosts/test_home.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +98,42 @@ TEST_F(TwOscillatorEditorTest, MidiNoteMovesTheKeyboardWhenItPaints) {
     ASSERT_TRUE(TwHeadlessEditorGui::Capture(*root, pixels));
     EXPECT_EQ(effect->GetPiano()->GetValue(), 60);
     EXPECT_EQ(effect->GetNoteIndex(), 60);
+}
+
+TEST_F(TwOscillatorEditorTest, ModulatorButtonsOpenTheEditorAndSwitchTheModulator) {
+    TwModulatorPanel* panel = plugin->GetModulatorPanel();
+    ASSERT_NE(panel, nullptr);
+    // One editor at a time; a second click closes it.
+    panel->Click(1);
+    EXPECT_TRUE(panel->IsEditorOpen(1));
+    EXPECT_NE(*plugin->GetModulatorShapeEditorSlot(1), nullptr);
+    panel->Click(0);
+    EXPECT_TRUE(panel->IsEditorOpen(0));
+    EXPECT_FALSE(panel->IsEditorOpen(1));
+    panel->Click(0);
+    EXPECT_FALSE(panel->IsEditorOpen(0));
+
+    TwCheckBox* box = panel->GetSwitch(1);
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(plugin->IsModulationActive());
+    const TwRect rect = box->GetWindowRect();
+    box->Toggle(rect.left + 2, rect.top + 2);
+    Pump();
+    EXPECT_EQ(plugin->GetModulator(1).enabled.switchValues.value, 1);
+    EXPECT_TRUE(plugin->IsModulationActive());
+    box->Toggle(rect.left + 2, rect.top + 2);
+    Pump();
+    EXPECT_FALSE(plugin->IsModulationActive());
+
+    // While the modulator learns, a click ends learning instead of opening the editor.
+    plugin->StartModulatorLearning(0, false);
+    panel->Click(0);
+    EXPECT_FALSE(plugin->GetModulator(0).learning);
+    EXPECT_FALSE(panel->IsEditorOpen(0));
+
+    plugin->DestroyEditor();
+    EXPECT_EQ(plugin->GetModulatorPanel(), nullptr);
+    EXPECT_EQ(*plugin->GetModulatorShapeEditorSlot(1), nullptr);
 }
 
 } // namespace
