@@ -9,6 +9,7 @@
 #include "foundation/string/conversion.h"
 #include "plugin/plugin.h"
 #include "plugin/special_parameter.h"
+#include "plugins/modulators/editor_contents.h"
 #include "plugins/modulators/modulator_panel.h"
 #include "xml/store_context.h"
 #include "xml/xml_item.h"
@@ -162,34 +163,12 @@ void TwGeneratorAudioEffectPlugin::ProcessUpdate() {
     });
 }
 
-namespace {
-
-TwControl* FindNamedControl(TwControl& control, const TwString& name) {
-    if (control.GetName() == name) {
-        return &control;
-    }
-    for (TwControl* child : control.GetChildren()) {
-        if (TwControl* found = FindNamedControl(*child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
-} // namespace
-
 void TwGeneratorAudioEffectPlugin::CreateEditorContents() {
     TwTarvelworkAudioEffectPlugin::CreateEditorContents();
     TwGuardEntry("TwGeneratorAudioEffectPlugin::CreateEditorContents", [&] {
-        auto* root = dynamic_cast<TwControl*>(GetEditorReferences().rootControl);
-        TwControl* user =
-            root != nullptr ? FindNamedControl(*root, TwString("UserControls")) : nullptr;
-        if (user == nullptr || GetEffect() == nullptr) {
-            return;
+        if (TwControl* user = TwCreateEffectEditorContents(*this)) {
+            modulatorPanel = std::make_unique<TwModulatorPanel>(*this, *user);
         }
-        GetEffect()->CreateEditorContents(user);
-        modulatorPanel = std::make_unique<TwModulatorPanel>(*this, *user);
-        root->InvalidateMinimalSize();
     });
 }
 
@@ -214,10 +193,7 @@ bool TwGeneratorAudioEffectPlugin::ShowsInParameterPanel(int index) {
 }
 
 void TwGeneratorAudioEffectPlugin::DestroyEditorContents() {
-    if (GetEffect() != nullptr && GetEditorReferences().shell != nullptr) {
-        TwGuardEntry("TwGeneratorAudioEffectPlugin::DestroyEditorContents",
-                     [&] { GetEffect()->OnEditorClosed(nullptr); });
-    }
+    TwCloseEffectEditorContents(*this);
     if (modulatorPanel) {
         for (int index = 0; index < ModulatorCount; ++index) {
             *GetModulatorShapeEditorSlot(index) = nullptr;
