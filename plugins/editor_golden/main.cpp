@@ -13,7 +13,6 @@
 #include "plugins/flanger/flanger_audio_effect_plugin.h"
 #include "plugins/frequency_shifter/frequency_shifter_audio_effect_plugin.h"
 #include "plugins/limiter/limiter_audio_effect_plugin.h"
-#include "plugins/modulators/editor_contents.h"
 #include "plugins/modulators/generator_audio_effect_plugin.h"
 #include "plugins/noise_generator/noise_generator_audio_effect_plugin.h"
 #include "plugins/oscillator/oscillator_audio_effect_plugin.h"
@@ -86,7 +85,7 @@ constexpr Deliverable Deliverables[] = {
     {&TwDeliverableRow("TwTremolo"), &Interface<TwTremoloAudioEffectPlugin>,
      &TwCreateDeliverablePluginInstance},
     {&TwDeliverableRow("TwTuner"), &Interface<TwTunerAudioEffectPlugin>,
-     &TwCreateContentsPluginInstance},
+     &TwCreateDeliverablePluginInstance},
     {&TwDeliverableRow("TwUtility"), &Interface<TwUtilityAudioEffectPlugin>,
      &TwCreateDeliverablePluginInstance},
     {&TwDeliverableRow("TwVibrato"), &Interface<TwVibratoAudioEffectPlugin>,

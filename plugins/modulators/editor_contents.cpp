@@ -1,11 +1,6 @@
 #include "plugins/modulators/editor_contents.h"
 
 #include "controls/core/control.h"
-#include "foundation/core/report.h"
-#include "plugin/plugin.h"
-
-#include <memory>
-#include <new>
 
 namespace {
 
@@ -23,44 +18,7 @@ TwControl* FindNamedControl(TwControl& control, const TwString& name) {
 
 } // namespace
 
-TwControl* TwCreateEffectEditorContents(TwAudioEffectPluginToAudioPluginAdapter& plugin) {
-    return TwGuardEntry(
-        "TwCreateEffectEditorContents",
-        [&]() -> TwControl* {
-            auto* root = dynamic_cast<TwControl*>(plugin.GetEditorReferences().rootControl);
-            TwControl* user =
-                root != nullptr ? FindNamedControl(*root, TwString("UserControls")) : nullptr;
-            if (user == nullptr || plugin.GetEffect() == nullptr) {
-                return nullptr;
-            }
-            plugin.GetEffect()->CreateEditorContents(user);
-            root->InvalidateMinimalSize();
-            return user;
-        },
-        static_cast<TwControl*>(nullptr));
-}
-
-void TwCloseEffectEditorContents(TwAudioEffectPluginToAudioPluginAdapter& plugin) {
-    if (plugin.GetEffect() != nullptr && plugin.GetEditorReferences().shell != nullptr) {
-        TwGuardEntry("TwCloseEffectEditorContents",
-                     [&] { plugin.GetEffect()->OnEditorClosed(nullptr); });
-    }
-}
-
-void TwContentsAudioEffectPlugin::CreateEditorContents() {
-    TwTarvelworkAudioEffectPlugin::CreateEditorContents();
-    TwCreateEffectEditorContents(*this);
-}
-
-void TwContentsAudioEffectPlugin::DestroyEditorContents() {
-    TwCloseEffectEditorContents(*this);
-    TwTarvelworkAudioEffectPlugin::DestroyEditorContents();
-}
-
-TwAudioPlugin* TwCreateContentsPluginInstance(const TwDeliverableInfo& deliverable,
-                                              TwPluginInterfaceFunction function) noexcept {
-    return TwInitializeDeliverablePlugin(std::unique_ptr<TwTarvelworkAudioEffectPlugin>(
-                                             new (std::nothrow)
-                                                 TwContentsAudioEffectPlugin(deliverable)),
-                                         deliverable, function);
+TwControl* TwFindUserControls(TwAudioEffectPluginToAudioPluginAdapter& plugin) {
+    auto* root = dynamic_cast<TwControl*>(plugin.GetEditorReferences().rootControl);
+    return root != nullptr ? FindNamedControl(*root, TwString("UserControls")) : nullptr;
 }

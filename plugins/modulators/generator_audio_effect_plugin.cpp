@@ -166,7 +166,7 @@ void TwGeneratorAudioEffectPlugin::ProcessUpdate() {
 void TwGeneratorAudioEffectPlugin::CreateEditorContents() {
     TwTarvelworkAudioEffectPlugin::CreateEditorContents();
     TwGuardEntry("TwGeneratorAudioEffectPlugin::CreateEditorContents", [&] {
-        if (TwControl* user = TwCreateEffectEditorContents(*this)) {
+        if (TwControl* user = TwFindUserControls(*this)) {
             modulatorPanel = std::make_unique<TwModulatorPanel>(*this, *user);
         }
     });
@@ -193,7 +193,6 @@ bool TwGeneratorAudioEffectPlugin::ShowsInParameterPanel(int index) {
 }
 
 void TwGeneratorAudioEffectPlugin::DestroyEditorContents() {
-    TwCloseEffectEditorContents(*this);
     if (modulatorPanel) {
         for (int index = 0; index < ModulatorCount; ++index) {
             *GetModulatorShapeEditorSlot(index) = nullptr;

@@ -3,9 +3,9 @@
 #include "plugins/tuner/tuner_audio_effect_plugin.h"
 
 #include "controls/basic/static_controls.h"
+#include "effect/adapter/deliverable_library.h"
 #include "effect/adapter/deliverables.h"
 #include "effect/editor/tests/headless_editor_gui.h"
-#include "plugins/modulators/editor_contents.h"
 #include "testing/allocation_counter.h"
 #include "testing/hosts/effect_smoke_checks.h"
 #include "testing/hosts/test_home.h"
@@ -173,7 +173,7 @@ TEST(TwTunerTest, EditorLogShowsTheDetectedNoteWithItsCents) {
     TwUseTemporaryTestHome();
     TwHeadlessEditorGui gui;
     std::unique_ptr<TwAudioPlugin> plugin(
-        TwCreateContentsPluginInstance(TwDeliverableRow("TwTuner"), &TunerInterface));
+        TwCreateDeliverablePluginInstance(TwDeliverableRow("TwTuner"), &TunerInterface));
     auto* adapter = dynamic_cast<TwAudioEffectPluginToAudioPluginAdapter*>(plugin.get());
     ASSERT_NE(adapter, nullptr);
     auto* effect = dynamic_cast<Plugin*>(adapter->GetEffect());
