@@ -3,8 +3,8 @@
 #include "plugins/tuner/tuner_audio_effect_plugin.h"
 
 #include "controls/basic/static_controls.h"
-#include "effect/adapter/deliverable_library.h"
 #include "effect/adapter/deliverables.h"
+#include "effect/adapter/tarvelwork_audio_effect_plugin.h"
 #include "effect/editor/tests/headless_editor_gui.h"
 #include "testing/allocation_counter.h"
 #include "testing/hosts/effect_smoke_checks.h"
