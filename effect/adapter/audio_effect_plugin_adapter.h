@@ -255,6 +255,12 @@ public:
     // GenerateRandomSettings, after every adapter was randomised and before processing is
     // prepared again, under the same locks: a build re-rolls what it adds. Base: nothing.
     virtual void RandomizeBuildSettings(double amount) { (void)amount; }
+    // Whether the automatic parameter panel shows the parameter; a build whose own editor
+    // contents show it answers false. Base: true.
+    virtual bool ShowsInParameterPanel(int index) {
+        (void)index;
+        return true;
+    }
 
     // =========== TwAudioPlugin overrides ===========
 

@@ -135,7 +135,7 @@ bool TwIsPanelParameter(TwAudioEffectPluginToAudioPluginAdapter& plugin, int ind
     case TwParameterTypeInteger:
     case TwParameterTypeEnumeration:
     case TwParameterTypeSwitch:
-        return true;
+        return plugin.ShowsInParameterPanel(index);
     default:
         return false;
     }

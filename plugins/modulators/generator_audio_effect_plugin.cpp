@@ -3,10 +3,14 @@
 // plug-in.
 #include "plugins/modulators/generator_audio_effect_plugin.h"
 
+#include "controls/core/control.h"
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
 #include "foundation/string/conversion.h"
+#include "plugin/plugin.h"
 #include "plugin/special_parameter.h"
+#include "plugins/modulators/editor_contents.h"
+#include "plugins/modulators/modulator_panel.h"
 #include "xml/store_context.h"
 #include "xml/xml_item.h"
 
@@ -159,6 +163,45 @@ void TwGeneratorAudioEffectPlugin::ProcessUpdate() {
     });
 }
 
+void TwGeneratorAudioEffectPlugin::CreateEditorContents() {
+    TwTarvelworkAudioEffectPlugin::CreateEditorContents();
+    TwGuardEntry("TwGeneratorAudioEffectPlugin::CreateEditorContents", [&] {
+        if (TwControl* user = TwFindUserControls(*this)) {
+            modulatorPanel = std::make_unique<TwModulatorPanel>(*this, *user);
+        }
+    });
+}
+
+bool TwGeneratorAudioEffectPlugin::ShowsInParameterPanel(int index) {
+    int sub = 0;
+    const AutomationAdapter* adapter = FindAutomationAdapter(index, sub);
+    if (adapter == nullptr) {
+        return true;
+    }
+    if (dynamic_cast<const ParameterSpecialMainBase*>(adapter) != nullptr) {
+        return false;
+    }
+    const TwString shown = GetParameterSection(index);
+    for (int modulator = 0; modulator < ModulatorCount; ++modulator) {
+        TwString section("LFO ");
+        section.Append(Int64ToString(modulator + 1));
+        if (shown == section || adapter->GetBaseSection() == section) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void TwGeneratorAudioEffectPlugin::DestroyEditorContents() {
+    if (modulatorPanel) {
+        for (int index = 0; index < ModulatorCount; ++index) {
+            *GetModulatorShapeEditorSlot(index) = nullptr;
+        }
+        modulatorPanel.reset();
+    }
+    TwTarvelworkAudioEffectPlugin::DestroyEditorContents();
+}
+
 void TwGeneratorAudioEffectPlugin::CreateBuildAutomation() {
     CreateModulatorAutomation(*this, automationEvents);
 }
@@ -195,6 +238,13 @@ TwString TwGeneratorAudioEffectPlugin::GetModulatorCaption(int index, bool& high
 }
 
 void TwGeneratorAudioEffectPlugin::UpdateModulatorCaptions() {
+    if (modulatorPanel) {
+        for (int index = 0; index < ModulatorCount; ++index) {
+            bool highlighted = false;
+            const TwString caption = GetModulatorCaption(index, highlighted);
+            modulatorPanel->SetCaption(index, caption, highlighted);
+        }
+    }
     TwAdapterEditorShell* shell = GetEditorReferences().shell;
     if (shell == nullptr) {
         return;

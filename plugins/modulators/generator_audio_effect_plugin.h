@@ -9,6 +9,9 @@
 #include "xml/xml_item.h"
 
 #include <atomic>
+#include <memory>
+
+class TwModulatorPanel;
 
 class TwGeneratorAudioEffectPlugin : public TwTarvelworkAudioEffectPlugin {
 public:
@@ -38,6 +41,14 @@ public:
     // ---- adapter operations with the modulators added ----
     // The common preparation, then both modulators get the sample rate (their phases go on).
     void InitProcessing() override;
+    // The shell's contents, then the effect's own in the shell's "UserControls" container.
+    void CreateEditorContents() override;
+    // The effect forgets its editor controls before the shell deletes them.
+    void DestroyEditorContents() override;
+    TwModulatorPanel* GetModulatorPanel() const noexcept { return modulatorPanel.get(); }
+    // The modulators' parameters (their editor shows them) and the effect's special parameters
+    // (its editor contents show them) stay out of the automatic panel.
+    bool ShowsInParameterPanel(int index) override;
     // The common note handling, then both modulators see the note (channel 1 .. 16).
     void ProcessNote(int offset, double time, int channel, int note, double velocity,
                      bool on) override;
@@ -90,6 +101,8 @@ private:
     void StoreEnvelopeReserved(TwLFO& modulator, TwXMLItem& item, bool storing);
 
     std::unique_ptr<TwLFO> modulators[ModulatorCount];
+    // The open editor's modulator buttons and editors (GUI thread); null without an editor.
+    std::unique_ptr<TwModulatorPanel> modulatorPanel;
     TwModulatorAutomationEvents automationEvents{*this};
     TwObject* shapeEditors[ModulatorCount] = {};
     TwObject* envelopeEditors[ModulatorCount] = {};

@@ -2,11 +2,19 @@
 // function.
 #include "plugins/oscillator/oscillator_audio_effect_plugin.h"
 
+#include "controls/core/control.h"
+#include "controls/core/control_invalidator.h"
+#include "controls/layouts/client_layout.h"
 #include "dsp/gain_stage.h"
 #include "dsp/vector.h"
 #include "effect/adapter/parameter_formatters.h"
 #include "foundation/string/conversion.h"
 #include "foundation/sync/lock.h"
+#include "foundation/text/translator.h"
+#include "graphs/envelope/signal_generator_editor.h"
+#include "graphs/envelope/signal_generator_viewer.h"
+#include "graphs/meters/piano.h"
+#include "plugin/plugin_host.h"
 #include "xml/xml_item.h"
 
 #include <algorithm>
@@ -50,7 +58,11 @@ void TwOscillatorAudioEffectPlugin::MIDIProcessorType::ProcessNote(int offset, d
     // The host delivers MIDI outside the processing lock (VST 2.4 before the block).
     TwLocker locker(effect.GetLock());
     effect.noteIndex = std::clamp(note, 0, HighestNote);
+    effect.shownNote.store(effect.noteIndex, std::memory_order_relaxed);
     effect.OnParametersChanged();
+    if (effect.pianoInvalidator) {
+        effect.pianoInvalidator->InvalidateAll();
+    }
 }
 
 void TwOscillatorAudioEffectPlugin::MIDIProcessorType::ProcessPitchBend(int offset, double time,
@@ -219,4 +231,81 @@ void TwOscillatorAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioB
         signal.WrapPhase(phase);
         phases[c] = phase;
     }
+}
+
+// ---- the editor's contents (GUI thread) ----
+
+// The keyboard takes the note the effect last set each time it paints, so a MIDI note shows
+// without the audio thread touching the control.
+class TwOscillatorAudioEffectPlugin::NotePiano : public TwPiano {
+public:
+    NotePiano(TwControl* parent, TwOscillatorAudioEffectPlugin& owner)
+        : TwPiano(parent, TwString("piano")), effect(owner) {}
+    void DrawContents(TwDrawer& drawer) override {
+        effect.pianoNote = effect.shownNote.load(std::memory_order_relaxed);
+        TwPiano::DrawContents(drawer);
+    }
+
+private:
+    TwOscillatorAudioEffectPlugin& effect;
+};
+
+void TwOscillatorAudioEffectPlugin::CreateEditorContents(void* context) {
+    TwAudioEffectPlugin::CreateEditorContents(context);
+    auto* parent = static_cast<TwControl*>(context);
+    if (parent == nullptr) {
+        return;
+    }
+    constexpr int PianoScroll = 200;
+    // Below what the container already holds (the editor's own parameter panel).
+    TwLayout* column =
+        parent->GetLayouts().empty() ? new TwLayoutVertical(parent) : parent->GetLayouts().back();
+    const TwSignalGeneratorReference reference(signal);
+    auto* shape = new TwSignalGeneratorEditor(parent, TwString("signaleditor"), reference, true);
+    shape->SetHelp(TranslateText(TwString("<name>Signal graph</name> defines oscillator shape.")));
+    shape->GetNotifyEvent().AddHandler(&editorEvents, &EditorEvents::OnShapeOrNoteChanged);
+    column->AddControl(shape);
+    pianoNote = shownNote.load(std::memory_order_relaxed);
+    auto* keyboard = new NotePiano(parent, *this);
+    keyboard->SetValueReference(&pianoNote);
+    keyboard->GetNotifyEvent().AddHandler(&editorEvents, &EditorEvents::OnShapeOrNoteChanged);
+    keyboard->SetScrollOffset(PianoScroll);
+    column->AddControl(keyboard);
+    // The keyboard and the panels above keep their height; the shape graph takes the rest.
+    for (TwControl* child : parent->GetChildren()) {
+        if (child != shape) {
+            child->SetLayoutRatio({child->GetLayoutRatio().x, 0});
+        }
+    }
+    auto invalidator = std::make_unique<TwControlInvalidator>(keyboard);
+    TwLocker locker(GetLock());
+    signalEditor = shape;
+    piano = keyboard;
+    pianoInvalidator = std::move(invalidator);
+}
+
+void TwOscillatorAudioEffectPlugin::OnEditorClosed(void* context) {
+    TwAudioEffectPlugin::OnEditorClosed(context);
+    std::unique_ptr<TwControlInvalidator> invalidator;
+    {
+        TwLocker locker(GetLock());
+        signalEditor = nullptr;
+        piano = nullptr;
+        invalidator = std::move(pianoInvalidator);
+    }
+}
+
+void TwOscillatorAudioEffectPlugin::EditorEvents::OnShapeOrNoteChanged(
+    const TwOnNotifyParams& params) {
+    {
+        TwLocker locker(effect.GetLock());
+        if (effect.piano != nullptr && params.sender == effect.piano) {
+            effect.noteIndex = std::clamp(effect.pianoNote, 0, HighestNote);
+            effect.shownNote.store(effect.noteIndex, std::memory_order_relaxed);
+        }
+    }
+    // The host hears of the shape or the note outside the lock, then the pitch follows.
+    effect.SendHostMessage(TwHostNotifyUnused);
+    TwLocker locker(effect.GetLock());
+    effect.OnParametersChanged();
 }

@@ -7,12 +7,17 @@
 #include "dsp/gain_stage.h"
 #include "dsp/parameter_ramp.h"
 #include "envelopes/signal_generator.h"
+#include "foundation/event/event.h"
 #include "plugin/midi_processor.h"
 #include "plugin/parameter_description.h"
 #include "plugin/plugin.h"
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 
+class TwControlInvalidator;
+class TwPiano;
 class TwXMLItem;
 
 // Threads: Process runs on the audio thread under the processing lock (GetLock()). The
@@ -69,6 +74,12 @@ public:
     // audio thread: no allocation; frames <= 0 do nothing. Inputs may be the outputs.
     void Process(TwHostSyncInfo* sync, const TwAudioBlock& block) override;
     bool IsOutputSilent() override { return false; }
+    // GUI thread. `context` is the editor's contents container (null: nothing is built): the
+    // shape editor "signaleditor" over the piano keyboard "piano", which shows and sets the
+    // note.
+    void CreateEditorContents(void* context) override;
+    // Forgets the editor's controls; a MIDI note then repaints nothing.
+    void OnEditorClosed(void* context) override;
 
     TwParameterDescription& GetParameter(int index) noexcept { return parameters[index]; }
     TwSignalGenerator& GetSignal() noexcept { return signal; }
@@ -76,8 +87,21 @@ public:
     int GetNoteIndex() const noexcept { return noteIndex; }
     // Cycles per sample of a channel, as the last recompute left them.
     double GetIncrement(int channel) const noexcept { return increments[channel]; }
+    // The open editor's keyboard; null while no editor is open.
+    TwPiano* GetPiano() const noexcept { return piano; }
 
 private:
+    // Follows the editor's shape editor and keyboard (GUI thread).
+    class EditorEvents : public TwEventTarget {
+    public:
+        explicit EditorEvents(TwOscillatorAudioEffectPlugin& owner) noexcept : effect(owner) {}
+        void OnShapeOrNoteChanged(const TwOnNotifyParams& params);
+
+    private:
+        TwOscillatorAudioEffectPlugin& effect;
+    };
+    class NotePiano;
+
     void DescribeParameters();
 
     TwParameterDescription parameters[ParameterCount];
@@ -93,4 +117,12 @@ private:
     TwParameterRamp dryRamp;
     TwParameterRamp wetRamp;
     TwGainStage dryStage{0}; // the input under the wave, one channel per output
+    // The note the keyboard shows: written by the MIDI note and the keyboard, read by the
+    // keyboard when it paints, so the GUI never reads the locked note index.
+    std::atomic<int> shownNote{DefaultNote};
+    int pianoNote = DefaultNote; // the keyboard's value cell (GUI thread)
+    TwPiano* piano = nullptr;    // the open editor's keyboard; not owned
+    // Repaints the keyboard after a MIDI note; set and read under GetLock().
+    std::unique_ptr<TwControlInvalidator> pianoInvalidator;
+    EditorEvents editorEvents{*this};
 };

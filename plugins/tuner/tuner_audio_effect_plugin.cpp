@@ -1,6 +1,9 @@
 // The tuner effect: pass-through, detection, the display text and the note history.
 #include "plugins/tuner/tuner_audio_effect_plugin.h"
 
+#include "controls/basic/static_controls.h"
+#include "controls/core/control.h"
+#include "controls/stml/document.h"
 #include "dsp/auto_tune.h"
 #include "effect/adapter/effect_channels.h"
 #include "foundation/core/report.h"
@@ -10,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -47,7 +51,29 @@ int TwTunerAudioEffectPlugin::CentsOfFrequency(double hertz, int note) noexcept 
 
 void TwTunerAudioEffectPlugin::CreateEditorContents(void* context) {
     TwAudioEffectPlugin::CreateEditorContents(context);
+    if (auto* parent = static_cast<TwControl*>(context)) {
+        constexpr int Width = 300;
+        constexpr int Height = 160;
+        constexpr int Ratio = 100;
+        auto* display = new TwStatic(parent, TwString("Log"),
+                                     TwContentRef::FromSTML(std::make_shared<TwSTML>(TwString())));
+        display->SetMinClientSize({Width, Height});
+        display->SetLayoutRatio({Ratio, Ratio});
+        parent->SetClientControl(display);
+        TwLocker locker(GetLock());
+        log = display;
+    }
     ProcessUpdate();
+    TwLocker locker(GetLock());
+    if (log != nullptr && !displayText.IsEmpty()) {
+        log->SetContent(TwContentRef::FromSTML(std::make_shared<TwSTML>(displayText)));
+    }
+}
+
+void TwTunerAudioEffectPlugin::OnEditorClosed(void* context) {
+    TwAudioEffectPlugin::OnEditorClosed(context);
+    TwLocker locker(GetLock());
+    log = nullptr;
 }
 
 int TwTunerAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double rate) {
@@ -109,6 +135,9 @@ void TwTunerAudioEffectPlugin::UpdateDisplay(double hertz) {
                       .Insert(cents)
                       .Insert(history.Join(TwString(" ")))
                       .GetString();
+    if (log != nullptr) {
+        log->SetContent(TwContentRef::FromSTML(std::make_shared<TwSTML>(displayText)));
+    }
 }
 
 // The editor's read-outs run beside the blocks and the update, under the lock.

@@ -16,6 +16,8 @@
 // Threads: Process runs on the audio thread and only copies and feeds the detector (no
 // allocation). ProcessUpdate and the editor operations run on the GUI thread; every operation
 // takes the effect's lock (the processing lock once the adapter has pointed it there).
+class TwStatic;
+
 class TwTunerAudioEffectPlugin : public TwAudioEffectPlugin {
 public:
     static constexpr int MaximumChannels = 8;
@@ -28,7 +30,13 @@ public:
 
     // ---- TwPlugin ----
     // Headless: the editor link opens and the display is refreshed once.
+    // `context` (the editor's contents container) gets the rich-text static "Log" as its
+    // client control.
     void CreateEditorContents(void* context) override;
+    // Forgets the "Log" static.
+    void OnEditorClosed(void* context) override;
+    // The open editor's display; null while none is open.
+    TwStatic* GetLog() const noexcept { return log; }
 
     // ---- TwAudioEffectPlugin ----
     // Keeps the channel count and rate and gives the rate to the detector. Answers 0.
@@ -57,4 +65,5 @@ private:
     TwPitchDetectorFFT detector;
     TwStringList history;
     TwString displayText;
+    TwStatic* log = nullptr; // the editor's display (GUI thread, set under the lock); not owned
 };

@@ -1,13 +1,20 @@
 // The tuner: pass-through, the display of a detected pitch, the history rules and the smoke
 // checks of the built library through both test hosts.
 #include "plugins/tuner/tuner_audio_effect_plugin.h"
+
+#include "controls/basic/static_controls.h"
+#include "effect/adapter/deliverables.h"
+#include "effect/adapter/tarvelwork_audio_effect_plugin.h"
+#include "effect/editor/tests/headless_editor_gui.h"
 #include "testing/allocation_counter.h"
 #include "testing/hosts/effect_smoke_checks.h"
+#include "testing/hosts/test_home.h"
 #include "testing/string_text.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -153,3 +160,40 @@ TEST(TwTunerHostTest, PassesTheEffectSmokeChecks) {
 }
 
 } // namespace
+
+namespace {
+
+std::intptr_t TunerInterface(void* effect, int code, TwHostMessage* message) {
+    return TwPluginInterface<TwTunerAudioEffectPlugin>(effect, code, message);
+}
+
+} // namespace
+
+TEST(TwTunerTest, EditorLogShowsTheDetectedNoteWithItsCents) {
+    TwUseTemporaryTestHome();
+    TwHeadlessEditorGui gui;
+    std::unique_ptr<TwAudioPlugin> plugin(
+        TwCreateDeliverablePluginInstance(TwDeliverableRow("TwTuner"), &TunerInterface));
+    auto* adapter = dynamic_cast<TwAudioEffectPluginToAudioPluginAdapter*>(plugin.get());
+    ASSERT_NE(adapter, nullptr);
+    auto* effect = dynamic_cast<Plugin*>(adapter->GetEffect());
+    ASSERT_NE(effect, nullptr);
+    ASSERT_NE(TwHeadlessEditorGui::Open(*adapter), nullptr);
+    TwStatic* log = effect->GetLog();
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(log->GetName(), TwString("Log"));
+    const TwSTML* empty = log->GetContent().GetData()->richText.get();
+    effect->SetChannelsAndSampleRate(2, Rate);
+    ASSERT_TRUE(Feed(*effect, Sine(440.0, Rate)));
+    effect->ProcessUpdate();
+    // The static shows a new document made from the display text.
+    const TwSTML* shownDocument = log->GetContent().GetData()->richText.get();
+    EXPECT_NE(shownDocument, nullptr);
+    EXPECT_NE(shownDocument, empty);
+    const std::string shown = Utf8(effect->GetDisplayText());
+    EXPECT_NE(shown.find('A'), std::string::npos) << shown;
+    EXPECT_NE(shown.find("+0 cents"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("440.0 Hz"), std::string::npos) << shown;
+    adapter->DestroyEditor();
+    EXPECT_EQ(effect->GetLog(), nullptr);
+}

@@ -1,0 +1,139 @@
+// The oscillator's editor contents, headless: the shape editor and the keyboard in the shell's
+// contents, a key click setting the note, a MIDI note showing on the keyboard.
+#include "plugins/oscillator/oscillator_audio_effect_plugin.h"
+
+#include "controls/basic/check_box.h"
+#include "effect/adapter/deliverables.h"
+#include "effect/editor/tests/headless_editor_gui.h"
+#include "graphs/envelope/signal_generator_editor.h"
+#include "graphs/meters/piano.h"
+#include "plugins/modulators/generator_audio_effect_plugin.h"
+#include "plugins/modulators/modulator_panel.h"
+#include "testing/hosts/test_home.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+std::intptr_t Interface(void* effect, int code, TwHostMessage* message) {
+    return TwPluginInterface<TwOscillatorAudioEffectPlugin>(effect, code, message);
+}
+
+class TwOscillatorEditorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TwUseTemporaryTestHome();
+        plugin.reset(TwCreateGeneratorPluginInstance(TwDeliverableRow("TwOscillator"), &Interface));
+        ASSERT_NE(plugin, nullptr);
+        effect = dynamic_cast<TwOscillatorAudioEffectPlugin*>(plugin->GetEffect());
+        ASSERT_NE(effect, nullptr);
+        effect->SetChannelsAndSampleRate(1, 48000.0);
+        root = TwHeadlessEditorGui::Open(*plugin);
+        ASSERT_NE(root, nullptr);
+    }
+    void TearDown() override {
+        if (plugin) {
+            plugin->DestroyEditor();
+        }
+    }
+    void Pump() {
+        for (int round = 0; round < 5; ++round) {
+            gui.GetWindows().ExecutePendingEvents();
+            gui.GetWindows().GetWindowSystem().ProcessEvents();
+        }
+    }
+
+    TwHeadlessEditorGui gui;
+    std::unique_ptr<TwGeneratorAudioEffectPlugin> plugin;
+    TwOscillatorAudioEffectPlugin* effect = nullptr;
+    TwEffectEditorRoot* root = nullptr;
+};
+
+TEST_F(TwOscillatorEditorTest, ContentsShowShapeAndKeyboardAndHideModulatorKnobs) {
+    TwPiano* piano = effect->GetPiano();
+    ASSERT_NE(piano, nullptr);
+    EXPECT_EQ(piano->GetValue(), TwOscillatorAudioEffectPlugin::DefaultNote);
+    EXPECT_EQ(piano->GetScrollOffset(), 200);
+    // The effect's eight parameters are in the panel, no modulator's and no shape parameter.
+    int shown = 0;
+    for (int index = 0; index < plugin->GetParameterCount(); ++index) {
+        shown += root->FindParameterControl(index) != nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(shown, TwOscillatorAudioEffectPlugin::ParameterCount);
+    plugin->DestroyEditor();
+    EXPECT_EQ(effect->GetPiano(), nullptr);
+}
+
+TEST_F(TwOscillatorEditorTest, KeyClickSetsTheNoteAndThePitch) {
+    TwPiano* piano = effect->GetPiano();
+    ASSERT_NE(piano, nullptr);
+    // Find a key other than the current one in the visible keyboard.
+    const TwRect rect = piano->GetClientRect();
+    int target = -1;
+    int clickX = 0;
+    for (int x = 2; x < rect.right - rect.left - 2 && target < 0; x += 3) {
+        const int key = piano->KeyAt(rect.left + x, rect.top + 20);
+        if (key >= 0 && key != TwOscillatorAudioEffectPlugin::DefaultNote) {
+            target = key;
+            clickX = rect.left + x;
+        }
+    }
+    ASSERT_GE(target, 0);
+    piano->Click(clickX, rect.top + 20);
+    Pump();
+    EXPECT_EQ(effect->GetNoteIndex(), target);
+    const double hertz = 440.0 * std::pow(2.0, (target - 69) / 12.0);
+    EXPECT_NEAR(effect->GetIncrement(0) * 48000.0, hertz, 1e-6);
+}
+
+TEST_F(TwOscillatorEditorTest, MidiNoteMovesTheKeyboardWhenItPaints) {
+    effect->GetMIDIProcessor().ProcessNote(0, 0.0, 0, 60, 1.0, true);
+    TwBitmap pixels;
+    gui.GetWindows().GetWindowSystem().ProcessEvents();
+    root->GetWindow()->Invalidate();
+    Pump();
+    ASSERT_TRUE(TwHeadlessEditorGui::Capture(*root, pixels));
+    EXPECT_EQ(effect->GetPiano()->GetValue(), 60);
+    EXPECT_EQ(effect->GetNoteIndex(), 60);
+}
+
+TEST_F(TwOscillatorEditorTest, ModulatorButtonsOpenTheEditorAndSwitchTheModulator) {
+    TwModulatorPanel* panel = plugin->GetModulatorPanel();
+    ASSERT_NE(panel, nullptr);
+    // One editor at a time; a second click closes it.
+    panel->Click(1);
+    EXPECT_TRUE(panel->IsEditorOpen(1));
+    EXPECT_NE(*plugin->GetModulatorShapeEditorSlot(1), nullptr);
+    panel->Click(0);
+    EXPECT_TRUE(panel->IsEditorOpen(0));
+    EXPECT_FALSE(panel->IsEditorOpen(1));
+    panel->Click(0);
+    EXPECT_FALSE(panel->IsEditorOpen(0));
+
+    TwCheckBox* box = panel->GetSwitch(1);
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(plugin->IsModulationActive());
+    const TwRect rect = box->GetWindowRect();
+    box->Toggle(rect.left + 2, rect.top + 2);
+    Pump();
+    EXPECT_EQ(plugin->GetModulator(1).enabled.switchValues.value, 1);
+    EXPECT_TRUE(plugin->IsModulationActive());
+    box->Toggle(rect.left + 2, rect.top + 2);
+    Pump();
+    EXPECT_FALSE(plugin->IsModulationActive());
+
+    // While the modulator learns, a click ends learning instead of opening the editor.
+    plugin->StartModulatorLearning(0, false);
+    panel->Click(0);
+    EXPECT_FALSE(plugin->GetModulator(0).learning);
+    EXPECT_FALSE(panel->IsEditorOpen(0));
+
+    plugin->DestroyEditor();
+    EXPECT_EQ(plugin->GetModulatorPanel(), nullptr);
+    EXPECT_EQ(*plugin->GetModulatorShapeEditorSlot(1), nullptr);
+}
+
+} // namespace
