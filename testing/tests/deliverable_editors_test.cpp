@@ -13,6 +13,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <set>
 #include <sstream>
@@ -74,6 +76,27 @@ bool HasKnobs(const std::string& deliverable) {
 // tuner), then "Bypass".
 int BypassFromTheRight(const std::string& deliverable) {
     return deliverable == "TwTuner" ? 2 : 3;
+}
+
+// Polls until find has given the same point for a while: the editor may repaint at a new size
+// after its first paint, and a point seen on a stale picture misses its control.
+template <typename Find, typename Pump>
+bool PollUntilSteady(TwPoint& found, Find find, Pump pump) {
+    constexpr std::chrono::milliseconds Steady{1000};
+    TwPoint last{-1, -1};
+    auto since = std::chrono::steady_clock::now();
+    return PollUntil(
+        [&] {
+            const TwPoint now = find();
+            const auto time = std::chrono::steady_clock::now();
+            if (now.x < 0 || now.x != last.x || now.y != last.y) {
+                since = time;
+            }
+            last = now;
+            found = now;
+            return now.x >= 0 && time - since >= Steady;
+        },
+        pump);
 }
 
 // The stand-in host: its own X connection and the window the editor is embedded into.
@@ -169,20 +192,57 @@ public:
         return TwPoint{(left + right) / 2, (CaptionTop + CaptionBottom) / 2};
     }
     // The topmost, leftmost pixel of a knob's blue position mark between the caption and the
-    // bottom bar (whose button has a blue frame): a point on the first knob's dial. (-1, -1)
-    // when there is none.
+    // bottom bar (whose button has a blue frame): a point on the first knob's dial. A mark is a
+    // small round blot; filled tracker bars and their thin value edges are not. (-1, -1) when
+    // there is none.
     TwPoint FindKnobMark() {
         const std::vector<std::uint32_t> pixels = Pixels();
         if (pixels.size() != static_cast<std::size_t>(width) * height) {
             return TwPoint{-1, -1};
         }
-        for (int y = CaptionBottom + 4; y < height - BottomBarHeight; ++y) {
+        const int top = CaptionBottom + 4;
+        const int bottom = height - BottomBarHeight;
+        const auto blue = [&](int x, int y) {
+            if (x < 0 || x >= width || y < top || y >= bottom) {
+                return false;
+            }
+            const std::uint32_t p = pixels[static_cast<std::size_t>(y) * width + x];
+            const int r = static_cast<int>((p >> 16) & 0xFF);
+            const int g = static_cast<int>((p >> 8) & 0xFF);
+            const int b = static_cast<int>(p & 0xFF);
+            return b > 140 && b > r + 70 && b > g + 30;
+        };
+        std::vector<bool> seen(pixels.size(), false);
+        for (int y = top; y < bottom; ++y) {
             for (int x = 0; x < width; ++x) {
-                const std::uint32_t p = pixels[static_cast<std::size_t>(y) * width + x];
-                const int r = static_cast<int>((p >> 16) & 0xFF);
-                const int g = static_cast<int>((p >> 8) & 0xFF);
-                const int b = static_cast<int>(p & 0xFF);
-                if (b > 140 && b > r + 70 && b > g + 30) {
+                if (seen[static_cast<std::size_t>(y) * width + x] || !blue(x, y)) {
+                    continue;
+                }
+                // The blot's bounding box, by a flood fill over its blue pixels.
+                int left = x, right = x, lowest = y;
+                std::vector<TwPoint> open{TwPoint{x, y}};
+                seen[static_cast<std::size_t>(y) * width + x] = true;
+                while (!open.empty()) {
+                    const TwPoint at = open.back();
+                    open.pop_back();
+                    left = std::min(left, at.x);
+                    right = std::max(right, at.x);
+                    lowest = std::max(lowest, at.y);
+                    for (const TwPoint next : {TwPoint{at.x + 1, at.y}, TwPoint{at.x - 1, at.y},
+                                               TwPoint{at.x, at.y + 1}, TwPoint{at.x, at.y - 1}}) {
+                        const std::size_t index = static_cast<std::size_t>(next.y) * width + next.x;
+                        if (blue(next.x, next.y) && !seen[index]) {
+                            seen[index] = true;
+                            open.push_back(next);
+                        }
+                    }
+                }
+                constexpr int SmallestMark = 4;
+                constexpr int LargestMark = 12;
+                const int blotWidth = right - left + 1;
+                const int blotHeight = lowest - y + 1;
+                if (blotWidth >= SmallestMark && blotWidth <= LargestMark &&
+                    blotHeight >= SmallestMark && blotHeight <= LargestMark) {
                     return TwPoint{x, y};
                 }
             }
@@ -255,8 +315,10 @@ TEST_P(DeliverableEditorTest, Vst2EditorOpensPaintsTakesInputAndCloses) {
 
     // A drag on the first knob: the host is told the new value.
     const std::size_t automations = vst2.Automations().size();
-    const TwPoint dial = host.FindKnobMark();
-    ASSERT_EQ(dial.x >= 0, HasKnobs(GetParam()));
+    TwPoint dial{-1, -1};
+    ASSERT_EQ(PollUntilSteady(
+                  dial, [&] { return host.FindKnobMark(); }, idle),
+              HasKnobs(GetParam()));
     if (dial.x >= 0) {
         host.Drag(editor, dial, DragDistance);
         EXPECT_TRUE(PollUntil([&] { return vst2.Automations().size() > automations; }, idle));
@@ -364,8 +426,10 @@ TEST_P(DeliverableEditorTest, Vst3ViewOpensPaintsTakesInputAndIsRemoved) {
     host.client.ClickLeft(editor, bypass);
     EXPECT_TRUE(PollUntil([&] { return vst3.Handler().PerformCount(BypassId) > 0; }, pump));
     // A drag on the first knob: an edit the host reads back from the controller.
-    const TwPoint dial = host.FindKnobMark();
-    ASSERT_EQ(dial.x >= 0, HasKnobs(GetParam()));
+    TwPoint dial{-1, -1};
+    ASSERT_EQ(PollUntilSteady(
+                  dial, [&] { return host.FindKnobMark(); }, pump),
+              HasKnobs(GetParam()));
     if (dial.x >= 0) {
         host.Drag(editor, dial, DragDistance);
     }
@@ -447,7 +511,6 @@ TEST(EqualizerEditorOnDisplay, DraggingBandFourUpRaisesItsGain) {
     ASSERT_TRUE(PollUntil([&] { return host.Editor() != 0; }, idle));
     const Window editor = host.Editor();
     // The centre of the strongly green pixels: band 4's point with its symmetric handles.
-    TwPoint point{-1, -1};
     const auto findPoint = [&] {
         const std::vector<std::uint32_t> pixels = host.Pixels();
         long sumX = 0;
@@ -467,13 +530,11 @@ TEST(EqualizerEditorOnDisplay, DraggingBandFourUpRaisesItsGain) {
                 }
             }
         }
-        if (count < 20) {
-            return false;
-        }
-        point = TwPoint{static_cast<int>(sumX / count), static_cast<int>(sumY / count)};
-        return true;
+        return count < 20 ? TwPoint{-1, -1}
+                          : TwPoint{static_cast<int>(sumX / count), static_cast<int>(sumY / count)};
     };
-    ASSERT_TRUE(PollUntil(findPoint, idle)) << "band 4 is not drawn";
+    TwPoint point{-1, -1};
+    ASSERT_TRUE(PollUntilSteady(point, findPoint, idle)) << "band 4 is not drawn";
     host.client.PressLeft(editor, point);
     constexpr int Steps = 8;
     for (int step = 1; step <= Steps; ++step) {
