@@ -664,10 +664,17 @@ TwProcessingSetupPage::TwProcessingSetupPage(TwSetupWindow& window, const TwStri
 }
 
 TwProcessingSetupPage::~TwProcessingSetupPage() {
-    if (thread != nullptr) {
-        thread->finished.RemoveTarget(this);
-        thread->Stop();
+    StopInstallation();
+}
+
+void TwProcessingSetupPage::StopInstallation() {
+    if (thread == nullptr) {
+        return;
     }
+    stopping = true;
+    thread->finished.RemoveTarget(this);
+    // The next report of the thread throws; what was written is recorded before the body ends.
+    thread->Stop();
 }
 
 bool TwProcessingSetupPage::CanGoNext() {
@@ -702,7 +709,7 @@ bool TwProcessingSetupPage::OnEnter(bool) {
     request.programPath = source.programPath;
     request.mainPath = mainPath;
     request.scope = source.scope;
-    request.macros = &window.GetMacros();
+    request.macros = window.GetMacros();
     request.progress = this;
     request.keyStoreFolder = source.keyStoreFolder;
     request.webAddress = source.webAddress;
@@ -734,14 +741,7 @@ void TwProcessingSetupPage::OnThreadFinished(const TwOnThreadNotifyParams&) {
 }
 
 void TwProcessingSetupPage::OnExit() {
-    if (thread == nullptr) {
-        return;
-    }
-    stopping = true;
-    thread->finished.RemoveTarget(this);
-    thread->RequestStop();
-    // The next report of the thread throws; what was written is recorded before the body ends.
-    thread->Wait(-1);
+    StopInstallation();
 }
 
 void TwProcessingSetupPage::CheckStop() {

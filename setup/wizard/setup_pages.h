@@ -177,6 +177,9 @@ public:
     // Shown while the installation runs: leaving asks first and stops it.
     bool CanExit() override;
     void OnExit() override;
+    // Stops the install thread and waits for its end, without moving to another page; the
+    // window calls it before its pages and members go. Nothing when no installation runs.
+    void StopInstallation();
 
     const TwString& GetMainPath() const noexcept { return mainPath; }
     TwInstallThread* GetThread() const noexcept { return thread.get(); }

@@ -124,7 +124,15 @@ TwSetupWindow::TwSetupWindow(const TwSetupWindowSource& source)
     }
 }
 
-TwSetupWindow::~TwSetupWindow() = default;
+TwSetupWindow::~TwSetupWindow() {
+    // The pages are children, destroyed by the base after this window's members: a running
+    // installation is stopped and joined first, while everything it reports to still exists.
+    for (TwSetupPage* page : pages) {
+        if (auto* processing = dynamic_cast<TwProcessingSetupPage*>(page)) {
+            processing->StopInstallation();
+        }
+    }
+}
 
 void TwSetupWindow::AddPage(TwSetupPage* page) {
     pages.push_back(page);
