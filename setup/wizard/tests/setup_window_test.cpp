@@ -181,6 +181,45 @@ TEST_F(TwWizardTest, ComponentsMergeByNameAndWriteEveryElement) {
     EXPECT_EQ(enabled(6), "0"); // for another system
 }
 
+// Up to eight components are boxes; more are the rows of the list, preselected and read the same.
+TEST_F(TwWizardTest, MoreThanEightComponentsAreListedWithChecks) {
+    for (const int count : {8, 9}) {
+        window.reset();
+        std::string parts;
+        for (int index = 0; index < count; ++index) {
+            // The last part belongs to another configuration only: preselected unticked.
+            parts += "<files name=\"Part" + std::to_string(index) +
+                     "\" destination=\"{destination}\"" +
+                     (index == count - 1 ? " configurations=\"other\"" : "") + ">d</files>";
+        }
+        Open(Definition(Folders + parts));
+        auto& components = dynamic_cast<TwComponentSetupPage&>(Page("components"));
+        TwComponentListBox& list = *components.GetList();
+        ASSERT_EQ(list.GetItemCount(), count);
+        EXPECT_EQ(list.GetFlags().IsVisible(), count > 8);
+        ASSERT_EQ(components.GetBoxes().size(), count > 8 ? 0u : 8u);
+        if (count > 8) {
+            EXPECT_EQ(Utf8(list.GetName()), "componentpanel");
+            EXPECT_EQ(list.GetItem(0)->GetCheck(), 1);
+            EXPECT_EQ(list.GetItem(count - 1)->GetCheck(), 0);
+            list.SetItemCheck(0, 0, true);
+            list.SetItemCheck(count - 1, 1, true);
+        } else {
+            EXPECT_EQ(Utf8(components.GetBoxes()[7]->GetName()), "CheckBox7");
+            EXPECT_EQ(components.GetBoxes()[7]->GetCheckState(), TwCheckBox::Off);
+            Tick(*components.GetBoxes()[0], false);
+            Tick(*components.GetBoxes()[7], true);
+        }
+        Next();
+        const auto enabled = [&](int index) {
+            return Utf8(definition->GetSubItem(2 + index)->GetAttribute(TwString("enabled")));
+        };
+        EXPECT_EQ(enabled(0), "0") << count;
+        EXPECT_EQ(enabled(1), "1") << count;
+        EXPECT_EQ(enabled(count - 1), "1") << count;
+    }
+}
+
 TEST_F(TwWizardTest, FoldersProposeDefaultsAndAreStoredInNormalForm) {
     std::filesystem::create_directories(Native("/alt/parent"));
     Open(Definition("<directory id=\"destination\" name=\"D\" default=\"" + Native("/missing/x") +
