@@ -10,7 +10,9 @@
 #include "setup/sha256.h"
 #include "setup/tests/setup_test_support.h"
 #include "setup/wizard/downloader_window.h"
+#include "setup/wizard/uninstall_window.h"
 #include "setup/wizard/update_installer_window.h"
+#include "setup/wizard/wizard_run.h"
 #include "streams/memory_stream.h"
 #include "streams/path.h"
 #include "testing/loopback_server.h"
@@ -212,4 +214,23 @@ TEST(TwDownloaderWindowTest, NoMirrorAnsweringShowsTheErrorAfterTheProgressWindo
     EXPECT_TRUE(seen);
     EXPECT_EQ(owner, nullptr);
     EXPECT_EQ(progressCaption, "Quillbox downloader");
+}
+
+// The uninstall window offers Update only when the record (or the build) names an update server.
+TEST_F(TwUpdateInstallerWindowTest, UninstallWindowOffersUpdateWhenAServerIsKnown) {
+    WriteFile(Native("/plain/setup.state"),
+              "<install name=\"Quillbox\" mainpath=\"" + Native("/plain") + "\"/>\n");
+    for (const char* folder : {"/inst", "/plain"}) {
+        const TwUninstallWindowSource source =
+            TwMakeUninstallWindowSource(Path(std::string(folder) + "/setup.state"));
+        const bool offered = std::string(folder) == "/inst";
+        EXPECT_EQ(static_cast<bool>(source.runUpdate), offered) << folder;
+        TwUninstallWindow window(source);
+        EXPECT_EQ(window.GetUpdateButton()->GetFlags().IsVisible(), offered) << folder;
+    }
+    TwStringList update;
+    update.Add(TwString("update"));
+    EXPECT_TRUE(TwWantsSetupWindows(update));
+    update.Add(TwString("--yes"));
+    EXPECT_FALSE(TwWantsSetupWindows(update));
 }
