@@ -3,6 +3,7 @@
 // progress window when no mirror answers.
 #include "controls/basic/button.h"
 #include "controls/basic/static_controls.h"
+#include "controls/stml/document.h"
 #include "layout/dialogs/progress_window.h"
 #include "layout/tests/message_box_driver.h"
 #include "layout/tests/offscreen_gui.h"
@@ -25,8 +26,10 @@ namespace {
 
 using WindowDriver = ModalWindowDriver<TwUpdateInstallerWindow>;
 
+// The box's text, or the markup of its rich text.
 TwString MessageOfBox(const TwMessageDialogWindow& box) {
-    return box.GetMessageStatic()->GetContent().GetData()->text;
+    const auto* data = box.GetMessageStatic()->GetContent().GetData();
+    return data->richText != nullptr ? data->richText->GetSource() : data->text;
 }
 
 // An installation with one file; the server offers an update that replaces it and a package.
@@ -214,6 +217,46 @@ TEST(TwDownloaderWindowTest, NoMirrorAnsweringShowsTheErrorAfterTheProgressWindo
     EXPECT_TRUE(seen);
     EXPECT_EQ(owner, nullptr);
     EXPECT_EQ(progressCaption, "Quillbox downloader");
+}
+
+// The update package mode: the package's description, Install, Exit disabled while it installs;
+// the entry's "showinfo" box is shown while the processing thread waits, before the closing box.
+TEST_F(TwUpdateInstallerWindowTest, UpdatePackageShowsItsInformationWhileItInstalls) {
+    TwXMLItem info;
+    TwMemoryStream text;
+    const std::string xml = "<updateinformation name=\"Fix 1\" time=\"2026-02-01 09:00:00\" "
+                            "showinfo=\"Restart the host.\">Fixes.</updateinformation>";
+    text.Write(xml.data(), static_cast<std::int32_t>(xml.size()));
+    text.Seek(0, 0);
+    info.Load(text);
+    TwMemoryStream payload;
+    payload.Write(package.data(), static_cast<std::int32_t>(package.size()));
+    TwUpdateInstaller installer(Path("/inst"), &info, TwString());
+    installer.SetPayload(&payload);
+    TwUpdateInstallerWindowFrontEnd frontEnd;
+    WindowDriver steps(*gui.windows);
+    steps
+        .Then([&](TwUpdateInstallerWindow& shown) {
+            EXPECT_EQ(shown.GetUpdatesList(), nullptr);
+            EXPECT_EQ(Utf8(shown.GetProcessButton()->GetContent().GetData()->text), "Install");
+            Click(*shown.GetProcessButton());
+            EXPECT_FALSE(shown.GetExitButton()->GetFlags().IsEnabled());
+        })
+        .Start();
+    std::vector<std::string> shownBoxes;
+    MessageBoxDriver boxes(*gui.windows);
+    const auto record = [&](TwMessageDialogWindow& box) {
+        shownBoxes.push_back(Utf8(MessageOfBox(box)));
+    };
+    boxes.Then(record)
+        .Then(MessageBoxDriver::Key(*gui.system, TwVirtualKey::Return))
+        .Then(record)
+        .Then(MessageBoxDriver::Key(*gui.system, TwVirtualKey::Return))
+        .Start();
+    frontEnd.RunModal(installer);
+    EXPECT_EQ(shownBoxes, (std::vector<std::string>{"Restart the host.",
+                                                    "Updates has been successfuly installed."}));
+    EXPECT_EQ(ReadFile(Native("/inst/vst/TwFake.so")), "new plug-in");
 }
 
 // The uninstall window offers Update only when the record (or the build) names an update server.
