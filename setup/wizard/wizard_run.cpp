@@ -112,7 +112,17 @@ int RunWizard(const TwString& programPath, TwSfx& payload) {
     source.webAddress = TwString(TwSetupApplication::GetWebAddress());
     TwSetupWindow window(source);
     window.ShowModal(nullptr);
-    return window.GetInstalledProgramPath().IsEmpty() ? 1 : 0;
+    if (window.GetInstalledProgramPath().IsEmpty()) {
+        return 1;
+    }
+    // The success page's "Search for updates", when the definition names an update server.
+    TwUpdateInstallerWindowFrontEnd frontEnd;
+    try {
+        OfferUpdatesAfterInstall(root, window.GetInstalledProgramPath(), frontEnd);
+    } catch (const TwException& error) {
+        frontEnd.ShowError(error.GetMessage());
+    }
+    return 0;
 }
 
 int RunUninstallWindow(const TwString& statePath) {
