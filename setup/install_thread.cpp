@@ -67,11 +67,11 @@ void TwInstallThread::Install() {
             continue;
         }
         if (GetDefinitionFlag(*section, "enabled", false)) {
-            ResolveCurrentPath(*section, *request.macros);
+            ResolveCurrentPath(*section, request.macros);
         }
         for (TwXMLItem* copy : section->GetSubItems()) {
             if (IsNamed(*copy, "copy") && GetDefinitionFlag(*copy, "enabled", false)) {
-                ResolveCurrentPath(*copy, *request.macros);
+                ResolveCurrentPath(*copy, request.macros);
             }
         }
     }
@@ -96,7 +96,7 @@ void TwInstallThread::Install() {
         }
         const bool allUsers = request.scope.allUsers;
         TwShortcutContext links;
-        links.macros = request.macros;
+        links.macros = &request.macros;
         links.mainPath = request.mainPath;
         links.desktopFolder =
             GetSystemPath(allUsers ? TwSystemPathCommonDesktop : TwSystemPathUserDesktop);

@@ -10,8 +10,9 @@ class TwLargeResourceLibrary;
 class TwSetupProgress;
 class TwXMLItem;
 
-// What one installation works on; the definition, library, macros and progress are borrowed and
-// must outlive the thread's run. Nothing else touches the definition while it runs.
+// What one installation works on; the definition, library and progress are borrowed and must
+// outlive the thread's run. Nothing else touches the definition while it runs. The macros are the
+// thread's own copy, so the caller may change or drop its own while the thread runs.
 struct TwInstallRequest {
     TwXMLItem* definition = nullptr;
     TwLargeResourceLibrary* library = nullptr;
@@ -20,7 +21,7 @@ struct TwInstallRequest {
     // The folder of the first "directory": setup program and "setup.state" go there.
     TwString mainPath;
     TwInstallScope scope;
-    const TwPathMacros* macros = nullptr;
+    TwPathMacros macros;
     TwSetupProgress* progress = nullptr;
     // The key store the uninstall entry goes to (GetKeyStoreFolder of the scope).
     TwString keyStoreFolder;

@@ -393,7 +393,7 @@ int TwSetupApplication::RunInstall(const Options& options, bool hasPayload) {
     request.programPath = programPath;
     request.mainPath = ApplyDefaultChoices(root, macros);
     request.scope = scope;
-    request.macros = &macros;
+    request.macros = macros;
     TwConsoleProgress progress(console);
     request.progress = &progress;
     request.keyStoreFolder = GetKeyStoreFolder(scope.allUsers);
@@ -427,7 +427,7 @@ int TwSetupApplication::RunUninstall(const Options& options, const TwString& sta
     request.definition = &root;
     request.mainPath = GetPathDirectory(statePath);
     request.progress = &progress;
-    request.macros = &macros;
+    request.macros = macros;
 
     UninstallThread thread(request);
     thread.Start();

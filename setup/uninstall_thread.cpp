@@ -39,7 +39,7 @@ void UninstallThread::Uninstall() {
     engine.ProcessFiles(root, nullptr, request.progress, true);
 
     TwShortcutContext links;
-    links.macros = request.macros;
+    links.macros = &request.macros;
     links.mainPath = request.mainPath;
     links.desktopFolder =
         GetSystemPath(adminRights ? TwSystemPathCommonDesktop : TwSystemPathUserDesktop);

@@ -9,14 +9,15 @@
 class TwSetupProgress;
 class TwXMLItem;
 
-// What one removal works on; borrowed, alive for the thread's run.
+// What one removal works on; the record and progress are borrowed, alive for the thread's run;
+// the macros are the thread's own copy.
 struct TwUninstallRequest {
     // The loaded "setup.state".
     TwXMLItem* definition = nullptr;
     // The main installation folder, where "setup.state" lies.
     TwString mainPath;
     TwSetupProgress* progress = nullptr;
-    const TwPathMacros* macros = nullptr;
+    TwPathMacros macros;
 };
 
 // The body removes the installation once. Files and folders that cannot be removed are counted

@@ -79,7 +79,7 @@ protected:
         request.library = &library;
         request.programPath = FromNativePath(program.c_str());
         request.mainPath = ApplyDefaultChoices(root, macros);
-        request.macros = &macros;
+        request.macros = macros;
         request.keyStoreFolder = GetKeyStoreFolder(false);
         request.webAddress = TwString(WebAddress);
         request.progress = progress;

@@ -8,6 +8,7 @@
 #include "controls/layouts/client_layout.h"
 #include "controls/layouts/grid_layout.h"
 #include "controls/layouts/side_layout.h"
+#include "controls/stml/document.h"
 #include "controls/text/edit.h"
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
@@ -401,10 +402,22 @@ bool TwConfigurationSetupPage::Leave() {
 // ---------------------------------------------------------------------------------------------
 // Component page
 
+TwComponentListBoxItem::TwComponentListBoxItem(const TwString& name, const TwString& description,
+                                               std::vector<TwXMLItem*> elements)
+    : name(name), description(description), elements(std::move(elements)) {}
+
+std::shared_ptr<TwSTML> TwComponentListBoxItem::CreateCaption() const {
+    return std::make_shared<TwSTML>(TwFormat::Format("<b>{0}</b><justify>{1}", name, description));
+}
+
 TwComponentSetupPage::TwComponentSetupPage(TwSetupWindow& window, const TwString& name)
     : TwSetupPage(window, name) {
     AddHeader(*this, "header",
               TranslateText("Select components you want to install, then click Next."));
+    list = new TwComponentListBox(this, "componentpanel");
+    list->EnsureItemList();
+    list->SetOption(TwListBoxBase::ItemChecks, true);
+    list->SetItemSize(0);
     for (TwXMLItem* files : window.GetDefinition().GetSubItems()) {
         if (!IsNamed(*files, "files")) {
             continue;
@@ -416,7 +429,16 @@ TwComponentSetupPage::TwComponentSetupPage(TwSetupWindow& window, const TwString
             }
         }
     }
+    for (const Component& component : components) {
+        list->AddItem(
+            new TwComponentListBoxItem(component.name, component.description, component.elements));
+    }
     auto* column = new TwLayoutVertical(this);
+    if (components.size() > MaxComponentBoxes) {
+        column->AddControl(list);
+        return;
+    }
+    list->SetVisible(false);
     for (std::size_t index = 0; index < components.size(); ++index) {
         const Component& component = components[index];
         TwCheckBox* box = MakeBox(this, TwFormat::Format("CheckBox{0}", static_cast<int>(index)),
@@ -431,7 +453,6 @@ TwComponentSetupPage::TwComponentSetupPage(TwSetupWindow& window, const TwString
         box->GetFlags().SetAutoDetectMinimalSize(false);
         boxes.push_back(box);
     }
-    static_cast<void>(MaxComponentBoxes);
 }
 
 void TwComponentSetupPage::AddComponent(TwXMLItem& element) {
@@ -477,16 +498,27 @@ bool TwComponentSetupPage::OnEnter(bool backward) {
         const TwString& id = GetSetupWindow().GetConfigurationId();
         for (std::size_t index = 0; index < components.size(); ++index) {
             const bool ticked = IsInConfiguration(*components[index].elements.front(), id);
-            boxes[index]->SetCheckRef(
-                TwStateRef<std::int32_t>::Value(ticked ? TwCheckBox::On : TwCheckBox::Off));
+            if (boxes.empty()) {
+                list->SetItemCheck(static_cast<std::int32_t>(index), ticked ? 1 : 0, false);
+            } else {
+                boxes[index]->SetCheckRef(
+                    TwStateRef<std::int32_t>::Value(ticked ? TwCheckBox::On : TwCheckBox::Off));
+            }
         }
     }
     return !GetSetupWindow().GetSetupFlag();
 }
 
+bool TwComponentSetupPage::IsComponentTicked(std::size_t index) const {
+    if (boxes.empty()) {
+        return list->GetItem(static_cast<std::int32_t>(index))->GetCheck() != 0;
+    }
+    return IsTicked(*boxes[index]);
+}
+
 bool TwComponentSetupPage::Leave() {
     for (std::size_t index = 0; index < components.size(); ++index) {
-        const int value = IsTicked(*boxes[index]) ? 1 : 0;
+        const int value = IsComponentTicked(index) ? 1 : 0;
         for (TwXMLItem* element : components[index].elements) {
             element->SetAttributeInt(TwString("enabled"), value);
         }
@@ -664,10 +696,17 @@ TwProcessingSetupPage::TwProcessingSetupPage(TwSetupWindow& window, const TwStri
 }
 
 TwProcessingSetupPage::~TwProcessingSetupPage() {
-    if (thread != nullptr) {
-        thread->finished.RemoveTarget(this);
-        thread->Stop();
+    StopInstallation();
+}
+
+void TwProcessingSetupPage::StopInstallation() {
+    if (thread == nullptr) {
+        return;
     }
+    stopping = true;
+    thread->finished.RemoveTarget(this);
+    // The next report of the thread throws; what was written is recorded before the body ends.
+    thread->Stop();
 }
 
 bool TwProcessingSetupPage::CanGoNext() {
@@ -702,7 +741,7 @@ bool TwProcessingSetupPage::OnEnter(bool) {
     request.programPath = source.programPath;
     request.mainPath = mainPath;
     request.scope = source.scope;
-    request.macros = &window.GetMacros();
+    request.macros = window.GetMacros();
     request.progress = this;
     request.keyStoreFolder = source.keyStoreFolder;
     request.webAddress = source.webAddress;
@@ -734,14 +773,7 @@ void TwProcessingSetupPage::OnThreadFinished(const TwOnThreadNotifyParams&) {
 }
 
 void TwProcessingSetupPage::OnExit() {
-    if (thread == nullptr) {
-        return;
-    }
-    stopping = true;
-    thread->finished.RemoveTarget(this);
-    thread->RequestStop();
-    // The next report of the thread throws; what was written is recorded before the body ends.
-    thread->Wait(-1);
+    StopInstallation();
 }
 
 void TwProcessingSetupPage::CheckStop() {

@@ -3,6 +3,7 @@
 // installation.
 #pragma once
 
+#include "controls/lists/list_box.h"
 #include "foundation/event/event.h"
 #include "setup/setup_progress.h"
 #include "setup/wizard/setup_page.h"
@@ -105,9 +106,26 @@ private:
     std::vector<TwXMLItem*> boxElements; // parallel to boxes
 };
 
+// A row of the component list: the component's name and description as rich text, built once.
+class TwComponentListBoxItem : public TwSTMLListBoxItem<1> {
+public:
+    TwComponentListBoxItem(const TwString& name, const TwString& description,
+                           std::vector<TwXMLItem*> elements);
+
+    std::shared_ptr<TwSTML> CreateCaption() const override;
+
+    TwString name;
+    TwString description;
+    std::vector<TwXMLItem*> elements; // not owned
+};
+
+using TwComponentListBox = TwListBoxT<TwComponentListBoxItem>;
+
 // The installable parts ("files" and their "copy" children, merged by name) as ticked boxes
-// "CheckBox0" ... preselected from the configuration on every forward arrival; Leave writes the
-// choices into "enabled". Required parts are always installed, parts for another system never.
+// "CheckBox0" ..., or, with more than eight, as the rows of the list box "componentpanel" with
+// their check boxes; preselected from the configuration on every forward arrival; Leave writes
+// the choices into "enabled". Required parts are always installed, parts for another system
+// never.
 class TwComponentSetupPage : public TwSetupPage {
 public:
     struct Component {
@@ -122,7 +140,10 @@ public:
     bool Leave() override;
 
     const std::vector<Component>& GetComponents() const noexcept { return components; }
+    // Empty when the list is used.
     const std::vector<TwCheckBox*>& GetBoxes() const noexcept { return boxes; }
+    // Always made; hidden while the boxes are used.
+    TwComponentListBox* GetList() const noexcept { return list; }
 
     // Whether the item "configurations" list (split at ",", not trimmed) names the id; no list
     // names every configuration.
@@ -130,9 +151,11 @@ public:
 
 private:
     void AddComponent(TwXMLItem& element);
+    bool IsComponentTicked(std::size_t index) const;
 
     std::vector<Component> components;
-    std::vector<TwCheckBox*> boxes; // parallel to components
+    std::vector<TwCheckBox*> boxes;     // parallel to components, or empty
+    TwComponentListBox* list = nullptr; // a child; its rows are parallel to components
 };
 
 // One row per "directory" element (label, edit, Browse, description): proposes a folder from the
@@ -177,6 +200,9 @@ public:
     // Shown while the installation runs: leaving asks first and stops it.
     bool CanExit() override;
     void OnExit() override;
+    // Stops the install thread and waits for its end, without moving to another page; the
+    // window calls it before its pages and members go. Nothing when no installation runs.
+    void StopInstallation();
 
     const TwString& GetMainPath() const noexcept { return mainPath; }
     TwInstallThread* GetThread() const noexcept { return thread.get(); }

@@ -14,6 +14,8 @@
 #include "setup/wizard/setup_pages.h"
 #include "streams/path.h"
 #include "streams/process.h"
+#include "windows/bitmap.h"
+#include "xml/large_resource_library.h"
 #include "xml/values/name_table_gui.h"
 #include "xml/xml_item.h"
 
@@ -27,6 +29,29 @@ constexpr int PageBorder = 8;
 constexpr int ButtonSpacing = 4;
 // The colour box of the button row: the style's colour 4.
 constexpr std::int32_t ButtonRowColor = 4;
+
+// The largest side of a title or side image: far beyond any window, and a bound on what a
+// damaged header may make the reader allocate.
+constexpr std::int32_t MaxImageSide = 4096;
+// The TGA header: its size and where width and height stand (16-bit little-endian each).
+constexpr std::int32_t TgaHeaderSize = 18;
+constexpr std::int32_t TgaWidthAt = 12;
+
+// The TGA image of a payload item, its size checked against MaxImageSide before any pixel is
+// read. Reader errors pass.
+std::unique_ptr<TwBitmap> LoadImage(TwLargeResourceLibrary& library, const TwXMLItem& item) {
+    std::uint8_t header[TgaHeaderSize] = {};
+    if (library.OpenFile(item, false)->Read(header, TgaHeaderSize) == TgaHeaderSize) {
+        const auto side = [&](std::int32_t at) { return header[at] | (header[at + 1] << 8); };
+        if (side(TgaWidthAt) > MaxImageSide || side(TgaWidthAt + 2) > MaxImageSide) {
+            TwThrowTranslated("Invalid file contents. Invalid TGA header.");
+        }
+    }
+    // A packed file may be read only forwards: the image is read from a stream of its own.
+    auto image = std::make_unique<TwBitmap>();
+    image->LoadTGA(*library.OpenFile(item, false), true);
+    return image;
+}
 
 // The window's caption: the product name and the word installer.
 TwString MakeCaption(const TwXMLItem& definition) {
@@ -49,11 +74,27 @@ TwSetupWindow::TwSetupWindow(const TwSetupWindowSource& source)
     SetCaptionType(TwCaptionType::NoCaption);
     GetFlags().SetMovable(true);
 
+    TwXMLItem* topItem = definition.FindSubItem(TwString("topimage"));
+    TwXMLItem* leftItem = definition.FindSubItem(TwString("leftimage"));
+    if (source.library != nullptr) {
+        if (topItem != nullptr) {
+            topImage = LoadImage(*source.library, *topItem);
+        }
+        if (leftItem != nullptr) {
+            leftImage = LoadImage(*source.library, *leftItem);
+        }
+    }
     auto* band =
-        new TwPanelGradientBlack(this, "gradient", TwContentRef::FromText(caption, LineLayout));
+        new TwPanelGradientBlack(this, "gradient",
+                                 topImage != nullptr ? TwContentRef::FromBitmap(topImage.get(), 0)
+                                                     : TwContentRef::FromText(caption, LineLayout));
     band->SetFont(TwStdFont::Large3);
     (new TwLayoutTop(this))->AddControl(band); // layouts are owned by the stack they join
     auto* bottom = new TwLayoutBottom(this);
+    if (leftImage != nullptr) {
+        auto* side = new TwStatic(this, "leftimage", TwContentRef::FromBitmap(leftImage.get(), 0));
+        (new TwLayoutLeft(this))->AddControl(side);
+    }
 
     new TwLayoutOccupyBorder(this, PageBorder, PageBorder, PageBorder, 0);
     auto* pageSwitch = new TwLayoutSwitch(this);
@@ -124,7 +165,15 @@ TwSetupWindow::TwSetupWindow(const TwSetupWindowSource& source)
     }
 }
 
-TwSetupWindow::~TwSetupWindow() = default;
+TwSetupWindow::~TwSetupWindow() {
+    // The pages are children, destroyed by the base after this window's members: a running
+    // installation is stopped and joined first, while everything it reports to still exists.
+    for (TwSetupPage* page : pages) {
+        if (auto* processing = dynamic_cast<TwProcessingSetupPage*>(page)) {
+            processing->StopInstallation();
+        }
+    }
+}
 
 void TwSetupWindow::AddPage(TwSetupPage* page) {
     pages.push_back(page);

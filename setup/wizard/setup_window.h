@@ -6,8 +6,10 @@
 #include "foundation/string/string.h"
 #include "setup/path_macros.h"
 
+#include <memory>
 #include <vector>
 
+class TwBitmap;
 class TwButton;
 class TwLargeResourceLibrary;
 class TwSetupPage;
@@ -37,7 +39,8 @@ struct TwSetupWindowSource {
 class TwSetupWindow : public TwWindow {
 public:
     // Framework errors of the definition (missing required attributes, unreadable images or
-    // licence) leave the constructor.
+    // licence) leave the constructor. The "topimage" and "leftimage" items are TGA images of the
+    // payload shown in the title band and at the left side; without a payload they are not shown.
     explicit TwSetupWindow(const TwSetupWindowSource& source);
     ~TwSetupWindow() override;
 
@@ -94,6 +97,10 @@ public:
     [[nodiscard]] TwString ExpandPathMacros(const TwString& text) const;
     const TwPathMacros& GetMacros() const noexcept { return macros; }
 
+    // Null unless the definition has that image.
+    TwBitmap* GetTopImage() const noexcept { return topImage.get(); }
+    TwBitmap* GetLeftImage() const noexcept { return leftImage.get(); }
+
 private:
     void FindOlderInstallations();
     void RemoveOlderInstallations();
@@ -114,6 +121,8 @@ private:
     TwSetupPage* currentPage = nullptr;
     TwString productName;
     TwPathMacros macros;
+    std::unique_ptr<TwBitmap> topImage; // shown by the band; outlives the children
+    std::unique_ptr<TwBitmap> leftImage;
     TwString configurationId;
     TwString installedProgramPath;
     bool setupFlag = true;

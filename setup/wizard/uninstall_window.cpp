@@ -214,12 +214,11 @@ void TwUninstallWindow::OnUninstall(const TwOnClickParams&) {
 
         const bool allUsers =
             ParseInteger(record.GetAttribute(TwString("adminrights"), TwString("0"))) != 0;
-        macros.CreatePathMacros(TwInstallScope{allUsers});
         TwUninstallRequest request;
+        request.macros.CreatePathMacros(TwInstallScope{allUsers});
         request.definition = &record;
         request.mainPath = GetPathDirectory(GetFullPath(source.statePath));
         request.progress = this;
-        request.macros = &macros;
         thread = std::make_unique<RemovalThread>(request, source.noteAddress,
                                                  TwString("UNINSTALLATION - ").Concat(productName),
                                                  noteText);

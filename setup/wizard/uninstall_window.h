@@ -5,7 +5,6 @@
 
 #include "controls/core/top_window.h"
 #include "foundation/event/event.h"
-#include "setup/path_macros.h"
 #include "setup/setup_progress.h"
 #include "xml/xml_item.h"
 
@@ -104,7 +103,6 @@ private:
     TwXMLItem record;
     bool recordLoaded = false;
     TwString noteText;
-    TwPathMacros macros; // read by the thread while it runs
     std::unique_ptr<RemovalThread> thread;
     std::mutex reportLock;
     Report report;

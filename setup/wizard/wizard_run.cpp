@@ -3,16 +3,22 @@
 
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
+#include "foundation/datetime/millisecond_clock.h"
 #include "foundation/format/format.h"
 #include "layout/dialogs/message_dialog.h"
 #include "platform/x11/window_system_x11.h"
 #include "presets/exchange/note_submission.h"
+#include "setup/downloader.h"
 #include "setup/install_thread.h"
 #include "setup/registry_key.h"
 #include "setup/setup_application.h"
 #include "setup/sfx.h"
+#include "setup/update_check.h"
+#include "setup/update_installer.h"
+#include "setup/wizard/downloader_window.h"
 #include "setup/wizard/setup_window.h"
 #include "setup/wizard/uninstall_window.h"
+#include "setup/wizard/update_installer_window.h"
 #include "streams/path.h"
 #include "streams/std_file_stream.h"
 #include "styles/textured/default_style.h"
@@ -52,11 +58,34 @@ bool AcceptSetupDat(const TwString& folder) {
     }
 }
 
+// The update installer window over the installation in folder; its failures are shown in its
+// boxes (or without owner before it exists). Whether it ran without failure.
+bool RunUpdateInstallerWindow(const TwString& folder) {
+    TwUpdateInstallerWindowFrontEnd frontEnd;
+    try {
+        RunUpdateInstaller(folder, frontEnd);
+        return true;
+    } catch (const TwException& error) {
+        frontEnd.ShowError(error.GetMessage());
+        return false;
+    }
+}
+
 int RunWizard(const TwString& programPath, TwSfx& payload) {
     const TwString folder = GetPathDirectory(programPath);
     TwLargeResourceLibrary library;
     if (payload.IsOpen()) {
-        library.Open(payload);
+        try {
+            library.Open(payload);
+        } catch (const TwException&) {
+            // No setup definition: the payload describes the files for the downloader.
+            payload.Seek(0, 0);
+            TwDownloaderOptions options;
+            options.folder = GetDownloadFolder(programPath);
+            options.ticks = [] { return TwGetMillisecondClock(); };
+            TwRunDownloaderWindow(payload, options);
+            return 0;
+        }
     } else {
         if (!AcceptSetupDat(folder)) {
             return 1;
@@ -67,8 +96,12 @@ int RunWizard(const TwString& programPath, TwSfx& payload) {
     }
     TwXMLItem& root = library.GetDirectory();
     if (root.FindSubItem(TwString("updateinformation")) != nullptr) {
-        ShowError(TranslateText("Update packages cannot be installed in this version."));
-        return 1;
+        TwUpdateInstallerWindowFrontEnd frontEnd;
+        TwStream& source = payload.IsOpen() ? static_cast<TwStream&>(payload) : library.GetFile();
+        return InstallUpdatePackage(root, source, programPath, GetKeyStoreFolder(::geteuid() == 0),
+                                    frontEnd)
+                   ? 0
+                   : 1;
     }
     TwSetupWindowSource source;
     source.definition = &root;
@@ -79,13 +112,21 @@ int RunWizard(const TwString& programPath, TwSfx& payload) {
     source.webAddress = TwString(TwSetupApplication::GetWebAddress());
     TwSetupWindow window(source);
     window.ShowModal(nullptr);
-    return window.GetInstalledProgramPath().IsEmpty() ? 1 : 0;
+    if (window.GetInstalledProgramPath().IsEmpty()) {
+        return 1;
+    }
+    // The success page's "Search for updates", when the definition names an update server.
+    TwUpdateInstallerWindowFrontEnd frontEnd;
+    try {
+        OfferUpdatesAfterInstall(root, window.GetInstalledProgramPath(), frontEnd);
+    } catch (const TwException& error) {
+        frontEnd.ShowError(error.GetMessage());
+    }
+    return 0;
 }
 
 int RunUninstallWindow(const TwString& statePath) {
-    TwUninstallWindowSource source;
-    source.statePath = statePath;
-    source.noteAddress = TwSetupNoteAddress(TwString(TwSetupApplication::GetWebAddress()));
+    const TwUninstallWindowSource source = TwMakeUninstallWindowSource(statePath);
     TwUninstallWindow window(source);
     return window.ShowModal(nullptr) == 1 ? 0 : 1;
 }
@@ -106,9 +147,28 @@ TwString FindInstalledState(TwSfx& payload) {
 
 } // namespace
 
+TwUninstallWindowSource TwMakeUninstallWindowSource(const TwString& statePath) {
+    TwUninstallWindowSource source;
+    source.statePath = statePath;
+    source.noteAddress = TwSetupNoteAddress(TwString(TwSetupApplication::GetWebAddress()));
+    try {
+        TwXMLItem record;
+        record.LoadFromFile(statePath);
+        static_cast<void>(GetUpdateAddress(record, TwString(GetDefaultUpdateServer())));
+    } catch (const TwException&) {
+        return source; // no record or no update server: no Update button
+    }
+    const TwString folder = GetPathDirectory(GetFullPath(statePath));
+    source.runUpdate = [folder] { RunUpdateInstallerWindow(folder); };
+    return source;
+}
+
 bool TwWantsSetupWindows(const TwStringList& arguments) {
     if (arguments.Count() == 0) {
         return true;
+    }
+    if (IsWord(arguments, 0, "update")) {
+        return arguments.Count() == 1;
     }
     if (!IsWord(arguments, 0, "uninstall")) {
         return false;
@@ -162,12 +222,20 @@ std::optional<int> TwRunSetupWindows(const TwString& programPath, const TwString
         const TwString statePath = CombinePath(folder, TwString("setup.state"));
         switch (ChooseSetupMode(arguments, payload.IsOpen(), PathExists(statePath), programPath)) {
         case TwSetupMode::Install:
+            if (IsWord(arguments, 0, "update")) {
+                // No installation beside the program to update: the command line says so.
+                TwSetWindows(previous);
+                return std::nullopt;
+            }
             result = IsWord(arguments, 0, "uninstall") && payload.IsOpen()
                          ? RunUninstallWindow(FindInstalledState(payload))
                          : RunWizard(programPath, payload);
             break;
         case TwSetupMode::Uninstall:
             result = RunUninstallWindow(statePath);
+            break;
+        case TwSetupMode::UpdateInstaller:
+            result = RunUpdateInstallerWindow(folder) ? 0 : 1;
             break;
         default:
             TwSetWindows(previous);

@@ -3,11 +3,14 @@
 #include "controls/basic/button.h"
 #include "controls/basic/check_box.h"
 #include "controls/text/edit.h"
+#include "setup/payload_writer.h"
 #include "setup/wizard/setup_pages.h"
 #include "streams/file_operations.h"
 #include "streams/path.h"
+#include "windows/bitmap.h"
 #include "windows/virtual_keys.h"
 #include "wizard_test_support.h"
+#include "xml/large_resource_library.h"
 
 #include <filesystem>
 
@@ -181,6 +184,45 @@ TEST_F(TwWizardTest, ComponentsMergeByNameAndWriteEveryElement) {
     EXPECT_EQ(enabled(6), "0"); // for another system
 }
 
+// Up to eight components are boxes; more are the rows of the list, preselected and read the same.
+TEST_F(TwWizardTest, MoreThanEightComponentsAreListedWithChecks) {
+    for (const int count : {8, 9}) {
+        window.reset();
+        std::string parts;
+        for (int index = 0; index < count; ++index) {
+            // The last part belongs to another configuration only: preselected unticked.
+            parts += "<files name=\"Part" + std::to_string(index) +
+                     "\" destination=\"{destination}\"" +
+                     (index == count - 1 ? " configurations=\"other\"" : "") + ">d</files>";
+        }
+        Open(Definition(Folders + parts));
+        auto& components = dynamic_cast<TwComponentSetupPage&>(Page("components"));
+        TwComponentListBox& list = *components.GetList();
+        ASSERT_EQ(list.GetItemCount(), count);
+        EXPECT_EQ(list.GetFlags().IsVisible(), count > 8);
+        ASSERT_EQ(components.GetBoxes().size(), count > 8 ? 0u : 8u);
+        if (count > 8) {
+            EXPECT_EQ(Utf8(list.GetName()), "componentpanel");
+            EXPECT_EQ(list.GetItem(0)->GetCheck(), 1);
+            EXPECT_EQ(list.GetItem(count - 1)->GetCheck(), 0);
+            list.SetItemCheck(0, 0, true);
+            list.SetItemCheck(count - 1, 1, true);
+        } else {
+            EXPECT_EQ(Utf8(components.GetBoxes()[7]->GetName()), "CheckBox7");
+            EXPECT_EQ(components.GetBoxes()[7]->GetCheckState(), TwCheckBox::Off);
+            Tick(*components.GetBoxes()[0], false);
+            Tick(*components.GetBoxes()[7], true);
+        }
+        Next();
+        const auto enabled = [&](int index) {
+            return Utf8(definition->GetSubItem(2 + index)->GetAttribute(TwString("enabled")));
+        };
+        EXPECT_EQ(enabled(0), "0") << count;
+        EXPECT_EQ(enabled(1), "1") << count;
+        EXPECT_EQ(enabled(count - 1), "1") << count;
+    }
+}
+
 TEST_F(TwWizardTest, FoldersProposeDefaultsAndAreStoredInNormalForm) {
     std::filesystem::create_directories(Native("/alt/parent"));
     Open(Definition("<directory id=\"destination\" name=\"D\" default=\"" + Native("/missing/x") +
@@ -290,4 +332,67 @@ TEST_F(TwWizardTest, SuccessPageOffersUpdatesUnticked) {
                        ->FindSubItem(TwString("execute"))
                        ->GetAttribute(TwString("enabled"))),
               "0");
+}
+
+namespace {
+
+// A true-colour TGA of width x height (the header and black pixels, top row first).
+std::string Tga(int width, int height) {
+    std::string bytes(18, '\0');
+    bytes[2] = 2;
+    bytes[12] = static_cast<char>(width & 0xFF);
+    bytes[13] = static_cast<char>(width >> 8);
+    bytes[14] = static_cast<char>(height & 0xFF);
+    bytes[15] = static_cast<char>(height >> 8);
+    bytes[16] = 24;
+    bytes[17] = 0x20;
+    bytes.append(static_cast<std::size_t>(width * height * 3), '\0');
+    return bytes;
+}
+
+} // namespace
+
+// The title and side images come from the payload; a header naming a huge image is refused
+// before any pixel is allocated.
+TEST_F(TwWizardTest, TitleAndSideImagesComeFromThePayload) {
+    const auto build = [](const std::string& top, TwMemoryStream& output) {
+        TwPayloadWriter writer;
+        auto root = ParseDefinition(Definition("<topimage/><leftimage/>"));
+        SetEntryAttributes(*root->GetSubItem(0),
+                           writer.AddBytes(top.data(), static_cast<std::int32_t>(top.size())));
+        const std::string left = Tga(3, 5);
+        SetEntryAttributes(*root->GetSubItem(1),
+                           writer.AddBytes(left.data(), static_cast<std::int32_t>(left.size())));
+        writer.WriteLibrary(*root, output);
+        output.Seek(0, TwStream::FromStart);
+    };
+    const auto open = [](TwLargeResourceLibrary& library) {
+        TwSetupWindowSource source;
+        source.definition = &library.GetDirectory();
+        source.library = &library;
+        return std::make_unique<TwSetupWindow>(source);
+    };
+    {
+        TwMemoryStream payload;
+        build(Tga(4, 2), payload);
+        TwLargeResourceLibrary library;
+        library.Open(payload);
+        const auto shown = open(library);
+        ASSERT_NE(shown->GetTopImage(), nullptr);
+        EXPECT_EQ(shown->GetTopImage()->GetWidth(), 4);
+        ASSERT_NE(shown->GetLeftImage(), nullptr);
+        EXPECT_EQ(shown->GetLeftImage()->GetHeight(), 5);
+        bool side = false;
+        for (TwControl* child : shown->GetChildren()) {
+            side = side || child->GetName() == TwString("leftimage");
+        }
+        EXPECT_TRUE(side);
+    }
+    std::string huge = Tga(1, 1);
+    huge[13] = static_cast<char>(0x7F); // 32513 pixels wide
+    TwMemoryStream payload;
+    build(huge, payload);
+    TwLargeResourceLibrary library;
+    library.Open(payload);
+    EXPECT_EQ(MessageOf([&] { open(library); }), "Invalid file contents. Invalid TGA header.");
 }

@@ -6,8 +6,10 @@
 #include "setup/wizard/setup_pages.h"
 #include "setup/wizard/setup_window.h"
 #include "setup/wizard/uninstall_window.h"
+#include "setup/wizard/update_installer_window.h"
 #include "streams/std_file_stream.h"
 #include "styles/demo/style_demo_gui.h"
+#include "testing/loopback_server.h"
 #include "testing/read_file.h"
 #include "testing/temporary_folder.h"
 #include "windows/bitmap.h"
@@ -115,6 +117,59 @@ TEST_F(TwWizardGoldenTest, UninstallWindowAt100Percent) {
     window.Refresh();
     window.ProcessEvents();
     ExpectGolden(window, "uninstall_window_100");
+}
+
+// More than eight components: the list box with its check boxes.
+TEST_F(TwWizardGoldenTest, ComponentListAt100Percent) {
+    TwStyleDemoGui gui(std::make_unique<TwWindowSystemOffscreen>(), 100);
+    std::string parts;
+    for (int index = 0; index < 9; ++index) {
+        parts += "<files name=\"Part " + std::to_string(index + 1) +
+                 "\" destination=\"{userdata}\">The files of part " + std::to_string(index + 1) +
+                 ".</files>";
+    }
+    auto definition =
+        ParseDefinition("<install name=\"Quillbox\" id=\"Quillbox\">" + parts + "</install>");
+    TwSetupWindowSource source;
+    source.definition = definition.get();
+    source.keyStoreFolder = TwString("/nonexistent/registry");
+    TwSetupWindow window(source);
+    window.ShowWindow();
+    window.Resize(window.ScaleX(750), window.ScaleY(480));
+    window.Refresh();
+    window.ProcessEvents();
+    ExpectGolden(window, "wizard_component_list_100");
+}
+
+// The update installer window listing an update and a package from a loopback server.
+TEST_F(TwWizardGoldenTest, UpdateInstallerWindowAt100Percent) {
+    TemporaryFolder folder("tw_update_golden");
+    TwLoopbackHTTPServer server;
+    std::ofstream(folder.GetPath() / "setup.state")
+        << "<install name=\"Tarvelwork Quillbox 6\" mainpath=\"/nonexistent\" "
+           "time=\"2026-01-01 10:00:00\" updateaddress=\"127.0.0.1:"
+        << server.GetPort() << "/u\"/>\n";
+    server.SetResponder([](const TwLoopbackHTTPServer::Request&) {
+        return TwLoopbackHTTPServer::Reply{TwLoopbackHTTPServer::MakeReply(
+            200, "OK",
+            "<index><update name=\"Fix 1\" filename=\"fix1.dat\" size=\"524288\" "
+            "time=\"2026-02-01 09:00:00\">Fixes the meters of the equalizer.</update>"
+            "<update name=\"Preset pack\" package=\"1\" filename=\"pack.dat\" "
+            "size=\"2097152\" time=\"2026-02-02 00:00:00\">Two hundred presets.</update>"
+            "</index>")};
+    });
+    TwStyleDemoGui gui(std::make_unique<TwWindowSystemOffscreen>(), 100);
+    TwUpdateInstaller installer(TwString::FromChars(folder.GetPath().c_str()), nullptr, TwString());
+    ASSERT_TRUE(installer.CheckForUpdates());
+    TwUpdateInstallerWindow window(installer);
+    window.FillLists();
+    window.GetPackagesList()->SetItemCheck(0, 1, false);
+    window.UpdateSummary();
+    window.ShowWindow();
+    window.Resize(window.ScaleX(640), window.ScaleY(560));
+    window.Refresh();
+    window.ProcessEvents();
+    ExpectGolden(window, "update_installer_window_100");
 }
 
 } // namespace

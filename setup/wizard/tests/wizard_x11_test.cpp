@@ -3,6 +3,7 @@
 // command line installs for the same choices; the uninstall window removes it again and keeps a
 // preset the user changed.
 #include "controls/basic/button.h"
+#include "controls/basic/check_box.h"
 #include "controls/text/edit.h"
 #include "layout/dialogs/message_dialog.h"
 #include "platform/x11/window_system_x11.h"
@@ -47,13 +48,18 @@ const std::string Bare = TW_SETUP_BARE_PROGRAM;
 struct Target {
     unsigned long window = 0;
     TwPoint point{};
+    // The window's size when the point was taken: the click waits until the server's window has
+    // it too, so that it does not land beside a control that a resize is moving.
+    TwPoint windowSize{};
 };
 
-// One user action: where to click (found on the GUI thread once it can be done), and the text
-// typed over the clicked edit's contents, if any.
+// One user action: where to click (found on the GUI thread once it can be done), the text typed
+// over the clicked edit's contents, if any, and what shows that the action took (on the GUI
+// thread; without one: the action can no longer be found, as a page left or a box closed).
 struct Action {
     std::function<std::optional<Target>()> find;
     std::u16string typed;
+    std::function<bool()> took;
 };
 
 TwControl* FindNamed(TwControl& parent, const TwString& name) {
@@ -69,13 +75,25 @@ Target Centre(TwControl& control) {
     TwControl* top = control.GetRoot();
     return {static_cast<unsigned long>(top->GetNativeWindow()->GetNativeHandle()),
             TwPoint{control.GetWindowOrigin().x + control.GetSizeValue().x / 2,
-                    control.GetWindowOrigin().y + control.GetSizeValue().y / 2}};
+                    control.GetWindowOrigin().y + control.GetSizeValue().y / 2},
+            top->GetSizeValue()};
+}
+
+// Whether the server shows the window at the size the target was taken at.
+bool HasSize(TwXTestClient& person, const Target& target) {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(person.GetDisplay(), target.window, &attributes) != 0 &&
+           attributes.width == target.windowSize.x && attributes.height == target.windowSize.y;
 }
 
 // Runs the actions as a user in order: a tick posted to the GUI thread publishes the target of
-// the next action when it can be reached; the user's thread clicks (and types) it. Every wait
-// is bounded: when an action does not become possible in time the user gives up and the tick
-// ends every open modal run with GaveUp, so the test fails instead of hanging.
+// the next action when it can be reached; the user's thread clicks (and types) it; the tick then
+// waits for the action to take and publishes it once more when it has not taken after a while
+// (a click the server delivered while the window was still settling). Every wait is bounded:
+// the tick goes on after the last action until the modal runs have ended; when the deadline
+// passes first, the tick ends every open modal run with GaveUp, so the test fails instead of
+// hanging. A GUI thread that stops handling the ticks is caught by the test's own bound around
+// the run (TwWaitBound).
 class UserScript : public TwEventTarget {
 public:
     UserScript(TwWindows& windows, std::vector<Action> actions)
@@ -85,18 +103,22 @@ public:
         tick.Post(&windows, TwOnClickParams{});
         user = std::thread([this] { Act(); });
     }
-    ~UserScript() override { TwJoin(user); }
+    ~UserScript() override {
+        finished = true;
+        TwJoin(user);
+    }
 
     static constexpr std::int32_t GaveUp = 99;
-    int Done() const { return done.load() + 1; }
+    // The number of actions made (the last one ends the run, so it is counted once clicked).
+    int Done() const { return clickedAction.load() + 1; }
 
 private:
+    // How long an action may take to show its effect before it is made again.
+    static constexpr std::chrono::seconds RetryAfter{3};
+
     void OnTick(const TwOnClickParams&) {
-        const int next = done.load() + 1;
-        if (next >= static_cast<int>(actions.size())) {
-            return;
-        }
-        if (gaveUp.load() || std::chrono::steady_clock::now() > deadline) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now > deadline) {
             for (TwControl* top : windows.GetTopWindows()) {
                 if (top->IsOpenModal()) {
                     top->EndModal(GaveUp);
@@ -104,11 +126,29 @@ private:
             }
             return;
         }
-        if (published.load() < next) {
-            if (const std::optional<Target> found = actions[next].find()) {
+        const std::size_t count = actions.size();
+        if (waitingForClick && clickedTicket.load() == ticket) {
+            waitingForClick = false;
+            clicked = true;
+            clickedAt = now;
+        }
+        if (!waitingForClick && clicked && current < count) {
+            const Action& action = actions[current];
+            if (action.took ? action.took() : !action.find().has_value()) {
+                ++current;
+                clicked = false;
+            } else if (now - clickedAt > RetryAfter) {
+                clicked = false; // published again below
+            }
+        }
+        if (!waitingForClick && !clicked && current < count) {
+            if (const std::optional<Target> found = actions[current].find()) {
                 std::lock_guard locked(lock);
                 target = *found;
-                published = next;
+                typed = actions[current].typed;
+                action = static_cast<int>(current);
+                waitingForClick = true;
+                publishedTicket = ++ticket;
             }
         }
         // The GUI thread idles a little between looks while the user acts.
@@ -121,40 +161,55 @@ private:
         if (!person.HasXTest()) {
             return;
         }
-        for (int index = 0; index < static_cast<int>(actions.size()); ++index) {
+        int made = 0;
+        while (!finished.load() && std::chrono::steady_clock::now() < deadline) {
             Target shown;
+            std::u16string text;
+            int index = 0;
+            int seen = 0;
             bool ready = false;
-            while (!ready && std::chrono::steady_clock::now() < deadline) {
-                if (published.load() >= index) {
-                    std::lock_guard locked(lock);
-                    shown = target;
-                    ready = person.Viewable(shown.window);
-                }
-                if (!ready) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                }
+            if (publishedTicket.load() > made) {
+                std::lock_guard locked(lock);
+                seen = publishedTicket.load();
+                shown = target;
+                text = typed;
+                index = action;
+                ready = person.Viewable(shown.window) && HasSize(person, shown);
             }
             if (!ready) {
-                gaveUp = true;
-                return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                continue;
             }
             person.FakeClickLeft(shown.window, shown.point);
-            if (!actions[static_cast<std::size_t>(index)].typed.empty()) {
+            if (!text.empty()) {
                 person.FakeKeysym(XK_a, true);
-                person.FakeTyping(actions[static_cast<std::size_t>(index)].typed);
+                person.FakeTyping(text);
             }
-            done = index;
+            made = seen;
+            clickedAction = std::max(clickedAction.load(), index);
+            clickedTicket = seen;
         }
     }
 
     TwWindows& windows;
     std::vector<Action> actions;
     std::chrono::steady_clock::time_point deadline;
+    // The GUI thread's side.
+    std::size_t current = 0; // the action being made
+    bool waitingForClick = false;
+    bool clicked = false;
+    std::chrono::steady_clock::time_point clickedAt;
+    int ticket = 0;
+    // What the user clicks next, under lock.
     std::mutex lock;
     Target target;
-    std::atomic<int> published{-1};
-    std::atomic<int> done{-1};
-    std::atomic<bool> gaveUp{false};
+    std::u16string typed;
+    int action = 0;
+    std::atomic<int> publishedTicket{0};
+    // The user's side.
+    std::atomic<int> clickedTicket{0};
+    std::atomic<int> clickedAction{-1};
+    std::atomic<bool> finished{false};
     TwOnClick tick;
     std::thread user;
 };
@@ -240,9 +295,11 @@ protected:
     std::unique_ptr<TwWindows> windows;
 };
 
-// Disabled: a run can stop for good inside the wizard's modal loop, where the script's posted
-// ticks no longer arrive, so its own bound never fires.
-TEST_F(TwWizardX11Test, DISABLED_UserInstallsWithoutOnePartAndUninstalls) {
+// Beyond the script's own deadline: the bound of a modal run whose GUI thread stopped handling
+// the script's ticks.
+constexpr std::chrono::seconds RunBound{150};
+
+TEST_F(TwWizardX11Test, UserInstallsWithoutOnePartAndUninstalls) {
     const std::string typed = home + "/plugins/vst";
     {
         TwSfx payload(FromNativePath(program.c_str()));
@@ -257,15 +314,32 @@ TEST_F(TwWizardX11Test, DISABLED_UserInstallsWithoutOnePartAndUninstalls) {
         const auto on = [&](const char* page, const char* control) {
             return [&window, this, page, control] { return OnPage(window, page, control); };
         };
-        UserScript user(*windows, {{on("onstart", "Next"), {}},
-                                   {on("licence", "licenceagree"), {}},
-                                   {on("licence", "Next"), {}},
-                                   {on("components", "CheckBox1"), {}}, // VST3 plugins
-                                   {on("components", "Next"), {}},
-                                   {on("directories", "vstplugins"),
-                                    std::u16string(typed.begin(), typed.end())},
-                                   {on("directories", "Next"), {}},
-                                   {on("onsuccess", "Exit"), {}}});
+        const auto named = [&window](const char* page, const char* control) -> TwControl* {
+            TwSetupPage* shown = window.FindPage(TwString(page));
+            return shown == nullptr ? nullptr : FindNamed(*shown, TwString(control));
+        };
+        const auto ticked = [named](const char* page, const char* control, bool on) {
+            return [named, page, control, on] {
+                auto* box = dynamic_cast<TwCheckBox*>(named(page, control));
+                return box != nullptr && (box->GetCheckState() == TwCheckBox::On) == on;
+            };
+        };
+        const auto holds = [named, typed] {
+            auto* edit = dynamic_cast<TwEdit*>(named("directories", "vstplugins"));
+            return edit != nullptr && Utf8(edit->GetText()) == typed;
+        };
+        UserScript user(
+            *windows,
+            {{on("onstart", "Next"), {}, {}},
+             {on("licence", "licenceagree"), {}, ticked("licence", "licenceagree", true)},
+             {on("licence", "Next"), {}, {}},
+             // VST3 plugins
+             {on("components", "CheckBox1"), {}, ticked("components", "CheckBox1", false)},
+             {on("components", "Next"), {}, {}},
+             {on("directories", "vstplugins"), std::u16string(typed.begin(), typed.end()), holds},
+             {on("directories", "Next"), {}, {}},
+             {on("onsuccess", "Exit"), {}, {}}});
+        TwWaitBound running("the wizard's modal run", RunBound);
         const std::int32_t result = window.ShowModal(nullptr);
         EXPECT_EQ(user.Done(), 8) << "the user's actions stopped early";
         EXPECT_EQ(result, 2);
@@ -309,15 +383,18 @@ TEST_F(TwWizardX11Test, DISABLED_UserInstallsWithoutOnePartAndUninstalls) {
             }
             return std::nullopt;
         };
-        UserScript user(*windows,
-                        {{[&]() -> std::optional<Target> {
-                              if (!window.IsOpenModal() || window.FindTopModalWindow() != nullptr) {
-                                  return std::nullopt;
-                              }
-                              return Centre(*window.GetUninstallButton());
-                          },
-                          {}},
-                         {box, {}}});
+        UserScript user(*windows, {{[&]() -> std::optional<Target> {
+                                        if (!window.IsOpenModal() ||
+                                            window.FindTopModalWindow() != nullptr ||
+                                            !window.GetUninstallButton()->GetFlags().IsEnabled()) {
+                                            return std::nullopt;
+                                        }
+                                        return Centre(*window.GetUninstallButton());
+                                    },
+                                    {},
+                                    {}},
+                                   {box, {}, {}}});
+        TwWaitBound running("the uninstall window's modal run", RunBound);
         EXPECT_EQ(window.ShowModal(nullptr), 1);
         EXPECT_EQ(user.Done(), 2);
     }
