@@ -107,14 +107,20 @@ TwEditorSize TwAudioPlugin::TwEditor::GetMinimalSize() {
 }
 
 void TwAudioPlugin::TwEditor::SetSize(const TwEditorSize& newSize) {
+    TwEditorSize taken = newSize;
     if (root) {
         root->SetSize(newSize);
+        // The root raises a size below its contents' minimum: the host hears the size the
+        // window takes, never a smaller one it would have to grow again.
+        const TwEditorSize minimal = root->GetMinimalSize();
+        taken = TwEditorSize{std::max(newSize.width, minimal.width),
+                             std::max(newSize.height, minimal.height)};
     }
     if (newSize.width == size.width && newSize.height == size.height) {
         return;
     }
     size = newSize;
-    OnSizeChanged(newSize);
+    OnSizeChanged(taken);
 }
 
 void TwAudioPlugin::TwEditor::SetNativeParent(NativeWindow parentWindow) {

@@ -313,6 +313,13 @@ TEST_P(DeliverableEditorTest, Vst2EditorOpensPaintsTakesInputAndCloses) {
     EXPECT_EQ(attributes.width, width);
     EXPECT_EQ(attributes.height, height);
 
+    // The editor grows past what it reported only when its contents need it; it never asks
+    // the host for less, which would show a narrower layout for a moment.
+    for (const auto& request : vst2.SizeRequests()) {
+        EXPECT_GE(request.width, width);
+        EXPECT_GE(request.height, height);
+    }
+
     // A drag on the first knob: the host is told the new value.
     const std::size_t automations = vst2.Automations().size();
     TwPoint dial{-1, -1};
