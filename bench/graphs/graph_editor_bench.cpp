@@ -1,12 +1,10 @@
 // One frame of a graph editor of 600 x 300: grid, labels of a logarithmic frequency axis and a
 // dB axis, and a function graph over a table of 4,096 points, the whole control repainted.
-#include "controls/core/renderer.h"
+#include "bench/graphs/graph_bench_style.h"
 #include "graphs/axis_renderers.h"
 #include "graphs/function_graph.h"
 #include "graphs/graph_editor.h"
 #include "platform/offscreen/window_system_offscreen.h"
-#include "styles/base/base_style.h"
-#include "testing/blank_style_parts.h"
 #include "windows/module.h"
 #include "windows/windows.h"
 
@@ -23,29 +21,6 @@ constexpr std::int32_t EditorHeight = 300;
 constexpr int TablePoints = 4096;
 constexpr double LogLowest = 1.3010299956639813;
 constexpr double LogHighest = 4.301029995663981;
-
-// The base style with its colour table filled; no captions, borders or decoration.
-class GraphBenchStyle final : public TwBlankStyleParts<TwBaseStyle> {
-public:
-    GraphBenchStyle() {
-        SetRenderer(std::make_unique<TwRenderer>(*this));
-        const std::uint32_t colours[TwStdColor::Count] = {0xFF101010, 0xFFC0C8D0, 0xFF3070C0,
-                                                          0xFFE0E4E8, 0xFF202428, 0xFFC03030,
-                                                          0xFF30C030, 0xFF3030C0};
-        for (int id = 0; id < TwStdColor::Count; ++id) {
-            SetColor(static_cast<TwStdColor::Value>(id), TwColor::FromValue(colours[id]));
-        }
-    }
-    void Initialize(TwWindows* owner) override { TwStyle::Initialize(owner); }
-    std::int32_t GetCaptionHeight(TwControlType::Value, TwCaptionType::Value, bool) override {
-        return 0;
-    }
-    void GetBorderSizes(TwControlType::Value, bool, std::int32_t& borderX,
-                        std::int32_t& borderY) override {
-        borderX = borderY = 0;
-    }
-    void DrawDecoration(TwControl&, TwDrawer&) override {}
-};
 
 // A curve held as a table, read with linear interpolation.
 class TableCurve {

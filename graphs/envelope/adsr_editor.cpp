@@ -93,7 +93,12 @@ TwADSREditor::TwADSREditor(TwControl* parent, const TwString& name,
 
 TwADSREditor::~TwADSREditor() {
     // The graph editors borrow the graph and the trackers the values.
-    DeleteChildren();
+    // Deleted one by one, each child leaves the window's tab ring as it goes; DeleteChildren
+    // would unlink this control without closing the ring, leaving its neighbours pointing at
+    // the deleted children.
+    while (!GetChildren().empty()) {
+        delete GetChildren().front();
+    }
     graph.reset();
 }
 
@@ -274,6 +279,12 @@ void TwADSREditor::Refresh() {
     } else {
         ShowPreview();
     }
+    // A graph is shown by one editor at a time: the shown page's editor takes it.
+    TwGraphEditor* shown = custom ? customEditor : normalEditor;
+    const std::vector<TwGraph*>& shownGraphs = shown->GetGraphs();
+    if (std::find(shownGraphs.begin(), shownGraphs.end(), graph.get()) == shownGraphs.end()) {
+        shown->AddGraph(graph.get(), false);
+    }
     UpdateLayout();
-    (custom ? customEditor : normalEditor)->Invalidate();
+    shown->Invalidate();
 }

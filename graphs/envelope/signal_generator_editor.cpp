@@ -129,7 +129,12 @@ TwSignalGeneratorEditor::TwSignalGeneratorEditor(TwControl* parent, const TwStri
 
 TwSignalGeneratorEditor::~TwSignalGeneratorEditor() {
     // The graph editors and trackers borrow the bars and values: they go first.
-    DeleteChildren();
+    // Deleted one by one, each child leaves the window's tab ring as it goes; DeleteChildren
+    // would unlink this control without closing the ring, leaving its neighbours pointing at
+    // the deleted children.
+    while (!GetChildren().empty()) {
+        delete GetChildren().front();
+    }
 }
 
 TwControl* TwSignalGeneratorEditor::GetTrackerGrid() const noexcept {

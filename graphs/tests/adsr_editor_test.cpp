@@ -174,6 +174,25 @@ TEST_F(TwADSREditorTest, CustomModeEditsTheDrawnShapes) {
     EXPECT_NE(editor->GetGraph().GetEnvelope(), &adsr.customReleaseShape) << "the preview again";
 }
 
+// The graph is shown by one editor at a time: the editor of the shown page holds it, once.
+TEST_F(TwADSREditorTest, TheShownPagesEditorDrawsTheGraph) {
+    const auto shown = [&](TwGraphEditor* view) {
+        const std::vector<TwGraph*>& graphs = view->GetGraphs();
+        return std::count(graphs.begin(), graphs.end(), &editor->GetGraph());
+    };
+    EXPECT_EQ(shown(editor->GetNormalGraphEditor()), 1) << "the preview is drawn";
+    EXPECT_EQ(shown(editor->GetCustomGraphEditor()), 0);
+    *editor->GetCustomButton()->toggle = 1;
+    editor->OnCustomClick({});
+    EXPECT_EQ(shown(editor->GetCustomGraphEditor()), 1);
+    EXPECT_EQ(shown(editor->GetNormalGraphEditor()), 0);
+    *editor->GetCustomButton()->toggle = 0;
+    editor->OnCustomClick({});
+    editor->Refresh();
+    EXPECT_EQ(shown(editor->GetNormalGraphEditor()), 1);
+    EXPECT_EQ(shown(editor->GetCustomGraphEditor()), 0);
+}
+
 // The preview of the default ADSR at 100 %, drawn by a graph editor of 160 x 80 set up as the
 // editor's own.
 TEST_F(TwADSREditorTest, PreviewMatchesItsGolden) {

@@ -2,6 +2,9 @@
 // sequence becomes a staircase envelope, and the control without an envelope ignores input.
 #include "graphs/envelope/envelope_editor.h"
 
+#include "graphs/envelope/adsr_editor.h"
+#include "graphs/envelope/signal_generator_editor.h"
+
 #include "controls/basic/button.h"
 #include "controls/tests/control_test_fixture.h"
 #include "controls/value/tracker.h"
@@ -11,6 +14,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -128,6 +132,47 @@ TEST_F(TwEnvelopeEditorTest, ControlWithoutEnvelopeIsDisabledAndIgnoresInput) {
     control->SetEnvelope(nullptr);
     EXPECT_NE(graph.GetEnvelope(), &envelope);
     EXPECT_EQ(envelope.GetPointCount(), 2); // the caller's envelope is left alone
+}
+
+// An embedded editor deleted between two siblings leaves the window's tab ring closed around
+// it: the neighbours point at each other, not at the editor's deleted children.
+TEST_F(TwEnvelopeEditorTest, DeletingAnEmbeddedEditorClosesTheTabRing) {
+    struct Case {
+        const char* name;
+        std::function<TwControl*(TwControl&)> make;
+    };
+    TwEnvelope envelope;
+    TwSignalGenerator generator;
+    TwSignalGeneratorReference generatorReference{generator};
+    TwADSR adsr;
+    TwADSRReference adsrReference{adsr};
+    const Case cases[] = {
+        {"envelope",
+         [&](TwControl& parent) -> TwControl* {
+             return new TwEnvelopeEditorControl(&parent, TwString("Envelope"), &envelope);
+         }},
+        {"generator",
+         [&](TwControl& parent) -> TwControl* {
+             return new TwSignalGeneratorEditor(&parent, TwString("Generator"), generatorReference,
+                                                false);
+         }},
+        {"adsr",
+         [&](TwControl& parent) -> TwControl* {
+             return new TwADSREditor(&parent, TwString("ADSR"), adsrReference, false, false,
+                                     nullptr);
+         }},
+    };
+    for (const Case& test : cases) {
+        TwTestControl window{nullptr, "W"};
+        auto* before = new TwTestControl(&window, "Before");
+        TwControl* editor = test.make(window);
+        auto* after = new TwTestControl(&window, "After");
+        window.BuildTabOrder();
+        ASSERT_NE(before->GetNextTabStop(), after) << test.name;
+        delete editor;
+        EXPECT_EQ(before->GetNextTabStop(), after) << test.name;
+        EXPECT_EQ(after->GetPreviousTabStop(), before) << test.name;
+    }
 }
 
 } // namespace

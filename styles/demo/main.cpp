@@ -1,8 +1,10 @@
-// tw_style_demo <out-dir>: renders the style demo's four pages headless at 100 % and 200 % and
-// writes style_demo_<scale>.png, style_demo_page2_<scale>.png, style_demo_page3_<scale>.png and
-// style_demo_graphs_<scale>.png, each with its .hash (the FNV-1a hash of its pixels, the golden
-// value the tests compare with), into the folder, made when missing.
+// tw_style_demo <out-dir>: renders the style demo's five pages headless at 100 % and 200 % and
+// writes style_demo_<scale>.png, style_demo_page2_<scale>.png, style_demo_page3_<scale>.png,
+// style_demo_graphs_<scale>.png and style_demo_editors_<scale>.png, each with its .hash (the
+// FNV-1a hash of its pixels, the golden value the tests compare with), into the folder, made when
+// missing.
 #include "raster/test_card/render_program.h"
+#include "styles/demo/style_demo_editors.h"
 #include "styles/demo/style_demo_graphs.h"
 #include "styles/demo/style_demo_render.h"
 
@@ -52,6 +54,12 @@ int main(int argc, char** argv) {
             }
             if (!write(TwStyleDemoPageThreeRender(scale).GetBitmap(),
                        TwStyleDemoPageThreeBaseName(scale))) {
+                return 1;
+            }
+        }
+        for (const int scale : TwStyleDemoScales) {
+            if (!write(TwStyleDemoEditorsRender(scale).GetBitmap(),
+                       TwStyleDemoEditorsBaseName(scale))) {
                 return 1;
             }
         }
