@@ -3,11 +3,15 @@
 #include "graphs/graph_editor.h"
 
 #include "controls/containers/zoomer.h"
+#include "controls/core/style.h"
+#include "controls/core/text_measuring.h"
 #include "controls/layouts/corner_layout.h"
 #include "foundation/core/report.h"
 #include "foundation/format/format.h"
 #include "foundation/string/conversion.h"
+#include "graphs/axis_renderers.h"
 #include "windows/drawer.h"
+#include "windows/font.h"
 #include "windows/virtual_keys.h"
 #include "windows/window_system.h"
 #include "windows/windows.h"
@@ -17,29 +21,31 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+    namespace {
 
-// Margins around the graph area, with and without labels on that side.
-constexpr std::int32_t LabelMargin = 41;
-constexpr std::int32_t BottomLabelMargin = 17;
-constexpr std::int32_t PlainMargin = 5;
-// The area the content size asks for, and what the preferred size adds.
-constexpr std::int32_t ContentWidth = 60;
-constexpr std::int32_t ContentHeight = 30;
-constexpr std::int32_t PreferredExtra = 96;
-// Values closer than this count as one grid line.
-constexpr double GridTolerance = 1e-50;
-// Page factor of one digit level: '1' shows the whole range, '0' 0.75^9 of it.
-constexpr double DigitZoomBase = 0.75;
-constexpr int DigitZeroLevel = 9;
+    // Margins around the graph area, with and without labels on that side.
+    constexpr std::int32_t LabelMargin = 41;
+    constexpr std::int32_t BottomLabelMargin = 17;
+    constexpr std::int32_t PlainMargin = 5;
+    // Pixels between a y label and the graph area (as the labels are drawn), and one of air.
+    constexpr std::int32_t YLabelReach = 5;
+    // The area the content size asks for, and what the preferred size adds.
+    constexpr std::int32_t ContentWidth = 60;
+    constexpr std::int32_t ContentHeight = 30;
+    constexpr std::int32_t PreferredExtra = 96;
+    // Values closer than this count as one grid line.
+    constexpr double GridTolerance = 1e-50;
+    // Page factor of one digit level: '1' shows the whole range, '0' 0.75^9 of it.
+    constexpr double DigitZoomBase = 0.75;
+    constexpr int DigitZeroLevel = 9;
 
-TwString DefaultValueText(TwGraphEditor&, double value) {
-    return FormatPercent(value);
-}
+    TwString DefaultValueText(TwGraphEditor&, double value) {
+        return FormatPercent(value);
+    }
 
-bool IsMouseEvent(int type) noexcept {
-    return type >= TwSystemEvent::LeftButtonDown && type <= TwSystemEvent::MouseLeave;
-}
+    bool IsMouseEvent(int type) noexcept {
+        return type >= TwSystemEvent::LeftButtonDown && type <= TwSystemEvent::MouseLeave;
+    }
 
 } // namespace
 
@@ -234,8 +240,12 @@ double TwGraphEditor::SnapToGrid(std::vector<double>& grid, bool& prepared, doub
 }
 
 TwRect TwGraphEditor::GetMargins() const noexcept {
-    // Design units: the labels in them grow with the style's scaling.
-    return {ScaleX(HasEditorFlag(YLabelsFlag) ? LabelMargin : PlainMargin), ScaleY(PlainMargin),
+    // Design units: the labels in them grow with the style's scaling; the left margin widens
+    // further when the widest y label needs it.
+    const std::int32_t left = HasEditorFlag(YLabelsFlag)
+                                  ? std::max(ScaleX(LabelMargin), yLabelWidth + YLabelReach)
+                                  : ScaleX(PlainMargin);
+    return {left, ScaleY(PlainMargin),
             ScaleX(HasEditorFlag(Y2LabelsFlag) ? LabelMargin : PlainMargin),
             ScaleY(HasEditorFlag(XLabelsFlag) ? BottomLabelMargin : PlainMargin)};
 }
@@ -257,8 +267,38 @@ std::uint8_t TwGraphEditor::GetStretchFlags() {
     return BothDirections;
 }
 
+std::int32_t TwGraphEditor::MeasureYLabels() {
+    TwFont* font = GetLabelFont();
+    if (font == nullptr || !HasEditorFlag(YLabelsFlag)) {
+        return 0;
+    }
+    std::int32_t widest = 0;
+    const auto measure = [&](const TwString& label) {
+        widest =
+            std::max(widest, MeasureTextWidth(TwTextMeasure{label, *font}, TwMeasureSingleLine));
+    };
+    if (yRenderer != nullptr) {
+        // The marks the whole axis shows, laid out over the client's height.
+        constexpr std::int32_t WideEnough = 100000;
+        TwAxisLayout layout;
+        TwAxisLayoutParams params;
+        const TwRect column{0, 0, WideEnough,
+                            std::max<std::int32_t>(1, GetClientRect().GetHeight())};
+        yRenderer->Render(font, column, TwAxisRenderer::Vertical, layout, params, 0.0, 1.0);
+        for (const TwAxisMark* mark : layout.placed) {
+            measure(mark->label);
+        }
+        return widest;
+    }
+    // The ends carry the longest numbers of the plain labels.
+    measure(FormatY(yMin));
+    measure(FormatY(yMax));
+    return widest;
+}
+
 void TwGraphEditor::UpdateClipRect() {
     TwControl::UpdateClipRect();
+    yLabelWidth = MeasureYLabels();
     const TwRect margins = GetMargins();
     const TwRect& client = GetClientRect();
     area = {client.left + margins.left, client.top + margins.top, client.right - margins.right,

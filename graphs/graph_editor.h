@@ -131,6 +131,8 @@ private:
     std::int32_t OnZoomGesture(const TwSystemEvent& event, std::int32_t x, std::int32_t y);
     std::int32_t OnUnusedEvent(const TwSystemEvent& event);
     TwFont* GetLabelFont();
+    // The pixels the widest y label takes in the label font (0 without a font).
+    std::int32_t MeasureYLabels();
     void DrawXAxis(TwDrawer& drawer, const PaintColours& colours);
     void DrawYAxis(TwDrawer& drawer, const PaintColours& colours);
     void DrawY2Axis(TwDrawer& drawer, const PaintColours& colours);
@@ -143,6 +145,7 @@ private:
     TwRect area = TwEmptyRect;    // where the graphs are drawn
     TwRect frame = TwEmptyRect;   // the area grown by one pixel
     TwRect overlay = TwEmptyRect; // where the overlay painters sit
+    std::int32_t yLabelWidth = 0; // the widest y label, measured at the last layout
     ValueText xText;
     ValueText yText;
     ValueText y2Text;
