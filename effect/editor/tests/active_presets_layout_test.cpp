@@ -186,6 +186,21 @@ TEST_F(ActivePresetsLayoutTest, EitherEditControlSwapsThePagesAndBothFollow) {
     EXPECT_EQ(Layout().GetParts().editors->GetChildren().size(), 1u) << "the old ones went";
 }
 
+TEST_F(ActivePresetsLayoutTest, RebuiltEditorBuildsTheLayoutAgainAndKeepsTheFlag) {
+    WriteList({{"Warm", 6}, {"Cold", -6}});
+    Create();
+    Open();
+    Layout().GetEditButton()->Click(0, 0);
+    gui.GetWindows().ExecutePendingEvents();
+    ASSERT_TRUE(adapter.RebuildEditor());
+    ASSERT_TRUE(Layout().IsBuilt());
+    ExpectPage(true);
+    EXPECT_NE(adapter.GetMeterGroup().meters[TwAdapterMeterGroup::OutputMeter], nullptr);
+    TwClickCaptionButton(*Layout().GetEditCaptionButton());
+    gui.GetWindows().ExecutePendingEvents();
+    ExpectPage(false);
+}
+
 TEST_F(ActivePresetsLayoutTest, EditFlagSetAtOpeningShowsTheFullPageAndBuildsNoPanel) {
     WriteList({{"Warm", 6}});
     Create();
