@@ -295,9 +295,13 @@ void TwEffectEditorRoot::RefreshABCDControl() {
 }
 
 void TwEffectEditorRoot::RefreshActivePresetDisplay() {
-    if (activePresets) {
-        activePresets->Refresh();
-    }
+    // Runs inside state loads: a failure is reported, never passed to the loader.
+    TwGuardEntry("TwAudioEffectPluginToAudioPluginAdapter::ActualiseActivePresetsAfterLoading",
+                 [&] {
+                     if (activePresets) {
+                         activePresets->Refresh();
+                     }
+                 });
 }
 
 void TwEffectEditorRoot::ParametersChanged() {
