@@ -7,6 +7,8 @@
 #include "windows/windows.h"
 #include "xml/values/value.h"
 
+#include <algorithm>
+
 namespace {
 
 bool ShiftHeldNow() {
@@ -38,6 +40,33 @@ bool TwTracker::HasBuiltInHelp() {
 
 std::uint8_t TwTracker::GetStretchFlags() {
     return 1;
+}
+
+std::int32_t TwTracker::MeasureWidestValueText() {
+    TwValue* value = GetValue();
+    if (value == nullptr) {
+        return 0;
+    }
+    const TwDrawScope scope(*this);
+    TwDrawer* drawer = scope.GetDrawer();
+    if (drawer == nullptr) {
+        return 0;
+    }
+    // The ends are not always the longest texts ("-0.5 dB" in the middle of "-24 dB".."24 dB"
+    // is shorter, "-10" in the middle of "-1".."1" longer): a few positions between them too.
+    constexpr int Steps = 10;
+    std::int32_t widest = 0;
+    const auto measure = [&](const TwContentRef& content) {
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+        content->Measure(content, *drawer, x, y);
+        widest = std::max(widest, x);
+    };
+    for (int step = 0; step <= Steps; ++step) {
+        measure(value->GetContentAt(static_cast<double>(step) / Steps));
+    }
+    measure(GetContent());
+    return widest;
 }
 
 void TwTracker::SetFlag(std::uint8_t flag, bool on) noexcept {

@@ -38,6 +38,13 @@ public:
     void SetValueButton(bool on) noexcept { SetFlag(ValueButtonFlag, on); }
     bool HasValueEntry() const noexcept { return (GetClassFlags() & ValueEntryFlag) != 0; }
     bool HasValueButton() const noexcept { return (GetClassFlags() & ValueButtonFlag) != 0; }
+    // The value button holds a text this many pixels wide (the style adds its borders); 0 keeps
+    // the style's own button width. A wider text widens the button, never narrows it.
+    void SetValueTextWidth(std::int32_t width) noexcept { valueTextWidth = width > 0 ? width : 0; }
+    std::int32_t GetValueTextWidth() const noexcept { return valueTextWidth; }
+    // The widest of the texts the main value shows from its lowest to its highest position and
+    // at its current one, measured with the control's font; 0 without a value or a style.
+    std::int32_t MeasureWidestValueText();
     bool IsFineDragging() const noexcept { return (GetClassFlags() & FineDragFlag) != 0; }
     bool IsDirectDragging() const noexcept { return (GetClassFlags() & DirectDragFlag) != 0; }
 
@@ -55,4 +62,5 @@ private:
 
     TwPoint anchor;
     double savedValue = 0.0;
+    std::int32_t valueTextWidth = 0;
 };

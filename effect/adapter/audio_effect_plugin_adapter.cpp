@@ -12,6 +12,7 @@
 #include "plugin/plugin.h"
 #include "plugin/plugin_system.h"
 #include "presets/configuration.h"
+#include "presets/exchange/preset_exchange.h"
 #include "presets/factory_presets.h"
 #include "windows/dynamic_library.h"
 #include "windows/module.h"
@@ -169,6 +170,13 @@ bool TwAudioEffectPluginToAudioPluginAdapter::Initialize(
                     TwGetModuleFileName(module != nullptr ? module->GetInstance() : nullptr),
                     name));
             LoadPresetsFile(presetManager.GetPresetsFilePath());
+        });
+        // The exchange runs only when the family configuration turned it on and names the
+        // service host; otherwise the address stays empty and no request is made.
+        TwGuardEntry(context, [&] {
+            TwXMLItem configuration;
+            LoadPluginConfiguration(configuration);
+            presetManager.exchangeAddress = TwConfiguredPresetExchangeAddress(configuration);
         });
 
         if (features.multiParameters) {

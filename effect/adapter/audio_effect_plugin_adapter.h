@@ -516,6 +516,14 @@ public:
     GetPresetManager() const noexcept {
         return presetManager;
     }
+    // The active preset list read at creation, its current entry, and the "Edit" flag: the
+    // live settings were edited since the entry loaded, and the editor shows its full page
+    // rather than the active presets (GUI thread).
+    const TwList<TwActivePreset>& GetActivePresets() const noexcept { return activePresets; }
+    int GetCurrentActivePreset() const noexcept { return currentActivePreset; }
+    void SetCurrentActivePreset(int index) noexcept { currentActivePreset = index; }
+    bool IsActivePresetEdited() const noexcept { return activePresetEdited; }
+    void SetActivePresetEdited(bool edited) noexcept { activePresetEdited = edited; }
     // The settings window sets the online-exchange address (GUI thread).
     TwPresetManagerT<TwAudioEffectPluginToAudioPluginAdapter>& GetPresetManager() noexcept {
         return presetManager;

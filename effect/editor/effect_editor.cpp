@@ -9,6 +9,7 @@
 #include "controls/layouts/side_layout.h"
 #include "controls/value/switcher.h"
 #include "effect/adapter/state_document.h"
+#include "effect/editor/active_presets_layout.h"
 #include "effect/editor/editor_commands.h"
 #include "effect/editor/parameter_value.h"
 #include "effect/editor/windows/morph_pad.h"
@@ -70,6 +71,7 @@ TwEffectEditorRoot::~TwEffectEditorRoot() {
     }
     // The window's native window, timers and owned windows go with it.
     frame.reset();
+    activePresets.reset();
     window.reset();
     if (--liveRoots == 0 && TwGetMIDINotificationProcessor() == &windows) {
         TwSetMIDINotificationProcessor(nullptr);
@@ -292,6 +294,16 @@ void TwEffectEditorRoot::RefreshABCDControl() {
     }
 }
 
+void TwEffectEditorRoot::RefreshActivePresetDisplay() {
+    // Runs inside state loads: a failure is reported, never passed to the loader.
+    TwGuardEntry("TwAudioEffectPluginToAudioPluginAdapter::ActualiseActivePresetsAfterLoading",
+                 [&] {
+                     if (activePresets) {
+                         activePresets->Refresh();
+                     }
+                 });
+}
+
 void TwEffectEditorRoot::ParametersChanged() {
     parameterControls.clear();
     rebuildEvent.Post(&windows, TwOnNotifyParams{});
@@ -325,11 +337,15 @@ void TwEffectEditorRoot::BuildContents() {
     TwWindow& top = *window;
     frame = std::make_unique<TwEditorFrame>(plugin, top, frameState);
     frame->BuildCaption();
+    // With active presets the effect's controls go into the full editor page.
+    activePresets = std::make_unique<TwActivePresetsLayout>(plugin, top);
+    TwControl* page = activePresets->Build();
+    TwControl& contents = page != nullptr ? *page : top;
 
     // The automatic parameter panel heads the container; the effect appends its own controls
     // (graphs, meters, shape editors) to the same column.
-    auto* client = new TwLayoutVertical(&top);
-    auto* user = new TwContainer(&top, TwString(TwUserControlsName));
+    auto* client = new TwLayoutVertical(&contents);
+    auto* user = new TwContainer(&contents, TwString(TwUserControlsName));
     client->AddControl(user);
     AddParameterPanel(*user);
     if (TwAudioEffectPlugin* effect = plugin.GetEffect()) {
@@ -404,6 +420,7 @@ void TwEffectEditorRoot::DestroyContents() {
     // The handlers' target goes first; the controls and caption buttons go with the window's
     // children.
     frame.reset();
+    activePresets.reset();
     if (window && contentsBuilt) {
         window->KillTimer();
         window->DeleteChildren();
@@ -434,6 +451,11 @@ public:
     void RefreshABCDDisplay(TwAudioEffectPluginToAudioPluginAdapter& plugin) override {
         if (TwAdapterEditorShell* shell = plugin.GetEditorReferences().shell) {
             shell->RefreshABCDControl();
+        }
+    }
+    void RefreshActivePresetDisplay(TwAudioEffectPluginToAudioPluginAdapter& plugin) override {
+        if (TwAdapterEditorShell* shell = plugin.GetEditorReferences().shell) {
+            shell->RefreshActivePresetDisplay();
         }
     }
     int RunMorphWindow(TwAudioEffectPluginToAudioPluginAdapter& plugin,

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class TwActivePresetsLayout;
 class TwCaptionButton;
 class TwControl;
 class TwWindow;
@@ -63,6 +64,8 @@ public:
     bool GetChannelModeCaption(TwString& caption) override;
     void SetChannelModeCaption(const TwString& caption) override;
     void RefreshABCDControl() override;
+    // The active-presets pages follow the loaded "Edit" flag and current active preset.
+    void RefreshActivePresetDisplay() override;
     // Forgets the parameter controls at once and posts the rebuild of the contents.
     void ParametersChanged() override;
 
@@ -83,6 +86,8 @@ public:
     }
     // The frame of the current contents; null while none are built.
     TwEditorFrame* GetFrame() const noexcept { return frame.get(); }
+    // The active-presets layout of the current contents; null while none are built.
+    TwActivePresetsLayout* GetActivePresetsLayout() const noexcept { return activePresets.get(); }
     // The update timer's tick (the window's timer): the editor control's repaint.
     void OnUpdateTimer();
 
@@ -106,6 +111,7 @@ private:
     TwControl* userControls = nullptr; // the container the effect fills
     TwEditorFrameState frameState;
     std::unique_ptr<TwEditorFrame> frame;
+    std::unique_ptr<TwActivePresetsLayout> activePresets;
     TwEditorSize requestedSize; // the size last given by SetSize, raised to the contents' size
     TwEditorSize givenSize;     // the size SetSize was given (the host's)
     TwEditorSize askedSize;     // the size last asked of the host

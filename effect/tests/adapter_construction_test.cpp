@@ -221,6 +221,32 @@ TEST_F(TwAdapterConstructionTest, FailedCreationLeavesThePlugInWithoutEffect) {
     }
 }
 
+TEST_F(TwAdapterConstructionTest, ExchangeAddressComesFromTheFamilyConfiguration) {
+    // Exchange switched on, service host named: the exchange page on that host. Either missing
+    // keeps the exchange off.
+    struct Case {
+        bool exchangeOn;
+        const char* host;
+        const char* address;
+    };
+    const Case cases[] = {
+        {true, "presets.example.org", "https://presets.example.org/twonlinepresetexchange.php"},
+        {true, "", ""},
+        {false, "presets.example.org", ""},
+    };
+    for (const Case& c : cases) {
+        TwXMLItem configuration;
+        LoadPluginConfiguration(configuration);
+        WriteConfigurationFlag(configuration, TwString(TwOnlinePresetExchangeKey), c.exchangeOn);
+        configuration.SetAttribute(TwString("ServiceHost"), TwString(c.host));
+        SavePluginConfiguration(configuration);
+        Adapter adapter;
+        ASSERT_TRUE(adapter.Create());
+        EXPECT_EQ(Utf8(adapter.GetPresetManager().exchangeAddress), c.address)
+            << c.exchangeOn << " " << c.host;
+    }
+}
+
 TEST_F(TwAdapterConstructionTest, ForwardsLatencyTailAndParameterChanges) {
     TwTestEffect::NextOptions().latency = 12;
     TwTestEffect::NextOptions().tail = 480;

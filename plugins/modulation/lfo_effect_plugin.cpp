@@ -4,6 +4,7 @@
 #include "controls/layouts/side_layout.h"
 #include "effect/adapter/audio_effect_plugin_adapter.h"
 #include "effect/adapter/parameter_formatters.h"
+#include "foundation/core/report.h"
 #include "foundation/string/conversion.h"
 #include "foundation/sync/lock.h"
 #include "plugin/plugin_host.h"
@@ -93,6 +94,17 @@ void TwLFOEffectPlugin::DescribeSyncRecords(TwParameterDescription* records, int
     phase.help =
         TwString("<name>Phase</name> defines phase offset of the to-host synchronization.");
     phase.formatter = &FormatDegreesValue;
+    // The group's panel lays its parameters out in three columns in both editor modes.
+    constexpr std::int32_t GroupColumns = 3;
+    TwParameterDescription& group = *sync.GetRecord(Sync::SyncRecord);
+    group.columns = GroupColumns;
+    group.columns2 = GroupColumns;
+    // Names and help texts in the user's language.
+    for (int position = 0; position < Sync::RecordCount; ++position) {
+        TwParameterDescription& record = *sync.GetRecord(position);
+        record.name = TranslateText(record.name);
+        record.help = TranslateText(record.help);
+    }
     sync.UpdateFactor();
 }
 

@@ -67,7 +67,13 @@ std::int32_t TwTexturedStyle::GetReservedValueButtonWidth(TwControl& control, st
     }
     // Narrower than 1.3 button widths, the bar keeps its whole width.
     constexpr double MinimalBarToButton = 1.3;
-    const std::int32_t button = GetMinimalSetSize(elements->tracker.valueButton).width;
+    // A tracker that asked for room for its texts gets it, with the button's borders on both
+    // sides.
+    const TwStateImageSet& set = elements->tracker.valueButton;
+    std::int32_t button = GetMinimalSetSize(set).width;
+    if (const std::int32_t text = tracker->GetValueTextWidth(); text > 0) {
+        button = std::max(button, text + 2 * ScaleX(set.borderX) + 2);
+    }
     return width >= MinimalBarToButton * button ? button : -1;
 }
 

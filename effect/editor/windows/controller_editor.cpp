@@ -22,6 +22,7 @@
 #include "xml/values/value_list.h"
 #include "xml/values/value_percent.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -304,6 +305,7 @@ bool TwControllerEditor::LoadPreset(TwXMLItem& preset, TwControl* /*control*/) {
     }
     for (int row = 0; row < RowCount; ++row) {
         parameterButtons[row]->SetContent(TwContentRef::FromText(entries[row].name, TextLayout));
+        FitValueBoxes(row);
     }
     for (int row = 0; row < NoteRowCount; ++row) {
         noteParameterButtons[row]->SetContent(TwContentRef::FromText(notes[row].name, TextLayout));
@@ -360,14 +362,13 @@ void TwControllerEditor::BuildControllerRow(TwControl& panel, int row) {
     sourceSwitchers[row] = source;
     grid.AddControl(source);
 
-    auto* value = new TwTracker(&panel, Numbered("Value", row),
-                                new ParameterValueCell(&entry.value, entry), true);
-    value->SetMinClientSize({120, value->GetMinClientSize().y});
-    grid.AddControl(value);
-    auto* maximum = new TwTracker(&panel, Numbered("MaxValue", row),
-                                  new ParameterValueCell(&entry.maxValue, entry), true);
-    maximum->SetMinClientSize({120, maximum->GetMinClientSize().y});
-    grid.AddControl(maximum);
+    valueTrackers[row] = new TwTracker(&panel, Numbered("Value", row),
+                                       new ParameterValueCell(&entry.value, entry), true);
+    grid.AddControl(valueTrackers[row]);
+    maxValueTrackers[row] = new TwTracker(&panel, Numbered("MaxValue", row),
+                                          new ParameterValueCell(&entry.maxValue, entry), true);
+    grid.AddControl(maxValueTrackers[row]);
+    FitValueBoxes(row);
     grid.AddControl(
         new TwTracker(&panel, Numbered("Depth", row),
                       new TwValuePercents(TwValueStorage<double>(&entry.range), 0.0, 1.0), true));
@@ -457,6 +458,22 @@ void TwControllerEditor::OnCancel(const TwOnClickParams& params) {
     TwTakeOverControllers(plugin, savedEntries, savedNotes);
 }
 
+void TwControllerEditor::FitValueBoxes(int row) {
+    // The bar keeps room beside the value box, so the style shows the box at all.
+    constexpr std::int32_t MinimalTrackerWidth = 120;
+    constexpr std::int32_t BarRoom = 64;
+    constexpr std::int32_t BoxBorders = 12;
+    for (TwTracker* tracker : {valueTrackers[row], maxValueTrackers[row]}) {
+        if (tracker == nullptr) {
+            continue;
+        }
+        const std::int32_t text = tracker->MeasureWidestValueText();
+        tracker->SetValueTextWidth(text);
+        tracker->SetMinClientSize({std::max(MinimalTrackerWidth, text + BoxBorders + BarRoom),
+                                   tracker->GetMinClientSize().y});
+    }
+}
+
 void TwControllerEditor::SetRowParameter(int row, int parameter) {
     if (row < 0 || row >= RowCount || parameter < 0 || parameter >= plugin.GetParameterCount()) {
         return;
@@ -467,6 +484,7 @@ void TwControllerEditor::SetRowParameter(int row, int parameter) {
         entries[row].name = plugin.GetParameterID(parameter);
     }
     parameterButtons[row]->SetContent(TwContentRef::FromText(entries[row].name, TextLayout));
+    FitValueBoxes(row);
     UpdateLayout();
 }
 

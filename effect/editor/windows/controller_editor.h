@@ -18,6 +18,7 @@ class TwButton;
 class TwCheckBox;
 class TwMenu;
 class TwSwitcher;
+class TwTracker;
 
 class TwControllerEditor : public TwWindow, public TwPresetBase {
 public:
@@ -52,6 +53,8 @@ public:
     TwButton* GetParameterButton(int row) const noexcept { return parameterButtons[row]; }
     TwButton* GetNoteParameterButton(int row) const noexcept { return noteParameterButtons[row]; }
     TwButton* GetLearnButton(int row) const noexcept { return learnButtons[row]; }
+    TwTracker* GetValueTracker(int row) const noexcept { return valueTrackers[row]; }
+    TwTracker* GetMaxValueTracker(int row) const noexcept { return maxValueTrackers[row]; }
     TwCheckBox* GetEnableBox(int row) const noexcept { return enableBoxes[row]; }
     TwCheckBox* GetNoteEnableBox(int row) const noexcept { return noteEnableBoxes[row]; }
     TwOkCancelButtons& GetButtons() noexcept { return buttons; }
@@ -67,6 +70,8 @@ private:
     void BuildControllerRow(TwControl& panel, int row);
     void BuildNoteRow(TwControl& panel, int row);
     void OnBoxChanged(const TwOnNotifyParams& params);
+    // The row's Value and MaxValue boxes as wide as the longest text its parameter shows.
+    void FitValueBoxes(int row);
     void OnParameterButton(const TwOnClickParams& params);
 
     TwAudioEffectPluginToAudioPluginAdapter& plugin;
@@ -78,6 +83,8 @@ private:
     TwSwitcher* sourceSwitchers[RowCount] = {};
     TwButton* parameterButtons[RowCount] = {};
     TwButton* learnButtons[RowCount] = {};
+    TwTracker* valueTrackers[RowCount] = {};
+    TwTracker* maxValueTrackers[RowCount] = {};
     TwCheckBox* enableBoxes[RowCount] = {};
     TwCheckBox* invertBoxes[RowCount] = {};
     TwButton* noteParameterButtons[NoteRowCount] = {};

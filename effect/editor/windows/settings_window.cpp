@@ -78,21 +78,6 @@ TwCheckBox* AddBox(TwControl& panel, const TwString& name, const TwString& marku
     return box;
 }
 
-// The family configuration with one flag written: a missing file starts empty, a damaged one is
-// kept beside the new file by the save.
-void WriteFamilyFlag(const char* key, bool value) {
-    TwXMLItem configuration;
-    LoadPluginConfiguration(configuration);
-    WriteConfigurationFlag(configuration, TwString(key), value);
-    SavePluginConfiguration(configuration);
-}
-
-TwString ExchangeAddress() {
-    TwString address(TwMakerWebSite);
-    address.AppendLiteral(TwOnlineExchangePage);
-    return address;
-}
-
 // The exchange address on the service host of the family configuration; empty without one.
 TwString ConfiguredExchangeAddress() {
     TwXMLItem configuration;
@@ -195,9 +180,15 @@ void TwSettingsWindow::OnClosed() {
 void TwSettingsWindow::OnExchangeChanged(const TwOnNotifyParams& params) {
     (void)params;
     TwGuardEntry("TwSettingsWindow::OnExchangeChanged", [&] {
-        const bool on = IsOn(exchangeBox);
-        WriteFamilyFlag(TwOnlinePresetExchangeKey, on);
-        plugin.GetPresetManager().exchangeAddress = on ? ExchangeAddress() : TwString();
+        // The address is the exchange page on the configured service host; without a host the
+        // exchange stays off whatever the box says.
+        TwXMLItem configuration;
+        LoadPluginConfiguration(configuration);
+        WriteConfigurationFlag(configuration, TwString(TwOnlinePresetExchangeKey),
+                               IsOn(exchangeBox));
+        SavePluginConfiguration(configuration);
+        plugin.GetPresetManager().exchangeAddress =
+            TwConfiguredPresetExchangeAddress(configuration);
     });
 }
 

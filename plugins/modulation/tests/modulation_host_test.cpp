@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -152,6 +153,84 @@ TEST_P(TwModulationHostTest, StateGoesFromVst2ToVst3AndBack) {
     vst2.SetParameter(parameter, 0.9f);
     ASSERT_NE(vst2.SetChunk(state), 0);
     EXPECT_NEAR(vst2.GetParameter(parameter), stored, 1e-6);
+}
+
+// The synchronisation group every tempo-following deliverable shows its host: "Length" starts
+// at "1 / 4" and the phase is shown and typed in degrees.
+TEST_P(TwModulationHostTest, SynchronizationGroupReadsAsDescribed) {
+    if (std::string(GetParam().name) == "TwRingModulator") {
+        GTEST_SKIP() << "no synchronisation";
+    }
+    OpenVst3();
+    ASSERT_GE(vst3.FindParameter(u"Synchronization"), 0);
+    const Vst::int32 length = vst3.FindParameter(u"Length");
+    ASSERT_GE(length, 0);
+    const Vst::ParameterInfo lengthInfo = vst3.ParameterInfo(length);
+    EXPECT_EQ(vst3.ParameterText(lengthInfo.id, lengthInfo.defaultNormalizedValue), u"1 / 4");
+    const Vst::int32 phase = vst3.FindParameter(u"Phase");
+    if (std::string(GetParam().name) == "TwFreqShifter") {
+        EXPECT_LT(phase, 0) << "the synchronised delay has no phase";
+        return;
+    }
+    ASSERT_GE(phase, 0);
+    const Vst::ParamID phaseId = vst3.ParameterInfo(phase).id;
+    EXPECT_EQ(vst3.ParameterText(phaseId, 0.5).substr(0, 4), u"180\u00B0");
+    Vst::TChar typed[] = {'9', '0', 0};
+    Vst::ParamValue value = -1.0;
+    ASSERT_EQ(vst3.Controller()->getParamValueByString(phaseId, typed, value), Vst::kResultOk);
+    EXPECT_NEAR(value, 0.25, 1e-9);
+}
+
+// Host tempo drives the tremolo's oscillator once "Synchronization" is on: at twice the tempo
+// the gain curve of a steady input runs twice as fast from the same song position, and with the
+// group off the tempo changes nothing.
+TEST(TwModulationHostSyncTest, HostTempoReachesTheSynchronizedTremolo) {
+#ifndef TWTREMOLO_VST3_FILE
+    GTEST_SKIP() << "the tremolo is not built";
+#else
+    TwUseTemporaryTestHome();
+    // One cycle of "1 / 4" at 120 beats per minute.
+    constexpr Vst::int32 Frames = 24000;
+    // A fresh instance's gain curve over one block at the tempo, after a block in which the
+    // depth reached its value.
+    const auto measure = [](bool synchronized, double tempo) {
+        TwVst3TestHost host;
+        std::vector<float> curve;
+        EXPECT_TRUE(host.Load(TWTREMOLO_VST3_FILE)) << host.GetError();
+        if (!host.OpenFactory() || !host.CreateInstance() || !host.Start(48000.0, Frames)) {
+            ADD_FAILURE() << host.GetError();
+            return curve;
+        }
+        const Vst::int32 depth = host.FindParameter(u"Depth");
+        const Vst::int32 sync = host.FindParameter(u"Synchronization");
+        EXPECT_GE(depth, 0);
+        EXPECT_GE(sync, 0);
+        for (int block = 0; block < 2 && depth >= 0 && sync >= 0; ++block) {
+            host.InputChanges().AddPoint(host.ParameterInfo(depth).id, 0, 1.0);
+            host.InputChanges().AddPoint(host.ParameterInfo(sync).id, 0, synchronized ? 1.0 : 0.0);
+            host.SetTransport(tempo, 0.0, 0.0, 4, 4, true);
+            host.FillInputs(1.0f);
+            EXPECT_EQ(host.Process(Frames), Vst::kResultOk);
+        }
+        curve.assign(host.Output(0, 0), host.Output(0, 0) + Frames);
+        return curve;
+    };
+    for (const bool synchronized : {true, false}) {
+        SCOPED_TRACE(synchronized);
+        const std::vector<float> normal = measure(synchronized, 120.0);
+        const std::vector<float> doubled = measure(synchronized, 240.0);
+        ASSERT_EQ(normal.size(), std::size_t{Frames});
+        ASSERT_EQ(doubled.size(), std::size_t{Frames});
+        if (synchronized) {
+            const auto [lowest, highest] = std::minmax_element(normal.begin(), normal.end());
+            EXPECT_GT(*highest - *lowest, 0.9f) << "the gain runs through its whole range";
+        }
+        for (Vst::int32 i = 0; i < Frames / 2; i += 250) {
+            const float expected = synchronized ? normal[2 * i] : normal[i];
+            ASSERT_NEAR(doubled[i], expected, 1e-3) << i;
+        }
+    }
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Deliverables, TwModulationHostTest, ::testing::ValuesIn(Deliverables()),

@@ -6,6 +6,7 @@
 #include "controls/basic/check_box.h"
 #include "controls/core/caption_button.h"
 #include "controls/value/switcher.h"
+#include "controls/value/tracker.h"
 #include "effect/adapter/adapter_midi.h"
 #include "effect/editor/windows/tests/golden_window.h"
 #include "effect/editor/windows/tests/shell_test_adapter.h"
@@ -14,6 +15,7 @@
 #include "platform/offscreen/window_system_offscreen.h"
 #include "presets/preset_files.h"
 #include "styles/demo/style_demo_gui.h"
+#include "testing/string_text.h"
 #include "xml/store_context.h"
 #include "xml/values/value.h"
 #include "xml/xml_item.h"
@@ -216,6 +218,38 @@ TEST_F(TwControllerEditorTest, CancelRestoresEveryEntryAndAClosedEditorHearsNoth
     adapter.ProcessMIDIController(0, 0.0, 9, 74, 1.0);
     RunPosted();
     EXPECT_EQ(entries[6].controller, before.controller);
+}
+
+TEST(TwControllerEditorValueBoxes, HoldTheLongestTextOfTheirParameter) {
+    TemporaryHome home;
+    TwStyleDemoGui gui(std::make_unique<TwWindowSystemOffscreen>(), 100);
+    TwTestAdapter adapter;
+    ASSERT_TRUE(adapter.Create());
+    TwControllerEditor editor(adapter);
+    const auto buttonWidth = [](TwTracker& tracker) {
+        TwRect rect;
+        tracker.GetStyle()->GetValueButtonRect(rect, tracker);
+        return rect.right - rect.left + 1;
+    };
+    // Row 1 addresses "Gain" (-24 to 24 dB), then "Steps" (0 to 10); both boxes follow.
+    editor.SetRowParameter(1, TwTestEffect::GainIndex);
+    for (const int parameter : {int(TwTestEffect::GainIndex), int(TwTestEffect::StepsIndex)}) {
+        editor.SetRowParameter(1, parameter);
+        editor.ShowWindow();
+        editor.UpdateLayout();
+        const TwPoint minimal = editor.GetMinimalSize();
+        editor.Resize(minimal.x, minimal.y);
+        for (TwTracker* tracker : {editor.GetValueTracker(1), editor.GetMaxValueTracker(1)}) {
+            ASSERT_NE(tracker, nullptr);
+            const TwContentRef lowest = tracker->GetValue()->GetContentAt(0.0);
+            TwDrawScope scope(*tracker);
+            std::int32_t width = 0;
+            std::int32_t height = 0;
+            lowest->Measure(lowest, *scope.GetDrawer(), width, height);
+            EXPECT_GE(tracker->MeasureWidestValueText(), width) << parameter;
+            EXPECT_GT(buttonWidth(*tracker), width) << Utf8(lowest->text) << " fits";
+        }
+    }
 }
 
 TEST(TwControllerEditorGolden, ControllerEditor) {

@@ -51,6 +51,12 @@ bool FamilyFlag(const char* key, bool defaultValue) {
     return ReadConfigurationFlag(configuration, TwString(key), defaultValue);
 }
 
+std::string FamilyText(const char* key) {
+    TwXMLItem configuration;
+    LoadPluginConfiguration(configuration);
+    return Utf8(configuration.GetAttribute(TwString(key)));
+}
+
 class TwSettingsWindowTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(adapter.Create()); }
@@ -141,13 +147,31 @@ TEST_F(TwSettingsWindowTest, ExchangeNowRunsAgainstTheConfiguredHost) {
     EXPECT_EQ(shown, "Could not access the preset exchange server.");
 }
 
+TEST_F(TwSettingsWindowTest, ExchangeBoxAddressesTheConfiguredServiceHost) {
+    TwXMLItem configuration;
+    LoadPluginConfiguration(configuration);
+    configuration.SetAttribute(TwServiceHostKey, TwString("presets.example.org"));
+    SavePluginConfiguration(configuration);
+    TwSettingsWindow window(adapter);
+    ASSERT_EQ(window.GetExchangeBox()->GetCheckState(), TwCheckBox::Off);
+
+    Click(*window.GetExchangeBox());
+    EXPECT_EQ(Utf8(adapter.GetPresetManager().exchangeAddress),
+              "https://presets.example.org/twonlinepresetexchange.php");
+    EXPECT_TRUE(FamilyFlag(TwOnlinePresetExchangeKey, false));
+    EXPECT_EQ(FamilyText(TwServiceHostKey), "presets.example.org") << "the host stays";
+    Click(*window.GetExchangeBox());
+    EXPECT_TRUE(adapter.GetPresetManager().exchangeAddress.IsEmpty());
+}
+
 TEST_F(TwSettingsWindowTest, BoxesWriteTheFamilyConfigurationAndThePlugin) {
     adapter.GetEditorReferences().shell = &shell;
     TwSettingsWindow window(adapter);
 
+    // Without a service host the choice is kept but the exchange stays off.
     Click(*window.GetExchangeBox());
     EXPECT_TRUE(FamilyFlag(TwOnlinePresetExchangeKey, false));
-    EXPECT_FALSE(adapter.GetPresetManager().exchangeAddress.IsEmpty());
+    EXPECT_TRUE(adapter.GetPresetManager().exchangeAddress.IsEmpty());
     Click(*window.GetExchangeBox());
     EXPECT_FALSE(FamilyFlag(TwOnlinePresetExchangeKey, true));
     EXPECT_TRUE(adapter.GetPresetManager().exchangeAddress.IsEmpty());
