@@ -70,6 +70,7 @@ TwEffectEditorRoot::~TwEffectEditorRoot() {
     }
     // The window's native window, timers and owned windows go with it.
     frame.reset();
+    multiParameterPanel.reset();
     window.reset();
     if (--liveRoots == 0 && TwGetMIDINotificationProcessor() == &windows) {
         TwSetMIDINotificationProcessor(nullptr);
@@ -274,6 +275,9 @@ void TwEffectEditorRoot::UpdateValues() {
     if (frame && frame->FollowBypass()) {
         window->Invalidate();
     }
+    if (multiParameterPanel) {
+        multiParameterPanel->FollowChanges();
+    }
 }
 
 bool TwEffectEditorRoot::GetChannelModeCaption(TwString& caption) {
@@ -289,6 +293,13 @@ void TwEffectEditorRoot::SetChannelModeCaption(const TwString& caption) {
 void TwEffectEditorRoot::RefreshABCDControl() {
     if (frame) {
         frame->RefreshPresetsSelector();
+    }
+}
+
+void TwEffectEditorRoot::RefreshMultiParameterEditor() {
+    if (multiParameterPanel) {
+        multiParameterPanel->UpdateMultiParameterButtons();
+        window->UpdateLayout();
     }
 }
 
@@ -325,6 +336,14 @@ void TwEffectEditorRoot::BuildContents() {
     TwWindow& top = *window;
     frame = std::make_unique<TwEditorFrame>(plugin, top, frameState);
     frame->BuildCaption();
+    // The multiparameter row: under the effect's controls, above the bottom bar.
+    if (plugin.GetMultiParameter(0) != nullptr) {
+        multiParameterPanel = std::make_unique<TwMultiParameterPanel>(plugin, top);
+        auto* row = new TwContainer(&top, TwString(TwMultiParametersName));
+        row->SetLayoutRatio({row->GetLayoutRatio().x, 0});
+        (new TwLayoutBottom(&top))->AddControl(row);
+        multiParameterPanel->CreateMultiParameterPanel(*row);
+    }
 
     // The automatic parameter panel heads the container; the effect appends its own controls
     // (graphs, meters, shape editors) to the same column.
@@ -404,6 +423,7 @@ void TwEffectEditorRoot::DestroyContents() {
     // The handlers' target goes first; the controls and caption buttons go with the window's
     // children.
     frame.reset();
+    multiParameterPanel.reset();
     if (window && contentsBuilt) {
         window->KillTimer();
         window->DeleteChildren();

@@ -5,6 +5,7 @@
 
 #include "effect/adapter/audio_effect_plugin_adapter.h"
 #include "effect/editor/editor_frame.h"
+#include "effect/editor/multiparameter_panel.h"
 #include "foundation/event/event.h"
 #include "foundation/sync/erw_lock.h"
 #include "plugin/editor_root.h"
@@ -63,6 +64,8 @@ public:
     bool GetChannelModeCaption(TwString& caption) override;
     void SetChannelModeCaption(const TwString& caption) override;
     void RefreshABCDControl() override;
+    // The multiparameter buttons (and the knob panel) show the multiparameters again.
+    void RefreshMultiParameterEditor() override;
     // Forgets the parameter controls at once and posts the rebuild of the contents.
     void ParametersChanged() override;
 
@@ -83,6 +86,10 @@ public:
     }
     // The frame of the current contents; null while none are built.
     TwEditorFrame* GetFrame() const noexcept { return frame.get(); }
+    // The multiparameter controls of the current contents; null without multiparameters.
+    TwMultiParameterPanel* GetMultiParameterPanel() const noexcept {
+        return multiParameterPanel.get();
+    }
     // The update timer's tick (the window's timer): the editor control's repaint.
     void OnUpdateTimer();
 
@@ -106,6 +113,7 @@ private:
     TwControl* userControls = nullptr; // the container the effect fills
     TwEditorFrameState frameState;
     std::unique_ptr<TwEditorFrame> frame;
+    std::unique_ptr<TwMultiParameterPanel> multiParameterPanel;
     TwEditorSize requestedSize; // the size last given by SetSize, raised to the contents' size
     TwEditorSize givenSize;     // the size SetSize was given (the host's)
     TwEditorSize askedSize;     // the size last asked of the host

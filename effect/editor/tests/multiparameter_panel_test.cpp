@@ -1,0 +1,267 @@
+// Tests of the editor's multiparameter controls: the row of buttons (captions, learning, slider
+// or switch by mode, the slider driving the targets, the switch and trigger), and the knob panel
+// of the simple page (visible multiparameters, groups, rows).
+#include "effect/editor/multiparameter_panel.h"
+
+#include "controls/basic/button.h"
+#include "controls/basic/static_controls.h"
+#include "controls/text/edit.h"
+#include "controls/value/rotator.h"
+#include "controls/value/switcher.h"
+#include "controls/value/tracker.h"
+#include "effect/adapter/multi_parameter.h"
+#include "effect/editor/tests/headless_editor_gui.h"
+#include "effect/editor/windows/multiparameter_editor.h"
+#include "effect/tests/test_effect.h"
+#include "layout/tests/modal_window_driver.h"
+#include "testing/string_text.h"
+#include "testing/test_data_folder.h"
+#include "windows/bitmap.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Adapter = TwAudioEffectPluginToAudioPluginAdapter;
+using MultiParameter = Adapter::TwMultiParameter;
+
+std::string CaptionOf(TwButton& button) {
+    const TwContentRef content = button.GetContent();
+    return Utf8(content.GetText());
+}
+
+class TwMultiParameterPanelTest : public ::testing::Test {
+protected:
+    TwMultiParameterPanelTest() { EXPECT_TRUE(adapter.Create()); }
+    ~TwMultiParameterPanelTest() override { adapter.DestroyEditor(); }
+
+    TwMultiParameterPanel& OpenPanel() {
+        root = TwHeadlessEditorGui::Open(adapter);
+        EXPECT_NE(root, nullptr);
+        EXPECT_NE(root->GetMultiParameterPanel(), nullptr);
+        return *root->GetMultiParameterPanel();
+    }
+    MultiParameter& Multi(int index) { return *adapter.GetMultiParameter(index); }
+    void RunPosted() { gui.GetWindows().ExecutePendingEvents(); }
+
+    TwTestDataFolder folder;
+    TwHeadlessEditorGui gui;
+    TwTestAdapter adapter;
+    TwEffectEditorRoot* root = nullptr;
+};
+
+TEST_F(TwMultiParameterPanelTest, ButtonsShowNameNumberOrRecording) {
+    Multi(0).Name = "Drive";
+    TwMultiParameterPanel& panel = OpenPanel();
+    ASSERT_NE(panel.GetButton(3), nullptr);
+    EXPECT_EQ(CaptionOf(*panel.GetButton(0)), "Drive");
+    EXPECT_EQ(CaptionOf(*panel.GetButton(2)), "Multiparameter 3") << "unnamed: one-based number";
+    EXPECT_TRUE(panel.GetButton(0)->GetFlags().IsInParentHelp());
+    EXPECT_FALSE(panel.GetButton(1)->GetFlags().IsInParentHelp()) << "the help describes one";
+
+    Multi(0).StartLearning(false);
+    panel.FollowChanges();
+    EXPECT_EQ(CaptionOf(*panel.GetButton(0)), "REC");
+    // A click while recording ends the recording; no editor opens (none is driven: one that
+    // opened would keep the test waiting for its run).
+    panel.ClickButton(0);
+    EXPECT_FALSE(Multi(0).IsLearning());
+    EXPECT_EQ(adapter.GetEditorReferences().multiParameterEditor, nullptr);
+    EXPECT_EQ(CaptionOf(*panel.GetButton(0)), "Drive");
+}
+
+TEST_F(TwMultiParameterPanelTest, ClickOpensTheEditorWhoseChangesTheRowShows) {
+    TwMultiParameterPanel& panel = OpenPanel();
+    ModalWindowDriver<Adapter::MultiParameterEditor> driver(gui.GetWindows());
+    driver.Then([](Adapter::MultiParameterEditor& open) {
+        open.GetNameEdit()->SetText(TwString("Sweep"));
+        open.TakeTexts();
+        open.GetModeSwitcher()->GetValue()->SetItemIndex(Adapter::MultiParameterSwitch);
+        open.GetButtons().okButton->Click(0, 0);
+    });
+    driver.Start();
+    panel.ClickButton(1);
+    EXPECT_FALSE(driver.TimedOutOnce());
+    EXPECT_EQ(CaptionOf(*panel.GetButton(1)), "Sweep");
+    EXPECT_FALSE(panel.GetTracker(1)->GetFlags().IsVisible()) << "Switch: the switch shows";
+    EXPECT_TRUE(panel.GetSwitch(1)->GetFlags().IsVisible());
+    EXPECT_TRUE(panel.GetTracker(0)->GetFlags().IsVisible());
+}
+
+TEST_F(TwMultiParameterPanelTest, SliderAndSwitchDriveTheTargets) {
+    TwMultiParameterPanel& panel = OpenPanel();
+    MultiParameter& multi = Multi(0);
+    Adapter::TwParameterToEdit& target = multi.First();
+    target.SetParameter(TwTestEffect::DryWetIndex, adapter);
+    target.Value.floating.value = 0.0;
+    target.MaxValue.floating.value = 1.0;
+    target.FullRange = Adapter::RangeInterval;
+
+    // The slider: percent text, the target follows.
+    panel.GetTracker(0)->SetNormalizedValue(0.25, false);
+    panel.ApplyValue(0);
+    EXPECT_NEAR(adapter.GetParameter(TwTestEffect::DryWetIndex), 0.25, 1e-9);
+    EXPECT_EQ(Utf8(panel.GetTracker(0)->GetValue()->GetDisplayText()), Utf8(multi.GetValueText()));
+    multi.ValueMode = Adapter::MultiParameterValueByFirstParameter;
+    EXPECT_EQ(Utf8(panel.GetTracker(0)->GetValue()->GetDisplayText()),
+              Utf8(adapter.GetParameterValueName(TwTestEffect::DryWetIndex)))
+        << "by first parameter: the target's own text";
+
+    struct Case {
+        const char* name;
+        int mode;
+        bool litAfterPress;
+    };
+    const Case cases[] = {
+        {"switch stays lit while heading up", Adapter::MultiParameterSwitch, true},
+        {"trigger never stays lit", Adapter::MultiParameterTrigger, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        multi.Mode = c.mode;
+        multi.ResetSwitch();
+        multi.switchPosition = 0.0;
+        panel.UpdateMultiParameterButtons();
+        panel.PressSwitch(0);
+        EXPECT_TRUE(multi.IsMoving()) << "a glide up starts";
+        EXPECT_EQ(panel.GetSwitch(0)->IsSwitched(), c.litAfterPress);
+        // The glide reaches the top (and a trigger comes back) over the switch time.
+        multi.SetSampleRate(1000.0);
+        const int travel = static_cast<int>(multi.GetSwitchTime() * 1000.0);
+        multi.AdvanceSwitch(travel);
+        EXPECT_NEAR(adapter.GetParameter(TwTestEffect::DryWetIndex), 1.0, 1e-9);
+        multi.AdvanceSwitch(travel);
+        panel.FollowChanges();
+        EXPECT_EQ(panel.GetSwitch(0)->IsSwitched(), c.litAfterPress);
+    }
+    RunPosted();
+}
+
+// The simple page's knob panel over a stand-in for the layout's "Editors" panel.
+class TwMultiParameterKnobPanelTest : public TwMultiParameterPanelTest {
+protected:
+    struct Built {
+        std::vector<std::string> groups;            // captions of the group panels, in order
+        std::vector<std::vector<std::string>> rows; // names of each row's controls
+        bool imageShown = false;
+    };
+
+    Built Build(TwBitmap* background = nullptr) {
+        TwMultiParameterPanel& panel = OpenPanel();
+        TwWindow& window = *root->GetWindow();
+        auto* editors = new TwContainer(&window, TwString("Editors"));
+        auto* imageBackground = new TwColorBox(&window, TwString("ImageBg"));
+        auto* image = new TwStatic(&window, TwString("Image"));
+        panel.BuildMultiParameterPanel(*editors, imageBackground, image, nullptr, background);
+        Built built;
+        built.imageShown = imageBackground->GetFlags().IsVisible();
+        CollectRows(*editors, built);
+        return built;
+    }
+    // A group panel holds its caption and rows; a row holds one control per multiparameter,
+    // named after it.
+    static bool IsGroup(TwControl& control) {
+        for (TwControl* child : control.GetChildren()) {
+            if (child->GetName() == TwString("CaptionPanel")) {
+                return true;
+            }
+        }
+        return false;
+    }
+    static void CollectRows(TwControl& parent, Built& built) {
+        for (TwControl* child : parent.GetChildren()) {
+            const TwString name = child->GetName();
+            if (name == TwString("spacer") || name == TwString("CaptionPanel")) {
+                continue;
+            }
+            if (IsGroup(*child)) {
+                built.groups.push_back(Utf8(name));
+                CollectRows(*child, built);
+                continue;
+            }
+            std::vector<std::string> row;
+            for (TwControl* cell : child->GetChildren()) {
+                row.push_back(Utf8(cell->GetName()));
+            }
+            built.rows.push_back(row);
+        }
+    }
+};
+
+TEST_F(TwMultiParameterKnobPanelTest, VisibleMultiParametersInRowsAndGroups) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> names;
+        std::vector<std::string> groups;
+        Built expected;
+    };
+    using Rows = std::vector<std::vector<std::string>>;
+    const Case cases[] = {
+        {"four ungrouped: two rows of two",
+         {"A", "B", "C", "D"},
+         {"", "", "", ""},
+         {{}, Rows{{"A", "B"}, {"C", "D"}}, false}},
+        {"three ungrouped: two and one",
+         {"A", "B", "C", ""},
+         {"", "", "", ""},
+         {{}, Rows{{"A", "B"}, {"C"}}, false}},
+        {"unnamed and hidden get nothing",
+         {"", "*Hidden", "C", "D"},
+         {"", "", "", ""},
+         {{}, Rows{{"C", "D"}}, false}},
+        {"groups sorted, equal groups keep their order",
+         {"First", "Second", "Third", ""},
+         {"B", "A", "B", ""},
+         {{"A", "B"}, Rows{{"Second"}, {"First", "Third"}}, false}},
+        {"none visible: the untitled first row",
+         {"", "", "", ""},
+         {"", "", "", ""},
+         {{}, Rows{{}}, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int index = 0; index < Adapter::MultiParameterCount; ++index) {
+            Multi(index).Name = TwString::FromChars(c.names[index].c_str());
+            Multi(index).Group = TwString::FromChars(c.groups[index].c_str());
+        }
+        const Built built = Build();
+        EXPECT_EQ(built.groups, c.expected.groups);
+        EXPECT_EQ(built.rows, c.expected.rows);
+        EXPECT_FALSE(built.imageShown) << "no background image";
+        adapter.DestroyEditor();
+    }
+}
+
+TEST_F(TwMultiParameterKnobPanelTest, KnobsForSlidersButtonsForSwitches) {
+    Multi(0).Name = "Level";
+    Multi(1).Name = "Kick";
+    Multi(1).Mode = Adapter::MultiParameterSwitch;
+    Multi(1).switching = false;
+    Multi(1).switchPosition = 0.5;
+    Multi(2).Name = "Hit";
+    Multi(2).Mode = Adapter::MultiParameterTrigger;
+    TwBitmap background(TwSize{4, 4}, false);
+    const Built built = Build(&background);
+    EXPECT_TRUE(built.imageShown);
+    TwMultiParameterPanel& panel = *root->GetMultiParameterPanel();
+    EXPECT_NE(panel.GetKnob(0), nullptr);
+    EXPECT_EQ(panel.GetKnobButton(0), nullptr);
+    ASSERT_NE(panel.GetKnobButton(1), nullptr);
+    EXPECT_TRUE(panel.GetKnobButton(1)->IsSwitched()) << "position 0.5, not switching: on";
+    ASSERT_NE(panel.GetKnobButton(2), nullptr);
+    EXPECT_FALSE(panel.GetKnobButton(2)->IsSwitched());
+
+    // The knob drives the multiparameter like the row's slider.
+    Multi(0).First().SetParameter(TwTestEffect::DryWetIndex, adapter);
+    Multi(0).First().FullRange = Adapter::RangeInterval;
+    Multi(0).First().Value.floating.value = 0.0;
+    Multi(0).First().MaxValue.floating.value = 1.0;
+    panel.GetKnob(0)->SetNormalizedValue(0.75, false);
+    panel.ApplyValue(0);
+    EXPECT_NEAR(adapter.GetParameter(TwTestEffect::DryWetIndex), 0.75, 1e-9);
+}
+
+} // namespace
