@@ -329,20 +329,37 @@ TwMultiParameterPanel::Shown TwMultiParameterPanel::Observe(int index) const {
     now.learning = multi->IsLearning();
     now.switchedOn = multi->IsSwitchedOn();
     now.value = multi->GetValue();
+    now.switchTime = multi->GetSwitchTime();
+    const TwAdapter::TwParameterToEdit& first = multi->First();
+    now.firstValue = first.Value.floating.value;
+    now.firstMaxValue = first.MaxValue.floating.value;
+    now.firstRange = first.Range.floating.value;
     return now;
 }
 
 void TwMultiParameterPanel::FollowChanges() {
     bool captions = false;
+    bool numbers = false;
+    const auto moved = [](double a, double b) { return std::fabs(a - b) > ValueMoved; };
     for (int index = 0; index < Count; ++index) {
         const Shown now = Observe(index);
-        const Shown& before = shown[index];
+        Shown& before = shown[index];
+        if (moved(now.switchTime, before.switchTime) || moved(now.firstValue, before.firstValue) ||
+            moved(now.firstMaxValue, before.firstMaxValue) ||
+            moved(now.firstRange, before.firstRange)) {
+            numbers = true;
+        }
         if (now.mode != before.mode || now.learning != before.learning || now.name != before.name) {
             captions = true;
-        } else if (now.switchedOn != before.switchedOn ||
-                   std::fabs(now.value - before.value) > ValueMoved) {
+        } else if (now.switchedOn != before.switchedOn || moved(now.value, before.value)) {
             UpdateMultiParameterControls(index);
-            shown[index] = now;
+        }
+        before = now;
+    }
+    if (numbers) {
+        if (auto* open =
+                dynamic_cast<TwControl*>(plugin.GetEditorReferences().multiParameterEditor)) {
+            open->Refresh();
         }
     }
     if (captions) {

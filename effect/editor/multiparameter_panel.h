@@ -45,7 +45,8 @@ public:
     // The switch buttons lit for a switch heading up, the sliders and knobs showing the value.
     void UpdateMultiParameterControls(int index);
     // The update timer's tick: refreshes what the host, a glide, a load or learning changed
-    // since the last tick.
+    // since the last tick, and the open multiparameter editor's values when the host moved
+    // them.
     void FollowChanges();
 
     // ---- what the handlers do (also the tests' entries) ----
@@ -84,6 +85,11 @@ private:
         bool learning = false;
         bool switchedOn = false;
         double value = -1.0;
+        // What the open multiparameter editor shows of the host's parameters.
+        double switchTime = -1.0;
+        double firstValue = -1.0;
+        double firstMaxValue = -1.0;
+        double firstRange = -1.0;
     };
 
     static bool Valid(int index) noexcept { return index >= 0 && index < Count; }

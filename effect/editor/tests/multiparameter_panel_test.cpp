@@ -14,6 +14,8 @@
 #include "effect/editor/windows/multiparameter_editor.h"
 #include "effect/tests/test_effect.h"
 #include "layout/tests/modal_window_driver.h"
+#include "testing/allocation_counter.h"
+#include "testing/stereo_buffers.h"
 #include "testing/string_text.h"
 #include "testing/test_data_folder.h"
 #include "windows/bitmap.h"
@@ -137,6 +139,45 @@ TEST_F(TwMultiParameterPanelTest, SliderAndSwitchDriveTheTargets) {
         panel.FollowChanges();
         EXPECT_EQ(panel.GetSwitch(0)->IsSwitched(), c.litAfterPress);
     }
+    RunPosted();
+}
+
+TEST_F(TwMultiParameterPanelTest, EditedMultiParametersGlideOnTheAudioPathWithoutAllocating) {
+    adapter.SetSampleRate(48000);
+    adapter.SetMaximumBlockSize(512);
+    adapter.InitProcessing();
+    TwMultiParameterPanel& panel = OpenPanel();
+    {
+        // Two targets, one shaped, set up through the editor window.
+        Adapter::MultiParameterEditor editor(0, Multi(0), adapter);
+        editor.SetSelectedParameter(TwTestEffect::GainIndex);
+        editor.InsertTarget(TwTestEffect::DryWetIndex);
+        Multi(0).GetTarget(1)->ShapeEnabled = true;
+        editor.GetModeSwitcher()->GetValue()->SetItemIndex(Adapter::MultiParameterTrigger);
+    }
+    Multi(1).First().SetParameter(TwTestEffect::StepsIndex, adapter);
+    Multi(0).SwitchTimeRecord.floating.value = 0.01;
+    TwStereoBuffers buffers(256, 0.25f, -0.5f);
+    const auto block = [&](bool replacing) {
+        adapter.ProcessAudio(
+            TwAudioBlock(buffers.inputs, buffers.outputs, 256, adapter.GetBlockLayout()),
+            replacing);
+    };
+    panel.PressSwitch(0);
+    block(true); // first use of every path
+    std::int64_t allocations = 0;
+    for (int index = 0; index < 200; ++index) {
+        if (index % 20 == 0) {
+            panel.PressSwitch(0); // a new trigger from the GUI between blocks
+            Multi(1).SetValue((index % 40) / 40.0);
+            Multi(1).applyPending.store(true); // a host move the next block applies
+        }
+        const TwHeapAllocationCounter counter;
+        block(index % 2 == 0);
+        allocations += counter.Allocations();
+    }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_FALSE(Multi(0).IsMoving()) << "the last trigger went up and came back";
     RunPosted();
 }
 
