@@ -9,12 +9,16 @@
 #include "controls/lists/list_box.h"
 #include "controls/text/edit.h"
 #include "controls/value/switcher.h"
+#include "effect/editor/windows/tests/golden_window.h"
 #include "effect/tests/test_effect.h"
 #include "layout/dialogs/message_dialog.h"
 #include "layout/dialogs/string_list_with_tree.h"
 #include "layout/tests/modal_window_driver.h"
 #include "layout/tests/offscreen_gui.h"
+#include "platform/offscreen/window_system_offscreen.h"
+#include "styles/demo/style_demo_gui.h"
 #include "testing/string_text.h"
+#include "testing/temporary_folder.h"
 #include "testing/test_data_folder.h"
 #include "xml/store_context.h"
 #include "xml/xml_item.h"
@@ -22,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -281,6 +286,19 @@ TEST_F(TwMultiParameterEditorTest, CancelRestoresTheMultiParameterAndOkKeepsIt) 
             EXPECT_EQ(Live().First().parameter, TwTestEffect::GainIndex);
         }
     }
+}
+
+TEST(TwMultiParameterEditorGolden, MultiParameterEditor) {
+    TemporaryHome home;
+    TwStyleDemoGui gui(std::make_unique<TwWindowSystemOffscreen>(), 100);
+    TwTestAdapter adapter;
+    ASSERT_TRUE(adapter.Create());
+    MultiParameter& multi = *adapter.GetMultiParameter(0);
+    multi.Name = "Drive";
+    Editor editor(0, multi, adapter);
+    editor.SetSelectedParameter(TwTestEffect::GainIndex);
+    editor.InsertTarget(TwTestEffect::DryWetIndex);
+    ExpectGoldenWindow(editor, "multiparameter_editor_100");
 }
 
 } // namespace
