@@ -378,10 +378,12 @@ void TwMultiParameterPanel::ClickButton(int index) {
         UpdateMultiParameterButtons();
         return;
     }
-    OpenMultiParameterEditor(plugin, index, &root);
-    // The editor may have been rebuilt while the window ran: the shell refreshes the panel it
-    // has now.
-    if (TwAdapterEditorShell* shell = plugin.GetEditorReferences().shell) {
+    // A rebuild of the editor posted meanwhile may run inside the window's modal loop and
+    // delete this panel: nothing of it is used after the run, the shell refreshes the panel it
+    // has then.
+    TwAdapter& owner = plugin;
+    OpenMultiParameterEditor(owner, index, &root);
+    if (TwAdapterEditorShell* shell = owner.GetEditorReferences().shell) {
         shell->RefreshMultiParameterEditor();
     }
 }

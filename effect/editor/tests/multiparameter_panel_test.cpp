@@ -93,6 +93,24 @@ TEST_F(TwMultiParameterPanelTest, ClickOpensTheEditorWhoseChangesTheRowShows) {
     EXPECT_TRUE(panel.GetTracker(0)->GetFlags().IsVisible());
 }
 
+TEST_F(TwMultiParameterPanelTest, EditorRebuiltWhileTheMultiParameterEditorRuns) {
+    OpenPanel().GetButton(2);
+    ModalWindowDriver<Adapter::MultiParameterEditor> driver(gui.GetWindows());
+    driver.Then([this](Adapter::MultiParameterEditor& open) {
+        open.GetNameEdit()->SetText(TwString("Late"));
+        open.TakeTexts();
+        adapter.RebuildEditor(); // the row the click came from goes
+    });
+    driver.Then(
+        [](Adapter::MultiParameterEditor& open) { open.GetButtons().okButton->Click(0, 0); });
+    driver.Start();
+    root->GetMultiParameterPanel()->ClickButton(2);
+    EXPECT_FALSE(driver.TimedOutOnce());
+    TwMultiParameterPanel* rebuilt = root->GetMultiParameterPanel();
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ(CaptionOf(*rebuilt->GetButton(2)), "Late") << "the new row shows the edit";
+}
+
 TEST_F(TwMultiParameterPanelTest, SliderAndSwitchDriveTheTargets) {
     TwMultiParameterPanel& panel = OpenPanel();
     MultiParameter& multi = Multi(0);
