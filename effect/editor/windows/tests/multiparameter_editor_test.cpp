@@ -6,11 +6,13 @@
 #include "controls/basic/button.h"
 #include "controls/basic/check_box.h"
 #include "controls/basic/control_value.h"
+#include "controls/core/caption_button.h"
 #include "controls/lists/list_box.h"
 #include "controls/text/edit.h"
 #include "controls/value/switcher.h"
 #include "effect/editor/windows/tests/golden_window.h"
 #include "effect/tests/test_effect.h"
+#include "graphs/envelope/envelope_editor.h"
 #include "layout/dialogs/message_dialog.h"
 #include "layout/dialogs/string_list_with_tree.h"
 #include "layout/tests/modal_window_driver.h"
@@ -178,6 +180,21 @@ TEST_F(TwMultiParameterEditorTest, TargetPanelEnablesWhatTheTargetUses) {
         EXPECT_EQ(Utf8(editor.GetParameterButton()->GetContent()->text),
                   Utf8(target.ParameterName));
     }
+    // The shape's caption button switches the selected target's shape on.
+    TwCaptionButton* shapeEnabled = nullptr;
+    for (TwCaptionButton* button : editor.GetShapeEditor()->GetCaptionButtons()) {
+        if (button->name == TwString("ShapeEnabled")) {
+            shapeEnabled = button;
+        }
+    }
+    ASSERT_NE(shapeEnabled, nullptr);
+    EXPECT_FALSE(editor.GetShapeEditor()->GetFlags().IsEnabled());
+    *shapeEnabled->toggle = 1;
+    shapeEnabled->clickEvent.Fire(TwOnItemParams<TwCaptionButton*>{});
+    EXPECT_TRUE(Live().GetTarget(1)->ShapeEnabled);
+    EXPECT_FALSE(Live().First().ShapeEnabled);
+    EXPECT_TRUE(editor.GetShapeEditor()->GetFlags().IsEnabled());
+
     // Unchecking "UseFirstRange" on the second target gives it its own range again.
     editor.GetUseFirstRangeBox()->Toggle(0, 0);
     RunPosted();
