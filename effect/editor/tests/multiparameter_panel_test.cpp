@@ -12,6 +12,7 @@
 #include "effect/adapter/multi_parameter.h"
 #include "effect/editor/tests/headless_editor_gui.h"
 #include "effect/editor/windows/multiparameter_editor.h"
+#include "effect/editor/windows/shell_menus.h"
 #include "effect/tests/test_effect.h"
 #include "layout/tests/modal_window_driver.h"
 #include "testing/allocation_counter.h"
@@ -73,6 +74,42 @@ TEST_F(TwMultiParameterPanelTest, ButtonsShowNameNumberOrRecording) {
     EXPECT_FALSE(Multi(0).IsLearning());
     EXPECT_EQ(adapter.GetEditorReferences().multiParameterEditor, nullptr);
     EXPECT_EQ(CaptionOf(*panel.GetButton(0)), "Drive");
+}
+
+TEST_F(TwMultiParameterPanelTest, LearnMenuChoiceRecordsMovedParametersUntilTheClick) {
+    TwMultiParameterPanel& panel = OpenPanel();
+    struct Case {
+        const char* name;
+        int choice; // the learn menu's item: 0 "Learn", 1 "Clear & Learn"
+        std::vector<int> targets;
+    };
+    const Case cases[] = {
+        {"learn keeps the bound target", 0, {TwTestEffect::GainIndex, TwTestEffect::StepsIndex}},
+        {"clear and learn keeps only what moved", 1, {TwTestEffect::StepsIndex}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MultiParameter& multi = Multi(3);
+        multi.Assign(MultiParameter(&adapter, nullptr, 3));
+        multi.First().SetParameter(TwTestEffect::GainIndex, adapter);
+        TwStartMultiParameterLearning(adapter, 3, c.choice);
+        EXPECT_EQ(CaptionOf(*panel.GetButton(3)), "REC");
+        // The user's moves reach the host and the recording multiparameter.
+        adapter.SendAutomation(TwTestEffect::StepsIndex, 0.2);
+        adapter.SendAutomation(TwTestEffect::StepsIndex, 0.8);
+        panel.ClickButton(3);
+        EXPECT_FALSE(multi.IsLearning());
+        EXPECT_EQ(CaptionOf(*panel.GetButton(3)), "Multiparameter 4");
+        std::vector<int> bound;
+        for (int i = 0; i < multi.GetTargetCount(); ++i) {
+            bound.push_back(multi.GetTarget(i)->parameter);
+        }
+        EXPECT_EQ(bound, c.targets);
+        const Adapter::TwParameterToEdit& learned = *multi.GetTarget(multi.GetTargetCount() - 1);
+        EXPECT_EQ(learned.FullRange, Adapter::RangeInterval);
+        EXPECT_NEAR(learned.Value.floating.value, 0.2, 1e-9);
+        EXPECT_NEAR(learned.MaxValue.floating.value, 0.8, 1e-9);
+    }
 }
 
 TEST_F(TwMultiParameterPanelTest, ClickOpensTheEditorWhoseChangesTheRowShows) {
