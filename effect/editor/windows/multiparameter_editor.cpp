@@ -21,11 +21,16 @@
 #include "graphs/envelope/envelope_editor.h"
 #include "layout/dialog_parts.h"
 #include "layout/dialogs/message_dialog.h"
+#include "streams/clipboard.h"
+#include "windows/window_system.h"
+#include "windows/windows.h"
 #include "xml/values/name_table_gui.h"
 #include "xml/values/value_scaled.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <tuple>
 
 using TwAdapter = TwAudioEffectPluginToAudioPluginAdapter;
@@ -130,6 +135,38 @@ void RefreshValueControl(TwControl* control) {
         control->Refresh();
     }
 }
+
+// The window system's clipboard under the multiparameter's format name (the one format this
+// clipboard knows, number MultiParameterFormat).
+class WindowSystemClipboard : public TwClipboard {
+public:
+    static constexpr std::uint32_t MultiParameterFormat = 1;
+
+    explicit WindowSystemClipboard(TwWindowSystem& system) : system(system) {}
+    void SetClipboardData(std::uint32_t format, const TwCharBuffer& block) override {
+        (void)format;
+        if (block.GetSize() <= 0) {
+            return;
+        }
+        const std::string bytes(block.GetChars(), static_cast<std::size_t>(block.GetSize()));
+        if (!system.SetClipboardData(TwString(TwMultiParameterClipboardFormatName), bytes)) {
+            TwThrowTranslated(TwString("Error accessing clipboard. "));
+        }
+    }
+    void ReadClipboardData(std::uint32_t format, TwCharBuffer& block) override {
+        (void)format;
+        std::string bytes;
+        if (!system.GetClipboardData(TwString(TwMultiParameterClipboardFormatName), bytes) ||
+            bytes.empty()) {
+            TwThrowTranslated(TwString("No data present in clipboard. "));
+        }
+        block.Resize(static_cast<int>(bytes.size()));
+        std::memcpy(block.GetWritableData(), bytes.data(), bytes.size());
+    }
+
+private:
+    TwWindowSystem& system;
+};
 
 // The multiparameter's "Enabled" held false while its target list changes.
 class EnabledHeldOff {
@@ -509,11 +546,23 @@ void Editor::RestoreCopy() {
 }
 
 void Editor::CopyToClipboard() {
+    if (TwWindows* windows = GetWindows()) {
+        WindowSystemClipboard clipboard(windows->GetWindowSystem());
+        TwCopyMultiParameterToClipboard(clipboard, WindowSystemClipboard::MultiParameterFormat,
+                                        live);
+        return;
+    }
     TwCopyMultiParameterToClipboard(live);
 }
 
 void Editor::PasteFromClipboard() {
-    TwPasteMultiParameterFromClipboard(live);
+    if (TwWindows* windows = GetWindows()) {
+        WindowSystemClipboard clipboard(windows->GetWindowSystem());
+        TwPasteMultiParameterFromClipboard(clipboard, WindowSystemClipboard::MultiParameterFormat,
+                                           live);
+    } else {
+        TwPasteMultiParameterFromClipboard(live);
+    }
     RefreshTargets();
     nameEdit->SetText(live.Name);
     groupEdit->SetText(live.Group);

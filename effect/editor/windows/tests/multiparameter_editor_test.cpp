@@ -273,6 +273,26 @@ TEST_F(TwMultiParameterEditorTest, TargetsAreChosenThroughTheParameterSelector) 
     }
 }
 
+TEST_F(TwMultiParameterEditorTest, CopyThenPasteIntoAnotherMultiParameterReproducesIt) {
+    {
+        Editor source(0, *adapter.GetMultiParameter(0), adapter);
+        source.GetNameEdit()->SetText(TwString("Copied"));
+        source.TakeTexts();
+        source.GetModeSwitcher()->GetValue()->SetItemIndex(Adapter::MultiParameterSwitch);
+        source.SetSelectedParameter(TwTestEffect::GainIndex);
+        source.InsertTarget(TwTestEffect::StepsIndex);
+        source.CopyToClipboard();
+    }
+    Editor target(Edited, Live(), adapter);
+    target.PasteFromClipboard();
+    EXPECT_EQ(Live().Name, TwString("Copied"));
+    EXPECT_EQ(target.GetNameEdit()->GetText(), TwString("Copied")) << "the edits show the paste";
+    EXPECT_EQ(Live().Mode, Adapter::MultiParameterSwitch);
+    EXPECT_EQ(Identifiers(Live()), (std::vector<std::string>{Id(TwTestEffect::GainIndex),
+                                                             Id(TwTestEffect::StepsIndex)}));
+    EXPECT_EQ(target.GetList()->GetItemCount(), 2);
+}
+
 TEST_F(TwMultiParameterEditorTest, CancelRestoresTheMultiParameterAndOkKeepsIt) {
     Live().Name = "Before";
     for (const bool cancel : {true, false}) {
