@@ -622,6 +622,9 @@ void TwListBoxBase::Refresh() {
         currentIndex = count - 1;
     }
     currentIndex = std::max(currentIndex, 0);
+    // A list that shrank (emptied and filled again) may have scrolled past its new end: the
+    // layout walk starts at the first visible row, which must be an item.
+    firstVisible = std::clamp(firstVisible, 0, std::max(count - 1, 0));
     if (HasOption(ComputeColumnCount)) {
         columnCount = SafeDivide(ClientWidth(), columnWidth);
     } else {

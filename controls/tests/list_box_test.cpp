@@ -323,6 +323,16 @@ TEST_F(TwListBoxTest, VariableHeightsFillBackwardsAtTheEnd) {
     EXPECT_EQ(list.GetFullyVisibleCount(), 3);
 }
 
+TEST_F(TwListBoxTest, RefillAfterScrollingStartsAtTheFirstItem) {
+    auto& list = MakeList(6, 0, 90, 40);
+    list.SetFirstVisible(5);
+    ASSERT_GT(list.GetFirstVisible(), 0);
+    list.Clear();
+    list.AddItem(new TwListBoxItem(TwContentRef::FromText(TwString("again"), 24)));
+    EXPECT_EQ(list.GetFirstVisible(), 0) << "the view starts at the one item";
+    EXPECT_EQ(list.GetVisibleCount(), 1);
+}
+
 TEST_F(TwListBoxTest, DrawingCostsWhatIsVisible) {
     auto& list = MakeList<TwRowRecordingListBox>(100000, 30);
     list.SetFirstVisible(5000);

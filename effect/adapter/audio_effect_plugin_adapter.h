@@ -164,6 +164,8 @@ public:
     // a MIDI controller assignment and a note controller (effect/adapter/midi_controller.h).
     struct TwParameterInfo;
     struct TwNoteController;
+    // the window that edits one multiparameter (effect/editor/windows/multiparameter_editor.h).
+    class MultiParameterEditor;
 
     // How a multiparameter or controller position maps onto a target's range; stored by name.
     enum RangeMode : int {

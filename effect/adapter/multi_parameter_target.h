@@ -11,6 +11,7 @@
 #include "foundation/string/string.h"
 #include "plugin/parameter_description.h"
 
+#include <algorithm>
 #include <memory>
 
 // One target of a multiparameter: a plug-in parameter and the range the multiparameter moves it
@@ -82,6 +83,13 @@ public:
     Target& First() const noexcept { return *targets[0]; }
     // Appends a fresh entry and answers it.
     Target* AppendTarget() { return targets.Append(std::make_unique<Target>()); }
+    // Inserts a fresh entry before position, clamped into 1 to the count (the first entry
+    // stays first), and answers it.
+    Target* InsertTarget(int position) {
+        const int used =
+            targets.Insert(std::clamp(position, 1, targets.Count()), std::make_unique<Target>());
+        return targets[used];
+    }
 
     // Removes one entry; a bad index throws TwException "Index out of range.". The lone entry is
     // reset to a fresh one instead.

@@ -35,6 +35,20 @@
 
 namespace {
 
+// The compact active-presets page's controls: the knob panel of the editor's multiparameters.
+void BuildActivePresetsPanel(TwAudioEffectPluginToAudioPluginAdapter& plugin,
+                             const TwActivePresetsParts& parts) {
+    auto* shell = dynamic_cast<TwEffectEditorRoot*>(plugin.GetEditorReferences().shell);
+    TwMultiParameterPanel* panel = shell != nullptr ? shell->GetMultiParameterPanel() : nullptr;
+    if (panel != nullptr && parts.editors != nullptr) {
+        panel->BuildMultiParameterPanel(*parts.editors, parts.imageBox, parts.image, parts.page,
+                                        nullptr);
+    }
+}
+// The shell's builder is the compact page's from the start (tests put their own in between).
+[[maybe_unused]] const TwActivePresetsPanelBuilder shellPanelBuilder =
+    TwSetActivePresetsPanelBuilder(&BuildActivePresetsPanel);
+
 // Editor roots alive: the MIDI notifications go to the window system while one exists.
 std::atomic<int> liveRoots{0};
 // Room for the controller moves the audio thread posts between two GUI passes, so that posting
@@ -72,6 +86,7 @@ TwEffectEditorRoot::~TwEffectEditorRoot() {
     // The window's native window, timers and owned windows go with it.
     frame.reset();
     activePresets.reset();
+    multiParameterPanel.reset();
     window.reset();
     if (--liveRoots == 0 && TwGetMIDINotificationProcessor() == &windows) {
         TwSetMIDINotificationProcessor(nullptr);
@@ -276,6 +291,9 @@ void TwEffectEditorRoot::UpdateValues() {
     if (frame && frame->FollowBypass()) {
         window->Invalidate();
     }
+    if (multiParameterPanel) {
+        multiParameterPanel->FollowChanges();
+    }
 }
 
 bool TwEffectEditorRoot::GetChannelModeCaption(TwString& caption) {
@@ -302,6 +320,13 @@ void TwEffectEditorRoot::RefreshActivePresetDisplay() {
                          activePresets->Refresh();
                      }
                  });
+}
+
+void TwEffectEditorRoot::RefreshMultiParameterEditor() {
+    if (multiParameterPanel) {
+        multiParameterPanel->UpdateMultiParameterButtons();
+        window->UpdateLayout();
+    }
 }
 
 void TwEffectEditorRoot::ParametersChanged() {
@@ -337,7 +362,16 @@ void TwEffectEditorRoot::BuildContents() {
     TwWindow& top = *window;
     frame = std::make_unique<TwEditorFrame>(plugin, top, frameState);
     frame->BuildCaption();
-    // With active presets the effect's controls go into the full editor page.
+    // The multiparameter row: under the effect's controls, above the bottom bar.
+    if (plugin.GetMultiParameter(0) != nullptr) {
+        multiParameterPanel = std::make_unique<TwMultiParameterPanel>(plugin, top);
+        auto* row = new TwContainer(&top, TwString(TwMultiParametersName));
+        row->SetLayoutRatio({row->GetLayoutRatio().x, 0});
+        (new TwLayoutBottom(&top))->AddControl(row);
+        multiParameterPanel->CreateMultiParameterPanel(*row);
+    }
+    // With active presets the effect's controls go into the full editor page; the compact
+    // page shows the multiparameters' knob panel.
     activePresets = std::make_unique<TwActivePresetsLayout>(plugin, top);
     TwControl* page = activePresets->Build();
     TwControl& contents = page != nullptr ? *page : top;
@@ -421,6 +455,7 @@ void TwEffectEditorRoot::DestroyContents() {
     // children.
     frame.reset();
     activePresets.reset();
+    multiParameterPanel.reset();
     if (window && contentsBuilt) {
         window->KillTimer();
         window->DeleteChildren();

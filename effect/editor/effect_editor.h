@@ -5,6 +5,7 @@
 
 #include "effect/adapter/audio_effect_plugin_adapter.h"
 #include "effect/editor/editor_frame.h"
+#include "effect/editor/multiparameter_panel.h"
 #include "foundation/event/event.h"
 #include "foundation/sync/erw_lock.h"
 #include "plugin/editor_root.h"
@@ -66,6 +67,8 @@ public:
     void RefreshABCDControl() override;
     // The active-presets pages follow the loaded "Edit" flag and current active preset.
     void RefreshActivePresetDisplay() override;
+    // The multiparameter buttons (and the knob panel) show the multiparameters again.
+    void RefreshMultiParameterEditor() override;
     // Forgets the parameter controls at once and posts the rebuild of the contents.
     void ParametersChanged() override;
 
@@ -88,6 +91,10 @@ public:
     TwEditorFrame* GetFrame() const noexcept { return frame.get(); }
     // The active-presets layout of the current contents; null while none are built.
     TwActivePresetsLayout* GetActivePresetsLayout() const noexcept { return activePresets.get(); }
+    // The multiparameter controls of the current contents; null without multiparameters.
+    TwMultiParameterPanel* GetMultiParameterPanel() const noexcept {
+        return multiParameterPanel.get();
+    }
     // The update timer's tick (the window's timer): the editor control's repaint.
     void OnUpdateTimer();
 
@@ -112,6 +119,7 @@ private:
     TwEditorFrameState frameState;
     std::unique_ptr<TwEditorFrame> frame;
     std::unique_ptr<TwActivePresetsLayout> activePresets;
+    std::unique_ptr<TwMultiParameterPanel> multiParameterPanel;
     TwEditorSize requestedSize; // the size last given by SetSize, raised to the contents' size
     TwEditorSize givenSize;     // the size SetSize was given (the host's)
     TwEditorSize askedSize;     // the size last asked of the host

@@ -3,6 +3,7 @@
 
 #include "controls/basic/button.h"
 #include "controls/containers/splitter.h"
+#include "foundation/core/exception.h"
 #include "foundation/text/string_list.h"
 #include "layout/dialogs/button_rows.h"
 
@@ -130,6 +131,21 @@ std::int32_t TwStringListBoxWithTree::GetSelectedValue() const {
         return 0;
     }
     return entries[static_cast<std::size_t>(shownEntries[static_cast<std::size_t>(index)])].value;
+}
+
+void TwStringListBoxWithTree::SelectValue(std::int32_t value) {
+    const auto found = std::find_if(entries.begin(), entries.end(),
+                                    [value](const Entry& entry) { return entry.value == value; });
+    if (found == entries.end()) {
+        TwThrow(TwString("Unknown item to set."));
+    }
+    ShowListsForGroups();
+    tree->SetSelectedItem(found->group, false);
+    Refresh();
+    // The entry's row among the entries of its group.
+    const auto row = std::count_if(entries.begin(), found,
+                                   [&](const Entry& entry) { return entry.group == found->group; });
+    GetVisibleList()->SetCurrentItem(static_cast<std::int32_t>(row), false);
 }
 
 bool TwStringListBoxWithTree::ShowListsForGroups() {

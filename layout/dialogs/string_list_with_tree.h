@@ -31,6 +31,9 @@ public:
              std::int32_t value);
     // The value of the entry behind the current item of the visible list; 0 when it has none.
     std::int32_t GetSelectedValue() const;
+    // Selects the group of the first entry with the value and makes that entry the current
+    // item of the visible list. No such entry throws TwException "Unknown item to set.".
+    void SelectValue(std::int32_t value);
 
     TwSplitter* GetSplitter() const noexcept { return splitter; }
     TwTreeControl* GetTree() const noexcept { return tree; }

@@ -6,11 +6,10 @@
 #include "controls/basic/static_controls.h"
 #include "controls/layouts/grid_layout.h"
 #include "controls/layouts/side_layout.h"
-#include "controls/lists/menu.h"
-#include "controls/lists/menu_presenters.h"
 #include "controls/presets/preset_bar.h"
 #include "controls/value/switcher.h"
 #include "controls/value/tracker.h"
+#include "effect/editor/windows/parameter_selector.h"
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
 #include "foundation/string/conversion.h"
@@ -34,7 +33,6 @@ using SourceList = TwValueList<TwString, const TwStringList&, int>;
 
 // Tags: the row record of a parameter button ("TwCR") and its parameter menu ("TwPM").
 constexpr std::int32_t RowRecordTag = 0x54774352;
-constexpr std::int32_t ParameterMenuTag = 0x5477504d;
 constexpr int TextLayout = 24;
 constexpr int CaptionTypeTitle = TwCaptionType::Normal;
 constexpr int MinimalWindowWidth = 400;
@@ -205,22 +203,7 @@ void AddHeader(TwControl& panel, TwLayoutGrid& grid, const HeaderCell& cell, boo
 
 void RowRecord::OnClick(const TwOnClickParams& params) {
     (void)params;
-    TwButton* button = note ? editor.GetNoteParameterButton(row) : editor.GetParameterButton(row);
-    if (button == nullptr) {
-        return;
-    }
-    TwControllerEditor* owner = &editor;
-    const int index = row;
-    const bool noteRow = note;
-    TwShowKeptMenu(
-        *button, ParameterMenuTag, [owner](TwMenu& menu) { owner->FillParameterMenu(menu); },
-        [owner, index, noteRow](std::int32_t parameter) {
-            if (noteRow) {
-                owner->SetNoteRowParameter(index, parameter);
-            } else {
-                owner->SetRowParameter(index, parameter);
-            }
-        });
+    editor.ChooseParameter(row, note);
 }
 
 TwControllerEditor::TwControllerEditor(TwAudioEffectPluginToAudioPluginAdapter& adapter)
@@ -273,6 +256,9 @@ TwControllerEditor::TwControllerEditor(TwAudioEffectPluginToAudioPluginAdapter& 
     for (int row = 0; row < NoteRowCount; ++row) {
         BuildNoteRow(*notesPanel, row);
     }
+    // The click is posted: the run ends from its handler, after the entries are back, instead
+    // of before the handler could run.
+    buttons.cancelButton->modalValue = TwModalValue::NoResult;
     buttons.cancelButton->clickEvent.AddHandler(this, &TwControllerEditor::OnCancel);
 
     presetManager.name = plugin.GetPresetManager().name.Concat("Controllers");
@@ -411,10 +397,19 @@ void TwControllerEditor::BuildNoteRow(TwControl& panel, int row) {
     logarithmicBoxes[row]->GetNotifyEvent().AddHandler(this, &TwControllerEditor::OnBoxChanged);
 }
 
-void TwControllerEditor::FillParameterMenu(TwMenu& menu) {
-    const int count = plugin.GetParameterCount();
-    for (int index = 0; index < count; ++index) {
-        menu.AddItem(new TwMenuItem(plugin.GetParameterName(index), TwMenuItem::NoIcon, index));
+void TwControllerEditor::ChooseParameter(int row, bool note) {
+    if (row < 0 || row >= (note ? NoteRowCount : RowCount)) {
+        return;
+    }
+    const int current = note ? notes[row].parameter : entries[row].parameter;
+    const int chosen = SelectParameter(plugin, this, current);
+    if (chosen < 0) {
+        return;
+    }
+    if (note) {
+        SetNoteRowParameter(row, chosen);
+    } else {
+        SetRowParameter(row, chosen);
     }
 }
 
@@ -456,6 +451,7 @@ void TwControllerEditor::OnMidiLearn(const TwOnItemParams<std::intptr_t>& params
 void TwControllerEditor::OnCancel(const TwOnClickParams& params) {
     (void)params;
     TwTakeOverControllers(plugin, savedEntries, savedNotes);
+    EndModal(TwModalValue::Cancel);
 }
 
 void TwControllerEditor::FitValueBoxes(int row) {

@@ -16,7 +16,6 @@
 
 class TwButton;
 class TwCheckBox;
-class TwMenu;
 class TwSwitcher;
 class TwTracker;
 
@@ -38,13 +37,14 @@ public:
     // Each row whose "Learn" is on takes the channel and source; their switchers show them.
     void OnMidiLearn(const TwOnItemParams<std::intptr_t>& params);
     // Copies the entries saved at opening back into the adapter (one step under its processing
-    // lock); the button's modal value then ends the run.
+    // lock), then ends the run with Cancel.
     void OnCancel(const TwOnClickParams& params);
     // Row (0 to 15) or note row (0 to 3) parameter chosen: the entry addresses it by index and ID.
     void SetRowParameter(int row, int parameter);
     void SetNoteRowParameter(int row, int parameter);
-    // One item per host parameter (its name; value = its index), for a parameter button.
-    void FillParameterMenu(TwMenu& menu);
+    // A row's (or note row's) parameter button: the parameter selector over the row's
+    // parameter; a choice binds the row to it, a cancel changes nothing.
+    void ChooseParameter(int row, bool note);
 
     // "0 - Bank select" ... "127 - Poly on", "Aftertouch", "Pitch-bend".
     const TwStringList& GetSourceNames() const noexcept { return sourceNames; }

@@ -10,6 +10,7 @@
 #include "effect/adapter/adapter_midi.h"
 #include "effect/editor/windows/tests/golden_window.h"
 #include "effect/editor/windows/tests/shell_test_adapter.h"
+#include "layout/dialogs/string_list_with_tree.h"
 #include "layout/tests/modal_window_driver.h"
 #include "layout/tests/offscreen_gui.h"
 #include "platform/offscreen/window_system_offscreen.h"
@@ -199,11 +200,7 @@ TEST_F(TwControllerEditorTest, CancelRestoresEveryEntryAndAClosedEditorHearsNoth
             editor.GetNoteEnableBox(1)->Toggle(0, 0);
         })
         .Then([this](TwControllerEditor&) { adapter.ProcessMIDIController(0, 0.0, 9, 74, 1.0); })
-        .Then([](TwControllerEditor& editor) {
-            TwButton& cancel = *editor.GetButtons().cancelButton;
-            cancel.clickEvent.Fire(TwOnClickParams{});
-            editor.EndModal(cancel.modalValue);
-        });
+        .Then([](TwControllerEditor& editor) { editor.GetButtons().cancelButton->Click(0, 0); });
     driver.Start();
     EXPECT_EQ(OpenControllerEditor(adapter, nullptr), 2);
     EXPECT_FALSE(driver.TimedOutOnce());
@@ -259,6 +256,73 @@ TEST(TwControllerEditorGolden, ControllerEditor) {
     ASSERT_TRUE(adapter.Create());
     TwControllerEditor editor(adapter);
     ExpectGoldenWindow(editor, "controller_editor_100");
+}
+
+TEST_F(TwControllerEditorTest, ParameterButtonsBindThroughTheSelectorAndTheBindingLasts) {
+    using Chooser = TwStringListBoxWithTreeWindow;
+    struct Case {
+        const char* name;
+        int row;
+        bool note;
+        bool confirm;
+    };
+    const Case cases[] = {
+        {"controller row chosen", 5, false, true},
+        {"controller row cancelled", 6, false, false},
+        {"note row chosen", 2, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TwControllerEditor editor(adapter);
+        const int before =
+            c.note ? adapter.GetNoteControllers()[c.row].parameter : entries[c.row].parameter;
+        ModalWindowDriver<Chooser> chooser(*gui.windows);
+        chooser.Then([&c](Chooser& open) {
+            open.SelectValue(TwTestEffect::StepsIndex);
+            (c.confirm ? open.GetOkButton() : open.GetCancelButton())->Click(0, 0);
+        });
+        chooser.Start();
+        editor.ChooseParameter(c.row, c.note);
+        EXPECT_FALSE(chooser.TimedOutOnce());
+        const int expected = c.confirm ? TwTestEffect::StepsIndex : before;
+        const auto bound = [&c](TwAudioEffectPluginToAudioPluginAdapter& plugin) {
+            return c.note ? plugin.GetNoteControllers()[c.row].parameter
+                          : plugin.GetControllerAssignments()[c.row].parameter;
+        };
+        EXPECT_EQ(bound(adapter), expected);
+        if (!c.confirm) {
+            continue;
+        }
+        TwButton* button =
+            c.note ? editor.GetNoteParameterButton(c.row) : editor.GetParameterButton(c.row);
+        EXPECT_EQ(button->GetContent()->text, adapter.GetParameterID(TwTestEffect::StepsIndex));
+        if (!c.note) {
+            // The bound row drives the parameter from its controller.
+            Entry& entry = entries[c.row];
+            entry.enabled = true;
+            entry.channel = 0;
+            entry.controller = 64;
+            entry.value = 0.2;
+            entry.range = 0.4;
+            entry.rangeMode = TwAudioEffectPluginToAudioPluginAdapter::RangeUpAndDown;
+            adapter.ProcessMIDIController(0, 0.0, 3, 64, 1.0);
+            EXPECT_NEAR(adapter.GetParameter(TwTestEffect::StepsIndex), 0.4, 0.05);
+        }
+        // A stale index is found again from the identifier when the parameters are rebuilt,
+        // and the stored state brings the binding back.
+        (c.note ? adapter.GetNoteControllers()[c.row].parameter : entries[c.row].parameter) = 0;
+        adapter.RecreateParameters();
+        EXPECT_EQ(bound(adapter), TwTestEffect::StepsIndex);
+        TwXMLItem state("settings");
+        TwStoreContext storing(true, &state);
+        adapter.Store(storing);
+        TwTestAdapter loaded;
+        ASSERT_TRUE(loaded.Create());
+        TwStoreContext loading(false, &state);
+        loaded.Store(loading);
+        EXPECT_EQ(bound(loaded), TwTestEffect::StepsIndex);
+        RunPosted();
+    }
 }
 
 } // namespace
