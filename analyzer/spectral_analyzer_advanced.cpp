@@ -63,9 +63,15 @@ TwSpectralAnalyzerAdvanced::TwSpectralAnalyzerAdvanced()
     prefilter.AddEndPoints(0.0, 0.0);
 
     SetSmoothness(smoothness);
+    lifetime = std::make_shared<Lifetime>();
+    lifetime->analyzer = this;
 }
 
-TwSpectralAnalyzerAdvanced::~TwSpectralAnalyzerAdvanced() = default;
+TwSpectralAnalyzerAdvanced::~TwSpectralAnalyzerAdvanced() {
+    // A graph editor kept past the analyzer finds it gone and lets it be.
+    const std::lock_guard<std::mutex> guard(lifetime->lock);
+    lifetime->analyzer = nullptr;
+}
 
 TwAnalyzerSettings TwSpectralAnalyzerAdvanced::GetEngineSettings() const {
     TwAnalyzerSettings settings;

@@ -9,6 +9,8 @@
 #include "envelopes/envelope.h"
 
 #include <atomic>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 class TwStoreContext;
@@ -67,6 +69,14 @@ public:
         int kind = -1;
     };
 
+    // Shared with what shows the analyzer and may be kept past it (its graph editor): the
+    // analyzer's destructor clears `analyzer` under `lock` before anything of it goes, so a
+    // holder that takes the lock and finds it set may use the analyzer until it unlocks.
+    struct Lifetime {
+        std::mutex lock;
+        TwSpectralAnalyzerAdvanced* analyzer = nullptr;
+    };
+
     TwSpectralAnalyzerAdvanced();
     ~TwSpectralAnalyzerAdvanced() override;
     TwSpectralAnalyzerAdvanced(const TwSpectralAnalyzerAdvanced&) = delete;
@@ -114,6 +124,9 @@ public:
     // Graphs and pipelines of other owners (the analyzer plug-in's meters); not owned.
     void AddExternalPipeline(ChannelPipeline* pipeline, int kind);
     void RemoveExternalPipeline(ChannelPipeline* pipeline);
+
+    // The record that tells a holder whether this analyzer still exists (any thread).
+    std::shared_ptr<Lifetime> GetLifetime() const noexcept { return lifetime; }
 
     // The settings record the engine helpers of dsp/analyzer_settings.h take.
     TwAnalyzerSettings GetEngineSettings() const;
@@ -215,4 +228,5 @@ private:
     // FFT length the pipelines were last configured for (0: never).
     int configuredLength = 0;
     double sampleRate = 44100.0;
+    std::shared_ptr<Lifetime> lifetime;
 };

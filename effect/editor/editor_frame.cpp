@@ -14,6 +14,7 @@
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
 #include "layout/dialog_parts.h"
+#include "layout/xml_control_loader.h"
 #include "plugin/editor_root.h"
 #include "streams/memory_stream.h"
 #include "windows/window_system.h"
@@ -149,6 +150,8 @@ void TwEditorFrame::BuildCaption() {
         auto& manager = plugin.GetPresetManager();
         manager.object = &plugin;
         manager.refreshControl = &window;
+        // The loader's first use installs the preset window the bar's "Presets" opens.
+        (void)TwControl::TwXmlLoader::Instance();
         CreatePresetBar(manager, &window, true, false);
     }
     state.bypass = plugin.IsBypassed() ? 1 : 0;

@@ -41,11 +41,17 @@ void AddAnalyzerButtons(TwAnalyzerGraphEditor& editor, TwControl& control, bool 
         return TwContentRef::FromText(Translated(caption), TwValue::ContentLayout);
     };
     const auto icon = [](TwStdIcon::Value value) { return TwContentRef::FromIcon(value, 0); };
-    const auto switchable = [](TwButton* button, bool* flag) {
+    // Buttons in the editor itself live as long as it does: it can unbind them should the
+    // analyzer go first.
+    const bool inEditor = &control == static_cast<TwControl*>(&editor);
+    const auto switchable = [&](TwButton* button, bool* flag) {
         button->SetClassFlags(button->GetClassFlags() | TwButton::SwitchableFlag);
-        if (flag != nullptr)
+        if (flag != nullptr) {
             button->SetSwitchedRef(
                 TwStateRef<std::uint8_t>::Cell(reinterpret_cast<std::uint8_t*>(flag)));
+            if (inEditor)
+                editor.AddAnalyzerSwitch(button);
+        }
         return button;
     };
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 
 namespace {
 
@@ -50,7 +51,7 @@ SetAnalyzerSettingsPresenter(TwAnalyzerSettingsPresenter presenter) noexcept {
 TwAnalyzerGraphEditor::TwAnalyzerGraphEditor(TwControl* parent,
                                              TwSpectralAnalyzerAdvanced& analyzer,
                                              const TwString& name)
-    : TwGraphEditor(parent, name), analyzer(analyzer),
+    : TwGraphEditor(parent, name), analyzer(analyzer), lifetime(analyzer.GetLifetime()),
       frequencyAxis(TwAnalyzerLogLowest, TwAnalyzerLogHighest),
       levelAxis(analyzer.resolutiondB, 0.0, 10, true) {
     comparison = std::make_unique<TwAnalyzerCurveGraph>(analyzer, &analyzer.comparisonGraph,
@@ -96,9 +97,47 @@ TwAnalyzerGraphEditor::TwAnalyzerGraphEditor(TwControl* parent,
 }
 
 TwAnalyzerGraphEditor::~TwAnalyzerGraphEditor() {
-    analyzer.graphEditor.store(nullptr);
-    TwLocker lock(analyzer.GetEngineLock());
-    analyzer.GetLeftPipeline().RemoveListener(sonogram.get());
+    // The analyzer waits in its destructor while this holds its lifetime lock.
+    const std::lock_guard<std::mutex> guard(lifetime->lock);
+    if (lifetime->analyzer == nullptr)
+        return;
+    TwGraphEditor* self = this;
+    analyzer.graphEditor.compare_exchange_strong(self, nullptr);
+    TwGuardEntry("TwAnalyzerGraphEditor::~TwAnalyzerGraphEditor", [&] {
+        TwLocker lock(analyzer.GetEngineLock());
+        analyzer.GetLeftPipeline().RemoveListener(sonogram.get());
+    });
+}
+
+bool TwAnalyzerGraphEditor::HasAnalyzer() const {
+    const std::lock_guard<std::mutex> guard(lifetime->lock);
+    return lifetime->analyzer != nullptr;
+}
+
+void TwAnalyzerGraphEditor::AddAnalyzerSwitch(TwButton* button) {
+    if (button != nullptr)
+        analyzerSwitches.push_back(button);
+}
+
+bool TwAnalyzerGraphEditor::DropGoneAnalyzer() {
+    if (analyzerDropped)
+        return true;
+    if (HasAnalyzer())
+        return false;
+    analyzerDropped = true;
+    ForgetGraph(comparison.get());
+    for (auto& pair : curves) {
+        ForgetGraph(pair[0].get());
+        ForgetGraph(pair[1].get());
+    }
+    ForgetGraph(sonogram.get());
+    for (TwButton* button : analyzerSwitches)
+        button->SetSwitchedRef(TwStateRef<std::uint8_t>::Own());
+    analyzerSwitches.clear();
+    SetY2Renderer(nullptr);
+    SetEditorFlags(GetEditorFlags() & ~Y2LabelsFlag);
+    Invalidate();
+    return true;
 }
 
 void TwAnalyzerGraphEditor::SyncGraphs() {
@@ -146,8 +185,10 @@ void TwAnalyzerGraphEditor::UpdateCommonMaximum() {
 }
 
 void TwAnalyzerGraphEditor::DrawContents(TwDrawer& drawer) {
-    SyncGraphs();
-    UpdateCommonMaximum();
+    if (!DropGoneAnalyzer()) {
+        SyncGraphs();
+        UpdateCommonMaximum();
+    }
     TwGraphEditor::DrawContents(drawer);
 }
 
@@ -243,7 +284,7 @@ void TwAnalyzerGraphEditor::OnShowSettingsFull() {
 
 void TwAnalyzerGraphEditor::OnAnalyzerButton(const TwOnClickParams& params) {
     auto* button = reinterpret_cast<TwControl*>(params.word1);
-    if (button == nullptr)
+    if (button == nullptr || DropGoneAnalyzer())
         return;
     const TwString& name = button->GetName();
     if (name == TwString("Analyzer"))

@@ -10,12 +10,20 @@
 #include "graphs/graph_editor.h"
 
 #include <memory>
+#include <vector>
+
+class TwButton;
 
 // Owns the analyzer's graphs (comparison, kinds 0..3 left and right, then the sonogram, added in
-// that order) and its axis renderers; the analyzer is borrowed and outlives the editor. While
-// the editor exists the analyzer's graphEditor points at it (so the owner's feed runs) and the
-// sonogram listens to the left pipeline. Every paint measures the shown curves for the common
-// maximum, reads the analyzer's display records and follows its level range. GUI thread.
+// that order) and its axis renderers; the analyzer is borrowed. While both exist the analyzer's
+// graphEditor points at the editor (so the owner's feed runs) and the sonogram listens to the
+// left pipeline. Every paint measures the shown curves for the common maximum, reads the
+// analyzer's display records and follows its level range. GUI thread.
+//
+// Either may go first: an editor kept past its analyzer (its owner destroyed the effect before
+// the control tree) finds the analyzer gone through the analyzer's lifetime record, drops the
+// analyzer's graphs and buttons at its next paint or click, and its destructor leaves the
+// analyzer alone.
 class TwAnalyzerGraphEditor : public TwGraphEditor {
 public:
     TwAnalyzerGraphEditor(TwControl* parent, TwSpectralAnalyzerAdvanced& analyzer,
@@ -48,6 +56,12 @@ public:
     // The click handler of the analyzer buttons (graphs/analyzer/analyzer_buttons.h): runs the
     // action of the button by its name.
     void OnAnalyzerButton(const TwOnClickParams& params);
+    // A switch button bound to one of the analyzer's flags (AddAnalyzerButtons): it goes back
+    // to a state of its own when the analyzer goes first.
+    void AddAnalyzerSwitch(TwButton* button);
+
+    // False once the analyzer has been destroyed.
+    bool HasAnalyzer() const;
 
     // Which form the "Settings" button opens (set by AddAnalyzerButtons).
     bool fullSettings = true;
@@ -60,7 +74,14 @@ public:
     TwAnalyzerSonogramGraph& GetSonogram() noexcept { return *sonogram; }
 
 private:
+    // After the analyzer went: its graphs leave the graph list and its switches their flags.
+    // True when the analyzer is gone.
+    bool DropGoneAnalyzer();
+
     TwSpectralAnalyzerAdvanced& analyzer;
+    std::shared_ptr<TwSpectralAnalyzerAdvanced::Lifetime> lifetime;
+    std::vector<TwButton*> analyzerSwitches;
+    bool analyzerDropped = false;
     TwAxisRendererFrequencyLog frequencyAxis;
     TwAxisRendererVolumedBValues levelAxis;
     std::unique_ptr<TwAnalyzerCurveGraph> comparison;

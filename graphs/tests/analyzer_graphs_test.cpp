@@ -4,6 +4,7 @@
 #include "controls/basic/check_box.h"
 #include "controls/basic/control_value.h"
 #include "controls/editors/color_buttons.h"
+#include "controls/layouts/side_layout.h"
 #include "controls/tests/control_test_fixture.h"
 #include "graphs/analyzer/analyzer_buttons.h"
 #include "graphs/analyzer/analyzer_clipboard.h"
@@ -546,6 +547,58 @@ TEST(TwAnalyzerSettingsWindowTest, SettingsButtonOpensTheChosenFormModally) {
         EXPECT_EQ(driver.StepsTaken(), 1);
         EXPECT_EQ(sawAveraging, full);
         row.DeleteChildren();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// An editor kept past its analyzer (its owner destroyed the effect before the control tree):
+// the analyzer's graphs and switches let go of it, the editor still paints and clicks, and its
+// destructor leaves the gone analyzer alone. The other order leaves the analyzer unwatched.
+TEST(TwAnalyzerEditorTeardownTest, EitherTheAnalyzerOrTheEditorMayGoFirst) {
+    OffscreenGui gui("analyzer");
+    TwBitmap bitmap(TwSize{300, 200}, false);
+    TwDrawerToTwBitmap drawer(&bitmap);
+    {
+        auto analyzer = std::make_unique<TwSpectralAnalyzerAdvanced>();
+        analyzer->fftSize = 0;
+        analyzer->ApplySettings(44100.0, true);
+        TwControl owner(nullptr, TwString("owner"));
+        auto* editor = new TwAnalyzerGraphEditor(&owner, *analyzer);
+        editor->SetSizeValue({300, 200});
+        new TwLayoutTop(editor);
+        AddAnalyzerButtons(*editor, *editor, true, false, true);
+        const std::size_t graphs = editor->GetGraphs().size();
+        ASSERT_GT(graphs, 0u);
+        EXPECT_TRUE(editor->HasAnalyzer());
+
+        analyzer.reset();
+        EXPECT_FALSE(editor->HasAnalyzer());
+        editor->DrawContents(drawer);
+        EXPECT_TRUE(editor->GetGraphs().empty()) << "the analyzer's graphs left the editor";
+        for (TwControl* child : editor->GetChildren()) {
+            if (auto* button = dynamic_cast<TwButton*>(child)) {
+                button->IsSwitched(); // reads the button's own state now
+                button->Click(0, 0);
+            }
+        }
+        gui.windows->ExecutePendingEvents();
+        owner.DeleteChildren(); // the destructor does not reach the analyzer
+    }
+    {
+        TwSpectralAnalyzerAdvanced analyzer;
+        analyzer.fftSize = 0;
+        analyzer.ApplySettings(44100.0, true);
+        TwControl owner(nullptr, TwString("owner"));
+        auto* editor = new TwAnalyzerGraphEditor(&owner, analyzer);
+        EXPECT_EQ(analyzer.graphEditor.load(), editor);
+        owner.DeleteChildren();
+        EXPECT_EQ(analyzer.graphEditor.load(), nullptr);
+        // The sonogram listened to the left pipeline: frames after it went reach nobody.
+        long long n = 0;
+        FeedSine(analyzer, 1000.0, 0.1, n);
     }
 }
 

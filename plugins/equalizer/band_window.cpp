@@ -3,9 +3,11 @@
 #include "controls/basic/button.h"
 #include "controls/basic/check_box.h"
 #include "controls/basic/static_controls.h"
+#include "controls/core/caption_button.h"
 #include "controls/layouts/client_layout.h"
 #include "controls/layouts/grid_layout.h"
 #include "controls/layouts/side_layout.h"
+#include "controls/value/switcher.h"
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
 #include "foundation/format/format.h"
@@ -17,7 +19,9 @@
 #include "plugins/equalizer/equalizer_base.h"
 #include "windows/windows.h"
 #include "xml/values/content.h"
+#include "xml/values/name_table_gui.h"
 #include "xml/values/value_frequency.h"
+#include "xml/values/value_list.h"
 #include "xml/values/value_number.h"
 #include "xml/values/value_percent.h"
 
@@ -34,6 +38,8 @@ constexpr int QKind = 3;
 constexpr int TypeKind = 4;
 constexpr int DepthKind = 5;
 constexpr int SemitonesKind = 6;
+// The harmonics panel's least width, room for the ten switches.
+constexpr int HarmonicsMinimalWidth = 450;
 
 TwString Translated(const char* text) {
     return TranslateText(TwString(text), TwString());
@@ -62,10 +68,10 @@ const TwObject* ClickSender(const TwOnClickParams& params) noexcept {
 
 } // namespace
 
-TwEqualizerBandWindow::TwEqualizerBandWindow(TwEqualizerBase& equalizer, int bandIndex)
+TwEqualizerBandWindow::TwEqualizerBandWindow(TwEqualizerBase& equalizer, int bandIndex, bool wide)
     : TwWindow(nullptr, TwString(Name),
                TwFormat(Translated("Band {0} settings")).Insert(bandIndex + 1).GetString()),
-      equalizer(equalizer), bandIndex(bandIndex) {
+      equalizer(equalizer), bandIndex(bandIndex), wide(wide) {
     GetFlags().SetMoveToScreenCenter(false);
     BandPoint& band = equalizer.GetBand(bandIndex);
 
@@ -107,11 +113,14 @@ TwEqualizerBandWindow::TwEqualizerBandWindow(TwEqualizerBase& equalizer, int ban
         typeButtons[type] = button;
     }
 
+    // Knobs fill two cells of a six-column grid, labelled sliders two of a two-column one.
+    const int columns = wide ? 6 : 2;
     auto addValue = [&](TwControl& panel, const char* label, const char* name, TwValue* value,
-                        int kind) {
+                        int kind, const char* help) {
         TwControl* control =
-            AddValueControl(panel, false, Label(label), TwString(name), value, true);
+            AddValueControl(panel, wide, Label(label), TwString(name), value, true);
         control->GetNotifyEvent().AddHandler(this, &TwEqualizerBandWindow::OnValueChanged);
+        control->SetHelp(Translated(help));
         valueControls.push_back({control, kind});
         return control;
     };
@@ -120,42 +129,87 @@ TwEqualizerBandWindow::TwEqualizerBandWindow(TwEqualizerBase& equalizer, int ban
     general->SetHelp(Translated("<name>General panel</name> contains standard filter settings "
                                 "such as frequency or Q."));
     column->AddControl(general);
-    new TwLayoutGrid(general, 2, 0); // pushes itself
-    addValue(*general, "Frequency", "freq",
-             new TwValueFrequencyLog(TwValueStorage<double>(&band.x), BandPoint::MinimumX,
-                                     BandPoint::MaximumX),
-             FrequencyKind);
-    qControl = addValue(*general, "Q", "Q", new TwEqualizerQValue(band), QKind);
+    // In the small font of the panel's caption band.
+    TwContentRef invertText = TwContentRef::FromText(Translated("Invert gain"), CentredText);
+    invertText.MakeUnique().fontId = TwStdFont::Small;
+    auto invert = std::make_unique<TwCaptionButton>(TwString("InvertGain"), invertText, false);
+    invert->help = Translated("<name>Invert gain</name> inverts the gain of the band, e.g. makes "
+                              "-6dB from +6dB.");
+    invert->clickEvent.AddHandler(this, &TwEqualizerBandWindow::OnInvertClicked);
+    general->AddCaptionButton(std::move(invert));
+    new TwLayoutGrid(general, columns, 0); // pushes itself
+    auto* frequency = new TwValueFrequencyLog(TwValueStorage<double>(&band.x), BandPoint::MinimumX,
+                                              BandPoint::MaximumX);
+    frequency->defaultValue =
+        BandPoint::MinimumX + (BandPoint::MaximumX - BandPoint::MinimumX) * (bandIndex + 1) / 7.0;
+    addValue(*general, "Frequency", "freq", frequency, FrequencyKind,
+             "<name>Frequency</name> defines band central frequency, which has different "
+             "meaning depending of filter type.");
+    qControl = addValue(*general, "Q", "Q", new TwEqualizerQValue(band), QKind,
+                        "<name>Q</name> defines bandwidth. Note that Q is an engineering term and "
+                        "the higher it is, the lower the bandwidth. Therefore our implementation "
+                        "is trying to be more user-friendly, and by increasing the value (thus to "
+                        "the right), the bandwidth is increased as well. The editor still "
+                        "displays the Q value correctly.");
     auto* gain = new TwValueNumber<double, double, 0, 0>(
         TwValueStorage<double>(&band.y), BandPoint::MinimumGain, BandPoint::MaximumGain);
     gain->format = TwString("{+0.2} dB");
-    gainControl = addValue(*general, "Gain", "Gain", gain, GainKind);
-    auto* invert = new TwButton(general, TwString("InvertGain"),
-                                TwContentRef::FromText(Translated("Invert gain"), CentredText));
-    invert->SetHelp(Translated("<name>Invert gain</name> inverts the gain of the band, e.g. makes "
-                               "-6dB from +6dB."));
-    invert->clickEvent.AddHandler(this, &TwEqualizerBandWindow::OnInvertClicked);
-    AddWithLabel(*general, TwContentRef(), invert);
+    gainControl = addValue(*general, "Gain", "Gain", gain, GainKind,
+                           "<name>Gain</name> defines how the particular frequencies are amplified "
+                           "or attenuated. This parameter is used only by peak and shelf filters.");
+    if (wide) {
+        new TwLayoutGrid(general, 2, 0); // the switcher below the knobs
+    }
+    for (int order = 0; order < OrderCount; ++order) {
+        orderTexts.Add(TwFormat(Translated("{0} dB/oct")).Insert(12 * (order + 1)).GetString());
+    }
+    auto* orderSwitcher =
+        new TwSwitcher(general, TwString("Order"),
+                       new TwValueList<TwString, const TwStringList&, int>(
+                           TwValueStorage<int>(&band.order), orderTexts, OrderCount),
+                       true);
+    orderSwitcher->SetHelp(Translated(
+        "<name>Order</name> can potentially duplicate some of the filters creating steeper ones. "
+        "By default, the order is 12 dB/oct using 2-pole filters. By specifying 24 dB/oct the "
+        "plugin uses 4-pole filters instead etc."));
+    orderSwitcher->GetNotifyEvent().AddHandler(this, &TwEqualizerBandWindow::OnOrderChanged);
+    AddWithLabel(*general, Label("Order"), orderSwitcher);
+    orderControl = orderSwitcher;
 
     auto* harmonics = new TwPanel(this, TwString("Harmonics"));
     harmonics->SetCaption(Translated("Harmonics"), TwCaptionType::Small);
+    harmonics->SetHelp(Translated(
+        "<name>Harmonics panel</name> contains parameters of harmonics - cloned bands created at "
+        "defined higher frequencies. This is often useful to remove natural noises, which "
+        "usually bring some harmonics with them etc."));
+    harmonics->SetMinClientSize({HarmonicsMinimalWidth, harmonics->GetMinClientSize().y});
     column->AddControl(harmonics);
-    new TwLayoutGrid(harmonics, 2, 0); // pushes itself
+    new TwLayoutGrid(harmonics, columns, 0); // pushes itself
     addValue(*harmonics, "Depth", "Depth",
              new TwValuePercents(TwValueStorage<double>(&band.harmonicsDepth),
                                  BandPoint::MinimumHarmonicsDepth,
                                  BandPoint::MaximumHarmonicsDepth),
-             DepthKind);
-    addValue(*harmonics, "Semitones", "Semitones",
-             new TwValueNumber<double, double, 0, 0>(
-                 TwValueStorage<double>(&band.harmonicsSemitones), BandPoint::MinimumSemitones,
-                 BandPoint::MaximumSemitones),
-             SemitonesKind);
-    addValue(*harmonics, "Maximal count", "maxcount",
-             new TwValueNumber<std::int32_t, std::int32_t, 1, 0>(
-                 TwValueStorage<std::int32_t>(&band.harmonicsMaxCount), 1,
-                 BandPoint::MaximumHarmonicsCount),
-             -1);
+             DepthKind,
+             "<name>Depth</name> defines gain of the created harmonics. With maximum depth, all "
+             "harmonics will have the same gain as the original band. Lower value makes higher "
+             "harmonics have lower gain. Negative depth may even make one have positive and the "
+             "other negative gain and is particulary useful for creative effects.");
+    auto* semitones = new TwValueNumber<double, double, 0, 0>(
+        TwValueStorage<double>(&band.harmonicsSemitones), BandPoint::MinimumSemitones,
+        BandPoint::MaximumSemitones);
+    semitones->defaultValue = 12.0;
+    addValue(*harmonics, "Semitones", "Semitones", semitones, SemitonesKind,
+             "<name>Semitones</name> defines frequency of the harmonics. For example if the band "
+             "is at 100Hz and number of semitones is 12 (default), then the first harmonic will "
+             "be at 200Hz (12 semitones higher), second at 400Hz etc.");
+    auto* maximalCount = new TwValueNumber<std::int32_t, std::int32_t, 1, 0>(
+        TwValueStorage<std::int32_t>(&band.harmonicsMaxCount), 1, BandPoint::MaximumHarmonicsCount);
+    maximalCount->defaultValue = BandPoint::MaximumHarmonicsCount;
+    addValue(*harmonics, "Maximal count", "maxcount", maximalCount, -1,
+             "<name>Maximal count</name> defines maximum number of harmonics created.");
+    if (wide) {
+        new TwLayoutGrid(harmonics, 2, 0); // the switches below the knobs
+    }
     // The ten harmonics switched on and off one by one.
     auto* switches = new TwContainer(harmonics, TwString("HarmonicsSwitches"));
     AddWithLabel(*harmonics, Label("Harmonics"), switches);
@@ -198,6 +252,7 @@ void TwEqualizerBandWindow::UpdateFromBand() {
     }
     gainControl->SetEnabled(BandTypeHasGain(band.type));
     qControl->SetEnabled(BandTypeHasQ(band.type));
+    orderControl->SetEnabled(BandTypeIsPass(band.type));
     Invalidate();
 }
 
@@ -272,8 +327,14 @@ void TwEqualizerBandWindow::OnOkClicked(const TwOnClickParams&) {
     HideWindow();
 }
 
-void TwEqualizerBandWindow::OnInvertClicked(const TwOnClickParams&) {
+void TwEqualizerBandWindow::OnInvertClicked(const TwOnItemParams<TwCaptionButton*>&) {
     InvertGain();
+}
+
+void TwEqualizerBandWindow::OnOrderChanged(const TwOnNotifyParams&) {
+    // The order is no automation value of its own: the band is sent whole.
+    UpdateFromBand();
+    Changed(-1);
 }
 
 void TwEqualizerBandWindow::OnCopyClicked(const TwOnClickParams&) {

@@ -3,12 +3,14 @@
 #pragma once
 
 #include "controls/core/top_window.h"
+#include "foundation/text/string_list.h"
 
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 class TwButton;
+class TwCaptionButton;
 class TwEqualizerBase;
 struct BandPoint;
 
@@ -17,14 +19,21 @@ struct BandPoint;
 class TwEqualizerBandWindow : public TwWindow {
 public:
     static constexpr const char* Name = "EqBandSettings";
+    static constexpr int OrderCount = 10;
 
-    TwEqualizerBandWindow(TwEqualizerBase& equalizer, int bandIndex);
+    // Wide (the editor's knobs mode): knobs in grids of six columns; otherwise labelled
+    // sliders in two columns.
+    TwEqualizerBandWindow(TwEqualizerBase& equalizer, int bandIndex, bool wide = false);
     ~TwEqualizerBandWindow() override;
 
     int GetBandIndex() const noexcept { return bandIndex; }
+    bool IsWide() const noexcept { return wide; }
     TwButton* GetTypeButton(int type) const noexcept { return typeButtons[type]; }
     TwControl* GetHarmonicSwitch(int index) const noexcept { return harmonicBoxes[index]; }
-    // Shows the band's type on the type buttons and enables the gain and Q controls by it.
+    // The switcher of the pass filters' order ("12 dB/oct" .. "120 dB/oct").
+    TwControl* GetOrderControl() const noexcept { return orderControl; }
+    // Shows the band's type on the type buttons and enables the order, gain and Q controls by
+    // it.
     void UpdateFromBand();
     // The window's actions, also reached through its buttons.
     void SelectType(int type);
@@ -43,7 +52,8 @@ private:
 
     void OnValueChanged(const TwOnNotifyParams& params);
     void OnTypeClicked(const TwOnClickParams& params);
-    void OnInvertClicked(const TwOnClickParams& params);
+    void OnInvertClicked(const TwOnItemParams<TwCaptionButton*>& params);
+    void OnOrderChanged(const TwOnNotifyParams& params);
     void OnOkClicked(const TwOnClickParams& params);
     void OnHarmonicChanged(const TwOnNotifyParams& params);
     void OnCopyClicked(const TwOnClickParams& params);
@@ -52,7 +62,11 @@ private:
 
     TwEqualizerBase& equalizer;
     int bandIndex;
+    bool wide;
     TwButton* typeButtons[9] = {};
+    TwControl* orderControl = nullptr;
+    // "12 dB/oct" .. "120 dB/oct", read by the order switcher's value.
+    TwStringList orderTexts;
     TwControl* gainControl = nullptr;
     TwControl* qControl = nullptr;
     std::vector<ValueControl> valueControls;

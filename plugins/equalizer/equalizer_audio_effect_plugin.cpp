@@ -7,11 +7,14 @@
 #include "plugins/equalizer/equalizer_editor.h"
 
 #include "effect/adapter/audio_effect_plugin_adapter.h"
+#include "foundation/core/report.h"
 #include "foundation/sync/lock.h"
+#include "graphs/graph_editor.h"
 #include "plugins/equalizer/equalizer_settings.h"
 #include "xml/values/physical.h"
 #include "xml/xml_item.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -41,7 +44,16 @@ TwEqualizerAudioEffectPlugin::TwEqualizerAudioEffectPlugin() {
     analyzer.rightLevelAxis = true;
 }
 
-TwEqualizerAudioEffectPlugin::~TwEqualizerAudioEffectPlugin() = default;
+TwEqualizerAudioEffectPlugin::~TwEqualizerAudioEffectPlugin() {
+    // The worker reaches the analyzer: it stops before the analyzer goes.
+    analysisFeed.Stop();
+}
+
+int TwEqualizerAudioEffectPlugin::GetEditorMode() const noexcept {
+    const TwEffectHostData* hostRecord = GetHostData();
+    return hostRecord != nullptr && hostRecord->editorMode != nullptr ? *hostRecord->editorMode
+                                                                      : TwEditorModeSliders;
+}
 
 void TwEqualizerAudioEffectPlugin::DescribeParameters() {
     TwParameterDescription& dryWet = parameters[DryWetIndex];
@@ -114,6 +126,8 @@ void TwEqualizerAudioEffectPlugin::CreateEditorContents(void* context) {
     if (parent == nullptr) {
         return;
     }
+    // The analyzer behind the graph is fed from now on.
+    analysisFeed.Start();
     // The band list and the graph edit every band setting: the shell's panels of the band
     // parameters would show them a second time.
     for (TwControl* child : parent->GetChildren()) {
@@ -201,10 +215,20 @@ int TwEqualizerAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double 
         analyzer.SetSampleRate(static_cast<double>(sampleRate));
         ApplyAnalyzerSettings();
     }
+    if (analyzer.enableWhenHidden.load()) {
+        analysisFeed.Start();
+    }
     return 0;
 }
 
-void TwEqualizerAudioEffectPlugin::ProcessUpdate() {}
+void TwEqualizerAudioEffectPlugin::ProcessUpdate() {
+    TwGuardEntry("TwEqualizerAudioEffectPlugin::ProcessUpdate", [&] {
+        TwGraphEditor* graphEditor = analyzer.graphEditor.load();
+        if (graphEditor != nullptr && (analyzer.enabled || analyzer.sonogramEnabled)) {
+            graphEditor->Invalidate();
+        }
+    });
+}
 
 int TwEqualizerAudioEffectPlugin::GetTailSize() {
     // A rebuild counts the sections up from 0: the runtime asks under the processing lock.
@@ -243,26 +267,33 @@ int GatherChannels(const TwAudioBlock& block, bool inputs, int count,
 
 } // namespace
 
+std::uint8_t TwEqualizerAudioEffectPlugin::AnalysisPurpose() const noexcept {
+    const TwEffectHostData* hostRecord = GetHostData();
+    const bool editorShown = hostRecord != nullptr && hostRecord->editorVisible;
+    return editorShown || analyzer.enableWhenHidden.load(std::memory_order_relaxed)
+               ? TwAnalyzerAnalysisFeed::ForAnalysis
+               : std::uint8_t{0};
+}
+
 void TwEqualizerAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBlock& block) {
     (void)sync;
     const int frames = block.GetFrames();
     if (!block.HasInputs() || !block.HasOutputs() || frames <= 0) {
         return;
     }
-    const TwEffectHostData* hostRecord = GetHostData();
-    const bool editorShown = hostRecord != nullptr && hostRecord->editorVisible;
-    const bool analyze = editorShown || analyzer.enableWhenHidden.load(std::memory_order_relaxed);
+    const std::uint8_t purpose = AnalysisPurpose();
     const bool pre = analyzer.pre;
     // Filled by GatherChannels up to the count the analyzer reads.
     const float* channels[TwMaxChannelSlots];
-    if (analyze && pre) {
-        analyzer.AddBlock(channels, frames,
-                          GatherChannels(block, true, GetChannelCount(), channels));
+    // The input is copied into the feed before the bands overwrite it in place.
+    if (purpose != 0 && pre) {
+        analysisFeed.Push(channels, frames,
+                          GatherChannels(block, true, GetChannelCount(), channels), purpose);
     }
     processor.ProcessBlock(block, GetChannelCount());
-    if (analyze && !pre) {
-        analyzer.AddBlock(channels, frames,
-                          GatherChannels(block, false, GetChannelCount(), channels));
+    if (purpose != 0 && !pre) {
+        analysisFeed.Push(channels, frames,
+                          GatherChannels(block, false, GetChannelCount(), channels), purpose);
     }
 }
 
@@ -270,5 +301,17 @@ void TwEqualizerAudioEffectPlugin::Advance(int frames) {
     if (frames <= 0) {
         return;
     }
-    analyzer.AdvanceFrames(frames);
+    analysisFeed.PushSkipped(frames, std::clamp(GetChannelCount(), 0, TwMaxChannelSlots),
+                             AnalysisPurpose());
+}
+
+// ---- the feed's worker ----
+
+void TwEqualizerAudioEffectPlugin::Consume(const float* const* channels, int frames,
+                                           int channelCount, std::uint8_t purpose) noexcept {
+    if ((purpose & TwAnalyzerAnalysisFeed::Skipped) != 0) {
+        analyzer.AdvanceFrames(frames);
+    } else {
+        analyzer.AddBlock(channels, frames, channelCount);
+    }
 }

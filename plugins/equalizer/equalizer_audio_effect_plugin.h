@@ -5,6 +5,7 @@
 #include "analyzer/spectral_analyzer_advanced.h"
 #include "plugin/parameter_description.h"
 #include "plugin/plugin.h"
+#include "plugins/analyzer/analysis_feed.h"
 #include "plugins/equalizer/areas.h"
 #include "plugins/equalizer/equalizer_processor_plugin.h"
 
@@ -18,8 +19,11 @@ class TwXMLItem;
 //
 // Threads: Process and Advance run on the audio thread under the effect's processing lock
 // (GetLock()), which is also the band processor's update lock, so band updates, state loads and
-// editor closing never overlap a block. Everything else runs on the host's or GUI threads.
-class TwEqualizerAudioEffectPlugin : public TwAudioEffectPlugin {
+// editor closing never overlap a block. They push the audio the analyzer looks at into the
+// analysis feed, whose worker runs the analysis (framing, windows, FFTs) off the audio thread.
+// Everything else runs on the host's or GUI threads.
+class TwEqualizerAudioEffectPlugin : public TwAudioEffectPlugin,
+                                     private TwAnalyzerAnalysisFeed::Consumer {
 public:
     // The effect's parameter indices.
     static constexpr int DryWetIndex = 0;
@@ -65,15 +69,17 @@ public:
     // Keeps the channel count and the rate (whole hertz), resets the band runners of every
     // channel (growing the channel states to the count) and hands the rate to the analyzer.
     int SetChannelsAndSampleRate(int channels, double sampleRate) override;
-    // audio thread: the analyzer (input or output by its "Pre" option, while the editor is shown
-    // or the analyzer runs hidden), then the bands, the Gain and the soft saturation. Null
-    // buffer arrays or frames <= 0 do nothing. No allocation.
+    // audio thread: the bands, the Gain and the soft saturation; while the editor is shown or
+    // the analyzer runs hidden, the input (by the analyzer's "Pre" option) or the output goes
+    // to the analysis feed. Null buffer arrays or frames <= 0 do nothing. No allocation, no
+    // waiting.
     void Process(TwHostSyncInfo* sync, const TwAudioBlock& block) override;
-    // GUI side: the analyzer's graph would be repainted here; headless nothing is shown.
+    // GUI side: repaints the analyzer's graph editor while the analyzer or its sonogram runs.
+    // Swallows every failure (reporting all but a TwException).
     void ProcessUpdate() override;
     // (active section count + 1) * 1024 samples, read under the processing lock (any thread).
     int GetTailSize() override;
-    // audio thread: the analyzer moves on by `frames` of silence.
+    // audio thread: the analysis feed takes `frames` of silence.
     void Advance(int frames) override;
 
     // The contents going away leave the effect (under the processing lock).
@@ -83,6 +89,11 @@ public:
     // ---- parts ----
     TwEqualizerProcessorPlugin& GetProcessor() noexcept { return processor; }
     TwSpectralAnalyzerAdvanced& GetAnalyzer() noexcept { return analyzer; }
+    // Started by the first editor (or a rate with "EnableWhenHidden" on); tests drain it.
+    TwAnalyzerAnalysisFeed& GetAnalysisFeed() noexcept { return analysisFeed; }
+    // The editor's layout mode (TwEditorModeSliders or TwEditorModeKnobs) as the adapter
+    // keeps it; sliders without an adapter.
+    int GetEditorMode() const noexcept;
     // The labelled frequency areas the equalizer's graph shows (stored with the bands).
     TwEqualizerAreas& GetAreas() noexcept { return areas; }
     TwParameterDescription& GetParameter(int index) noexcept { return parameters[index]; }
@@ -97,6 +108,12 @@ public:
                                    const TwString& input);
 
 private:
+    // The feed's worker: the analysis of the pushed audio.
+    void Consume(const float* const* channels, int frames, int channelCount,
+                 std::uint8_t purpose) noexcept override;
+    // The analysis feed's purpose for this block: the analysis while the editor is shown or the
+    // analyzer runs hidden, else nothing (audio thread).
+    std::uint8_t AnalysisPurpose() const noexcept;
     void DescribeParameters();
     // Applies the analyzer's settings for the current rate when it runs or last ran; a failure is
     // dropped (the analyzer then stays as it was).
@@ -108,4 +125,6 @@ private:
     TwEqualizerProcessorPlugin processor;
     TwSpectralAnalyzerAdvanced analyzer;
     TwEqualizerAreas areas;
+    // After the analyzer: its worker stops before the analyzer goes.
+    TwAnalyzerAnalysisFeed analysisFeed{*this};
 };

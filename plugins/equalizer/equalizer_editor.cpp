@@ -1,6 +1,7 @@
 #include "plugins/equalizer/equalizer_editor.h"
 
 #include "controls/basic/button.h"
+#include "controls/core/caption_button.h"
 #include "controls/layouts/client_layout.h"
 #include "controls/layouts/grid_layout.h"
 #include "controls/layouts/side_layout.h"
@@ -9,11 +10,15 @@
 #include "foundation/format/format.h"
 #include "foundation/string/conversion.h"
 #include "foundation/sync/lock.h"
+#include "graphs/analyzer/analyzer_buttons.h"
+#include "graphs/analyzer/analyzer_graph_editor.h"
 #include "graphs/area_editor.h"
 #include "graphs/graph_editor.h"
+#include "plugin/audio_plugin.h"
 #include "plugins/equalizer/band_window.h"
 #include "plugins/equalizer/equalizer_audio_effect_plugin.h"
 #include "xml/values/content.h"
+#include "xml/values/name_table_gui.h"
 #include "xml/values/physical.h"
 #include "xml/values/value_frequency.h"
 #include "xml/values/value_number.h"
@@ -111,19 +116,24 @@ TwEqualizerEditorContents::TwEqualizerEditorContents(TwControl* parent,
       frequencyAxis(TwEqualizerGraphRange::XMin, TwEqualizerGraphRange::XMax),
       decibelAxis(TwEqualizerGraphRange::YMin, TwEqualizerGraphRange::YMax, AxisStepDb, false),
       autoListenCell(effect.GetProcessor().IsAutoListenEnabled() ? 1 : 0) {
-    // The button row along the top, the band list along the bottom, the graph in the rest.
-    auto* buttons = new TwContainer(this, TwString("buttons"));
-    (new TwLayoutTop(this))->AddControl(buttons);
-    BuildButtons(*buttons);
+    // The graph with its button row along its top, the band list along the bottom.
+    BuildGraphEditor();
+    BuildButtons();
 
     bandsPanel = new TwPanel(this, TwString("editors"));
     bandsPanel->SetCaption(Translated("Bands"), TwCaptionType::Small);
     bandsPanel->GetFlags().SetCollapsable(true);
     (new TwLayoutBottom(this))->AddControl(bandsPanel);
     BuildBandList(*bandsPanel);
+    // In the small font of the panel's caption band.
+    TwContentRef resetText = Text("Reset");
+    resetText.MakeUnique().fontId = TwStdFont::Small;
+    auto reset = std::make_unique<TwCaptionButton>(TwString("Reset"), resetText, false);
+    reset->help = Translated("<name>Reset button</name> restores the original equalizer settings.");
+    reset->clickEvent.AddHandler(this, &TwEqualizerEditorContents::OnResetClicked);
+    bandsPanel->AddCaptionButton(std::move(reset));
 
-    BuildGraphEditor();
-    (new TwLayoutVertical(this))->AddControl(graphEditor);
+    SetClientControl(graphEditor);
     RefreshBandRows();
     bandsPanel->SetCollapsed(true);
 }
@@ -142,10 +152,12 @@ TwEqualizerEditorContents::~TwEqualizerEditorContents() {
 }
 
 void TwEqualizerEditorContents::BuildGraphEditor() {
-    graphEditor = new TwGraphEditor(this, TwString("Graph"));
-    TwGraphEditor& editor = *graphEditor;
+    // The analyzer's graphs first, so that the equalizer's draw over them.
+    graphEditor = new TwAnalyzerGraphEditor(this, effect.GetAnalyzer());
+    TwAnalyzerGraphEditor& editor = *graphEditor;
     editor.SetEditorFlags(TwGraphEditor::XLabelsFlag | TwGraphEditor::YLabelsFlag |
-                          TwGraphEditor::AxisLinesFlag);
+                          TwGraphEditor::AxisLinesFlag |
+                          (editor.GetEditorFlags() & TwGraphEditor::Y2LabelsFlag));
     editor.xMin = TwEqualizerGraphRange::XMin;
     editor.xMax = TwEqualizerGraphRange::XMax;
     editor.yMin = TwEqualizerGraphRange::YMin;
@@ -164,6 +176,8 @@ void TwEqualizerEditorContents::BuildGraphEditor() {
 
     CopyAreas(effect.GetAreas(), areasGraph);
     bandGraph.SetGraphFlag(TwGraph::OnTopFlag, true);
+    responseGraph.SetGraphFlag(TwGraph::OnTopFlag, true);
+    areasGraph.SetGraphFlag(TwGraph::OnTopFlag, true);
     bandGraph.onPointChanged = [this](int band) { OnBandPointChanged(band); };
     bandGraph.onPointContext = [this](int band) {
         onOpenBandWindow ? onOpenBandWindow(band) : OpenBandWindow(band);
@@ -175,14 +189,14 @@ void TwEqualizerEditorContents::BuildGraphEditor() {
     editor.AddGraph(&areasGraph, false);
 }
 
-void TwEqualizerEditorContents::BuildButtons(TwControl& row) {
-    auto* layout = new TwLayoutHorizontal(&row);
+void TwEqualizerEditorContents::BuildButtons() {
+    TwAnalyzerGraphEditor& editor = *graphEditor;
+    auto* layout = new TwLayoutTop(&editor);
     auto add = [&](const char* name, const char* text, const char* help) {
-        auto* button = new TwButton(&row, TwString(name), Text(text));
+        auto* button = new TwButton(&editor, TwString(name), Text(text));
         button->SetButtonBackground(false);
-        button->SetFont(TwStdFont::Small);
+        button->SetFont(TwStdFont::Bold);
         button->SetHelp(Translated(help));
-        button->SetLayoutRatio({0, button->GetLayoutRatio().y});
         layout->AddControl(button);
         return button;
     };
@@ -203,9 +217,12 @@ void TwEqualizerEditorContents::BuildButtons(TwControl& row) {
     listen->SetClassFlags(listen->GetClassFlags() | TwButton::SwitchableFlag);
     listen->SetSwitchedRef(TwStateRef<std::uint8_t>::Cell(&autoListenCell));
     listen->clickEvent.AddHandler(this, &TwEqualizerEditorContents::OnAutoListenClicked);
-    TwButton* reset = add("Reset", "Reset",
-                          "<name>Reset button</name> restores the original equalizer settings.");
-    reset->clickEvent.AddHandler(this, &TwEqualizerEditorContents::OnResetClicked);
+    // The analyzer's own: full settings, no side-chain input, the pre-equalizer input.
+    AddAnalyzerButtons(editor, editor, true, false, true);
+    // Each button as wide as its content, so that the row fits the editor's width.
+    for (TwControl* button : layout->GetControls()) {
+        button->SetLayoutRatio({0, button->GetLayoutRatio().y});
+    }
 }
 
 void TwEqualizerEditorContents::BuildBandList(TwControl& panel) {
@@ -341,7 +358,7 @@ void TwEqualizerEditorContents::OpenAreasEditor() {
     graphEditor->Invalidate();
 }
 
-void TwEqualizerEditorContents::OnResetClicked(const TwOnClickParams&) {
+void TwEqualizerEditorContents::OnResetClicked(const TwOnItemParams<TwCaptionButton*>&) {
     ResetBands();
 }
 
@@ -361,7 +378,8 @@ void TwEqualizerEditorContents::ResetBands() {
 
 void TwEqualizerEditorContents::OpenBandWindow(int band) {
     bandWindow.reset();
-    bandWindow = std::make_unique<TwEqualizerBandWindow>(effect.GetProcessor(), band);
+    bandWindow = std::make_unique<TwEqualizerBandWindow>(
+        effect.GetProcessor(), band, effect.GetEditorMode() == TwEditorModeKnobs);
     bandWindow->onChanged = [this] {
         RefreshBandRows();
         graphEditor->Invalidate();

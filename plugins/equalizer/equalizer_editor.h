@@ -1,5 +1,6 @@
-// The equalizer's own part of its editor: the graph editor with the band points, the response
-// curve, the auto-listen graph and the frequency areas; the button row and the band list.
+// The equalizer's own part of its editor: the analyzer's graph editor with, over the spectrum,
+// the band points, the response curve, the auto-listen graph and the frequency areas; its button
+// row (areas, auto-listen and the analyzer's buttons) and the band list.
 #pragma once
 
 #include "controls/basic/static_controls.h"
@@ -11,7 +12,9 @@
 #include <memory>
 #include <vector>
 
+class TwAnalyzerGraphEditor;
 class TwButton;
+class TwCaptionButton;
 class TwEqualizerBandWindow;
 class TwGraphEditor;
 class TwEqualizerAudioEffectPlugin;
@@ -26,7 +29,8 @@ public:
     TwEqualizerEditorContents(TwControl* parent, TwEqualizerAudioEffectPlugin& effect);
     ~TwEqualizerEditorContents() override;
 
-    TwGraphEditor& GetGraphEditor() const noexcept { return *graphEditor; }
+    // The analyzer's graph editor, which also shows the equalizer's graphs.
+    TwAnalyzerGraphEditor& GetGraphEditor() const noexcept { return *graphEditor; }
     TwEqualizerBandGraph& GetBandGraph() noexcept { return bandGraph; }
     TwEqualizerResponseGraph& GetResponseGraph() noexcept { return responseGraph; }
     TwEqualizerAutoListenGraph& GetAutoListenGraph() noexcept { return autoListenGraph; }
@@ -64,12 +68,12 @@ private:
     };
 
     void BuildGraphEditor();
-    void BuildButtons(TwControl& row);
+    void BuildButtons();
     void BuildBandList(TwControl& panel);
     void OnBandControl(const TwOnNotifyParams& params);
     void OnEnableClicked(const TwOnClickParams& params);
     void OnTypeClicked(const TwOnClickParams& params);
-    void OnResetClicked(const TwOnClickParams& params);
+    void OnResetClicked(const TwOnItemParams<TwCaptionButton*>& params);
     void OnAreasClicked(const TwOnClickParams& params);
     void OnAutoListenClicked(const TwOnClickParams& params);
     void OnBandPointChanged(int band);
@@ -80,9 +84,11 @@ private:
     TwEqualizerAutoListenGraph autoListenGraph;
     TwEqualizerResponseGraph responseGraph;
     TwAreasGraph areasGraph;
+    // The analyzer leaves the frequency and gain axes to the equalizer and keeps its level
+    // axis on the right.
     TwAxisRendererFrequencyLog frequencyAxis;
     TwAxisRendererVolumedBValues decibelAxis;
-    TwGraphEditor* graphEditor = nullptr;
+    TwAnalyzerGraphEditor* graphEditor = nullptr;
     TwControl* bandsPanel = nullptr;
     std::uint8_t autoListenCell = 0;
     std::vector<BandControl> bandControls;

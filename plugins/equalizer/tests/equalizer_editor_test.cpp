@@ -3,9 +3,14 @@
 #include "controls/basic/button.h"
 #include "controls/basic/check_box.h"
 #include "controls/basic/control_value.h"
+#include "controls/core/caption_button.h"
+#include "controls/layouts/grid_layout.h"
+#include "controls/value/knob.h"
+#include "controls/value/tracker.h"
 #include "effect/adapter/deliverables.h"
 #include "effect/adapter/tarvelwork_audio_effect_plugin.h"
 #include "effect/editor/tests/headless_editor_gui.h"
+#include "graphs/analyzer/analyzer_graph_editor.h"
 #include "graphs/graph_editor.h"
 #include "plugin/plugin.h"
 #include "plugins/equalizer/band_clipboard.h"
@@ -17,9 +22,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <memory>
+#include <numbers>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -284,6 +294,91 @@ double SectionDb(const TwEqualizerBase::Section& s, double hertz, double rate) {
     return 20.0 * std::log10(std::abs(h));
 }
 
+TEST_F(EqualizerEditorTest, GraphIsTheAnalyzersWithTheEqualizerOverItAndOneButtonRow) {
+    ASSERT_NE(contents, nullptr);
+    TwAnalyzerGraphEditor& editor = contents->GetGraphEditor();
+    EXPECT_EQ(Utf8(editor.GetName()), "Graph");
+    EXPECT_EQ(&editor.GetAnalyzer(), &effect->GetAnalyzer());
+    EXPECT_EQ(effect->GetAnalyzer().graphEditor.load(), &editor);
+    EXPECT_TRUE(editor.fullSettings);
+    // The buttons along the graph's top: the equalizer's two, then the analyzer's without the
+    // side-chain input.
+    std::vector<std::string> names;
+    for (TwControl* child : editor.GetChildren()) {
+        if (dynamic_cast<TwButton*>(child) != nullptr) {
+            names.push_back(Utf8(child->GetName()));
+        }
+    }
+    const std::vector<std::string> expected = {"Areas",    "AutoListen", "Analyzer", "Sonogram",
+                                               "Settings", "Pre",        "Pause",    "Normalize",
+                                               "Reset",    "Copy",       "Paste"};
+    EXPECT_EQ(names, expected);
+    // The analyzer's graphs come first; the band points, the curve and the areas draw over them.
+    const std::vector<TwGraph*>& graphs = editor.GetGraphs();
+    const auto at = [&](TwGraph* graph) {
+        return std::find(graphs.begin(), graphs.end(), graph) - graphs.begin();
+    };
+    EXPECT_LT(at(&editor.GetSonogram()), at(&Bands()));
+    EXPECT_LT(at(&Bands()), static_cast<long>(graphs.size()));
+    EXPECT_TRUE(Bands().HasGraphFlag(TwGraph::OnTopFlag));
+    EXPECT_TRUE(contents->GetResponseGraph().HasGraphFlag(TwGraph::OnTopFlag));
+    EXPECT_FALSE(editor.GetCurve(0, false).HasGraphFlag(TwGraph::OnTopFlag));
+    EXPECT_DOUBLE_EQ(editor.xMin, BandPoint::MinimumX);
+    EXPECT_DOUBLE_EQ(editor.yMax, BandPoint::MaximumGain);
+    // Reset is a caption button of the collapsed band list.
+    ASSERT_EQ(contents->GetBandsPanel()->GetCaptionButtons().size(), 1u);
+    EXPECT_EQ(Utf8(contents->GetBandsPanel()->GetCaptionButtons()[0]->name), "Reset");
+    EXPECT_TRUE(contents->GetBandsPanel()->IsCollapsed());
+}
+
+// A 1 kHz sine through the plug-in: the analyzer's curve peaks there, and band 4 cutting
+// 1 kHz shows in the output's analysis but not in the input's ("Pre").
+TEST_F(EqualizerEditorTest, AnalyzerCurveShowsTheEqualizersInputOrOutput) {
+    ASSERT_NE(contents, nullptr);
+    TwSpectralAnalyzerAdvanced& analyzer = effect->GetAnalyzer();
+    TwAnalyzerGraphEditor& editor = contents->GetGraphEditor();
+    adapter->SetEditorVisible(true);
+    analyzer.enabled = true;
+    analyzer.normalize = false;
+    editor.OnEnable();
+    Processor().InitBands(true);
+    PlaceBand(3, std::log10(1000.0), BandPoint::MinimumGain, true);
+    Processor().Update();
+
+    constexpr int Frames = 512;
+    std::vector<float> left(Frames);
+    std::vector<float> right(Frames);
+    std::vector<float> outLeft(Frames);
+    std::vector<float> outRight(Frames);
+    float* inputs[TwMaxChannelSlots] = {left.data(), right.data()};
+    float* outputs[TwMaxChannelSlots] = {outLeft.data(), outRight.data()};
+    long long n = 0;
+    const auto measure = [&](bool pre) {
+        analyzer.pre = pre;
+        editor.OnReset();
+        for (int block = 0; block < static_cast<int>(0.5 * SampleRate / Frames); ++block) {
+            for (int i = 0; i < Frames; ++i) {
+                left[i] = right[i] = static_cast<float>(
+                    0.5 * std::sin(2.0 * std::numbers::pi * 1000.0 * n++ / SampleRate));
+            }
+            plugin->ProcessAudio(TwAudioBlock(inputs, outputs, Frames, plugin->GetBlockLayout()),
+                                 true);
+            effect->GetAnalysisFeed().Drain();
+        }
+        TwAnalyzerCurveGraph& curve = editor.GetCurve(0, false);
+        const float largest = curve.Measure();
+        const float* raw = curve.GetRawValues();
+        const int peak = static_cast<int>(std::max_element(raw, raw + 1024) - raw);
+        return std::pair{largest, std::pow(10.0, BandPoint::MinimumX + 3.0 * peak / 1023.0)};
+    };
+    const auto [input, inputPeak] = measure(true);
+    EXPECT_NEAR(inputPeak, 1000.0, 60.0);
+    const auto [output, outputPeak] = measure(false);
+    EXPECT_GT(input, 0.0f);
+    EXPECT_LT(20.0 * std::log10(output / input), -12.0) << "the cut of band 4 is analysed";
+    (void)outputPeak;
+}
+
 TEST_F(EqualizerEditorTest, ResponseCurveFollowsEveryBandType) {
     ASSERT_NE(contents, nullptr);
     for (int type = 0; type < BandTypeCount; ++type) {
@@ -436,6 +531,56 @@ TEST_F(EqualizerEditorTest, BandWindowShowsTheTypeAndEditsTheBand) {
     EXPECT_EQ(contents->GetBandWindow()->GetBandIndex(), 5);
     EXPECT_EQ(Utf8(contents->GetBandWindow()->GetCaption()), "Band 6 settings");
     (void)p;
+}
+
+TEST_F(EqualizerEditorTest, OrderSwitcherSetsTheSlopeOfThePassFiltersOnly) {
+    ASSERT_NE(contents, nullptr);
+    Processor().InitBands(true);
+    BandPoint& band = Processor().GetBand(2);
+    band.enabled = true;
+    band.type = 3; // 12 dB/oct low-pass
+    band.order = 0;
+    contents->OpenBandWindow(2);
+    TwEqualizerBandWindow& window = *contents->GetBandWindow();
+    auto* order = dynamic_cast<TwControlValue*>(window.GetOrderControl());
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(Utf8(order->GetValue()->FormatText()), "12 dB/oct");
+    // The last of the ten orders: the band cascades ten sections, the buttons show the slopes.
+    const int sections = Processor().GetActiveSectionCount();
+    order->GetValue()->SetItemIndex(9);
+    order->GetValue()->Validate();
+    order->PostNotify();
+    gui.GetWindows().ExecutePendingEvents();
+    EXPECT_EQ(band.order, 9);
+    EXPECT_EQ(Utf8(order->GetValue()->FormatText()), "120 dB/oct");
+    EXPECT_GT(Processor().GetActiveSectionCount(), sections);
+    EXPECT_NE(Utf8(ContentText(*window.GetTypeButton(3))).find("120 dB/oct"), std::string::npos);
+    EXPECT_NE(Utf8(ContentText(*window.GetTypeButton(6))).find("60 dB/oct"), std::string::npos);
+    for (int type = 0; type < BandTypeCount; ++type) {
+        window.SelectType(type);
+        EXPECT_EQ(window.GetOrderControl()->IsEnabledInTree(), type >= 3 && type <= 6) << type;
+    }
+}
+
+TEST_F(EqualizerEditorTest, KnobsModeLaysTheBandWindowOutInSixColumns) {
+    ASSERT_NE(contents, nullptr);
+    for (const int mode : {TwEditorModeSliders, TwEditorModeKnobs}) {
+        adapter->SetEditorModeSetting(mode);
+        contents->OpenBandWindow(0);
+        TwEqualizerBandWindow& window = *contents->GetBandWindow();
+        const bool wide = mode == TwEditorModeKnobs;
+        EXPECT_EQ(window.IsWide(), wide);
+        for (const char* name : {"freq", "Q", "Gain", "Depth", "Semitones", "maxcount"}) {
+            TwControl* control = FindByName(window, name);
+            ASSERT_NE(control, nullptr) << name;
+            EXPECT_EQ(dynamic_cast<TwKnob*>(control) != nullptr, wide) << name;
+            EXPECT_EQ(dynamic_cast<TwTracker*>(control) != nullptr, !wide) << name;
+            auto* grid = dynamic_cast<TwLayoutGrid*>(control->GetOwnerLayout());
+            ASSERT_NE(grid, nullptr) << name;
+            EXPECT_EQ(grid->GetColumnCount(), wide ? 6 : 2) << name;
+        }
+        EXPECT_NE(FindByName(window, "Order"), nullptr);
+    }
 }
 
 TEST_F(EqualizerEditorTest, CopiedBandPastesWholeIntoAnotherBand) {

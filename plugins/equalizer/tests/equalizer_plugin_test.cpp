@@ -370,6 +370,35 @@ TEST_F(TwEqualizerPluginTest, AudioPathAllocatesNothing) {
     EXPECT_EQ(allocations, 0);
 }
 
+TEST_F(TwEqualizerPluginTest, AnalyzedBlocksAllocateNothingAndAnalyseOffTheAudioThread) {
+    TwSpectralAnalyzerAdvanced& analyzer = effect->GetAnalyzer();
+    analyzer.enabled = true;
+    analyzer.enableWhenHidden = true;
+    Prepare(2); // starts the feed: the analyzer runs hidden
+    Buffers buffers(2, BlockSize);
+    for (int i = 0; i < BlockSize; ++i) {
+        buffers.in[0][i] = buffers.in[1][i] = static_cast<float>(0.5 * std::sin(0.1 * i));
+    }
+    TwAnalyzerAnalysisFeed& feed = effect->GetAnalysisFeed();
+    std::int64_t allocations = 0;
+    for (int block = 0; block < 100; ++block) {
+        {
+            const TwHeapAllocationCounter counter;
+            plugin->ProcessAudio(
+                TwAudioBlock(buffers.inputs, buffers.outputs, BlockSize, plugin->GetBlockLayout()),
+                true);
+            effect->Advance(16);
+            allocations += counter.Allocations();
+        }
+        // A host runs in real time; this loop catches up with the worker instead.
+        feed.Drain();
+    }
+    EXPECT_EQ(allocations, 0);
+    // Everything pushed reached the analysis.
+    EXPECT_EQ(feed.GetPendingFrames(), 0);
+    EXPECT_EQ(feed.GetDroppedFrames(), 0u);
+}
+
 TEST_F(TwEqualizerPluginTest, AnalyzerIsFedOnlyWhileShownOrEnabledWhenHidden) {
     TwSpectralAnalyzerAdvanced& analyzer = effect->GetAnalyzer();
     EXPECT_FALSE(analyzer.enabled); // embedded, the analyzer starts off
@@ -377,19 +406,25 @@ TEST_F(TwEqualizerPluginTest, AnalyzerIsFedOnlyWhileShownOrEnabledWhenHidden) {
     Prepare(2); // applies the analyzer settings for the rate
     ASSERT_TRUE(analyzer.IsAppliedEnabled());
     const TwSpectralAnalyzer::ChannelPipeline& pipeline = analyzer.GetLeftPipeline();
+    // The analysis runs on the feed's worker, which an editor's opening starts.
+    TwAnalyzerAnalysisFeed& feed = effect->GetAnalysisFeed();
+    feed.Start();
     Buffers buffers(2, BlockSize);
     plugin->SetEditorVisible(false);
     plugin->ProcessAudio(
         TwAudioBlock(buffers.inputs, buffers.outputs, BlockSize, plugin->GetBlockLayout()), true);
+    feed.Drain();
     EXPECT_EQ(pipeline.GetLevelFill(0), 0);
 
     analyzer.enableWhenHidden = true;
     plugin->ProcessAudio(
         TwAudioBlock(buffers.inputs, buffers.outputs, BlockSize, plugin->GetBlockLayout()), true);
+    feed.Drain();
     const int fed = pipeline.GetLevelFill(0);
     EXPECT_GT(fed, 0);
     // The host skipping frames moves the analysis on by as much silence.
     effect->Advance(64);
+    feed.Drain();
     EXPECT_EQ(pipeline.GetLevelFill(0), fed + 64);
 }
 
@@ -411,6 +446,7 @@ TEST_F(TwEqualizerPluginTest, StateThatSwitchesTheAnalyzerOffStopsItsFeed) {
     Buffers buffers(2, BlockSize);
     plugin->ProcessAudio(
         TwAudioBlock(buffers.inputs, buffers.outputs, BlockSize, plugin->GetBlockLayout()), true);
+    effect->GetAnalysisFeed().Drain();
     EXPECT_EQ(analyzer.GetLeftPipeline().GetLevelFill(0), 0);
 }
 
