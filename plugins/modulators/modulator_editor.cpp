@@ -126,9 +126,15 @@ void FindByName(TwControl& control, const TwString& name, TwControl*& found) {
     }
 }
 
+// Keeps the control at its natural height; the graphs and the list take the room left.
+void KeepHeight(TwControl& control) {
+    control.SetLayoutRatio({control.GetLayoutRatio().x, 0});
+}
+
 // A column of controls in a container of its own: the grid for knobs, then panels below.
 TwContainer* GridHolder(TwControl& parent, TwLayout& column, const char* name, int columns) {
     auto* holder = new TwContainer(&parent, TwString(name));
+    KeepHeight(*holder);
     new TwLayoutGrid(holder, columns, 0); // pushes itself
     column.AddControl(holder);
     return holder;
@@ -138,6 +144,7 @@ TwPanel* CaptionedPanel(TwControl& parent, TwLayout& column, const char* name, c
                         const char* help) {
     auto* panel = new TwPanel(&parent, TwString(name), true);
     panel->SetCaption(Translated(caption), TwCaptionType::Small);
+    KeepHeight(*panel);
     if (help != nullptr) {
         panel->SetHelp(Translated(help));
     }
@@ -320,6 +327,7 @@ void TwModulatorEditor::BuildRight(TwControl& right) {
         "or transients in input signal. <control>Random</control> generates randomized output "
         "which is however the same everytime you render the song."));
     modeTabs->GetNotifyEvent().AddHandler(this, &TwModulatorEditor::OnTabChanged);
+    KeepHeight(*modeTabs);
     column->AddControl(modeTabs);
 
     auto* modePanel = new TwContainer(&right, TwString("ModePanel"));
@@ -376,6 +384,7 @@ void TwModulatorEditor::BuildParameters(TwControl& window) {
     column->AddControl(list);
 
     auto* settings = new TwContainer(panel, TwString("ParameterSettings"));
+    KeepHeight(*settings);
     column->AddControl(settings);
     auto* settingsColumn = new TwLayoutVertical(settings);
     auto* grid = GridHolder(*settings, *settingsColumn, "EntryGrid", 2);
@@ -411,6 +420,7 @@ void TwModulatorEditor::BuildParameters(TwControl& window) {
         "are used. Higher depth causes higher modulation and more audible effect."));
 
     auto* options = new TwContainer(settings, TwString("EntryOptions"));
+    KeepHeight(*options);
     settingsColumn->AddControl(options);
     auto* left = new TwLayoutLeft(options);
     invertBox = new TwCheckBox(options, TwString("Invert"), Label("Invert"),
@@ -467,6 +477,7 @@ void TwModulatorEditor::BuildNormalPage(TwControl& page) {
 
 TwPanel* TwModulatorEditor::BuildSyncPanel(TwControl& page) {
     auto* panel = new TwPanel(&page, TwString("Sync"), true);
+    KeepHeight(*panel);
     panel->SetCaption(Translated("Synchronization"), TwCaptionType::Normal);
     panel->SetHelp(Translated("<name>Synchronization panel</name> contains parameters for "
                               "to-host synchronization."));
@@ -504,6 +515,7 @@ TwPanel* TwModulatorEditor::BuildSyncPanel(TwControl& page) {
 
 TwPanel* TwModulatorEditor::BuildMIDIResetPanel(TwControl& page) {
     auto* panel = new TwPanel(&page, TwString("MIDIReset"), true);
+    KeepHeight(*panel);
     panel->SetCaption(Translated("MIDI reset"), TwCaptionType::Small);
     panel->SetHelp(Translated(
         "<name>MIDI reset</name> resets the modulator when it receives a MIDI note. While it is "
@@ -535,6 +547,7 @@ TwPanel* TwModulatorEditor::BuildMIDIResetPanel(TwControl& page) {
 TwPanel* TwModulatorEditor::BuildProjectPanel(TwControl& page, bool& project, double& phase,
                                               double& interval) {
     auto* panel = new TwPanel(&page, TwString("Project"), true);
+    KeepHeight(*panel);
     panel->SetCaption(Translated("Project onto the LFO shape"), TwCaptionType::Small);
     panel->SetHelp(Translated(
         "<name>Projection panel</name> maps the level onto an interval of the oscillator shape "

@@ -57,6 +57,7 @@ TwModulatorPanel::TwModulatorPanel(TwGeneratorAudioEffectPlugin& owner, TwContro
             button, TwString("Menu"), TwContentRef::FromIcon(TwStdIcon::Pencil, 0), this,
             index == 0 ? &TwModulatorPanel::OnFirstMenu : &TwModulatorPanel::OnSecondMenu);
         menu->SetHelp(TranslateText(TwString(SmartLearnHelp)));
+        menu->SetLayoutRatio({0, menu->GetLayoutRatio().y});
         menu->GetRightClickEvent().AddHandler(this, index == 0 ? &TwModulatorPanel::OnFirstMenu
                                                                : &TwModulatorPanel::OnSecondMenu);
         (new TwLayoutRight(button))->AddControl(menu);
