@@ -1000,14 +1000,21 @@ void TwModulatorEditor::OnShapeEnabled(const TwOnItemParams<TwCaptionButton*>& p
     RefreshEntries();
 }
 
+// A clipboard failure (nothing to paste, no clipboard) is dropped: the modulator stays as it was.
 void TwModulatorEditor::OnCopy(const TwOnItemParams<TwCaptionButton*>& params) {
     (void)params;
-    Copy();
+    try {
+        Copy();
+    } catch (const TwException&) {
+    }
 }
 
 void TwModulatorEditor::OnPaste(const TwOnItemParams<TwCaptionButton*>& params) {
     (void)params;
-    Paste();
+    try {
+        Paste();
+    } catch (const TwException&) {
+    }
 }
 
 void TwModulatorEditor::OnSettingButton(const TwOnItemParams<TwCaptionButton*>& params) {

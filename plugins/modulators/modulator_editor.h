@@ -55,7 +55,9 @@ public:
     void AddEntry();
     // "delete": the selected entry goes; the last one stays with an information box.
     void DeleteEntry();
-    // The clipboard's copy and paste of the whole modulator.
+    // The clipboard's copy and paste of the whole modulator ("ModulatorCopy", "ModulatorPaste";
+    // the buttons drop a failure). Paste loads from the root element whatever its name; a
+    // clipboard without the modulator's format throws TwException before anything changes.
     void Copy();
     void Paste();
 
