@@ -11,14 +11,17 @@
 #include "effect/adapter/tarvelwork_audio_effect_plugin.h"
 #include "effect/editor/tests/headless_editor_gui.h"
 #include "graphs/meters/piano.h"
+#include "plugins/auto_pitch/tests/pitch_test_signals.h"
 #include "testing/hosts/test_home.h"
 #include "testing/string_text.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -199,6 +202,31 @@ TEST_F(TwAutoPitchEditorTest, RootButtonsApplyTheChosenScaleTypeAndResetRestores
     reset->clickEvent.Fire({nullptr, reset});
     Pump();
     EXPECT_EQ(HostScale(), All);
+}
+
+// The indicator follows what the blocks detect: a 30 cents sharp A shows A, and an update with
+// nothing new keeps the document it shows.
+TEST_F(TwAutoPitchEditorTest, IndicatorFollowsTheDetectedNote) {
+    constexpr int Rate = 48000;
+    effect->SetChannelsAndSampleRate(1, Rate);
+    effect->GetParameter(Plugin::DepthIndex).floating.value = 0.0;
+    effect->OnParametersChanged();
+    const TwSTML* before = effect->GetIndicator()->GetContent().GetData()->richText.get();
+    std::vector<float> samples = TestSine(440.0 * std::exp2(30.0 / 1200), Rate, 256 * 188);
+    float* slots[8] = {};
+    for (std::size_t start = 0; start < samples.size(); start += 256) {
+        slots[0] = samples.data() + start;
+        effect->Process(nullptr, TwAudioBlock(slots, slots, 256, {1, 1, 1, 8}));
+    }
+    ASSERT_EQ(effect->GetChosenNote(), 57);
+    effect->ProcessUpdate();
+    const TwSTML* shown = effect->GetIndicator()->GetContent().GetData()->richText.get();
+    EXPECT_NE(shown, before);
+    const int cents = Plugin::IndicatorCents(effect->GetInputNote(), 57);
+    EXPECT_GT(cents, 20);
+    EXPECT_LT(cents, 40);
+    effect->ProcessUpdate();
+    EXPECT_EQ(effect->GetIndicator()->GetContent().GetData()->richText.get(), shown);
 }
 
 TEST(TwAutoPitchIndicatorTest, CentsRoundHalfUpAndStayWithinFifty) {
