@@ -5,6 +5,8 @@
 
 #include "dsp/auto_tune.h"
 #include "dsp/parameter_ramp.h"
+#include "foundation/event/event.h"
+#include "foundation/string/string.h"
 #include "plugin/automation_adapter.h"
 #include "plugin/parameter_description.h"
 #include "plugin/plugin.h"
@@ -14,6 +16,9 @@
 #include <cstdint>
 #include <memory>
 
+class TwCaptionButton;
+class TwPiano;
+class TwStatic;
 class TwXMLItem;
 
 // Detects the pitch of channel 0, snaps it to the nearest note of the scale through TwAutoTune
@@ -113,12 +118,44 @@ public:
     double GetChannelPitchFactor(int channel) const noexcept;
     int GetFrameSize() const noexcept;
 
+    // ---- the editor's contents (auto_pitch_editor.cpp; GUI thread) ----
+    // `context` (the editor's contents container; null: nothing is built) gets the "Scale" panel
+    // (the one-octave keyboard "piano" on the Scale, the root buttons "C" .. "B", the selector
+    // "ScaleType" and the caption button "Reset") and below it the indicator "Log".
+    void CreateEditorContents(void* context) override;
+    // Forgets the keyboard and the indicator under the processing lock.
+    void OnEditorClosed(void* context) override;
+    // Refreshes the indicator and repaints the keyboard when the Scale changed elsewhere.
+    void ProcessUpdate() override;
+    // Rewrites the indicator from the chosen, input and output notes; nothing without an editor.
+    void RefreshIndicator();
+    // The cents between a note and the chosen note, rounded half up, held in -50 .. 50.
+    static int IndicatorCents(double note, int chosen) noexcept;
+    // The indicator's markup: the chosen note's name (empty for a negative note) and the two
+    // bars (0 without a chosen note).
+    static TwString FormatIndicator(int chosen, double input, double output);
+    TwPiano* GetKeyboard() const noexcept;
+    TwStatic* GetIndicator() const noexcept { return indicator; }
+
     TwParameterDescription& GetParameter(int index) noexcept { return parameters[index]; }
     AutomationAdapterType& GetScaleAdapter() noexcept { return *scaleAdapter; }
     FFTProcessor& GetProcessor(int channel) noexcept { return *processors[channel]; }
 
 private:
     friend class AutomationAdapterType;
+    class ScalePiano;
+    // Follows the editor's keyboard, root buttons and "Reset" (GUI thread).
+    class EditorEvents : public TwEventTarget {
+    public:
+        explicit EditorEvents(TwAutoPitchAudioEffectPlugin& owner) noexcept : effect(owner) {}
+        void OnKeysChanged(const TwOnNotifyParams& params);
+        void OnReset(const TwOnItemParams<TwCaptionButton*>& params);
+
+    private:
+        TwAutoPitchAudioEffectPlugin& effect;
+    };
+    // A root button's record: applies the scale type at its note.
+    class RootButton;
 
     void DescribeParameters();
     void ClearPhases() noexcept;
@@ -142,6 +179,15 @@ private:
     std::unique_ptr<AutomationAdapterType> scaleAdapter;
     TwParameterDescription parameters[ParameterCount];
     TwSpecialParameterDescription specials[1];
+    // The open editor's controls (not owned; set and cleared under the processing lock) and
+    // the indicator's last values, so an unchanged display is not rebuilt.
+    ScalePiano* keyboard = nullptr;
+    TwStatic* indicator = nullptr;
+    int shownChosen = 0;
+    int shownInput = 0;
+    int shownOutput = 0;
+    bool indicatorShown = false;
+    EditorEvents editorEvents{*this};
 };
 
 // One channel's pitch shifter. Channel 0's also detects the pitch (50 .. 2000 Hz) and steps the

@@ -159,6 +159,10 @@ void TwGeneratorAudioEffectPlugin::ProcessUpdate() {
         if (modulatorDisplayStale.exchange(false, std::memory_order_acq_rel)) {
             UpdateModulatorCaptions();
             RefreshEditor();
+            if (openModulatorEditor != nullptr) {
+                openModulatorEditor->Refresh();
+                openModulatorEditor->Invalidate();
+            }
         }
     });
 }

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <memory>
 
+class TwControl;
 class TwModulatorPanel;
 
 class TwGeneratorAudioEffectPlugin : public TwTarvelworkAudioEffectPlugin {
@@ -46,6 +47,10 @@ public:
     // The effect forgets its editor controls before the shell deletes them.
     void DestroyEditorContents() override;
     TwModulatorPanel* GetModulatorPanel() const noexcept { return modulatorPanel.get(); }
+    // The modulator editor while it is open (GUI thread; null: none): the GUI-side update
+    // refreshes it after automation changed a modulator setting.
+    TwControl* GetOpenModulatorEditor() const noexcept { return openModulatorEditor; }
+    void SetOpenModulatorEditor(TwControl* editor) noexcept { openModulatorEditor = editor; }
     // The modulators' parameters (their editor shows them) and the effect's special parameters
     // (its editor contents show them) stay out of the automatic panel.
     bool ShowsInParameterPanel(int index) override;
@@ -104,6 +109,7 @@ private:
     // The open editor's modulator buttons and editors (GUI thread); null without an editor.
     std::unique_ptr<TwModulatorPanel> modulatorPanel;
     TwModulatorAutomationEvents automationEvents{*this};
+    TwControl* openModulatorEditor = nullptr;
     TwObject* shapeEditors[ModulatorCount] = {};
     TwObject* envelopeEditors[ModulatorCount] = {};
     std::atomic<bool> modulatorDisplayStale{false};

@@ -229,6 +229,12 @@ public:
     void Switch(bool on);
     bool learnReplace = false;
 
+    // Under ModulatorLock(), GUI thread: a fresh entry inserted before `position` (clamped into
+    // 0 .. count), and the removal of an entry (the first one takes the second's place, its
+    // backup included; the lone entry is reset).
+    TwLFOParameter& InsertEntry(int position);
+    void RemoveEntry(int index);
+
     TwAudioPlugin* GetOwner() const noexcept { return owner; }
     TwLFOParameter& FirstEntry() const noexcept { return First(); }
 
@@ -255,8 +261,6 @@ public:
 
 private:
     void DescribeSettings();
-    // Removes an entry; the first one takes the second's place (its backup included).
-    void RemoveEntry(int index);
     // The projection of a level L in 0 .. 1: through the shape at L x interval + phase, or
     // 2 L - 1.
     double Project(double level, bool project, const TwParameterDescription& interval,

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -191,6 +192,12 @@ void TwLFO::RemoveEntry(int index) {
         return;
     }
     RemoveAt(index);
+}
+
+TwLFOParameter& TwLFO::InsertEntry(int position) {
+    const int at = targets.Insert(std::clamp(position, 0, GetTargetCount()),
+                                  std::make_unique<TwLFOParameter>());
+    return *targets[at];
 }
 
 void TwLFO::StartLearning(bool replace) {

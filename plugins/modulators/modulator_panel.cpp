@@ -6,15 +6,16 @@
 #include "controls/core/control.h"
 #include "controls/core/layout.h"
 #include "controls/layouts/client_layout.h"
-#include "controls/layouts/grid_layout.h"
 #include "controls/layouts/side_layout.h"
-#include "effect/editor/parameter_value.h"
+#include "controls/lists/menu.h"
+#include "controls/lists/menu_item.h"
+#include "controls/lists/menu_presenters.h"
 #include "foundation/string/conversion.h"
 #include "foundation/text/translator.h"
-#include "graphs/envelope/signal_generator_editor.h"
-#include "graphs/envelope/signal_generator_viewer.h"
 #include "plugins/modulators/generator_audio_effect_plugin.h"
+#include "plugins/modulators/modulator_editor.h"
 #include "xml/values/content.h"
+#include "xml/values/name_table_gui.h"
 
 namespace {
 
@@ -29,9 +30,10 @@ TwLayout* Column(TwControl& parent) {
     return parent.GetLayouts().empty() ? new TwLayoutVertical(&parent) : parent.GetLayouts().back();
 }
 
-void KeepHeight(TwControl& control) {
-    control.SetLayoutRatio({control.GetLayoutRatio().x, 0});
-}
+constexpr const char* SmartLearnHelp =
+    "<name>Smart learn</name> opens the menu of the smart learn mode; the right mouse button on "
+    "the modulator button does the same. In smart learn mode the modulator does not work, but "
+    "records the parameters you change, including their ranges.";
 
 } // namespace
 
@@ -39,7 +41,7 @@ TwModulatorPanel::TwModulatorPanel(TwGeneratorAudioEffectPlugin& owner, TwContro
     : plugin(owner), parent(container) {
     TwLayout* column = Column(parent);
     auto* row = new TwContainer(&parent, TwString("Modulators"));
-    KeepHeight(*row);
+    row->SetLayoutRatio({row->GetLayoutRatio().x, 0});
     column->AddControl(row);
     auto* buttonRow = new TwLayoutHorizontal(row);
     for (int index = 0; index < Count; ++index) {
@@ -49,6 +51,16 @@ TwModulatorPanel::TwModulatorPanel(TwGeneratorAudioEffectPlugin& owner, TwContro
         button->SetHelp(TranslateText(
             TwString("<name>Modulator button</name> displays settings of the modulator. It also "
                      "contains checkbox which you can use to enable or disable the modulator.")));
+        button->GetRightClickEvent().AddHandler(this, index == 0 ? &TwModulatorPanel::OnFirstMenu
+                                                                 : &TwModulatorPanel::OnSecondMenu);
+        auto* menu = new TwButton(
+            button, TwString("Menu"), TwContentRef::FromIcon(TwStdIcon::Pencil, 0), this,
+            index == 0 ? &TwModulatorPanel::OnFirstMenu : &TwModulatorPanel::OnSecondMenu);
+        menu->SetHelp(TranslateText(TwString(SmartLearnHelp)));
+        menu->SetLayoutRatio({0, menu->GetLayoutRatio().y});
+        menu->GetRightClickEvent().AddHandler(this, index == 0 ? &TwModulatorPanel::OnFirstMenu
+                                                               : &TwModulatorPanel::OnSecondMenu);
+        (new TwLayoutRight(button))->AddControl(menu);
         switchStates[index] = plugin.GetModulator(index).enabledSwitch != 0 ? 1 : 0;
         auto* box = new TwCheckBox(button, Numbered("enable", index), TwContentRef(),
                                    TwStateRef<std::int32_t>::Cell(&switchStates[index]));
@@ -56,11 +68,8 @@ TwModulatorPanel::TwModulatorPanel(TwGeneratorAudioEffectPlugin& owner, TwContro
         (new TwLayoutLeft(button))->AddControl(box);
         buttonRow->AddControl(button);
         buttons[index] = button;
+        menuButtons[index] = menu;
         switches[index] = box;
-    }
-    for (int index = 0; index < Count; ++index) {
-        BuildEditor(index);
-        column->AddControl(editors[index]);
     }
     for (int index = 0; index < Count; ++index) {
         bool highlighted = false;
@@ -70,54 +79,12 @@ TwModulatorPanel::TwModulatorPanel(TwGeneratorAudioEffectPlugin& owner, TwContro
 
 TwModulatorPanel::~TwModulatorPanel() = default;
 
-void TwModulatorPanel::BuildEditor(int index) {
-    auto* editor = new TwPanel(&parent, Numbered("ModulatorEditor", index));
-    TwString caption = TranslateText(TwString("Modulator "));
-    caption.Append(Int64ToString(index + 1));
-    editor->SetCaption(caption, TwCaptionType::Small);
-
-    KeepHeight(*editor);
-    auto* column = new TwLayoutVertical(editor);
-    const TwSignalGeneratorReference reference(plugin.GetModulator(index).signal);
-    auto* shape = new TwSignalGeneratorEditor(editor, TwString("SignalGenerator"), reference, true);
-    shape->SetHelp(
-        TranslateText(TwString("<name>Signal generator</name> defines modulation LFO shape.")));
-    column->AddControl(shape);
-    auto* knobs = new TwContainer(editor, TwString("LFOParameters"));
-    column->AddControl(knobs);
-    new TwLayoutGrid(knobs, 6, 0); // pushes itself
-    const TwString section = Numbered("LFO ", index + 1);
-    for (int parameter = 0; parameter < plugin.GetParameterCount(); ++parameter) {
-        if (plugin.GetParameterSection(parameter) == section) {
-            TwAddParameterControl(*knobs, plugin, parameter);
-        }
-    }
-    editor->SetVisible(false);
-    editors[index] = editor;
-    *plugin.GetModulatorShapeEditorSlot(index) = shape;
-}
-
 void TwModulatorPanel::SetCaption(int index, const TwString& caption, bool highlighted) {
     if (index < 0 || index >= Count || buttons[index] == nullptr) {
         return;
     }
-    (void)highlighted;
     buttons[index]->SetContent(TwContentRef::FromText(caption, 0));
-}
-
-void TwModulatorPanel::ToggleEditor(int index) {
-    if (index < 0 || index >= Count) {
-        return;
-    }
-    const bool show = !open[index];
-    for (int other = 0; other < Count; ++other) {
-        open[other] = other == index && show;
-        editors[other]->SetVisible(open[other]);
-    }
-    if (TwControl* root = parent.GetRoot()) {
-        root->InvalidateMinimalSize();
-    }
-    parent.UpdateLayout();
+    buttons[index]->SetFont(highlighted ? TwStdFont::Bold : TwStdFont::Normal);
 }
 
 int TwModulatorPanel::IndexOf(const TwObject* sender) const noexcept {
@@ -139,12 +106,47 @@ void TwModulatorPanel::OnSecondButtonClick(const TwOnClickParams& params) {
     Click(1);
 }
 
+void TwModulatorPanel::OnFirstMenu(const TwOnClickParams& params) {
+    (void)params;
+    ShowLearnMenu(0);
+}
+
+void TwModulatorPanel::OnSecondMenu(const TwOnClickParams& params) {
+    (void)params;
+    ShowLearnMenu(1);
+}
+
 void TwModulatorPanel::Click(int index) {
-    if (plugin.GetModulator(index).learning) {
-        plugin.EndModulatorLearning(index);
+    if (index < 0 || index >= Count) {
         return;
     }
-    ToggleEditor(index);
+    TwRunModulatorEditor(plugin, index, parent.GetRoot());
+}
+
+void TwModulatorPanel::ShowLearnMenu(int index) {
+    if (index < 0 || index >= Count) {
+        return;
+    }
+    TwShowKeptMenu(
+        *buttons[index], LearnMenuTag,
+        [](TwMenu& menu) {
+            menu.AddItem(
+                new TwMenuItem(TranslateText(TwString("Learn")),
+                               TranslateText(TwString("Records any parameters including ranges.")),
+                               TwStdIcon::Pencil, 0));
+            menu.AddItem(new TwMenuItem(
+                TranslateText(TwString("Clear & Learn")),
+                TranslateText(TwString("Clears current parameters and then records parameters.")),
+                TwStdIcon::Pencil, 1));
+        },
+        [this, index](std::int32_t choice) { ChooseLearning(index, choice); });
+}
+
+void TwModulatorPanel::ChooseLearning(int index, int choice) {
+    if (index < 0 || index >= Count || (choice != 0 && choice != 1)) {
+        return;
+    }
+    plugin.StartModulatorLearning(index, choice == 1);
 }
 
 void TwModulatorPanel::OnSwitchChanged(const TwOnNotifyParams& params) {

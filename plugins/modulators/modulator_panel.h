@@ -1,7 +1,7 @@
-// The generators' modulator panel in the plug-in's editor: for each modulator a button
-// "lfo<n>" with its caption and a check box "enable<n>" that switches it on and off; the button
-// shows or hides the modulator's editor "ModulatorEditor<n>" below the buttons, with the
-// modulator's shape editor and its parameters.
+// The generators' modulator panel in the plug-in's editor: for each modulator a button "lfo<n>"
+// with its caption, a check box "enable<n>" that switches it on and off and a "Menu" button with
+// the modulator's smart-learn menu. A click on the button ends the modulator's learning, or opens
+// the modal modulator editor.
 #pragma once
 
 #include "foundation/event/event.h"
@@ -18,6 +18,8 @@ class TwGeneratorAudioEffectPlugin;
 class TwModulatorPanel : public TwEventTarget {
 public:
     static constexpr int Count = 2;
+    // The tag of a modulator button's kept smart-learn menu.
+    static constexpr std::int32_t LearnMenuTag = 0x54774d4c; // "TwML"
 
     // Builds the panel at the top of `parent` (the editor's contents container).
     TwModulatorPanel(TwGeneratorAudioEffectPlugin& plugin, TwControl& parent);
@@ -25,30 +27,31 @@ public:
     TwModulatorPanel(const TwModulatorPanel&) = delete;
     TwModulatorPanel& operator=(const TwModulatorPanel&) = delete;
 
+    // The caption goes into the button's content; a highlighted one is shown in bold.
     void SetCaption(int index, const TwString& caption, bool highlighted);
-    // Shows or hides a modulator's editor (the other one closes).
-    void ToggleEditor(int index);
     TwButton* GetButton(int index) const noexcept { return buttons[index]; }
+    TwButton* GetMenuButton(int index) const noexcept { return menuButtons[index]; }
     TwCheckBox* GetSwitch(int index) const noexcept { return switches[index]; }
-    TwControl* GetEditor(int index) const noexcept { return editors[index]; }
-    bool IsEditorOpen(int index) const noexcept { return open[index]; }
-    // A modulator button's click: ends the modulator's learning, else toggles its editor.
+    // A modulator button's click: ends the modulator's learning, else runs its modal editor.
     void Click(int index);
+    // The smart-learn menu of a modulator ("Learn" 0, "Clear & Learn" 1) at its button, and the
+    // choice it makes.
+    void ShowLearnMenu(int index);
+    void ChooseLearning(int index, int choice);
 
     void OnFirstButtonClick(const TwOnClickParams& params);
     void OnSecondButtonClick(const TwOnClickParams& params);
+    void OnFirstMenu(const TwOnClickParams& params);
+    void OnSecondMenu(const TwOnClickParams& params);
     void OnSwitchChanged(const TwOnNotifyParams& params);
 
 private:
     int IndexOf(const TwObject* sender) const noexcept;
-    void BuildEditor(int index);
 
     TwGeneratorAudioEffectPlugin& plugin;
     TwControl& parent;
-    TwControl* editorPlace = nullptr;
     TwButton* buttons[Count] = {};
+    TwButton* menuButtons[Count] = {};
     TwCheckBox* switches[Count] = {};
-    TwControl* editors[Count] = {};
     std::int32_t switchStates[Count] = {};
-    bool open[Count] = {};
 };

@@ -177,7 +177,14 @@ int TwOscillatorAudioEffectPlugin::StoreSettings(TwXMLItem& item) {
 int TwOscillatorAudioEffectPlugin::LoadSettings(TwXMLItem& item) {
     const std::int64_t note = ParseInteger(item.GetAttribute("NoteIndex", TwString("72")));
     noteIndex = static_cast<int>(std::clamp<std::int64_t>(note, 0, HighestNote));
-    signal.LoadFromXml(*item.GetOrAddSubItem("Shape"));
+    // A settings item without "Shape" loads the shape's defaults from a blank one: reading
+    // never changes the item it reads.
+    if (TwXMLItem* shape = item.FindSubItem(TwString("Shape"))) {
+        signal.LoadFromXml(*shape);
+    } else {
+        TwXMLItem blank("Shape");
+        signal.LoadFromXml(blank);
+    }
     return TwPlugin::LoadSettings(item);
 }
 

@@ -7,7 +7,9 @@
 #include "effect/editor/tests/headless_editor_gui.h"
 #include "graphs/envelope/signal_generator_editor.h"
 #include "graphs/meters/piano.h"
+#include "layout/tests/modal_window_driver.h"
 #include "plugins/modulators/generator_audio_effect_plugin.h"
+#include "plugins/modulators/modulator_editor.h"
 #include "plugins/modulators/modulator_panel.h"
 #include "testing/hosts/test_home.h"
 
@@ -103,15 +105,20 @@ TEST_F(TwOscillatorEditorTest, MidiNoteMovesTheKeyboardWhenItPaints) {
 TEST_F(TwOscillatorEditorTest, ModulatorButtonsOpenTheEditorAndSwitchTheModulator) {
     TwModulatorPanel* panel = plugin->GetModulatorPanel();
     ASSERT_NE(panel, nullptr);
-    // One editor at a time; a second click closes it.
+    // The click runs the modal editor of that modulator; its shape editor is the modulator's
+    // while it is open.
+    int opened = -1;
+    ModalWindowDriver<TwModulatorEditor> driver(gui.GetWindows());
+    driver
+        .Then([&](TwModulatorEditor& editor) {
+            opened = editor.GetNumber();
+            EXPECT_NE(*plugin->GetModulatorShapeEditorSlot(1), nullptr);
+            editor.EndModal(1);
+        })
+        .Start();
     panel->Click(1);
-    EXPECT_TRUE(panel->IsEditorOpen(1));
-    EXPECT_NE(*plugin->GetModulatorShapeEditorSlot(1), nullptr);
-    panel->Click(0);
-    EXPECT_TRUE(panel->IsEditorOpen(0));
-    EXPECT_FALSE(panel->IsEditorOpen(1));
-    panel->Click(0);
-    EXPECT_FALSE(panel->IsEditorOpen(0));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(*plugin->GetModulatorShapeEditorSlot(1), nullptr);
 
     TwCheckBox* box = panel->GetSwitch(1);
     ASSERT_NE(box, nullptr);
@@ -129,7 +136,7 @@ TEST_F(TwOscillatorEditorTest, ModulatorButtonsOpenTheEditorAndSwitchTheModulato
     plugin->StartModulatorLearning(0, false);
     panel->Click(0);
     EXPECT_FALSE(plugin->GetModulator(0).learning);
-    EXPECT_FALSE(panel->IsEditorOpen(0));
+    EXPECT_EQ(plugin->GetOpenModulatorEditor(), nullptr);
 
     plugin->DestroyEditor();
     EXPECT_EQ(plugin->GetModulatorPanel(), nullptr);

@@ -165,4 +165,19 @@ TEST(TwOscillatorTest, SettingsKeepTheNote) {
     EXPECT_EQ(f.oscillator.GetNoteIndex(), Oscillator::DefaultNote);
 }
 
+// A load reads the preset and leaves it as it was, with or without a "Shape".
+TEST(TwOscillatorTest, LoadingLeavesTheSettingsUnchanged) {
+    Fixture f;
+    TwXMLItem empty("Settings");
+    f.oscillator.LoadSettings(empty);
+    EXPECT_EQ(empty.GetSubItemCount(), 0);
+    EXPECT_EQ(empty.FindSubItem("Shape"), nullptr);
+
+    TwXMLItem stored("Settings");
+    f.oscillator.StoreSettings(stored);
+    const int subItems = stored.GetSubItemCount();
+    f.oscillator.LoadSettings(stored);
+    EXPECT_EQ(stored.GetSubItemCount(), subItems);
+}
+
 } // namespace
