@@ -66,12 +66,21 @@ void BM_CompressorEditorFrame(benchmark::State& state) {
         right[i] = 0.5F * left[i];
     }
     TwNativeWindow* native = root->GetWindow()->GetNativeWindow();
+    int frame = 0;
     for (auto _ : state) {
         state.PauseTiming();
         {
-            // 50 ms of audio between two frames, as the editor's timer sees it.
+            // 50 ms of audio between two frames, as the editor's timer sees it. Its level steps
+            // through eight values, so that every frame moves the meters and the level line as
+            // music does (the same block again and again would leave them still once settled).
+            constexpr int LevelSteps = 8;
+            const float level = 0.3F + 0.1F * static_cast<float>(frame++ % LevelSteps);
             std::vector<float> l = left;
             std::vector<float> r = right;
+            for (std::size_t i = 0; i < l.size(); ++i) {
+                l[i] *= level;
+                r[i] *= level;
+            }
             float* pointers[8] = {l.data(), r.data()};
             TwLocker locker(effect->GetLock());
             effect->Process(nullptr, TwAudioBlock(pointers, pointers, 2400, {1, 1, 2, 8}));
