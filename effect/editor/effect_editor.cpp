@@ -12,6 +12,7 @@
 #include "effect/editor/editor_commands.h"
 #include "effect/editor/parameter_value.h"
 #include "effect/editor/windows/morph_pad.h"
+#include "foundation/core/exception.h"
 #include "foundation/core/report.h"
 #include "foundation/string/conversion.h"
 #include "layout/dialog_parts.h"
@@ -21,6 +22,8 @@
 #include "plugin/editor_hosting.h"
 #include "plugin/module.h"
 #include "plugin/plugin.h"
+#include "styles/base/base_style.h"
+#include "styles/configuration/style_configuration.h"
 #include "styles/textured/default_style.h"
 #include "windows/module.h"
 #include "windows/window_system.h"
@@ -135,6 +138,38 @@ void TwEffectEditorRoot::KeepRequestedSize() {
 
 void TwEffectEditorRoot::ShowChildren() {
     Invalidate();
+}
+
+TwEditorSize TwEffectEditorRoot::SetContentScale(double factor) {
+    auto* style = dynamic_cast<TwBaseStyle*>(&TwInstallDefaultStyle(windows));
+    if (style == nullptr) {
+        return TwEditorSize();
+    }
+    const double previous = style->GetContentScale();
+    style->SetContentScale(factor);
+    const double scale = style->GetContentScale();
+    if (scale == previous) {
+        return TwEditorSize();
+    }
+    // Read before the rebuild: the window grows to its contents' new size as the style changes.
+    const TwSize size = window ? window->GetSize() : TwSize{};
+    try {
+        style->Initialize(&windows);
+    } catch (const TwException&) {
+        style->SetContentScale(previous);
+        style->Initialize(&windows);
+        throw;
+    }
+    RefreshWindowsUsingStyle(&windows, style);
+    if (!window) {
+        return TwEditorSize();
+    }
+    Relayout();
+    const TwEditorSize minimal = contentsBuilt ? GetMinimalSize() : TwEditorSize();
+    const double ratio = scale / previous;
+    return TwEditorSize{
+        std::max(static_cast<int>(std::lround(size.width * ratio)), minimal.width),
+        std::max(static_cast<int>(std::lround(size.height * ratio)), minimal.height)};
 }
 
 TwEditorSize TwEffectEditorRoot::GetMinimalSize() {

@@ -55,6 +55,10 @@ public:
     EventSources GetEventSources() override;
     int ProcessEvents() override;
     TwSynchronizationObject* GetRootLock() override { return &rootLock; }
+    // Sets the content scale of the module's default style and rebuilds it; the contents are laid
+    // out again and the window wants its size times the change of scale, at least what the
+    // contents need. A style that fails to rebuild keeps its previous scale.
+    TwEditorSize SetContentScale(double factor) override;
 
     // ---- TwAdapterEditorShell ----
     void InvalidateRoot() override;
