@@ -1,14 +1,9 @@
 // One frame of a graph editor of 600 x 300: grid, labels of a logarithmic frequency axis and a
 // dB axis, and a function graph over a table of 4,096 points, the whole control repainted.
-#include "controls/core/renderer.h"
+#include "bench/common/headless_gui.h"
 #include "graphs/axis_renderers.h"
 #include "graphs/function_graph.h"
 #include "graphs/graph_editor.h"
-#include "platform/offscreen/window_system_offscreen.h"
-#include "styles/base/base_style.h"
-#include "testing/blank_style_parts.h"
-#include "windows/module.h"
-#include "windows/windows.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,28 +19,9 @@ constexpr int TablePoints = 4096;
 constexpr double LogLowest = 1.3010299956639813;
 constexpr double LogHighest = 4.301029995663981;
 
-// The base style with its colour table filled; no captions, borders or decoration.
-class GraphBenchStyle final : public TwBlankStyleParts<TwBaseStyle> {
-public:
-    GraphBenchStyle() {
-        SetRenderer(std::make_unique<TwRenderer>(*this));
-        const std::uint32_t colours[TwStdColor::Count] = {0xFF101010, 0xFFC0C8D0, 0xFF3070C0,
-                                                          0xFFE0E4E8, 0xFF202428, 0xFFC03030,
-                                                          0xFF30C030, 0xFF3030C0};
-        for (int id = 0; id < TwStdColor::Count; ++id) {
-            SetColor(static_cast<TwStdColor::Value>(id), TwColor::FromValue(colours[id]));
-        }
-    }
-    void Initialize(TwWindows* owner) override { TwStyle::Initialize(owner); }
-    std::int32_t GetCaptionHeight(TwControlType::Value, TwCaptionType::Value, bool) override {
-        return 0;
-    }
-    void GetBorderSizes(TwControlType::Value, bool, std::int32_t& borderX,
-                        std::int32_t& borderY) override {
-        borderX = borderY = 0;
-    }
-    void DrawDecoration(TwControl&, TwDrawer&) override {}
-};
+// The colour table of the blank style the editor is drawn in.
+constexpr std::uint32_t GraphColours[TwStdColor::Count] = {
+    0xFF101010, 0xFFC0C8D0, 0xFF3070C0, 0xFFE0E4E8, 0xFF202428, 0xFFC03030, 0xFF30C030, 0xFF3030C0};
 
 // A curve held as a table, read with linear interpolation.
 class TableCurve {
@@ -72,11 +48,8 @@ private:
 
 class GraphBench {
 public:
-    GraphBench()
-        : windows(nullptr, std::make_unique<TwWindowSystemOffscreen>()),
-          frequencies(LogLowest, LogHighest), decibels(-24, 24, 6, true) {
-        TwSetWindows(&windows);
-        style.Initialize(&windows);
+    GraphBench() : frequencies(LogLowest, LogHighest), decibels(-24, 24, 6, true) {
+        style.Initialize(&gui.GetWindows());
         window.SetStyleValue(&style);
         window.SetControlTypeValue(TwControlType::Window);
         window.SetSizeValue({EditorWidth, EditorHeight});
@@ -90,15 +63,8 @@ public:
         editor->SetXRenderer(&frequencies);
         editor->SetYRenderer(&decibels);
         editor->AddGraph(&curve, false);
-        TwWindowCreation creation;
-        creation.size = {EditorWidth, EditorHeight};
-        window.SetNativeWindow(windows.GetWindowSystem().CreateNativeWindow(creation));
-        window.GetFlags().SetShown(true);
-        window.GetFlags().SetRealized(true);
-        window.UpdateLayout();
-        window.UpdateClipRects();
+        gui.Realize(window);
     }
-    ~GraphBench() { TwSetWindows(nullptr); }
 
     void PaintFrame() {
         window.MarkAllDirty();
@@ -108,8 +74,8 @@ public:
     bool HasLabelFont() { return style.GetFont(TwStdFont::Small, editor, 0) != nullptr; }
 
 private:
-    TwWindows windows;
-    GraphBenchStyle style;
+    TwBenchHeadlessGui gui;
+    TwBenchBlankStyle style{GraphColours};
     TwAxisRendererFrequencyLog frequencies;
     TwAxisRendererVolumedBValues decibels;
     TwFunctionGraphT<TableCurve> curve;
