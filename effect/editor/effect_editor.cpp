@@ -25,6 +25,7 @@
 #include "styles/base/base_style.h"
 #include "styles/configuration/style_configuration.h"
 #include "styles/textured/default_style.h"
+#include "styles/textured/textured_style.h"
 #include "windows/module.h"
 #include "windows/window_system.h"
 #include "windows/windows.h"
@@ -74,6 +75,7 @@ TwEffectEditorRoot::~TwEffectEditorRoot() {
     // The window's native window, timers and owned windows go with it.
     frame.reset();
     window.reset();
+    ReleaseStyleFrames();
     if (--liveRoots == 0 && TwGetMIDINotificationProcessor() == &windows) {
         TwSetMIDINotificationProcessor(nullptr);
     }
@@ -189,9 +191,19 @@ void TwEffectEditorRoot::SetSize(const TwEditorSize& size) {
     // the native window's size.
     const TwEditorSize minimal = contentsBuilt ? GetMinimalSize() : TwEditorSize();
     givenSize = size;
+    const TwSize before = window->GetSize();
     requestedSize =
         TwEditorSize{std::max(size.width, minimal.width), std::max(size.height, minimal.height)};
     window->Resize(requestedSize.width, requestedSize.height);
+    if (before.width != requestedSize.width || before.height != requestedSize.height) {
+        ReleaseStyleFrames();
+    }
+}
+
+void TwEffectEditorRoot::ReleaseStyleFrames() noexcept {
+    if (auto* textured = dynamic_cast<TwTexturedStyle*>(windows.GetDefaultStyle())) {
+        textured->GetFrameCache().Clear();
+    }
 }
 
 void TwEffectEditorRoot::SetNativeParent(NativeWindow parentWindow) {
@@ -214,6 +226,7 @@ void TwEffectEditorRoot::HideWindow() {
         window->KillTimer();
         window->HideWindow();
     }
+    ReleaseStyleFrames();
 }
 
 void TwEffectEditorRoot::Invalidate() {

@@ -100,6 +100,9 @@ private:
     class EditorWindow;
 
     void AddParameterPanel(TwControl& parent);
+    // Empties the style's kept texture frames: a hidden, closed or resized editor needs none of
+    // those drawn so far, and a host may hold many editors of the module's style.
+    void ReleaseStyleFrames() noexcept;
     void KeepRequestedSize();
     void OnRebuild(const TwOnNotifyParams& params);
 
