@@ -97,40 +97,47 @@ struct TwBenchStereoBlock {
     float* channels[2] = {left.data(), right.data()};
 };
 
+// Seconds the yardstick takes for `iterations` blocks of `frames` stereo frames of the noise.
+// It reads the untouched noise each time: filtered in place again and again, its boosted bands
+// would grow without bound.
+inline double TwTimeYardstick(benchmark::IterationCount iterations, int frames, float amplitude) {
+    TwBenchStereoBlock block(frames, amplitude);
+    const float* const noise[2] = {block.source[0].data(), block.source[1].data()};
+    TwBenchYardstick yardstick;
+    const auto start = std::chrono::steady_clock::now();
+    for (benchmark::IterationCount i = 0; i < iterations; ++i) {
+        yardstick.Process(noise, block.channels, frames);
+        benchmark::DoNotOptimize(block.left.data());
+        benchmark::DoNotOptimize(block.right.data());
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The counters of an effect timed beside the yardstick over the state's iterations of `frames`
+// frames: ns per frame of both and their ratio (effect / yardstick).
+inline void TwReportBesideYardstick(benchmark::State& state, int frames, double effectSeconds,
+                                    double yardstickSeconds) {
+    const double totalFrames = double(state.iterations()) * frames;
+    state.SetItemsProcessed(state.iterations() * frames);
+    state.counters["ns_frame"] = effectSeconds * 1e9 / totalFrames;
+    state.counters["yardstick_ns_frame"] = yardstickSeconds * 1e9 / totalFrames;
+    state.counters["ratio"] = yardstickSeconds > 0 ? effectSeconds / yardstickSeconds : 0.0;
+}
+
 // Times `process(block)` in the benchmark loop, then the yardstick over as many blocks of the
 // same noise, and reports ns per stereo frame of both and their ratio (effect / yardstick).
 template <typename Process>
 void TwRunBesideYardstick(benchmark::State& state, float amplitude, Process process) {
     const int frames = static_cast<int>(state.range(0));
     TwBenchStereoBlock block(frames, amplitude);
-    const auto seconds = [](std::chrono::steady_clock::duration duration) {
-        return std::chrono::duration<double>(duration).count();
-    };
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         process(block.channels, frames);
         benchmark::DoNotOptimize(block.left.data());
         benchmark::DoNotOptimize(block.right.data());
     }
-    const double effectSeconds = seconds(std::chrono::steady_clock::now() - start);
-
-    // The yardstick reads the untouched noise each time: filtered in place again and again, its
-    // boosted bands would grow without bound.
-    TwBenchStereoBlock yardstickBlock(frames, amplitude);
-    const float* const noise[2] = {yardstickBlock.source[0].data(),
-                                   yardstickBlock.source[1].data()};
-    TwBenchYardstick yardstick;
-    const auto yardstickStart = std::chrono::steady_clock::now();
-    for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) {
-        yardstick.Process(noise, yardstickBlock.channels, frames);
-        benchmark::DoNotOptimize(yardstickBlock.left.data());
-        benchmark::DoNotOptimize(yardstickBlock.right.data());
-    }
-    const double yardstickSeconds = seconds(std::chrono::steady_clock::now() - yardstickStart);
-
-    const double totalFrames = double(state.iterations()) * frames;
-    state.SetItemsProcessed(state.iterations() * frames);
-    state.counters["ns_frame"] = effectSeconds * 1e9 / totalFrames;
-    state.counters["yardstick_ns_frame"] = yardstickSeconds * 1e9 / totalFrames;
-    state.counters["ratio"] = yardstickSeconds > 0 ? effectSeconds / yardstickSeconds : 0.0;
+    const double effectSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    TwReportBesideYardstick(state, frames, effectSeconds,
+                            TwTimeYardstick(state.iterations(), frames, amplitude));
 }

@@ -86,4 +86,8 @@ public:
     // The lock of the editor's window tree (a TwERWLock), taken exclusively (through
     // TwSyncObjectLocker) while the tree's size is read or its window hidden. Never null.
     virtual TwSynchronizationObject* GetRootLock() = 0;
+    // The display's scale as the host reports it (1.0: none; below 1 counts as 1): the look is
+    // scaled by it. Answers the size the editor then wants, (0, 0) when nothing changed. The base
+    // has no look to scale.
+    virtual TwEditorSize SetContentScale(double /*factor*/) { return TwEditorSize(); }
 };

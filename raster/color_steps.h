@@ -1,6 +1,7 @@
 // The per-pixel steps of the sixteen colour operations and the switch that picks one per call.
 #pragma once
 
+#include "raster/blend_rows.h"
 #include "windows/color.h"
 #include "windows/color_op.h"
 
@@ -121,6 +122,12 @@ struct TwColorOpSourceStep {
 
     void operator()(TwColor& pixel, TwColor source) const noexcept {
         TwCombine<Op>(pixel, source, (constantAlpha * (source.alpha + 1)) >> 8);
+    }
+    // The step over a row of count pixels at once (rows that do not overlap), where the
+    // operation has a row kernel: the same pixels as the step one by one.
+    void Row(TwColor* target, const TwColor* source, std::int32_t count) const noexcept
+        requires(Op == TwColorOp::Alphablend) {
+        TwAlphablendRow(target, source, count, constantAlpha);
     }
 };
 

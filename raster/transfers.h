@@ -67,6 +67,13 @@ void BitBlt(TwBitmap& target, TwRect rect, const TwBitmap& source, std::int32_t 
         TwColor* out = target.GetRow(y) + rect.left;
         const TwColor* in = source.GetRow(sourceY + y - rect.top) + sourceX;
         const std::int32_t count = rect.right - rect.left + 1;
+        if constexpr (requires { step.Row(out, in, count); }) {
+            // A row kernel for rows apart (a bitmap onto itself may overlap: pixel by pixel).
+            if (out + count <= in || in + count <= out) {
+                step.Row(out, in, count);
+                continue;
+            }
+        }
         for (std::int32_t i = 0; i < count; ++i) {
             step(out[i], in[i]);
         }

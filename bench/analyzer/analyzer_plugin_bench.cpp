@@ -2,14 +2,9 @@
 // largest FFT (16384 points), both channels analysed ("Left and right") with every processor
 // kind and the sonogram, and both meters of its panel fed. The analysis and the loudness meter run
 // on the feed's worker; their cost there is not the audio thread's.
+#include "bench/common/headless_gui.h"
 #include "bench/yardstick.h"
-#include "controls/core/renderer.h"
-#include "platform/offscreen/window_system_offscreen.h"
 #include "plugins/analyzer/analyzer_audio_effect_plugin.h"
-#include "styles/base/base_style.h"
-#include "testing/blank_style_parts.h"
-#include "windows/module.h"
-#include "windows/windows.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,27 +17,12 @@ namespace {
 constexpr double SampleRate = 48000.0;
 constexpr float NoiseAmplitude = 0.5f;
 
-// The base style with nothing to read: the meters only need a style to exist.
-class AnalyzerBenchStyle final : public TwBlankStyleParts<TwBaseStyle> {
-public:
-    AnalyzerBenchStyle() { SetRenderer(std::make_unique<TwRenderer>(*this)); }
-    void Initialize(TwWindows* owner) override { TwStyle::Initialize(owner); }
-    std::int32_t GetCaptionHeight(TwControlType::Value, TwCaptionType::Value, bool) override {
-        return 0;
-    }
-    void GetBorderSizes(TwControlType::Value, bool, std::int32_t& borderX,
-                        std::int32_t& borderY) override {
-        borderX = borderY = 0;
-    }
-    void DrawDecoration(TwControl&, TwDrawer&) override {}
-};
-
 // The effect set up for stereo with its editor contents built in an off-screen window.
 class AnalyzerBench {
 public:
-    AnalyzerBench() : windows(nullptr, std::make_unique<TwWindowSystemOffscreen>()) {
-        TwSetWindows(&windows);
-        style.Initialize(&windows);
+    // The meters only need a style to exist.
+    AnalyzerBench() {
+        style.Initialize(&gui.GetWindows());
         window.SetStyleValue(&style);
         window.SetControlTypeValue(TwControlType::Window);
         window.SetSizeValue({700, 560});
@@ -62,7 +42,6 @@ public:
         effect.OnEditorClosed(&window);
         // The contents (the graph editor among them) go while the effect still exists.
         window.DeleteChildren();
-        TwSetWindows(nullptr);
     }
 
     void Drain() { effect.GetAnalysisFeed().Drain(); }
@@ -74,8 +53,8 @@ public:
     }
 
 private:
-    TwWindows windows;
-    AnalyzerBenchStyle style;
+    TwBenchHeadlessGui gui;
+    TwBenchBlankStyle style;
     TwControl window{nullptr, TwString("analyzer")};
     TwAnalyzerAudioEffectPlugin effect;
 };
@@ -95,22 +74,9 @@ void BM_AnalyzerEffectStereo(benchmark::State& state) {
         effectTime += std::chrono::steady_clock::now() - start;
         bench.Drain();
     }
-    TwBenchStereoBlock yardstickBlock(frames, NoiseAmplitude);
-    const float* const noise[2] = {yardstickBlock.source[0].data(),
-                                   yardstickBlock.source[1].data()};
-    TwBenchYardstick yardstick;
-    const auto yardstickStart = std::chrono::steady_clock::now();
-    for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) {
-        yardstick.Process(noise, yardstickBlock.channels, frames);
-        benchmark::DoNotOptimize(yardstickBlock.left.data());
-    }
-    const auto yardstickTime = std::chrono::steady_clock::now() - yardstickStart;
-    const double totalFrames = static_cast<double>(state.iterations()) * frames;
-    const double effectNs = std::chrono::duration<double, std::nano>(effectTime).count();
-    const double yardstickNs = std::chrono::duration<double, std::nano>(yardstickTime).count();
-    state.counters["ns_frame"] = effectNs / totalFrames;
-    state.counters["yardstick_ns_frame"] = yardstickNs / totalFrames;
-    state.counters["ratio"] = yardstickNs > 0 ? effectNs / yardstickNs : 0.0;
+    const double effectSeconds = std::chrono::duration<double>(effectTime).count();
+    TwReportBesideYardstick(state, frames, effectSeconds,
+                            TwTimeYardstick(state.iterations(), frames, NoiseAmplitude));
     state.counters["dropped_frames"] = static_cast<double>(bench.GetDroppedFrames());
 }
 

@@ -2,6 +2,7 @@
 // update (meters into their ranges, the shape editor and the meters invalidated) and the repaint
 // of the transfer curve, the level line and both meters, with audio running between the frames.
 // Target: under 2 ms per frame.
+#include "bench/common/temporary_home.h"
 #include "effect/adapter/deliverables.h"
 #include "effect/adapter/tarvelwork_audio_effect_plugin.h"
 #include "effect/editor/tests/headless_editor_gui.h"
@@ -12,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -22,24 +22,9 @@ std::intptr_t CompressorInterface(void* effect, int code, TwHostMessage* message
     return TwPluginInterface<TwCompressorAudioEffectPlugin>(effect, code, message);
 }
 
-void UseTemporaryHome() {
-    static const bool done = [] {
-        char pattern[] = "/tmp/tw_bench_compressor_editor_XXXXXX";
-        const char* folder = mkdtemp(pattern);
-        if (folder == nullptr) {
-            return false;
-        }
-        for (const char* variable :
-             {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
-            setenv(variable, folder, 1);
-        }
-        return true;
-    }();
-    (void)done;
-}
-
 void BM_CompressorEditorFrame(benchmark::State& state) {
-    UseTemporaryHome();
+    // Stored sizes and settings of the user do not reach the measured editor.
+    TwBenchUseTemporaryHome();
     TwHeadlessEditorGui gui;
     std::unique_ptr<TwAudioPlugin> plugin(
         TwCreateDeliverablePluginInstance(TwDeliverableRow("TwCompressor"), &CompressorInterface));
@@ -66,12 +51,21 @@ void BM_CompressorEditorFrame(benchmark::State& state) {
         right[i] = 0.5F * left[i];
     }
     TwNativeWindow* native = root->GetWindow()->GetNativeWindow();
+    int frame = 0;
     for (auto _ : state) {
         state.PauseTiming();
         {
-            // 50 ms of audio between two frames, as the editor's timer sees it.
+            // 50 ms of audio between two frames, as the editor's timer sees it. Its level steps
+            // through eight values, so that every frame moves the meters and the level line as
+            // music does (the same block again and again would leave them still once settled).
+            constexpr int LevelSteps = 8;
+            const float level = 0.3F + 0.1F * static_cast<float>(frame++ % LevelSteps);
             std::vector<float> l = left;
             std::vector<float> r = right;
+            for (std::size_t i = 0; i < l.size(); ++i) {
+                l[i] *= level;
+                r[i] *= level;
+            }
             float* pointers[8] = {l.data(), r.data()};
             TwLocker locker(effect->GetLock());
             effect->Process(nullptr, TwAudioBlock(pointers, pointers, 2400, {1, 1, 2, 8}));

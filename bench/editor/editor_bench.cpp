@@ -1,6 +1,7 @@
 // The largest automatic editor (the oscillator's, about 120 parameters) headless at 100 %:
 // opening it (create, layout and first paint, no host) and a full repaint of the open editor.
 // Targets: under 30 ms to open, under 4 ms to repaint.
+#include "bench/common/temporary_home.h"
 #include "effect/adapter/deliverables.h"
 #include "effect/editor/tests/headless_editor_gui.h"
 #include "plugin/plugin.h"
@@ -9,7 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -19,26 +19,8 @@ std::intptr_t OscillatorInterface(void* effect, int code, TwHostMessage* message
     return TwPluginInterface<TwOscillatorAudioEffectPlugin>(effect, code, message);
 }
 
-// HOME and the XDG folders in a fresh temporary folder, once: stored sizes and settings of the
-// user do not reach the measured editor.
-void UseTemporaryHome() {
-    static const bool done = [] {
-        char pattern[] = "/tmp/tw_bench_editor_XXXXXX";
-        const char* folder = mkdtemp(pattern);
-        if (folder == nullptr) {
-            return false;
-        }
-        for (const char* variable :
-             {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
-            setenv(variable, folder, 1);
-        }
-        return true;
-    }();
-    (void)done;
-}
-
 std::unique_ptr<TwGeneratorAudioEffectPlugin> MakeOscillator() {
-    UseTemporaryHome();
+    TwBenchUseTemporaryHome();
     return std::unique_ptr<TwGeneratorAudioEffectPlugin>(
         TwCreateGeneratorPluginInstance(TwDeliverableRow("TwOscillator"), &OscillatorInterface));
 }

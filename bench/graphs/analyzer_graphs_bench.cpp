@@ -2,12 +2,10 @@
 // average curve filled, its peak label and colour strip) and the sonogram, one new sonogram row
 // per frame: the editor's contents (grid, axis labels, graphs) drawn in the default style into a
 // bitmap, without the window's decoration.
+#include "bench/common/headless_gui.h"
 #include "graphs/analyzer/analyzer_graph_editor.h"
-#include "platform/offscreen/window_system_offscreen.h"
 #include "raster/drawer_to_bitmap.h"
 #include "styles/textured/default_style.h"
-#include "windows/module.h"
-#include "windows/windows.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,11 +22,8 @@ constexpr double Rate = 44100.0;
 
 class AnalyzerBench {
 public:
-    AnalyzerBench()
-        : windows(nullptr, std::make_unique<TwWindowSystemOffscreen>()),
-          bitmap(TwSize{EditorWidth, EditorHeight}, false), drawer(&bitmap) {
-        TwSetWindows(&windows);
-        TwInstallDefaultStyle(windows);
+    AnalyzerBench() : bitmap(TwSize{EditorWidth, EditorHeight}, false), drawer(&bitmap) {
+        TwInstallDefaultStyle(gui.GetWindows());
         analyzer.sonogramEnabled = true;
         analyzer.sonogramAlpha = 0.5;
         analyzer.ApplySettings(Rate, true);
@@ -37,13 +32,7 @@ public:
         editor = new TwAnalyzerGraphEditor(&window, analyzer);
         editor->SetPositionValue({0, 0});
         editor->SetSizeValue({EditorWidth, EditorHeight});
-        TwWindowCreation creation;
-        creation.size = {EditorWidth, EditorHeight};
-        window.SetNativeWindow(windows.GetWindowSystem().CreateNativeWindow(creation));
-        window.GetFlags().SetShown(true);
-        window.GetFlags().SetRealized(true);
-        window.UpdateLayout();
-        window.UpdateClipRects();
+        gui.Realize(window);
         // Two seconds of the tone, painted now and then so that the sonogram fills.
         std::vector<float> block(512);
         const float* channels[2] = {block.data(), block.data()};
@@ -57,17 +46,14 @@ public:
                 PaintFrame();
         }
     }
-    ~AnalyzerBench() {
-        window.DeleteChildren();
-        TwSetWindows(nullptr);
-    }
+    ~AnalyzerBench() { window.DeleteChildren(); }
 
     void PaintFrame() { editor->DrawContents(drawer); }
     // A new analysis frame of the listened pipeline.
     void NewFrame() { editor->GetSonogram().OnFrame(); }
 
 private:
-    TwWindows windows;
+    TwBenchHeadlessGui gui;
     TwBitmap bitmap;
     TwDrawerToTwBitmap drawer;
     TwSpectralAnalyzerAdvanced analyzer;

@@ -1,6 +1,7 @@
 // One step of dragging a point of a generator's 64-point drawn shape in an envelope graph of
 // 600 x 300: the mouse move edits the point under the owner's lock, the posted change rebuilds
 // the generator's table, and the whole editor is repainted.
+#include "bench/common/headless_gui.h"
 #include "bench/graphs/graph_bench_style.h"
 #include "envelopes/signal_generator.h"
 #include "foundation/sync/lock.h"
@@ -101,7 +102,7 @@ private:
     }
 
     TwWindows windows;
-    GraphBenchStyle style;
+    TwBenchBlankStyle style{TwBenchGraphColours};
     TwLock processingLock;
     TwSignalGenerator generator;
     TwEnvelopeGraph graph;

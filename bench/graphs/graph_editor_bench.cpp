@@ -1,12 +1,10 @@
 // One frame of a graph editor of 600 x 300: grid, labels of a logarithmic frequency axis and a
 // dB axis, and a function graph over a table of 4,096 points, the whole control repainted.
+#include "bench/common/headless_gui.h"
 #include "bench/graphs/graph_bench_style.h"
 #include "graphs/axis_renderers.h"
 #include "graphs/function_graph.h"
 #include "graphs/graph_editor.h"
-#include "platform/offscreen/window_system_offscreen.h"
-#include "windows/module.h"
-#include "windows/windows.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,11 +45,8 @@ private:
 
 class GraphBench {
 public:
-    GraphBench()
-        : windows(nullptr, std::make_unique<TwWindowSystemOffscreen>()),
-          frequencies(LogLowest, LogHighest), decibels(-24, 24, 6, true) {
-        TwSetWindows(&windows);
-        style.Initialize(&windows);
+    GraphBench() : frequencies(LogLowest, LogHighest), decibels(-24, 24, 6, true) {
+        style.Initialize(&gui.GetWindows());
         window.SetStyleValue(&style);
         window.SetControlTypeValue(TwControlType::Window);
         window.SetSizeValue({EditorWidth, EditorHeight});
@@ -65,15 +60,8 @@ public:
         editor->SetXRenderer(&frequencies);
         editor->SetYRenderer(&decibels);
         editor->AddGraph(&curve, false);
-        TwWindowCreation creation;
-        creation.size = {EditorWidth, EditorHeight};
-        window.SetNativeWindow(windows.GetWindowSystem().CreateNativeWindow(creation));
-        window.GetFlags().SetShown(true);
-        window.GetFlags().SetRealized(true);
-        window.UpdateLayout();
-        window.UpdateClipRects();
+        gui.Realize(window);
     }
-    ~GraphBench() { TwSetWindows(nullptr); }
 
     void PaintFrame() {
         window.MarkAllDirty();
@@ -83,8 +71,8 @@ public:
     bool HasLabelFont() { return style.GetFont(TwStdFont::Small, editor, 0) != nullptr; }
 
 private:
-    TwWindows windows;
-    GraphBenchStyle style;
+    TwBenchHeadlessGui gui;
+    TwBenchBlankStyle style{TwBenchGraphColours};
     TwAxisRendererFrequencyLog frequencies;
     TwAxisRendererVolumedBValues decibels;
     TwFunctionGraphT<TableCurve> curve;

@@ -1,14 +1,9 @@
 // Time to list a folder of 50,000 files: a directory node reading its children (read once,
 // sorted once) and a file list box refilled with them.
-#include "controls/core/control.h"
+#include "bench/common/headless_gui.h"
 #include "controls/lists/directory_nodes.h"
 #include "controls/lists/file_list_box.h"
-#include "platform/offscreen/window_system_offscreen.h"
 #include "streams/path.h"
-#include "styles/base/base_style.h"
-#include "testing/blank_style_parts.h"
-#include "windows/module.h"
-#include "windows/windows.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,19 +56,6 @@ BigFolder& Folder() {
     return folder;
 }
 
-class FileListStyle final : public TwBlankStyleParts<TwBaseStyle> {
-public:
-    void Initialize(TwWindows* owner) override { TwStyle::Initialize(owner); }
-    std::int32_t GetCaptionHeight(TwControlType::Value, TwCaptionType::Value, bool) override {
-        return 0;
-    }
-    void GetBorderSizes(TwControlType::Value, bool, std::int32_t& borderX,
-                        std::int32_t& borderY) override {
-        borderX = borderY = 0;
-    }
-    void DrawDecoration(TwControl&, TwDrawer&) override {}
-};
-
 void BM_ListFolderNode(benchmark::State& state) {
     BigFolder& folder = Folder();
     if (!folder.ok) {
@@ -99,10 +81,9 @@ void BM_FileListSetDirectory(benchmark::State& state) {
         state.SkipWithError("could not make the folder");
         return;
     }
-    TwWindows windows(nullptr, std::make_unique<TwWindowSystemOffscreen>());
-    TwSetWindows(&windows);
-    FileListStyle style;
-    style.Initialize(&windows);
+    TwBenchHeadlessGui gui;
+    TwBenchBlankStyle style;
+    style.Initialize(&gui.GetWindows());
     {
         TwControl window(nullptr, TwString("bench"));
         window.SetStyleValue(&style);
@@ -116,7 +97,6 @@ void BM_FileListSetDirectory(benchmark::State& state) {
             }
         }
     }
-    TwSetWindows(nullptr);
 }
 BENCHMARK(BM_FileListSetDirectory)->Unit(benchmark::kMillisecond);
 

@@ -1,17 +1,12 @@
 // The meters: the audio side's feed of stereo input and output meters beside the scalar
 // yardstick, and one frame of a meters panel of 8 bars (the meters refreshed, the panel
 // repainted).
+#include "bench/common/headless_gui.h"
 #include "bench/yardstick.h"
-#include "controls/core/renderer.h"
 #include "dsp/vector.h"
 #include "effect/adapter/meter_group.h"
 #include "graphs/meters/peak_meter.h"
-#include "platform/offscreen/window_system_offscreen.h"
-#include "styles/base/base_style.h"
-#include "testing/blank_style_parts.h"
 #include "windows/drawer.h"
-#include "windows/module.h"
-#include "windows/windows.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,39 +21,16 @@ constexpr int Bars = 8;
 constexpr std::int32_t PanelWidth = 200;
 constexpr std::int32_t PanelHeight = 300;
 
-// The base style with its colour table filled and nothing else to read.
-class MeterBenchStyle final : public TwBlankStyleParts<TwBaseStyle> {
-public:
-    MeterBenchStyle() {
-        SetRenderer(std::make_unique<TwRenderer>(*this));
-        const std::uint32_t colours[TwStdColor::Count] = {0xFF101010, 0xFF606870, 0xFF3070C0,
-                                                          0xFFE0E4E8, 0xFF202428, 0xFFC03030,
-                                                          0xFF30C030, 0xFF3030C0};
-        for (int id = 0; id < TwStdColor::Count; ++id) {
-            SetColor(static_cast<TwStdColor::Value>(id), TwColor::FromValue(colours[id]));
-        }
-    }
-    void Initialize(TwWindows* owner) override { TwStyle::Initialize(owner); }
-
-    // No captions, no borders, no decoration: the frame is the meters' own drawing.
-    std::int32_t GetCaptionHeight(TwControlType::Value, TwCaptionType::Value, bool) override {
-        return 0;
-    }
-    void GetBorderSizes(TwControlType::Value, bool, std::int32_t& borderX,
-                        std::int32_t& borderY) override {
-        borderX = borderY = 0;
-    }
-    void DrawDecoration(TwControl&, TwDrawer&) override {}
-};
+// The colour table of the blank style: the frame is the meters' own drawing.
+constexpr std::uint32_t MeterColours[TwStdColor::Count] = {
+    0xFF101010, 0xFF606870, 0xFF3070C0, 0xFFE0E4E8, 0xFF202428, 0xFFC03030, 0xFF30C030, 0xFF3030C0};
 
 // A realized window whose client is one meter item (input, output and gain-reduction items are
 // alike in drawing), fed through the group as the adapter feeds it.
 class MeterBench {
 public:
-    explicit MeterBench(int channels)
-        : windows(nullptr, std::make_unique<TwWindowSystemOffscreen>()) {
-        TwSetWindows(&windows);
-        style.Initialize(&windows);
+    explicit MeterBench(int channels) {
+        style.Initialize(&gui.GetWindows());
         window.SetStyleValue(&style);
         window.SetControlTypeValue(TwControlType::Window);
         window.SetSizeValue({PanelWidth, PanelHeight});
@@ -69,17 +41,9 @@ public:
         output->SetVisible(false);
         input->SetPositionValue({0, 0});
         input->SetSizeValue({PanelWidth, PanelHeight});
-        TwWindowCreation creation;
-        creation.size = {PanelWidth, PanelHeight};
-        window.SetNativeWindow(windows.GetWindowSystem().CreateNativeWindow(creation));
-        window.GetFlags().SetShown(true);
-        window.GetFlags().SetRealized(true);
-        window.UpdateClipRects();
+        gui.Realize(window);
     }
-    ~MeterBench() {
-        meterSet.Detach();
-        TwSetWindows(nullptr);
-    }
+    ~MeterBench() { meterSet.Detach(); }
 
     // The adapter's pre- and post-block feed of every shown channel, then the refresh.
     void Feed(float* const* channels, int frames) {
@@ -105,8 +69,8 @@ public:
     TwPeakMeter::PeakMeter* GetInput() const noexcept { return input; }
 
 private:
-    TwWindows windows;
-    MeterBenchStyle style;
+    TwBenchHeadlessGui gui;
+    TwBenchBlankStyle style{MeterColours};
     TwControl window{nullptr, TwString("meters")};
     TwAdapterMeterGroup group;
     TwPeakMeter meterSet{group};

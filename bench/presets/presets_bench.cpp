@@ -1,16 +1,13 @@
 // Benchmarks of the presets files: one relative step (the whole file read, parsed and walked,
 // one preset decoded), the compression of a document's plain presets and the opening of the
 // preset window (goal: under 100 ms for 5,000 presets in 200 folders).
+#include "bench/common/headless_gui.h"
+#include "bench/common/temporary_home.h"
 #include "controls/lists/list_box.h"
 #include "layout/presets/preset_window.h"
-#include "platform/offscreen/window_system_offscreen.h"
 #include "presets/preset_files.h"
 #include "presets/preset_manager.h"
 #include "streams/memory_stream.h"
-#include "styles/base/base_style.h"
-#include "testing/blank_style_parts.h"
-#include "windows/module.h"
-#include "windows/windows.h"
 #include "xml/xml_item.h"
 
 #include <benchmark/benchmark.h>
@@ -54,29 +51,9 @@ void FillDocument(TwXMLItem& document, int count) {
     }
 }
 
-// A temporary application-data folder for the whole benchmark program, removed at its end; the
-// real one is never touched.
-class BenchDataFolder {
-public:
-    BenchDataFolder() {
-        char pattern[] = "/tmp/tw_presets_bench_XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        path = made != nullptr ? made : "";
-        ::setenv("XDG_DATA_HOME", path.c_str(), 1);
-    }
-    ~BenchDataFolder() {
-        std::error_code ignored;
-        if (!path.empty()) {
-            std::filesystem::remove_all(path, ignored);
-        }
-    }
-
-    std::filesystem::path path;
-};
-
+// The presets files live in the temporary home's data folder.
 const std::filesystem::path& DataFolder() {
-    static const BenchDataFolder folder;
-    return folder.path;
+    return TwBenchUseTemporaryHome();
 }
 
 void BM_RelativeStep(benchmark::State& state) {
@@ -110,20 +87,6 @@ void BM_CompressPresets(benchmark::State& state) {
 }
 BENCHMARK(BM_CompressPresets)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
-// A style without decorations: the window's own work is measured, not the drawing.
-class BenchStyle final : public TwBlankStyleParts<TwBaseStyle> {
-public:
-    void Initialize(TwWindows* owner) override { TwStyle::Initialize(owner); }
-    std::int32_t GetCaptionHeight(TwControlType::Value, TwCaptionType::Value, bool) override {
-        return 0;
-    }
-    void GetBorderSizes(TwControlType::Value, bool, std::int32_t& borderX,
-                        std::int32_t& borderY) override {
-        borderX = borderY = 0;
-    }
-    void DrawDecoration(TwControl&, TwDrawer&) override {}
-};
-
 // Builds the window (file read, presets compressed already, folder tree, the current preset's
 // folder listed) on a presets file of presets in folders of 25.
 void BM_OpenPresetWindow(benchmark::State& state) {
@@ -146,16 +109,15 @@ void BM_OpenPresetWindow(benchmark::State& state) {
         SavePresetsFile(document, manager.GetPresetsFilePath());
     }
     manager.currentPresetIndex = static_cast<int>(state.range(0)) / 2;
-    TwWindows windows(nullptr, std::make_unique<TwWindowSystemOffscreen>());
-    TwSetWindows(&windows);
-    auto style = std::make_unique<BenchStyle>();
-    style->Initialize(&windows);
-    windows.SetDefaultStyle(std::move(style));
+    // A style without decorations: the window's own work is measured, not the drawing.
+    TwBenchHeadlessGui gui;
+    auto style = std::make_unique<TwBenchBlankStyle>();
+    style->Initialize(&gui.GetWindows());
+    gui.GetWindows().SetDefaultStyle(std::move(style));
     for (auto _ : state) {
         TwPresetWindow window(manager.GetAccess(), nullptr);
         benchmark::DoNotOptimize(window.GetPresetList()->GetItemCount());
     }
-    TwSetWindows(nullptr);
     std::filesystem::remove(DataFolder() / "TwBenchpresets.xml");
 }
 BENCHMARK(BM_OpenPresetWindow)->Arg(5000)->Unit(benchmark::kMillisecond);

@@ -13,6 +13,7 @@
 #include "effect/editor/editor_commands.h"
 #include "effect/editor/parameter_value.h"
 #include "effect/editor/windows/morph_pad.h"
+#include "foundation/core/exception.h"
 #include "foundation/core/report.h"
 #include "foundation/string/conversion.h"
 #include "layout/dialog_parts.h"
@@ -22,7 +23,10 @@
 #include "plugin/editor_hosting.h"
 #include "plugin/module.h"
 #include "plugin/plugin.h"
+#include "styles/base/base_style.h"
+#include "styles/configuration/style_configuration.h"
 #include "styles/textured/default_style.h"
+#include "styles/textured/textured_style.h"
 #include "windows/module.h"
 #include "windows/window_system.h"
 #include "windows/windows.h"
@@ -88,6 +92,7 @@ TwEffectEditorRoot::~TwEffectEditorRoot() {
     activePresets.reset();
     multiParameterPanel.reset();
     window.reset();
+    ReleaseStyleFrames();
     if (--liveRoots == 0 && TwGetMIDINotificationProcessor() == &windows) {
         TwSetMIDINotificationProcessor(nullptr);
     }
@@ -154,6 +159,38 @@ void TwEffectEditorRoot::ShowChildren() {
     Invalidate();
 }
 
+TwEditorSize TwEffectEditorRoot::SetContentScale(double factor) {
+    auto* style = dynamic_cast<TwBaseStyle*>(&TwInstallDefaultStyle(windows));
+    if (style == nullptr) {
+        return TwEditorSize();
+    }
+    const double previous = style->GetContentScale();
+    style->SetContentScale(factor);
+    const double scale = style->GetContentScale();
+    if (scale == previous) {
+        return TwEditorSize();
+    }
+    // Read before the rebuild: the window grows to its contents' new size as the style changes.
+    const TwSize size = window ? window->GetSize() : TwSize{};
+    try {
+        style->Initialize(&windows);
+    } catch (const TwException&) {
+        style->SetContentScale(previous);
+        style->Initialize(&windows);
+        throw;
+    }
+    RefreshWindowsUsingStyle(&windows, style);
+    if (!window) {
+        return TwEditorSize();
+    }
+    Relayout();
+    const TwEditorSize minimal = contentsBuilt ? GetMinimalSize() : TwEditorSize();
+    const double ratio = scale / previous;
+    return TwEditorSize{
+        std::max(static_cast<int>(std::lround(size.width * ratio)), minimal.width),
+        std::max(static_cast<int>(std::lround(size.height * ratio)), minimal.height)};
+}
+
 TwEditorSize TwEffectEditorRoot::GetMinimalSize() {
     if (!window) {
         return TwEditorSize();
@@ -171,9 +208,19 @@ void TwEffectEditorRoot::SetSize(const TwEditorSize& size) {
     // the native window's size.
     const TwEditorSize minimal = contentsBuilt ? GetMinimalSize() : TwEditorSize();
     givenSize = size;
+    const TwSize before = window->GetSize();
     requestedSize =
         TwEditorSize{std::max(size.width, minimal.width), std::max(size.height, minimal.height)};
     window->Resize(requestedSize.width, requestedSize.height);
+    if (before.width != requestedSize.width || before.height != requestedSize.height) {
+        ReleaseStyleFrames();
+    }
+}
+
+void TwEffectEditorRoot::ReleaseStyleFrames() noexcept {
+    if (auto* textured = dynamic_cast<TwTexturedStyle*>(windows.GetDefaultStyle())) {
+        textured->GetFrameCache().Clear();
+    }
 }
 
 void TwEffectEditorRoot::SetNativeParent(NativeWindow parentWindow) {
@@ -196,6 +243,7 @@ void TwEffectEditorRoot::HideWindow() {
         window->KillTimer();
         window->HideWindow();
     }
+    ReleaseStyleFrames();
 }
 
 void TwEffectEditorRoot::Invalidate() {

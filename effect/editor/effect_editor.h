@@ -57,6 +57,10 @@ public:
     EventSources GetEventSources() override;
     int ProcessEvents() override;
     TwSynchronizationObject* GetRootLock() override { return &rootLock; }
+    // Sets the content scale of the module's default style and rebuilds it; the contents are laid
+    // out again and the window wants its size times the change of scale, at least what the
+    // contents need. A style that fails to rebuild keeps its previous scale.
+    TwEditorSize SetContentScale(double factor) override;
 
     // ---- TwAdapterEditorShell ----
     void InvalidateRoot() override;
@@ -108,6 +112,9 @@ private:
     class EditorWindow;
 
     void AddParameterPanel(TwControl& parent);
+    // Empties the style's kept texture frames: a hidden, closed or resized editor needs none of
+    // those drawn so far, and a host may hold many editors of the module's style.
+    void ReleaseStyleFrames() noexcept;
     void KeepRequestedSize();
     void OnRebuild(const TwOnNotifyParams& params);
 

@@ -8,6 +8,7 @@
 #include "plugin/key_forwarding.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -19,6 +20,7 @@ constexpr const char* RemovedEntry = "TwAudioPluginVST3Adapter::TwEditor::remove
 constexpr const char* SizeEntry = "TwAudioPluginVST3Adapter::TwEditor::TwEditor";
 constexpr const char* KeyDownEntry = "TwAudioPluginVST3Adapter::TwEditor::onKeyDown";
 constexpr const char* KeyUpEntry = "TwAudioPluginVST3Adapter::TwEditor::onKeyUp";
+constexpr const char* ScaleEntry = "TwAudioPluginVST3Adapter::TwEditor::setContentScaleFactor";
 
 // A window narrower (or lower) than this is first laid out; one of this size or less is reported
 // as 0 in that dimension.
@@ -116,7 +118,8 @@ Vst::tresult TwAudioPluginVST3Adapter::TwEditor::queryInterface(const Vst::TUID 
         return Vst::kInvalidArgument;
     }
     if (TwVst3TryInterface<Vst::IPlugView>(this, iid, obj) ||
-        TwVst3TryInterface<Vst::FUnknown>(this, iid, obj)) {
+        TwVst3TryInterface<Vst::IPlugViewContentScaleSupport>(this, iid, obj) ||
+        TwVst3TryInterface<Vst::FUnknown, Vst::IPlugView>(this, iid, obj)) {
         return Vst::kResultOk;
     }
     return TwVst3NoInterface(obj);
@@ -194,9 +197,46 @@ TwAudioPlugin::TwEditor* TwAudioPluginVST3Adapter::TwEditor::PrepareEditor() {
         ResizingGuard guard(adapter->resizing);
         if (plugin->CreateEditor()) {
             plugin->ApplyEditorSize();
+            if (TwAudioPlugin::TwEditor* root = GetEditorRoot()) {
+                ApplyContentScale(*root);
+            }
         }
     }
     return GetEditorRoot();
+}
+
+void TwAudioPluginVST3Adapter::TwEditor::ApplyContentScale(TwAudioPlugin::TwEditor& root) {
+    if (contentScale <= 0.0F || root.GetRoot() == nullptr) {
+        return;
+    }
+    const TwEditorSize wanted = root.GetRoot()->SetContentScale(contentScale);
+    if (wanted.width > 0 && wanted.height > 0) {
+        root.SetSize(wanted);
+    }
+}
+
+Vst::tresult TwAudioPluginVST3Adapter::TwEditor::setContentScaleFactor(float factor) {
+    if (!(factor > 0.0F) || !std::isfinite(factor)) {
+        return Vst::kInvalidArgument;
+    }
+    contentScale = factor;
+    return TwGuardEntry(
+        ScaleEntry,
+        [&] {
+            TwAudioPlugin::TwEditor* root = GetEditorRoot();
+            if (root == nullptr) {
+                return Vst::kResultTrue;
+            }
+            if (isAttached) {
+                // The new size goes to the host, which answers with onSize.
+                ApplyContentScale(*root);
+            } else {
+                ResizingGuard guard(adapter->resizing);
+                ApplyContentScale(*root);
+            }
+            return Vst::kResultTrue;
+        },
+        Vst::kResultTrue);
 }
 
 void TwAudioPluginVST3Adapter::TwEditor::Detach(TwAudioPlugin& plugin,

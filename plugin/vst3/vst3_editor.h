@@ -13,7 +13,8 @@
 // editor window) outlives every view a host still holds. The adapter remembers the last view
 // made without a reference. The reference count is atomic; everything else runs on the host's
 // GUI thread.
-class TwAudioPluginVST3Adapter::TwEditor : public Vst::IPlugView {
+class TwAudioPluginVST3Adapter::TwEditor : public Vst::IPlugView,
+                                           public Vst::IPlugViewContentScaleSupport {
 public:
     // The window type this view embeds into: an X11 window id that supports XEmbed.
     static constexpr const char* PlatformType = Vst::kPlatformTypeX11EmbedWindowID;
@@ -29,8 +30,8 @@ public:
     virtual ~TwEditor();
 
     // ---- FUnknown ----
-    // IPlugView and FUnknown with a reference; kNoInterface (obj = null) otherwise,
-    // kInvalidArgument for a null obj.
+    // IPlugView, IPlugViewContentScaleSupport and FUnknown with a reference; kNoInterface
+    // (obj = null) otherwise, kInvalidArgument for a null obj.
     Vst::tresult queryInterface(const Vst::TUID iid, void** obj) override;
     Vst::uint32 addRef() override;
     // The last release deletes the view.
@@ -69,6 +70,13 @@ public:
     // editor.
     Vst::tresult checkSizeConstraint(Vst::ViewRect* rect) override;
 
+    // ---- IPlugViewContentScaleSupport ----
+    // Keeps the host's scale (a factor that is not a positive number: kInvalidArgument) and
+    // scales the editor's look by it, now or when the editor is made; the editor's new size goes
+    // to the host as a resize request while the view is attached, else the host reads it with
+    // getSize. kResultTrue.
+    Vst::tresult setContentScaleFactor(float factor) override;
+
     // ---- inspection ----
     TwAudioPluginVST3Adapter* GetAdapter() const noexcept { return adapter; }
     // The host's GUI run loop from the frame (held with a reference between setFrame or attached
@@ -77,6 +85,8 @@ public:
     Vst::Linux::IRunLoop* GetRunLoop() const noexcept { return runLoop.Get(); }
     // True between a successful attached and removed.
     bool IsAttached() const noexcept { return isAttached; }
+    // The last scale the host set; 0 while it set none.
+    float GetContentScale() const noexcept { return contentScale; }
     Vst::uint32 GetReferenceCount() const noexcept { return references.Get(); }
 
 private:
@@ -91,6 +101,8 @@ private:
     TwAudioPlugin::TwEditor* PrepareEditor();
     // The steps of removed after the editor is known to exist.
     void Detach(TwAudioPlugin& plugin, TwAudioPlugin::TwEditor& root);
+    // Gives the editor root the host's scale when one was set and takes the size it then wants.
+    void ApplyContentScale(TwAudioPlugin::TwEditor& root);
     Vst::tresult ForwardKey(bool down, Vst::char16 key, Vst::int16 keyCode);
 
     TwAudioPluginVST3Adapter* adapter = nullptr; // one reference held
@@ -98,4 +110,5 @@ private:
     TwVst3Ptr<Vst::Linux::IRunLoop> runLoop;
     TwVst3Ptr<TwVst3RunLoopHandler> runLoopHandler; // registered between attached and removed
     bool isAttached = false;
+    float contentScale = 0.0F;
 };

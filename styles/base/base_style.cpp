@@ -162,8 +162,9 @@ void TwBaseStyle::StoreSettings(TwXMLItem& item) {
         const TwString key = MainColorKey(index);
         item.SetAttribute(key, root.GetRequiredAttribute(key));
     }
-    item.SetAttributeDouble(TwString("ResizeX"), resizeX);
-    item.SetAttributeDouble(TwString("ResizeY"), resizeY);
+    // The user's factors: the display's scale is the host's, not a setting.
+    item.SetAttributeDouble(TwString("ResizeX"), resizeX / contentScale);
+    item.SetAttributeDouble(TwString("ResizeY"), resizeY / contentScale);
 }
 
 // ---- owned objects ----
@@ -304,6 +305,10 @@ std::uint8_t TwBaseStyle::GetTextShadowAlpha(TwControl* control) {
 void TwBaseStyle::SetResizeFactors(double horizontal, double vertical) noexcept {
     resizeX = horizontal;
     resizeY = vertical;
+}
+
+void TwBaseStyle::SetContentScale(double factor) noexcept {
+    contentScale = std::isfinite(factor) && factor > 1.0 ? factor : 1.0;
 }
 
 TwSize TwBaseStyle::GetTypeDefaultSize(std::int32_t type) const noexcept {

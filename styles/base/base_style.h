@@ -142,9 +142,15 @@ public:
     TwColor* GetMainColorCell(int index);
     TwColor GetIconColor() const noexcept { return iconColor; }
     void SetIconColor(TwColor colour) noexcept { iconColor = colour; }
+    // The factors in use: the definition's (the user's choice) times the content scale.
     double GetResizeFactorX() const noexcept { return resizeX; }
     double GetResizeFactorY() const noexcept { return resizeY; }
     void SetResizeFactors(double horizontal, double vertical) noexcept;
+    // The display's scale as the host reports it (1.0 until one is set): the next Initialize
+    // multiplies the definition's resize factors by it; settings store and the configuration
+    // shows the user's factors without it. A factor below 1 or not finite counts as 1.
+    double GetContentScale() const noexcept { return contentScale; }
+    void SetContentScale(double factor) noexcept;
     // Per control type (TwControlType::Count entries); other types read zero and are not stored.
     TwSize GetTypeDefaultSize(std::int32_t type) const noexcept;
     void SetTypeDefaultSize(std::int32_t type, TwSize size);
@@ -181,6 +187,7 @@ private:
     TwColor iconColor;
     double resizeX = 1.0;
     double resizeY = 1.0;
+    double contentScale = 1.0;
     std::array<TwSize, TwControlType::Count> defaultSizes{};
     std::array<TwSize, TwControlType::Count> minimalSizes{};
     std::array<ContentRendering, TwControlType::Count> contentRendering{};

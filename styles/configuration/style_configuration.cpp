@@ -364,8 +364,9 @@ TwTexturedStyleConfiguration::TwTexturedStyleConfiguration(TwControl* owner, TwT
     size->SetCaption(TranslateText(TwString("Size")), TwCaptionType::Normal);
     size->SetLayoutRatio({size->GetLayoutRatio().x, 0});
     column->AddControl(size);
-    horizontalSize.SetValue(style.GetResizeFactorX());
-    verticalSize.SetValue(style.GetResizeFactorY());
+    // The user's factors, without the display's scale.
+    horizontalSize.SetValue(style.GetResizeFactorX() / style.GetContentScale());
+    verticalSize.SetValue(style.GetResizeFactorY() / style.GetContentScale());
     horizontalTracker = new TwTracker(size, "resizex", &horizontalSize);
     AddWithLabel(*size, TwContentRef::FromText(TwString("X"), 0), horizontalTracker);
     horizontalTracker->GetNotifyEvent().AddHandler(this, &TwTexturedStyleConfiguration::OnApply);

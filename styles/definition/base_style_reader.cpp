@@ -309,8 +309,8 @@ void TwReadBaseStyleDefinition(TwBaseStyle& style) {
     TwXMLItem& root = style.GetResources().GetDirectory();
     ReadMainColors(style, root);
     style.SetIconColor(TwReadRequiredColor(root, "iconcolor"));
-    style.SetResizeFactors(TwReadDefinitionReal(root, "ResizeX", 1.0),
-                           TwReadDefinitionReal(root, "ResizeY", 1.0));
+    style.SetResizeFactors(TwReadDefinitionReal(root, "ResizeX", 1.0) * style.GetContentScale(),
+                           TwReadDefinitionReal(root, "ResizeY", 1.0) * style.GetContentScale());
     ReadControlSizes(style, root);
     ReadStyleSizes(style, root);
     ReadIconsAndBitmaps(style, root);

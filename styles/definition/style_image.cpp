@@ -10,6 +10,8 @@
 #include "xml/values/name_table_gui.h"
 #include "xml/xml_item.h"
 
+#include <atomic>
+
 namespace {
 
 constexpr const char* BitmapFillNames[] = {"Stretch", "HPattern", "VPattern", "Pattern"};
@@ -136,6 +138,11 @@ TwImageParams TwImageParams::Read(const TwXMLItem& item, const TwImageParams& de
 
 // ---- textures ----
 
+std::uint64_t TwTexture::NextSerial() noexcept {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 TwTexture::TwTexture(const TwTexture& other) : params(other.params) {
     bitmap.CopyFrom(other.bitmap);
 }
@@ -144,11 +151,13 @@ TwTexture& TwTexture::operator=(const TwTexture& other) {
     if (this != &other) {
         params = other.params;
         bitmap.Assign(other.bitmap);
+        serial = NextSerial();
     }
     return *this;
 }
 
 void TwTexture::Read(const TwXMLItem& item, TwBaseStyle& style, const TwTextureParams& defaults) {
+    serial = NextSerial();
     params = TwTextureParams::Read(item, defaults);
     // The corners must leave at least one column and row of middle.
     if (2 * params.horizontalCorner >= params.minWidth) {

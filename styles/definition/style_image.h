@@ -80,12 +80,22 @@ struct TwTexture {
     TwTexture(const TwTexture& other);
     TwTexture& operator=(const TwTexture& other);
 
+    // A number no other texture of the process had: a copy, an assignment and Read each take a
+    // new one, so that what is kept of the bitmap under it (the style's stretched frames) is never
+    // taken for another texture's, even one at the same address.
+    std::uint64_t GetSerial() const noexcept { return serial; }
+
     // Reads the parameters (defaults as given), widens minWidth and minHeight to 2 * corner + 1
     // when the corners leave no middle, loads the bitmap "id" (required) unscaled from the
     // style's pack (a missing id gives a transparent 1 x 1 bitmap) and applies the filters
     // "changecontrast", "changebrightness", "changesaturation", "multiplysaturation" and the
     // main-colour tints. Throws "Could not find required attribute (id)." without "id".
     void Read(const TwXMLItem& item, TwBaseStyle& style, const TwTextureParams& defaults);
+
+private:
+    static std::uint64_t NextSerial() noexcept;
+
+    std::uint64_t serial = NextSerial();
 };
 
 // One image of a state image set. Copies are deep (every texture with its bitmap).

@@ -128,8 +128,10 @@ void InitializeAtScale(TwTexturedStyle& style, double factor) {
     style.Initialize(nullptr);
 }
 
-// The control's decoration drawn at its size.
+// The control's decoration drawn at its size, every frame part by part (no kept frames), so
+// that the blits of each texture are recorded.
 std::unique_ptr<RecordingDrawer> Draw(TwTexturedStyle& style, TwControl& control) {
+    style.GetFrameCache().SetByteBudget(0);
     auto drawer =
         std::make_unique<RecordingDrawer>(control.GetSizeValue().x, control.GetSizeValue().y);
     style.DrawDecoration(control, *drawer);

@@ -108,9 +108,20 @@ void TwTexturedStyle::DrawStateImageSet(const TwStateImageSet& set, TwDrawer& dr
         frame.centreMode = static_cast<std::uint8_t>(texture->params.fill);
         frame.topBottomMode = static_cast<std::uint8_t>(texture->params.horizontalFill);
         frame.leftRightMode = static_cast<std::uint8_t>(texture->params.verticalFill);
-        TwDrawNinePartFrame(drawer, rect, bitmap,
-                            TwRect{0, 0, bitmap.GetWidth() - 1, bitmap.GetHeight() - 1}, frame,
-                            CombineAlpha(alpha, params.alpha), params.op);
+        const std::uint8_t frameAlpha = CombineAlpha(alpha, params.alpha);
+        // A Copy with partial alpha stores that alpha in each pixel, which a blit of the kept
+        // frame would not: such frames are drawn part by part.
+        const TwBitmap* kept =
+            params.op == TwColorOp::Copy && frameAlpha != 255
+                ? nullptr
+                : frameCache.Get(texture->GetSerial(), bitmap, frame, width, height);
+        if (kept != nullptr) {
+            drawer.BitBlt(rect, *kept, 0, 0, frameAlpha, params.op);
+        } else {
+            TwDrawNinePartFrame(drawer, rect, bitmap,
+                                TwRect{0, 0, bitmap.GetWidth() - 1, bitmap.GetHeight() - 1}, frame,
+                                frameAlpha, params.op);
+        }
         break;
     }
     const TwRect inner{rect.left + params.rectangleBorderX, rect.top + params.rectangleBorderY,

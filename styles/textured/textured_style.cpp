@@ -202,6 +202,7 @@ void TwTexturedStyle::Initialize(TwWindows* owner) {
     CheckDefinition(root);
     std::unique_ptr<Elements> fresh = ReadElements(root);
     borderTable = BuildBorderTable(*fresh);
+    frameCache.Clear();
     elements = std::move(fresh);
 
     const Elements& e = *elements;

@@ -5,6 +5,7 @@
 #include "presets/configuration.h"
 #include "styles/base/base_style.h"
 #include "styles/definition/style_elements.h"
+#include "styles/textured/stretched_frame_cache.h"
 
 #include <array>
 #include <cstdint>
@@ -153,9 +154,11 @@ public:
     const TwCaptionRecord* GetCaptionRecord(const TwControl& control) const noexcept;
 
     // Drawing one state image set into a rectangle for a draw state: the texture that fits, as
-    // a nine-part frame, then the image's colour fill and outline.
+    // a nine-part frame (kept per target size in the frame cache), then the image's colour fill
+    // and outline.
     void DrawStateImageSet(const TwStateImageSet& set, TwDrawer& drawer, const TwRect& rect,
                            std::uint8_t drawState);
+    TwStretchedFrameCache& GetFrameCache() noexcept { return frameCache; }
 
     // ---- caption panel and caption buttons (textured_caption.h) ----
 
@@ -225,6 +228,9 @@ private:
     const TwScrollBarElement& ScrollBarElementOf(const TwControl& control) const;
 
     std::unique_ptr<Elements> elements = std::make_unique<Elements>();
+    // The textures' nine-part frames per target size; emptied whenever the records are rebuilt
+    // (a new pack, main colours or resize factors).
+    TwStretchedFrameCache frameCache;
     // Whether the last ReadElements read the knob without an error.
     bool knobRead = false;
     BorderTable borderTable{};
