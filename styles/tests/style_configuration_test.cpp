@@ -8,6 +8,7 @@
 #include "controls/core/top_window.h"
 #include "controls/editors/color_buttons.h"
 #include "controls/lists/file_selector.h"
+#include "controls/tests/find_control.h"
 #include "controls/text/edit.h"
 #include "controls/value/tracker.h"
 #include "layout/dialogs/file_dialog.h"
@@ -44,18 +45,6 @@ TwString Path(const std::filesystem::path& path) {
     return TwString::FromChars(path.string().c_str());
 }
 
-TwControl* FindByName(TwControl& control, const char* name) {
-    if (Text(control.GetName()) == name) {
-        return &control;
-    }
-    for (TwControl* child : control.GetChildren()) {
-        if (TwControl* found = FindByName(*child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 // The textured style of the built-in pack on the off-screen window system, its style folder a
 // temporary folder holding the packs "Default" and "Second" (the built-in pack written out).
 class TwStyleConfigurationTest : public ::testing::Test {
@@ -87,7 +76,7 @@ protected:
         ModalWindowDriver<TwTexturedStyleConfiguration> driver(gui.GetWindows());
         driver.Then([&](TwTexturedStyleConfiguration& window) { step(window); })
             .Then([buttonName](TwTexturedStyleConfiguration& window) {
-                auto* button = dynamic_cast<TwButton*>(FindByName(window, buttonName));
+                auto* button = dynamic_cast<TwButton*>(TwFindControlByName(window, buttonName));
                 ASSERT_NE(button, nullptr);
                 button->PerformClick(0, 0);
             });
@@ -206,7 +195,7 @@ TEST_F(TwStyleConfigurationTest, BaseWindowSavesTheDefinitionToTheChosenFile) {
         TwBaseStyleConfiguration window(nullptr, Style(), false);
         for (const char* name :
              {"maincoloreditor0", "maincoloreditor3", "loaddef", "savedef", "ok", "cancel"}) {
-            EXPECT_NE(FindByName(window, name), nullptr) << name;
+            EXPECT_NE(TwFindControlByName(window, name), nullptr) << name;
         }
         window.OnSaveDefinition({});
         EXPECT_FALSE(window.HasChanged());

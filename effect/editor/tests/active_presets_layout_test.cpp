@@ -7,6 +7,7 @@
 #include "controls/basic/static_controls.h"
 #include "controls/core/caption_button.h"
 #include "controls/core/top_window.h"
+#include "controls/tests/find_control.h"
 #include "controls/value/selector.h"
 #include "effect/adapter/state_document.h"
 #include "effect/editor/editor_frame.h"
@@ -34,18 +35,6 @@ std::string ToHex(const std::string& bytes) {
         text.push_back(digits[byte & 15]);
     }
     return text;
-}
-
-TwControl* FindByName(TwControl& control, const char* name) {
-    if (control.GetName() == TwString(name)) {
-        return &control;
-    }
-    for (TwControl* child : control.GetChildren()) {
-        if (TwControl* found = FindByName(*child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
 }
 
 bool HasAncestor(TwControl& control, TwControl& ancestor) {
@@ -123,10 +112,10 @@ TEST_F(ActivePresetsLayoutTest, WithoutPreparedPresetsTheEffectSitsInTheRoot) {
     EXPECT_FALSE(Layout().IsBuilt());
     for (const char* name : {TwActivePresetsPageName, TwActivePresetsEditorPageName,
                              TwActivePresetsMetersName, TwActivePresetSelectorName}) {
-        EXPECT_EQ(FindByName(Window(), name), nullptr) << name;
+        EXPECT_EQ(TwFindControlByName(Window(), name), nullptr) << name;
     }
     EXPECT_EQ(TwFindCaptionButton(Window(), TwEditCaptionButtonName), nullptr);
-    TwControl* user = FindByName(Window(), TwUserControlsName);
+    TwControl* user = TwFindControlByName(Window(), TwUserControlsName);
     ASSERT_NE(user, nullptr);
     EXPECT_EQ(user->GetParent(), &Window());
     EXPECT_EQ(adapter.GetMeterGroup().meters[TwAdapterMeterGroup::InputMeter], nullptr);
@@ -141,7 +130,7 @@ TEST_F(ActivePresetsLayoutTest, PreparedPresetsGiveTwoPagesAndTheSelector) {
     ASSERT_TRUE(Layout().IsBuilt());
     ExpectPage(false);
     EXPECT_EQ(builderCalls, 1) << "the compact page's multiparameter controls";
-    TwControl* user = FindByName(Window(), TwUserControlsName);
+    TwControl* user = TwFindControlByName(Window(), TwUserControlsName);
     ASSERT_NE(user, nullptr);
     EXPECT_TRUE(HasAncestor(*user, *Layout().GetEditorPage()));
 

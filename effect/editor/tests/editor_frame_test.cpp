@@ -7,6 +7,7 @@
 #include "controls/core/top_window.h"
 #include "controls/lists/menu.h"
 #include "controls/stml/document.h"
+#include "controls/tests/find_control.h"
 #include "controls/tests/synthetic_events.h"
 #include "controls/value/selector.h"
 #include "controls/value/switcher.h"
@@ -41,18 +42,6 @@ std::vector<std::string> CaptionButtonNames(TwControl& window) {
         names.push_back(Utf8(button->name));
     }
     return names;
-}
-
-TwControl* FindByName(TwControl& control, const char* name) {
-    if (control.GetName() == TwString(name)) {
-        return &control;
-    }
-    for (TwControl* child : control.GetChildren()) {
-        if (TwControl* found = FindByName(*child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
 }
 
 // A deliverable's plug-in with its editor open on the off-screen window system.
@@ -114,11 +103,11 @@ TEST_F(EditorFrameTest, CaptionButtonsAndBottomBarFollowTheDeliverable) {
         expected.push_back(TwSettingsButtonName);
         EXPECT_EQ(CaptionButtonNames(Window()), expected);
 
-        EXPECT_EQ(FindByName(Window(), TwBottomBarName) != nullptr, !tuner);
+        EXPECT_EQ(TwFindControlByName(Window(), TwBottomBarName) != nullptr, !tuner);
         EXPECT_EQ(Frame().GetPresetsSelector() != nullptr, !tuner);
         TwSwitcher* upsampling = Frame().GetUpsamplingSwitcher();
         ASSERT_EQ(upsampling != nullptr, row.upsampling);
-        EXPECT_EQ(FindByName(Window(), "upsamplingLabel") != nullptr, row.upsampling);
+        EXPECT_EQ(TwFindControlByName(Window(), "upsamplingLabel") != nullptr, row.upsampling);
         if (upsampling != nullptr) {
             EXPECT_EQ(Utf8(plugin->GetUpsamplingSelector()->FormatText()), "1x");
         }

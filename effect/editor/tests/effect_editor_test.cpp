@@ -8,6 +8,7 @@
 #include "controls/core/top_window.h"
 #include "controls/lists/menu.h"
 #include "controls/lists/menu_presenters.h"
+#include "controls/tests/find_control.h"
 #include "controls/value/knob.h"
 #include "controls/value/switcher.h"
 #include "effect/editor/parameter_value.h"
@@ -25,18 +26,6 @@ namespace {
 
 std::string Text(const TwString& text) {
     return Utf8(text);
-}
-
-TwControl* FindByName(TwControl& control, const char* name) {
-    if (control.GetName() == TwString(name)) {
-        return &control;
-    }
-    for (TwControl* child : control.GetChildren()) {
-        if (TwControl* found = FindByName(*child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
 }
 
 // The off-screen GUI with the shell installed and the test adapter created.
@@ -62,7 +51,7 @@ TEST_F(EffectEditorTest, AssemblesFrameWithOneControlPerParameterKind) {
     EXPECT_EQ(adapter.GetEditorReferences().shell, &root);
     EXPECT_EQ(adapter.GetEditorReferences().rootControl, window);
     for (const char* part : {TwUserControlsName, TwMainParametersName}) {
-        EXPECT_NE(FindByName(*window, part), nullptr) << part;
+        EXPECT_NE(TwFindControlByName(*window, part), nullptr) << part;
     }
     EXPECT_NE(TwFindCaptionButton(*window, TwBypassButtonName), nullptr);
     struct Case {

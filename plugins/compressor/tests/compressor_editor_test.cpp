@@ -2,6 +2,7 @@
 // side-chain panel, the shape editor's graphs, a drawn custom curve and the meters.
 #include "controls/basic/static_controls.h"
 #include "controls/core/caption_button.h"
+#include "controls/tests/find_control.h"
 #include "effect/adapter/deliverables.h"
 #include "effect/adapter/tarvelwork_audio_effect_plugin.h"
 #include "effect/editor/tests/headless_editor_gui.h"
@@ -22,18 +23,6 @@ using Effect = TwCompressorAudioEffectPlugin;
 
 std::intptr_t Interface(void* effect, int code, TwHostMessage* message) {
     return TwPluginInterface<Effect>(effect, code, message);
-}
-
-TwControl* FindByName(TwControl& control, const char* name) {
-    if (control.GetName() == TwString(name)) {
-        return &control;
-    }
-    for (TwControl* child : control.GetChildren()) {
-        if (TwControl* found = FindByName(*child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
 }
 
 // The compressor deliverable with its editor open on the off-screen window system.
@@ -90,11 +79,11 @@ protected:
 TEST_F(CompressorEditorTest, BuildsItsContentsIntoTheEditorAndForgetsThemOnClose) {
     TwEffectEditorRoot& root = Open();
     TwWindow& window = *root.GetWindow();
-    TwControl* user = FindByName(window, TwUserControlsName);
+    TwControl* user = TwFindControlByName(window, TwUserControlsName);
     ASSERT_NE(user, nullptr);
     for (const char* name :
          {"sidechain", "highpass", "lowpass", "shapeeditor", "dBaxis", "output", "gainreduction"}) {
-        EXPECT_NE(FindByName(*user, name), nullptr) << name;
+        EXPECT_NE(TwFindControlByName(*user, name), nullptr) << name;
     }
     TwCompressorEditor& contents = effect->GetEditorContents();
     ASSERT_NE(contents.GetShapeEditor(), nullptr);

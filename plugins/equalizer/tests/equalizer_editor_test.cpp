@@ -5,6 +5,7 @@
 #include "controls/basic/control_value.h"
 #include "controls/core/caption_button.h"
 #include "controls/layouts/grid_layout.h"
+#include "controls/tests/find_control.h"
 #include "controls/value/knob.h"
 #include "controls/value/tracker.h"
 #include "effect/adapter/deliverables.h"
@@ -41,18 +42,6 @@ std::intptr_t Interface(void* effect, int code, TwHostMessage* message) {
     return TwPluginInterface<TwEqualizerAudioEffectPlugin>(effect, code, message);
 }
 
-TwControl* FindByName(TwControl& control, const char* name) {
-    if (control.GetName() == TwString(name)) {
-        return &control;
-    }
-    for (TwControl* child : control.GetChildren()) {
-        if (TwControl* found = FindByName(*child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 // The equalizer deliverable with its editor open on the off-screen window system.
 class EqualizerEditorTest : public ::testing::Test {
 protected:
@@ -74,7 +63,7 @@ protected:
             return;
         }
         contents = dynamic_cast<TwEqualizerEditorContents*>(
-            FindByName(*root->GetWindow(), TwEqualizerEditorContents::Name));
+            TwFindControlByName(*root->GetWindow(), TwEqualizerEditorContents::Name));
         if (contents == nullptr) {
             ADD_FAILURE() << "no equalizer contents";
         }
@@ -463,23 +452,23 @@ TEST_F(EqualizerEditorTest, BandListFollowsTheBandsAndResetRestoresThem) {
     TwWindow& window = *root->GetWindow();
     for (const char* name : {"headerfreq", "headerq", "headergain", "headerharmonics", "enable1",
                              "type6", "freq3", "q4", "gain5", "harmonics2"}) {
-        EXPECT_NE(FindByName(window, name), nullptr) << name;
+        EXPECT_NE(TwFindControlByName(window, name), nullptr) << name;
     }
     Processor().InitBands(true);
     Processor().GetBand(1).type = 5; // 6 dB/oct low-pass: neither gain nor Q
     Processor().GetBand(1).enabled = true;
     contents->RefreshBandRows();
-    EXPECT_FALSE(FindByName(window, "type1")->IsEnabledInTree());
-    EXPECT_TRUE(FindByName(window, "enable1")->IsEnabledInTree());
-    EXPECT_TRUE(FindByName(window, "freq2")->IsEnabledInTree());
-    EXPECT_FALSE(FindByName(window, "q2")->IsEnabledInTree());
-    EXPECT_FALSE(FindByName(window, "gain2")->IsEnabledInTree());
-    EXPECT_TRUE(FindByName(window, "q4")->IsEnabledInTree());
-    EXPECT_TRUE(FindByName(window, "gain4")->IsEnabledInTree());
+    EXPECT_FALSE(TwFindControlByName(window, "type1")->IsEnabledInTree());
+    EXPECT_TRUE(TwFindControlByName(window, "enable1")->IsEnabledInTree());
+    EXPECT_TRUE(TwFindControlByName(window, "freq2")->IsEnabledInTree());
+    EXPECT_FALSE(TwFindControlByName(window, "q2")->IsEnabledInTree());
+    EXPECT_FALSE(TwFindControlByName(window, "gain2")->IsEnabledInTree());
+    EXPECT_TRUE(TwFindControlByName(window, "q4")->IsEnabledInTree());
+    EXPECT_TRUE(TwFindControlByName(window, "gain4")->IsEnabledInTree());
 
     Processor().GetBand(0).enabled = true;
     Processor().GetBand(3).y = 7.0;
-    auto* gain4 = dynamic_cast<TwControlValue*>(FindByName(window, "gain4"));
+    auto* gain4 = dynamic_cast<TwControlValue*>(TwFindControlByName(window, "gain4"));
     ASSERT_NE(gain4, nullptr);
     EXPECT_EQ(Utf8(gain4->GetValue()->FormatText()), "+7.00 dB");
     contents->ResetBands();
@@ -487,8 +476,8 @@ TEST_F(EqualizerEditorTest, BandListFollowsTheBandsAndResetRestoresThem) {
         EXPECT_EQ(Processor().GetBand(i).enabled, i == 3) << i;
         EXPECT_EQ(Processor().GetBand(i).y, 0.0) << i;
     }
-    EXPECT_TRUE(static_cast<TwButton*>(FindByName(window, "enable4"))->IsSwitched());
-    EXPECT_FALSE(static_cast<TwButton*>(FindByName(window, "enable1"))->IsSwitched());
+    EXPECT_TRUE(static_cast<TwButton*>(TwFindControlByName(window, "enable4"))->IsSwitched());
+    EXPECT_FALSE(static_cast<TwButton*>(TwFindControlByName(window, "enable1"))->IsSwitched());
 }
 
 } // namespace
@@ -512,13 +501,13 @@ TEST_F(EqualizerEditorTest, BandWindowShowsTheTypeAndEditsTheBand) {
     // The slopes follow the order: 24 dB/oct for the 12 dB/oct pass, 12 for the 6 dB/oct one.
     EXPECT_NE(Utf8(ContentText(*window->GetTypeButton(3))).find("24 dB/oct"), std::string::npos);
     EXPECT_NE(Utf8(ContentText(*window->GetTypeButton(5))).find("12 dB/oct"), std::string::npos);
-    EXPECT_FALSE(FindByName(*window, "Gain")->IsEnabledInTree());
-    EXPECT_TRUE(FindByName(*window, "Q")->IsEnabledInTree());
+    EXPECT_FALSE(TwFindControlByName(*window, "Gain")->IsEnabledInTree());
+    EXPECT_TRUE(TwFindControlByName(*window, "Q")->IsEnabledInTree());
     window->SelectType(5);
     EXPECT_EQ(band.type, 5);
-    EXPECT_FALSE(FindByName(*window, "Q")->IsEnabledInTree());
+    EXPECT_FALSE(TwFindControlByName(*window, "Q")->IsEnabledInTree());
     window->SelectType(0);
-    EXPECT_TRUE(FindByName(*window, "Gain")->IsEnabledInTree());
+    EXPECT_TRUE(TwFindControlByName(*window, "Gain")->IsEnabledInTree());
     window->InvertGain();
     EXPECT_EQ(band.y, -6.0);
     band.y = 0.0;
@@ -571,7 +560,7 @@ TEST_F(EqualizerEditorTest, KnobsModeLaysTheBandWindowOutInSixColumns) {
         const bool wide = mode == TwEditorModeKnobs;
         EXPECT_EQ(window.IsWide(), wide);
         for (const char* name : {"freq", "Q", "Gain", "Depth", "Semitones", "maxcount"}) {
-            TwControl* control = FindByName(window, name);
+            TwControl* control = TwFindControlByName(window, name);
             ASSERT_NE(control, nullptr) << name;
             EXPECT_EQ(dynamic_cast<TwKnob*>(control) != nullptr, wide) << name;
             EXPECT_EQ(dynamic_cast<TwTracker*>(control) != nullptr, !wide) << name;
@@ -579,7 +568,7 @@ TEST_F(EqualizerEditorTest, KnobsModeLaysTheBandWindowOutInSixColumns) {
             ASSERT_NE(grid, nullptr) << name;
             EXPECT_EQ(grid->GetColumnCount(), wide ? 6 : 2) << name;
         }
-        EXPECT_NE(FindByName(window, "Order"), nullptr);
+        EXPECT_NE(TwFindControlByName(window, "Order"), nullptr);
     }
 }
 
@@ -619,7 +608,8 @@ TEST_F(EqualizerEditorTest, CopiedBandPastesWholeIntoAnotherBand) {
     EXPECT_EQ(off->GetCheckState(), TwCheckBox::Off);
     EXPECT_EQ(on->GetCheckState(), TwCheckBox::On);
     // The band list follows at once.
-    EXPECT_TRUE(static_cast<TwButton*>(FindByName(*root->GetWindow(), "enable5"))->IsSwitched());
+    EXPECT_TRUE(
+        static_cast<TwButton*>(TwFindControlByName(*root->GetWindow(), "enable5"))->IsSwitched());
 }
 
 TEST(EqualizerBandClipboard, RefusesUntrustedDataWithoutTouchingTheBand) {
