@@ -81,6 +81,13 @@ public:
         return index >= 0 && index < targets.Count() ? targets[index] : nullptr;
     }
     Target& First() const noexcept { return *targets[0]; }
+    // The entry at index; a bad index throws TwException "Index out of range.".
+    Target& GetTargetAt(int index) const {
+        if (index < 0 || index >= targets.Count()) {
+            throw TwException("TwParameterToEditContainer::GetTargetAt", "Index out of range.", 0);
+        }
+        return *targets[index];
+    }
     // Appends a fresh entry and answers it.
     Target* AppendTarget() { return targets.Append(std::make_unique<Target>()); }
     // Inserts a fresh entry before position, clamped into 1 to the count (the first entry

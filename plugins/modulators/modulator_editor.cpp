@@ -880,7 +880,7 @@ void TwModulatorEditor::DeleteEntry() {
         return;
     }
     ChangeEntries([&] {
-        TwLFOParameter& entry = *modulator.GetTarget(selectedEntry);
+        TwLFOParameter& entry = modulator.GetTargetAt(selectedEntry);
         if (entry.valueBackup >= 0.0) {
             plugin.SetParameter(entry.parameter, entry.valueBackup, 0);
         }

@@ -6,6 +6,7 @@
 #include "testing/hosts/vst2_test_host.h"
 #include "testing/hosts/vst3_host_objects.h"
 #include "testing/hosts/vst3_test_host.h"
+#include "testing/read_file.h"
 #include "testing/temporary_folder.h"
 #include "testing/test_display.h"
 #include "testing/x_test_client.h"
@@ -215,11 +216,7 @@ TEST_F(EditorResourcesTest, EditorOpensWithBuiltInPackWhenPackFileIsMissingOrDam
     std::vector<std::uint32_t> missing;
     PaintedVst2Pixels(CopyLibrary(root + "/missing", ""), missing);
     ASSERT_FALSE(missing.empty());
-    std::string truncated;
-    {
-        std::ifstream built(std::string(TW_STYLE_PACK_FILE), std::ios::binary);
-        truncated.assign(std::istreambuf_iterator<char>(built), {});
-    }
+    std::string truncated = ReadFile(TW_STYLE_PACK_FILE);
     ASSERT_GT(truncated.size(), 1000u);
     truncated.resize(truncated.size() / 3);
     const std::string damaged[] = {truncated, std::string(4096, '\xA5')};

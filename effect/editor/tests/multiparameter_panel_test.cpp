@@ -102,10 +102,10 @@ TEST_F(TwMultiParameterPanelTest, LearnMenuChoiceRecordsMovedParametersUntilTheC
         EXPECT_EQ(CaptionOf(*panel.GetButton(3)), "Multiparameter 4");
         std::vector<int> bound;
         for (int i = 0; i < multi.GetTargetCount(); ++i) {
-            bound.push_back(multi.GetTarget(i)->parameter);
+            bound.push_back(multi.GetTargetAt(i).parameter);
         }
         EXPECT_EQ(bound, c.targets);
-        const Adapter::TwParameterToEdit& learned = *multi.GetTarget(multi.GetTargetCount() - 1);
+        const Adapter::TwParameterToEdit& learned = multi.GetTargetAt(multi.GetTargetCount() - 1);
         EXPECT_EQ(learned.FullRange, Adapter::RangeInterval);
         EXPECT_NEAR(learned.Value.floating.value, 0.2, 1e-9);
         EXPECT_NEAR(learned.MaxValue.floating.value, 0.8, 1e-9);
@@ -207,7 +207,7 @@ TEST_F(TwMultiParameterPanelTest, EditedMultiParametersGlideOnTheAudioPathWithou
         Adapter::MultiParameterEditor editor(0, Multi(0), adapter);
         editor.SetSelectedParameter(TwTestEffect::GainIndex);
         editor.InsertTarget(TwTestEffect::DryWetIndex);
-        Multi(0).GetTarget(1)->ShapeEnabled = true;
+        Multi(0).GetTargetAt(1).ShapeEnabled = true;
         editor.GetModeSwitcher()->GetValue()->SetItemIndex(Adapter::MultiParameterTrigger);
     }
     Multi(1).First().SetParameter(TwTestEffect::StepsIndex, adapter);

@@ -415,7 +415,7 @@ void Editor::RefreshTargets() {
         list->Clear();
         const int count = live.GetTargetCount();
         for (int position = 0; position < count; ++position) {
-            Target& target = *live.GetTarget(position);
+            Target& target = live.GetTargetAt(position);
             if (target.ParameterName.IsEmpty()) {
                 target.ParameterName = adapter.GetParameterID(target.parameter);
             }
@@ -427,7 +427,7 @@ void Editor::RefreshTargets() {
         selectedTarget = std::clamp(selectedTarget, 0, count - 1);
         list->SetCurrentItem(selectedTarget, false);
 
-        Target& target = *live.GetTarget(selectedTarget);
+        Target& target = live.GetTargetAt(selectedTarget);
         targetValue.Bind(&target.Value.floating.value, target.parameter);
         targetMaxValue.Bind(&target.MaxValue.floating.value, target.parameter);
         depthValue.storage = TwValueStorage<double>(&target.Range.floating.value);

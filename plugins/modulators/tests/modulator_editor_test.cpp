@@ -96,7 +96,7 @@ protected:
     static std::vector<std::string> Targets(TwLFO& modulator) {
         std::vector<std::string> names;
         for (int index = 0; index < modulator.GetTargetCount(); ++index) {
-            names.push_back(Utf8(modulator.GetTarget(index)->ParameterName));
+            names.push_back(Utf8(modulator.GetTargetAt(index).ParameterName));
         }
         return names;
     }
@@ -172,10 +172,10 @@ TEST_F(TwModulatorEditorTest, AddInsertsAfterTheSelectionAndDeleteKeepsTheFirstO
     EXPECT_EQ(editor.GetSelectedEntry(), 1);
     EXPECT_EQ(editor.GetEntryList()->GetItemCount(), 3);
     EXPECT_EQ(editor.GetEntryList()->GetCurrentIndex(), 1);
-    EXPECT_EQ(modulator.GetTarget(1)->valueBackup, TwLFOParameter::NoBackup);
+    EXPECT_EQ(modulator.GetTargetAt(1).valueBackup, TwLFOParameter::NoBackup);
 
     // The first entry deleted: its object stays and takes the second's settings.
-    modulator.GetTarget(1)->Value.floating.value = 0.125;
+    modulator.GetTargetAt(1).Value.floating.value = 0.125;
     editor.SelectEntry(0);
     editor.DeleteEntry();
     EXPECT_EQ(&modulator.FirstEntry(), first);

@@ -45,7 +45,7 @@ public:
     std::vector<std::string> Identifiers(const MultiParameter& multi) {
         std::vector<std::string> names;
         for (int i = 0; i < multi.GetTargetCount(); ++i) {
-            names.push_back(Utf8(multi.GetTarget(i)->ParameterName));
+            names.push_back(Utf8(multi.GetTargetAt(i).ParameterName));
         }
         return names;
     }
@@ -91,7 +91,7 @@ TEST_F(TwMultiParameterEditorTest, EditsInTheWindowComeBackFromTheStoredState) {
              ASSERT_EQ(test.Identifiers(loaded),
                        (std::vector<std::string>{test.Id(TwTestEffect::GainIndex),
                                                  test.Id(TwTestEffect::StepsIndex)}));
-             const auto& second = *loaded.GetTarget(1);
+             const auto& second = loaded.GetTargetAt(1);
              EXPECT_EQ(second.parameter, TwTestEffect::StepsIndex);
              EXPECT_TRUE(second.Invert);
              EXPECT_FALSE(loaded.First().Invert);
@@ -168,7 +168,7 @@ TEST_F(TwMultiParameterEditorTest, TargetPanelEnablesWhatTheTargetUses) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Adapter::TwParameterToEdit& target = *Live().GetTarget(c.selected);
+        Adapter::TwParameterToEdit& target = Live().GetTargetAt(c.selected);
         target.UseFirstRange = c.useFirstRange;
         target.FullRange = c.rangeMode;
         editor.SelectTarget(c.selected);
@@ -191,14 +191,14 @@ TEST_F(TwMultiParameterEditorTest, TargetPanelEnablesWhatTheTargetUses) {
     EXPECT_FALSE(editor.GetShapeEditor()->GetFlags().IsEnabled());
     *shapeEnabled->toggle = 1;
     shapeEnabled->clickEvent.Fire(TwOnItemParams<TwCaptionButton*>{});
-    EXPECT_TRUE(Live().GetTarget(1)->ShapeEnabled);
+    EXPECT_TRUE(Live().GetTargetAt(1).ShapeEnabled);
     EXPECT_FALSE(Live().First().ShapeEnabled);
     EXPECT_TRUE(editor.GetShapeEditor()->GetFlags().IsEnabled());
 
     // Unchecking "UseFirstRange" on the second target gives it its own range again.
     editor.GetUseFirstRangeBox()->Toggle(0, 0);
     RunPosted();
-    EXPECT_FALSE(Live().GetTarget(1)->UseFirstRange);
+    EXPECT_FALSE(Live().GetTargetAt(1).UseFirstRange);
     EXPECT_TRUE(enabled(editor.GetValueControl()));
     EXPECT_TRUE(enabled(editor.GetMaxValueControl())) << "the mode is still Interval";
 }
@@ -267,7 +267,7 @@ TEST_F(TwMultiParameterEditorTest, TargetsAreChosenThroughTheParameterSelector) 
         EXPECT_FALSE(chooser.TimedOutOnce());
         std::vector<int> bound;
         for (int i = 0; i < Live().GetTargetCount(); ++i) {
-            bound.push_back(Live().GetTarget(i)->parameter);
+            bound.push_back(Live().GetTargetAt(i).parameter);
         }
         EXPECT_EQ(bound, c.targets);
     }
