@@ -6,6 +6,7 @@
 #include "controls/layouts/grid_layout.h"
 #include "controls/layouts/side_layout.h"
 #include "controls/value/tracker.h"
+#include "foundation/core/exception.h"
 #include "foundation/core/report.h"
 #include "foundation/format/format.h"
 #include "foundation/string/conversion.h"
@@ -14,6 +15,7 @@
 #include "graphs/analyzer/analyzer_graph_editor.h"
 #include "graphs/area_editor.h"
 #include "graphs/graph_editor.h"
+#include "layout/dialogs/message_dialog.h"
 #include "plugin/audio_plugin.h"
 #include "plugins/equalizer/band_window.h"
 #include "plugins/equalizer/equalizer_audio_effect_plugin.h"
@@ -134,12 +136,18 @@ TwEqualizerEditorContents::TwEqualizerEditorContents(TwControl* parent,
     bandsPanel->AddCaptionButton(std::move(reset));
 
     SetClientControl(graphEditor);
+    // Knobs in six columns in the analyzer's full settings, as in the rest of the editor.
+    analyzerLayoutMode = effect.GetEditorMode();
+    effect.GetAnalyzer().layoutMode = &analyzerLayoutMode;
     RefreshBandRows();
     bandsPanel->SetCollapsed(true);
 }
 
 TwEqualizerEditorContents::~TwEqualizerEditorContents() {
     bandWindow.reset();
+    if (effect.GetAnalyzer().layoutMode == &analyzerLayoutMode) {
+        effect.GetAnalyzer().layoutMode = nullptr;
+    }
     effect.ForgetEditorContents(this);
     // A band dragged or a frequency listened to when the editor closes plays no longer.
     autoListenGraph.StopListening();
@@ -364,14 +372,20 @@ void TwEqualizerEditorContents::OnResetClicked(const TwOnItemParams<TwCaptionBut
 
 void TwEqualizerEditorContents::ResetBands() {
     TwEqualizerProcessorPlugin& processor = effect.GetProcessor();
-    {
-        TwLocker locker(processor.GetUpdateLock());
-        processor.InitBands(true);
+    try {
+        {
+            TwLocker locker(processor.GetUpdateLock());
+            processor.InitBands(true);
+        }
+        for (int i = 0; i < processor.GetBandCount(); ++i) {
+            processor.OnBandControlChanged(i, -1);
+        }
+        effect.OnParametersChanged();
+    } catch (const TwException& error) {
+        TwMessageDialogWindow::ShowError(TwContentRef::FromText(error.GetMessage(), LeftText),
+                                         this);
     }
-    for (int i = 0; i < processor.GetBandCount(); ++i) {
-        processor.OnBandControlChanged(i, -1);
-    }
-    effect.OnParametersChanged();
+    // The bands as they are now, also after a failure part of the way.
     RefreshBandRows();
     graphEditor->Invalidate();
 }

@@ -91,6 +91,9 @@ private:
     TwAnalyzerGraphEditor* graphEditor = nullptr;
     TwControl* bandsPanel = nullptr;
     std::uint8_t autoListenCell = 0;
+    // The editor mode as the analyzer's settings window reads it (the editor is built again
+    // when the mode changes).
+    int analyzerLayoutMode = 0;
     std::vector<BandControl> bandControls;
     BandRow rows[TwEqualizerBase::BandCount];
     std::unique_ptr<TwEqualizerBandWindow> bandWindow;

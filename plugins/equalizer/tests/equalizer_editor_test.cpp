@@ -12,6 +12,7 @@
 #include "effect/adapter/tarvelwork_audio_effect_plugin.h"
 #include "effect/editor/tests/headless_editor_gui.h"
 #include "graphs/analyzer/analyzer_graph_editor.h"
+#include "graphs/analyzer/analyzer_settings_window.h"
 #include "graphs/graph_editor.h"
 #include "plugin/plugin.h"
 #include "plugins/equalizer/band_clipboard.h"
@@ -570,6 +571,32 @@ TEST_F(EqualizerEditorTest, KnobsModeLaysTheBandWindowOutInSixColumns) {
         }
         EXPECT_NE(TwFindControlByName(window, "Order"), nullptr);
     }
+}
+
+TEST_F(EqualizerEditorTest, KnobsModeLaysTheAnalyzerSettingsOutInSixColumns) {
+    ASSERT_NE(contents, nullptr);
+    struct Case {
+        int mode;
+        bool full;
+        int columns;
+    };
+    for (const Case c : {Case{TwEditorModeSliders, true, 2}, Case{TwEditorModeKnobs, true, 6},
+                         Case{TwEditorModeKnobs, false, 2}}) {
+        // A change of the editor mode builds the editor again.
+        adapter->SetEditorModeSetting(c.mode);
+        adapter->DestroyEditor();
+        root = TwHeadlessEditorGui::Open(*adapter);
+        ASSERT_NE(root, nullptr);
+        contents = dynamic_cast<TwEqualizerEditorContents*>(
+            TwFindControlByName(*root->GetWindow(), TwEqualizerEditorContents::Name));
+        ASSERT_NE(contents, nullptr);
+        TwAnalyzerSettingsWindow window(contents->GetGraphEditor(), c.full);
+        auto* grid = dynamic_cast<TwLayoutGrid*>(window.Find("Opacity")->GetOwnerLayout());
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->GetColumnCount(), c.columns) << c.mode << " " << c.full;
+    }
+    adapter->DestroyEditor();
+    EXPECT_EQ(effect->GetAnalyzer().layoutMode, nullptr) << "the closed editor's mode";
 }
 
 TEST_F(EqualizerEditorTest, CopiedBandPastesWholeIntoAnotherBand) {
