@@ -114,7 +114,8 @@ void StoreAreas(TwAreasGraph& from, TwEqualizerAreas& to) {
 TwEqualizerEditorContents::TwEqualizerEditorContents(TwControl* parent,
                                                      TwEqualizerAudioEffectPlugin& effect)
     : TwContainer(parent, TwString(Name)), effect(effect), bandGraph(effect.GetProcessor()),
-      autoListenGraph(effect.GetProcessor()), responseGraph(effect.GetProcessor()),
+      autoListenGraph(effect.GetProcessor()), responseGraphs{{effect.GetProcessor(), 0},
+                                                             {effect.GetProcessor(), 1}},
       frequencyAxis(TwEqualizerGraphRange::XMin, TwEqualizerGraphRange::XMax),
       decibelAxis(TwEqualizerGraphRange::YMin, TwEqualizerGraphRange::YMax, AxisStepDb, false),
       autoListenCell(effect.GetProcessor().IsAutoListenEnabled() ? 1 : 0) {
@@ -184,7 +185,12 @@ void TwEqualizerEditorContents::BuildGraphEditor() {
 
     CopyAreas(effect.GetAreas(), areasGraph);
     bandGraph.SetGraphFlag(TwGraph::OnTopFlag, true);
-    responseGraph.SetGraphFlag(TwGraph::OnTopFlag, true);
+    for (TwEqualizerResponseGraph& curve : responseGraphs) {
+        curve.SetGraphFlag(TwGraph::OnTopFlag, true);
+    }
+    // Every channel runs the same sections: the second channel's curve would lie on the
+    // first's, so only channel 0's is drawn.
+    responseGraphs[1].SetGraphFlag(TwGraph::VisibleFlag, false);
     areasGraph.SetGraphFlag(TwGraph::OnTopFlag, true);
     bandGraph.onPointChanged = [this](int band) { OnBandPointChanged(band); };
     bandGraph.onPointContext = [this](int band) {
@@ -193,7 +199,9 @@ void TwEqualizerEditorContents::BuildGraphEditor() {
     // The band points take a press first; what they leave goes to auto-listen.
     editor.AddGraph(&bandGraph, false);
     editor.AddGraph(&autoListenGraph, false);
-    editor.AddGraph(&responseGraph, false);
+    for (TwEqualizerResponseGraph& curve : responseGraphs) {
+        editor.AddGraph(&curve, false);
+    }
     editor.AddGraph(&areasGraph, false);
 }
 

@@ -311,7 +311,15 @@ TEST_F(EqualizerEditorTest, GraphIsTheAnalyzersWithTheEqualizerOverItAndOneButto
     EXPECT_LT(at(&editor.GetSonogram()), at(&Bands()));
     EXPECT_LT(at(&Bands()), static_cast<long>(graphs.size()));
     EXPECT_TRUE(Bands().HasGraphFlag(TwGraph::OnTopFlag));
-    EXPECT_TRUE(contents->GetResponseGraph().HasGraphFlag(TwGraph::OnTopFlag));
+    // One response curve per channel after auto-listen; the channels share the sections, so
+    // only channel 0's is drawn.
+    for (int channel = 0; channel < TwEqualizerResponseGraph::ChannelCount; ++channel) {
+        TwEqualizerResponseGraph& curve = contents->GetResponseGraph(channel);
+        EXPECT_EQ(curve.GetChannel(), channel);
+        EXPECT_EQ(at(&curve), at(&contents->GetAutoListenGraph()) + 1 + channel);
+        EXPECT_TRUE(curve.HasGraphFlag(TwGraph::OnTopFlag)) << channel;
+        EXPECT_EQ(curve.HasGraphFlag(TwGraph::VisibleFlag), channel == 0) << channel;
+    }
     EXPECT_FALSE(editor.GetCurve(0, false).HasGraphFlag(TwGraph::OnTopFlag));
     EXPECT_DOUBLE_EQ(editor.xMin, BandPoint::MinimumX);
     EXPECT_DOUBLE_EQ(editor.yMax, BandPoint::MaximumGain);
