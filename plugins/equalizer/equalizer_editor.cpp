@@ -17,6 +17,7 @@
 #include "graphs/graph_editor.h"
 #include "layout/dialogs/message_dialog.h"
 #include "plugin/audio_plugin.h"
+#include "plugins/equalizer/band_type_images.h"
 #include "plugins/equalizer/band_window.h"
 #include "plugins/equalizer/equalizer_audio_effect_plugin.h"
 #include "xml/values/content.h"
@@ -310,8 +311,7 @@ void TwEqualizerEditorContents::RefreshBandRows() {
     for (int i = 0; i < TwEqualizerBase::BandCount && i < processor.GetBandCount(); ++i) {
         const BandPoint& band = processor.GetBand(i);
         BandRow& row = rows[i];
-        row.type->SetContent(
-            TwContentRef::FromText(Translated(GetBandTypeDisplayName(band.type)), CentredText));
+        row.type->SetContent(TwContentRef::FromBitmap(&GetBandTypeImage(band.type), 0));
         for (TwControl* control : row.controls) {
             control->SetEnabled(band.enabled);
         }

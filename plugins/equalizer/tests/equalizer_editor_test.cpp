@@ -5,6 +5,7 @@
 #include "controls/basic/control_value.h"
 #include "controls/core/caption_button.h"
 #include "controls/layouts/grid_layout.h"
+#include "controls/stml/document.h"
 #include "controls/tests/find_control.h"
 #include "controls/value/knob.h"
 #include "controls/value/tracker.h"
@@ -16,6 +17,7 @@
 #include "graphs/graph_editor.h"
 #include "plugin/plugin.h"
 #include "plugins/equalizer/band_clipboard.h"
+#include "plugins/equalizer/band_type_images.h"
 #include "plugins/equalizer/band_window.h"
 #include "plugins/equalizer/equalizer_audio_effect_plugin.h"
 #include "plugins/equalizer/equalizer_editor.h"
@@ -35,8 +37,10 @@
 
 namespace {
 
+// The button's text, or the markup of its rich text.
 TwString ContentText(TwButton& button) {
-    return button.GetContent().GetText();
+    const TwContentRef& content = button.GetContent();
+    return content->richText != nullptr ? content->richText->GetSource() : content.GetText();
 }
 
 std::intptr_t Interface(void* effect, int code, TwHostMessage* message) {
@@ -529,6 +533,56 @@ TEST_F(EqualizerEditorTest, BandWindowShowsTheTypeAndEditsTheBand) {
     EXPECT_EQ(contents->GetBandWindow()->GetBandIndex(), 5);
     EXPECT_EQ(Utf8(contents->GetBandWindow()->GetCaption()), "Band 6 settings");
     (void)p;
+}
+
+TEST_F(EqualizerEditorTest, TypeButtonsShowTheIconBesideTheNameAndSlope) {
+    ASSERT_NE(contents, nullptr);
+    Processor().InitBands(true);
+    Processor().GetBand(1).order = 1;
+    contents->OpenBandWindow(1);
+    TwEqualizerBandWindow& window = *contents->GetBandWindow();
+    const std::string icon = "<tr><td autosize=1><img number=0><td><b>";
+    struct Case {
+        int type;
+        const char* description;
+    };
+    for (const Case c :
+         {Case{0, "Peak"}, Case{2, "High-shelf"}, Case{3, "Low-pass<p><i>(24 dB/oct)"},
+          Case{6, "High-pass<p><i>(12 dB/oct)"}, Case{8, "Notch"}}) {
+        EXPECT_EQ(Utf8(ContentText(*window.GetTypeButton(c.type))), icon + c.description) << c.type;
+        EXPECT_NE(window.GetTypeButton(c.type)->GetContent()->richText, nullptr) << c.type;
+        EXPECT_GE(window.GetTypeButton(c.type)->GetMinClientSize().y, 35) << c.type;
+    }
+    // The band list's type button shows the icon of the band's type.
+    Processor().GetBand(1).type = 4;
+    contents->RefreshBandRows();
+    auto* listed = static_cast<TwButton*>(TwFindControlByName(*root->GetWindow(), "type2"));
+    EXPECT_EQ(listed->GetContent()->bitmap, &GetBandTypeImage(4));
+}
+
+TEST(EqualizerBandTypeImages, EachTypeDrawsItsOwnResponseShape) {
+    // The lit pixels of the icon's left and right quarters: a low-pass is lit low on the right,
+    // a high-pass low on the left.
+    const auto litRows = [](int type, int fromColumn, int toColumn) {
+        TwBitmap& image = GetBandTypeImage(type);
+        int lowest = 0;
+        for (int y = 0; y < image.GetHeight(); ++y) {
+            for (int x = fromColumn; x < toColumn; ++x) {
+                if (image.GetPixels()[y * image.GetWidth() + x].alpha == 255) {
+                    lowest = std::max(lowest, y);
+                }
+            }
+        }
+        return lowest;
+    };
+    for (int type = 0; type < BandTypeCount; ++type) {
+        EXPECT_EQ(GetBandTypeImage(type).GetWidth(), BandTypeImageWidth) << type;
+        EXPECT_EQ(GetBandTypeImage(type).GetHeight(), BandTypeImageHeight) << type;
+    }
+    constexpr int Quarter = BandTypeImageWidth / 4;
+    EXPECT_GT(litRows(3, 3 * Quarter, BandTypeImageWidth), litRows(3, 0, Quarter));
+    EXPECT_GT(litRows(4, 0, Quarter), litRows(4, 3 * Quarter, BandTypeImageWidth));
+    EXPECT_EQ(&GetBandTypeImage(5), &GetBandTypeImage(5)) << "drawn once";
 }
 
 TEST_F(EqualizerEditorTest, OrderSwitcherSetsTheSlopeOfThePassFiltersOnly) {
