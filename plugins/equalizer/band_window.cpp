@@ -7,6 +7,7 @@
 #include "controls/layouts/client_layout.h"
 #include "controls/layouts/grid_layout.h"
 #include "controls/layouts/side_layout.h"
+#include "controls/stml/document.h"
 #include "controls/value/switcher.h"
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
@@ -16,6 +17,7 @@
 #include "layout/dialog_parts.h"
 #include "layout/dialogs/message_dialog.h"
 #include "plugins/equalizer/band_clipboard.h"
+#include "plugins/equalizer/band_type_images.h"
 #include "plugins/equalizer/equalizer_base.h"
 #include "windows/windows.h"
 #include "xml/values/content.h"
@@ -40,6 +42,8 @@ constexpr int DepthKind = 5;
 constexpr int SemitonesKind = 6;
 // The harmonics panel's least width, room for the ten switches.
 constexpr int HarmonicsMinimalWidth = 450;
+// Room for a type icon and two lines of its name.
+constexpr int TypeButtonMinimalHeight = 35;
 
 TwString Translated(const char* text) {
     return TranslateText(TwString(text), TwString());
@@ -49,17 +53,25 @@ TwContentRef Label(const char* text) {
     return TwContentRef::FromText(Translated(text), LeftText);
 }
 
-// The type's caption: its name, and for the pass filters the slope of the band's order.
-TwString TypeCaption(int type, int order) {
-    TwString name = Translated(GetBandTypeDisplayName(type));
+// The type button's rich text: the type's icon as image 0 beside its name in bold, and for the
+// pass filters the slope of the band's order below the name.
+TwContentRef TypeContent(int type, int order) {
+    TwString description = Translated(GetBandTypeDisplayName(type));
     const int slope = GetBandTypeSlope(type);
-    if (slope == 0) {
-        return name;
+    if (slope != 0) {
+        description = TwFormat(Translated("{0}{2}({1} dB/oct)"))
+                          .Insert(description)
+                          .Insert(slope * (order + 1))
+                          .Insert(TwString("<p><i>"))
+                          .GetString();
     }
-    return TwFormat(Translated("{0} ({1} dB/oct)"))
-        .Insert(name)
-        .Insert(slope * (order + 1))
-        .GetString();
+    TwContentRef content;
+    TwContentData& data = content.MakeUnique();
+    data.SetSTMLText(TwString("<tr><td autosize=1><img number=0><td><b>").Concat(description));
+    if (data.richText != nullptr) {
+        data.richText->RegisterImage(0, &GetBandTypeImage(type));
+    }
+    return content;
 }
 
 const TwObject* ClickSender(const TwOnClickParams& params) noexcept {
@@ -108,6 +120,7 @@ TwEqualizerBandWindow::TwEqualizerBandWindow(TwEqualizerBase& equalizer, int ban
         TwString name("type");
         name += Int32ToString(type);
         auto* button = new TwButton(row, name, TwContentRef());
+        button->SetMinClientSize({button->GetMinClientSize().x, TypeButtonMinimalHeight});
         button->clickEvent.AddHandler(this, &TwEqualizerBandWindow::OnTypeClicked);
         rowLayout->AddControl(button);
         typeButtons[type] = button;
@@ -246,8 +259,7 @@ void TwEqualizerBandWindow::UpdateFromBand() {
         harmonicCells[i] = band.harmonics[i] ? TwCheckBox::On : TwCheckBox::Off;
     }
     for (int type = 0; type < BandTypeCount; ++type) {
-        typeButtons[type]->SetContent(
-            TwContentRef::FromText(TypeCaption(type, band.order), CentredText));
+        typeButtons[type]->SetContent(TypeContent(type, band.order));
         typeButtons[type]->SetButtonBackground(type != band.type);
     }
     gainControl->SetEnabled(BandTypeHasGain(band.type));

@@ -6,6 +6,7 @@
 #include "controls/layouts/grid_layout.h"
 #include "controls/layouts/side_layout.h"
 #include "controls/value/tracker.h"
+#include "foundation/core/exception.h"
 #include "foundation/core/report.h"
 #include "foundation/format/format.h"
 #include "foundation/string/conversion.h"
@@ -14,7 +15,9 @@
 #include "graphs/analyzer/analyzer_graph_editor.h"
 #include "graphs/area_editor.h"
 #include "graphs/graph_editor.h"
+#include "layout/dialogs/message_dialog.h"
 #include "plugin/audio_plugin.h"
+#include "plugins/equalizer/band_type_images.h"
 #include "plugins/equalizer/band_window.h"
 #include "plugins/equalizer/equalizer_audio_effect_plugin.h"
 #include "xml/values/content.h"
@@ -112,7 +115,8 @@ void StoreAreas(TwAreasGraph& from, TwEqualizerAreas& to) {
 TwEqualizerEditorContents::TwEqualizerEditorContents(TwControl* parent,
                                                      TwEqualizerAudioEffectPlugin& effect)
     : TwContainer(parent, TwString(Name)), effect(effect), bandGraph(effect.GetProcessor()),
-      autoListenGraph(effect.GetProcessor()), responseGraph(effect.GetProcessor()),
+      autoListenGraph(effect.GetProcessor()), responseGraphs{{effect.GetProcessor(), 0},
+                                                             {effect.GetProcessor(), 1}},
       frequencyAxis(TwEqualizerGraphRange::XMin, TwEqualizerGraphRange::XMax),
       decibelAxis(TwEqualizerGraphRange::YMin, TwEqualizerGraphRange::YMax, AxisStepDb, false),
       autoListenCell(effect.GetProcessor().IsAutoListenEnabled() ? 1 : 0) {
@@ -134,12 +138,18 @@ TwEqualizerEditorContents::TwEqualizerEditorContents(TwControl* parent,
     bandsPanel->AddCaptionButton(std::move(reset));
 
     SetClientControl(graphEditor);
+    // Knobs in six columns in the analyzer's full settings, as in the rest of the editor.
+    analyzerLayoutMode = effect.GetEditorMode();
+    effect.GetAnalyzer().layoutMode = &analyzerLayoutMode;
     RefreshBandRows();
     bandsPanel->SetCollapsed(true);
 }
 
 TwEqualizerEditorContents::~TwEqualizerEditorContents() {
     bandWindow.reset();
+    if (effect.GetAnalyzer().layoutMode == &analyzerLayoutMode) {
+        effect.GetAnalyzer().layoutMode = nullptr;
+    }
     effect.ForgetEditorContents(this);
     // A band dragged or a frequency listened to when the editor closes plays no longer.
     autoListenGraph.StopListening();
@@ -176,7 +186,12 @@ void TwEqualizerEditorContents::BuildGraphEditor() {
 
     CopyAreas(effect.GetAreas(), areasGraph);
     bandGraph.SetGraphFlag(TwGraph::OnTopFlag, true);
-    responseGraph.SetGraphFlag(TwGraph::OnTopFlag, true);
+    for (TwEqualizerResponseGraph& curve : responseGraphs) {
+        curve.SetGraphFlag(TwGraph::OnTopFlag, true);
+    }
+    // Every channel runs the same sections: the second channel's curve would lie on the
+    // first's, so only channel 0's is drawn.
+    responseGraphs[1].SetGraphFlag(TwGraph::VisibleFlag, false);
     areasGraph.SetGraphFlag(TwGraph::OnTopFlag, true);
     bandGraph.onPointChanged = [this](int band) { OnBandPointChanged(band); };
     bandGraph.onPointContext = [this](int band) {
@@ -185,7 +200,9 @@ void TwEqualizerEditorContents::BuildGraphEditor() {
     // The band points take a press first; what they leave goes to auto-listen.
     editor.AddGraph(&bandGraph, false);
     editor.AddGraph(&autoListenGraph, false);
-    editor.AddGraph(&responseGraph, false);
+    for (TwEqualizerResponseGraph& curve : responseGraphs) {
+        editor.AddGraph(&curve, false);
+    }
     editor.AddGraph(&areasGraph, false);
 }
 
@@ -294,8 +311,7 @@ void TwEqualizerEditorContents::RefreshBandRows() {
     for (int i = 0; i < TwEqualizerBase::BandCount && i < processor.GetBandCount(); ++i) {
         const BandPoint& band = processor.GetBand(i);
         BandRow& row = rows[i];
-        row.type->SetContent(
-            TwContentRef::FromText(Translated(GetBandTypeDisplayName(band.type)), CentredText));
+        row.type->SetContent(TwContentRef::FromBitmap(&GetBandTypeImage(band.type), 0));
         for (TwControl* control : row.controls) {
             control->SetEnabled(band.enabled);
         }
@@ -364,14 +380,20 @@ void TwEqualizerEditorContents::OnResetClicked(const TwOnItemParams<TwCaptionBut
 
 void TwEqualizerEditorContents::ResetBands() {
     TwEqualizerProcessorPlugin& processor = effect.GetProcessor();
-    {
-        TwLocker locker(processor.GetUpdateLock());
-        processor.InitBands(true);
+    try {
+        {
+            TwLocker locker(processor.GetUpdateLock());
+            processor.InitBands(true);
+        }
+        for (int i = 0; i < processor.GetBandCount(); ++i) {
+            processor.OnBandControlChanged(i, -1);
+        }
+        effect.OnParametersChanged();
+    } catch (const TwException& error) {
+        TwMessageDialogWindow::ShowError(TwContentRef::FromText(error.GetMessage(), LeftText),
+                                         this);
     }
-    for (int i = 0; i < processor.GetBandCount(); ++i) {
-        processor.OnBandControlChanged(i, -1);
-    }
-    effect.OnParametersChanged();
+    // The bands as they are now, also after a failure part of the way.
     RefreshBandRows();
     graphEditor->Invalidate();
 }

@@ -32,7 +32,10 @@ public:
     // The analyzer's graph editor, which also shows the equalizer's graphs.
     TwAnalyzerGraphEditor& GetGraphEditor() const noexcept { return *graphEditor; }
     TwEqualizerBandGraph& GetBandGraph() noexcept { return bandGraph; }
-    TwEqualizerResponseGraph& GetResponseGraph() noexcept { return responseGraph; }
+    // The response curve of channel 0 or 1.
+    TwEqualizerResponseGraph& GetResponseGraph(int channel = 0) noexcept {
+        return responseGraphs[channel];
+    }
     TwEqualizerAutoListenGraph& GetAutoListenGraph() noexcept { return autoListenGraph; }
     TwControl* GetBandsPanel() const noexcept { return bandsPanel; }
 
@@ -82,7 +85,7 @@ private:
     TwEqualizerAudioEffectPlugin& effect;
     TwEqualizerBandGraph bandGraph;
     TwEqualizerAutoListenGraph autoListenGraph;
-    TwEqualizerResponseGraph responseGraph;
+    TwEqualizerResponseGraph responseGraphs[TwEqualizerResponseGraph::ChannelCount];
     TwAreasGraph areasGraph;
     // The analyzer leaves the frequency and gain axes to the equalizer and keeps its level
     // axis on the right.
@@ -91,6 +94,9 @@ private:
     TwAnalyzerGraphEditor* graphEditor = nullptr;
     TwControl* bandsPanel = nullptr;
     std::uint8_t autoListenCell = 0;
+    // The editor mode as the analyzer's settings window reads it (the editor is built again
+    // when the mode changes).
+    int analyzerLayoutMode = 0;
     std::vector<BandControl> bandControls;
     BandRow rows[TwEqualizerBase::BandCount];
     std::unique_ptr<TwEqualizerBandWindow> bandWindow;

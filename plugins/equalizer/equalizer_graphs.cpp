@@ -397,8 +397,8 @@ void TwEqualizerBandGraph::Draw(TwGraphEditor& editor, TwDrawer& drawer) {
 
 // ---- response curve ----
 
-TwEqualizerResponseGraph::TwEqualizerResponseGraph(TwEqualizerBase& equalizer)
-    : equalizer(equalizer) {}
+TwEqualizerResponseGraph::TwEqualizerResponseGraph(TwEqualizerBase& equalizer, int channel)
+    : equalizer(equalizer), channel(channel) {}
 
 void TwEqualizerResponseGraph::OnEditorChanged(TwGraphEditor& editor) {
     UpdateRanges(transform, editor, -RangeDb, RangeDb);

@@ -73,13 +73,17 @@ private:
     TwPoint last{0, 0};
 };
 
-// The magnitude response of the equalizer's sections, copied under the update lock at every
-// drawing and drawn as a filled curve in dB. GUI thread.
+// The magnitude response of the equalizer's sections for one channel, copied under the update
+// lock at every drawing and drawn as a filled curve in dB. GUI thread.
 class TwEqualizerResponseGraph : public TwGraph {
 public:
     static constexpr double RangeDb = 24.0;
+    // One curve per channel of a stereo pair.
+    static constexpr int ChannelCount = 2;
 
-    explicit TwEqualizerResponseGraph(TwEqualizerBase& equalizer);
+    TwEqualizerResponseGraph(TwEqualizerBase& equalizer, int channel);
+
+    int GetChannel() const noexcept { return channel; }
 
     void Draw(TwGraphEditor& editor, TwDrawer& drawer) override;
     void OnEditorChanged(TwGraphEditor& editor) override;
@@ -91,6 +95,7 @@ public:
 
 private:
     TwEqualizerBase& equalizer;
+    int channel = 0;
     TwGraphTransform transform;
     double sampleRate = 44100.0;
     TwEqualizerBase::Section sections[TwEqualizerBase::SectionPoolSize];

@@ -5,6 +5,7 @@
 #include "controls/basic/control_value.h"
 #include "controls/core/caption_button.h"
 #include "controls/layouts/grid_layout.h"
+#include "controls/stml/document.h"
 #include "controls/tests/find_control.h"
 #include "controls/value/knob.h"
 #include "controls/value/tracker.h"
@@ -12,9 +13,11 @@
 #include "effect/adapter/tarvelwork_audio_effect_plugin.h"
 #include "effect/editor/tests/headless_editor_gui.h"
 #include "graphs/analyzer/analyzer_graph_editor.h"
+#include "graphs/analyzer/analyzer_settings_window.h"
 #include "graphs/graph_editor.h"
 #include "plugin/plugin.h"
 #include "plugins/equalizer/band_clipboard.h"
+#include "plugins/equalizer/band_type_images.h"
 #include "plugins/equalizer/band_window.h"
 #include "plugins/equalizer/equalizer_audio_effect_plugin.h"
 #include "plugins/equalizer/equalizer_editor.h"
@@ -34,8 +37,10 @@
 
 namespace {
 
+// The button's text, or the markup of its rich text.
 TwString ContentText(TwButton& button) {
-    return button.GetContent().GetText();
+    const TwContentRef& content = button.GetContent();
+    return content->richText != nullptr ? content->richText->GetSource() : content.GetText();
 }
 
 std::intptr_t Interface(void* effect, int code, TwHostMessage* message) {
@@ -310,7 +315,15 @@ TEST_F(EqualizerEditorTest, GraphIsTheAnalyzersWithTheEqualizerOverItAndOneButto
     EXPECT_LT(at(&editor.GetSonogram()), at(&Bands()));
     EXPECT_LT(at(&Bands()), static_cast<long>(graphs.size()));
     EXPECT_TRUE(Bands().HasGraphFlag(TwGraph::OnTopFlag));
-    EXPECT_TRUE(contents->GetResponseGraph().HasGraphFlag(TwGraph::OnTopFlag));
+    // One response curve per channel after auto-listen; the channels share the sections, so
+    // only channel 0's is drawn.
+    for (int channel = 0; channel < TwEqualizerResponseGraph::ChannelCount; ++channel) {
+        TwEqualizerResponseGraph& curve = contents->GetResponseGraph(channel);
+        EXPECT_EQ(curve.GetChannel(), channel);
+        EXPECT_EQ(at(&curve), at(&contents->GetAutoListenGraph()) + 1 + channel);
+        EXPECT_TRUE(curve.HasGraphFlag(TwGraph::OnTopFlag)) << channel;
+        EXPECT_EQ(curve.HasGraphFlag(TwGraph::VisibleFlag), channel == 0) << channel;
+    }
     EXPECT_FALSE(editor.GetCurve(0, false).HasGraphFlag(TwGraph::OnTopFlag));
     EXPECT_DOUBLE_EQ(editor.xMin, BandPoint::MinimumX);
     EXPECT_DOUBLE_EQ(editor.yMax, BandPoint::MaximumGain);
@@ -522,6 +535,56 @@ TEST_F(EqualizerEditorTest, BandWindowShowsTheTypeAndEditsTheBand) {
     (void)p;
 }
 
+TEST_F(EqualizerEditorTest, TypeButtonsShowTheIconBesideTheNameAndSlope) {
+    ASSERT_NE(contents, nullptr);
+    Processor().InitBands(true);
+    Processor().GetBand(1).order = 1;
+    contents->OpenBandWindow(1);
+    TwEqualizerBandWindow& window = *contents->GetBandWindow();
+    const std::string icon = "<tr><td autosize=1><img number=0><td><b>";
+    struct Case {
+        int type;
+        const char* description;
+    };
+    for (const Case c :
+         {Case{0, "Peak"}, Case{2, "High-shelf"}, Case{3, "Low-pass<p><i>(24 dB/oct)"},
+          Case{6, "High-pass<p><i>(12 dB/oct)"}, Case{8, "Notch"}}) {
+        EXPECT_EQ(Utf8(ContentText(*window.GetTypeButton(c.type))), icon + c.description) << c.type;
+        EXPECT_NE(window.GetTypeButton(c.type)->GetContent()->richText, nullptr) << c.type;
+        EXPECT_GE(window.GetTypeButton(c.type)->GetMinClientSize().y, 35) << c.type;
+    }
+    // The band list's type button shows the icon of the band's type.
+    Processor().GetBand(1).type = 4;
+    contents->RefreshBandRows();
+    auto* listed = static_cast<TwButton*>(TwFindControlByName(*root->GetWindow(), "type2"));
+    EXPECT_EQ(listed->GetContent()->bitmap, &GetBandTypeImage(4));
+}
+
+TEST(EqualizerBandTypeImages, EachTypeDrawsItsOwnResponseShape) {
+    // The lit pixels of the icon's left and right quarters: a low-pass is lit low on the right,
+    // a high-pass low on the left.
+    const auto litRows = [](int type, int fromColumn, int toColumn) {
+        TwBitmap& image = GetBandTypeImage(type);
+        int lowest = 0;
+        for (int y = 0; y < image.GetHeight(); ++y) {
+            for (int x = fromColumn; x < toColumn; ++x) {
+                if (image.GetPixels()[y * image.GetWidth() + x].alpha == 255) {
+                    lowest = std::max(lowest, y);
+                }
+            }
+        }
+        return lowest;
+    };
+    for (int type = 0; type < BandTypeCount; ++type) {
+        EXPECT_EQ(GetBandTypeImage(type).GetWidth(), BandTypeImageWidth) << type;
+        EXPECT_EQ(GetBandTypeImage(type).GetHeight(), BandTypeImageHeight) << type;
+    }
+    constexpr int Quarter = BandTypeImageWidth / 4;
+    EXPECT_GT(litRows(3, 3 * Quarter, BandTypeImageWidth), litRows(3, 0, Quarter));
+    EXPECT_GT(litRows(4, 0, Quarter), litRows(4, 3 * Quarter, BandTypeImageWidth));
+    EXPECT_EQ(&GetBandTypeImage(5), &GetBandTypeImage(5)) << "drawn once";
+}
+
 TEST_F(EqualizerEditorTest, OrderSwitcherSetsTheSlopeOfThePassFiltersOnly) {
     ASSERT_NE(contents, nullptr);
     Processor().InitBands(true);
@@ -570,6 +633,32 @@ TEST_F(EqualizerEditorTest, KnobsModeLaysTheBandWindowOutInSixColumns) {
         }
         EXPECT_NE(TwFindControlByName(window, "Order"), nullptr);
     }
+}
+
+TEST_F(EqualizerEditorTest, KnobsModeLaysTheAnalyzerSettingsOutInSixColumns) {
+    ASSERT_NE(contents, nullptr);
+    struct Case {
+        int mode;
+        bool full;
+        int columns;
+    };
+    for (const Case c : {Case{TwEditorModeSliders, true, 2}, Case{TwEditorModeKnobs, true, 6},
+                         Case{TwEditorModeKnobs, false, 2}}) {
+        // A change of the editor mode builds the editor again.
+        adapter->SetEditorModeSetting(c.mode);
+        adapter->DestroyEditor();
+        root = TwHeadlessEditorGui::Open(*adapter);
+        ASSERT_NE(root, nullptr);
+        contents = dynamic_cast<TwEqualizerEditorContents*>(
+            TwFindControlByName(*root->GetWindow(), TwEqualizerEditorContents::Name));
+        ASSERT_NE(contents, nullptr);
+        TwAnalyzerSettingsWindow window(contents->GetGraphEditor(), c.full);
+        auto* grid = dynamic_cast<TwLayoutGrid*>(window.Find("Opacity")->GetOwnerLayout());
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->GetColumnCount(), c.columns) << c.mode << " " << c.full;
+    }
+    adapter->DestroyEditor();
+    EXPECT_EQ(effect->GetAnalyzer().layoutMode, nullptr) << "the closed editor's mode";
 }
 
 TEST_F(EqualizerEditorTest, CopiedBandPastesWholeIntoAnotherBand) {
