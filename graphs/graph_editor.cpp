@@ -21,31 +21,31 @@
 #include <algorithm>
 #include <cmath>
 
-    namespace {
+namespace {
 
-    // Margins around the graph area, with and without labels on that side.
-    constexpr std::int32_t LabelMargin = 41;
-    constexpr std::int32_t BottomLabelMargin = 17;
-    constexpr std::int32_t PlainMargin = 5;
-    // Pixels between a y label and the graph area (as the labels are drawn), and one of air.
-    constexpr std::int32_t YLabelReach = 5;
-    // The area the content size asks for, and what the preferred size adds.
-    constexpr std::int32_t ContentWidth = 60;
-    constexpr std::int32_t ContentHeight = 30;
-    constexpr std::int32_t PreferredExtra = 96;
-    // Values closer than this count as one grid line.
-    constexpr double GridTolerance = 1e-50;
-    // Page factor of one digit level: '1' shows the whole range, '0' 0.75^9 of it.
-    constexpr double DigitZoomBase = 0.75;
-    constexpr int DigitZeroLevel = 9;
+// Margins around the graph area, with and without labels on that side.
+constexpr std::int32_t LabelMargin = 41;
+constexpr std::int32_t BottomLabelMargin = 17;
+constexpr std::int32_t PlainMargin = 5;
+// Pixels between a y label and the graph area (as the labels are drawn), and one of air.
+constexpr std::int32_t YLabelReach = 5;
+// The area the content size asks for, and what the preferred size adds.
+constexpr std::int32_t ContentWidth = 60;
+constexpr std::int32_t ContentHeight = 30;
+constexpr std::int32_t PreferredExtra = 96;
+// Values closer than this count as one grid line.
+constexpr double GridTolerance = 1e-50;
+// Page factor of one digit level: '1' shows the whole range, '0' 0.75^9 of it.
+constexpr double DigitZoomBase = 0.75;
+constexpr int DigitZeroLevel = 9;
 
-    TwString DefaultValueText(TwGraphEditor&, double value) {
-        return FormatPercent(value);
-    }
+TwString DefaultValueText(TwGraphEditor&, double value) {
+    return FormatPercent(value);
+}
 
-    bool IsMouseEvent(int type) noexcept {
-        return type >= TwSystemEvent::LeftButtonDown && type <= TwSystemEvent::MouseLeave;
-    }
+bool IsMouseEvent(int type) noexcept {
+    return type >= TwSystemEvent::LeftButtonDown && type <= TwSystemEvent::MouseLeave;
+}
 
 } // namespace
 
