@@ -361,8 +361,13 @@ void TwDrawerToTwBitmap::FillRectangleGradient(const TwRect& rect, TwColor first
         auto mix = [](int a, int b, std::int64_t t) {
             return static_cast<std::uint8_t>(((255 - t) * a + t * b) >> 8);
         };
+        // t = 255 i / divisor, stepped line by line (quotient and remainder) instead of divided
+        // each time: a narrow rectangle's lines are a pixel or two, cheaper than the division.
+        const std::int64_t quotientStep = 255 / divisor;
+        const std::int64_t remainderStep = 255 % divisor;
+        std::int64_t t = 255 * firstLine / divisor;
+        std::int64_t remainder = 255 * firstLine % divisor;
         for (std::int64_t i = firstLine; i <= lastLine; ++i) {
-            const std::int64_t t = 255 * i / divisor;
             const TwColor colour{mix(first.blue, second.blue, t), mix(first.green, second.green, t),
                                  mix(first.red, second.red, t), mix(first.alpha, second.alpha, t)};
             const auto line = static_cast<std::int32_t>(start + i);
@@ -370,6 +375,12 @@ void TwDrawerToTwBitmap::FillRectangleGradient(const TwRect& rect, TwColor first
                 FillRectangle(line, rect.top, line, rect.bottom, colour, op);
             } else {
                 FillRectangle(rect.left, line, rect.right, line, colour, op);
+            }
+            t += quotientStep;
+            remainder += remainderStep;
+            if (remainder >= divisor) {
+                ++t;
+                remainder -= divisor;
             }
         }
     });

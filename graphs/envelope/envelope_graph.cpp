@@ -540,8 +540,10 @@ void TwEnvelopeGraph::Draw(TwGraphEditor& editor, TwDrawer& drawer) {
         const TwColor lower = Darker(upper);
         for (int c = 0; c < columns; ++c) {
             const int row = RoundPixel(ValueToPixelY(values[c]));
-            const TwRect bar{area.left + c, std::min(row, baseline), area.left + c + 1,
-                             std::max(row, baseline) + 1};
+            // One column wide, the curve's row and the baseline included: every pixel of the
+            // fill is blended once.
+            const TwRect bar{area.left + c, std::min(row, baseline), area.left + c,
+                             std::max(row, baseline)};
             drawer.FillRectangleGradient(bar, upper, lower, 0, TwColorOp::Alphablend);
         }
     }

@@ -437,6 +437,33 @@ TEST_F(TwEnvelopeGraphTest, DrawShowsPointsCurvatureCirclesAndNothingMoreWhenDis
     EXPECT_LT(drawer.fills.size(), enabledFills); // no smoothing controllers
 }
 
+TEST_F(TwEnvelopeGraphTest, FillShadesEachColumnOnceBetweenCurveAndBaseline) {
+    struct Case {
+        double minimumY;
+        double level;
+    };
+    // A curve above the baseline of 0, and one below it.
+    for (const Case c : {Case{0.0, 0.5}, Case{-1.0, -0.5}}) {
+        Envelope().minimumY = c.minimumY;
+        SetPoints({{0.0, c.level, End}, {1.0, c.level, End}});
+        DrawGraph();
+        const TwRect& area = editor->GetGraphArea();
+        const int curve = static_cast<int>(std::floor(graph.ValueToPixelY(c.level) + 0.5));
+        const int baseline = static_cast<int>(std::floor(graph.ValueToPixelY(0.0) + 0.5));
+        ASSERT_EQ(drawer.gradients.size(), static_cast<std::size_t>(area.right - area.left + 1));
+        const TwColor colour = graph.GetColor(*editor, drawer);
+        for (std::size_t i = 0; i < drawer.gradients.size(); ++i) {
+            const TwRecordingDrawer::Gradient& bar = drawer.gradients[i];
+            EXPECT_EQ(bar.rect,
+                      (TwRect{area.left + static_cast<int>(i), std::min(curve, baseline),
+                              area.left + static_cast<int>(i), std::max(curve, baseline)}))
+                << c.level << " column " << i;
+            EXPECT_EQ(bar.first.alpha, (colour.alpha + 1) * 100 / 256);
+            EXPECT_EQ(bar.second.alpha, bar.first.alpha);
+        }
+    }
+}
+
 TEST_F(TwEnvelopeGraphTest, StateRoundTripsThroughTheEnvelopeForm) {
     SetPoints({{0.1, 0.3}, {0.7, 0.9}});
     Envelope().snapToGridY = true;

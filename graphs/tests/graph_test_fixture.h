@@ -10,7 +10,7 @@
 
 #include <vector>
 
-// Records texts, filled rectangles, frames and sub-pixel line points; draws nothing.
+// Records texts, filled rectangles, gradients, frames and sub-pixel line points; draws nothing.
 class TwRecordingDrawer : public TwDrawer {
 public:
     struct Text {
@@ -21,6 +21,11 @@ public:
     struct Fill {
         TwRect rect;
         TwColor colour;
+    };
+    struct Gradient {
+        TwRect rect;
+        TwColor first;
+        TwColor second;
     };
 
     TwRect& GetClipRect(TwRect& rect) override {
@@ -36,6 +41,10 @@ public:
     void FillRectangle(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
                        TwColor colour, TwColorOp) override {
         fills.push_back({{left, top, right, bottom}, colour});
+    }
+    void FillRectangleGradient(const TwRect& rect, TwColor first, TwColor second, std::int32_t,
+                               TwColorOp) override {
+        gradients.push_back({rect, first, second});
     }
     void Rectangle(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
                    TwColor colour, TwColorOp) override {
@@ -61,6 +70,7 @@ public:
     void Clear() {
         texts.clear();
         fills.clear();
+        gradients.clear();
         frames.clear();
         points.clear();
         moves = 0;
@@ -70,6 +80,7 @@ public:
     TwRect clip{0, 0, 10000, 10000};
     std::vector<Text> texts;
     std::vector<Fill> fills;
+    std::vector<Gradient> gradients;
     std::vector<Fill> frames;
     std::vector<TwPointDouble> points;
     int moves = 0;

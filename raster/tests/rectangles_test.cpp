@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -114,6 +115,28 @@ TEST(TwFillRectangleGradientTest, WeightsRunFromZeroTo255) {
     for (int i = 0; i < 256; ++i) {
         const auto grey = static_cast<std::uint8_t>((i * 255) >> 8);
         EXPECT_EQ(drawer.colours[i], (TwColor{grey, grey, grey, 254})) << i;
+    }
+}
+
+TEST(TwFillRectangleGradientTest, ClippedLinesKeepTheWeightsOfTheWholeRectangle) {
+    // Heights whose line count does not divide 255, and a clip that cuts the first lines off.
+    for (const int bottom : {6, 99, 300, 1000}) {
+        TwBitmap target = TwTestBitmap(8, 40);
+        target.SetClipRect(TwRect{0, 3, 7, 39});
+        GradientRecorder drawer(&target);
+        const TwColor black{0, 0, 0, 255};
+        const TwColor white{255, 255, 255, 255};
+        drawer.FillRectangleGradient(TwRect{0, 0, 7, bottom}, black, white, 2,
+                                     TwColorOp::Alphablend);
+        ASSERT_EQ(drawer.lines.size(), static_cast<std::size_t>(std::min(bottom, 39) - 2))
+            << bottom;
+        for (std::size_t k = 0; k < drawer.lines.size(); ++k) {
+            const int line = drawer.lines[k].top;
+            const int t = 255 * line / bottom;
+            const auto grey = static_cast<std::uint8_t>((t * 255) >> 8);
+            EXPECT_EQ(line, 3 + static_cast<int>(k));
+            EXPECT_EQ(drawer.colours[k], (TwColor{grey, grey, grey, 254})) << bottom << " " << line;
+        }
     }
 }
 
