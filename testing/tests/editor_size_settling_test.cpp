@@ -1,9 +1,11 @@
-// Every built deliverable's editor embedded through the VST 2.4 test host on a display settles
-// at one size: once it is painted, idles bring no further resize of its window (ConfigureNotify
-// as a second X client sees them) and no further size request to the host, also after the host
-// resized its window. Every wait has a deadline.
+// Every built deliverable's editor embedded through the VST 2.4 and VST 3 test hosts on a
+// display settles at one size: once settled, idles bring no further resize of its window
+// (ConfigureNotify as a second X client sees them) and no further size request to the host,
+// also after the host resized its window. Every wait has a deadline.
 #include "testing/hosts/test_home.h"
 #include "testing/hosts/vst2_test_host.h"
+#include "testing/hosts/vst3_host_objects.h"
+#include "testing/hosts/vst3_test_host.h"
 #include "testing/test_display.h"
 #include "testing/x_test_client.h"
 
@@ -32,6 +34,11 @@ std::vector<std::string> Deliverables() {
         }
     }
     return names;
+}
+
+std::string Vst3File(const std::string& name) {
+    return std::string(TW_BUNDLE_FOLDER) + "/vst3/" + name + ".vst3/Contents/" +
+           TW_BUNDLE_ARCHITECTURE + "/" + name + ".so";
 }
 
 std::string Vst2File(const std::string& name) {
@@ -100,6 +107,35 @@ std::string Describe(const std::vector<std::pair<int, int>>& sizes) {
     return text;
 }
 
+// Settled: a run of pumps without a resize of the editor's window, within the display
+// deadline; the resizes seen on the way are described in the failure.
+template <typename Pump>
+void ExpectSettled(WatchingHost& host, Pump pump, const char* when) {
+    std::vector<std::pair<int, int>> seen;
+    int quiet = 0;
+    EXPECT_TRUE(PollUntil(
+        [&] {
+            const std::vector<std::pair<int, int>> resizes = host.TakeResizes();
+            seen.insert(seen.end(), resizes.begin(), resizes.end());
+            quiet = resizes.empty() ? quiet + 1 : 0;
+            return quiet >= SettledIdles;
+        },
+        pump))
+        << "resizes " << when << ":" << Describe(seen);
+}
+
+// Once settled, pumps at a host's idle pace bring no resize and no size request.
+template <typename Pump, typename Requests>
+void ExpectQuiet(WatchingHost& host, Pump pump, Requests requests, const char* when) {
+    const std::size_t before = requests();
+    for (int round = 0; round < WatchedIdles; ++round) {
+        pump();
+        std::this_thread::sleep_for(IdleInterval);
+    }
+    EXPECT_EQ(Describe(host.TakeResizes()), "") << when;
+    EXPECT_EQ(requests(), before) << "size requests " << when;
+}
+
 class EditorSizeSettlingTest : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
@@ -128,46 +164,75 @@ TEST_P(EditorSizeSettlingTest, Vst2EditorSettlesAfterOpenAndAfterAHostResize) {
             host.Resize(vst2.SizeRequests().back().width, vst2.SizeRequests().back().height);
         }
     };
+    const auto requests = [&] { return vst2.SizeRequests().size(); };
     ASSERT_EQ(vst2.Dispatch(effEditOpen, 0, 0, host.Parent()), 1);
     ASSERT_TRUE(PollUntil([&] { return host.Editor() != 0; }, idle));
     const Window editor = host.Editor();
     host.Watch(editor);
+    ExpectSettled(host, idle, "after open");
+    ExpectQuiet(host, idle, requests, "after open");
 
-    // Settled: a run of idles without a resize, within the display deadline.
-    std::vector<std::pair<int, int>> seen;
-    const auto settle = [&] {
-        int quiet = 0;
-        return PollUntil(
-            [&] {
-                const std::vector<std::pair<int, int>> resizes = host.TakeResizes();
-                seen.insert(seen.end(), resizes.begin(), resizes.end());
-                quiet = resizes.empty() ? quiet + 1 : 0;
-                return quiet >= SettledIdles;
-            },
-            idle);
-    };
-    const auto expectQuiet = [&](const char* when) {
-        const std::size_t requests = vst2.SizeRequests().size();
-        for (int round = 0; round < WatchedIdles; ++round) {
-            idle();
-            std::this_thread::sleep_for(IdleInterval);
-        }
-        EXPECT_EQ(Describe(host.TakeResizes()), "") << when;
-        EXPECT_EQ(vst2.SizeRequests().size(), requests) << when;
-    };
-    EXPECT_TRUE(settle()) << "resizes after open:" << Describe(seen);
-    expectQuiet("after open");
-
-    // The host makes its window larger; the editor is told through its window's parent only.
+    // The host makes its window larger: the editor's window stays as it is.
     XWindowAttributes attributes{};
     XGetWindowAttributes(host.client.GetDisplay(), editor, &attributes);
     host.Resize(attributes.width + 60, attributes.height + 40);
-    seen.clear();
-    EXPECT_TRUE(settle()) << "resizes after the host's resize:" << Describe(seen);
-    expectQuiet("after the host's resize");
+    ExpectSettled(host, idle, "after the host's resize");
+    ExpectQuiet(host, idle, requests, "after the host's resize");
 
     vst2.Dispatch(effEditClose);
     vst2.Close();
+}
+
+TEST_P(EditorSizeSettlingTest, Vst3ViewSettlesAfterAttachAndAfterAHostResize) {
+    TwVst3TestHost vst3;
+    ASSERT_TRUE(vst3.Load(Vst3File(GetParam()).c_str())) << vst3.GetError();
+    ASSERT_TRUE(vst3.OpenFactory()) << vst3.GetError();
+    ASSERT_TRUE(vst3.CreateInstance()) << vst3.GetError();
+    Vst::IPlugView* view = vst3.Controller()->createView("editor");
+    ASSERT_NE(view, nullptr);
+    auto* frame = new TwVst3TestPlugFrame;
+    view->setFrame(frame);
+    Vst::ViewRect size{};
+    ASSERT_EQ(view->getSize(&size), Vst::kResultTrue);
+    WatchingHost host;
+    ASSERT_TRUE(host.Create(size.right - size.left, size.bottom - size.top));
+    std::size_t requestsFollowed = 0;
+    const auto resizeView = [&](Vst::ViewRect wanted) {
+        host.Resize(wanted.right - wanted.left, wanted.bottom - wanted.top);
+        view->onSize(&wanted);
+    };
+    const auto pump = [&] {
+        frame->FireEventHandlers();
+        frame->FireTimers();
+        if (frame->resizeRequests.size() > requestsFollowed) {
+            requestsFollowed = frame->resizeRequests.size();
+            resizeView(frame->resizeRequests.back());
+        }
+    };
+    const auto requests = [&] { return frame->resizeRequests.size(); };
+    ASSERT_EQ(view->attached(host.Parent(), "X11EmbedWindowID"), Vst::kResultTrue);
+    ASSERT_TRUE(PollUntil([&] { return host.Editor() != 0; }, pump));
+    const Window editor = host.Editor();
+    host.Watch(editor);
+    ExpectSettled(host, pump, "after attach");
+    ExpectQuiet(host, pump, requests, "after attach");
+
+    // The host makes the view larger: the editor takes that size and keeps it.
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(host.client.GetDisplay(), editor, &attributes);
+    const Vst::ViewRect larger{0, 0, attributes.width + 60, attributes.height + 40};
+    resizeView(larger);
+    ExpectSettled(host, pump, "after the host's resize");
+    ExpectQuiet(host, pump, requests, "after the host's resize");
+    XGetWindowAttributes(host.client.GetDisplay(), editor, &attributes);
+    EXPECT_EQ(attributes.width, larger.right);
+    EXPECT_EQ(attributes.height, larger.bottom);
+
+    EXPECT_EQ(view->removed(), Vst::kResultTrue);
+    view->setFrame(nullptr);
+    view->release();
+    frame->release();
+    EXPECT_TRUE(vst3.ReleaseInstance());
 }
 
 INSTANTIATE_TEST_SUITE_P(Deliverables, EditorSizeSettlingTest, ::testing::ValuesIn(Deliverables()),
