@@ -50,12 +50,15 @@ constexpr int SettledIdles = 15;
 constexpr int WatchedIdles = 30;
 constexpr std::chrono::milliseconds IdleInterval{20};
 
-// The host's window, the editor embedded in it and the resizes of the editor's window its
-// connection is told of.
+// The host's window, the editor embedded in it and the resizes of the windows embedded in it
+// (the editor's, from its embedding on) its connection is told of.
 class WatchingHost {
 public:
     bool Create(int width, int height) {
         window = client.GetDisplay() != nullptr ? client.CreateHostWindow(width, height) : 0;
+        if (window != 0) {
+            XSelectInput(client.GetDisplay(), window, SubstructureNotifyMask);
+        }
         return window != 0;
     }
     ~WatchingHost() {
@@ -68,10 +71,6 @@ public:
         XSync(client.GetDisplay(), False);
         const std::vector<Window> children = client.Children(window);
         return children.size() == 1 ? children[0] : 0;
-    }
-    void Watch(Window editor) {
-        XSelectInput(client.GetDisplay(), editor, StructureNotifyMask);
-        XSync(client.GetDisplay(), False);
     }
     // The editor's resizes reported since the last call, as sizes.
     std::vector<std::pair<int, int>> TakeResizes() {
@@ -168,7 +167,6 @@ TEST_P(EditorSizeSettlingTest, Vst2EditorSettlesAfterOpenAndAfterAHostResize) {
     ASSERT_EQ(vst2.Dispatch(effEditOpen, 0, 0, host.Parent()), 1);
     ASSERT_TRUE(PollUntil([&] { return host.Editor() != 0; }, idle));
     const Window editor = host.Editor();
-    host.Watch(editor);
     ExpectSettled(host, idle, "after open");
     ExpectQuiet(host, idle, requests, "after open");
 
@@ -213,7 +211,6 @@ TEST_P(EditorSizeSettlingTest, Vst3ViewSettlesAfterAttachAndAfterAHostResize) {
     ASSERT_EQ(view->attached(host.Parent(), "X11EmbedWindowID"), Vst::kResultTrue);
     ASSERT_TRUE(PollUntil([&] { return host.Editor() != 0; }, pump));
     const Window editor = host.Editor();
-    host.Watch(editor);
     ExpectSettled(host, pump, "after attach");
     ExpectQuiet(host, pump, requests, "after attach");
 
