@@ -172,6 +172,13 @@ void TwNativeWindowX11::SetPosition(TwPoint newPosition) {
 void TwNativeWindowX11::SetSize(TwSize newSize) {
     newSize.width = std::max(newSize.width, 1);
     newSize.height = std::max(newSize.height, 1);
+    // The size the window has or was last asked for: a client taking the size a
+    // ConfigureNotify told (it hands it back here) sends the server nothing, and no stale
+    // resize is asked for again.
+    if (newSize.width == size.width && newSize.height == size.height) {
+        return;
+    }
+    resizeSerial = NextRequest(system.display);
     XResizeWindow(system.display, window, static_cast<unsigned>(newSize.width),
                   static_cast<unsigned>(newSize.height));
     OnConfigure(newSize.width, newSize.height);
@@ -539,6 +546,13 @@ void TwNativeWindowX11::SetCursor(TwCursor& shown) {
 }
 
 // ---- from the pump ----
+
+void TwNativeWindowX11::OnConfigureNotify(const XConfigureEvent& event) {
+    if (event.serial < resizeSerial) {
+        return;
+    }
+    OnConfigure(event.width, event.height);
+}
 
 void TwNativeWindowX11::OnConfigure(int width, int height) {
     if (width == size.width && height == size.height) {

@@ -233,7 +233,7 @@ void TwWindowSystemX11::Impl::Dispatch(XEvent& event) {
                                 event.xexpose.y + event.xexpose.height - 1});
         break;
     case ConfigureNotify:
-        window->OnConfigure(event.xconfigure.width, event.xconfigure.height);
+        window->OnConfigureNotify(event.xconfigure);
         break;
     case ButtonPress:
     case ButtonRelease:

@@ -220,6 +220,9 @@ public:
 
     // GUI thread, from the system's pump.
     void OnConfigure(int width, int height);
+    // A ConfigureNotify: one the server sent before it handled this window's last resize
+    // request tells a size that request has replaced, and is passed over.
+    void OnConfigureNotify(const XConfigureEvent& event);
     void OnExpose(const TwRect& area) { AddDirty(area); }
     bool OnMouse(const XEvent& event);
     void OnKey(const XKeyEvent& event, bool press);
@@ -258,6 +261,7 @@ private:
     Cursor cursor = 0; // owned
     TwPoint position;
     TwSize size;
+    unsigned long resizeSerial = 0; // the request number of the last XResizeWindow
     bool mapped = false;
     bool viewable = false;     // mapped as the server reported (MapNotify)
     bool focusPending = false; // Activate came before the window was viewable

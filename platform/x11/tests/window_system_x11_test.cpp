@@ -63,6 +63,7 @@ public:
         drawer.FillRectangle(10, 10, 29, 29, Square, TwColorOp::Copy);
     }
     void OnTimer() override { ++ticks; }
+    void OnResize(TwSize size) override { resizes.push_back(size); }
     bool AcceptsDroppedFiles(TwPoint position) override { return position.x < acceptLeftOf; }
     bool OnDroppedFiles(TwPoint position, const TwStringList& files) override {
         dropPosition = position;
@@ -76,6 +77,7 @@ public:
     TwPoint dropPosition;
     std::vector<std::string> dropped;
     std::vector<TwSystemEvent> events;
+    std::vector<TwSize> resizes;
     int paints = 0;
     int ticks = 0;
     int focusGained = 0;
@@ -304,6 +306,43 @@ TEST_F(TwWindowSystemX11Test, SharedImageSegmentsGoWithResizeAndDestroy) {
     window.reset();
     EXPECT_EQ(OwnSegments(), before);
     XDestroyWindow(host->GetDisplay(), parent);
+}
+
+// Two resizes in a row: the server's report of the first arrives after the second was asked
+// for and is passed over, so the window neither shrinks back for a moment nor tells its client
+// a size it no longer has. A resize by another client (the host) reaches the client.
+TEST_F(TwWindowSystemX11Test, AReportOfAReplacedResizeIsPassedOver) {
+    RecordingClient client;
+    const Window parent = host->CreateHostWindow(300, 200);
+    auto window = CreateEmbedded(client, parent);
+    ASSERT_TRUE(PumpUntil([&] { return client.paints > 0; }));
+    window->SetSize(TwSize{120, 90});
+    window->SetSize(TwSize{100, 70});
+    client.resizes.clear();
+    Display* display = host->GetDisplay();
+    const Window own = static_cast<Window>(window->GetNativeHandle());
+    const auto serverSize = [&] {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display, own, &attributes);
+        return TwSize{attributes.width, attributes.height};
+    };
+    ASSERT_TRUE(PumpUntil([&] { return serverSize() == TwSize{100, 70}; }));
+    constexpr int QuietRounds = 20;
+    PumpUntil([] { return false; }, QuietRounds);
+    EXPECT_TRUE(client.resizes.empty()) << client.resizes.size() << " reports";
+    EXPECT_EQ(serverSize(), (TwSize{100, 70}));
+    const TwRect rect = window->GetRect();
+    EXPECT_EQ(rect.right - rect.left + 1, 100);
+    EXPECT_EQ(rect.bottom - rect.top + 1, 70);
+
+    XResizeWindow(display, own, 150, 110);
+    XSync(display, False);
+    ASSERT_TRUE(PumpUntil([&] { return !client.resizes.empty(); }));
+    PumpUntil([] { return false; }, QuietRounds);
+    ASSERT_EQ(client.resizes.size(), 1u);
+    EXPECT_EQ(client.resizes[0], (TwSize{150, 110}));
+    window.reset();
+    XDestroyWindow(display, parent);
 }
 
 TEST_F(TwWindowSystemX11Test, OnlyAQuickSecondPressNearTheFirstIsADoubleClick) {
