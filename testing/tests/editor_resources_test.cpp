@@ -58,14 +58,15 @@ std::string Vst3File() {
            TW_BUNDLE_ARCHITECTURE + "/" + Deliverable + ".so";
 }
 
-// Whether HeapBytesInUse counts freed blocks as free: always under the sanitizer; with glibc's
-// allocator only without its per-thread cache (CTest runs these tests so).
+// Whether HeapBytesInUse is exact: under the sanitizer, whose allocator counts every live byte.
+// glibc's arena statistics move with its own thresholds (large blocks freed and made again
+// between the two reads change what it keeps), which reads as growth where the sanitizer's count
+// shows none, so the heap is checked in the sanitizer builds only.
 bool HeapBytesAreExact() {
 #if defined(__SANITIZE_ADDRESS__)
     return true;
 #else
-    const char* tunables = std::getenv("GLIBC_TUNABLES");
-    return tunables != nullptr && std::strstr(tunables, "glibc.malloc.tcache_count=0") != nullptr;
+    return false;
 #endif
 }
 
