@@ -142,12 +142,8 @@ TwControl::~TwControl() {
         if (root->windowPart) {
             RemoveFrom(root->windowPart->unhandledEventReceivers, this);
         }
-        // Keep the tab ring closed around the gap.
-        if (nextTabStop != nullptr && previousTabStop != nullptr) {
-            previousTabStop->nextTabStop = nextTabStop != this ? nextTabStop : nullptr;
-            nextTabStop->previousTabStop = previousTabStop != this ? previousTabStop : nullptr;
-        }
     }
+    LeaveTabRing();
     if (topWindow) {
         if (GetFlags().HasNativeWindow()) {
             if (TwWindows* windows = GetWindows()) {
@@ -258,8 +254,7 @@ bool TwControl::DeleteChildren(std::int32_t first) {
         clientControl = nullptr;
     }
     ClearLayouts();
-    nextTabStop = nullptr;
-    previousTabStop = nullptr;
+    LeaveTabRing();
     if (first <= 0) {
         GetFlags().SetStyleRegistered(false);
         if (TwStyle* current = GetStyle()) {
@@ -328,8 +323,30 @@ void TwControl::ClearLayouts() {
     }
 }
 
+// Every link of the ring has its mirror (a's next is b exactly when b's previous is a), so a
+// control that leaves it by any road, deleted or taken into another ring, leaves no neighbour
+// pointing at it.
+void TwControl::LeaveTabRing() noexcept {
+    if (previousTabStop != nullptr && previousTabStop != this) {
+        previousTabStop->nextTabStop = nextTabStop != this ? nextTabStop : nullptr;
+    }
+    if (nextTabStop != nullptr && nextTabStop != this) {
+        nextTabStop->previousTabStop = previousTabStop != this ? previousTabStop : nullptr;
+    }
+    nextTabStop = nullptr;
+    previousTabStop = nullptr;
+}
+
 void TwControl::BuildTabOrder() {
     TwAssertGuiThread(*this);
+    // The subtree leaves any ring it was in first: the rest of that ring closes around it.
+    const auto leave = [](auto&& self, TwControl* control) -> void {
+        control->LeaveTabRing();
+        for (TwControl* child : control->children) {
+            self(self, child);
+        }
+    };
+    leave(leave, this);
     TwControl* previous = nullptr;
     const auto link = [&](auto&& self, TwControl* control) -> void {
         if (previous != nullptr) {

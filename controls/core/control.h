@@ -628,6 +628,7 @@ private:
     // The top-window part; made by the first need (see GetTopWindowPart). GUI thread.
     TwTopWindowRecord& WindowPart();
     TwControl* FindTabStop(TwControl* TwControl::*link) const; // first focusable along link
+    void LeaveTabRing() noexcept; // closes the ring around this control; links cleared
     void PlaceNativeWindow(TwNativeWindow& native, const TwRect& rect); // rect; ends a capture
 
     TwControlFlags flags;

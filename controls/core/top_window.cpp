@@ -4,6 +4,7 @@
 #include "foundation/core/report.h"
 
 #include <atomic>
+#include <cstdint>
 
 TwWindow::TwWindow(TwControl* owner, const TwString& name, const TwString& caption,
                    std::uint32_t flags)
@@ -172,9 +173,49 @@ void TwControl::SetPaintingSuspended(bool value) {
     }
 }
 
-bool TwTopWindowRecord::Client::OnSystemEvent(const TwSystemEvent& event) {
+namespace {
+
+// The result of a modal run a handler failed in: the run ends as a close ends it, so callers
+// take the path of a window that was not accepted.
+constexpr std::int32_t HandlerFailedValue = 2;
+
+// Runs a handler entry of a top window under the entry-point convention. A handler that
+// throws while the window is in a modal run also ends that run: the handler that would have
+// ended it may be the one that failed, and the loop would otherwise wait for ever.
+template <typename Function, typename Result>
+Result GuardWindowHandler(TwControl& window, const char* entryName, Function&& function,
+                          Result neutral) noexcept {
     return TwGuardEntry(
-        "TwWindowProc (messages)",
+        entryName,
+        [&]() -> Result {
+            try {
+                return function();
+            } catch (...) {
+                if (window.IsOpenModal() && !window.IsModeless()) {
+                    window.EndModal(HandlerFailedValue);
+                }
+                throw;
+            }
+        },
+        neutral);
+}
+
+template <typename Function>
+void GuardWindowHandler(TwControl& window, const char* entryName, Function&& function) noexcept {
+    GuardWindowHandler(
+        window, entryName,
+        [&] {
+            function();
+            return true;
+        },
+        true);
+}
+
+} // namespace
+
+bool TwTopWindowRecord::Client::OnSystemEvent(const TwSystemEvent& event) {
+    return GuardWindowHandler(
+        window, "TwWindowProc (messages)",
         [&] {
             const bool mouse = event.type <= TwSystemEvent::Wheel;
             // A modal window above this one takes the mouse for itself.
@@ -222,11 +263,11 @@ void TwTopWindowRecord::Client::OnResize(TwSize) {
 
 void TwTopWindowRecord::Client::OnTimer() {
     // One native timer serves every control of the tree that runs a timer.
-    TwGuardEntry("TwWindowSystem::OnTimer", [&] { window.DispatchTimerTick(); });
+    GuardWindowHandler(window, "TwWindowSystem::OnTimer", [&] { window.DispatchTimerTick(); });
 }
 
 void TwTopWindowRecord::Client::OnCloseRequest() {
-    TwGuardEntry("TwWindowSystem::OnCloseRequest", [&] {
+    GuardWindowHandler(window, "TwWindowSystem::OnCloseRequest", [&] {
         TwAssertGuiThread(window);
         if (window.FindShownModalWindow() != nullptr) {
             window.ActivateWindow();

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <string>
 #include <thread>
 
 namespace {
@@ -71,6 +74,66 @@ TEST_F(TwControlTreeTest, TabRingLinksTheSubtreeInPreOrderAndCloses) {
         at = expected;
     }
 }
+
+// A change to the tree after the ring is built; the window's ring must close around what
+// left it, and the tree must then delete from the top with no link to a freed control.
+struct TabRingChangeCase {
+    const char* description;
+    void (*change)(TwControl& window);
+    const char* ring; // the window's ring afterwards, from the window on
+};
+
+TwControl& Child(TwControl& parent, std::size_t index) {
+    return *parent.GetChildren().at(index);
+}
+
+class TwTabRingChangeTest : public TwControlTest,
+                            public ::testing::WithParamInterface<TabRingChangeCase> {};
+
+TEST_P(TwTabRingChangeTest, RingStaysClosedAndTheTreeDeletesFromTheTop) {
+    auto window = std::make_unique<TwControl>(nullptr, "W");
+    auto* a = new TwControl(window.get(), "A");
+    new TwControl(a, "A1");
+    new TwControl(a, "A2");
+    auto* p = new TwControl(window.get(), "P");
+    new TwControl(p, "P1");
+    new TwControl(window.get(), "B");
+    window->BuildTabOrder();
+    GetParam().change(*window);
+
+    std::string ring;
+    TwControl* at = window.get();
+    for (int step = 0; step < 16; ++step) {
+        ring += Utf8(at->GetName());
+        TwControl* next = at->GetNextTabStop();
+        ASSERT_NE(next, nullptr) << ring;
+        EXPECT_EQ(next->GetPreviousTabStop(), at) << ring;
+        if (next == window.get()) {
+            break;
+        }
+        ring += " ";
+        at = next;
+    }
+    EXPECT_EQ(ring, GetParam().ring);
+    window.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, TwTabRingChangeTest,
+    ::testing::Values(
+        TabRingChangeCase{"a subtree emptied", [](TwControl& w) { Child(w, 0).DeleteChildren(0); },
+                          "W P P1 B"},
+        TabRingChangeCase{"children deleted from an index",
+                          [](TwControl& w) { Child(w, 0).DeleteChildren(1); }, "W A1 P P1 B"},
+        TabRingChangeCase{"a grandchild deleted",
+                          [](TwControl& w) { delete &Child(Child(w, 0), 1); }, "W A A1 P P1 B"},
+        TabRingChangeCase{"a subtree given its own ring",
+                          [](TwControl& w) { Child(w, 1).BuildTabOrder(); }, "W A A1 A2 B"}),
+    [](const ::testing::TestParamInfo<TabRingChangeCase>& info) {
+        std::string name = info.param.description;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
 
 TEST_F(TwControlTreeTest, DeleteChildrenFromAnIndexKeepsMarkedChildren) {
     TwControl window(nullptr, "W");

@@ -4,12 +4,16 @@
 
 #include "controls/tests/flat_test_style.h"
 #include "controls/tests/top_window_fixture.h"
+#include "foundation/core/exception.h"
+#include "foundation/core/report.h"
 #include "testing/string_text.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace {
@@ -147,6 +151,96 @@ TEST_F(TwTopWindowTest, ModalRunEndsWithTheValueAndHidesTheWindow) {
     EXPECT_FALSE(dialog.GetFlags().IsShown());
     EXPECT_FALSE(dialog.IsWindowVisible());
     EXPECT_EQ(owner.GetModalResult(), 0) << "the owner's result is reset after its dialog ran";
+}
+
+// A dialog whose key handler fails with the exception a case names.
+class FailingDialog : public TwWindow {
+public:
+    explicit FailingDialog(bool frameworkException)
+        : TwWindow(nullptr, "Failing", "Failing"), frameworkException(frameworkException) {
+        GetFlags().SetAutoSaveState(false);
+    }
+    std::int32_t OnEvent(const TwSystemEvent& event) override {
+        if (event.type == TwSystemEvent::KeyDown) {
+            ++failures;
+            if (frameworkException) {
+                throw TwException(TwString(), TwString("handler failed"));
+            }
+            throw std::runtime_error("handler failed");
+        }
+        return TwWindow::OnEvent(event);
+    }
+
+    bool frameworkException;
+    int failures = 0;
+};
+
+// Presses a key over a window from a posted event, then keeps posting itself until the
+// deadline, where it ends the run with TimedOut: a run nothing else ends still returns.
+class KeyPresser : public TwEventTarget {
+public:
+    static constexpr std::int32_t TimedOut = 99;
+    KeyPresser(TwWindows& windows, TwWindowSystemOffscreen& system, TwControl& window)
+        : windows(windows), system(system), window(window) {
+        tick.AddHandler(this, &KeyPresser::OnTick);
+    }
+    void Start() {
+        deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        tick.Post(&windows, TwOnClickParams{});
+    }
+    void OnTick(const TwOnClickParams&) {
+        if (!window.IsOpenModal()) {
+            return;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            window.EndModal(TimedOut);
+            return;
+        }
+        if (!pressed) {
+            pressed = true;
+            TwSystemEvent event;
+            event.type = TwSystemEvent::KeyDown;
+            event.key = 'A';
+            system.SendInput(window.GetNativeWindow()->GetNativeHandle(), event);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        tick.Post(&windows, TwOnClickParams{});
+    }
+
+    TwWindows& windows;
+    TwWindowSystemOffscreen& system;
+    TwControl& window;
+    std::chrono::steady_clock::time_point deadline;
+    bool pressed = false;
+    TwOnClick tick;
+};
+
+std::vector<std::string> reports;
+
+void RecordReport(const TwString& text) {
+    reports.push_back(Utf8(text));
+}
+
+TEST_F(TwTopWindowTest, AHandlerFailingInAModalRunEndsTheRunAsAClose) {
+    struct Case {
+        bool frameworkException;
+        std::vector<std::string> reports; // a framework exception is dropped unreported
+    };
+    for (const Case& tested :
+         {Case{true, {}}, Case{false, {"SYSTEM EXCEPTION! TwWindowProc (messages)"}}}) {
+        reports.clear();
+        const TwReportExceptionObserver previous = SetReportExceptionObserver(&RecordReport);
+        FailingDialog dialog(tested.frameworkException);
+        KeyPresser presser(*windows, *offscreen, dialog);
+        presser.Start();
+        const std::int32_t result = dialog.ShowModal(nullptr);
+        SetReportExceptionObserver(previous);
+        EXPECT_EQ(result, 2) << "framework exception " << tested.frameworkException;
+        EXPECT_EQ(dialog.failures, 1);
+        EXPECT_FALSE(dialog.IsOpenModal());
+        EXPECT_FALSE(dialog.IsWindowVisible());
+        EXPECT_EQ(reports, tested.reports);
+    }
 }
 
 TEST_F(TwTopWindowTest, ModalRunEndsOnceEvenWithTheResultZero) {

@@ -93,12 +93,9 @@ TwADSREditor::TwADSREditor(TwControl* parent, const TwString& name,
 
 TwADSREditor::~TwADSREditor() {
     // The graph editors borrow the graph and the trackers the values.
-    // Deleted one by one, each child leaves the window's tab ring as it goes; DeleteChildren
-    // would unlink this control without closing the ring, leaving its neighbours pointing at
-    // the deleted children.
-    while (!GetChildren().empty()) {
-        delete GetChildren().front();
-    }
+    // DeleteChildren lets the style drop what it attached (the caption panel, a child it
+    // owns) before the children go.
+    DeleteChildren();
     graph.reset();
 }
 

@@ -58,12 +58,9 @@ TwEnvelopeEditorControl::TwEnvelopeEditorControl(TwControl* parent, const TwStri
 
 TwEnvelopeEditorControl::~TwEnvelopeEditorControl() {
     // The editor borrows the graph: it forgets it before the graph goes.
-    // Deleted one by one, each child leaves the window's tab ring as it goes; DeleteChildren
-    // would unlink this control without closing the ring, leaving its neighbours pointing at
-    // the deleted children.
-    while (!GetChildren().empty()) {
-        delete GetChildren().front();
-    }
+    // DeleteChildren lets the style drop what it attached (the caption panel, a child it
+    // owns) before the children go.
+    DeleteChildren();
     graph.reset();
 }
 

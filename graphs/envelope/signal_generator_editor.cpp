@@ -129,12 +129,9 @@ TwSignalGeneratorEditor::TwSignalGeneratorEditor(TwControl* parent, const TwStri
 
 TwSignalGeneratorEditor::~TwSignalGeneratorEditor() {
     // The graph editors and trackers borrow the bars and values: they go first.
-    // Deleted one by one, each child leaves the window's tab ring as it goes; DeleteChildren
-    // would unlink this control without closing the ring, leaving its neighbours pointing at
-    // the deleted children.
-    while (!GetChildren().empty()) {
-        delete GetChildren().front();
-    }
+    // DeleteChildren lets the style drop what it attached (the caption panel, a child it
+    // owns) before the children go.
+    DeleteChildren();
 }
 
 TwControl* TwSignalGeneratorEditor::GetTrackerGrid() const noexcept {

@@ -9,6 +9,9 @@
 #include "controls/tests/control_test_fixture.h"
 #include "controls/value/tracker.h"
 #include "graphs/graph_editor.h"
+#include "platform/offscreen/window_system_offscreen.h"
+#include "styles/textured/default_style.h"
+#include "windows/windows.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +19,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -173,6 +177,62 @@ TEST_F(TwEnvelopeEditorTest, DeletingAnEmbeddedEditorClosesTheTabRing) {
         EXPECT_EQ(before->GetNextTabStop(), after) << test.name;
         EXPECT_EQ(after->GetPreviousTabStop(), before) << test.name;
     }
+}
+
+// A captioned editor under the default style holds the style's caption panel among its
+// children; the window deleted from the top lets the style drop the panel exactly once.
+TEST(TwEnvelopeEditorStyleTest, ACaptionedEditorDeletesWithItsWindow) {
+    struct Case {
+        const char* name;
+        std::function<TwControl*(TwControl&)> make;
+    };
+    TwEnvelope envelope;
+    TwSignalGenerator generator;
+    TwSignalGeneratorReference generatorReference{generator};
+    TwADSR adsr;
+    TwADSRReference adsrReference{adsr};
+    const Case cases[] = {
+        {"envelope",
+         [&](TwControl& parent) -> TwControl* {
+             return new TwEnvelopeEditorControl(&parent, TwString("Envelope"), &envelope);
+         }},
+        {"generator",
+         [&](TwControl& parent) -> TwControl* {
+             return new TwSignalGeneratorEditor(&parent, TwString("Generator"), generatorReference,
+                                                false);
+         }},
+        {"adsr",
+         [&](TwControl& parent) -> TwControl* {
+             return new TwADSREditor(&parent, TwString("ADSR"), adsrReference, false, false,
+                                     nullptr);
+         }},
+    };
+    auto windows =
+        std::make_unique<TwWindows>(nullptr, std::make_unique<TwWindowSystemOffscreen>());
+    TwSetWindows(windows.get());
+    TwInstallDefaultStyle(*windows);
+    for (const Case& test : cases) {
+        auto window = std::make_unique<TwControl>(nullptr, TwString("W"));
+        window->SetControlTypeValue(TwControlType::Window);
+        window->SetSizeValue({400, 300});
+        TwControl* editor = test.make(*window);
+        editor->SetCaption(TwString("Caption"), TwCaptionType::Small);
+        editor->SetSizeValue({400, 300});
+        new TwTestControl(window.get(), "After");
+        TwWindowCreation creation;
+        creation.size = {400, 300};
+        window->SetNativeWindow(windows->GetWindowSystem().CreateNativeWindow(creation));
+        window->GetFlags().SetShown(true);
+        window->GetFlags().SetRealized(true);
+        window->UpdateLayout();
+        bool hasPanel = false;
+        for (const TwControl* child : editor->GetChildren()) {
+            hasPanel = hasPanel || child->GetName() == TwString("CaptionPanel");
+        }
+        ASSERT_TRUE(hasPanel) << test.name;
+        window.reset();
+    }
+    TwSetWindows(nullptr);
 }
 
 } // namespace
