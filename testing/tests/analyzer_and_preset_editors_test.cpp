@@ -21,8 +21,8 @@
 #include <utility>
 #include <vector>
 
-// Xlib last: its macros (None, Bool, Status) clash with names in other headers.
-#include <X11/Xlib.h>
+// Last: it includes Xlib, whose macros (None, Bool, Status) clash with names in other headers.
+#include "testing/tests/stand_in_host.h"
 
 namespace {
 
@@ -40,135 +40,6 @@ std::string Vst2File(const std::string& name) {
 
 constexpr double SampleRate = 48000.0;
 constexpr int BlockFrames = 512;
-// The editor's caption band and the bottom bar below the contents.
-constexpr int CaptionTop = 3;
-constexpr int CaptionBottom = 22;
-constexpr int BottomBarHeight = 40;
-// Columns without text between two caption buttons, at least.
-constexpr int CaptionButtonGap = 6;
-
-int Luminance(std::uint32_t pixel) {
-    return static_cast<int>(((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF)) / 3;
-}
-
-bool IsText(std::uint32_t pixel) {
-    return Luminance(pixel) < 90;
-}
-
-// A window's pixels (0xRRGGBB) as the second client reads them.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;
-
-    bool Read(TwXTestClient& client, Window window) {
-        XSync(client.GetDisplay(), False);
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(client.GetDisplay(), window, &attributes) == 0) {
-            return false;
-        }
-        width = attributes.width;
-        height = attributes.height;
-        pixels = client.ReadPixels(window, 0, 0, width, height);
-        return pixels.size() == static_cast<std::size_t>(width) * height;
-    }
-    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-};
-
-// The runs of columns in [left, right] that have text pixels between the rows top and bottom,
-// from the right end; gaps of fewer than CaptionButtonGap columns join two runs.
-std::vector<std::pair<int, int>> TextColumnRuns(const Picture& picture, int left, int right,
-                                                int top, int bottom) {
-    std::vector<std::pair<int, int>> runs; // right and left column
-    int blank = CaptionButtonGap;
-    for (int x = right; x >= left; --x) {
-        bool text = false;
-        for (int y = top; y <= bottom && !text; ++y) {
-            text = IsText(picture.At(x, y));
-        }
-        if (!text) {
-            ++blank;
-            continue;
-        }
-        if (blank >= CaptionButtonGap) {
-            runs.push_back({x, x});
-        } else {
-            runs.back().second = x;
-        }
-        blank = 0;
-    }
-    return runs;
-}
-
-// The runs of rows in [top, bottom] that have text pixels between the columns left and right.
-std::vector<std::pair<int, int>> TextRowRuns(const Picture& picture, int left, int right, int top,
-                                             int bottom) {
-    std::vector<std::pair<int, int>> runs; // first and last row
-    bool inRun = false;
-    for (int y = top; y <= bottom; ++y) {
-        bool text = false;
-        for (int x = left; x <= right && !text; ++x) {
-            text = IsText(picture.At(x, y));
-        }
-        if (text && !inRun) {
-            runs.push_back({y, y});
-        } else if (text) {
-            runs.back().second = y;
-        }
-        inRun = text;
-    }
-    return runs;
-}
-
-// The stand-in host: its own X connection and the window the editor is embedded into; it follows
-// the plug-in's size requests as hosts do.
-class StandInHost {
-public:
-    bool Open(TwVst2TestHost& vst2) {
-        plugin = &vst2;
-        ERect* rect = nullptr;
-        if (client.GetDisplay() == nullptr || vst2.Dispatch(effEditGetRect, 0, 0, &rect) != 1 ||
-            rect == nullptr) {
-            return false;
-        }
-        window = client.CreateHostWindow(rect->right - rect->left, rect->bottom - rect->top);
-        if (window == 0 || vst2.Dispatch(effEditOpen, 0, 0, Parent()) != 1) {
-            return false;
-        }
-        return PollUntil([&] { return Editor() != 0; }, [&] { Idle(); });
-    }
-    ~StandInHost() {
-        if (plugin != nullptr) {
-            plugin->Dispatch(effEditClose);
-        }
-        if (client.GetDisplay() != nullptr && window != 0) {
-            XDestroyWindow(client.GetDisplay(), window);
-        }
-    }
-    void Idle() {
-        plugin->Dispatch(effEditIdle);
-        if (plugin->SizeRequests().size() > resizesFollowed) {
-            resizesFollowed = plugin->SizeRequests().size();
-            XResizeWindow(client.GetDisplay(), window,
-                          static_cast<unsigned>(plugin->SizeRequests().back().width),
-                          static_cast<unsigned>(plugin->SizeRequests().back().height));
-            XSync(client.GetDisplay(), False);
-        }
-    }
-    void* Parent() const { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(window)); }
-    Window Editor() {
-        XSync(client.GetDisplay(), False);
-        const std::vector<Window> children = client.Children(window);
-        return children.size() == 1 ? children[0] : 0;
-    }
-    bool Read(Picture& picture) { return picture.Read(client, window); }
-
-    TwXTestClient client;
-    TwVst2TestHost* plugin = nullptr;
-    Window window = 0;
-    std::size_t resizesFollowed = 0;
-};
-
 // ---- TwAnalyzer ----
 
 // The feed: a sine of amplitude 0.5 over white noise at -46 dBFS on both channels, its phase
@@ -264,20 +135,13 @@ TEST(AnalyzerEditorOnDisplay, SpectrumPeakOfAFedSineIsDrawnAtItsFrequency) {
     // Silence until the picture settles: the meters and the spectrum show nothing.
     vst2.FillInputs(0.0f);
     Picture silent;
-    Picture previous;
-    ASSERT_TRUE(PollUntil(
-        [&] {
-            const bool same = host.Read(silent) && silent.pixels == previous.pixels;
-            previous = silent;
-            return same;
-        },
-        [&] {
-            for (int block = 0; block < 8; ++block) {
-                vst2.ProcessReplacing(BlockFrames);
-            }
-            host.Idle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(40));
-        }));
+    ASSERT_TRUE(host.ReadSettled(silent, [&] {
+        for (int block = 0; block < 8; ++block) {
+            vst2.ProcessReplacing(BlockFrames);
+        }
+        host.Idle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }));
 
     // The sine at about real time (the analysis runs on the plug-in's worker).
     SineOverNoise feed;

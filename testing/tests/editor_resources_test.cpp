@@ -24,9 +24,11 @@
 #include <unistd.h>
 #include <vector>
 
-// Xlib last: its macros (None, Bool, Status) clash with names in other headers. The resource
-// query is written with Xlib's protocol macros (no client library of the extension needed).
-#include <X11/Xlib.h>
+// Xlib last (the stand-in host includes it): its macros (None, Bool, Status) clash with names in
+// other headers. The resource query is written with Xlib's protocol macros (no client library of
+// the extension needed).
+#include "testing/tests/stand_in_host.h"
+
 #include <X11/Xlibint.h>
 #include <X11/extensions/XResproto.h>
 
@@ -118,49 +120,6 @@ bool QueryClientResources(Display* dpy, unsigned long xid,
     }
     return true;
 }
-
-// The stand-in host: its own X connection and the window the editor is embedded into.
-class StandInHost {
-public:
-    bool Create(int width, int height) {
-        if (client.GetDisplay() == nullptr) {
-            return false;
-        }
-        window = client.CreateHostWindow(width, height);
-        this->width = width;
-        this->height = height;
-        return window != 0;
-    }
-    ~StandInHost() {
-        if (client.GetDisplay() != nullptr && window != 0) {
-            XDestroyWindow(client.GetDisplay(), window);
-        }
-    }
-    void* Parent() const { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(window)); }
-    Window Editor() {
-        XSync(client.GetDisplay(), False);
-        const std::vector<Window> children = client.Children(window);
-        return children.size() == 1 ? children[0] : 0;
-    }
-    std::vector<std::uint32_t> Pixels() {
-        XSync(client.GetDisplay(), False);
-        return client.ReadPixels(window, 0, 0, width, height);
-    }
-    // Painted: many colours over the window.
-    bool LooksPainted() {
-        const std::vector<std::uint32_t> pixels = Pixels();
-        std::map<std::uint32_t, int> colours;
-        for (const std::uint32_t p : pixels) {
-            ++colours[p];
-        }
-        return pixels.size() == static_cast<std::size_t>(width) * height && colours.size() > 20;
-    }
-
-    TwXTestClient client;
-    Window window = 0;
-    int width = 0;
-    int height = 0;
-};
 
 class EditorResourcesTest : public ::testing::Test {
 protected:
