@@ -242,19 +242,25 @@ void TwOscillatorAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioB
 
 // ---- the editor's contents (GUI thread) ----
 
-// The keyboard takes the note the effect last set each time it paints, so a MIDI note shows
-// without the audio thread touching the control.
+// The keyboard takes a note the effect set since its last paint (a MIDI note) when it paints,
+// without the audio thread touching the control; a key clicked and not yet handled stays.
 class TwOscillatorAudioEffectPlugin::NotePiano : public TwPiano {
 public:
     NotePiano(TwControl* parent, TwOscillatorAudioEffectPlugin& owner)
-        : TwPiano(parent, TwString("piano")), effect(owner) {}
+        : TwPiano(parent, TwString("piano")), effect(owner),
+          lastShown(owner.shownNote.load(std::memory_order_relaxed)) {}
     void DrawContents(TwDrawer& drawer) override {
-        effect.pianoNote = effect.shownNote.load(std::memory_order_relaxed);
+        const int shown = effect.shownNote.load(std::memory_order_relaxed);
+        if (shown != lastShown) {
+            effect.pianoNote = shown;
+            lastShown = shown;
+        }
         TwPiano::DrawContents(drawer);
     }
 
 private:
     TwOscillatorAudioEffectPlugin& effect;
+    int lastShown; // the effect's note the keyboard last took
 };
 
 void TwOscillatorAudioEffectPlugin::CreateEditorContents(void* context) {
