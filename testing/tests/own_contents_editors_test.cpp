@@ -304,11 +304,9 @@ TEST_F(OwnContentsEditorTest, LimiterGraphZoomsInOnItsZoomButton) {
 }
 
 // The oscillator's keyboard lights the note it plays (72, C5, at first); a click on a white key
-// to its right makes the audio that key's pitch, a semitone step above, and lights that key.
-// Disabled: on a display the click is lost (the note and the lit key stay); the keyboard's paint
-// takes the shown note into its value cell, and a paint that runs before the posted change is
-// handled overwrites the clicked key.
-TEST_F(OwnContentsEditorTest, DISABLED_OscillatorKeyClickSetsTheNoteOfTheAudio) {
+// to its right makes the audio that key's pitch, a semitone step above, and lights that key. On a
+// display a paint runs before the posted change is handled: the clicked key must survive it.
+TEST_F(OwnContentsEditorTest, OscillatorKeyClickSetsTheNoteOfTheAudio) {
     ASSERT_NO_FATAL_FAILURE(OpenEditor("TwOscillator"));
     const auto pitch = [](int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); };
     const double first = OutputFrequency();
