@@ -85,11 +85,19 @@ TEST_F(TwEnvelopeGeneratorThreadTest, BlocksSwitchWholeTablesInTheOrderOfTheEdit
     std::atomic<int> completed{0};
     std::atomic<bool> stop{false};
     std::atomic<std::int64_t> audioAllocations{-1};
+    // The blocks the rendering thread may run: a batch beside each edit, so that a slow edit
+    // never finds every block rendered before it.
+    constexpr int BlocksBesideAnEdit = 40;
+    std::atomic<int> allowed{0};
 
     std::thread audio([&] {
         const TwHeapAllocationCounter counter;
         int count = 0;
         while (!stop.load() && count < MaximalBlocks) {
+            if (count >= allowed.load()) {
+                std::this_thread::yield();
+                continue;
+            }
             Block& block = blocks[static_cast<std::size_t>(count)];
             block.completedBefore = completed.load();
             block.start = count % Stride;
@@ -112,7 +120,7 @@ TEST_F(TwEnvelopeGeneratorThreadTest, BlocksSwitchWholeTablesInTheOrderOfTheEdit
     const int editorTop = static_cast<int>(graph.ValueToPixelY(1.0));
     const int editorBottom = static_cast<int>(graph.ValueToPixelY(-1.0));
     for (int edit = 0; edit < Edits; ++edit) {
-        const int atRendered = rendered.load();
+        const int batchEnd = allowed.fetch_add(BlocksBesideAnEdit) + BlocksBesideAnEdit;
         // The peak goes down to a quarter of the height and back up to three quarters.
         const int toY = edit % 2 == 0 ? editorBottom - (editorBottom - editorTop) / 4
                                       : editorTop + (editorBottom - editorTop) / 4;
@@ -124,11 +132,11 @@ TEST_F(TwEnvelopeGeneratorThreadTest, BlocksSwitchWholeTablesInTheOrderOfTheEdit
         completed.fetch_add(1);
         tables.push_back(Published());
         Paint();
-        // Blocks run beside each edit before the next one.
-        TwSpinUntil([&] { return rendered.load() >= std::min(atRendered + 3, MaximalBlocks); });
+        // The batch runs beside the edit and ends before the next one.
+        TwSpinUntil([&] { return rendered.load() >= batchEnd; });
     }
-    const int atEnd = rendered.load();
-    TwSpinUntil([&] { return rendered.load() >= std::min(atEnd + 3, MaximalBlocks); });
+    const int atEnd = allowed.fetch_add(3) + 3;
+    TwSpinUntil([&] { return rendered.load() >= atEnd; });
     stop.store(true);
     TwJoin(audio);
 
