@@ -347,7 +347,8 @@ TEST_F(OwnContentsEditorTest, DISABLED_OscillatorKeyClickSetsTheNoteOfTheAudio) 
 }
 
 // The noise generator's modulator buttons carry a switch each (a small white check box): a click
-// on the first turns on the first modulator, as the host reads its "Enabled" parameter.
+// on the first turns on the first modulator, as the host reads its "Enabled" parameter, and the
+// host is told of it as of a knob's edit (one automation inside a begin and an end edit).
 TEST_F(OwnContentsEditorTest, NoiseGeneratorModulatorSwitchTurnsTheModulatorOn) {
     ASSERT_NO_FATAL_FAILURE(OpenEditor("TwNoiseGenerator"));
     // The parameter names the host gets are cut to eight characters.
@@ -364,10 +365,22 @@ TEST_F(OwnContentsEditorTest, NoiseGeneratorModulatorSwitchTurnsTheModulatorOn) 
     });
     ASSERT_GE(box.x, 0) << "no modulator switches";
 
+    const int beginEdits = vst2.BeginEditCalls();
+    const int endEdits = vst2.EndEditCalls();
+
     host->client.ClickLeft(editor, box);
     EXPECT_TRUE(PollUntil([&] { return vst2.GetParameter(enabled) > 0.5f; }, [&] { Pump(); }))
         << "the modulator stayed off";
     EXPECT_EQ(vst2.GetParameterDisplay(enabled), "On");
+    std::vector<float> sent;
+    for (const auto& automation : vst2.Automations()) {
+        if (automation.index == enabled) {
+            sent.push_back(automation.value);
+        }
+    }
+    EXPECT_EQ(sent, std::vector<float>{1.0f}) << "the host was not told of the switch";
+    EXPECT_EQ(vst2.BeginEditCalls(), beginEdits + 1);
+    EXPECT_EQ(vst2.EndEditCalls(), endEdits + 1);
 }
 
 // The auto-pitch scale keyboard shows the scale's notes lit (all twelve at first): a click on its
