@@ -420,7 +420,7 @@ TEST_F(OwnContentsEditorTest, AutoPitchScaleKeyClickTurnsTheNoteOff) {
 // Disabled: on a display, after the click the whole editor's picture moves up inside its window
 // (caption, panels and button row by about 18 pixels within ten seconds, with a second caption
 // band at the bottom, the window's size unchanged), and the spectrum's grid stays.
-TEST_F(OwnContentsEditorTest, DISABLED_AnalyzerSonogramButtonSwitchesTheDisplay) {
+TEST_F(OwnContentsEditorTest, AnalyzerSonogramButtonSwitchesTheDisplay) {
     ASSERT_NO_FATAL_FAILURE(OpenEditor("TwAnalyzer"));
     const auto isChosen = [](std::uint32_t p) {
         return Red(p) > Green(p) + 6 && Green(p) > Blue(p) + 6 && Red(p) > 120 && Red(p) < 190;
