@@ -149,9 +149,34 @@ void TwModulatorPanel::ChooseLearning(int index, int choice) {
     plugin.StartModulatorLearning(index, choice == 1);
 }
 
+int TwModulatorPanel::EnabledParameter(int index) const {
+    TwString identifier("LFO ");
+    identifier.Append(Int64ToString(index + 1));
+    identifier.Append(TwString(" Enabled"));
+    const int count = plugin.GetParameterCount();
+    for (int parameter = 0; parameter < count; ++parameter) {
+        if (plugin.GetParameterID(parameter) == identifier) {
+            return parameter;
+        }
+    }
+    return -1;
+}
+
 void TwModulatorPanel::OnSwitchChanged(const TwOnNotifyParams& params) {
     const int index = IndexOf(params.sender);
-    if (index >= 0) {
-        plugin.GetModulator(index).Switch(switchStates[index] != 0);
+    if (index < 0) {
+        return;
+    }
+    const bool on = switchStates[index] != 0;
+    // The switch keeps the targets' values to restore when the modulator goes off.
+    plugin.GetModulator(index).Switch(on);
+    // The Enabled parameter is set through the plug-in, so that its automation keeps the value,
+    // and the host records it as the user's edit, as it does a knob's. The adapter's own send is
+    // called: a learning modulator does not take its own switch as a target.
+    const int parameter = EnabledParameter(index);
+    if (parameter >= 0) {
+        const double value = on ? 1.0 : 0.0;
+        plugin.SetParameter(parameter, value, 0);
+        plugin.TwAudioEffectPluginToAudioPluginAdapter::SendAutomation(parameter, value);
     }
 }

@@ -47,6 +47,8 @@ public:
 
 private:
     int IndexOf(const TwObject* sender) const noexcept;
+    // The plug-in's index of a modulator's Enabled parameter; -1 when it has none.
+    int EnabledParameter(int index) const;
 
     TwGeneratorAudioEffectPlugin& plugin;
     TwControl& parent;

@@ -345,7 +345,8 @@ TEST_F(OwnContentsEditorTest, OscillatorKeyClickSetsTheNoteOfTheAudio) {
 }
 
 // The noise generator's modulator buttons carry a switch each (a small white check box): a click
-// on the first turns on the first modulator, as the host reads its "Enabled" parameter.
+// on the first turns on the first modulator, as the host reads its "Enabled" parameter, and the
+// host is told of it as of a knob's edit (one automation inside a begin and an end edit).
 TEST_F(OwnContentsEditorTest, NoiseGeneratorModulatorSwitchTurnsTheModulatorOn) {
     ASSERT_NO_FATAL_FAILURE(OpenEditor("TwNoiseGenerator"));
     // The parameter names the host gets are cut to eight characters.
@@ -362,10 +363,22 @@ TEST_F(OwnContentsEditorTest, NoiseGeneratorModulatorSwitchTurnsTheModulatorOn) 
     });
     ASSERT_GE(box.x, 0) << "no modulator switches";
 
+    const int beginEdits = vst2.BeginEditCalls();
+    const int endEdits = vst2.EndEditCalls();
+
     host->client.ClickLeft(editor, box);
     EXPECT_TRUE(PollUntil([&] { return vst2.GetParameter(enabled) > 0.5f; }, [&] { Pump(); }))
         << "the modulator stayed off";
     EXPECT_EQ(vst2.GetParameterDisplay(enabled), "On");
+    std::vector<float> sent;
+    for (const auto& automation : vst2.Automations()) {
+        if (automation.index == enabled) {
+            sent.push_back(automation.value);
+        }
+    }
+    EXPECT_EQ(sent, std::vector<float>{1.0f}) << "the host was not told of the switch";
+    EXPECT_EQ(vst2.BeginEditCalls(), beginEdits + 1);
+    EXPECT_EQ(vst2.EndEditCalls(), endEdits + 1);
 }
 
 // The auto-pitch scale keyboard shows the scale's notes lit (all twelve at first): a click on its
@@ -405,7 +418,7 @@ TEST_F(OwnContentsEditorTest, AutoPitchScaleKeyClickTurnsTheNoteOff) {
 // Disabled: on a display, after the click the whole editor's picture moves up inside its window
 // (caption, panels and button row by about 18 pixels within ten seconds, with a second caption
 // band at the bottom, the window's size unchanged), and the spectrum's grid stays.
-TEST_F(OwnContentsEditorTest, DISABLED_AnalyzerSonogramButtonSwitchesTheDisplay) {
+TEST_F(OwnContentsEditorTest, AnalyzerSonogramButtonSwitchesTheDisplay) {
     ASSERT_NO_FATAL_FAILURE(OpenEditor("TwAnalyzer"));
     const auto isChosen = [](std::uint32_t p) {
         return Red(p) > Green(p) + 6 && Green(p) > Blue(p) + 6 && Red(p) > 120 && Red(p) < 190;
