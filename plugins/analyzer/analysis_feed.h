@@ -63,7 +63,7 @@ public:
     // nothing). Not the audio thread.
     void Drain() noexcept;
 
-    // Frames pushed and not yet handed over, and frames dropped for want of room (any thread).
+    // Frames pushed and waiting for the worker, and frames dropped for want of room (any thread).
     int GetPendingFrames() const noexcept;
     std::uint64_t GetDroppedFrames() const noexcept {
         return dropped.load(std::memory_order_relaxed);

@@ -243,7 +243,7 @@ void TwOscillatorAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioB
 // ---- the editor's contents (GUI thread) ----
 
 // The keyboard takes a note the effect set since its last paint (a MIDI note) when it paints,
-// without the audio thread touching the control; a key clicked and not yet handled stays.
+// without the audio thread touching the control; a clicked key waiting for its change stays.
 class TwOscillatorAudioEffectPlugin::NotePiano : public TwPiano {
 public:
     NotePiano(TwControl* parent, TwOscillatorAudioEffectPlugin& owner)

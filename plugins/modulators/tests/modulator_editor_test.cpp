@@ -136,7 +136,7 @@ TEST_F(TwModulatorEditorTest, TheButtonRunsTheEditorModallyAndClearsItsPointersA
     EXPECT_EQ(plugin->GetOpenModulatorEditor(), nullptr);
     EXPECT_EQ(*plugin->GetModulatorShapeEditorSlot(1), nullptr);
     EXPECT_EQ(*plugin->GetModulatorEnvelopeEditorSlot(1), nullptr);
-    // A later automation refresh finds no editor to touch.
+    // An automation refresh after the editor closed finds no editor to touch.
     plugin->MarkModulatorDisplayStale();
     plugin->ProcessUpdate();
 
