@@ -558,6 +558,8 @@ TEST_F(TwEqualizerPluginTest, AnalyzerReconfiguredByStateLoadsBesideRunningBlock
             }
             plugin->ProcessAudio(
                 TwAudioBlock(buffers.inputs, buffers.outputs, 128, plugin->GetBlockLayout()), true);
+            // The runtime holds the effect's lock around Advance, as around Process.
+            TwLocker locker(&effect->GetLock());
             effect->Advance(32);
         }
     });
