@@ -6,12 +6,15 @@
 #include "controls/core/caption_button.h"
 #include "controls/layouts/grid_layout.h"
 #include "controls/stml/document.h"
+#include "controls/stml/paragraph.h"
+#include "controls/stml/table.h"
 #include "controls/tests/find_control.h"
 #include "controls/value/knob.h"
 #include "controls/value/tracker.h"
 #include "effect/adapter/deliverables.h"
 #include "effect/adapter/tarvelwork_audio_effect_plugin.h"
 #include "effect/editor/tests/headless_editor_gui.h"
+#include "foundation/text/translator.h"
 #include "graphs/analyzer/analyzer_graph_editor.h"
 #include "graphs/analyzer/analyzer_settings_window.h"
 #include "graphs/graph_editor.h"
@@ -558,6 +561,66 @@ TEST_F(EqualizerEditorTest, TypeButtonsShowTheIconBesideTheNameAndSlope) {
     contents->RefreshBandRows();
     auto* listed = static_cast<TwButton*>(TwFindControlByName(*root->GetWindow(), "type2"));
     EXPECT_EQ(listed->GetContent()->bitmap, &GetBandTypeImage(4));
+}
+
+// The text runs of a rich text in document order, each as "f<font>:<text>"; tags and runs of
+// blanks left out.
+void CollectRuns(const TwSTMLItem& item, std::vector<std::string>& runs) {
+    if (const auto* paragraph = dynamic_cast<const TwSTMLParagraph*>(&item)) {
+        for (const TwSTMLRun& run : paragraph->runs) {
+            const std::string text = Utf8(run.text);
+            if (text.find_first_not_of(' ') != std::string::npos) {
+                runs.push_back("f" + std::to_string(run.fontIndex) + ":" + text);
+            }
+        }
+    } else if (const auto* row = dynamic_cast<const TwSTMLTableRow*>(&item)) {
+        for (const auto& cell : row->cells) {
+            CollectRuns(*cell, runs);
+        }
+    } else if (const auto* container = dynamic_cast<const TwSTMLContainer*>(&item)) {
+        for (const auto& child : container->children) {
+            CollectRuns(*child, runs);
+        }
+    }
+}
+
+// Installs a translation table for its lifetime.
+class ScopedTranslations {
+public:
+    explicit ScopedTranslations(TwTranslationTable& table)
+        : previous(SetTranslationTable(&table)) {}
+    ~ScopedTranslations() { SetTranslationTable(previous); }
+    ScopedTranslations(const ScopedTranslations&) = delete;
+    ScopedTranslations& operator=(const ScopedTranslations&) = delete;
+
+private:
+    TwTranslationTable* previous;
+};
+
+TEST_F(EqualizerEditorTest, TranslatedTypeNamesShowAsTextAndLeaveTheMarkup) {
+    ASSERT_NE(contents, nullptr);
+    Processor().InitBands(true);
+    TwTranslator translator;
+    translator.Add(TwString("Peak"), TwString(), TwString("Pe<i>ak</i> & co"));
+    translator.Add(TwString("Low-pass"), TwString(), TwString("Low</b><p>pass &amp;"));
+    translator.Add(TwString("{0}{2}({1} dB/oct)"), TwString(), TwString("{0}{2}<{1} dB/oct>"));
+    {
+        ScopedTranslations translations(translator);
+        contents->OpenBandWindow(0);
+    }
+    TwEqualizerBandWindow& window = *contents->GetBandWindow();
+    const auto runs = [&](int type) {
+        std::vector<std::string> texts;
+        const TwContentRef& content = window.GetTypeButton(type)->GetContent();
+        if (content->richText != nullptr) {
+            CollectRuns(*content->richText, texts);
+        }
+        return texts;
+    };
+    // The name stays one bold run beside the icon; the slope keeps its own italic paragraph.
+    EXPECT_EQ(runs(0), (std::vector<std::string>{"f1:Pe<i>ak</i> & co"}));
+    EXPECT_EQ(runs(3), (std::vector<std::string>{"f1:Low</b><p>pass &amp;", "f2:<12 dB/oct>"}));
+    EXPECT_EQ(runs(8), (std::vector<std::string>{"f1:Notch"}));
 }
 
 TEST(EqualizerBandTypeImages, EachTypeDrawsItsOwnResponseShape) {
