@@ -20,6 +20,7 @@
 #include "graphs/graph_editor.h"
 #include "plugin/plugin.h"
 #include "plugins/equalizer/band_clipboard.h"
+#include "plugins/equalizer/band_point_images.h"
 #include "plugins/equalizer/band_type_images.h"
 #include "plugins/equalizer/band_window.h"
 #include "plugins/equalizer/equalizer_audio_effect_plugin.h"
@@ -536,6 +537,73 @@ TEST_F(EqualizerEditorTest, BandWindowShowsTheTypeAndEditsTheBand) {
     EXPECT_EQ(contents->GetBandWindow()->GetBandIndex(), 5);
     EXPECT_EQ(Utf8(contents->GetBandWindow()->GetCaption()), "Band 6 settings");
     (void)p;
+}
+
+TEST_F(EqualizerEditorTest, BandImagesAreTheStylesDiscInEachBandsColour) {
+    ASSERT_NE(contents, nullptr);
+    // The hue of the image's most saturated opaque pixel, and the image's strongest opacity
+    // and saturation.
+    struct Look {
+        int hue = -1;
+        int saturation = 0;
+        int alpha = 0;
+    };
+    const auto look = [](const TwBitmap& image) {
+        Look found;
+        for (int y = 0; y < image.GetHeight(); ++y) {
+            for (int x = 0; x < image.GetWidth(); ++x) {
+                const TwColor pixel = image.At(x, y);
+                std::uint8_t h = 0;
+                std::uint8_t s = 0;
+                std::uint8_t v = 0;
+                pixel.ToHSV(h, s, v);
+                found.alpha = std::max<int>(found.alpha, pixel.alpha);
+                if (pixel.alpha == 255 && s > found.saturation) {
+                    found.saturation = s;
+                    found.hue = h;
+                }
+            }
+        }
+        return found;
+    };
+    const auto hueOf = [](TwColor colour) {
+        std::uint8_t h = 0;
+        std::uint8_t s = 0;
+        std::uint8_t v = 0;
+        colour.ToHSV(h, s, v);
+        return static_cast<int>(h);
+    };
+    for (int i = 0; i < TwEqualizerBase::BandCount; ++i) {
+        const TwBitmap& on = GetBandPointImage(i);
+        ASSERT_EQ(on.GetWidth(), 17) << i;
+        ASSERT_EQ(on.GetHeight(), 17) << i;
+        const Look colour = look(on);
+        const int distance = std::abs(colour.hue - hueOf(GetBandColour(i)));
+        EXPECT_LE(std::min(distance, 256 - distance), 4) << i;
+        EXPECT_GT(colour.saturation, 100) << i;
+        // Off: grey and fainter.
+        const Look grey = look(GetBandPointOffImage(i));
+        EXPECT_EQ(grey.saturation, 0) << i;
+        EXPECT_LT(grey.alpha, 128) << i;
+    }
+    // The hit radius is half the image.
+    Bands().OnEditorChanged(Editor());
+    Processor().InitBands(true);
+    const TwPoint p = Bands().PixelOf(Processor().GetBand(3));
+    EXPECT_EQ(Bands().PointAt(p.x + 8, p.y - 8), 3);
+    EXPECT_EQ(Bands().PointAt(p.x + 9, p.y), -1);
+    // The enable buttons show the band's look and follow its switch.
+    contents->RefreshBandRows();
+    const auto shown = [&](const char* name) {
+        return static_cast<TwButton*>(TwFindControlByName(*root->GetWindow(), name))
+            ->GetContent()
+            ->bitmap;
+    };
+    EXPECT_EQ(shown("enable4"), &GetBandPointImage(3));
+    EXPECT_EQ(shown("enable1"), &GetBandPointOffImage(0));
+    Processor().GetBand(0).enabled = true;
+    contents->RefreshBandRows();
+    EXPECT_EQ(shown("enable1"), &GetBandPointImage(0));
 }
 
 TEST_F(EqualizerEditorTest, TypeButtonsShowTheIconBesideTheNameAndSlope) {
