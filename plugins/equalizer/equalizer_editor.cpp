@@ -330,7 +330,11 @@ void TwEqualizerEditorContents::RefreshBandRows() {
         row.gain->SetEnabled(band.enabled && BandTypeHasGain(band.type));
         row.q->SetEnabled(band.enabled && BandTypeHasQ(band.type));
         row.enable->SetSwitched(band.enabled);
-        row.enable->SetContent(EnableContent(i, band.enabled));
+        // The content changes only when the band was switched.
+        TwContentRef look = EnableContent(i, band.enabled);
+        if (look->bitmap != row.enable->GetContent()->bitmap) {
+            row.enable->SetContent(look);
+        }
     }
     Invalidate();
 }
