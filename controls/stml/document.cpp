@@ -218,3 +218,26 @@ void TwSTML::Draw(TwDrawer& drawer, const TwRect& rect, std::int32_t fontId,
         // A paint that fails leaves what was drawn so far.
     }
 }
+
+TwString TwSTMLEscape(const TwString& text) {
+    TwString escaped;
+    escaped.Reserve(text.GetLength() + 1);
+    for (int i = 0; i < text.GetLength(); ++i) {
+        const char16_t unit = text.GetAt(i);
+        switch (unit) {
+        case u'&':
+            escaped.AppendLiteral("&amp;");
+            break;
+        case u'<':
+            escaped.AppendLiteral("&lt;");
+            break;
+        case u'>':
+            escaped.AppendLiteral("&gt;");
+            break;
+        default:
+            escaped.AppendChars(&unit, 1);
+            break;
+        }
+    }
+    return escaped;
+}

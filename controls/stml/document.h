@@ -109,3 +109,7 @@ private:
     bool singleLineDefault = false;
     TwString source;
 };
+
+// The text as markup that shows it as it stands: "&", "<" and ">" become entities, so no part of
+// a name or a translation is read as a tag or an entity. Blanks join as in any markup text.
+TwString TwSTMLEscape(const TwString& text);

@@ -133,6 +133,20 @@ const MarkupCase MarkupCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, TwSTMLMarkupTest, ::testing::ValuesIn(MarkupCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(TwSTMLDocumentTest, EscapedTextShowsAsItStandsInsideMarkup) {
+    // Tags, entities and stray brackets of the text stay text; the markup around it keeps its
+    // meaning.
+    for (const char* text :
+         {"</b><i>x", "R&D &lt; &amp", "a > b < c", "<p><img number=0>", "&#10;<tr><td>"}) {
+        const TwSTML document(
+            TwString("<b>").Concat(TwSTMLEscape(TwString(text))).Concat(TwString("</b> tail")));
+        EXPECT_EQ(DumpChildren(document.children), "p3{f1.'" + std::string(text) + "' ' tail'}")
+            << text;
+    }
+    EXPECT_EQ(Narrow(TwSTMLEscape(TwString("plain text"))), "plain text");
+    EXPECT_TRUE(TwSTMLEscape(TwString()).IsEmpty());
+}
+
 TEST(TwSTMLDocumentTest, SingleLineDefaultMarksEveryParagraph) {
     const TwSTML document(TwString("a<p>b"), true);
     EXPECT_EQ(DumpChildren(document.children), "p19{'a'} p19{'b'}");

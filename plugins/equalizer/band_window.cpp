@@ -54,12 +54,13 @@ TwContentRef Label(const char* text) {
 }
 
 // The type button's rich text: the type's icon as image 0 beside its name in bold, and for the
-// pass filters the slope of the band's order below the name.
+// pass filters the slope of the band's order below the name. The translated texts are escaped,
+// so a translation shows as text and never changes the markup around it.
 TwContentRef TypeContent(int type, int order) {
-    TwString description = Translated(GetBandTypeDisplayName(type));
+    TwString description = TwSTMLEscape(Translated(GetBandTypeDisplayName(type)));
     const int slope = GetBandTypeSlope(type);
     if (slope != 0) {
-        description = TwFormat(Translated("{0}{2}({1} dB/oct)"))
+        description = TwFormat(TwSTMLEscape(Translated("{0}{2}({1} dB/oct)")))
                           .Insert(description)
                           .Insert(slope * (order + 1))
                           .Insert(TwString("<p><i>"))

@@ -17,6 +17,7 @@
 #include "graphs/graph_editor.h"
 #include "layout/dialogs/message_dialog.h"
 #include "plugin/audio_plugin.h"
+#include "plugins/equalizer/band_point_images.h"
 #include "plugins/equalizer/band_type_images.h"
 #include "plugins/equalizer/band_window.h"
 #include "plugins/equalizer/equalizer_audio_effect_plugin.h"
@@ -55,6 +56,16 @@ TwString BandName(const char* prefix, int band) {
     TwString name(prefix);
     name += Int32ToString(band + 1);
     return name;
+}
+
+// The enable button's band image, in the look of a band that is on or off; the band number
+// without the style's image.
+TwContentRef EnableContent(int band, bool on) {
+    TwBitmap& image = on ? GetBandPointImage(band) : GetBandPointOffImage(band);
+    if (image.GetWidth() <= 0 || image.GetHeight() <= 0) {
+        return TwContentRef::FromText(Int32ToString(band + 1), CentredText);
+    }
+    return TwContentRef::FromBitmap(&image, 0);
 }
 
 // The frequency area of the effect's stored list as the areas graph draws it.
@@ -162,6 +173,8 @@ TwEqualizerEditorContents::~TwEqualizerEditorContents() {
 }
 
 void TwEqualizerEditorContents::BuildGraphEditor() {
+    // The band points and the enable buttons show the band images.
+    LoadBandPointImages(*this);
     // The analyzer's graphs first, so that the equalizer's draw over them.
     graphEditor = new TwAnalyzerGraphEditor(this, effect.GetAnalyzer());
     TwAnalyzerGraphEditor& editor = *graphEditor;
@@ -260,8 +273,7 @@ void TwEqualizerEditorContents::BuildBandList(TwControl& panel) {
     for (int i = 0; i < TwEqualizerBase::BandCount; ++i) {
         BandPoint& band = processor.GetBand(i);
         BandRow& row = rows[i];
-        row.enable = new TwButton(&panel, BandName("enable", i),
-                                  TwContentRef::FromText(Int32ToString(i + 1), CentredText));
+        row.enable = new TwButton(&panel, BandName("enable", i), EnableContent(i, band.enabled));
         row.enable->SetClassFlags(row.enable->GetClassFlags() | TwButton::SwitchableFlag);
         row.enable->clickEvent.AddHandler(this, &TwEqualizerEditorContents::OnEnableClicked);
         grid.AddControl(row.enable);
@@ -318,6 +330,11 @@ void TwEqualizerEditorContents::RefreshBandRows() {
         row.gain->SetEnabled(band.enabled && BandTypeHasGain(band.type));
         row.q->SetEnabled(band.enabled && BandTypeHasQ(band.type));
         row.enable->SetSwitched(band.enabled);
+        // The content changes only when the band was switched.
+        TwContentRef look = EnableContent(i, band.enabled);
+        if (look->bitmap != row.enable->GetContent()->bitmap) {
+            row.enable->SetContent(look);
+        }
     }
     Invalidate();
 }

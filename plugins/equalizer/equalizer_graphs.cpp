@@ -7,6 +7,7 @@
 #include "foundation/string/conversion.h"
 #include "foundation/sync/lock.h"
 #include "graphs/graph_editor.h"
+#include "plugins/equalizer/band_point_images.h"
 #include "windows/drawer.h"
 #include "windows/text_layout.h"
 #include "windows/window_system.h"
@@ -19,11 +20,6 @@
 #include <complex>
 
 namespace {
-
-// The band colours (blue, green, red, alpha) of bands 1 to 6.
-constexpr TwColor BandColours[TwEqualizerBase::BandCount] = {
-    {70, 70, 230, 255}, {40, 170, 240, 255}, {50, 210, 200, 255},
-    {90, 200, 70, 255}, {240, 150, 60, 255}, {230, 90, 190, 255}};
 
 std::int32_t Truncate(double value) noexcept {
     constexpr double Limit = 1e9;
@@ -360,8 +356,10 @@ void TwEqualizerBandGraph::Draw(TwGraphEditor& editor, TwDrawer& drawer) {
     for (int i = equalizer.GetBandCount() - 1; i >= 0; --i) {
         const BandPoint& band = equalizer.GetBand(i);
         const std::int32_t alpha = band.enabled ? FullAlpha : FullAlpha * 51 / 256;
-        radius = PointRadius;
-        TwColor colour = BandColours[i % TwEqualizerBase::BandCount];
+        const TwBitmap& image = GetBandPointImage(i);
+        const bool hasImage = image.GetWidth() > 0 && image.GetHeight() > 0;
+        radius = hasImage ? image.GetWidth() / 2 : PointRadius;
+        const TwColor colour = GetBandColour(i);
         const TwColor handle{
             colour.blue, colour.green, colour.red,
             static_cast<std::uint8_t>((alpha * 221 / 256) * (colour.alpha + 1) / 256)};
@@ -377,6 +375,14 @@ void TwEqualizerBandGraph::Draw(TwGraphEditor& editor, TwDrawer& drawer) {
             drawer.FillRectangle(p.x + c - 1, p.y - 3, p.x + c + 1, p.y + 3, handle,
                                  TwColorOp::Alphablend);
         }
+        if (hasImage) {
+            const std::int32_t left = p.x - image.GetWidth() / 2;
+            const std::int32_t top = p.y - image.GetHeight() / 2;
+            drawer.BitBlt({left, top, left + image.GetWidth() - 1, top + image.GetHeight() - 1},
+                          image, 0, 0, alpha, TwColorOp::Alphablend);
+            continue;
+        }
+        // Without the style's image: a plain disc with the number in white.
         drawer.FillCircle(p, radius, handle, TwColorOp::Alphablend);
         const TwColor white{255, 255, 255, static_cast<std::uint8_t>(alpha)};
         drawer.AlignedTextOut(font, p.x - radius, p.y - radius, p.x + radius, p.y + radius,

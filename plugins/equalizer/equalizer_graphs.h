@@ -22,7 +22,8 @@ struct TwEqualizerGraphRange {
 // callbacks on the GUI thread. GUI thread.
 class TwEqualizerBandGraph : public TwGraph {
 public:
-    // The radius of a drawn point, also the hit radius.
+    // The radius of a point drawn without the style's band image, also its hit radius; with the
+    // image, half the image's width.
     static constexpr std::int32_t PointRadius = 8;
     // How far a width handle reaches beyond the hit radius, in pixels.
     static constexpr std::int32_t HandleReach = 50;

@@ -6,17 +6,21 @@
 #include "controls/core/caption_button.h"
 #include "controls/layouts/grid_layout.h"
 #include "controls/stml/document.h"
+#include "controls/stml/paragraph.h"
+#include "controls/stml/table.h"
 #include "controls/tests/find_control.h"
 #include "controls/value/knob.h"
 #include "controls/value/tracker.h"
 #include "effect/adapter/deliverables.h"
 #include "effect/adapter/tarvelwork_audio_effect_plugin.h"
 #include "effect/editor/tests/headless_editor_gui.h"
+#include "foundation/text/translator.h"
 #include "graphs/analyzer/analyzer_graph_editor.h"
 #include "graphs/analyzer/analyzer_settings_window.h"
 #include "graphs/graph_editor.h"
 #include "plugin/plugin.h"
 #include "plugins/equalizer/band_clipboard.h"
+#include "plugins/equalizer/band_point_images.h"
 #include "plugins/equalizer/band_type_images.h"
 #include "plugins/equalizer/band_window.h"
 #include "plugins/equalizer/equalizer_audio_effect_plugin.h"
@@ -535,6 +539,73 @@ TEST_F(EqualizerEditorTest, BandWindowShowsTheTypeAndEditsTheBand) {
     (void)p;
 }
 
+TEST_F(EqualizerEditorTest, BandImagesAreTheStylesDiscInEachBandsColour) {
+    ASSERT_NE(contents, nullptr);
+    // The hue of the image's most saturated opaque pixel, and the image's strongest opacity
+    // and saturation.
+    struct Look {
+        int hue = -1;
+        int saturation = 0;
+        int alpha = 0;
+    };
+    const auto look = [](const TwBitmap& image) {
+        Look found;
+        for (int y = 0; y < image.GetHeight(); ++y) {
+            for (int x = 0; x < image.GetWidth(); ++x) {
+                const TwColor pixel = image.At(x, y);
+                std::uint8_t h = 0;
+                std::uint8_t s = 0;
+                std::uint8_t v = 0;
+                pixel.ToHSV(h, s, v);
+                found.alpha = std::max<int>(found.alpha, pixel.alpha);
+                if (pixel.alpha == 255 && s > found.saturation) {
+                    found.saturation = s;
+                    found.hue = h;
+                }
+            }
+        }
+        return found;
+    };
+    const auto hueOf = [](TwColor colour) {
+        std::uint8_t h = 0;
+        std::uint8_t s = 0;
+        std::uint8_t v = 0;
+        colour.ToHSV(h, s, v);
+        return static_cast<int>(h);
+    };
+    for (int i = 0; i < TwEqualizerBase::BandCount; ++i) {
+        const TwBitmap& on = GetBandPointImage(i);
+        ASSERT_EQ(on.GetWidth(), 17) << i;
+        ASSERT_EQ(on.GetHeight(), 17) << i;
+        const Look colour = look(on);
+        const int distance = std::abs(colour.hue - hueOf(GetBandColour(i)));
+        EXPECT_LE(std::min(distance, 256 - distance), 4) << i;
+        EXPECT_GT(colour.saturation, 100) << i;
+        // Off: grey and fainter.
+        const Look grey = look(GetBandPointOffImage(i));
+        EXPECT_EQ(grey.saturation, 0) << i;
+        EXPECT_LT(grey.alpha, 128) << i;
+    }
+    // The hit radius is half the image.
+    Bands().OnEditorChanged(Editor());
+    Processor().InitBands(true);
+    const TwPoint p = Bands().PixelOf(Processor().GetBand(3));
+    EXPECT_EQ(Bands().PointAt(p.x + 8, p.y - 8), 3);
+    EXPECT_EQ(Bands().PointAt(p.x + 9, p.y), -1);
+    // The enable buttons show the band's look and follow its switch.
+    contents->RefreshBandRows();
+    const auto shown = [&](const char* name) {
+        return static_cast<TwButton*>(TwFindControlByName(*root->GetWindow(), name))
+            ->GetContent()
+            ->bitmap;
+    };
+    EXPECT_EQ(shown("enable4"), &GetBandPointImage(3));
+    EXPECT_EQ(shown("enable1"), &GetBandPointOffImage(0));
+    Processor().GetBand(0).enabled = true;
+    contents->RefreshBandRows();
+    EXPECT_EQ(shown("enable1"), &GetBandPointImage(0));
+}
+
 TEST_F(EqualizerEditorTest, TypeButtonsShowTheIconBesideTheNameAndSlope) {
     ASSERT_NE(contents, nullptr);
     Processor().InitBands(true);
@@ -558,6 +629,66 @@ TEST_F(EqualizerEditorTest, TypeButtonsShowTheIconBesideTheNameAndSlope) {
     contents->RefreshBandRows();
     auto* listed = static_cast<TwButton*>(TwFindControlByName(*root->GetWindow(), "type2"));
     EXPECT_EQ(listed->GetContent()->bitmap, &GetBandTypeImage(4));
+}
+
+// The text runs of a rich text in document order, each as "f<font>:<text>"; tags and runs of
+// blanks left out.
+void CollectRuns(const TwSTMLItem& item, std::vector<std::string>& runs) {
+    if (const auto* paragraph = dynamic_cast<const TwSTMLParagraph*>(&item)) {
+        for (const TwSTMLRun& run : paragraph->runs) {
+            const std::string text = Utf8(run.text);
+            if (text.find_first_not_of(' ') != std::string::npos) {
+                runs.push_back("f" + std::to_string(run.fontIndex) + ":" + text);
+            }
+        }
+    } else if (const auto* row = dynamic_cast<const TwSTMLTableRow*>(&item)) {
+        for (const auto& cell : row->cells) {
+            CollectRuns(*cell, runs);
+        }
+    } else if (const auto* container = dynamic_cast<const TwSTMLContainer*>(&item)) {
+        for (const auto& child : container->children) {
+            CollectRuns(*child, runs);
+        }
+    }
+}
+
+// Installs a translation table for its lifetime.
+class ScopedTranslations {
+public:
+    explicit ScopedTranslations(TwTranslationTable& table)
+        : previous(SetTranslationTable(&table)) {}
+    ~ScopedTranslations() { SetTranslationTable(previous); }
+    ScopedTranslations(const ScopedTranslations&) = delete;
+    ScopedTranslations& operator=(const ScopedTranslations&) = delete;
+
+private:
+    TwTranslationTable* previous;
+};
+
+TEST_F(EqualizerEditorTest, TranslatedTypeNamesShowAsTextAndLeaveTheMarkup) {
+    ASSERT_NE(contents, nullptr);
+    Processor().InitBands(true);
+    TwTranslator translator;
+    translator.Add(TwString("Peak"), TwString(), TwString("Pe<i>ak</i> & co"));
+    translator.Add(TwString("Low-pass"), TwString(), TwString("Low</b><p>pass &amp;"));
+    translator.Add(TwString("{0}{2}({1} dB/oct)"), TwString(), TwString("{0}{2}<{1} dB/oct>"));
+    {
+        ScopedTranslations translations(translator);
+        contents->OpenBandWindow(0);
+    }
+    TwEqualizerBandWindow& window = *contents->GetBandWindow();
+    const auto runs = [&](int type) {
+        std::vector<std::string> texts;
+        const TwContentRef& content = window.GetTypeButton(type)->GetContent();
+        if (content->richText != nullptr) {
+            CollectRuns(*content->richText, texts);
+        }
+        return texts;
+    };
+    // The name stays one bold run beside the icon; the slope keeps its own italic paragraph.
+    EXPECT_EQ(runs(0), (std::vector<std::string>{"f1:Pe<i>ak</i> & co"}));
+    EXPECT_EQ(runs(3), (std::vector<std::string>{"f1:Low</b><p>pass &amp;", "f2:<12 dB/oct>"}));
+    EXPECT_EQ(runs(8), (std::vector<std::string>{"f1:Notch"}));
 }
 
 TEST(EqualizerBandTypeImages, EachTypeDrawsItsOwnResponseShape) {

@@ -143,7 +143,8 @@ int Run(int argc, char** argv) {
         writer.AddImage(texture.id, bitmap);
         preview.Add(bitmap);
     }
-    for (const auto& table : {TwPackIcons(), TwPackMessagePictures(), TwPackFileIcons()}) {
+    for (const auto& table :
+         {TwPackIcons(), TwPackMessagePictures(), TwPackFileIcons(), TwPackGraphImages()}) {
         for (const TwPackImage& image : table) {
             named.erase(image.id);
             Draw(image, bitmap);

@@ -431,7 +431,23 @@ const TwPackImage fileIcons[] = {
      }},
 };
 
+// The equalizer's band point: a shaded disc of one saturated hue inside a darker rim. Each band
+// recolours it to its own hue (saturation and shading stay) and writes its number over it.
+const TwPackImage graphImages[] = {
+    {"eqeqpoint", 17, 17,
+     [](TwPackCanvas& c) {
+         c.FillCircle(8.5f, 8.5f, 8.2f, TwPackColor(0x8E1C17));
+         c.FillCircle(8.5f, 8.5f, 7.0f, TwPackColor(0xD8433A));
+         c.FillCircle(8.5f, 7.6f, 5.6f, TwPackColor(0xEC6258, 150));
+         c.FillCircle(6.2f, 5.2f, 1.8f, TwPackColor(0xFFFFFF, 110));
+     }},
+};
+
 } // namespace
+
+std::span<const TwPackImage> TwPackGraphImages() {
+    return graphImages;
+}
 
 std::span<const TwPackImage> TwPackFileIcons() {
     return fileIcons;

@@ -29,6 +29,8 @@ std::span<const TwPackImage> TwPackIcons();
 // "fileicon", "fileiconaudio", "fileiconpreset", "fileiconarchive": the file list's icons by
 // kind, asked for by name.
 std::span<const TwPackImage> TwPackFileIcons();
+// "eqeqpoint": the images of plug-in graphs, asked for by name.
+std::span<const TwPackImage> TwPackGraphImages();
 // "bitmapyes", "bitmapno", "bitmapnotice", "bitmapquestion", "bitmapexclamation".
 std::span<const TwPackImage> TwPackMessagePictures();
 // "cursor" + each of the 14 standard cursor names, in their order.

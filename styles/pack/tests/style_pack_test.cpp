@@ -171,6 +171,8 @@ TEST_F(TwStylePackTest, EveryNamedImageLoads) {
         ids.insert("bitmap" + ToStd(TwStdBitmap::GetName(bitmap)));
     }
     EXPECT_EQ(TwStdIcon::Count, 53);
+    // The images plug-ins ask for by name.
+    ids.insert("eqeqpoint");
     for (const std::string& id : ids) {
         TwBitmap image;
         ASSERT_NO_THROW(
