@@ -1,12 +1,14 @@
 // The modulator editor, headless: the modulator buttons open it modally and leave no pointer
-// behind, the entry commands keep the list and the locks' promises, the controls that follow
-// settings are enabled as the settings say, and copy and paste carry a whole modulator.
+// behind, every click on a modulator's switch toggles it, the entry commands keep the list and the
+// locks' promises, the controls that follow settings are enabled as the settings say, and copy and
+// paste carry a whole modulator.
 #include "plugins/modulators/modulator_editor.h"
 
 #include "controls/basic/button.h"
 #include "controls/basic/check_box.h"
 #include "controls/containers/tab_set.h"
 #include "controls/core/caption_button.h"
+#include "controls/tests/synthetic_events.h"
 #include "controls/value/switcher.h"
 #include "effect/adapter/deliverables.h"
 #include "effect/editor/tests/headless_editor_gui.h"
@@ -149,6 +151,51 @@ TEST_F(TwModulatorEditorTest, TheButtonRunsTheEditorModallyAndClearsItsPointersA
     EXPECT_FALSE(plugin->GetModulator(1).learning);
     EXPECT_EQ(Utf8(panel->GetButton(1)->GetContent().GetText()), "Modulator 2");
     EXPECT_EQ(plugin->GetOpenModulatorEditor(), nullptr);
+}
+
+// A user clicks a modulator's switch twice, the second click some time after the first: each
+// click toggles the modulator. A second press inside the double-click time reaches the window
+// as a double click (as does any press a sender stamps with no time), which the switch does
+// not take, so it must still arrive as a press.
+TEST_F(TwModulatorEditorTest, EveryClickOnAModulatorSwitchTogglesTheModulator) {
+    ASSERT_NE(TwHeadlessEditorGui::Open(*plugin), nullptr);
+    TwModulatorPanel* panel = plugin->GetModulatorPanel();
+    ASSERT_NE(panel, nullptr);
+    TwCheckBox* box = panel->GetSwitch(0);
+    ASSERT_NE(box, nullptr);
+    const int enabled = plugin->FindParameterByID(TwString("LFO 1 Enabled"));
+    ASSERT_GE(enabled, 0);
+    TwLFO& modulator = plugin->GetModulator(0);
+    using E = TwSystemEvent;
+    struct Case {
+        int spacingMs;
+        int secondPress; // what the window system reports for the second press
+    };
+    const Case cases[] = {{300, E::LeftDoubleClick},
+                          {600, E::LeftButtonDown},
+                          {600, E::LeftDoubleClick},
+                          {1200, E::LeftButtonDown}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.spacingMs << " ms, second press " << c.secondPress);
+        const TwPoint size = box->GetEffectiveSize();
+        const TwPoint at{box->GetWindowOrigin().x + size.x / 2,
+                         box->GetWindowOrigin().y + size.y / 2};
+        const auto handle = box->GetRoot()->GetNativeWindow()->GetNativeHandle();
+        const auto click = [&](int press) {
+            System().SendInput(handle, TwSyntheticEvents::Mouse(press, at.x, at.y, E::LeftButton));
+            System().SendInput(handle, TwSyntheticEvents::Mouse(E::LeftButtonUp, at.x, at.y));
+            System().ProcessEvents();
+            gui.GetWindows().ExecutePendingEvents();
+        };
+        const bool before = modulator.IsActive();
+        click(E::LeftButtonDown);
+        EXPECT_NE(modulator.IsActive(), before) << "first click";
+        EXPECT_EQ(plugin->GetParameter(enabled) > 0.5, modulator.IsActive());
+        click(c.secondPress);
+        EXPECT_EQ(modulator.IsActive(), before) << "second click";
+        EXPECT_EQ(plugin->GetParameter(enabled) > 0.5, modulator.IsActive());
+        EXPECT_EQ(box->GetCheckState() != 0, modulator.IsActive());
+    }
 }
 
 TEST_F(TwModulatorEditorTest, AddInsertsAfterTheSelectionAndDeleteKeepsTheFirstObject) {
