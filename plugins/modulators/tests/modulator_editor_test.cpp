@@ -198,6 +198,31 @@ TEST_F(TwModulatorEditorTest, EveryClickOnAModulatorSwitchTogglesTheModulator) {
     }
 }
 
+// The switch shows what the host wrote into "Enabled" (and what a load brought) once the GUI side
+// updates, so that the next click switches the modulator the other way.
+TEST_F(TwModulatorEditorTest, TheSwitchFollowsTheEnabledParameter) {
+    ASSERT_NE(TwHeadlessEditorGui::Open(*plugin), nullptr);
+    TwCheckBox* box = plugin->GetModulatorPanel()->GetSwitch(1);
+    ASSERT_NE(box, nullptr);
+    const int enabled = plugin->FindParameterByID(TwString("LFO 2 Enabled"));
+    ASSERT_GE(enabled, 0);
+    plugin->SetParameter(enabled, 1.0, 0);
+    plugin->ProcessUpdate();
+    EXPECT_EQ(box->GetCheckState(), TwCheckBox::On);
+
+    TwXMLItem item("Settings");
+    TwStoreContext store(true, &item);
+    plugin->SetParameter(enabled, 0.0, 0);
+    plugin->StoreSettings(store);
+    plugin->SetParameter(enabled, 1.0, 0);
+    plugin->ProcessUpdate();
+    TwStoreContext load(false, &item);
+    plugin->StoreSettings(load);
+    plugin->ProcessUpdate();
+    EXPECT_EQ(box->GetCheckState(), TwCheckBox::Off);
+    EXPECT_FALSE(plugin->GetModulator(1).IsActive());
+}
+
 TEST_F(TwModulatorEditorTest, AddInsertsAfterTheSelectionAndDeleteKeepsTheFirstObject) {
     TwLFO& modulator = plugin->GetModulator(0);
     modulator.BindEntry(modulator.FirstEntry(), level);
