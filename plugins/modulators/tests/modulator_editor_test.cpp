@@ -14,6 +14,7 @@
 #include "effect/editor/tests/headless_editor_gui.h"
 #include "graphs/envelope/adsr_editor.h"
 #include "graphs/envelope/signal_generator_editor.h"
+#include "layout/dialogs/string_list_with_tree.h"
 #include "layout/tests/message_box_driver.h"
 #include "layout/tests/modal_window_driver.h"
 #include "plugin/library_exports.h"
@@ -264,6 +265,43 @@ TEST_F(TwModulatorEditorTest, AddInsertsAfterTheSelectionAndDeleteKeepsTheFirstO
     EXPECT_EQ(Targets(modulator), (std::vector<std::string>{"Mix"}));
     EXPECT_EQ(modulator.FirstEntry().parameter, mix);
     EXPECT_EQ(modulator.enabled.switchValues.value, 0) << "Enabled comes back as it was";
+}
+
+// The parameter selector opens on the selected entry's target ("Parameter"), so that confirming
+// it keeps the target; for a new entry ("add") it opens with nothing asked for.
+TEST_F(TwModulatorEditorTest, TheParameterSelectorOpensOnTheCurrentTarget) {
+    TwModulatorEditor::SetParameterChooser(nullptr);
+    TwLFO& modulator = plugin->GetModulator(0);
+    modulator.BindEntry(modulator.FirstEntry(), level);
+    modulator.BindEntry(modulator.InsertEntry(1), mix);
+    TwModulatorEditor editor(*plugin, 0);
+    editor.SelectEntry(1);
+    using SelectorDriver = ModalWindowDriver<TwStringListBoxWithTreeWindow>;
+    std::string shown = "(not opened)";
+    const auto current = [&](TwStringListBoxWithTreeWindow& selector) {
+        const TwStringListBoxItem* item = selector.GetVisibleList()->GetCurrentItem();
+        shown = item != nullptr ? Utf8(item->GetText()) : "(none)";
+    };
+    {
+        SelectorDriver driver(gui.GetWindows());
+        driver.Then(current)
+            .Then([](TwStringListBoxWithTreeWindow& selector) { selector.EndModal(1); })
+            .Start();
+        editor.ChooseParameter();
+        EXPECT_FALSE(driver.TimedOutOnce());
+    }
+    EXPECT_EQ(shown, "Mix");
+    EXPECT_EQ(Targets(modulator), (std::vector<std::string>{"Level", "Mix"}));
+    {
+        SelectorDriver driver(gui.GetWindows());
+        driver.Then(current)
+            .Then([](TwStringListBoxWithTreeWindow& selector) { selector.EndModal(2); })
+            .Start();
+        editor.AddEntry();
+        EXPECT_FALSE(driver.TimedOutOnce());
+    }
+    EXPECT_NE(shown, "(not opened)");
+    EXPECT_EQ(modulator.GetTargetCount(), 2);
 }
 
 TEST_F(TwModulatorEditorTest, DeletingTheLastEntryShowsTheMessageAndKeepsIt) {
