@@ -821,16 +821,25 @@ void TwModulatorEditor::RefreshEntries() {
 void TwModulatorEditor::ChangeEntries(const std::function<void()>& change) {
     TwLocker processing(plugin.ProcessingLock());
     TwLocker locker(ModulatorLock());
+    // The switch's taken value goes with Enabled, so that no write made meanwhile (a target that
+    // is a modulator's Enabled) takes the pause for a switch-off.
     std::uint8_t& enabled = modulator.enabled.switchValues.value;
+    std::uint8_t& taken = modulator.enabledSwitch;
     const std::uint8_t saved = enabled;
+    const std::uint8_t savedTaken = taken;
     enabled = 0;
+    taken = 0;
+    const auto restore = [&] {
+        enabled = saved;
+        taken = savedTaken;
+    };
     try {
         change();
     } catch (...) {
-        enabled = saved;
+        restore();
         throw;
     }
-    enabled = saved;
+    restore();
 }
 
 int TwModulatorEditor::ChooseTarget(int preselected) {

@@ -304,6 +304,30 @@ TEST_F(TwModulatorEditorTest, TheParameterSelectorOpensOnTheCurrentTarget) {
     EXPECT_EQ(modulator.GetTargetCount(), 2);
 }
 
+// An entry command pauses the modulator while it works; giving a deleted target back its value
+// when that target is a modulator's Enabled switches the other modulator, not the paused one.
+TEST_F(TwModulatorEditorTest, AnEntryCommandLeavesTheRunningModulatorOn) {
+    TwLFO& modulator = plugin->GetModulator(0);
+    const int otherEnabled = plugin->FindParameterByID(TwString("LFO 2 Enabled"));
+    ASSERT_GE(otherEnabled, 0);
+    modulator.BindEntry(modulator.FirstEntry(), level);
+    modulator.BindEntry(modulator.InsertEntry(1), otherEnabled);
+    TwLFO& other = plugin->GetModulator(1);
+    other.BindEntry(other.FirstEntry(), tone);
+    plugin->SetParameter(level, 0.7, 0);
+    modulator.Switch(true);
+    plugin->SetParameter(level, 0.2, 0);        // as the modulator moved it
+    plugin->SetParameter(otherEnabled, 1.0, 0); // the same
+    TwModulatorEditor editor(*plugin, 0);
+    editor.SelectEntry(1);
+    editor.DeleteEntry();
+    EXPECT_FALSE(other.IsActive()) << "the deleted target has its value back";
+    EXPECT_TRUE(modulator.IsActive());
+    EXPECT_FALSE(modulator.IsEnabledChangePending());
+    EXPECT_NEAR(plugin->GetParameter(level), 0.2, 1e-9) << "the kept target was given back";
+    EXPECT_DOUBLE_EQ(modulator.FirstEntry().valueBackup, 0.7);
+}
+
 TEST_F(TwModulatorEditorTest, DeletingTheLastEntryShowsTheMessageAndKeepsIt) {
     TwLFO& modulator = plugin->GetModulator(0);
     modulator.BindEntry(modulator.FirstEntry(), tone);
