@@ -253,7 +253,7 @@ public:
 
     // ---- general settings ----
     TwParameterDescription enabled;   // switch "Enabled"
-    std::uint8_t enabledSwitch = 0;   // copy of enabled for the main editor's check box
+    std::uint8_t enabledSwitch = 0;   // the enabled value last taken (TakeEnabled), or loaded
     TwSignalGenerator signal;         // the oscillator shape
     TwParameterDescription frequency; // 0.001 .. 1 Hz
     bool hiSpeed = false;

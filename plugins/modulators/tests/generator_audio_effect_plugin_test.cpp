@@ -183,6 +183,10 @@ TEST(TwGeneratorAudioEffectPluginTest, HostWritesOfEnabledSaveAndRestoreTheTarge
         plugin.SetParameter(enabled, 1.0, 0);
         EXPECT_TRUE(modulator.IsActive());
     }
+    // Storing the settings meanwhile leaves the change to be taken.
+    TwXMLItem stored("Settings");
+    TwStoreContext store(true, &stored);
+    plugin.StoreSettings(store);
     f.Run();
     EXPECT_DOUBLE_EQ(modulator.FirstEntry().valueBackup, 0.4);
     EXPECT_NEAR(plugin.GetParameter(level), 0.2, 1e-6);
