@@ -230,9 +230,12 @@ bool TwTopWindowRecord::Client::OnSystemEvent(const TwSystemEvent& event) {
             if (window.DispatchEvent(event) != 0) {
                 return true;
             }
-            // A double click nobody used counts as a second press.
+            // A double click nobody used counts as a second press. The controls it passed took
+            // the mouse as for a press, the window last: that capture goes, or the window would
+            // keep the press instead of handing it to the control under the pointer.
             if (event.type >= TwSystemEvent::LeftDoubleClick &&
                 event.type <= TwSystemEvent::MiddleDoubleClick) {
+                window.ReleaseMouse();
                 TwSystemEvent press = event;
                 press.type =
                     event.type - TwSystemEvent::LeftDoubleClick + TwSystemEvent::LeftButtonDown;

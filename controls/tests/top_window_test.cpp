@@ -392,4 +392,45 @@ TEST_F(TwTopWindowTest, TheNativeTimerTicksTheControlsThatRunATimer) {
     child->KillTimer();
 }
 
+// A double click that no control takes reaches the control under the pointer as a press, the
+// second click of a control that only reacts to presses (as a button or check box does).
+TEST_F(TwTopWindowTest, AnUnusedDoubleClickReachesTheControlUnderThePointerAsAPress) {
+    struct PressTaker : TwControl {
+        using TwControl::TwControl;
+        std::int32_t OnEvent(const TwSystemEvent& event) override {
+            if (event.type == TwSystemEvent::LeftButtonDown) {
+                ++presses;
+                return 1;
+            }
+            return TwControl::OnEvent(event);
+        }
+        int presses = 0;
+    };
+    TwWindow window(nullptr, "Clicked", "Clicked");
+    window.GetFlags().SetAutoSaveState(false);
+    window.SetSizeValue({200, 100});
+    auto* panel = new TwControl(&window, "Panel");
+    panel->SetPositionValue({10, 10});
+    panel->SetSizeValue({100, 60});
+    auto* taker = new PressTaker(panel, "Taker");
+    taker->SetPositionValue({10, 10});
+    taker->SetSizeValue({40, 20});
+    window.Show(nullptr);
+    const TwPoint at{taker->GetWindowOrigin().x + 5, taker->GetWindowOrigin().y + 5};
+    const auto handle = window.GetNativeWindow()->GetNativeHandle();
+    for (const int press : {TwSystemEvent::LeftButtonDown, TwSystemEvent::LeftDoubleClick}) {
+        for (const int type : {press, static_cast<int>(TwSystemEvent::LeftButtonUp)}) {
+            TwSystemEvent event;
+            event.type = type;
+            event.x = at.x;
+            event.y = at.y;
+            offscreen->SendInput(handle, event);
+        }
+    }
+    offscreen->ProcessEvents();
+    EXPECT_EQ(taker->presses, 2);
+    EXPECT_EQ(window.GetCaptureChild(), nullptr) << "the release ends the capture";
+    window.EndModal(1);
+}
+
 } // namespace

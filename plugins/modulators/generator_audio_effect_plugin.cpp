@@ -69,6 +69,23 @@ void TwGeneratorAudioEffectPlugin::ProcessNote(int offset, double time, int chan
     }
 }
 
+void TwGeneratorAudioEffectPlugin::TakeModulatorSwitches() noexcept {
+    for (auto& modulator : modulators) {
+        if (!modulator->TakeEnabled(false)) {
+            modulatorSwitchPending.store(true, std::memory_order_release);
+        }
+    }
+}
+
+// ---- deferred-work thread ----
+
+void TwGeneratorAudioEffectPlugin::RunDeferredWork() {
+    TwAudioEffectPluginToAudioPluginAdapter::RunDeferredWork();
+    if (modulatorSwitchPending.exchange(false, std::memory_order_acq_rel)) {
+        TakeModulatorSwitches();
+    }
+}
+
 // ---- host and GUI threads ----
 
 void TwGeneratorAudioEffectPlugin::InitProcessing() {
@@ -120,6 +137,7 @@ void TwGeneratorAudioEffectPlugin::StoreSettings(TwStoreContext& context) {
         }
         if (!context.storing) {
             UpdateModulatorCaptions();
+            MarkModulatorDisplayStale();
         }
     });
 }
@@ -158,6 +176,9 @@ void TwGeneratorAudioEffectPlugin::ProcessUpdate() {
     TwGuardEntry("TwGeneratorAudioEffectPlugin::ProcessUpdate", [&] {
         if (modulatorDisplayStale.exchange(false, std::memory_order_acq_rel)) {
             UpdateModulatorCaptions();
+            if (modulatorPanel) {
+                modulatorPanel->RefreshSwitches();
+            }
             RefreshEditor();
             if (openModulatorEditor != nullptr) {
                 openModulatorEditor->Refresh();

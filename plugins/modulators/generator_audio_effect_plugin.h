@@ -65,8 +65,15 @@ public:
     // the modulator's stored defaults, switched off); loading refreshes the modulator captions.
     void StoreSettings(TwStoreContext& context) override;
     // The common GUI-side update, then, when a modulator setting changed since, the modulator
-    // captions and the editor.
+    // captions, switches and the editor.
     void ProcessUpdate() override;
+    // The common deferred work, then the changes of the modulators' Enabled that their writes
+    // could not take (TakeModulatorSwitches).
+    void RunDeferredWork() override;
+    // After a write of a modulator's Enabled, on the writing thread (the audio thread included):
+    // each modulator takes a change of its Enabled (TwLFO::TakeEnabled) without waiting; one that
+    // finds the entries held elsewhere is left to the deferred work.
+    void TakeModulatorSwitches() noexcept;
 
     // ---- modulator automation (creation step) ----
     // Appends both modulators' automation adapters behind the effect's own.
@@ -113,6 +120,8 @@ private:
     TwObject* shapeEditors[ModulatorCount] = {};
     TwObject* envelopeEditors[ModulatorCount] = {};
     std::atomic<bool> modulatorDisplayStale{false};
+    // A modulator's Enabled changed and waits to be taken by the deferred work.
+    std::atomic<bool> modulatorSwitchPending{false};
     // The settings before the last randomisation by the Random button (GUI thread).
     TwXMLItem randomUndo;
     bool randomUndoAvailable = false;

@@ -165,6 +165,8 @@ public:
     bool IsActive() const noexcept { return enabled.switchValues.value != 0 && !learning; }
     // audio thread, under the plug-in's processing lock, once per sub-block while active: the
     // value at the sub-block's start (ComputeValue), then ApplyValue. No allocation, no waiting.
+    // A switch-on not yet taken (its write found the entries held) is taken first: the targets'
+    // values are saved before the modulator moves them, or the sub-block is left alone.
     // inputs: the sub-block's input slots (0-7 main, 8-15 side chain; null slots read as
     // silence), channels: the input channel count (1 .. 8).
     void Process(const SyncInput& sync, const float* const* inputs, int frames,
@@ -223,10 +225,21 @@ public:
     // Finds every entry's parameter again by identifier; entries whose parameter is gone are
     // removed, except a lone first entry.
     void RebindParameters();
-    // The main editor's switch: on saves every target's value and enables the modulator; off
-    // disables it and restores each target that has a backup. Takes the owner's processing lock
-    // (through SetParameter) and ModulatorLock().
+    // The main editor's switch (GUI thread): sets enabled and takes the change (TakeEnabled),
+    // waiting for ModulatorLock().
     void Switch(bool on);
+    // The one place where a change of enabled takes effect, whoever wrote it (the editor's switch,
+    // a host, automation): while enabled differs from enabledSwitch (the value last taken),
+    // switching on saves every target's current value as its backup, switching off gives each
+    // target with a backup that value back, and enabledSwitch follows enabled. Takes the owner's
+    // processing lock (re-entrant: a block or a parameter write already holds it), then
+    // ModulatorLock(), which without wait is only tried: false, with nothing done, while another
+    // thread holds it. Allocates nothing; any thread, the audio thread without wait.
+    bool TakeEnabled(bool wait) noexcept;
+    // Whether a change of enabled waits to be taken.
+    bool IsEnabledChangePending() const noexcept {
+        return (enabled.switchValues.value != 0) != (enabledSwitch != 0);
+    }
     bool learnReplace = false;
 
     // Under ModulatorLock(), GUI thread: a fresh entry inserted before `position` (clamped into
@@ -240,7 +253,7 @@ public:
 
     // ---- general settings ----
     TwParameterDescription enabled;   // switch "Enabled"
-    std::uint8_t enabledSwitch = 0;   // copy of enabled for the main editor's check box
+    std::uint8_t enabledSwitch = 0;   // the enabled value last taken (TakeEnabled), or loaded
     TwSignalGenerator signal;         // the oscillator shape
     TwParameterDescription frequency; // 0.001 .. 1 Hz
     bool hiSpeed = false;

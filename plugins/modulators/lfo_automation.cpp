@@ -135,10 +135,8 @@ struct Builder {
 
 void TwModulatorAutomationEvents::OnModulatorEnabledChanged(const TwOnNotifyParams& params) {
     (void)params;
-    for (int index = 0; index < TwGeneratorAudioEffectPlugin::ModulatorCount; ++index) {
-        TwLFO& modulator = plugin.GetModulator(index);
-        modulator.enabledSwitch = modulator.enabled.switchValues.value != 0 ? 1 : 0;
-    }
+    // A host's write switches the modulator as the editor's switch does.
+    plugin.TakeModulatorSwitches();
     plugin.MarkModulatorDisplayStale();
 }
 

@@ -12,14 +12,16 @@ inline constexpr int ModulatorAutomationAdapterCount = 42;
 inline constexpr int ModulatorAutomationValueCount = 55;
 
 // The change callbacks of the modulators' adapters. They run on the thread that writes the value
-// (host automation, the audio thread included): they only copy flags and mark the modulator
-// display for the GUI side, never lock, allocate or paint.
+// (host automation, the audio thread included): they mark the modulator display for the GUI
+// side and take a switched modulator's change without waiting (its targets' values saved or given
+// back), never allocate or paint.
 class TwModulatorAutomationEvents : public TwEventTarget {
 public:
     explicit TwModulatorAutomationEvents(TwGeneratorAudioEffectPlugin& plugin) noexcept
         : plugin(plugin) {}
 
-    // "Enabled": both modulators' editor switches follow their Enabled settings.
+    // "Enabled": a modulator whose Enabled changed is switched as by the editor's switch
+    // (TwGeneratorAudioEffectPlugin::TakeModulatorSwitches).
     void OnModulatorEnabledChanged(const TwOnNotifyParams& params);
     // A follower setting. The follower takes new attack and release times up on the audio side
     // at its next sub-block, so nothing here resets a running modulator.

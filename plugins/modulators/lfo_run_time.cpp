@@ -150,7 +150,7 @@ void TwLFO::ApplyValue(double value) noexcept {
 
 void TwLFO::Process(const SyncInput& sync, const float* const* inputs, int frames,
                     int channels) noexcept {
-    if (!IsActive()) {
+    if (!IsActive() || (enabledSwitch == 0 && !TakeEnabled(false))) {
         return;
     }
     ApplyValue(ComputeValue(sync, inputs, frames, channels));
@@ -310,23 +310,33 @@ void TwLFO::RebindParameters() {
 }
 
 void TwLFO::Switch(bool on) {
-    enabledSwitch = on ? 1 : 0;
+    TwLocker processing(owner != nullptr ? &owner->ProcessingLock() : nullptr);
+    enabled.switchValues.value = on ? 1 : 0;
+    TakeEnabled(true);
+}
+
+bool TwLFO::TakeEnabled(bool wait) noexcept {
     // Lock order: the plug-in's processing lock, then the entries' lock.
     TwLocker processing(owner != nullptr ? &owner->ProcessingLock() : nullptr);
-    TwLocker locker(ModulatorLock());
-    if (on) {
-        for (int index = 0; index < GetTargetCount() && owner != nullptr; ++index) {
-            TwLFOParameter& entry = *GetTarget(index);
-            entry.valueBackup = owner->GetParameter(entry.parameter);
-        }
-        enabled.switchValues.value = 1;
-        return;
+    if (!IsEnabledChangePending()) {
+        return true;
     }
-    enabled.switchValues.value = 0;
+    TwLock& lock = ModulatorLock();
+    if (lock.Lock(wait ? -1 : 0) != 0) {
+        return false;
+    }
+    // Taken before the targets are written: a target that is itself a modulator's Enabled
+    // parameter comes back here and finds nothing left to take.
+    const bool on = enabled.switchValues.value != 0;
+    enabledSwitch = on ? 1 : 0;
     for (int index = 0; index < GetTargetCount() && owner != nullptr; ++index) {
-        const TwLFOParameter& entry = *GetTarget(index);
-        if (entry.valueBackup >= 0.0) {
+        TwLFOParameter& entry = *GetTarget(index);
+        if (on) {
+            entry.valueBackup = owner->GetParameter(entry.parameter);
+        } else if (entry.valueBackup >= 0.0) {
             owner->SetParameter(entry.parameter, entry.valueBackup, 0);
         }
     }
+    lock.Unlock();
+    return true;
 }

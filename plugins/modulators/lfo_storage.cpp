@@ -143,7 +143,11 @@ void TwLFO::Store(TwStoreContext& context) {
     bool switchedOn = enabled.switchValues.value != 0;
     pass.Flag("Enabled", switchedOn);
     enabled.switchValues.value = switchedOn ? 1 : 0;
-    enabledSwitch = enabled.switchValues.value;
+    // A load brings its own backups: its Enabled counts as taken. Storing leaves a change still
+    // to be taken as it is.
+    if (!pass.storing) {
+        enabledSwitch = enabled.switchValues.value;
+    }
     pass.Number("Frequency", frequency, 0.1);
     pass.Flag("HiSpeed", hiSpeed);
     if (pass.storing) {

@@ -88,17 +88,21 @@ TwModulatorEditor::ParameterChooser& Chooser() {
     return chooser;
 }
 
-// The modal tree window of every plug-in parameter, its section as group under "Global".
+// The modal tree window of every plug-in parameter, its section as group under "Global", opened
+// on the preselected parameter (none: -1, or an index the plug-in no longer has).
 int SelectParameter(TwGeneratorAudioEffectPlugin& plugin, int preselected, TwControl* owner) {
     TwStringListBoxWithTreeWindow selector(TwString("ParameterSelector"),
                                            TranslateText(TwString("Select parameter")),
                                            TranslateText(TwString("Global")));
-    for (int index = 0; index < plugin.GetParameterCount(); ++index) {
+    const int count = plugin.GetParameterCount();
+    for (int index = 0; index < count; ++index) {
         // Values count from 1: the chooser's 0 means no entry.
         selector.Add(plugin.GetParameterSection(index), TwString(" - "),
                      plugin.GetParameterNameWithoutSection(index), index + 1);
     }
-    (void)preselected;
+    if (preselected >= 0 && preselected < count) {
+        selector.SelectValue(preselected + 1);
+    }
     if (selector.ShowModal(owner) != 1) {
         return -1;
     }
@@ -817,16 +821,25 @@ void TwModulatorEditor::RefreshEntries() {
 void TwModulatorEditor::ChangeEntries(const std::function<void()>& change) {
     TwLocker processing(plugin.ProcessingLock());
     TwLocker locker(ModulatorLock());
+    // The switch's taken value goes with Enabled, so that no write made meanwhile (a target that
+    // is a modulator's Enabled) takes the pause for a switch-off.
     std::uint8_t& enabled = modulator.enabled.switchValues.value;
+    std::uint8_t& taken = modulator.enabledSwitch;
     const std::uint8_t saved = enabled;
+    const std::uint8_t savedTaken = taken;
     enabled = 0;
+    taken = 0;
+    const auto restore = [&] {
+        enabled = saved;
+        taken = savedTaken;
+    };
     try {
         change();
     } catch (...) {
-        enabled = saved;
+        restore();
         throw;
     }
-    enabled = saved;
+    restore();
 }
 
 int TwModulatorEditor::ChooseTarget(int preselected) {

@@ -61,7 +61,8 @@ TwModulatorPanel::TwModulatorPanel(TwGeneratorAudioEffectPlugin& owner, TwContro
         menu->GetRightClickEvent().AddHandler(this, index == 0 ? &TwModulatorPanel::OnFirstMenu
                                                                : &TwModulatorPanel::OnSecondMenu);
         (new TwLayoutRight(button))->AddControl(menu);
-        switchStates[index] = plugin.GetModulator(index).enabledSwitch != 0 ? 1 : 0;
+        shownEnabled[index] = plugin.GetModulator(index).enabled.switchValues.value != 0;
+        switchStates[index] = shownEnabled[index] ? 1 : 0;
         auto* box = new TwCheckBox(button, Numbered("enable", index), TwContentRef(),
                                    TwStateRef<std::int32_t>::Cell(&switchStates[index]));
         box->GetNotifyEvent().AddHandler(this, &TwModulatorPanel::OnSwitchChanged);
@@ -85,6 +86,17 @@ void TwModulatorPanel::SetCaption(int index, const TwString& caption, bool highl
     }
     buttons[index]->SetContent(TwContentRef::FromText(caption, 0));
     buttons[index]->SetFont(highlighted ? TwStdFont::Bold : TwStdFont::Normal);
+}
+
+void TwModulatorPanel::RefreshSwitches() {
+    for (int index = 0; index < Count; ++index) {
+        const bool on = plugin.GetModulator(index).enabled.switchValues.value != 0;
+        if (switches[index] != nullptr && on != shownEnabled[index]) {
+            shownEnabled[index] = on;
+            switches[index]->SetCheckRef(
+                TwStateRef<std::int32_t>::Value(on ? TwCheckBox::On : TwCheckBox::Off));
+        }
+    }
 }
 
 int TwModulatorPanel::IndexOf(const TwObject* sender) const noexcept {
@@ -168,6 +180,7 @@ void TwModulatorPanel::OnSwitchChanged(const TwOnNotifyParams& params) {
         return;
     }
     const bool on = switchStates[index] != 0;
+    shownEnabled[index] = on;
     // The switch keeps the targets' values to restore when the modulator goes off.
     plugin.GetModulator(index).Switch(on);
     // The Enabled parameter is set through the plug-in, so that its automation keeps the value,

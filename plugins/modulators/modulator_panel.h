@@ -32,6 +32,9 @@ public:
     TwButton* GetButton(int index) const noexcept { return buttons[index]; }
     TwButton* GetMenuButton(int index) const noexcept { return menuButtons[index]; }
     TwCheckBox* GetSwitch(int index) const noexcept { return switches[index]; }
+    // A switch whose modulator's Enabled changed since the switch last showed it (a host's
+    // write, a load) shows the new value; a click not yet handled stays as it is.
+    void RefreshSwitches();
     // A modulator button's click: ends the modulator's learning, else runs its modal editor.
     void Click(int index);
     // The smart-learn menu of a modulator ("Learn" 0, "Clear & Learn" 1) at its button, and the
@@ -56,4 +59,6 @@ private:
     TwButton* menuButtons[Count] = {};
     TwCheckBox* switches[Count] = {};
     std::int32_t switchStates[Count] = {};
+    // The Enabled value each switch last showed or set.
+    bool shownEnabled[Count] = {};
 };

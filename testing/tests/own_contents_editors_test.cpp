@@ -346,8 +346,9 @@ TEST_F(OwnContentsEditorTest, OscillatorKeyClickSetsTheNoteOfTheAudio) {
 
 // The noise generator's modulator buttons carry a switch each (a small white check box): a click
 // on the first turns on the first modulator, as the host reads its "Enabled" parameter, and the
-// host is told of it as of a knob's edit (one automation inside a begin and an end edit).
-TEST_F(OwnContentsEditorTest, NoiseGeneratorModulatorSwitchTurnsTheModulatorOn) {
+// host is told of it as of a knob's edit (one automation inside a begin and an end edit); a
+// second click turns it off.
+TEST_F(OwnContentsEditorTest, NoiseGeneratorModulatorSwitchTurnsTheModulatorOnAndOff) {
     ASSERT_NO_FATAL_FAILURE(OpenEditor("TwNoiseGenerator"));
     // The parameter names the host gets are cut to eight characters.
     const int enabled = ParameterNamed("LFO 1 En");
@@ -379,6 +380,13 @@ TEST_F(OwnContentsEditorTest, NoiseGeneratorModulatorSwitchTurnsTheModulatorOn) 
     EXPECT_EQ(sent, std::vector<float>{1.0f}) << "the host was not told of the switch";
     EXPECT_EQ(vst2.BeginEditCalls(), beginEdits + 1);
     EXPECT_EQ(vst2.EndEditCalls(), endEdits + 1);
+
+    // A second click turns it off again. Sent clicks carry no time, so the window system takes
+    // this one for the second half of a double click, which the switch does not use.
+    host->client.ClickLeft(editor, box);
+    EXPECT_TRUE(PollUntil([&] { return vst2.GetParameter(enabled) < 0.5f; }, [&] { Pump(); }))
+        << "the second click did not turn the modulator off";
+    EXPECT_EQ(vst2.GetParameterDisplay(enabled), "Off");
 }
 
 // The auto-pitch scale keyboard shows the scale's notes lit (all twelve at first): a click on its

@@ -1,6 +1,7 @@
 // The generator build of the adapter around an effect that records its sub-block lengths: with
 // a modulator running no sub-block exceeds MaxLFOBlockSize, without one the host block passes
-// whole; the modulator's value reaches the target; the modulators' stored form, automation
+// whole; the modulator's value reaches the target; a host switching a modulator keeps the
+// targets' values as the editor's switch does; the modulators' stored form, automation
 // adapters, randomisation with its undo and the modulator buttons' captions.
 #include "plugins/modulators/generator_audio_effect_plugin.h"
 
@@ -118,6 +119,85 @@ TEST(TwGeneratorAudioEffectPluginTest, TheModulatorsValueReachesItsTarget) {
     EXPECT_NEAR(f.plugin->GetParameter(level), 0.2, 1e-6);
     modulator.Switch(false);
     EXPECT_NEAR(f.plugin->GetParameter(level), 0.5, 1e-6);
+}
+
+// Holds the entries' lock on a thread of its own until released, as an editor command of
+// another instance does.
+class EntriesHolder {
+public:
+    EntriesHolder()
+        : thread([this] {
+              TwLocker locker(ModulatorLock());
+              held = true;
+              TwSpinUntil([this] { return released.load(); });
+          }) {
+        TwSpinUntil([this] { return held.load(); });
+    }
+    ~EntriesHolder() { Release(); }
+    void Release() {
+        released = true;
+        if (thread.joinable()) {
+            TwJoin(thread);
+        }
+    }
+
+private:
+    std::atomic<bool> held{false};
+    std::atomic<bool> released{false};
+    std::thread thread;
+};
+
+// A host's write of "Enabled" keeps the targets' values as the editor's switch does: switching on
+// saves each target's value, switching off gives it back. A write that finds the entries held
+// elsewhere never waits: the next sub-block saves the values before it modulates, the deferred
+// work gives them back.
+TEST(TwGeneratorAudioEffectPluginTest, HostWritesOfEnabledSaveAndRestoreTheTargets) {
+    Fixture f;
+    ASSERT_NE(f.plugin, nullptr);
+    TwGeneratorAudioEffectPlugin& plugin = *f.plugin;
+    const int level = plugin.FindParameterByID(TwString("Level"));
+    const int enabled = plugin.FindParameterByID(TwString("LFO 1 Enabled"));
+    ASSERT_GE(level, 0);
+    ASSERT_GE(enabled, 0);
+    TwLFO& modulator = plugin.GetModulator(0);
+    modulator.BindEntry(modulator.FirstEntry(), level);
+    // The modulator holds its target at 0.2.
+    modulator.FirstEntry().FullRange = TwAudioEffectPluginToAudioPluginAdapter::RangeInterval;
+    modulator.FirstEntry().Value.floating.value = 0.2;
+    modulator.FirstEntry().MaxValue.floating.value = 0.2;
+
+    plugin.SetParameter(level, 0.7, 0);
+    plugin.SetParameter(enabled, 1.0, 0);
+    EXPECT_DOUBLE_EQ(modulator.FirstEntry().valueBackup, 0.7);
+    f.Run();
+    EXPECT_NEAR(plugin.GetParameter(level), 0.2, 1e-6);
+    plugin.SetParameter(enabled, 0.0, 0);
+    EXPECT_NEAR(plugin.GetParameter(level), 0.7, 1e-6);
+    // A repeated write changes nothing.
+    plugin.SetParameter(level, 0.4, 0);
+    plugin.SetParameter(enabled, 0.0, 0);
+    EXPECT_NEAR(plugin.GetParameter(level), 0.4, 1e-6);
+
+    {
+        EntriesHolder holder;
+        plugin.SetParameter(enabled, 1.0, 0);
+        EXPECT_TRUE(modulator.IsActive());
+    }
+    // Storing the settings meanwhile leaves the change to be taken.
+    TwXMLItem stored("Settings");
+    TwStoreContext store(true, &stored);
+    plugin.StoreSettings(store);
+    f.Run();
+    EXPECT_DOUBLE_EQ(modulator.FirstEntry().valueBackup, 0.4);
+    EXPECT_NEAR(plugin.GetParameter(level), 0.2, 1e-6);
+    {
+        EntriesHolder holder;
+        plugin.SetParameter(enabled, 0.0, 0);
+        EXPECT_NEAR(plugin.GetParameter(level), 0.2, 1e-6)
+            << "restored while the entries were held";
+    }
+    plugin.RunDeferredWork();
+    EXPECT_NEAR(plugin.GetParameter(level), 0.4, 1e-6);
 }
 
 TEST(TwGeneratorAudioEffectPluginTest, SettingsCarryBothModulators) {

@@ -1,17 +1,20 @@
 // The modulator editor, headless: the modulator buttons open it modally and leave no pointer
-// behind, the entry commands keep the list and the locks' promises, the controls that follow
-// settings are enabled as the settings say, and copy and paste carry a whole modulator.
+// behind, every click on a modulator's switch toggles it, the entry commands keep the list and the
+// locks' promises, the controls that follow settings are enabled as the settings say, and copy and
+// paste carry a whole modulator.
 #include "plugins/modulators/modulator_editor.h"
 
 #include "controls/basic/button.h"
 #include "controls/basic/check_box.h"
 #include "controls/containers/tab_set.h"
 #include "controls/core/caption_button.h"
+#include "controls/tests/synthetic_events.h"
 #include "controls/value/switcher.h"
 #include "effect/adapter/deliverables.h"
 #include "effect/editor/tests/headless_editor_gui.h"
 #include "graphs/envelope/adsr_editor.h"
 #include "graphs/envelope/signal_generator_editor.h"
+#include "layout/dialogs/string_list_with_tree.h"
 #include "layout/tests/message_box_driver.h"
 #include "layout/tests/modal_window_driver.h"
 #include "plugin/library_exports.h"
@@ -151,6 +154,76 @@ TEST_F(TwModulatorEditorTest, TheButtonRunsTheEditorModallyAndClearsItsPointersA
     EXPECT_EQ(plugin->GetOpenModulatorEditor(), nullptr);
 }
 
+// A user clicks a modulator's switch twice, the second click some time after the first: each
+// click toggles the modulator. A second press inside the double-click time reaches the window
+// as a double click (as does any press a sender stamps with no time), which the switch does
+// not take, so it must still arrive as a press.
+TEST_F(TwModulatorEditorTest, EveryClickOnAModulatorSwitchTogglesTheModulator) {
+    ASSERT_NE(TwHeadlessEditorGui::Open(*plugin), nullptr);
+    TwModulatorPanel* panel = plugin->GetModulatorPanel();
+    ASSERT_NE(panel, nullptr);
+    TwCheckBox* box = panel->GetSwitch(0);
+    ASSERT_NE(box, nullptr);
+    const int enabled = plugin->FindParameterByID(TwString("LFO 1 Enabled"));
+    ASSERT_GE(enabled, 0);
+    TwLFO& modulator = plugin->GetModulator(0);
+    using E = TwSystemEvent;
+    struct Case {
+        int spacingMs;
+        int secondPress; // what the window system reports for the second press
+    };
+    const Case cases[] = {{300, E::LeftDoubleClick},
+                          {600, E::LeftButtonDown},
+                          {600, E::LeftDoubleClick},
+                          {1200, E::LeftButtonDown}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.spacingMs << " ms, second press " << c.secondPress);
+        const TwPoint size = box->GetEffectiveSize();
+        const TwPoint at{box->GetWindowOrigin().x + size.x / 2,
+                         box->GetWindowOrigin().y + size.y / 2};
+        const auto handle = box->GetRoot()->GetNativeWindow()->GetNativeHandle();
+        const auto click = [&](int press) {
+            System().SendInput(handle, TwSyntheticEvents::Mouse(press, at.x, at.y, E::LeftButton));
+            System().SendInput(handle, TwSyntheticEvents::Mouse(E::LeftButtonUp, at.x, at.y));
+            System().ProcessEvents();
+            gui.GetWindows().ExecutePendingEvents();
+        };
+        const bool before = modulator.IsActive();
+        click(E::LeftButtonDown);
+        EXPECT_NE(modulator.IsActive(), before) << "first click";
+        EXPECT_EQ(plugin->GetParameter(enabled) > 0.5, modulator.IsActive());
+        click(c.secondPress);
+        EXPECT_EQ(modulator.IsActive(), before) << "second click";
+        EXPECT_EQ(plugin->GetParameter(enabled) > 0.5, modulator.IsActive());
+        EXPECT_EQ(box->GetCheckState() != 0, modulator.IsActive());
+    }
+}
+
+// The switch shows what the host wrote into "Enabled" (and what a load brought) once the GUI side
+// updates, so that the next click switches the modulator the other way.
+TEST_F(TwModulatorEditorTest, TheSwitchFollowsTheEnabledParameter) {
+    ASSERT_NE(TwHeadlessEditorGui::Open(*plugin), nullptr);
+    TwCheckBox* box = plugin->GetModulatorPanel()->GetSwitch(1);
+    ASSERT_NE(box, nullptr);
+    const int enabled = plugin->FindParameterByID(TwString("LFO 2 Enabled"));
+    ASSERT_GE(enabled, 0);
+    plugin->SetParameter(enabled, 1.0, 0);
+    plugin->ProcessUpdate();
+    EXPECT_EQ(box->GetCheckState(), TwCheckBox::On);
+
+    TwXMLItem item("Settings");
+    TwStoreContext store(true, &item);
+    plugin->SetParameter(enabled, 0.0, 0);
+    plugin->StoreSettings(store);
+    plugin->SetParameter(enabled, 1.0, 0);
+    plugin->ProcessUpdate();
+    TwStoreContext load(false, &item);
+    plugin->StoreSettings(load);
+    plugin->ProcessUpdate();
+    EXPECT_EQ(box->GetCheckState(), TwCheckBox::Off);
+    EXPECT_FALSE(plugin->GetModulator(1).IsActive());
+}
+
 TEST_F(TwModulatorEditorTest, AddInsertsAfterTheSelectionAndDeleteKeepsTheFirstObject) {
     TwLFO& modulator = plugin->GetModulator(0);
     modulator.BindEntry(modulator.FirstEntry(), level);
@@ -192,6 +265,67 @@ TEST_F(TwModulatorEditorTest, AddInsertsAfterTheSelectionAndDeleteKeepsTheFirstO
     EXPECT_EQ(Targets(modulator), (std::vector<std::string>{"Mix"}));
     EXPECT_EQ(modulator.FirstEntry().parameter, mix);
     EXPECT_EQ(modulator.enabled.switchValues.value, 0) << "Enabled comes back as it was";
+}
+
+// The parameter selector opens on the selected entry's target ("Parameter"), so that confirming
+// it keeps the target; for a new entry ("add") it opens with nothing asked for.
+TEST_F(TwModulatorEditorTest, TheParameterSelectorOpensOnTheCurrentTarget) {
+    TwModulatorEditor::SetParameterChooser(nullptr);
+    TwLFO& modulator = plugin->GetModulator(0);
+    modulator.BindEntry(modulator.FirstEntry(), level);
+    modulator.BindEntry(modulator.InsertEntry(1), mix);
+    TwModulatorEditor editor(*plugin, 0);
+    editor.SelectEntry(1);
+    using SelectorDriver = ModalWindowDriver<TwStringListBoxWithTreeWindow>;
+    std::string shown = "(not opened)";
+    const auto current = [&](TwStringListBoxWithTreeWindow& selector) {
+        const TwStringListBoxItem* item = selector.GetVisibleList()->GetCurrentItem();
+        shown = item != nullptr ? Utf8(item->GetText()) : "(none)";
+    };
+    {
+        SelectorDriver driver(gui.GetWindows());
+        driver.Then(current)
+            .Then([](TwStringListBoxWithTreeWindow& selector) { selector.EndModal(1); })
+            .Start();
+        editor.ChooseParameter();
+        EXPECT_FALSE(driver.TimedOutOnce());
+    }
+    EXPECT_EQ(shown, "Mix");
+    EXPECT_EQ(Targets(modulator), (std::vector<std::string>{"Level", "Mix"}));
+    {
+        SelectorDriver driver(gui.GetWindows());
+        driver.Then(current)
+            .Then([](TwStringListBoxWithTreeWindow& selector) { selector.EndModal(2); })
+            .Start();
+        editor.AddEntry();
+        EXPECT_FALSE(driver.TimedOutOnce());
+    }
+    EXPECT_NE(shown, "(not opened)");
+    EXPECT_EQ(modulator.GetTargetCount(), 2);
+}
+
+// An entry command pauses the modulator while it works; giving a deleted target back its value
+// when that target is a modulator's Enabled switches the other modulator, not the paused one.
+TEST_F(TwModulatorEditorTest, AnEntryCommandLeavesTheRunningModulatorOn) {
+    TwLFO& modulator = plugin->GetModulator(0);
+    const int otherEnabled = plugin->FindParameterByID(TwString("LFO 2 Enabled"));
+    ASSERT_GE(otherEnabled, 0);
+    modulator.BindEntry(modulator.FirstEntry(), level);
+    modulator.BindEntry(modulator.InsertEntry(1), otherEnabled);
+    TwLFO& other = plugin->GetModulator(1);
+    other.BindEntry(other.FirstEntry(), tone);
+    plugin->SetParameter(level, 0.7, 0);
+    modulator.Switch(true);
+    plugin->SetParameter(level, 0.2, 0);        // as the modulator moved it
+    plugin->SetParameter(otherEnabled, 1.0, 0); // the same
+    TwModulatorEditor editor(*plugin, 0);
+    editor.SelectEntry(1);
+    editor.DeleteEntry();
+    EXPECT_FALSE(other.IsActive()) << "the deleted target has its value back";
+    EXPECT_TRUE(modulator.IsActive());
+    EXPECT_FALSE(modulator.IsEnabledChangePending());
+    EXPECT_NEAR(plugin->GetParameter(level), 0.2, 1e-9) << "the kept target was given back";
+    EXPECT_DOUBLE_EQ(modulator.FirstEntry().valueBackup, 0.7);
 }
 
 TEST_F(TwModulatorEditorTest, DeletingTheLastEntryShowsTheMessageAndKeepsIt) {
