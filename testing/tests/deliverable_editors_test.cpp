@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
@@ -36,6 +37,42 @@ public:
 };
 [[maybe_unused]] ::testing::Environment* const fftLibrary =
     ::testing::AddGlobalTestEnvironment(new KeepFftLibraryLoaded);
+
+// The threads of this process, by the kernel's list of its tasks: their ids.
+std::vector<std::string> ProcessThreads() {
+    std::vector<std::string> ids;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        ids.push_back(entry.path().filename().string());
+    }
+    return ids;
+}
+
+// Every thread the plug-ins started (editor timers, repaint requests, automation updates,
+// deferred work) has ended once the tests are done: their libraries are unloaded by then, and a
+// thread still running at exit is code of a library no longer mapped, or a thread the leak
+// checker's tracer finds ending under it.
+class NoThreadOutlivesTheTests : public ::testing::Environment {
+public:
+    void SetUp() override { atStart = ProcessThreads().size(); }
+    void TearDown() override {
+        std::vector<std::string> left;
+        const bool ended = WaitUntil([&] {
+            left = ProcessThreads();
+            return left.size() <= atStart;
+        });
+        std::string ids;
+        for (const std::string& id : left) {
+            ids += " " + id;
+        }
+        EXPECT_TRUE(ended) << left.size() - atStart << " more threads than at the start:" << ids;
+    }
+
+private:
+    std::size_t atStart = 0;
+};
+[[maybe_unused]] ::testing::Environment* const threadsEnd =
+    ::testing::AddGlobalTestEnvironment(new NoThreadOutlivesTheTests);
 
 std::vector<std::string> Deliverables() {
     std::vector<std::string> names;
