@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -252,6 +253,34 @@ INSTANTIATE_TEST_SUITE_P(
                       DecorationCase{TwControlType::Tracker, TwCaptionType::NoCaption},
                       DecorationCase{TwControlType::ProgressBar, TwCaptionType::NoCaption},
                       DecorationCase{TwControlType::HScrollBar, TwCaptionType::NoCaption}));
+
+// A window without a parent keeps its buffer from one paint to the next (nothing is copied under
+// it): painting it again over its own picture gives that picture, whatever the buffer held
+// first. The pack's stretched frames are slightly translucent, so a blend over the last frame
+// would lighten the window with every repaint.
+TEST(TwTexturedDecorationTest, WindowWithoutParentRepaintsTheSamePixels) {
+    TwTexturedStyle style;
+    style.Initialize(nullptr);
+    TwControl window(nullptr, "Window");
+    window.SetControlTypeValue(TwControlType::Window);
+    window.SetCaptionTypeValue(TwCaptionType::Normal);
+    window.SetSizeValue(TwPoint{300, 200});
+    TwBitmap target(TwSize{300, 200}, false);
+    target.Fill(TwColor{0, 0, 0, 255});
+    TwDrawerToTwBitmap drawer(&target);
+    style.DrawDecoration(window, drawer);
+    const std::vector<TwColor> first(target.GetPixels(), target.GetPixels() + 300 * 200);
+    style.DrawDecoration(window, drawer);
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), target.GetPixels(),
+                           [](TwColor a, TwColor b) { return a.ToValue() == b.ToValue(); }))
+        << "the repaint changed the window";
+    // A buffer that held something else (a resize keeps no pixels) ends the same too.
+    target.Fill(TwColor{0x40, 0x80, 0xC0, 0x10});
+    style.DrawDecoration(window, drawer);
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), target.GetPixels(),
+                           [](TwColor a, TwColor b) { return a.ToValue() == b.ToValue(); }))
+        << "what the buffer held shows through";
+}
 
 TEST(TwTexturedDecorationTest, StaticsAndEmptyControlsPaintNothing) {
     TwTexturedStyle style;

@@ -342,6 +342,13 @@ void TwTexturedStyle::DrawDecoration(TwControl& control, TwDrawer& drawer) {
     const TwRect whole{0, 0, w - 1, h - 1};
     switch (control.GetControlType()) {
     case TwControlType::Window:
+        // A window without a parent keeps its buffer between paints (nothing is copied under
+        // it): it starts from opaque black, as on its first paint, so that its translucent
+        // pixels (the stretched frame's, the grip's) blend over the same pixels every time.
+        if (control.GetParent() == nullptr) {
+            drawer.FillRectangle(whole.left, whole.top, whole.right, whole.bottom,
+                                 TwColor{0, 0, 0, 255}, TwColorOp::Copy);
+        }
         DrawCaptionedElement(e.window, control, drawer, w, h, state);
         if (control.GetFlags().IsResizableX() || control.GetFlags().IsResizableY()) {
             TwColor shape;

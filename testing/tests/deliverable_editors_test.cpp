@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
@@ -23,8 +24,9 @@
 #include <utility>
 #include <vector>
 
-// Xlib last: its macros (None, Bool, Status) clash with names in other headers.
-#include <X11/Xlib.h>
+// Xlib last (the stand-in host includes it): its macros (None, Bool, Status) clash with names in
+// other headers.
+#include "testing/tests/stand_in_host.h"
 
 namespace {
 
@@ -35,6 +37,42 @@ public:
 };
 [[maybe_unused]] ::testing::Environment* const fftLibrary =
     ::testing::AddGlobalTestEnvironment(new KeepFftLibraryLoaded);
+
+// The threads of this process, by the kernel's list of its tasks: their ids.
+std::vector<std::string> ProcessThreads() {
+    std::vector<std::string> ids;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        ids.push_back(entry.path().filename().string());
+    }
+    return ids;
+}
+
+// Every thread the plug-ins started (editor timers, repaint requests, automation updates,
+// deferred work) has ended once the tests are done: their libraries are unloaded by then, and a
+// thread still running at exit is code of a library no longer mapped, or a thread the leak
+// checker's tracer finds ending under it.
+class NoThreadOutlivesTheTests : public ::testing::Environment {
+public:
+    void SetUp() override { atStart = ProcessThreads().size(); }
+    void TearDown() override {
+        std::vector<std::string> left;
+        const bool ended = WaitUntil([&] {
+            left = ProcessThreads();
+            return left.size() <= atStart;
+        });
+        std::string ids;
+        for (const std::string& id : left) {
+            ids += " " + id;
+        }
+        EXPECT_TRUE(ended) << left.size() - atStart << " more threads than at the start:" << ids;
+    }
+
+private:
+    std::size_t atStart = 0;
+};
+[[maybe_unused]] ::testing::Environment* const threadsEnd =
+    ::testing::AddGlobalTestEnvironment(new NoThreadOutlivesTheTests);
 
 std::vector<std::string> Deliverables() {
     std::vector<std::string> names;
@@ -57,13 +95,6 @@ std::string Vst2File(const std::string& name) {
     return std::string(TW_BUNDLE_FOLDER) + "/vst/" + name + ".so";
 }
 
-// Where the editor's parts lie: the caption band at the top with the caption buttons at its
-// right end, the bottom bar below the contents; knobs are found by their blue position mark.
-constexpr int CaptionTop = 3;
-constexpr int CaptionBottom = 22;
-constexpr int BottomBarHeight = 40;
-// Columns without text between two caption buttons, at least.
-constexpr int CaptionButtonGap = 6;
 constexpr int DragDistance = 40;
 constexpr int OpenCloseCycles = 20;
 
@@ -78,76 +109,23 @@ int BypassFromTheRight(const std::string& deliverable) {
     return deliverable == "TwTuner" ? 2 : 3;
 }
 
-// Polls until find has given the same point for a while: the editor may repaint at a new size
-// after its first paint, and a point seen on a stale picture misses its control.
-template <typename Find, typename Pump>
-bool PollUntilSteady(TwPoint& found, Find find, Pump pump) {
-    constexpr std::chrono::milliseconds Steady{1000};
-    TwPoint last{-1, -1};
-    auto since = std::chrono::steady_clock::now();
-    return PollUntil(
-        [&] {
-            const TwPoint now = find();
-            const auto time = std::chrono::steady_clock::now();
-            if (now.x < 0 || now.x != last.x || now.y != last.y) {
-                since = time;
-            }
-            last = now;
-            found = now;
-            return now.x >= 0 && time - since >= Steady;
-        },
-        pump);
-}
-
-// The stand-in host: its own X connection and the window the editor is embedded into.
-class StandInHost {
+// The stand-in host with what these tests find on the editor's picture: the caption text, the
+// caption buttons and a knob's position mark; and the drag a user gives a knob.
+class EditorHost : public StandInHost {
 public:
-    bool Create(int width, int height) {
-        if (client.GetDisplay() == nullptr) {
-            return false;
-        }
-        window = client.CreateHostWindow(width, height);
-        this->width = width;
-        this->height = height;
-        return window != 0;
-    }
-    ~StandInHost() {
-        if (client.GetDisplay() != nullptr && window != 0) {
-            XDestroyWindow(client.GetDisplay(), window);
-        }
-    }
-    // The host follows the plug-in's size request, as hosts do.
-    void Resize(int newWidth, int newHeight) {
-        XResizeWindow(client.GetDisplay(), window, static_cast<unsigned>(newWidth),
-                      static_cast<unsigned>(newHeight));
-        XSync(client.GetDisplay(), False);
-        width = newWidth;
-        height = newHeight;
-    }
-    void* Parent() const { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(window)); }
-    Window Editor() {
-        XSync(client.GetDisplay(), False);
-        const std::vector<Window> children = client.Children(window);
-        return children.size() == 1 ? children[0] : 0;
-    }
-    std::vector<std::uint32_t> Pixels() {
-        XSync(client.GetDisplay(), False);
-        return client.ReadPixels(window, 0, 0, width, height);
-    }
+    // The host window's pixels as a picture of its size.
+    Picture Shown() { return Picture{width, height, Pixels()}; }
     // Painted: many colours over the window, and dark text pixels in the caption band.
-    bool LooksPainted() {
-        const std::vector<std::uint32_t> pixels = Pixels();
-        if (pixels.size() != static_cast<std::size_t>(width) * height) {
+    bool LooksPaintedWithCaption() {
+        const Picture picture = Shown();
+        if (picture.pixels.size() != static_cast<std::size_t>(width) * height) {
             return false;
         }
-        std::set<std::uint32_t> colours(pixels.begin(), pixels.end());
+        const std::set<std::uint32_t> colours(picture.pixels.begin(), picture.pixels.end());
         int captionText = 0;
         for (int y = CaptionTop; y <= CaptionBottom; ++y) {
             for (int x = 0; x < width / 2; ++x) {
-                const std::uint32_t p = pixels[static_cast<std::size_t>(y) * width + x];
-                const int luminance =
-                    static_cast<int>(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3;
-                captionText += luminance < 90 ? 1 : 0;
+                captionText += IsText(picture.At(x, y)) ? 1 : 0;
             }
         }
         return colours.size() > 20 && captionText > 20;
@@ -156,35 +134,12 @@ public:
     // dark text columns of the caption band, grouped where a gap separates them. (-1, -1) when
     // there are fewer groups.
     TwPoint FindCaptionButton(int index) {
-        const std::vector<std::uint32_t> pixels = Pixels();
-        if (pixels.size() != static_cast<std::size_t>(width) * height) {
+        const Picture picture = Shown();
+        if (picture.pixels.size() != static_cast<std::size_t>(width) * height) {
             return TwPoint{-1, -1};
         }
-        const auto darkColumn = [&](int x) {
-            for (int y = CaptionTop; y <= CaptionBottom; ++y) {
-                const std::uint32_t p = pixels[static_cast<std::size_t>(y) * width + x];
-                const int luminance =
-                    static_cast<int>(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3;
-                if (luminance < 90) {
-                    return true;
-                }
-            }
-            return false;
-        };
-        std::vector<std::pair<int, int>> groups; // right and left column, from the right
-        int blank = CaptionButtonGap;
-        for (int x = width - 1; x >= 0; --x) {
-            if (!darkColumn(x)) {
-                ++blank;
-                continue;
-            }
-            if (blank >= CaptionButtonGap) {
-                groups.push_back({x, x});
-            } else {
-                groups.back().second = x;
-            }
-            blank = 0;
-        }
+        const std::vector<std::pair<int, int>> groups =
+            TextColumnRuns(picture, 0, width - 1, CaptionTop, CaptionBottom);
         if (index >= static_cast<int>(groups.size())) {
             return TwPoint{-1, -1};
         }
@@ -263,11 +218,6 @@ public:
         }
         client.ReleaseLeft(target, TwPoint{from.x, from.y + distance});
     }
-
-    TwXTestClient client;
-    Window window = 0;
-    int width = 0;
-    int height = 0;
 };
 
 class DeliverableEditorTest : public ::testing::TestWithParam<std::string> {
@@ -292,7 +242,7 @@ TEST_P(DeliverableEditorTest, Vst2EditorOpensPaintsTakesInputAndCloses) {
     const int height = rect->bottom - rect->top;
     ASSERT_GT(width, 100);
     ASSERT_GT(height, 80);
-    StandInHost host;
+    EditorHost host;
     ASSERT_TRUE(host.Create(width, height));
     std::size_t resizesFollowed = 0;
     const auto idle = [&] {
@@ -306,7 +256,7 @@ TEST_P(DeliverableEditorTest, Vst2EditorOpensPaintsTakesInputAndCloses) {
     ASSERT_EQ(vst2.Dispatch(effEditOpen, 0, 0, host.Parent()), 1);
     ASSERT_TRUE(PollUntil([&] { return host.Editor() != 0; }, idle));
     const Window editor = host.Editor();
-    EXPECT_TRUE(PollUntil([&] { return host.LooksPainted(); }, idle)) << "blank editor";
+    EXPECT_TRUE(PollUntil([&] { return host.LooksPaintedWithCaption(); }, idle)) << "blank editor";
     // Painted and pumped, the editor fills the host's window at the size it reported.
     XWindowAttributes attributes{};
     XGetWindowAttributes(host.client.GetDisplay(), editor, &attributes);
@@ -397,7 +347,7 @@ TEST_P(DeliverableEditorTest, Vst3ViewOpensPaintsTakesInputAndIsRemoved) {
     const int height = size.bottom - size.top;
     ASSERT_GT(width, 100);
     ASSERT_GT(height, 80);
-    StandInHost host;
+    EditorHost host;
     ASSERT_TRUE(host.Create(width, height));
     std::size_t resizesFollowed = 0;
     const auto pump = [&] {
@@ -414,7 +364,7 @@ TEST_P(DeliverableEditorTest, Vst3ViewOpensPaintsTakesInputAndIsRemoved) {
     ASSERT_EQ(view->attached(host.Parent(), "X11EmbedWindowID"), Vst::kResultTrue);
     ASSERT_TRUE(PollUntil([&] { return host.Editor() != 0; }, pump));
     const Window editor = host.Editor();
-    EXPECT_TRUE(PollUntil([&] { return host.LooksPainted(); }, pump)) << "blank editor";
+    EXPECT_TRUE(PollUntil([&] { return host.LooksPaintedWithCaption(); }, pump)) << "blank editor";
 
     // The Bypass button reaches the host as an edit of the bypass parameter.
     constexpr Vst::ParamID BypassId = 32767;
@@ -504,7 +454,7 @@ TEST(EqualizerEditorOnDisplay, DraggingBandFourUpRaisesItsGain) {
     ERect* rect = nullptr;
     ASSERT_EQ(vst2.Dispatch(effEditGetRect, 0, 0, &rect), 1);
     ASSERT_NE(rect, nullptr);
-    StandInHost host;
+    EditorHost host;
     ASSERT_TRUE(host.Create(rect->right - rect->left, rect->bottom - rect->top));
     std::size_t resizesFollowed = 0;
     const auto idle = [&] {
@@ -581,12 +531,12 @@ TEST_P(SignalEditorHostTest, Vst2ShapeTrackerClickChangesTheShapeTheHostReads) {
     ERect* rect = nullptr;
     ASSERT_EQ(vst2.Dispatch(effEditGetRect, 0, 0, &rect), 1);
     ASSERT_NE(rect, nullptr);
-    StandInHost host;
+    EditorHost host;
     ASSERT_TRUE(host.Create(rect->right - rect->left, rect->bottom - rect->top));
     const auto idle = [&] { vst2.Dispatch(effEditIdle); };
     ASSERT_EQ(vst2.Dispatch(effEditOpen, 0, 0, host.Parent()), 1);
     ASSERT_TRUE(PollUntil([&] { return host.Editor() != 0; }, idle));
-    ASSERT_TRUE(PollUntil([&] { return host.LooksPainted(); }, idle));
+    ASSERT_TRUE(PollUntil([&] { return host.LooksPaintedWithCaption(); }, idle));
 
     host.client.ClickLeft(host.Editor(), MainShapeTracker);
     EXPECT_TRUE(PollUntil([&] { return vst2.GetParameter(shape) != before; }, idle))

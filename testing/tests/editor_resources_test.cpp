@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -32,6 +33,7 @@
 
 #include <X11/Xlibint.h>
 #include <X11/extensions/XResproto.h>
+#include <png.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer runtime's count of the bytes the program holds (its public interface).
@@ -131,8 +133,9 @@ protected:
     }
 };
 
-// The VST 2.4 editor of the library at path opened in a stand-in host, painted: its pixels.
-void PaintedVst2Pixels(const std::string& path, std::vector<std::uint32_t>& pixels) {
+// The VST 2.4 editor of the library at path opened in a stand-in host, painted: its pixels, rows
+// of width.
+void PaintedVst2Pixels(const std::string& path, std::vector<std::uint32_t>& pixels, int& width) {
     TwVst2TestHost vst2;
     ASSERT_TRUE(vst2.Load(path.c_str())) << vst2.GetError();
     ASSERT_NE(vst2.Create(), nullptr) << vst2.GetError();
@@ -165,6 +168,7 @@ void PaintedVst2Pixels(const std::string& path, std::vector<std::uint32_t>& pixe
         idle))
         << "the editor kept repainting";
     pixels = previous;
+    width = host.width;
     vst2.Dispatch(effEditClose);
     vst2.Close();
 }
@@ -181,19 +185,69 @@ std::string CopyLibrary(const std::string& folder, const std::string& pack) {
     return path;
 }
 
+// Writes the pixels (0xRRGGBB, width x height) as an RGB PNG file; false on failure.
+bool WritePng(const std::vector<std::uint32_t>& pixels, int width, const std::string& path) {
+    if (width <= 0 || pixels.size() % static_cast<std::size_t>(width) != 0) {
+        return false;
+    }
+    std::vector<png_byte> rgb(pixels.size() * 3);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        rgb[i * 3] = static_cast<png_byte>(pixels[i] >> 16);
+        rgb[i * 3 + 1] = static_cast<png_byte>(pixels[i] >> 8);
+        rgb[i * 3 + 2] = static_cast<png_byte>(pixels[i]);
+    }
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(width);
+    png.height = static_cast<png_uint_32>(pixels.size() / static_cast<std::size_t>(width));
+    png.format = PNG_FORMAT_RGB;
+    return png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+}
+
+// How two pictures of one width differ: the count of differing pixels and the rectangle around
+// them; with both pictures written as PNG files into the test's temporary folder.
+std::string DescribeDifference(const std::vector<std::uint32_t>& actual,
+                               const std::vector<std::uint32_t>& expected, int width,
+                               const std::string& name) {
+    if (actual.size() != expected.size()) {
+        return "sizes " + std::to_string(actual.size()) + " and " + std::to_string(expected.size());
+    }
+    std::size_t count = 0;
+    int left = width;
+    int top = INT_MAX;
+    int right = -1;
+    int bottom = -1;
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        if (actual[i] != expected[i]) {
+            const int x = static_cast<int>(i % static_cast<std::size_t>(width));
+            const int y = static_cast<int>(i / static_cast<std::size_t>(width));
+            ++count;
+            left = x < left ? x : left;
+            right = x > right ? x : right;
+            top = y < top ? y : top;
+            bottom = y > bottom ? y : bottom;
+        }
+    }
+    const std::string base =
+        ::testing::TempDir() + "tw_editor_pack_" + std::to_string(getpid()) + "_" + name;
+    const bool written = WritePng(actual, width, base + "_actual.png") &&
+                         WritePng(expected, width, base + "_expected.png");
+    return std::to_string(count) + " pixels differ in (" + std::to_string(left) + ", " +
+           std::to_string(top) + ") to (" + std::to_string(right) + ", " + std::to_string(bottom) +
+           ")" + (written ? "; pictures: " + base + "_{actual,expected}.png" : "");
+}
+
 // With the pack file beside the library missing, or damaged (a truncated resource library, and
 // bytes that are none), the editor opens with the pack built into the library: the same pixels.
-// Disabled: with several copies of the program running at once about one run in twelve shows
-// 9 % of the pixels different between two opens, each picture steady for a second; the cause is
-// not found. Run it with --gtest_also_run_disabled_tests.
-TEST_F(EditorResourcesTest, DISABLED_EditorOpensWithBuiltInPackWhenPackFileIsMissingOrDamaged) {
+TEST_F(EditorResourcesTest, EditorOpensWithBuiltInPackWhenPackFileIsMissingOrDamaged) {
     // Exact pixels: a display of its own, where no other test's window can lie over the editor.
     std::string failure;
     ASSERT_TRUE(TwTestDisplay::Ensure(TwTestDisplay::Use::Private, failure)) << failure;
     TemporaryFolder folder("tw_editor_pack");
     const std::string root = folder.GetPath().string();
     std::vector<std::uint32_t> missing;
-    PaintedVst2Pixels(CopyLibrary(root + "/missing", ""), missing);
+    int width = 0;
+    PaintedVst2Pixels(CopyLibrary(root + "/missing", ""), missing, width);
     ASSERT_FALSE(missing.empty());
     std::string truncated = ReadFile(TW_STYLE_PACK_FILE);
     ASSERT_GT(truncated.size(), 1000u);
@@ -207,9 +261,11 @@ TEST_F(EditorResourcesTest, DISABLED_EditorOpensWithBuiltInPackWhenPackFileIsMis
         std::filesystem::create_directories(library);
         std::filesystem::current_path(library);
         std::vector<std::uint32_t> pixels;
-        PaintedVst2Pixels(CopyLibrary(library, pack), pixels);
+        PaintedVst2Pixels(CopyLibrary(library, pack), pixels, width);
         std::filesystem::current_path(working);
-        EXPECT_EQ(pixels, missing) << "pack " << index;
+        EXPECT_TRUE(pixels == missing)
+            << "pack " << index << ": "
+            << DescribeDifference(pixels, missing, width, "pack" + std::to_string(index));
     }
 }
 
