@@ -78,10 +78,26 @@ void TwPitchShiftPhases::Clear() noexcept {
 template <int MaxSize>
 void TwPitchFFTPeak<MaxSize>::AnalysePeaks(int frameSize, const float* spectrum) noexcept {
     const int half = std::min(frameSize / 2, MaxSize / 2);
-    this->Analyse(frameSize, spectrum, 0, half);
+    this->AnalysePolar(frameSize, spectrum);
 
+    // Four bins a round: each is a peak when above all four neighbours. The peaks are appended
+    // without branches (noise makes them unpredictable): every lane writes, only peaks count.
     peakCount = 0;
-    for (int k = 2; k < half - 2; ++k) {
+    int k = 2;
+    for (; k + 4 <= half - 2; k += 4) {
+        const __m128 m = _mm_loadu_ps(magnitudes + k);
+        const __m128 above =
+            _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(m, _mm_loadu_ps(magnitudes + k - 2)),
+                                  _mm_cmpgt_ps(m, _mm_loadu_ps(magnitudes + k - 1))),
+                       _mm_and_ps(_mm_cmpgt_ps(m, _mm_loadu_ps(magnitudes + k + 1)),
+                                  _mm_cmpgt_ps(m, _mm_loadu_ps(magnitudes + k + 2))));
+        const int mask = _mm_movemask_ps(above);
+        for (int lane = 0; lane < 4; ++lane) {
+            peaks[peakCount] = k + lane;
+            peakCount += (mask >> lane) & 1;
+        }
+    }
+    for (; k < half - 2; ++k) {
         const float m = magnitudes[k];
         if (m > magnitudes[k - 2] && m > magnitudes[k - 1] && m > magnitudes[k + 1] &&
             m > magnitudes[k + 2]) {
@@ -94,16 +110,25 @@ void TwPitchFFTPeak<MaxSize>::AnalysePeaks(int frameSize, const float* spectrum)
         const int to = peaks[i];
         int lowest = to;
         if (to - from > 1) {
+            // The first smallest, chosen by selections rather than branches.
             lowest = from + 1;
+            float lowestMagnitude = magnitudes[lowest];
             for (int j = from + 2; j < to; ++j) {
-                if (magnitudes[j] < magnitudes[lowest]) {
-                    lowest = j;
-                }
+                const float m = magnitudes[j];
+                const bool lower = m < lowestMagnitude;
+                lowest = lower ? j : lowest;
+                lowestMagnitude = lower ? m : lowestMagnitude;
             }
         }
         boundaries[i] = lowest;
     }
     boundaries[peakCount] = half;
+
+    // The frequencies read: those of the peaks (the synthesis) and of the searched bins (the
+    // detector's fundamental).
+    this->MeasureFrequencies(peaks, peakCount);
+    this->MeasureFrequencies(this->lowestBin, this->highestBin);
+    this->KeepPhases(0, half);
 
     largestMagnitude = half > 0 ? *std::max_element(magnitudes, magnitudes + half) : 0.0f;
 
