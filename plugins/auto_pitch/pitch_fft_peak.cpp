@@ -2,6 +2,7 @@
 #include "plugins/auto_pitch/pitch_fft_peak.h"
 
 #include "dsp/spectrum_polar.h"
+#include "plugins/auto_pitch/envelope_passes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,58 +12,10 @@
 namespace {
 constexpr double Pi = std::numbers::pi;
 constexpr double Epsilon = 1e-50;
-constexpr double Guard = 1e-15;
 // Frames whose largest magnitude stays below this are silent.
 constexpr float SilentMagnitude = 1.0f;
 // The envelope's one-pole coefficients, one pass pair each.
 constexpr double EnvelopeCoefficients[] = {0.7, 0.5, 0.3};
-
-// One pass of y[i] = weight x[i] + a y[i - 1] + Guard over the values (from the last one back
-// when backward), y[-1] = 0, in place. It runs as four interleaved recursions in two lane pairs
-// instead of one chain of dependent steps: with c[i] = weight x[i] + Guard,
-// t[i] = c[i] + a c[i - 1], s[i] = t[i] + a^2 t[i - 2] and y[i] = a^4 y[i - 4] + s[i].
-void OnePolePass(float* values, int n, bool backward, double weight, double a) noexcept {
-    const __m128d weights = _mm_set1_pd(weight);
-    const __m128d guard = _mm_set1_pd(Guard);
-    const __m128d a1 = _mm_set1_pd(a);
-    const __m128d a2 = _mm_set1_pd(a * a);
-    const __m128d a4 = _mm_set1_pd(a * a * a * a);
-    // Of the previous four: c and t of the last two, y of all four (lanes in pass order).
-    __m128d cBack = _mm_setzero_pd();
-    __m128d tBack = _mm_setzero_pd();
-    __m128d yLow = _mm_setzero_pd();
-    __m128d yHigh = _mm_setzero_pd();
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        float* at = backward ? values + n - 4 - i : values + i;
-        __m128 x = _mm_loadu_ps(at);
-        if (backward) {
-            x = _mm_shuffle_ps(x, x, _MM_SHUFFLE(0, 1, 2, 3));
-        }
-        const __m128d cLow = _mm_add_pd(_mm_mul_pd(weights, _mm_cvtps_pd(x)), guard);
-        const __m128d cHigh =
-            _mm_add_pd(_mm_mul_pd(weights, _mm_cvtps_pd(_mm_movehl_ps(x, x))), guard);
-        const __m128d tLow = _mm_add_pd(cLow, _mm_mul_pd(a1, _mm_shuffle_pd(cBack, cLow, 1)));
-        const __m128d tHigh = _mm_add_pd(cHigh, _mm_mul_pd(a1, _mm_shuffle_pd(cLow, cHigh, 1)));
-        const __m128d sLow = _mm_add_pd(tLow, _mm_mul_pd(a2, tBack));
-        const __m128d sHigh = _mm_add_pd(tHigh, _mm_mul_pd(a2, tLow));
-        yLow = _mm_add_pd(_mm_mul_pd(a4, yLow), sLow);
-        yHigh = _mm_add_pd(_mm_mul_pd(a4, yHigh), sHigh);
-        cBack = cHigh;
-        tBack = tHigh;
-        __m128 y = _mm_movelh_ps(_mm_cvtpd_ps(yLow), _mm_cvtpd_ps(yHigh));
-        if (backward) {
-            y = _mm_shuffle_ps(y, y, _MM_SHUFFLE(0, 1, 2, 3));
-        }
-        _mm_storeu_ps(at, y);
-    }
-    double y = _mm_cvtsd_f64(_mm_unpackhi_pd(yHigh, yHigh));
-    for (; i < n; ++i) {
-        float& value = backward ? values[n - 1 - i] : values[i];
-        y = a * y + (weight * value + Guard);
-        value = static_cast<float>(y);
-    }
-}
 
 // Into -pi .. pi by whole turns.
 double WrapPhase(double phase) noexcept {
@@ -135,9 +88,10 @@ void TwPitchFFTPeak<MaxSize>::AnalysePeaks(int frameSize, const float* spectrum)
     SpectrumDirections(spectrum, magnitudes, unitReal, unitImaginary, half);
 
     std::copy(magnitudes, magnitudes + half, envelope);
+    const TwEnvelopePassKernel kernel = TwGetEnvelopePassKernel();
     for (double a : EnvelopeCoefficients) {
-        OnePolePass(envelope, half, true, 1.0 - a, a);
-        OnePolePass(envelope, half, false, a, a);
+        TwRunEnvelopePass(envelope, half, true, 1.0 - a, a, kernel);
+        TwRunEnvelopePass(envelope, half, false, a, a, kernel);
     }
 }
 
