@@ -17,6 +17,31 @@ constexpr float SilentMagnitude = 1.0f;
 // The envelope's one-pole coefficients, one pass pair each.
 constexpr double EnvelopeCoefficients[] = {0.7, 0.5, 0.3};
 
+// The largest of n values (0 for none), four lanes at a time; what std::max_element finds,
+// which a NaN among the values makes depend on the order: then the values go through it.
+float LargestOf(const float* values, int n) noexcept {
+    if (n < 4) {
+        return n > 0 ? *std::max_element(values, values + n) : 0.0f;
+    }
+    __m128 largest = _mm_loadu_ps(values);
+    __m128 unordered = _mm_cmpunord_ps(largest, largest);
+    int i = 4;
+    for (; i + 4 <= n; i += 4) {
+        const __m128 x = _mm_loadu_ps(values + i);
+        largest = _mm_max_ps(largest, x);
+        unordered = _mm_or_ps(unordered, _mm_cmpunord_ps(x, x));
+    }
+    float lanes[4];
+    _mm_storeu_ps(lanes, largest);
+    float result = std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
+    bool nan = _mm_movemask_ps(unordered) != 0;
+    for (; i < n; ++i) {
+        result = std::max(result, values[i]);
+        nan = nan || std::isnan(values[i]);
+    }
+    return nan ? *std::max_element(values, values + n) : result;
+}
+
 // Into -pi .. pi by whole turns.
 double WrapPhase(double phase) noexcept {
     return phase - 2.0 * Pi * std::floor((phase + Pi) / (2.0 * Pi));
@@ -45,6 +70,7 @@ void TwPitchFFTPeak<MaxSize>::AnalysePeaks(int frameSize, const float* spectrum)
                        _mm_and_ps(_mm_cmpgt_ps(m, _mm_loadu_ps(magnitudes + k + 1)),
                                   _mm_cmpgt_ps(m, _mm_loadu_ps(magnitudes + k + 2))));
         const int mask = _mm_movemask_ps(above);
+#pragma GCC unroll 4
         for (int lane = 0; lane < 4; ++lane) {
             peaks[peakCount] = k + lane;
             peakCount += (mask >> lane) & 1;
@@ -83,7 +109,7 @@ void TwPitchFFTPeak<MaxSize>::AnalysePeaks(int frameSize, const float* spectrum)
     this->MeasureFrequencies(this->lowestBin, this->highestBin);
     this->KeepPhases(0, half);
 
-    largestMagnitude = half > 0 ? *std::max_element(magnitudes, magnitudes + half) : 0.0f;
+    largestMagnitude = LargestOf(magnitudes, half);
 
     SpectrumDirections(spectrum, magnitudes, unitReal, unitImaginary, half);
 
