@@ -64,8 +64,9 @@ private:
     // outputBuffer[(outputStart + p) mod 2 N].
     float inputBuffer[MaxFrameSize];
     float outputBuffer[2 * MaxFrameSize];
-    // Written in full before each frame reads it.
-    float work[MaxFrameSize];
+    // Written in full before each frame reads it. Aligned as the transform's own buffers are, so
+    // that both transforms run on it in place instead of through a copy.
+    alignas(32) float work[MaxFrameSize];
     int fill = 0;
     int readPosition = 0;
     int inputStart = 0;
