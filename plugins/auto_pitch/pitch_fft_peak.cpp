@@ -42,6 +42,16 @@ float LargestOf(const float* values, int n) noexcept {
     return nan ? *std::max_element(values, values + n) : result;
 }
 
+__m128d Select(__m128d mask, __m128d whenSet, __m128d otherwise) noexcept {
+    return _mm_or_pd(_mm_and_pd(mask, whenSet), _mm_andnot_pd(mask, otherwise));
+}
+
+// values[0] and values[1] in double lanes (the 64-bit load reads through the vector type).
+__m128d LoadTwo(const float* values) noexcept {
+    return _mm_cvtps_pd(
+        _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(values))));
+}
+
 // Into -pi .. pi by whole turns.
 double WrapPhase(double phase) noexcept {
     return phase - 2.0 * Pi * std::floor((phase + Pi) / (2.0 * Pi));
@@ -187,16 +197,32 @@ void TwPitchFFTPeak<MaxSize>::ShiftPeaks(double ratio, double wet, double keepFo
             }
         }
     }
-    // The accumulators were read above; now they take this frame's phases. Selections rather
-    // than branches: which bins were written follows the signal.
-    for (int d = 1; d < half; ++d) {
+    // The accumulators were read above; now they take this frame's phases. Two bins a round,
+    // by selections rather than branches: which bins were written follows the signal.
+    int d = 1;
+    for (; d + 2 <= half; d += 2) {
+        const __m128d m = _mm_loadu_pd(synthesizedMagnitudes + d);
+        const __m128d written = _mm_cmpgt_pd(m, _mm_setzero_pd());
+        _mm_storeu_pd(accumulators.values + d, Select(written, _mm_loadu_pd(synthesizedPhases + d),
+                                                      _mm_loadu_pd(accumulators.values + d)));
+        const __m128 re = _mm_cvtpd_ps(_mm_mul_pd(m, LoadTwo(synthesizedCosines + d)));
+        const __m128 im = _mm_cvtpd_ps(_mm_mul_pd(m, LoadTwo(synthesizedSines + d)));
+        // (re, im) of both bins as the spectrum holds them; a written bin's lanes pair up with
+        // the halves of its double lane mask.
+        const __m128 added = _mm_unpacklo_ps(re, im);
+        const __m128 mask = _mm_castpd_ps(written);
+        float* at = spectrum + 2 * d;
+        const __m128 values = _mm_loadu_ps(at);
+        _mm_storeu_ps(at, _mm_or_ps(_mm_and_ps(mask, _mm_add_ps(values, added)),
+                                    _mm_andnot_ps(mask, values)));
+    }
+    for (; d < half; ++d) {
         const double m = synthesizedMagnitudes[d];
-        const bool written = m > 0.0;
-        accumulators.values[d] = written ? synthesizedPhases[d] : accumulators.values[d];
-        const float re = written ? static_cast<float>(m * synthesizedCosines[d]) : 0.0f;
-        const float im = written ? static_cast<float>(m * synthesizedSines[d]) : 0.0f;
-        spectrum[2 * d] = written ? spectrum[2 * d] + re : spectrum[2 * d];
-        spectrum[2 * d + 1] = written ? spectrum[2 * d + 1] + im : spectrum[2 * d + 1];
+        if (m > 0.0) {
+            accumulators.values[d] = synthesizedPhases[d];
+            spectrum[2 * d] += static_cast<float>(m * synthesizedCosines[d]);
+            spectrum[2 * d + 1] += static_cast<float>(m * synthesizedSines[d]);
+        }
     }
 }
 
