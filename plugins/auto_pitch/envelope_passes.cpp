@@ -18,11 +18,13 @@ __m128 Reversed(__m128 x) noexcept {
 }
 } // namespace
 
-namespace TwEnvelopePassDetail {
+namespace {
+using TwEnvelopePassDetail::Coefficients;
 
 // Eight values a group in four registers of two lanes, q0 .. q3 in pass order; each carries
 // what the next group reads of it (the last c, the last two t, the last four s, its own y).
-double RunGroupsSSE2(float* values, int n, bool backward, const Coefficients& k) noexcept {
+template <bool Backward>
+double RunGroups(float* values, int n, const Coefficients& k) noexcept {
     const __m128d weight = _mm_set1_pd(k.weight);
     const __m128d guard = _mm_set1_pd(k.guard);
     const __m128d a1 = _mm_set1_pd(k.a1);
@@ -39,9 +41,9 @@ double RunGroupsSSE2(float* values, int n, bool backward, const Coefficients& k)
     __m128d y3 = _mm_setzero_pd();
     const int groups = n / 8;
     for (int g = 0; g < groups; ++g) {
-        float* at = backward ? values + n - 8 - 8 * g : values + 8 * g;
-        const __m128 first = backward ? Reversed(_mm_loadu_ps(at + 4)) : _mm_loadu_ps(at);
-        const __m128 second = backward ? Reversed(_mm_loadu_ps(at)) : _mm_loadu_ps(at + 4);
+        float* at = Backward ? values + n - 8 - 8 * g : values + 8 * g;
+        const __m128 first = Backward ? Reversed(_mm_loadu_ps(at + 4)) : _mm_loadu_ps(at);
+        const __m128 second = Backward ? Reversed(_mm_loadu_ps(at)) : _mm_loadu_ps(at + 4);
         const __m128d x[4] = {_mm_cvtps_pd(first), _mm_cvtps_pd(_mm_movehl_ps(first, first)),
                               _mm_cvtps_pd(second), _mm_cvtps_pd(_mm_movehl_ps(second, second))};
         __m128d c[4];
@@ -65,7 +67,7 @@ double RunGroupsSSE2(float* values, int n, bool backward, const Coefficients& k)
         s3 = s[3];
         const __m128 low = _mm_movelh_ps(_mm_cvtpd_ps(y0), _mm_cvtpd_ps(y1));
         const __m128 high = _mm_movelh_ps(_mm_cvtpd_ps(y2), _mm_cvtpd_ps(y3));
-        if (backward) {
+        if constexpr (Backward) {
             _mm_storeu_ps(at + 4, Reversed(low));
             _mm_storeu_ps(at, Reversed(high));
         } else {
@@ -74,6 +76,14 @@ double RunGroupsSSE2(float* values, int n, bool backward, const Coefficients& k)
         }
     }
     return _mm_cvtsd_f64(_mm_unpackhi_pd(y3, y3));
+}
+
+} // namespace
+
+namespace TwEnvelopePassDetail {
+
+double RunGroupsSSE2(float* values, int n, bool backward, const Coefficients& k) noexcept {
+    return backward ? RunGroups<true>(values, n, k) : RunGroups<false>(values, n, k);
 }
 
 } // namespace TwEnvelopePassDetail

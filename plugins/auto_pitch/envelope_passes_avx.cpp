@@ -20,11 +20,13 @@ __m256d TwoBack(__m256d previous, __m256d current) noexcept {
 }
 } // namespace
 
-namespace TwEnvelopePassDetail {
+namespace {
+using TwEnvelopePassDetail::Coefficients;
 
 // Eight values a group in two registers, low and high in pass order; the previous group's high
 // registers hold what the next group reads (c, t and s of the four values before it).
-double RunGroupsAVX(float* values, int n, bool backward, const Coefficients& k) noexcept {
+template <bool Backward>
+double RunGroups(float* values, int n, const Coefficients& k) noexcept {
     const __m256d weight = _mm256_set1_pd(k.weight);
     const __m256d guard = _mm256_set1_pd(k.guard);
     const __m256d a1 = _mm256_set1_pd(k.a1);
@@ -38,9 +40,9 @@ double RunGroupsAVX(float* values, int n, bool backward, const Coefficients& k) 
     __m256d yHigh = _mm256_setzero_pd();
     const int groups = n / 8;
     for (int g = 0; g < groups; ++g) {
-        float* at = backward ? values + n - 8 - 8 * g : values + 8 * g;
-        const __m128 first = backward ? Reversed(_mm_loadu_ps(at + 4)) : _mm_loadu_ps(at);
-        const __m128 second = backward ? Reversed(_mm_loadu_ps(at)) : _mm_loadu_ps(at + 4);
+        float* at = Backward ? values + n - 8 - 8 * g : values + 8 * g;
+        const __m128 first = Backward ? Reversed(_mm_loadu_ps(at + 4)) : _mm_loadu_ps(at);
+        const __m128 second = Backward ? Reversed(_mm_loadu_ps(at)) : _mm_loadu_ps(at + 4);
         const __m256d cLow = _mm256_add_pd(_mm256_mul_pd(weight, _mm256_cvtps_pd(first)), guard);
         const __m256d cHigh = _mm256_add_pd(_mm256_mul_pd(weight, _mm256_cvtps_pd(second)), guard);
         const __m256d tLow = _mm256_add_pd(cLow, _mm256_mul_pd(a1, OneBack(cBefore, cLow)));
@@ -56,7 +58,7 @@ double RunGroupsAVX(float* values, int n, bool backward, const Coefficients& k) 
         sBefore = sHigh;
         const __m128 low = _mm256_cvtpd_ps(yLow);
         const __m128 high = _mm256_cvtpd_ps(yHigh);
-        if (backward) {
+        if constexpr (Backward) {
             _mm_storeu_ps(at + 4, Reversed(low));
             _mm_storeu_ps(at, Reversed(high));
         } else {
@@ -66,6 +68,14 @@ double RunGroupsAVX(float* values, int n, bool backward, const Coefficients& k) 
     }
     const __m128d top = _mm256_extractf128_pd(yHigh, 1);
     return _mm_cvtsd_f64(_mm_unpackhi_pd(top, top));
+}
+
+} // namespace
+
+namespace TwEnvelopePassDetail {
+
+double RunGroupsAVX(float* values, int n, bool backward, const Coefficients& k) noexcept {
+    return backward ? RunGroups<true>(values, n, k) : RunGroups<false>(values, n, k);
 }
 
 } // namespace TwEnvelopePassDetail
