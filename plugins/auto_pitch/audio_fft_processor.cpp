@@ -72,9 +72,15 @@ void AddFrameSpan(float* to, const float* from, int n) noexcept {
     }
 }
 
-// Input samples enter finite: a non-finite one as 0.
+// Input samples enter finite: a non-finite one as 0 (x - x is 0 exactly when x is finite).
 void StoreInputSpan(float* to, const float* from, int n) noexcept {
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+    const __m128 zero = _mm_setzero_ps();
+    for (; i + 4 <= n; i += 4) {
+        const __m128 x = _mm_loadu_ps(from + i);
+        _mm_storeu_ps(to + i, _mm_and_ps(_mm_cmpeq_ps(_mm_sub_ps(x, x), zero), x));
+    }
+    for (; i < n; ++i) {
         to[i] = std::isfinite(from[i]) ? from[i] : 0.0f;
     }
 }
