@@ -52,6 +52,19 @@ __m128d LoadTwo(const float* values) noexcept {
         _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(values))));
 }
 
+__m128 SelectFloats(__m128 mask, __m128 whenSet, __m128 otherwise) noexcept {
+    return _mm_or_ps(_mm_and_ps(mask, whenSet), _mm_andnot_ps(mask, otherwise));
+}
+
+// values[0] and values[1] in the low float lanes, and back.
+__m128 LoadTwoFloats(const float* values) noexcept {
+    return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(values)));
+}
+
+void StoreTwo(float* values, __m128 pair) noexcept {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(values), _mm_castps_si128(pair));
+}
+
 // Into -pi .. pi by whole turns.
 double WrapPhase(double phase) noexcept {
     return phase - 2.0 * Pi * std::floor((phase + Pi) / (2.0 * Pi));
@@ -151,6 +164,12 @@ void TwPitchFFTPeak<MaxSize>::ShiftPeaks(double ratio, double wet, double keepFo
     const bool formants =
         std::fabs(keepFormants) >= Epsilon || std::fabs(formantRatio - 1.0) >= Epsilon;
 
+    const __m128d wetLanes = _mm_set1_pd(wet);
+    const __m128d keepLanes = _mm_set1_pd(keepFormants);
+    const __m128d restLanes = _mm_set1_pd(1.0 - keepFormants);
+    const __m128d formantLanes = _mm_set1_pd(formantRatio);
+    const __m128d topBin = _mm_set1_pd(half - 1);
+    const __m128d maxGain = _mm_set1_pd(MaxFormantGain);
     for (int p = 0; p < peakCount; ++p) {
         const int peak = peaks[p];
         const int start = boundaries[p];
@@ -176,11 +195,52 @@ void TwPitchFFTPeak<MaxSize>::ShiftPeaks(double ratio, double wet, double keepFo
         const double sine = std::sin(phase);
         const double turnReal = cosine * peakReal + sine * peakImaginary;
         const double turnImaginary = sine * peakReal - cosine * peakImaginary;
-        for (int j = start; j < end; ++j) {
+        // Two bins of the region a round, by selections rather than branches (which region
+        // keeps a bin follows the signal), each value by the same steps as the single bins
+        // after them; destinations start at bin 1.
+        const __m128d phaseLanes = _mm_set1_pd(phase);
+        const __m128d peakPhase = _mm_set1_pd(phases[peak]);
+        const __m128d turnRealLanes = _mm_set1_pd(turnReal);
+        const __m128d turnImaginaryLanes = _mm_set1_pd(turnImaginary);
+        int j = std::max(start, 1 - offset);
+        for (; j + 2 <= end; j += 2) {
             const int d = j + offset;
-            if (d < 1) {
-                continue;
+            __m128d value = _mm_mul_pd(wetLanes, LoadTwo(magnitudes + j));
+            if (formants) {
+                const __m128d source = _mm_add_pd(_mm_mul_pd(keepLanes, _mm_set_pd(d + 1, d)),
+                                                  _mm_mul_pd(restLanes, _mm_set_pd(j + 1, j)));
+                // Held within 0 .. M - 1 before the truncation: the same bins as truncating
+                // first and holding the integers.
+                const __m128i u = _mm_cvttpd_epi32(_mm_min_pd(
+                    _mm_max_pd(_mm_mul_pd(formantLanes, source), _mm_setzero_pd()), topBin));
+                const __m128d moved = _mm_set_pd(envelope[_mm_cvtsi128_si32(_mm_srli_si128(u, 4))],
+                                                 envelope[_mm_cvtsi128_si32(u)]);
+                value = _mm_mul_pd(value,
+                                   _mm_min_pd(_mm_div_pd(moved, LoadTwo(envelope + j)), maxGain));
             }
+            const __m128d kept = _mm_loadu_pd(synthesizedMagnitudes + d);
+            const __m128d written = _mm_cmpgt_pd(value, kept);
+            _mm_storeu_pd(synthesizedMagnitudes + d, Select(written, value, kept));
+            const __m128d locked =
+                _mm_sub_pd(_mm_add_pd(phaseLanes, LoadTwo(phases + j)), peakPhase);
+            _mm_storeu_pd(synthesizedPhases + d,
+                          Select(written, locked, _mm_loadu_pd(synthesizedPhases + d)));
+            const __m128d re = LoadTwo(unitReal + j);
+            const __m128d im = LoadTwo(unitImaginary + j);
+            const __m128 cosines = _mm_cvtpd_ps(
+                _mm_sub_pd(_mm_mul_pd(turnRealLanes, re), _mm_mul_pd(turnImaginaryLanes, im)));
+            const __m128 sines = _mm_cvtpd_ps(
+                _mm_add_pd(_mm_mul_pd(turnRealLanes, im), _mm_mul_pd(turnImaginaryLanes, re)));
+            // The bins' halves of the double lane mask, for the two floats of each array.
+            const __m128 mask = _mm_shuffle_ps(_mm_castpd_ps(written), _mm_castpd_ps(written),
+                                               _MM_SHUFFLE(2, 0, 2, 0));
+            StoreTwo(synthesizedCosines + d,
+                     SelectFloats(mask, cosines, LoadTwoFloats(synthesizedCosines + d)));
+            StoreTwo(synthesizedSines + d,
+                     SelectFloats(mask, sines, LoadTwoFloats(synthesizedSines + d)));
+        }
+        for (; j < end; ++j) {
+            const int d = j + offset;
             double value = wet * magnitudes[j];
             if (formants) {
                 const double source = keepFormants * d + (1.0 - keepFormants) * j;
