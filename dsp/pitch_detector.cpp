@@ -46,53 +46,110 @@ void TwPitchFFTBase<MaxSize>::Analyse(int frameSize, const float* spectrum, int 
     const int end = std::min(endBin, half);
     if (first < end)
         SpectrumPhases(spectrum + 2 * first, phases + first, end - first);
-    // Products in place of divisions: the loop runs over every bin of a resynthesis.
-    const double halfTurnsPerRadian = 1.0 / Pi;
-    const double binsPerRadian = hopFactor / (2.0 * Pi);
-    // Two bins a round in double lanes, the same operations as the single bins after them.
-    int k = first;
-    {
+    MeasureFrequencies(first, end);
+    KeepPhases(first, end);
+    SpectrumMagnitudes(spectrum, magnitudes, half);
+}
+
+template <int MaxSize>
+void TwPitchFFTBase<MaxSize>::AnalysePolar(int frameSize, const float* spectrum) noexcept {
+    const int half = std::min(frameSize / 2, MaxBins);
+    if (half > 0)
+        SpectrumPhases(spectrum, phases, half);
+    SpectrumMagnitudes(spectrum, magnitudes, half);
+}
+
+namespace {
+// The phase-vocoder step in double lanes, two bins at a time: d = phase - previous - k step
+// (0 when the phase is not finite), wrapped by whole turns (q half turns, rounded away from 0 to
+// whole turns), frequency = (k + d a / 2 pi) bin width. Products in place of divisions. Every
+// bin goes through these lanes, alone or in a pair, so a bin's frequency has the same bits
+// however it is asked for.
+class FrequencyLanes {
+public:
+    FrequencyLanes(double phaseStep, double hopFactor, double binWidth) noexcept
+        : step(_mm_set1_pd(phaseStep)), perRadian(_mm_set1_pd(1.0 / Pi)),
+          bins(_mm_set1_pd(hopFactor / (2.0 * Pi))), width(_mm_set1_pd(binWidth)) {}
+
+    __m128d Frequencies(__m128d index, __m128d phase, __m128d previous) const noexcept {
         const __m128d zero = _mm_setzero_pd();
         const __m128d one = _mm_set1_pd(1.0);
-        const __m128d oneHalf = _mm_set1_pd(0.5);
-        const __m128d turn = _mm_set1_pd(2.0 * Pi);
-        const __m128d step = _mm_set1_pd(phaseStep);
-        const __m128d perRadian = _mm_set1_pd(halfTurnsPerRadian);
-        const __m128d bins = _mm_set1_pd(binsPerRadian);
-        const __m128d width = _mm_set1_pd(binWidth);
-        for (; k + 2 <= end; k += 2) {
-            const __m128d index = _mm_set_pd(k + 1, k);
-            const __m128d phase = _mm_set_pd(phases[k + 1], phases[k]);
-            __m128d d = _mm_sub_pd(_mm_sub_pd(phase, _mm_loadu_pd(previousPhases + k)),
-                                   _mm_mul_pd(index, step));
-            // d - d is 0 exactly when d is finite; d is finite exactly when the phase is.
-            const __m128d finite = _mm_cmpeq_pd(_mm_sub_pd(d, d), zero);
-            d = _mm_and_pd(finite, d);
-            _mm_storeu_pd(previousPhases + k, _mm_and_pd(finite, phase));
-            const __m128d q = _mm_cvtepi32_pd(_mm_cvttpd_epi32(_mm_mul_pd(d, perRadian)));
-            const __m128d positive = _mm_cmpgt_pd(d, zero);
-            const __m128d away =
-                _mm_or_pd(_mm_and_pd(positive, one), _mm_andnot_pd(positive, _mm_set1_pd(-1.0)));
-            const __m128d turns =
-                _mm_cvtepi32_pd(_mm_cvttpd_epi32(_mm_mul_pd(_mm_add_pd(q, away), oneHalf)));
-            d = _mm_sub_pd(d, _mm_mul_pd(turn, turns));
-            _mm_storeu_pd(frequencies + k,
-                          _mm_mul_pd(_mm_add_pd(index, _mm_mul_pd(d, bins)), width));
-        }
+        __m128d d = _mm_sub_pd(_mm_sub_pd(phase, previous), _mm_mul_pd(index, step));
+        // d - d is 0 exactly when d is finite; d is finite exactly when the phase is (the
+        // previous phases are kept finite).
+        d = _mm_and_pd(_mm_cmpeq_pd(_mm_sub_pd(d, d), zero), d);
+        const __m128d q = _mm_cvtepi32_pd(_mm_cvttpd_epi32(_mm_mul_pd(d, perRadian)));
+        const __m128d positive = _mm_cmpgt_pd(d, zero);
+        const __m128d away =
+            _mm_or_pd(_mm_and_pd(positive, one), _mm_andnot_pd(positive, _mm_set1_pd(-1.0)));
+        const __m128d turns =
+            _mm_cvtepi32_pd(_mm_cvttpd_epi32(_mm_mul_pd(_mm_add_pd(q, away), _mm_set1_pd(0.5))));
+        d = _mm_sub_pd(d, _mm_mul_pd(_mm_set1_pd(2.0 * Pi), turns));
+        return _mm_mul_pd(_mm_add_pd(index, _mm_mul_pd(d, bins)), width);
+    }
+
+private:
+    __m128d step;
+    __m128d perRadian;
+    __m128d bins;
+    __m128d width;
+};
+} // namespace
+
+template <int MaxSize>
+void TwPitchFFTBase<MaxSize>::MeasureFrequencies(int firstBin, int endBin) noexcept {
+    const FrequencyLanes lanes(phaseStep, hopFactor, binWidth);
+    const int end = std::min(endBin, MaxBins);
+    int k = std::max(firstBin, 0);
+    for (; k + 2 <= end; k += 2) {
+        const __m128d index = _mm_set_pd(k + 1, k);
+        // Phases k and k + 1 (the 64-bit load reads through the vector type, which may alias).
+        const __m128d phase = _mm_cvtps_pd(
+            _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(phases + k))));
+        _mm_storeu_pd(frequencies + k,
+                      lanes.Frequencies(index, phase, _mm_loadu_pd(previousPhases + k)));
+    }
+    if (k < end) {
+        MeasureFrequencies(&k, 1);
+    }
+}
+
+template <int MaxSize>
+void TwPitchFFTBase<MaxSize>::MeasureFrequencies(const int* bins, int count) noexcept {
+    const FrequencyLanes lanes(phaseStep, hopFactor, binWidth);
+    int i = 0;
+    for (; i + 2 <= count; i += 2) {
+        const int low = bins[i];
+        const int high = bins[i + 1];
+        const __m128d frequency =
+            lanes.Frequencies(_mm_set_pd(high, low), _mm_set_pd(phases[high], phases[low]),
+                              _mm_set_pd(previousPhases[high], previousPhases[low]));
+        _mm_storel_pd(frequencies + low, frequency);
+        _mm_storeh_pd(frequencies + high, frequency);
+    }
+    if (i < count) {
+        const int bin = bins[i];
+        _mm_storel_pd(frequencies + bin,
+                      lanes.Frequencies(_mm_set1_pd(bin), _mm_set1_pd(phases[bin]),
+                                        _mm_set1_pd(previousPhases[bin])));
+    }
+}
+
+template <int MaxSize>
+void TwPitchFFTBase<MaxSize>::KeepPhases(int firstBin, int endBin) noexcept {
+    const int end = std::min(endBin, MaxBins);
+    int k = std::max(firstBin, 0);
+    const __m128 zero = _mm_setzero_ps();
+    for (; k + 4 <= end; k += 4) {
+        const __m128 phase = _mm_loadu_ps(phases + k);
+        // phase - phase is 0 exactly when the phase is finite.
+        const __m128 kept = _mm_and_ps(_mm_cmpeq_ps(_mm_sub_ps(phase, phase), zero), phase);
+        _mm_storeu_pd(previousPhases + k, _mm_cvtps_pd(kept));
+        _mm_storeu_pd(previousPhases + k + 2, _mm_cvtps_pd(_mm_movehl_ps(kept, kept)));
     }
     for (; k < end; ++k) {
-        double d = phases[k] - previousPhases[k] - k * phaseStep;
-        // A non-finite input sample leaves no usable phase: the bin reads as its centre.
-        if (!std::isfinite(d))
-            d = 0.0;
         previousPhases[k] = std::isfinite(phases[k]) ? phases[k] : 0.0;
-        // Wrap into one turn around 0: q half turns, rounded away from 0 to whole turns.
-        const int q = static_cast<int>(d * halfTurnsPerRadian);
-        const int turns = d > 0.0 ? (q + 1) / 2 : (q - 1) / 2;
-        d -= 2.0 * Pi * turns;
-        frequencies[k] = (k + d * binsPerRadian) * binWidth;
     }
-    SpectrumMagnitudes(spectrum, magnitudes, half);
 }
 
 template <int MaxSize>

@@ -30,6 +30,18 @@ public:
     // a polynomial arctangent within 5e-7 radians; phases outside the range keep their values.
     void Analyse(int frameSize, const float* spectrum, int firstBin, int endBin) noexcept;
 
+    // The same in steps, for a caller that reads the frequencies of a few bins only: the phases
+    // and magnitudes of all N / 2 bins; then MeasureFrequencies of the bins wanted against the
+    // previous phases; then KeepPhases. Each frequency has the bits Analyse gives it.
+    void AnalysePolar(int frameSize, const float* spectrum) noexcept;
+    // Frequencies of bins firstBin .. endBin - 1 (held within MaxBins) or of the listed bins (each
+    // within 0 .. MaxBins - 1); the previous phases stay.
+    void MeasureFrequencies(int firstBin, int endBin) noexcept;
+    void MeasureFrequencies(const int* bins, int count) noexcept;
+    // The previous phases of bins firstBin .. endBin - 1 become this frame's (0 where a phase is
+    // not finite).
+    void KeepPhases(int firstBin, int endBin) noexcept;
+
     // The bin of the fundamental, or -1: silence (largest magnitude below 1), no bin to search, or
     // a chosen bin whose own magnitude is below 1 (the tone lies outside the searched bins).
     int FindFundamental(int frameSize) noexcept;

@@ -1,5 +1,8 @@
-// The SSE2 polar kernels: an octant-reduced arctangent, magnitudes and unit directions.
+// The SSE2 polar kernels: an octant-reduced arctangent, magnitudes and unit directions; and the
+// choice of the AVX kernels, which take the groups of eight.
 #include "dsp/spectrum_polar.h"
+
+#include "dsp/detail/spectrum_polar_avx.h"
 
 #include <cmath>
 #include <emmintrin.h>
@@ -68,10 +71,19 @@ void PhasesOfFour(const float* pairs, float* phases) {
     _mm_storeu_ps(phases, Atan2(im, re));
 }
 
+bool UseAVX(TwSpectrumPolarKernel kernel) noexcept {
+    return kernel == TwSpectrumPolarKernel::AVX && __builtin_cpu_supports("avx");
+}
+
 } // namespace
 
-void SpectrumPhases(const float* pairs, float* phases, int n) noexcept {
-    int k = 0;
+TwSpectrumPolarKernel TwGetSpectrumPolarKernel() noexcept {
+    return __builtin_cpu_supports("avx") ? TwSpectrumPolarKernel::AVX : TwSpectrumPolarKernel::SSE2;
+}
+
+void SpectrumPhases(const float* pairs, float* phases, int n,
+                    TwSpectrumPolarKernel kernel) noexcept {
+    int k = UseAVX(kernel) ? TwSpectrumPolarDetail::PhasesAVX(pairs, phases, n) : 0;
     for (; k + 4 <= n; k += 4) {
         PhasesOfFour(pairs + 2 * k, phases + k);
     }
@@ -89,8 +101,9 @@ void SpectrumPhases(const float* pairs, float* phases, int n) noexcept {
     }
 }
 
-void SpectrumMagnitudes(const float* pairs, float* magnitudes, int n) noexcept {
-    int k = 0;
+void SpectrumMagnitudes(const float* pairs, float* magnitudes, int n,
+                        TwSpectrumPolarKernel kernel) noexcept {
+    int k = UseAVX(kernel) ? TwSpectrumPolarDetail::MagnitudesAVX(pairs, magnitudes, n) : 0;
     for (; k + 4 <= n; k += 4) {
         __m128 re;
         __m128 im;
@@ -106,8 +119,10 @@ void SpectrumMagnitudes(const float* pairs, float* magnitudes, int n) noexcept {
 }
 
 void SpectrumDirections(const float* pairs, const float* magnitudes, float* unitReal,
-                        float* unitImaginary, int n) noexcept {
-    int k = 0;
+                        float* unitImaginary, int n, TwSpectrumPolarKernel kernel) noexcept {
+    int k = UseAVX(kernel) ? TwSpectrumPolarDetail::DirectionsAVX(pairs, magnitudes, unitReal,
+                                                                  unitImaginary, n)
+                           : 0;
     const __m128 one = _mm_set1_ps(1.0f);
     const __m128 largest = _mm_set1_ps(std::numeric_limits<float>::max());
     for (; k + 4 <= n; k += 4) {

@@ -14,7 +14,11 @@ namespace {
 
 using Plugin = TwAutoPitchAudioEffectPlugin;
 constexpr int SampleRate = 48000;
-// Noise within +-0.5: every frame is loud and full of peaks (the heaviest synthesis).
+// Noise within +-0.5. The effect works in place on the buffers the timing hands it again and
+// again, so each block's input is the last block's output: at 32 and 256 frames the defaults'
+// wet-only output dies away within the first frames and those runs time near-silent frames (few
+// peaks, the lightest synthesis). BM_AutoPitchLoud refills the noise before every block: every
+// frame is loud and full of peaks (the heaviest synthesis).
 constexpr float NoiseAmplitude = 0.5f;
 
 template <typename Effect>
@@ -40,6 +44,21 @@ void BM_AutoPitchWidthNoFormants(benchmark::State& state) {
     effect->GetParameter(Plugin::WidthIndex).floating.value = 20.0;
     effect->GetParameter(Plugin::KeepFormantsIndex).floating.value = 0.0;
     Run(state, *effect);
+}
+
+// The defaults on fresh noise in every block (the refill, two copies of the block, is timed
+// with it).
+void BM_AutoPitchLoud(benchmark::State& state) {
+    DetectCPUFeatures();
+    auto effect = std::make_unique<Plugin>();
+    effect->SetChannelsAndSampleRate(2, SampleRate);
+    effect->OnParametersChanged();
+    TwBenchStereoBlock noise(static_cast<int>(state.range(0)), NoiseAmplitude);
+    TwRunBesideYardstick(state, NoiseAmplitude, [&](float**, int frames) {
+        noise.Refill();
+        effect->Process(nullptr,
+                        TwAudioBlock(noise.channels, noise.channels, frames, {1, 1, 2, 8}));
+    });
 }
 
 // The tuner passes both channels through and analyses the first.
@@ -80,6 +99,7 @@ void BM_AutoPitchWorstBlock32(benchmark::State& state) {
 
 BENCHMARK(BM_AutoPitchDefaults)->Arg(32)->Arg(256)->Arg(1024);
 BENCHMARK(BM_AutoPitchWidthNoFormants)->Arg(32)->Arg(256)->Arg(1024);
+BENCHMARK(BM_AutoPitchLoud)->Arg(32)->Arg(256)->Arg(1024);
 BENCHMARK(BM_Tuner)->Arg(32)->Arg(256)->Arg(1024);
 BENCHMARK(BM_AutoPitchWorstBlock32)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -4,9 +4,13 @@
 #include "dsp/tests/allocation_counter.h"
 #include "foundation/core/exception.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <numbers>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -189,6 +193,43 @@ TEST(TwPitchDetectorFFTTest, RateChangeResetsAndProcessingAllocatesNothing) {
     EXPECT_EQ(detector->GetPitch(), 0.0);
     EXPECT_EQ(detector->GetSampleRate(), 48000);
     EXPECT_EQ(detector->GetLowestBin(), 4); // truncate(4096 * 50 / 48000)
+}
+
+// The analysis in steps (polar values, frequencies of some bins, phases kept) gives those bins
+// the bits of the whole analysis, frame after frame, a non-finite pair included.
+TEST(TwPitchFFTBaseTest, StepwiseAnalysisMatchesTheWholeAnalysis) {
+    constexpr int Size = 64;
+    constexpr int Half = Size / 2;
+    auto whole = std::make_unique<TwPitchFFTBase<4096>>();
+    auto steps = std::make_unique<TwPitchFFTBase<4096>>();
+    whole->Init(4, 48000, Size);
+    steps->Init(4, 48000, Size);
+    std::mt19937 generator(5);
+    std::uniform_real_distribution<float> value(-100.0f, 100.0f);
+    const int listed[] = {1, 3, 4, 17, 31}; // an odd count: the last bin goes alone
+    for (int frame = 0; frame < 4; ++frame) {
+        std::vector<float> spectrum(Size);
+        for (float& x : spectrum)
+            x = value(generator);
+        if (frame == 2)
+            spectrum[2 * 17] = std::numeric_limits<float>::quiet_NaN();
+        whole->Analyse(Size, spectrum.data(), 0, Half);
+        steps->AnalysePolar(Size, spectrum.data());
+        steps->MeasureFrequencies(listed, 5);
+        steps->MeasureFrequencies(20, 27); // an odd range
+        steps->KeepPhases(0, Half);
+        for (int k : listed)
+            EXPECT_EQ(steps->GetBinFrequency(k), whole->GetBinFrequency(k)) << frame << " " << k;
+        for (int k = 20; k < 27; ++k)
+            EXPECT_EQ(steps->GetBinFrequency(k), whole->GetBinFrequency(k)) << frame << " " << k;
+        for (int k = 0; k < Half; ++k)
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(steps->GetMagnitude(k)),
+                      std::bit_cast<std::uint32_t>(whole->GetMagnitude(k)))
+                << frame << " " << k;
+        if (frame == 2) {
+            EXPECT_EQ(steps->GetBinFrequency(17), 17 * 48000.0 / Size) << "NaN: the bin's centre";
+        }
+    }
 }
 
 } // namespace

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <random>
@@ -91,6 +94,41 @@ TEST(TwSpectrumPolarTest, DirectionsHaveUnitLengthAndTheValuesAngle) {
         EXPECT_NEAR(std::atan2(unitImaginary[k], unitReal[k]),
                     std::atan2(pairs[2 * k + 1], pairs[2 * k]), 1e-6)
             << k;
+    }
+}
+
+// The AVX kernels take the groups of eight: the same bits as the SSE2 kernels, odd values and
+// every scale included.
+TEST(TwSpectrumPolarTest, KernelsGiveTheSameBits) {
+    if (TwGetSpectrumPolarKernel() != TwSpectrumPolarKernel::AVX) {
+        GTEST_SKIP() << "the processor has no AVX";
+    }
+    constexpr float Infinity = std::numeric_limits<float>::infinity();
+    constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+    const int count = 45;
+    for (const float scale : {1e-30f, 1.0f, 3e4f, 1e30f}) {
+        std::vector<float> pairs = RandomPairs(count, scale);
+        const float odd[] = {0, 0, -0.0f, -0.0f, -1, -0.0f, Infinity, 1, NaN, 1, 0, -Infinity};
+        std::copy(std::begin(odd), std::end(odd), pairs.begin() + 6);
+        std::vector<float> magnitudes(count);
+        SpectrumMagnitudes(pairs.data(), magnitudes.data(), count, TwSpectrumPolarKernel::SSE2);
+        magnitudes[20] = NaN;
+        magnitudes[21] = 0.0f;
+        std::vector<float> results[2];
+        for (const TwSpectrumPolarKernel kernel :
+             {TwSpectrumPolarKernel::SSE2, TwSpectrumPolarKernel::AVX}) {
+            std::vector<float> values(4 * count);
+            SpectrumPhases(pairs.data(), values.data(), count, kernel);
+            SpectrumMagnitudes(pairs.data(), values.data() + count, count, kernel);
+            SpectrumDirections(pairs.data(), magnitudes.data(), values.data() + 2 * count,
+                               values.data() + 3 * count, count, kernel);
+            results[kernel == TwSpectrumPolarKernel::AVX] = values;
+        }
+        for (int i = 0; i < 4 * count; ++i) {
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(results[1][i]),
+                      std::bit_cast<std::uint32_t>(results[0][i]))
+                << scale << " " << i / count << " " << i % count;
+        }
     }
 }
 

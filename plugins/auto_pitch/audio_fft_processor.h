@@ -54,15 +54,23 @@ protected:
 
 private:
     void ProcessFrame() noexcept;
+    // Copies count samples of the output queue from queue position `from` on.
+    void ReadOutput(float* output, int from, int count) const noexcept;
 
     // Only the first N (input) and 2 N (output) samples are in use: Reset clears those, and the
-    // rest is never read, so a new object leaves the memory beyond them untouched.
+    // rest is never read, so a new object leaves the memory beyond them untouched. Both are
+    // rings, so that a hop moves a start index instead of the samples: input sample i of the
+    // frame (the oldest first) is inputBuffer[(inputStart + i) mod N], queue position p is
+    // outputBuffer[(outputStart + p) mod 2 N].
     float inputBuffer[MaxFrameSize];
     float outputBuffer[2 * MaxFrameSize];
-    // Written in full before each frame reads it.
-    float work[MaxFrameSize];
+    // Written in full before each frame reads it. Aligned as the transform's own buffers are, so
+    // that both transforms run on it in place instead of through a copy.
+    alignas(32) float work[MaxFrameSize];
     int fill = 0;
     int readPosition = 0;
+    int inputStart = 0;
+    int outputStart = 0;
     int size = DefaultFrameSize;
     int overlap = DefaultOverlap;
     bool synthesisWindow = false;

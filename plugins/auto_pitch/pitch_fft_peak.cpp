@@ -2,6 +2,7 @@
 #include "plugins/auto_pitch/pitch_fft_peak.h"
 
 #include "dsp/spectrum_polar.h"
+#include "plugins/auto_pitch/envelope_passes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,57 +12,57 @@
 namespace {
 constexpr double Pi = std::numbers::pi;
 constexpr double Epsilon = 1e-50;
-constexpr double Guard = 1e-15;
 // Frames whose largest magnitude stays below this are silent.
 constexpr float SilentMagnitude = 1.0f;
 // The envelope's one-pole coefficients, one pass pair each.
 constexpr double EnvelopeCoefficients[] = {0.7, 0.5, 0.3};
 
-// One pass of y[i] = weight x[i] + a y[i - 1] + Guard over the values (from the last one back
-// when backward), y[-1] = 0, in place. It runs as four interleaved recursions in two lane pairs
-// instead of one chain of dependent steps: with c[i] = weight x[i] + Guard,
-// t[i] = c[i] + a c[i - 1], s[i] = t[i] + a^2 t[i - 2] and y[i] = a^4 y[i - 4] + s[i].
-void OnePolePass(float* values, int n, bool backward, double weight, double a) noexcept {
-    const __m128d weights = _mm_set1_pd(weight);
-    const __m128d guard = _mm_set1_pd(Guard);
-    const __m128d a1 = _mm_set1_pd(a);
-    const __m128d a2 = _mm_set1_pd(a * a);
-    const __m128d a4 = _mm_set1_pd(a * a * a * a);
-    // Of the previous four: c and t of the last two, y of all four (lanes in pass order).
-    __m128d cBack = _mm_setzero_pd();
-    __m128d tBack = _mm_setzero_pd();
-    __m128d yLow = _mm_setzero_pd();
-    __m128d yHigh = _mm_setzero_pd();
-    int i = 0;
+// The largest of n values (0 for none), four lanes at a time; what std::max_element finds,
+// which a NaN among the values makes depend on the order: then the values go through it.
+float LargestOf(const float* values, int n) noexcept {
+    if (n < 4) {
+        return n > 0 ? *std::max_element(values, values + n) : 0.0f;
+    }
+    __m128 largest = _mm_loadu_ps(values);
+    __m128 unordered = _mm_cmpunord_ps(largest, largest);
+    int i = 4;
     for (; i + 4 <= n; i += 4) {
-        float* at = backward ? values + n - 4 - i : values + i;
-        __m128 x = _mm_loadu_ps(at);
-        if (backward) {
-            x = _mm_shuffle_ps(x, x, _MM_SHUFFLE(0, 1, 2, 3));
-        }
-        const __m128d cLow = _mm_add_pd(_mm_mul_pd(weights, _mm_cvtps_pd(x)), guard);
-        const __m128d cHigh =
-            _mm_add_pd(_mm_mul_pd(weights, _mm_cvtps_pd(_mm_movehl_ps(x, x))), guard);
-        const __m128d tLow = _mm_add_pd(cLow, _mm_mul_pd(a1, _mm_shuffle_pd(cBack, cLow, 1)));
-        const __m128d tHigh = _mm_add_pd(cHigh, _mm_mul_pd(a1, _mm_shuffle_pd(cLow, cHigh, 1)));
-        const __m128d sLow = _mm_add_pd(tLow, _mm_mul_pd(a2, tBack));
-        const __m128d sHigh = _mm_add_pd(tHigh, _mm_mul_pd(a2, tLow));
-        yLow = _mm_add_pd(_mm_mul_pd(a4, yLow), sLow);
-        yHigh = _mm_add_pd(_mm_mul_pd(a4, yHigh), sHigh);
-        cBack = cHigh;
-        tBack = tHigh;
-        __m128 y = _mm_movelh_ps(_mm_cvtpd_ps(yLow), _mm_cvtpd_ps(yHigh));
-        if (backward) {
-            y = _mm_shuffle_ps(y, y, _MM_SHUFFLE(0, 1, 2, 3));
-        }
-        _mm_storeu_ps(at, y);
+        const __m128 x = _mm_loadu_ps(values + i);
+        largest = _mm_max_ps(largest, x);
+        unordered = _mm_or_ps(unordered, _mm_cmpunord_ps(x, x));
     }
-    double y = _mm_cvtsd_f64(_mm_unpackhi_pd(yHigh, yHigh));
+    float lanes[4];
+    _mm_storeu_ps(lanes, largest);
+    float result = std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
+    bool nan = _mm_movemask_ps(unordered) != 0;
     for (; i < n; ++i) {
-        float& value = backward ? values[n - 1 - i] : values[i];
-        y = a * y + (weight * value + Guard);
-        value = static_cast<float>(y);
+        result = std::max(result, values[i]);
+        nan = nan || std::isnan(values[i]);
     }
+    return nan ? *std::max_element(values, values + n) : result;
+}
+
+__m128d Select(__m128d mask, __m128d whenSet, __m128d otherwise) noexcept {
+    return _mm_or_pd(_mm_and_pd(mask, whenSet), _mm_andnot_pd(mask, otherwise));
+}
+
+// values[0] and values[1] in double lanes (the 64-bit load reads through the vector type).
+__m128d LoadTwo(const float* values) noexcept {
+    return _mm_cvtps_pd(
+        _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(values))));
+}
+
+__m128 SelectFloats(__m128 mask, __m128 whenSet, __m128 otherwise) noexcept {
+    return _mm_or_ps(_mm_and_ps(mask, whenSet), _mm_andnot_ps(mask, otherwise));
+}
+
+// values[0] and values[1] in the low float lanes, and back.
+__m128 LoadTwoFloats(const float* values) noexcept {
+    return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(values)));
+}
+
+void StoreTwo(float* values, __m128 pair) noexcept {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(values), _mm_castps_si128(pair));
 }
 
 // Into -pi .. pi by whole turns.
@@ -78,10 +79,27 @@ void TwPitchShiftPhases::Clear() noexcept {
 template <int MaxSize>
 void TwPitchFFTPeak<MaxSize>::AnalysePeaks(int frameSize, const float* spectrum) noexcept {
     const int half = std::min(frameSize / 2, MaxSize / 2);
-    this->Analyse(frameSize, spectrum, 0, half);
+    this->AnalysePolar(frameSize, spectrum);
 
+    // Four bins a round: each is a peak when above all four neighbours. The peaks are appended
+    // without branches (noise makes them unpredictable): every lane writes, only peaks count.
     peakCount = 0;
-    for (int k = 2; k < half - 2; ++k) {
+    int k = 2;
+    for (; k + 4 <= half - 2; k += 4) {
+        const __m128 m = _mm_loadu_ps(magnitudes + k);
+        const __m128 above =
+            _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(m, _mm_loadu_ps(magnitudes + k - 2)),
+                                  _mm_cmpgt_ps(m, _mm_loadu_ps(magnitudes + k - 1))),
+                       _mm_and_ps(_mm_cmpgt_ps(m, _mm_loadu_ps(magnitudes + k + 1)),
+                                  _mm_cmpgt_ps(m, _mm_loadu_ps(magnitudes + k + 2))));
+        const int mask = _mm_movemask_ps(above);
+#pragma GCC unroll 4
+        for (int lane = 0; lane < 4; ++lane) {
+            peaks[peakCount] = k + lane;
+            peakCount += (mask >> lane) & 1;
+        }
+    }
+    for (; k < half - 2; ++k) {
         const float m = magnitudes[k];
         if (m > magnitudes[k - 2] && m > magnitudes[k - 1] && m > magnitudes[k + 1] &&
             m > magnitudes[k + 2]) {
@@ -94,25 +112,35 @@ void TwPitchFFTPeak<MaxSize>::AnalysePeaks(int frameSize, const float* spectrum)
         const int to = peaks[i];
         int lowest = to;
         if (to - from > 1) {
+            // The first smallest, chosen by selections rather than branches.
             lowest = from + 1;
+            float lowestMagnitude = magnitudes[lowest];
             for (int j = from + 2; j < to; ++j) {
-                if (magnitudes[j] < magnitudes[lowest]) {
-                    lowest = j;
-                }
+                const float m = magnitudes[j];
+                const bool lower = m < lowestMagnitude;
+                lowest = lower ? j : lowest;
+                lowestMagnitude = lower ? m : lowestMagnitude;
             }
         }
         boundaries[i] = lowest;
     }
     boundaries[peakCount] = half;
 
-    largestMagnitude = half > 0 ? *std::max_element(magnitudes, magnitudes + half) : 0.0f;
+    // The frequencies read: those of the peaks (the synthesis) and of the searched bins (the
+    // detector's fundamental).
+    this->MeasureFrequencies(peaks, peakCount);
+    this->MeasureFrequencies(this->lowestBin, this->highestBin);
+    this->KeepPhases(0, half);
+
+    largestMagnitude = LargestOf(magnitudes, half);
 
     SpectrumDirections(spectrum, magnitudes, unitReal, unitImaginary, half);
 
     std::copy(magnitudes, magnitudes + half, envelope);
+    const TwEnvelopePassKernel kernel = TwGetEnvelopePassKernel();
     for (double a : EnvelopeCoefficients) {
-        OnePolePass(envelope, half, true, 1.0 - a, a);
-        OnePolePass(envelope, half, false, a, a);
+        TwRunEnvelopePass(envelope, half, true, 1.0 - a, a, kernel);
+        TwRunEnvelopePass(envelope, half, false, a, a, kernel);
     }
 }
 
@@ -136,6 +164,12 @@ void TwPitchFFTPeak<MaxSize>::ShiftPeaks(double ratio, double wet, double keepFo
     const bool formants =
         std::fabs(keepFormants) >= Epsilon || std::fabs(formantRatio - 1.0) >= Epsilon;
 
+    const __m128d wetLanes = _mm_set1_pd(wet);
+    const __m128d keepLanes = _mm_set1_pd(keepFormants);
+    const __m128d restLanes = _mm_set1_pd(1.0 - keepFormants);
+    const __m128d formantLanes = _mm_set1_pd(formantRatio);
+    const __m128d topBin = _mm_set1_pd(half - 1);
+    const __m128d maxGain = _mm_set1_pd(MaxFormantGain);
     for (int p = 0; p < peakCount; ++p) {
         const int peak = peaks[p];
         const int start = boundaries[p];
@@ -161,11 +195,52 @@ void TwPitchFFTPeak<MaxSize>::ShiftPeaks(double ratio, double wet, double keepFo
         const double sine = std::sin(phase);
         const double turnReal = cosine * peakReal + sine * peakImaginary;
         const double turnImaginary = sine * peakReal - cosine * peakImaginary;
-        for (int j = start; j < end; ++j) {
+        // Two bins of the region a round, by selections rather than branches (which region
+        // keeps a bin follows the signal), each value by the same steps as the single bins
+        // after them; destinations start at bin 1.
+        const __m128d phaseLanes = _mm_set1_pd(phase);
+        const __m128d peakPhase = _mm_set1_pd(phases[peak]);
+        const __m128d turnRealLanes = _mm_set1_pd(turnReal);
+        const __m128d turnImaginaryLanes = _mm_set1_pd(turnImaginary);
+        int j = std::max(start, 1 - offset);
+        for (; j + 2 <= end; j += 2) {
             const int d = j + offset;
-            if (d < 1) {
-                continue;
+            __m128d value = _mm_mul_pd(wetLanes, LoadTwo(magnitudes + j));
+            if (formants) {
+                const __m128d source = _mm_add_pd(_mm_mul_pd(keepLanes, _mm_set_pd(d + 1, d)),
+                                                  _mm_mul_pd(restLanes, _mm_set_pd(j + 1, j)));
+                // Held within 0 .. M - 1 before the truncation: the same bins as truncating
+                // first and holding the integers.
+                const __m128i u = _mm_cvttpd_epi32(_mm_min_pd(
+                    _mm_max_pd(_mm_mul_pd(formantLanes, source), _mm_setzero_pd()), topBin));
+                const __m128d moved = _mm_set_pd(envelope[_mm_cvtsi128_si32(_mm_srli_si128(u, 4))],
+                                                 envelope[_mm_cvtsi128_si32(u)]);
+                value = _mm_mul_pd(value,
+                                   _mm_min_pd(_mm_div_pd(moved, LoadTwo(envelope + j)), maxGain));
             }
+            const __m128d kept = _mm_loadu_pd(synthesizedMagnitudes + d);
+            const __m128d written = _mm_cmpgt_pd(value, kept);
+            _mm_storeu_pd(synthesizedMagnitudes + d, Select(written, value, kept));
+            const __m128d locked =
+                _mm_sub_pd(_mm_add_pd(phaseLanes, LoadTwo(phases + j)), peakPhase);
+            _mm_storeu_pd(synthesizedPhases + d,
+                          Select(written, locked, _mm_loadu_pd(synthesizedPhases + d)));
+            const __m128d re = LoadTwo(unitReal + j);
+            const __m128d im = LoadTwo(unitImaginary + j);
+            const __m128 cosines = _mm_cvtpd_ps(
+                _mm_sub_pd(_mm_mul_pd(turnRealLanes, re), _mm_mul_pd(turnImaginaryLanes, im)));
+            const __m128 sines = _mm_cvtpd_ps(
+                _mm_add_pd(_mm_mul_pd(turnRealLanes, im), _mm_mul_pd(turnImaginaryLanes, re)));
+            // The bins' halves of the double lane mask, for the two floats of each array.
+            const __m128 mask = _mm_shuffle_ps(_mm_castpd_ps(written), _mm_castpd_ps(written),
+                                               _MM_SHUFFLE(2, 0, 2, 0));
+            StoreTwo(synthesizedCosines + d,
+                     SelectFloats(mask, cosines, LoadTwoFloats(synthesizedCosines + d)));
+            StoreTwo(synthesizedSines + d,
+                     SelectFloats(mask, sines, LoadTwoFloats(synthesizedSines + d)));
+        }
+        for (; j < end; ++j) {
+            const int d = j + offset;
             double value = wet * magnitudes[j];
             if (formants) {
                 const double source = keepFormants * d + (1.0 - keepFormants) * j;
@@ -182,16 +257,32 @@ void TwPitchFFTPeak<MaxSize>::ShiftPeaks(double ratio, double wet, double keepFo
             }
         }
     }
-    // The accumulators were read above; now they take this frame's phases. Selections rather
-    // than branches: which bins were written follows the signal.
-    for (int d = 1; d < half; ++d) {
+    // The accumulators were read above; now they take this frame's phases. Two bins a round,
+    // by selections rather than branches: which bins were written follows the signal.
+    int d = 1;
+    for (; d + 2 <= half; d += 2) {
+        const __m128d m = _mm_loadu_pd(synthesizedMagnitudes + d);
+        const __m128d written = _mm_cmpgt_pd(m, _mm_setzero_pd());
+        _mm_storeu_pd(accumulators.values + d, Select(written, _mm_loadu_pd(synthesizedPhases + d),
+                                                      _mm_loadu_pd(accumulators.values + d)));
+        const __m128 re = _mm_cvtpd_ps(_mm_mul_pd(m, LoadTwo(synthesizedCosines + d)));
+        const __m128 im = _mm_cvtpd_ps(_mm_mul_pd(m, LoadTwo(synthesizedSines + d)));
+        // (re, im) of both bins as the spectrum holds them; a written bin's lanes pair up with
+        // the halves of its double lane mask.
+        const __m128 added = _mm_unpacklo_ps(re, im);
+        const __m128 mask = _mm_castpd_ps(written);
+        float* at = spectrum + 2 * d;
+        const __m128 values = _mm_loadu_ps(at);
+        _mm_storeu_ps(at, _mm_or_ps(_mm_and_ps(mask, _mm_add_ps(values, added)),
+                                    _mm_andnot_ps(mask, values)));
+    }
+    for (; d < half; ++d) {
         const double m = synthesizedMagnitudes[d];
-        const bool written = m > 0.0;
-        accumulators.values[d] = written ? synthesizedPhases[d] : accumulators.values[d];
-        const float re = written ? static_cast<float>(m * synthesizedCosines[d]) : 0.0f;
-        const float im = written ? static_cast<float>(m * synthesizedSines[d]) : 0.0f;
-        spectrum[2 * d] = written ? spectrum[2 * d] + re : spectrum[2 * d];
-        spectrum[2 * d + 1] = written ? spectrum[2 * d + 1] + im : spectrum[2 * d + 1];
+        if (m > 0.0) {
+            accumulators.values[d] = synthesizedPhases[d];
+            spectrum[2 * d] += static_cast<float>(m * synthesizedCosines[d]);
+            spectrum[2 * d + 1] += static_cast<float>(m * synthesizedSines[d]);
+        }
     }
 }
 

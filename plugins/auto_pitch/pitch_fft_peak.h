@@ -29,9 +29,11 @@ public:
 
     TwPitchFFTPeak() = default;
 
-    // Analyses every bin, then the peaks (bins 2 .. M - 3 above both neighbours on each side),
-    // their regions (split at the smallest bin between two peaks), the frame's largest magnitude
-    // and the envelope (three forward and backward one-pole passes).
+    // Analyses every bin's magnitude and phase, then the peaks (bins 2 .. M - 3 above both
+    // neighbours on each side), their regions (split at the smallest bin between two peaks), the
+    // phase-vocoder frequencies that are read (of the peaks and of the searched bins; the other
+    // bins' frequencies are left as they were), the frame's largest magnitude and the envelope
+    // (three forward and backward one-pole passes).
     void AnalysePeaks(int frameSize, const float* spectrum) noexcept;
 
     // Adds the peaks moved by ratio to the spectrum (bins 1 .. M - 1, on top of what it holds):

@@ -63,6 +63,21 @@ TEST(TwPitchShifterTest, RatioOneDryOnlyDelaysByTheFrameSize) {
     }
 }
 
+TEST(TwPitchShifterTest, AnyBlockSplitGivesTheSameSamples) {
+    // Two tones moved up a fifth, dry and wet: the queues wrap at every block size.
+    std::vector<float> input = TestSine(700.0, Rate, 6 * Size);
+    const std::vector<float> second = TestSine(2300.0, Rate, 6 * Size, 0.2);
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        input[i] += second[i];
+    }
+    auto whole = std::make_unique<ShiftingProcessor>(1.5, 1.0, 0.5);
+    const std::vector<float> expected = Stream(*whole, input, 6 * Size);
+    for (int block : {1, 37, 256, 1000}) {
+        auto split = std::make_unique<ShiftingProcessor>(1.5, 1.0, 0.5);
+        EXPECT_EQ(Stream(*split, input, block), expected) << block;
+    }
+}
+
 TEST(TwPitchShifterTest, MovesASineOneSemitoneUpWithinACent) {
     const double from = 440.0;
     const double ratio = std::exp2(1.0 / 12);
