@@ -32,6 +32,7 @@
 #include <cstring>
 #include <string>
 #include <tuple>
+#include <vector>
 
 using TwAdapter = TwAudioEffectPluginToAudioPluginAdapter;
 using Editor = TwAdapter::MultiParameterEditor;
@@ -455,8 +456,45 @@ void Editor::RefreshTargets() {
         control->Refresh();
         control->Invalidate();
     }
+    FitValueBoxes();
     shapeEditor->Invalidate();
     targetsPanel->Invalidate();
+}
+
+void Editor::FitValueBoxes() {
+    // The bar keeps room beside the box, so that the style shows the box at all.
+    constexpr std::int32_t BarRoom = 64;
+    constexpr std::int32_t BoxBorders = 12;
+    std::vector<TwTracker*> trackers;
+    for (TwControl* control :
+         {static_cast<TwControl*>(valueControl), static_cast<TwControl*>(maxValueControl),
+          static_cast<TwControl*>(depthControl)}) {
+        if (auto* tracker = dynamic_cast<TwTracker*>(control)) {
+            trackers.push_back(tracker);
+        }
+    }
+    std::int32_t widest = 0;
+    for (TwTracker* tracker : trackers) {
+        widest = std::max(widest, tracker->MeasureWidestValueText());
+    }
+    bool changed = false;
+    for (TwTracker* tracker : trackers) {
+        if (tracker->GetValueTextWidth() != widest) {
+            tracker->SetValueTextWidth(widest);
+            const TwPoint least = tracker->GetMinClientSize();
+            tracker->SetMinClientSize({std::max(least.x, widest + BoxBorders + BarRoom), least.y});
+            changed = true;
+        }
+    }
+    const std::int32_t switchTime = switchTimeTracker->MeasureWidestValueText();
+    if (switchTimeTracker->GetValueTextWidth() != switchTime) {
+        switchTimeTracker->SetValueTextWidth(switchTime);
+        changed = true;
+    }
+    if (changed) {
+        InvalidateMinimalSize();
+        UpdateLayout();
+    }
 }
 
 void Editor::SelectTarget(int target) {
