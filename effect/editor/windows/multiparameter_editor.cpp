@@ -343,8 +343,10 @@ void Editor::BuildTargets() {
     auto* settings = new TwContainer(&panel, TwString("TargetSettings"));
     settings->SetLayoutRatio({settings->GetLayoutRatio().x, 0});
     (new TwLayoutTop(&panel))->AddControl(settings);
+    // Each row keeps its own height: the shape below takes the rest of the panel.
     auto* column = new TwLayoutVertical(settings);
     auto* choice = new TwContainer(settings, TwString("TargetChoice"));
+    choice->SetLayoutRatio({choice->GetLayoutRatio().x, 0});
     column->AddControl(choice);
     new TwLayoutGrid(choice, 2 * 2, 0); // pushes itself
     parameterButton = new TwButton(choice, TwString("Parameter"), TwContentRef(), this,
@@ -357,6 +359,7 @@ void Editor::BuildTargets() {
     AddWithLabel(*choice, Label("Range mode"), rangeModeSwitcher);
 
     auto* values = new TwContainer(settings, TwString("TargetValues"));
+    values->SetLayoutRatio({values->GetLayoutRatio().x, 0});
     column->AddControl(values);
     const bool knobs = adapter.GetEditorMode() == KnobsEditorMode;
     if (knobs) {
@@ -374,6 +377,7 @@ void Editor::BuildTargets() {
     depthControl->SetHelp(Translated(DepthHelp));
 
     auto* boxes = new TwContainer(settings, TwString("TargetFlags"));
+    boxes->SetLayoutRatio({boxes->GetLayoutRatio().x, 0});
     column->AddControl(boxes);
     auto* boxRow = new TwLayoutHorizontal(boxes);
     invertBox = new TwCheckBox(boxes, TwString("Invert"), Label("Invert"),
