@@ -429,9 +429,24 @@ void TwEffectEditorRoot::BuildContents() {
     auto* client = new TwLayoutVertical(&contents);
     auto* user = new TwContainer(&contents, TwString(TwUserControlsName));
     client->AddControl(user);
-    AddParameterPanel(*user);
+    TwControl& parameters = AddParameterPanel(*user);
     if (TwAudioEffectPlugin* effect = plugin.GetEffect()) {
         effect->CreateEditorContents(user);
+    }
+    // The column fills the container and leaves no room to a client control: the effect's client
+    // control (its display) goes under the panel instead.
+    TwLayout* column = parameters.GetOwnerLayout();
+    if (TwControl* display = user->GetClientControl(); display && !display->GetOwnerLayout()) {
+        user->SetClientControl(nullptr);
+        column->AddControl(display);
+    }
+    // A control of the effect that grows in the column (its graph, its shape editor) takes the
+    // height the editor has beyond what the panel needs; alone, the panel takes it.
+    const std::vector<TwControl*>& inColumn = column->GetControls();
+    if (std::any_of(inColumn.begin(), inColumn.end(), [&](const TwControl* control) {
+            return control != &parameters && control->GetLayoutRatio().y != 0;
+        })) {
+        parameters.SetLayoutRatio({parameters.GetLayoutRatio().x, 0});
     }
     userControls = user;
 
@@ -443,7 +458,7 @@ void TwEffectEditorRoot::BuildContents() {
     top.InvalidateMinimalSize();
 }
 
-void TwEffectEditorRoot::AddParameterPanel(TwControl& parent) {
+TwControl& TwEffectEditorRoot::AddParameterPanel(TwControl& parent) {
     auto* column = new TwLayoutVertical(&parent);
     auto* main = new TwContainer(&parent, TwString(TwMainParametersName));
     column->AddControl(main);
@@ -470,7 +485,10 @@ void TwEffectEditorRoot::AddParameterPanel(TwControl& parent) {
     }
     const std::size_t sectionCount = found.size();
     const int sectionColumns = sectionCount <= 1 ? 1 : sectionCount <= 4 ? 2 : 3;
-    TwLayout* sections = new TwLayoutGrid(main, sectionColumns, 0); // pushes itself
+    auto* sections = new TwLayoutGrid(main, sectionColumns, 0); // pushes itself
+    // A single row of panels reaches down to the end of the area (a shape editor beside it may
+    // be taller), so that no strip of bare background is left under it.
+    sections->SetVerticalFill(sectionCount <= static_cast<std::size_t>(sectionColumns));
     for (std::size_t number = 0; number < found.size(); ++number) {
         const Section& section = found[number];
         TwString panelName(TwString("Section"));
@@ -490,6 +508,7 @@ void TwEffectEditorRoot::AddParameterPanel(TwControl& parent) {
             }
         }
     }
+    return *main;
 }
 
 void TwEffectEditorRoot::DestroyContents() {

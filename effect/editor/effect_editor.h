@@ -111,7 +111,8 @@ private:
     };
     class EditorWindow;
 
-    void AddParameterPanel(TwControl& parent);
+    // Adds the "MainPluginParameters" panel to a new column of the parent and returns it.
+    TwControl& AddParameterPanel(TwControl& parent);
     // Empties the style's kept texture frames: a hidden, closed or resized editor needs none of
     // those drawn so far, and a host may hold many editors of the module's style.
     void ReleaseStyleFrames() noexcept;

@@ -285,6 +285,8 @@ void TwMultiParameterPanel::UpdateMultiParameterButtons() {
             const bool normal = multi->Mode == TwAdapter::MultiParameterNormal;
             trackers[index]->SetVisible(normal);
             switches[index]->SetVisible(!normal);
+            // The box holds the widest text of the multiparameter's value mode.
+            trackers[index]->SetValueTextWidth(trackers[index]->MeasureWidestValueText());
         }
         UpdateMultiParameterControls(index);
         shown[index] = Observe(index);

@@ -23,6 +23,10 @@
 
 namespace {
 
+// The height of the transfer curve's plot at 100 %: enough to read the knee and the ratio at the
+// editor's default size; the editor grows to it.
+constexpr std::int32_t CurveMinimalHeight = 240;
+
 // The graph colour with its alpha scaled to (alpha 100 + 100) / 256, for fills and level lines.
 TwColor Faded(TwColor colour) noexcept {
     colour.alpha = static_cast<std::uint8_t>((colour.alpha * 100 + 100) / 256);
@@ -182,6 +186,7 @@ void TwCompressorEditor::BuildSideChain(TwControl& container) {
 
 void TwCompressorEditor::BuildShapeEditor(TwControl& container) {
     auto* editor = new ShapeEditor(&container, effect);
+    editor->SetMinClientSize({editor->GetMinClientSize().x, CurveMinimalHeight});
     editor->AddGraph(&curveGraph, true);
     editor->AddGraph(&customShapeGraph, false);
     editor->AddGraph(&levelGraph, false);

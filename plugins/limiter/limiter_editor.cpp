@@ -15,6 +15,11 @@
 
 namespace {
 
+// The curve's plot at 100 %: the minimal width of the shape editor's client, and a height that
+// shows the bend above the threshold at the editor's default size (the editor grows to it).
+constexpr std::int32_t CurveMinimalWidth = 180;
+constexpr std::int32_t CurveMinimalHeight = 200;
+
 // The graph colour with its alpha scaled to (alpha 100 + 100) / 256, for fills and level lines.
 TwColor Faded(TwColor colour) noexcept {
     colour.alpha = static_cast<std::uint8_t>((colour.alpha * 100 + 100) / 256);
@@ -103,7 +108,7 @@ TwLimiterEditor::TwLimiterEditor(TwLimiterAudioEffectPlugin& effect)
 
 void TwLimiterEditor::Build(TwControl& container) {
     auto* editor = new ShapeEditor(&container, effect);
-    editor->SetMinClientSize({180, 0});
+    editor->SetMinClientSize({CurveMinimalWidth, CurveMinimalHeight});
     editor->AddGraph(&curveGraph, true);
     editor->AddGraph(&levelGraph, false);
     editor->SetXTextFunction(&Decibels);

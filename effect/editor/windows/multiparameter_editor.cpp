@@ -32,6 +32,7 @@
 #include <cstring>
 #include <string>
 #include <tuple>
+#include <vector>
 
 using TwAdapter = TwAudioEffectPluginToAudioPluginAdapter;
 using Editor = TwAdapter::MultiParameterEditor;
@@ -342,8 +343,10 @@ void Editor::BuildTargets() {
     auto* settings = new TwContainer(&panel, TwString("TargetSettings"));
     settings->SetLayoutRatio({settings->GetLayoutRatio().x, 0});
     (new TwLayoutTop(&panel))->AddControl(settings);
+    // Each row keeps its own height: the shape below takes the rest of the panel.
     auto* column = new TwLayoutVertical(settings);
     auto* choice = new TwContainer(settings, TwString("TargetChoice"));
+    choice->SetLayoutRatio({choice->GetLayoutRatio().x, 0});
     column->AddControl(choice);
     new TwLayoutGrid(choice, 2 * 2, 0); // pushes itself
     parameterButton = new TwButton(choice, TwString("Parameter"), TwContentRef(), this,
@@ -356,6 +359,7 @@ void Editor::BuildTargets() {
     AddWithLabel(*choice, Label("Range mode"), rangeModeSwitcher);
 
     auto* values = new TwContainer(settings, TwString("TargetValues"));
+    values->SetLayoutRatio({values->GetLayoutRatio().x, 0});
     column->AddControl(values);
     const bool knobs = adapter.GetEditorMode() == KnobsEditorMode;
     if (knobs) {
@@ -373,6 +377,7 @@ void Editor::BuildTargets() {
     depthControl->SetHelp(Translated(DepthHelp));
 
     auto* boxes = new TwContainer(settings, TwString("TargetFlags"));
+    boxes->SetLayoutRatio({boxes->GetLayoutRatio().x, 0});
     column->AddControl(boxes);
     auto* boxRow = new TwLayoutHorizontal(boxes);
     invertBox = new TwCheckBox(boxes, TwString("Invert"), Label("Invert"),
@@ -455,8 +460,45 @@ void Editor::RefreshTargets() {
         control->Refresh();
         control->Invalidate();
     }
+    FitValueBoxes();
     shapeEditor->Invalidate();
     targetsPanel->Invalidate();
+}
+
+void Editor::FitValueBoxes() {
+    // The bar keeps room beside the box, so that the style shows the box at all.
+    constexpr std::int32_t BarRoom = 64;
+    constexpr std::int32_t BoxBorders = 12;
+    std::vector<TwTracker*> trackers;
+    for (TwControl* control :
+         {static_cast<TwControl*>(valueControl), static_cast<TwControl*>(maxValueControl),
+          static_cast<TwControl*>(depthControl)}) {
+        if (auto* tracker = dynamic_cast<TwTracker*>(control)) {
+            trackers.push_back(tracker);
+        }
+    }
+    std::int32_t widest = 0;
+    for (TwTracker* tracker : trackers) {
+        widest = std::max(widest, tracker->MeasureWidestValueText());
+    }
+    bool changed = false;
+    for (TwTracker* tracker : trackers) {
+        if (tracker->GetValueTextWidth() != widest) {
+            tracker->SetValueTextWidth(widest);
+            const TwPoint least = tracker->GetMinClientSize();
+            tracker->SetMinClientSize({std::max(least.x, widest + BoxBorders + BarRoom), least.y});
+            changed = true;
+        }
+    }
+    const std::int32_t switchTime = switchTimeTracker->MeasureWidestValueText();
+    if (switchTimeTracker->GetValueTextWidth() != switchTime) {
+        switchTimeTracker->SetValueTextWidth(switchTime);
+        changed = true;
+    }
+    if (changed) {
+        InvalidateMinimalSize();
+        UpdateLayout();
+    }
 }
 
 void Editor::SelectTarget(int target) {

@@ -109,6 +109,9 @@ private:
     void BuildTargets();
     // Refreshes the editor's multiparameter buttons (the shell's display).
     void RefreshButtons();
+    // The value trackers' boxes hold the widest text of the bound parameter and of the switch
+    // time, one width for the stacked boxes so that their bars line up.
+    void FitValueBoxes();
 
     void OnCopy(const TwOnItemParams<TwCaptionButton*>& params);
     void OnPaste(const TwOnItemParams<TwCaptionButton*>& params);

@@ -10,6 +10,7 @@
 #include "controls/lists/list_box.h"
 #include "controls/text/edit.h"
 #include "controls/value/switcher.h"
+#include "controls/value/tracker.h"
 #include "effect/editor/windows/tests/golden_window.h"
 #include "effect/tests/test_effect.h"
 #include "graphs/envelope/envelope_editor.h"
@@ -321,6 +322,33 @@ TEST_F(TwMultiParameterEditorTest, CancelRestoresTheMultiParameterAndOkKeepsIt) 
         EXPECT_EQ(Live().GetTargetCount(), cancel ? 1 : 2);
         if (!cancel) {
             EXPECT_EQ(Live().First().parameter, TwTestEffect::GainIndex);
+        }
+    }
+}
+
+TEST(TwMultiParameterEditorLayout, ValueBoxesHoldTheBoundParameterWidestText) {
+    TemporaryHome home;
+    TwStyleDemoGui gui(std::make_unique<TwWindowSystemOffscreen>(), 100);
+    TwTestAdapter adapter;
+    ASSERT_TRUE(adapter.Create());
+    Editor editor(0, *adapter.GetMultiParameter(0), adapter);
+    editor.ShowWindow();
+    // Rebinding to a parameter with longer texts widens the boxes again.
+    for (const int parameter : {TwTestEffect::GainIndex, TwTestEffect::DryWetIndex}) {
+        editor.SetSelectedParameter(parameter);
+        editor.UpdateLayout();
+        for (TwControl* control : {static_cast<TwControl*>(editor.GetValueControl()),
+                                   static_cast<TwControl*>(editor.GetMaxValueControl()),
+                                   static_cast<TwControl*>(editor.GetDepthControl()),
+                                   static_cast<TwControl*>(editor.GetSwitchTimeTracker())}) {
+            auto* tracker = dynamic_cast<TwTracker*>(control);
+            ASSERT_NE(tracker, nullptr);
+            TwRect box = TwEmptyRect;
+            tracker->GetStyle()->GetValueButtonRect(box, *tracker);
+            const std::int32_t text = tracker->MeasureWidestValueText();
+            EXPECT_GT(text, 0);
+            EXPECT_GT(box.right - box.left + 1, text)
+                << Utf8(tracker->GetName()) << " bound to parameter " << parameter;
         }
     }
 }

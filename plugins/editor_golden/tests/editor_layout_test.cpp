@@ -1,0 +1,176 @@
+// Layout facts of every deliverable's editor at its default size, opened headless as the golden
+// renders open it: children lie inside their parents, no strip across a bare container is left
+// without a control, and the shell's value boxes hold their widest texts.
+#include "controls/core/control.h"
+#include "controls/core/style.h"
+#include "controls/value/tracker.h"
+#include "effect/editor/tests/headless_editor_gui.h"
+#include "plugins/editor_golden/editor_deliverables.h"
+#include "testing/hosts/test_home.h"
+#include "testing/string_text.h"
+#include "xml/values/name_table_gui.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tw_editor_deliverables {
+
+// Failures name the deliverable.
+void PrintTo(const Deliverable& deliverable, std::ostream* out) {
+    *out << deliverable.row->name;
+}
+
+} // namespace tw_editor_deliverables
+
+namespace {
+
+using tw_editor_deliverables::Deliverable;
+using tw_editor_deliverables::Deliverables;
+
+// Wider than the layouts' spacing between two controls, narrower than any control.
+constexpr int WidestGap = 12;
+
+// A shown control and its rectangle in top-window coordinates.
+struct Placed {
+    TwControl* control;
+    TwRect rect;
+};
+
+// The shown controls from `control` down; a collapsed control's children lie under the caption
+// it shows and are left out.
+void Collect(TwControl& control, int x, int y, std::vector<Placed>& placed) {
+    if (!control.IsShown()) {
+        return;
+    }
+    TwRect rect = control.GetWindowRect();
+    rect = {x + rect.left, y + rect.top, x + rect.right, y + rect.bottom};
+    placed.push_back({&control, rect});
+    if (control.GetFlags().IsCollapsed()) {
+        return;
+    }
+    for (TwControl* child : control.GetChildren()) {
+        Collect(*child, rect.left, rect.top, placed);
+    }
+}
+
+std::string Path(const TwControl& control) {
+    std::string path = Utf8(control.GetName());
+    for (const TwControl* up = control.GetParent(); up != nullptr; up = up->GetParent()) {
+        path = Utf8(up->GetName()) + "/" + path;
+    }
+    return path;
+}
+
+bool Within(const TwControl& control, const char* name) {
+    for (const TwControl* up = &control; up != nullptr; up = up->GetParent()) {
+        if (up->GetName() == TwString(name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The longest run of rows from first to last that none of the row ranges covers.
+int LongestUncoveredRun(int first, int last, std::vector<std::pair<int, int>> ranges) {
+    std::sort(ranges.begin(), ranges.end());
+    int longest = 0;
+    int next = first; // the first row not covered so far
+    for (const auto& [from, to] : ranges) {
+        if (from > next) {
+            longest = std::max(longest, std::min(from, last + 1) - next);
+        }
+        next = std::max(next, to + 1);
+    }
+    return std::max(longest, last + 1 - next);
+}
+
+class EditorLayoutTest : public ::testing::TestWithParam<Deliverable> {
+protected:
+    static void SetUpTestSuite() { TwUseTemporaryTestHome(); }
+
+    void SetUp() override {
+        const Deliverable& deliverable = GetParam();
+        plugin.reset(deliverable.create(*deliverable.row, deliverable.interfaceFunction));
+        adapter = dynamic_cast<TwAudioEffectPluginToAudioPluginAdapter*>(plugin.get());
+        ASSERT_NE(adapter, nullptr);
+        TwEffectEditorRoot* root = TwHeadlessEditorGui::Open(*adapter);
+        ASSERT_NE(root, nullptr);
+        ASSERT_NE(root->GetWindow(), nullptr);
+        Collect(*root->GetWindow(), 0, 0, placed);
+    }
+    void TearDown() override {
+        if (adapter != nullptr) {
+            adapter->DestroyEditor();
+        }
+    }
+
+    TwHeadlessEditorGui gui;
+    std::unique_ptr<TwAudioPlugin> plugin;
+    TwAudioEffectPluginToAudioPluginAdapter* adapter = nullptr;
+    std::vector<Placed> placed;
+};
+
+TEST_P(EditorLayoutTest, ChildrenLieInsideTheirParents) {
+    for (const Placed& child : placed) {
+        const TwControl* parent = child.control->GetParent();
+        if (parent == nullptr) {
+            continue;
+        }
+        const TwPoint size = parent->GetEffectiveSize();
+        const TwRect rect = child.control->GetWindowRect();
+        EXPECT_TRUE(rect.left >= 0 && rect.top >= 0 && rect.right < size.x && rect.bottom < size.y)
+            << Path(*child.control) << " at " << rect.left << "," << rect.top << " " << rect.right
+            << "," << rect.bottom << " in " << size.x << "x" << size.y;
+    }
+}
+
+// A bare container (the window, a container without pixels of its own) shows background only
+// between its children: a strip of rows across it that no child reaches is an empty band.
+TEST_P(EditorLayoutTest, NoBandAcrossABareContainerIsLeftEmpty) {
+    for (const Placed& box : placed) {
+        const int type = box.control->GetControlType();
+        if (type != TwControlType::Empty && type != TwControlType::Window) {
+            continue;
+        }
+        std::vector<std::pair<int, int>> rows;
+        for (const TwControl* child : box.control->GetChildren()) {
+            if (child->IsShown()) {
+                const TwRect rect = child->GetWindowRect();
+                rows.emplace_back(box.rect.top + rect.top, box.rect.top + rect.bottom);
+            }
+        }
+        if (!rows.empty()) {
+            EXPECT_LE(LongestUncoveredRun(box.rect.top, box.rect.bottom, rows), WidestGap)
+                << Path(*box.control);
+        }
+    }
+}
+
+TEST_P(EditorLayoutTest, ShellValueBoxesHoldTheirWidestText) {
+    for (const Placed& shown : placed) {
+        auto* tracker = dynamic_cast<TwTracker*>(shown.control);
+        if (tracker == nullptr || tracker->GetValue() == nullptr ||
+            !(Within(*tracker, "MultiParameters") || Within(*tracker, "MainPluginParameters"))) {
+            continue;
+        }
+        TwRect box = TwEmptyRect;
+        tracker->GetStyle()->GetValueButtonRect(box, *tracker);
+        if (box.right >= box.left) {
+            EXPECT_GT(box.right - box.left + 1, tracker->MeasureWidestValueText())
+                << Path(*tracker);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Deliverables, EditorLayoutTest, ::testing::ValuesIn(Deliverables),
+                         [](const ::testing::TestParamInfo<Deliverable>& info) {
+                             return std::string(info.param.row->name);
+                         });
+
+} // namespace
