@@ -17,6 +17,8 @@ struct TwAudioBlockLayout {
     int outputBuses = 0;
     int channelsPerBus = 0;
     int slotStride = TwBusSlotCount;
+
+    constexpr bool operator==(const TwAudioBlockLayout&) const noexcept = default;
 };
 
 // A value type over borrowed pointer arrays: building or copying one allocates nothing, and the
