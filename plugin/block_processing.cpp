@@ -269,7 +269,9 @@ void TwAudioPlugin::ProcessUpsampled(const TwAudioBlock& block, bool replacing) 
     // factor, rate and quality; any other slot is a missing channel: it reads the high-rate input
     // before it in its bus (silence for the first channel), writes into a discard buffer and
     // leaves its host output silent. The audio thread never creates or reconfigures a resampler.
-    bool prepared[TwMaxChannelSlots] = {};
+    // Set for the processed channels of the block's buses, and only those are read: the array
+    // is not cleared in every block.
+    bool prepared[TwMaxChannelSlots];
     bool anyPrepared = false;
     for (int bus = 0; bus < buses; ++bus) {
         for (int channel = 0; channel < outputChannels; ++channel) {
