@@ -94,9 +94,10 @@ int SlotOf(int bus, int channel) noexcept {
 }
 
 // True when RepairChannelPointers would change nothing: every bus's slots up to its channel count
-// point somewhere and the host connects all of them (validCount < 0 or at least perBus).
-bool ChannelPointersWhole(float* const* pointers, int validCount, int busCount,
-                          int perBus) noexcept {
+// point somewhere and the host connects all of them (validCount < 0 or at least perBus). Inline,
+// as the copies below: each runs twice in every block.
+inline bool ChannelPointersWhole(float* const* pointers, int validCount, int busCount,
+                                 int perBus) noexcept {
     if (validCount == 0 || pointers == nullptr) {
         return true;
     }
@@ -117,7 +118,8 @@ bool ChannelPointersWhole(float* const* pointers, int validCount, int busCount,
 // Copies the slots of the first `filledBuses` of `buses` buses from `source` (null: none) and
 // empties the other buses' slots. A bus at a time: the copies have a constant size and need no
 // library call.
-void CopyBusSlots(float* const* source, int filledBuses, int buses, float** target) noexcept {
+inline void CopyBusSlots(float* const* source, int filledBuses, int buses,
+                         float** target) noexcept {
     const int copied = source != nullptr ? std::clamp(filledBuses, 0, buses) : 0;
     constexpr std::size_t BusBytes = sizeof(float*) * TwBusSlotCount;
     for (int bus = 0; bus < copied; ++bus) {
