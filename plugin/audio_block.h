@@ -17,6 +17,8 @@ struct TwAudioBlockLayout {
     int outputBuses = 0;
     int channelsPerBus = 0;
     int slotStride = TwBusSlotCount;
+
+    constexpr bool operator==(const TwAudioBlockLayout&) const noexcept = default;
 };
 
 // A value type over borrowed pointer arrays: building or copying one allocates nothing, and the
@@ -73,10 +75,10 @@ public:
     }
     // The same by slot number (bus x stride + channel): an effect's channel c is slot c.
     constexpr float* GetInputSlot(int slot) const noexcept {
-        return slot < 0 ? nullptr : GetInput(slot / slotStride, slot % slotStride);
+        return slot < 0 ? nullptr : GetInput(BusOfSlot(slot), ChannelOfSlot(slot));
     }
     constexpr float* GetOutputSlot(int slot) const noexcept {
-        return slot < 0 ? nullptr : GetOutput(slot / slotStride, slot % slotStride);
+        return slot < 0 ? nullptr : GetOutput(BusOfSlot(slot), ChannelOfSlot(slot));
     }
 
     // Frames [start, start + count) of this block, both held within it; its song position
@@ -108,7 +110,17 @@ public:
     constexpr float** GetOutputArray() const noexcept { return outputs; }
 
 private:
-    constexpr int BusCapacity() const noexcept { return TwMaxChannelSlots / slotStride; }
+    // The usual stride divides by a constant (a shift): effects ask for slots in every block.
+    constexpr int BusCapacity() const noexcept {
+        return slotStride == TwBusSlotCount ? TwMaxChannelSlots / TwBusSlotCount
+                                            : TwMaxChannelSlots / slotStride;
+    }
+    constexpr int BusOfSlot(int slot) const noexcept {
+        return slotStride == TwBusSlotCount ? slot / TwBusSlotCount : slot / slotStride;
+    }
+    constexpr int ChannelOfSlot(int slot) const noexcept {
+        return slot - BusOfSlot(slot) * slotStride;
+    }
     constexpr float* Sample(float** pointers, int busCount, int bus, int channel) const noexcept {
         if (bus < 0 || bus >= busCount || channel < 0 || channel >= slotStride) {
             return nullptr;

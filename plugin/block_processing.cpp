@@ -21,18 +21,52 @@ constexpr float DenormalBias = 1e-15f;
 constexpr unsigned FlushToZeroBit = 1u << 15;
 constexpr unsigned DenormalsAreZeroBit = 1u << 6;
 
-// Sets flush-to-zero for one block and gives the host its own setting back afterwards.
+// Sets flush-to-zero for one block and gives the host its own setting back afterwards. Writing
+// the control register costs more than reading it, so a host that runs with both bits set
+// already sees no write at all.
 class TwFlushToZeroScope {
 public:
     TwFlushToZeroScope() noexcept : saved(_mm_getcsr()) {
-        _mm_setcsr(saved | FlushToZeroBit | DenormalsAreZeroBit);
+        if (!IsSet()) {
+            _mm_setcsr(saved | FlushToZeroBit | DenormalsAreZeroBit);
+        }
     }
-    ~TwFlushToZeroScope() { _mm_setcsr(saved); }
+    ~TwFlushToZeroScope() {
+        if (!IsSet()) {
+            _mm_setcsr(saved);
+        }
+    }
     TwFlushToZeroScope(const TwFlushToZeroScope&) = delete;
     TwFlushToZeroScope& operator=(const TwFlushToZeroScope&) = delete;
 
 private:
+    bool IsSet() const noexcept {
+        constexpr unsigned Both = FlushToZeroBit | DenormalsAreZeroBit;
+        return (saved & Both) == Both;
+    }
+
     unsigned saved;
+};
+
+// Holds the processing lock for one block. The lock is a TwLock member, so both calls go to it
+// directly; a lock that cannot be taken (its hold count is exhausted) leaves the block
+// unprocessed without building an exception on the audio thread.
+class TwBlockLockHold {
+public:
+    explicit TwBlockLockHold(TwLock& lock) noexcept : lock(lock), held(lock.Lock(-1) == 0) {}
+    ~TwBlockLockHold() {
+        if (held) {
+            lock.Unlock();
+        }
+    }
+    TwBlockLockHold(const TwBlockLockHold&) = delete;
+    TwBlockLockHold& operator=(const TwBlockLockHold&) = delete;
+
+    bool IsHeld() const noexcept { return held; }
+
+private:
+    TwLock& lock;
+    bool held;
 };
 
 // M = (L + R) / 2, S = (L - R) / 2, in place.
@@ -60,9 +94,10 @@ int SlotOf(int bus, int channel) noexcept {
 }
 
 // True when RepairChannelPointers would change nothing: every bus's slots up to its channel count
-// point somewhere and the host connects all of them (validCount < 0 or at least perBus).
-bool ChannelPointersWhole(float* const* pointers, int validCount, int busCount,
-                          int perBus) noexcept {
+// point somewhere and the host connects all of them (validCount < 0 or at least perBus). Inline,
+// as the copies below: each runs twice in every block.
+inline bool ChannelPointersWhole(float* const* pointers, int validCount, int busCount,
+                                 int perBus) noexcept {
     if (validCount == 0 || pointers == nullptr) {
         return true;
     }
@@ -80,13 +115,19 @@ bool ChannelPointersWhole(float* const* pointers, int validCount, int busCount,
     return true;
 }
 
-// Copies the first `filled` of `count` slots from `source` (null: none) and empties the rest.
-void CopySlots(float* const* source, int filled, int count, float** target) noexcept {
-    const int copied = source != nullptr ? std::clamp(filled, 0, count) : 0;
-    if (copied > 0) {
-        std::memcpy(target, source, sizeof(float*) * static_cast<std::size_t>(copied));
+// Copies the slots of the first `filledBuses` of `buses` buses from `source` (null: none) and
+// empties the other buses' slots. A bus at a time: the copies have a constant size and need no
+// library call.
+inline void CopyBusSlots(float* const* source, int filledBuses, int buses,
+                         float** target) noexcept {
+    const int copied = source != nullptr ? std::clamp(filledBuses, 0, buses) : 0;
+    constexpr std::size_t BusBytes = sizeof(float*) * TwBusSlotCount;
+    for (int bus = 0; bus < copied; ++bus) {
+        std::memcpy(target + bus * TwBusSlotCount, source + bus * TwBusSlotCount, BusBytes);
     }
-    std::fill(target + copied, target + std::max(count, copied), nullptr);
+    for (int bus = copied; bus < buses; ++bus) {
+        std::fill_n(target + bus * TwBusSlotCount, TwBusSlotCount, nullptr);
+    }
 }
 
 } // namespace
@@ -118,7 +159,10 @@ void TwAudioPlugin::ProcessAudio(const TwAudioBlock& block, bool replacing) noex
     }
     TwFlushToZeroScope flushToZero;
     try {
-        TwLocker locker(processingLock);
+        const TwBlockLockHold hold(processingLock);
+        if (!hold.IsHeld()) {
+            return;
+        }
         const int inputBuses =
             inputs == nullptr
                 ? 0
@@ -227,7 +271,9 @@ void TwAudioPlugin::ProcessUpsampled(const TwAudioBlock& block, bool replacing) 
     // factor, rate and quality; any other slot is a missing channel: it reads the high-rate input
     // before it in its bus (silence for the first channel), writes into a discard buffer and
     // leaves its host output silent. The audio thread never creates or reconfigures a resampler.
-    bool prepared[TwMaxChannelSlots] = {};
+    // Set for the processed channels of the block's buses, and only those are read: the array
+    // is not cleared in every block.
+    bool prepared[TwMaxChannelSlots];
     bool anyPrepared = false;
     for (int bus = 0; bus < buses; ++bus) {
         for (int channel = 0; channel < outputChannels; ++channel) {
@@ -404,9 +450,8 @@ int TwAudioPlugin::ProcessBlock(const TwAudioBlock& block) {
     // Only the slots of the block's buses are filled (and read): never all 128.
     float* routedInputs[TwMaxChannelSlots];
     float* routedOutputs[TwMaxChannelSlots];
-    const int slotCount = buses * TwBusSlotCount;
-    CopySlots(inputs, inputBuses * TwBusSlotCount, slotCount, routedInputs);
-    CopySlots(outputs, outputBuses * TwBusSlotCount, slotCount, routedOutputs);
+    CopyBusSlots(inputs, inputBuses, buses, routedInputs);
+    CopyBusSlots(outputs, outputBuses, buses, routedOutputs);
     // The host's song position rides with the block (0 without host time); each piece of the
     // loop below carries its own.
     const double quarterNotesPerFrame =

@@ -9,6 +9,7 @@
 #include "plugin/detail/sample_buffers.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -26,6 +27,16 @@ int ProcessedPerBus(const TwAudioPlugin& plugin) noexcept {
                            ? plugin.GetChannelsPerBus()
                            : plugin.GetProcessedChannelOverride();
     return std::clamp(perBus, 0, TwBusSlotCount);
+}
+
+// Whole buses of `perBus` (> 0) channels in `count` named channels. The bus counts are read in
+// every block: the usual 1, 2 and 8 channels per bus divide by a shift.
+int BusesOf(int count, int perBus) noexcept {
+    const auto divisor = static_cast<unsigned>(perBus);
+    if ((divisor & (divisor - 1)) == 0) {
+        return static_cast<int>(static_cast<unsigned>(count) >> std::countr_zero(divisor));
+    }
+    return count / perBus;
 }
 
 } // namespace
@@ -65,14 +76,14 @@ int TwAudioPlugin::GetInputBusCount() {
     if (channelsPerBus <= 0) {
         return 0;
     }
-    return std::min(inputChannelNames.Count() / channelsPerBus, MaxBuses);
+    return std::min(BusesOf(inputChannelNames.Count(), channelsPerBus), MaxBuses);
 }
 
 int TwAudioPlugin::GetOutputBusCount() {
     if (channelsPerBus <= 0) {
         return 0;
     }
-    return std::min(outputChannelNames.Count() / channelsPerBus, MaxBuses);
+    return std::min(BusesOf(outputChannelNames.Count(), channelsPerBus), MaxBuses);
 }
 
 TwAudioBlockLayout TwAudioPlugin::GetBlockLayout() {

@@ -44,6 +44,25 @@ TEST(TwAudioBlockTest, ChannelsByBusAndSlotAndWhatIsMissing) {
     EXPECT_EQ(block.GetInput(-1, 0), nullptr);
 }
 
+TEST(TwAudioBlockTest, SlotsMapToBusAndChannelForEveryStride) {
+    // Slot s is channel s mod stride of bus s / stride, whatever the stride; the bus count is
+    // held to what 128 slots of it hold.
+    std::array<float, 1> sample{};
+    std::array<float*, TwMaxChannelSlots> pointers{};
+    pointers.fill(sample.data());
+    for (int stride : {TwBusSlotCount, 1, 2, 3, 16}) {
+        SCOPED_TRACE(stride);
+        const TwAudioBlock block(pointers.data(), pointers.data(), 1, {200, 200, 1, stride});
+        const int buses = TwMaxChannelSlots / stride;
+        EXPECT_EQ(block.GetInputBusCount(), buses);
+        for (int slot = 0; slot < buses * stride + stride; ++slot) {
+            EXPECT_EQ(block.GetInputSlot(slot), block.GetInput(slot / stride, slot % stride));
+            EXPECT_EQ(block.GetOutputSlot(slot), block.GetOutput(slot / stride, slot % stride));
+            EXPECT_EQ(block.GetInputSlot(slot) != nullptr, slot < buses * stride) << slot;
+        }
+    }
+}
+
 TEST(TwAudioBlockTest, SubBlocksShareTheArraysAndStayInside) {
     TwoBuses buffers;
     const TwAudioBlock block = buffers.Block();

@@ -603,6 +603,35 @@ TEST(TwProcessingTest, DenormalGuardWithoutSSE2AndTheHostsFloatingPointModeIsKep
     EXPECT_FLOAT_EQ(buffers.outLeft[3], 1e-15f); // the bias is not added again with SSE2
 }
 
+TEST(TwProcessingTest, BlocksRunWithFlushToZeroWhateverTheHostsModeAndKeepIt) {
+    struct ModeRecordingPlugin : TwRecordingPlugin {
+        int Process(const TwAudioBlock& block) override {
+            modeInBlock = _mm_getcsr();
+            return TwRecordingPlugin::Process(block);
+        }
+        unsigned modeInBlock = 0;
+    };
+    constexpr unsigned FlushToZero = 1u << 15;
+    constexpr unsigned DenormalsAreZero = 1u << 6;
+    const unsigned original = _mm_getcsr();
+    for (unsigned hostBits : {0u, FlushToZero, DenormalsAreZero, FlushToZero | DenormalsAreZero}) {
+        SCOPED_TRACE(hostBits);
+        ModeRecordingPlugin plugin;
+        Prepare(plugin);
+        TwStereoBuffers buffers(16);
+        const unsigned hostMode = (original & ~(FlushToZero | DenormalsAreZero)) | hostBits;
+        _mm_setcsr(hostMode);
+        plugin.ProcessAudio(
+            TwAudioBlock(buffers.inputs, buffers.outputs, 16, plugin.GetBlockLayout()), true);
+        const unsigned after = _mm_getcsr();
+        _mm_setcsr(original);
+        EXPECT_EQ(plugin.processCalls, 1);
+        EXPECT_EQ(plugin.modeInBlock & (FlushToZero | DenormalsAreZero),
+                  FlushToZero | DenormalsAreZero);
+        EXPECT_EQ(after, hostMode);
+    }
+}
+
 namespace {
 
 std::vector<std::string> reports;

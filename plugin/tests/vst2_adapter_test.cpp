@@ -793,6 +793,30 @@ TEST(TwVst2AdapterTest, TwoSlotDeliverablesGetTheBusWalkOfThePlugin) {
     EXPECT_EQ(instance.plugin->outputSlots[7], out.pointers[1]);
 }
 
+TEST(TwVst2AdapterTest, RegroupingFollowsAChangeOfThePluginsBuses) {
+    // The regrouping is kept from block to block: a plug-in that changes its buses between
+    // blocks has the next block regrouped by its new shape.
+    TwFakeVst2Host host;
+    TwVst2TestInstance instance({2, 2, 2});
+    Channels in(4, 8), out(4, 8);
+    instance.ProcessReplacing(in.Data(), out.Data(), 8);
+    EXPECT_EQ(instance.plugin->inputSlots[7], in.pointers[1]);
+
+    instance.plugin->SetChannels(4, 4, 2);
+    instance.ProcessReplacing(in.Data(), out.Data(), 8);
+    EXPECT_EQ(instance.plugin->inputSlots[1], in.pointers[1]);
+    EXPECT_EQ(instance.plugin->inputSlots[8], in.pointers[2]);
+    EXPECT_EQ(instance.plugin->inputSlots[15], in.pointers[3]);
+    EXPECT_EQ(instance.plugin->outputSlots[9], out.pointers[3]);
+
+    // Mono buses: each host channel fills a bus of its own.
+    instance.plugin->SetChannels(2, 2, 1);
+    instance.ProcessReplacing(in.Data(), out.Data(), 8);
+    EXPECT_EQ(instance.plugin->inputSlots[7], in.pointers[0]);
+    EXPECT_EQ(instance.plugin->inputSlots[8], in.pointers[1]);
+    EXPECT_EQ(instance.plugin->outputSlots[15], out.pointers[1]);
+}
+
 // ---- MIDI ----
 
 TEST(TwVst2AdapterTest, HostEventsGoToThePluginAtOnce) {

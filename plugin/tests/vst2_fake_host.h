@@ -131,15 +131,7 @@ public:
     };
 
     explicit TwVst2TestPlugin(const TwVst2TestLayout& layout = {}) {
-        inputChannelNames.Clear();
-        outputChannelNames.Clear();
-        for (int i = 0; i < layout.inputs; ++i) {
-            inputChannelNames.Add(Text("In " + std::to_string(i + 1)));
-        }
-        for (int i = 0; i < layout.outputs; ++i) {
-            outputChannelNames.Add(Text("Out " + std::to_string(i + 1)));
-        }
-        channelsPerBus = layout.perBus;
+        SetChannels(layout.inputs, layout.outputs, layout.perBus);
         receivesMIDI = layout.receivesMIDI;
         sendsMIDI = layout.sendsMIDI;
         wantsHostTime = layout.wantsHostTime;
@@ -196,6 +188,19 @@ public:
             inputSlots[i] = inputs != nullptr ? inputs[i] : nullptr;
             outputSlots[i] = outputs[i];
         }
+    }
+
+    // Names `inputs` and `outputs` channels in buses of `perBus`.
+    void SetChannels(int inputs, int outputs, int perBus) {
+        inputChannelNames.Clear();
+        outputChannelNames.Clear();
+        for (int i = 0; i < inputs; ++i) {
+            inputChannelNames.Add(Text("In " + std::to_string(i + 1)));
+        }
+        for (int i = 0; i < outputs; ++i) {
+            outputChannelNames.Add(Text("Out " + std::to_string(i + 1)));
+        }
+        channelsPerBus = perBus;
     }
 
     static TwString Text(const std::string& text) { return TwString::FromChars(text.c_str()); }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -159,6 +160,37 @@ TEST(TwVst3AdapterProcessTest, BusesWithoutBuffersUseSilenceAndScratch) {
     none.data.numOutputs = 0;
     EXPECT_EQ(holder.Processor()->process(none.data), Vst::kResultOk);
     EXPECT_EQ(holder.plugin->processCalls, 3);
+}
+
+TEST(TwVst3AdapterProcessTest, SilenceIsClearedForEachBlockThatReadsIt) {
+    // Writes into the inputs it is handed, as an effect working in place may.
+    struct InputWritingPlugin : TwVst3TestPlugin {
+        int Process(const TwAudioBlock& block) override {
+            const int result = TwVst3TestPlugin::Process(block);
+            for (int c = 0; c < 2; ++c) {
+                if (float* input = block.GetInputSlot(c)) {
+                    std::fill_n(input, block.GetFrames(), 5.0f);
+                }
+            }
+            return result;
+        }
+    };
+    TwVst3AdapterHolder holder(std::make_unique<InputWritingPlugin>());
+    ASSERT_EQ(holder.Component()->initialize(nullptr), Vst::kResultOk);
+    Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, 256, 44100.0};
+    ASSERT_EQ(holder.Processor()->setupProcessing(setup), Vst::kResultOk);
+    ASSERT_EQ(holder.Component()->setActive(true), Vst::kResultOk);
+    for (bool withBuffers : {false, true, false, false}) {
+        SCOPED_TRACE(withBuffers);
+        StereoBlock block(64);
+        if (!withBuffers) {
+            block.input.channelBuffers32 = nullptr;
+        }
+        EXPECT_EQ(holder.Processor()->process(block.data), Vst::kResultOk);
+        // The test plug-in doubles its input: silence, or the 1.0 of the buffers.
+        EXPECT_NEAR(block.outLeft[0], withBuffers ? 2.0f : 0.0f, 1e-9f);
+        EXPECT_NEAR(block.outRight[63], withBuffers ? 2.0f : 0.0f, 1e-9f);
+    }
 }
 
 // A host that breaks its announced maximum block length gets its block processed; the short

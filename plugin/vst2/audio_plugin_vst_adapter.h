@@ -166,6 +166,23 @@ private:
     // The queued MIDI events to the host (audio thread, after ProcessAudio).
     void SendOutputMIDI();
 
+    // How the host's channel pointers are regrouped into the walk's buses for one shape of the
+    // plug-in (its block layout and channel names). Audio thread only: built
+    // again only when the shape changes, so a block does no division or layout work.
+    struct TwHostRouting {
+        TwAudioBlockLayout layout{-1, -1, -1, -1};
+        int inputNames = -1;
+        int outputNames = -1;
+        int perBus = 0;      // host channels per bus, in the host's order
+        int slots = 0;       // the walk's slots per bus (the last channel repeated up to it)
+        int width = 0;       // slots one regrouped bus occupies: max(perBus, slots)
+        int inputBuses = 0;  // host input buses regrouped (those whose width fits)
+        int outputBuses = 0; // host output buses regrouped
+        int slotsInUse = 0;  // slots the block's buses read: those past the buses are emptied
+    };
+    // The routing for the plug-in's present shape.
+    const TwHostRouting& CurrentRouting() noexcept;
+
     std::unique_ptr<TwAudioPlugin> plugin;
     TwHostAdapterIdentity identity;
     std::unique_ptr<TwEditor> vstEditor;
@@ -179,6 +196,7 @@ private:
     std::unique_ptr<VstMidiEvent[]> midiSending; // audio thread
     std::unique_ptr<std::uint64_t[]> eventList;  // audio thread: a VstEvents of the capacity
     std::atomic<int> droppedMIDIEvents{0};
+    TwHostRouting routing; // audio thread
 
     // True only while SendAutomation passes a change to the host (set on the GUI thread, read on
     // any thread).

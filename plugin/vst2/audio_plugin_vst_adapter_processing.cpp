@@ -36,13 +36,48 @@ TwHostTimeReport TimeReport(const VstTimeInfo& time, bool blockStart) noexcept {
 void TwAudioPluginVSTAdapter::PrepareProcessing() {
     TwGuardEntry("TwAudioPluginVSTAdapter::PrepareProcessing", [this] {
         if (!plugin->WantsHostTime()) {
-            plugin->SetHostTransport(TwHostTimeReport{});
+            // A block start without time information; constant, so no block fills a report.
+            static constexpr TwHostTimeReport BlockStartOnly{};
+            plugin->SetHostTransport(BlockStartOnly);
             return;
         }
         if (const VstTimeInfo* time = getTimeInfo(BlockTimeRequest)) {
             plugin->SetHostTransport(TimeReport(*time, true));
         }
     });
+}
+
+const TwAudioPluginVSTAdapter::TwHostRouting& TwAudioPluginVSTAdapter::CurrentRouting() noexcept {
+    const int inputNames = plugin->GetInputChannelNames().Count();
+    const int outputNames = plugin->GetOutputChannelNames().Count();
+    const TwAudioBlockLayout layout = plugin->GetBlockLayout();
+    if (layout == routing.layout && inputNames == routing.inputNames &&
+        outputNames == routing.outputNames) {
+        return routing;
+    }
+    // ProcessAudio walks buses of TwBusSlotCount slots in every deliverable, but the host hands
+    // exactly numInputs and numOutputs pointers: the pointers are always copied into arrays of
+    // the walk's layout, so that no slot beyond the host's arrays is read. A narrower bus slot
+    // count of the deliverable would put its second bus where the walk does not look, so the
+    // walk's width is the least. Each bus takes max(P, S) slots: its P channels in the host's
+    // order, then its last channel repeated up to S.
+    TwHostRouting next;
+    next.inputNames = inputNames;
+    next.outputNames = outputNames;
+    next.layout = layout;
+    next.slots = std::max(identity.busSlotCount, TwBusSlotCount);
+    next.perBus = std::max(layout.channelsPerBus, 0);
+    next.width = std::max(next.perBus, next.slots);
+    // The buses whose whole width fits in the walk's arrays.
+    const int fitting = TwMaxChannelSlots / next.width;
+    next.inputBuses = next.perBus > 0 ? std::clamp(inputNames / next.perBus, 0, fitting) : 0;
+    next.outputBuses = next.perBus > 0 ? std::clamp(outputNames / next.perBus, 0, fitting) : 0;
+    // Only the slots of the block's buses are ever read: those are cleared, never all 128.
+    next.slotsInUse = std::clamp(std::max(layout.inputBuses, layout.outputBuses) *
+                                     std::max(layout.slotStride, next.width),
+                                 0, TwMaxChannelSlots);
+    routing = next;
+    return routing;
 }
 
 void TwAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs, VstInt32 frames,
@@ -53,49 +88,50 @@ void TwAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs,
     outputMIDI.SetAudioThread();
     PrepareProcessing();
 
-    // ProcessAudio walks buses of TwBusSlotCount slots in every deliverable, but the host hands
-    // exactly numInputs and numOutputs pointers: the pointers are always copied into arrays of
-    // the walk's layout, so that no slot beyond the host's arrays is read. A narrower bus slot
-    // count of the deliverable would put its second bus where the walk does not look, so the
-    // walk's width is the least. Each bus takes max(P, S) slots: its P channels in the host's
-    // order, then its last channel repeated up to S.
-    const int slots = std::max(identity.busSlotCount, TwBusSlotCount);
-    const int perBus = std::max(plugin->GetChannelsPerBus(), 0);
-    const int inputBuses = perBus > 0 ? plugin->GetInputChannelNames().Count() / perBus : 0;
-    const int outputBuses = perBus > 0 ? plugin->GetOutputChannelNames().Count() / perBus : 0;
-    const int width = std::max(perBus, slots);
-    // Only the slots of the block's buses are ever read: those are cleared, never all 128.
-    const TwAudioBlockLayout layout = plugin->GetBlockLayout();
-    const int slotsInUse = std::clamp(std::max(layout.inputBuses, layout.outputBuses) *
-                                          std::max(layout.slotStride, width),
-                                      0, TwMaxChannelSlots);
+    const TwHostRouting& route = CurrentRouting();
     float* regroupedInputs[TwMaxChannelSlots];
     float* regroupedOutputs[TwMaxChannelSlots];
-    auto regroup = [&](float** host, float** target, int buses) {
-        // The buses whose whole width fits in the walk's arrays.
-        const int regrouped = host != nullptr ? std::clamp(buses, 0, TwMaxChannelSlots / width) : 0;
-        for (int bus = 0; bus < regrouped; ++bus) {
-            float** busSlots = target + bus * width;
-            float* const* hostBus = host + bus * perBus;
-            float* last = nullptr;
-            for (int channel = 0; channel < perBus; ++channel) {
-                last = hostBus[channel];
-                busSlots[channel] = last;
+    auto regroup = [&route](float** host, float** target, int buses) {
+        const int regrouped = host != nullptr ? buses : 0;
+        const int perBus = route.perBus;
+        if (route.width == TwBusSlotCount) {
+            // The usual shape (at most 8 channels into 8 slots): the last channel into all 8
+            // slots (a store of constant size), then the channels before it (stereo: one).
+            for (int bus = 0; bus < regrouped; ++bus) {
+                float** busSlots = target + bus * TwBusSlotCount;
+                float* const* hostBus = host + bus * perBus;
+                std::fill_n(busSlots, TwBusSlotCount, hostBus[perBus - 1]);
+                if (perBus > 1) {
+                    busSlots[0] = hostBus[0];
+                    for (int channel = 1; channel < perBus - 1; ++channel) {
+                        busSlots[channel] = hostBus[channel];
+                    }
+                }
             }
-            for (int channel = perBus; channel < slots; ++channel) {
-                busSlots[channel] = last;
+        } else {
+            for (int bus = 0; bus < regrouped; ++bus) {
+                float** busSlots = target + bus * route.width;
+                float* const* hostBus = host + bus * perBus;
+                float* last = nullptr;
+                for (int channel = 0; channel < perBus; ++channel) {
+                    last = hostBus[channel];
+                    busSlots[channel] = last;
+                }
+                for (int channel = perBus; channel < route.slots; ++channel) {
+                    busSlots[channel] = last;
+                }
             }
         }
-        const int filled = regrouped * width;
         // Every bus regrouped fills its whole width; the slots after the last one read empty.
-        for (int slot = filled; slot < slotsInUse; ++slot) {
-            target[slot] = nullptr;
+        const int filled = regrouped * route.width;
+        if (filled < route.slotsInUse) {
+            std::fill(target + filled, target + route.slotsInUse, nullptr);
         }
     };
-    regroup(inputs, regroupedInputs, inputBuses);
-    regroup(outputs, regroupedOutputs, outputBuses);
+    regroup(inputs, regroupedInputs, route.inputBuses);
+    regroup(outputs, regroupedOutputs, route.outputBuses);
     const TwAudioBlock block(inputs != nullptr ? regroupedInputs : nullptr, regroupedOutputs,
-                             frames, layout);
+                             frames, route.layout);
     plugin->ProcessAudio(block, replacing);
     SendOutputMIDI();
 }

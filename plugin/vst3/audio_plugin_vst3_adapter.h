@@ -176,6 +176,19 @@ private:
     void ApplyProcessContext(const Vst::ProcessContext& context) noexcept;
     void ApplyInputEvents(Vst::IEventList* events) noexcept;
     void ProcessBuses(Vst::ProcessData& data) noexcept;
+    // How the host's buses are laid into the plug-in's slots for one shape of the plug-in (its
+    // channels per bus, channel names and block layout). Audio thread only: built again only
+    // when the shape changes, so a block does no division or layout work.
+    struct TwBusRouting {
+        TwAudioBlockLayout layout{-1, -1, -1, -1};
+        int inputNames = -1;
+        int outputNames = -1;
+        int inputBuses = 0; // the plug-in's buses of ChannelsPerBus channels
+        int outputBuses = 0;
+        int slotsInUse = 0; // slots the block's buses read: cleared in every block
+    };
+    // The routing for the plug-in's present shape.
+    const TwBusRouting& CurrentRouting() noexcept;
     void SendOutputEvents(Vst::IEventList* events) noexcept;
     // Appends one event under the MIDI lock; dropped when the queue is full.
     void QueueEvent(const Vst::Event& event) noexcept;
@@ -204,6 +217,7 @@ private:
     // Audio thread (sized on the GUI thread before processing starts).
     std::vector<float> silenceBuffer;
     std::vector<float> scratchBuffer;
+    TwBusRouting routing;
 
     TwEditor* view = nullptr; // the last view createView made, not owned
     // Registered between initialize and terminate when a run loop of the host was found.

@@ -148,50 +148,76 @@ void TwAudioPluginVST3Adapter::ApplyInputEvents(Vst::IEventList* events) noexcep
     }
 }
 
-void TwAudioPluginVST3Adapter::ProcessBuses(Vst::ProcessData& data) noexcept {
-    // Only the slots of the block's buses are read: those are cleared, never all 128.
+const TwAudioPluginVST3Adapter::TwBusRouting& TwAudioPluginVST3Adapter::CurrentRouting() noexcept {
+    const int inputNames = plugin->GetInputChannelNames().Count();
+    const int outputNames = plugin->GetOutputChannelNames().Count();
     const TwAudioBlockLayout layout = plugin->GetBlockLayout();
-    const int slotsInUse = std::clamp(
+    if (layout == routing.layout && inputNames == routing.inputNames &&
+        outputNames == routing.outputNames) {
+        return routing;
+    }
+    TwBusRouting next;
+    next.inputNames = inputNames;
+    next.outputNames = outputNames;
+    next.layout = layout;
+    const int perBus = ChannelsPerBus();
+    next.inputBuses = inputNames / perBus;
+    next.outputBuses = outputNames / perBus;
+    // Only the slots of the block's buses are read: those are cleared, never all 128.
+    next.slotsInUse = std::clamp(
         std::max(layout.inputBuses, layout.outputBuses) * layout.slotStride, 0, TwMaxChannelSlots);
+    routing = next;
+    return routing;
+}
+
+void TwAudioPluginVST3Adapter::ProcessBuses(Vst::ProcessData& data) noexcept {
+    const TwBusRouting& route = CurrentRouting();
     float* inputs[TwMaxChannelSlots];
     float* outputs[TwMaxChannelSlots];
-    for (int slot = 0; slot < slotsInUse; ++slot) {
-        inputs[slot] = nullptr;
-        outputs[slot] = nullptr;
-    }
+    std::fill_n(inputs, route.slotsInUse, nullptr);
+    std::fill_n(outputs, route.slotsInUse, nullptr);
     const int frames = data.numSamples;
-    const int perBus = ChannelsPerBus();
     // Buffers pre-sized by setupProcessing; a longer block than announced leaves the slots
-    // empty for the plug-in to repair (no allocation here).
+    // empty for the plug-in to repair (no allocation here). The silence is cleared in the
+    // blocks that hand it out only (a channel mode may have written into it).
     const bool silenceFits = silenceBuffer.size() >= static_cast<std::size_t>(frames);
     const bool scratchFits = scratchBuffer.size() >= static_cast<std::size_t>(frames);
-    if (silenceFits) {
-        std::fill_n(silenceBuffer.data(), frames, 0.0f);
-    }
+    bool silenceCleared = false;
+    auto silence = [&]() -> float* {
+        if (!silenceFits) {
+            return nullptr;
+        }
+        if (!silenceCleared) {
+            std::fill_n(silenceBuffer.data(), frames, 0.0f);
+            silenceCleared = true;
+        }
+        return silenceBuffer.data();
+    };
 
+    // Bus b starts at slot b x 8, as the plug-in walks the arrays; the deliverable's slot count
+    // limits the channels taken from each host bus. A host bus without buffers gets the stand-in
+    // on each of its channels.
     auto fill = [&](float** slots, Vst::AudioBusBuffers* buses, int hostBuses, int pluginBuses,
-                    float* standIn) {
+                    auto standIn) {
         if (buses == nullptr) {
             return;
         }
-        // Bus b starts at slot b x 8, as the plug-in walks the arrays; the deliverable's slot
-        // count limits the channels taken from each host bus.
         const int count = std::min({hostBuses, pluginBuses, TwMaxChannelSlots / TwBusSlotCount});
         for (int busIndex = 0; busIndex < count; ++busIndex) {
             Vst::AudioBusBuffers& bus = buses[busIndex];
             const int channels = std::clamp(bus.numChannels, 0, busSlotCount);
-            for (int channel = 0; channel < channels; ++channel) {
-                float* buffer =
-                    bus.channelBuffers32 != nullptr ? bus.channelBuffers32[channel] : standIn;
-                slots[busIndex * TwBusSlotCount + channel] = buffer;
+            float** busSlots = slots + busIndex * TwBusSlotCount;
+            if (bus.channelBuffers32 != nullptr) {
+                std::copy_n(bus.channelBuffers32, channels, busSlots);
+            } else if (channels > 0) {
+                std::fill_n(busSlots, channels, standIn());
             }
         }
     };
-    fill(inputs, data.inputs, data.numInputs, plugin->GetInputChannelNames().Count() / perBus,
-         silenceFits ? silenceBuffer.data() : nullptr);
-    fill(outputs, data.outputs, data.numOutputs, plugin->GetOutputChannelNames().Count() / perBus,
-         scratchFits ? scratchBuffer.data() : nullptr);
-    plugin->ProcessAudio(TwAudioBlock(inputs, outputs, frames, layout), true);
+    fill(inputs, data.inputs, data.numInputs, route.inputBuses, silence);
+    fill(outputs, data.outputs, data.numOutputs, route.outputBuses,
+         [&] { return scratchFits ? scratchBuffer.data() : nullptr; });
+    plugin->ProcessAudio(TwAudioBlock(inputs, outputs, frames, route.layout), true);
     if (data.outputs != nullptr) {
         for (int b = 0; b < data.numOutputs; ++b) {
             data.outputs[b].silenceFlags = 0;
