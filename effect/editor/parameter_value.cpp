@@ -10,7 +10,10 @@
 #include "effect/adapter/audio_effect_plugin_adapter.h"
 #include "foundation/string/conversion.h"
 #include "plugin/automation_adapter.h"
+#include "plugin/automation_adapter_kinds.h"
 #include "plugin/parameter_description.h"
+#include "plugin/plugin.h"
+#include "plugin/plugin_description.h"
 #include "xml/values/content.h"
 
 #include <algorithm>
@@ -113,6 +116,38 @@ public:
     }
 };
 
+// Whether the effect's description keeps the adapter's parameters out of the panel: the record
+// of a parameter hidden from the editor, or a custom special parameter whose record names the
+// cell of the effect's own editor control for it.
+bool IsLeftToEffect(TwAudioEffectPluginToAudioPluginAdapter& plugin,
+                    const TwAudioPlugin::AutomationAdapter* adapter) {
+    if (adapter == nullptr) {
+        return false;
+    }
+    const TwParameterDescription* record = nullptr;
+    if (const auto* described = dynamic_cast<const ParameterBase*>(adapter)) {
+        record = described->GetRecord();
+    } else if (const auto* custom = dynamic_cast<const ParameterBaseCustom*>(adapter)) {
+        record = custom->GetRecord();
+    }
+    if (record != nullptr) {
+        return record->HasFlag(TwParameterHidden);
+    }
+    const TwAudioEffectPlugin* effect = plugin.GetEffect();
+    if (effect == nullptr) {
+        return false;
+    }
+    const TwPluginDescription& description = effect->GetDescription();
+    for (int special = 0; special < description.GetSpecialCount(); ++special) {
+        const TwSpecialParameterDescription* found = description.GetSpecial(special);
+        if (found != nullptr && found->kind == TwSpecialCustom && found->editorSlot != nullptr &&
+            found->object == static_cast<const void*>(adapter)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 TwString TwParameterRangeHelp(TwAudioEffectPluginToAudioPluginAdapter& plugin, int index) {
@@ -126,7 +161,8 @@ TwString TwParameterRangeHelp(TwAudioEffectPluginToAudioPluginAdapter& plugin, i
 
 bool TwIsPanelParameter(TwAudioEffectPluginToAudioPluginAdapter& plugin, int index) {
     int sub = 0;
-    if (plugin.IsMultiParameterAdapter(plugin.FindAutomationAdapter(index, sub))) {
+    const TwAudioPlugin::AutomationAdapter* adapter = plugin.FindAutomationAdapter(index, sub);
+    if (plugin.IsMultiParameterAdapter(adapter) || IsLeftToEffect(plugin, adapter)) {
         return false;
     }
     switch (plugin.GetParameterType(index)) {
