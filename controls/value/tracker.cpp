@@ -42,7 +42,7 @@ std::uint8_t TwTracker::GetStretchFlags() {
     return 1;
 }
 
-std::int32_t TwTracker::MeasureWidestValueText(int steps) {
+std::int32_t TwTracker::MeasureWidestValueText(int steps, bool current) {
     TwValue* value = GetValue();
     if (value == nullptr) {
         return 0;
@@ -65,7 +65,9 @@ std::int32_t TwTracker::MeasureWidestValueText(int steps) {
     for (int step = 0; step <= count; ++step) {
         measure(value->GetContentAt(static_cast<double>(step) / count));
     }
-    measure(GetContent());
+    if (current) {
+        measure(GetContent());
+    }
     return widest;
 }
 

@@ -45,9 +45,10 @@ public:
     // The widest of the texts the main value shows at `steps` + 1 evenly spaced positions from
     // its lowest to its highest and at its current one, measured with the control's font; 0
     // without a value or a style. A value whose texts change form between its steps asks for
-    // positions that catch every form.
+    // positions that catch every form. Without `current` the text at the current position is
+    // left out: only the evenly spaced positions count.
     static constexpr int MeasuredSteps = 10;
-    std::int32_t MeasureWidestValueText(int steps = MeasuredSteps);
+    std::int32_t MeasureWidestValueText(int steps = MeasuredSteps, bool current = true);
     bool IsFineDragging() const noexcept { return (GetClassFlags() & FineDragFlag) != 0; }
     bool IsDirectDragging() const noexcept { return (GetClassFlags() & DirectDragFlag) != 0; }
 

@@ -82,13 +82,15 @@ TwContentRef MaskContent(TwBitmap& bitmap) {
 // before its window had a style, or shown after a change of scale, fits them too.
 class FittedTracker final : public TwTracker {
 public:
-    // `steps`: the positions measured (TwTracker::MeasureWidestValueText).
-    FittedTracker(TwControl* parent, const TwString& name, TwValue* value, int steps)
-        : TwTracker(parent, name, value), steps(steps) {}
+    // `steps`: the positions measured (TwTracker::MeasureWidestValueText); `current`: whether
+    // the text at the current position counts too.
+    FittedTracker(TwControl* parent, const TwString& name, TwValue* value, int steps,
+                  bool current = true)
+        : TwTracker(parent, name, value), steps(steps), current(current) {}
 
     void GetContentSize(std::int32_t& x, std::int32_t& y) override {
         TwTracker::GetContentSize(x, y);
-        const std::int32_t text = MeasureWidestValueText(steps);
+        const std::int32_t text = MeasureWidestValueText(steps, current);
         if (text <= 0) {
             return;
         }
@@ -106,11 +108,13 @@ public:
 
 private:
     int steps;
+    bool current;
 };
 
-// Every shape name and every even mix of two neighbouring shapes, the longest texts of a shape
-// position.
-constexpr int ShapeTextSteps = 2 * (TwSignalGenerator::ShapeCount - 1);
+// Every shape name, the texts the shape box shows at rest. The mixed texts shown while dragging
+// between two shapes ("50% Disharmonics, 50% Sine square root") would make the box, and every
+// editor that shows one, far wider: the box cuts them while they last.
+constexpr int ShapeTextSteps = TwSignalGenerator::ShapeCount - 1;
 
 } // namespace
 
@@ -222,8 +226,8 @@ void TwSignalGeneratorEditor::BuildNormalPage(bool wide) {
     auto* grid = new TwLayoutGrid(trackers, wide ? 5 : 3, 0);
 
     auto makeTracker = [this](const char* name, TwValue* value,
-                              int steps = TwTracker::MeasuredSteps) {
-        auto* tracker = new FittedTracker(trackers, TwString(name), value, steps);
+                              int steps = TwTracker::MeasuredSteps, bool current = true) {
+        auto* tracker = new FittedTracker(trackers, TwString(name), value, steps, current);
         tracker->GetNotifyEvent().AddHandler(this, &TwSignalGeneratorEditor::OnTrackerChanged);
         return tracker;
     };
@@ -234,7 +238,8 @@ void TwSignalGeneratorEditor::BuildNormalPage(bool wide) {
         button->SetLayoutRatio(TwPoint{0, button->GetLayoutRatio().y});
         return button;
     };
-    shapeTracker = makeTracker("Shape", shapeValue.get(), ShapeTextSteps);
+    // The plain names only: a generator left between two shapes shows a mixed text, cut too.
+    shapeTracker = makeTracker("Shape", shapeValue.get(), ShapeTextSteps, false);
     envelopeDepthTracker = makeTracker("EnvelopeDepth", &envelopeDepthValue);
     stepDepthTracker = makeTracker("StepDepth", &stepDepthValue);
     smoothnessTracker = makeTracker("Smoothness", &smoothnessValue);

@@ -347,7 +347,8 @@ TEST_F(TwSignalGeneratorEditorTest, PrivateGeneratorCopiesOnlyWhenAsked) {
 }
 
 // The value boxes of both forms, in the shipped style at the editor's least size, hold every
-// text their values show (no translation table ships: the texts are the English ones).
+// text their values show at rest (no translation table ships: the texts are the English ones).
+// The shape box holds every shape name; the mixed texts shown while dragging may be cut.
 TEST(TwSignalGeneratorEditorBoxes, EveryValueTextFitsItsBox) {
     auto windows =
         std::make_unique<TwWindows>(nullptr, std::make_unique<TwWindowSystemOffscreen>());
@@ -374,7 +375,7 @@ TEST(TwSignalGeneratorEditorBoxes, EveryValueTextFitsItsBox) {
             int positions; // the value's texts at 0, 1 / positions, .. 1
         };
         const Box boxes[] = {
-            {"Shape", 15 * 100}, {"EnvelopeDepth", 100}, {"StepDepth", 100},
+            {"Shape", 15},       {"EnvelopeDepth", 100}, {"StepDepth", 100},
             {"Smoothness", 100}, {"Count", 63},
         };
         for (const Box& box : boxes) {
