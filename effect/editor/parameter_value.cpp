@@ -14,6 +14,7 @@
 #include "plugin/parameter_description.h"
 #include "plugin/plugin.h"
 #include "plugin/plugin_description.h"
+#include "plugin/special_parameter.h"
 #include "xml/values/content.h"
 
 #include <algorithm>
@@ -116,9 +117,22 @@ public:
     }
 };
 
+// The object a special parameter's adapter drives: the signal generator or ADSR of a described
+// special parameter, the adapter itself for a custom one; null for any other adapter.
+const void* SpecialObject(const TwAudioPlugin::AutomationAdapter* adapter) {
+    if (const auto* generator =
+            dynamic_cast<const ParameterSpecialBase<TwSignalGenerator>*>(adapter)) {
+        return generator->GetObject();
+    }
+    if (const auto* adsr = dynamic_cast<const ParameterSpecialBase<TwADSR>*>(adapter)) {
+        return adsr->GetObject();
+    }
+    return adapter;
+}
+
 // Whether the effect's description keeps the adapter's parameters out of the panel: the record
-// of a parameter hidden from the editor, or a custom special parameter whose record names the
-// cell of the effect's own editor control for it.
+// of a parameter hidden from the editor, or a special parameter (a signal generator, an ADSR or
+// a custom one) whose record names the cell of the effect's own editor control for it.
 bool IsLeftToEffect(TwAudioEffectPluginToAudioPluginAdapter& plugin,
                     const TwAudioPlugin::AutomationAdapter* adapter) {
     if (adapter == nullptr) {
@@ -137,11 +151,11 @@ bool IsLeftToEffect(TwAudioEffectPluginToAudioPluginAdapter& plugin,
     if (effect == nullptr) {
         return false;
     }
+    const void* object = SpecialObject(adapter);
     const TwPluginDescription& description = effect->GetDescription();
     for (int special = 0; special < description.GetSpecialCount(); ++special) {
         const TwSpecialParameterDescription* found = description.GetSpecial(special);
-        if (found != nullptr && found->kind == TwSpecialCustom && found->editorSlot != nullptr &&
-            found->object == static_cast<const void*>(adapter)) {
+        if (found != nullptr && found->editorSlot != nullptr && found->object == object) {
             return true;
         }
     }
