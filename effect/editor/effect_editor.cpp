@@ -476,6 +476,9 @@ void TwEffectEditorRoot::AddParameterPanel(TwControl& parent) {
         TwString panelName(TwString("Section"));
         panelName += Int32ToString(static_cast<std::int32_t>(number));
         auto* panel = new TwPanel(main, panelName);
+        // Each column as wide as its widest panel: a grid makes stretching columns equally
+        // wide, which widened every section to the widest one.
+        panel->SetLayoutRatio(TwPoint{0, panel->GetLayoutRatio().y});
         if (!section.name.IsEmpty()) {
             panel->SetCaption(section.name, TwCaptionType::Small);
         }

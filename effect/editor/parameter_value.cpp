@@ -228,6 +228,10 @@ TwControl* TwAddParameterControl(TwControl& panel, TwAudioEffectPluginToAudioPlu
         grid->AddControl(knob);
         control = knob;
     }
+    // Each grid column as wide as its widest cell: stretching columns would all take the width
+    // of the widest, and a choice box the width of its column.
+    TwControl* cell = control->GetParent() != &panel ? control->GetParent() : control;
+    cell->SetLayoutRatio(TwPoint{0, cell->GetLayoutRatio().y});
     control->SetHelp(TwParameterRangeHelp(plugin, index));
     return control;
 }
