@@ -403,6 +403,42 @@ TwControl* TwEffectEditorRoot::FindParameterControl(int index) const {
     return nullptr;
 }
 
+namespace {
+
+// Whether the effect put controls of its own into a side strip of the container.
+bool HasSideContents(const TwControl& container) {
+    return std::any_of(container.GetLayouts().begin(), container.GetLayouts().end(),
+                       [](const TwLayout* layout) {
+                           return dynamic_cast<const TwLayoutLeft*>(layout) != nullptr ||
+                                  dynamic_cast<const TwLayoutRight*>(layout) != nullptr;
+                       });
+}
+
+// Places the grid's controls in one column, in their reading order.
+void StackInOneColumn(TwLayoutGrid& grid) {
+    if (grid.GetColumnCount() <= 1) {
+        return;
+    }
+    std::vector<TwControl*> cells;
+    for (int row = 0; row < grid.GetRowCount(); ++row) {
+        for (int column = 0; column < grid.GetColumnCount(); ++column) {
+            if (TwControl* cell = grid.GetCell(column, row)) {
+                cells.push_back(cell);
+            }
+        }
+    }
+    for (TwControl* cell : cells) {
+        grid.RemoveControl(cell);
+    }
+    grid.SetRowCount(0);
+    grid.SetColumnCount(1);
+    for (TwControl* cell : cells) {
+        grid.AddControl(cell);
+    }
+}
+
+} // namespace
+
 void TwEffectEditorRoot::BuildContents() {
     if (!window || contentsBuilt) {
         return;
@@ -429,9 +465,15 @@ void TwEffectEditorRoot::BuildContents() {
     auto* client = new TwLayoutVertical(&contents);
     auto* user = new TwContainer(&contents, TwString(TwUserControlsName));
     client->AddControl(user);
-    AddParameterPanel(*user);
+    TwLayoutGrid* sections = AddParameterPanel(*user);
     if (TwAudioEffectPlugin* effect = plugin.GetEffect()) {
         effect->CreateEditorContents(user);
+    }
+    // Beside contents in a side strip (a signal editor) the sections stack in one column: such
+    // contents are taller than the sections, and side by side the editor grew wider than a
+    // screen.
+    if (sections != nullptr && HasSideContents(*user)) {
+        StackInOneColumn(*sections);
     }
     userControls = user;
 
@@ -443,7 +485,7 @@ void TwEffectEditorRoot::BuildContents() {
     top.InvalidateMinimalSize();
 }
 
-void TwEffectEditorRoot::AddParameterPanel(TwControl& parent) {
+TwLayoutGrid* TwEffectEditorRoot::AddParameterPanel(TwControl& parent) {
     auto* column = new TwLayoutVertical(&parent);
     auto* main = new TwContainer(&parent, TwString(TwMainParametersName));
     column->AddControl(main);
@@ -470,7 +512,7 @@ void TwEffectEditorRoot::AddParameterPanel(TwControl& parent) {
     }
     const std::size_t sectionCount = found.size();
     const int sectionColumns = sectionCount <= 1 ? 1 : sectionCount <= 4 ? 2 : 3;
-    TwLayout* sections = new TwLayoutGrid(main, sectionColumns, 0); // pushes itself
+    auto* sections = new TwLayoutGrid(main, sectionColumns, 0); // pushes itself
     for (std::size_t number = 0; number < found.size(); ++number) {
         const Section& section = found[number];
         TwString panelName(TwString("Section"));
@@ -493,6 +535,7 @@ void TwEffectEditorRoot::AddParameterPanel(TwControl& parent) {
             }
         }
     }
+    return sections;
 }
 
 void TwEffectEditorRoot::DestroyContents() {

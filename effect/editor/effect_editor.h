@@ -16,6 +16,7 @@
 class TwActivePresetsLayout;
 class TwCaptionButton;
 class TwControl;
+class TwLayoutGrid;
 class TwWindow;
 class TwWindows;
 
@@ -111,7 +112,8 @@ private:
     };
     class EditorWindow;
 
-    void AddParameterPanel(TwControl& parent);
+    // Returns the grid of the section panels (null without one).
+    TwLayoutGrid* AddParameterPanel(TwControl& parent);
     // Empties the style's kept texture frames: a hidden, closed or resized editor needs none of
     // those drawn so far, and a host may hold many editors of the module's style.
     void ReleaseStyleFrames() noexcept;

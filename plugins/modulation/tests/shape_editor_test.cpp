@@ -2,6 +2,8 @@
 // shell headless: their names, help texts and placement, and that an edit in them reaches the
 // rendered audio and the host.
 #include "controls/core/caption_button.h"
+#include "controls/tests/find_control.h"
+#include "controls/value/switcher.h"
 #include "effect/editor/tests/headless_editor_gui.h"
 #include "plugin/plugin_description.h"
 #include "plugin/special_parameter.h"
@@ -250,6 +252,42 @@ TEST_P(GeneratorPanelTest, SignalEditorAloneShowsItsGeneratorsSettings) {
         EXPECT_DOUBLE_EQ(generator->shapePosition, 0.0) << "the host still automates the shape";
     }
     EXPECT_GT(generators, 0);
+    plugin.DestroyEditor();
+}
+
+// At 100 % the editor leaves room for a host on a 1920 px screen: the section panels stack beside
+// the signal editor, and no choice box takes much more than its texts need.
+TEST_P(GeneratorPanelTest, EditorFitsAScreenBesideAHost) {
+    const GeneratorCase& c = GetParam();
+    Render render(c.deliverable, c.function, Rate);
+    ASSERT_TRUE(render.IsReady());
+    TwTarvelworkAudioEffectPlugin& plugin = render.GetPlugin();
+    TwEffectEditorRoot* root = TwHeadlessEditorGui::Open(plugin);
+    ASSERT_NE(root, nullptr);
+    constexpr int WidestEditor = 1400;
+    EXPECT_LE(plugin.GetEditor()->GetMinimalSize().width, WidestEditor);
+
+    TwWindow& window = *root->GetWindow();
+    TwControl* first = TwFindControlByName(window, "Section0");
+    TwControl* second = TwFindControlByName(window, "Section1");
+    if (dynamic_cast<TwLFOEffectPlugin*>(&render.GetEffect()) != nullptr) {
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->GetWindowOrigin().x, first->GetWindowOrigin().x);
+        EXPECT_GE(second->GetWindowOrigin().y,
+                  first->GetWindowOrigin().y + first->GetEffectiveSize().y);
+    }
+    int switchers = 0;
+    for (int index = 0; index < plugin.GetParameterCount(); ++index) {
+        auto* box = dynamic_cast<TwSwitcher*>(root->FindParameterControl(index));
+        if (box == nullptr) {
+            continue;
+        }
+        ++switchers;
+        EXPECT_LE(box->GetEffectiveSize().x, 2 * box->GetMinimalSize().x)
+            << Utf8(plugin.GetParameterName(index));
+    }
+    EXPECT_GT(switchers, 0);
     plugin.DestroyEditor();
 }
 
