@@ -117,8 +117,8 @@ public:
     }
 };
 
-// The object a special parameter's adapter drives: the signal generator or ADSR of a described
-// special parameter, the adapter itself for a custom one; null for any other adapter.
+// What a special parameter's record names as its object for the adapter: the signal generator
+// or ADSR a described adapter drives, else the adapter itself (a custom record names it).
 const void* SpecialObject(const TwAudioPlugin::AutomationAdapter* adapter) {
     if (const auto* generator =
             dynamic_cast<const ParameterSpecialBase<TwSignalGenerator>*>(adapter)) {
