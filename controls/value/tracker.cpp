@@ -42,7 +42,7 @@ std::uint8_t TwTracker::GetStretchFlags() {
     return 1;
 }
 
-std::int32_t TwTracker::MeasureWidestValueText() {
+std::int32_t TwTracker::MeasureWidestValueText(int steps, bool current) {
     TwValue* value = GetValue();
     if (value == nullptr) {
         return 0;
@@ -54,7 +54,7 @@ std::int32_t TwTracker::MeasureWidestValueText() {
     }
     // The ends are not always the longest texts ("-0.5 dB" in the middle of "-24 dB".."24 dB"
     // is shorter, "-10" in the middle of "-1".."1" longer): a few positions between them too.
-    constexpr int Steps = 10;
+    const int count = std::max(steps, 1);
     std::int32_t widest = 0;
     const auto measure = [&](const TwContentRef& content) {
         std::int32_t x = 0;
@@ -62,10 +62,12 @@ std::int32_t TwTracker::MeasureWidestValueText() {
         content->Measure(content, *drawer, x, y);
         widest = std::max(widest, x);
     };
-    for (int step = 0; step <= Steps; ++step) {
-        measure(value->GetContentAt(static_cast<double>(step) / Steps));
+    for (int step = 0; step <= count; ++step) {
+        measure(value->GetContentAt(static_cast<double>(step) / count));
     }
-    measure(GetContent());
+    if (current) {
+        measure(GetContent());
+    }
     return widest;
 }
 

@@ -42,9 +42,13 @@ public:
     // the style's own button width. A wider text widens the button, never narrows it.
     void SetValueTextWidth(std::int32_t width) noexcept { valueTextWidth = width > 0 ? width : 0; }
     std::int32_t GetValueTextWidth() const noexcept { return valueTextWidth; }
-    // The widest of the texts the main value shows from its lowest to its highest position and
-    // at its current one, measured with the control's font; 0 without a value or a style.
-    std::int32_t MeasureWidestValueText();
+    // The widest of the texts the main value shows at `steps` + 1 evenly spaced positions from
+    // its lowest to its highest and at its current one, measured with the control's font; 0
+    // without a value or a style. A value whose texts change form between its steps asks for
+    // positions that catch every form. Without `current` the text at the current position is
+    // left out: only the evenly spaced positions count.
+    static constexpr int MeasuredSteps = 10;
+    std::int32_t MeasureWidestValueText(int steps = MeasuredSteps, bool current = true);
     bool IsFineDragging() const noexcept { return (GetClassFlags() & FineDragFlag) != 0; }
     bool IsDirectDragging() const noexcept { return (GetClassFlags() & DirectDragFlag) != 0; }
 

@@ -403,6 +403,42 @@ TwControl* TwEffectEditorRoot::FindParameterControl(int index) const {
     return nullptr;
 }
 
+namespace {
+
+// Whether the effect put controls of its own into a side strip of the container.
+bool HasSideContents(const TwControl& container) {
+    return std::any_of(container.GetLayouts().begin(), container.GetLayouts().end(),
+                       [](const TwLayout* layout) {
+                           return dynamic_cast<const TwLayoutLeft*>(layout) != nullptr ||
+                                  dynamic_cast<const TwLayoutRight*>(layout) != nullptr;
+                       });
+}
+
+// Places the grid's controls in one column, in their reading order.
+void StackInOneColumn(TwLayoutGrid& grid) {
+    if (grid.GetColumnCount() <= 1) {
+        return;
+    }
+    std::vector<TwControl*> cells;
+    for (int row = 0; row < grid.GetRowCount(); ++row) {
+        for (int column = 0; column < grid.GetColumnCount(); ++column) {
+            if (TwControl* cell = grid.GetCell(column, row)) {
+                cells.push_back(cell);
+            }
+        }
+    }
+    for (TwControl* cell : cells) {
+        grid.RemoveControl(cell);
+    }
+    grid.SetRowCount(0);
+    grid.SetColumnCount(1);
+    for (TwControl* cell : cells) {
+        grid.AddControl(cell);
+    }
+}
+
+} // namespace
+
 void TwEffectEditorRoot::BuildContents() {
     if (!window || contentsBuilt) {
         return;
@@ -429,9 +465,24 @@ void TwEffectEditorRoot::BuildContents() {
     auto* client = new TwLayoutVertical(&contents);
     auto* user = new TwContainer(&contents, TwString(TwUserControlsName));
     client->AddControl(user);
-    TwControl& parameters = AddParameterPanel(*user);
+    const ParameterPanel panel = AddParameterPanel(*user);
+    TwControl& parameters = panel.main;
     if (TwAudioEffectPlugin* effect = plugin.GetEffect()) {
         effect->CreateEditorContents(user);
+    }
+    // Beside contents in a side strip (a signal editor) the sections stack in one column: such
+    // contents are taller than the sections, and side by side the editor grew wider than a
+    // screen. Stacked, the panels keep their own heights and the last one reaches down to the
+    // end of the area, so that no strip of bare background is left under them.
+    if (panel.sections != nullptr && HasSideContents(*user)) {
+        TwLayoutGrid& grid = *panel.sections;
+        StackInOneColumn(grid);
+        grid.SetVerticalFill(true);
+        for (int row = 0; row + 1 < grid.GetRowCount(); ++row) {
+            if (TwControl* cell = grid.GetCell(0, row)) {
+                cell->SetLayoutRatio({cell->GetLayoutRatio().x, 0});
+            }
+        }
     }
     // The column fills the container and leaves no room to a client control: the effect's client
     // control (its display) goes under the panel instead.
@@ -458,7 +509,7 @@ void TwEffectEditorRoot::BuildContents() {
     top.InvalidateMinimalSize();
 }
 
-TwControl& TwEffectEditorRoot::AddParameterPanel(TwControl& parent) {
+TwEffectEditorRoot::ParameterPanel TwEffectEditorRoot::AddParameterPanel(TwControl& parent) {
     auto* column = new TwLayoutVertical(&parent);
     auto* main = new TwContainer(&parent, TwString(TwMainParametersName));
     column->AddControl(main);
@@ -494,6 +545,9 @@ TwControl& TwEffectEditorRoot::AddParameterPanel(TwControl& parent) {
         TwString panelName(TwString("Section"));
         panelName += Int32ToString(static_cast<std::int32_t>(number));
         auto* panel = new TwPanel(main, panelName);
+        // Each column as wide as its widest panel: a grid makes stretching columns equally
+        // wide, which widened every section to the widest one.
+        panel->SetLayoutRatio(TwPoint{0, panel->GetLayoutRatio().y});
         if (!section.name.IsEmpty()) {
             panel->SetCaption(section.name, TwCaptionType::Small);
         }
@@ -508,7 +562,7 @@ TwControl& TwEffectEditorRoot::AddParameterPanel(TwControl& parent) {
             }
         }
     }
-    return *main;
+    return {*main, sections};
 }
 
 void TwEffectEditorRoot::DestroyContents() {

@@ -16,6 +16,7 @@
 class TwActivePresetsLayout;
 class TwCaptionButton;
 class TwControl;
+class TwLayoutGrid;
 class TwWindow;
 class TwWindows;
 
@@ -111,8 +112,13 @@ private:
     };
     class EditorWindow;
 
-    // Adds the "MainPluginParameters" panel to a new column of the parent and returns it.
-    TwControl& AddParameterPanel(TwControl& parent);
+    // The "MainPluginParameters" panel and the grid of its section panels (null without one).
+    struct ParameterPanel {
+        TwControl& main;
+        TwLayoutGrid* sections;
+    };
+    // Adds the "MainPluginParameters" panel to a new column of the parent.
+    ParameterPanel AddParameterPanel(TwControl& parent);
     // Empties the style's kept texture frames: a hidden, closed or resized editor needs none of
     // those drawn so far, and a host may hold many editors of the module's style.
     void ReleaseStyleFrames() noexcept;

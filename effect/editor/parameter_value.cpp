@@ -10,7 +10,11 @@
 #include "effect/adapter/audio_effect_plugin_adapter.h"
 #include "foundation/string/conversion.h"
 #include "plugin/automation_adapter.h"
+#include "plugin/automation_adapter_kinds.h"
 #include "plugin/parameter_description.h"
+#include "plugin/plugin.h"
+#include "plugin/plugin_description.h"
+#include "plugin/special_parameter.h"
 #include "xml/values/content.h"
 
 #include <algorithm>
@@ -113,6 +117,51 @@ public:
     }
 };
 
+// What a special parameter's record names as its object for the adapter: the signal generator
+// or ADSR a described adapter drives, else the adapter itself (a custom record names it).
+const void* SpecialObject(const TwAudioPlugin::AutomationAdapter* adapter) {
+    if (const auto* generator =
+            dynamic_cast<const ParameterSpecialBase<TwSignalGenerator>*>(adapter)) {
+        return generator->GetObject();
+    }
+    if (const auto* adsr = dynamic_cast<const ParameterSpecialBase<TwADSR>*>(adapter)) {
+        return adsr->GetObject();
+    }
+    return adapter;
+}
+
+// Whether the effect's description keeps the adapter's parameters out of the panel: the record
+// of a parameter hidden from the editor, or a special parameter (a signal generator, an ADSR or
+// a custom one) whose record names the cell of the effect's own editor control for it.
+bool IsLeftToEffect(TwAudioEffectPluginToAudioPluginAdapter& plugin,
+                    const TwAudioPlugin::AutomationAdapter* adapter) {
+    if (adapter == nullptr) {
+        return false;
+    }
+    const TwParameterDescription* record = nullptr;
+    if (const auto* described = dynamic_cast<const ParameterBase*>(adapter)) {
+        record = described->GetRecord();
+    } else if (const auto* custom = dynamic_cast<const ParameterBaseCustom*>(adapter)) {
+        record = custom->GetRecord();
+    }
+    if (record != nullptr) {
+        return record->HasFlag(TwParameterHidden);
+    }
+    const TwAudioEffectPlugin* effect = plugin.GetEffect();
+    if (effect == nullptr) {
+        return false;
+    }
+    const void* object = SpecialObject(adapter);
+    const TwPluginDescription& description = effect->GetDescription();
+    for (int special = 0; special < description.GetSpecialCount(); ++special) {
+        const TwSpecialParameterDescription* found = description.GetSpecial(special);
+        if (found != nullptr && found->editorSlot != nullptr && found->object == object) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 TwString TwParameterRangeHelp(TwAudioEffectPluginToAudioPluginAdapter& plugin, int index) {
@@ -126,7 +175,8 @@ TwString TwParameterRangeHelp(TwAudioEffectPluginToAudioPluginAdapter& plugin, i
 
 bool TwIsPanelParameter(TwAudioEffectPluginToAudioPluginAdapter& plugin, int index) {
     int sub = 0;
-    if (plugin.IsMultiParameterAdapter(plugin.FindAutomationAdapter(index, sub))) {
+    const TwAudioPlugin::AutomationAdapter* adapter = plugin.FindAutomationAdapter(index, sub);
+    if (plugin.IsMultiParameterAdapter(adapter) || IsLeftToEffect(plugin, adapter)) {
         return false;
     }
     switch (plugin.GetParameterType(index)) {
@@ -178,6 +228,10 @@ TwControl* TwAddParameterControl(TwControl& panel, TwAudioEffectPluginToAudioPlu
         grid->AddControl(knob);
         control = knob;
     }
+    // Each grid column as wide as its widest cell: stretching columns would all take the width
+    // of the widest, and a choice box the width of its column.
+    TwControl* cell = control->GetParent() != &panel ? control->GetParent() : control;
+    cell->SetLayoutRatio(TwPoint{0, cell->GetLayoutRatio().y});
     control->SetHelp(TwParameterRangeHelp(plugin, index));
     return control;
 }

@@ -42,7 +42,9 @@ private:
 TwString TwParameterRangeHelp(TwAudioEffectPluginToAudioPluginAdapter& plugin, int index);
 
 // Whether the automatic panel shows the flat parameter index: a number, choice or switch that is
-// not a multiparameter's.
+// not a multiparameter's, not of a record flagged TwParameterHidden and not of a special
+// parameter (signal generator, ADSR or custom) whose record names an editor slot (the effect's
+// own contents edit it).
 bool TwIsPanelParameter(TwAudioEffectPluginToAudioPluginAdapter& plugin, int index);
 
 // Adds the control for the flat parameter index to the panel (whose last layout is a grid):

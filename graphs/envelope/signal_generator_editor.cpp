@@ -24,6 +24,7 @@ namespace {
 
 constexpr std::int32_t IconSize = 16;
 constexpr std::int32_t HarmonicsEditorHeight = 80;
+constexpr std::int32_t ModeButtonWidth = 40;
 
 TwString Translated(const char* text) {
     return TranslateText(text, TwString());
@@ -75,6 +76,45 @@ TwContentRef MaskContent(TwBitmap& bitmap) {
     content.MakeUnique().imageKind = TwContentImageMask;
     return content;
 }
+
+// A tracker whose value box holds the widest text of its value. The texts are measured in every
+// layout pass, with the drawer of the style and scale in force then, so that a tracker made
+// before its window had a style, or shown after a change of scale, fits them too.
+class FittedTracker final : public TwTracker {
+public:
+    // `steps`: the positions measured (TwTracker::MeasureWidestValueText); `current`: whether
+    // the text at the current position counts too.
+    FittedTracker(TwControl* parent, const TwString& name, TwValue* value, int steps,
+                  bool current = true)
+        : TwTracker(parent, name, value), steps(steps), current(current) {}
+
+    void GetContentSize(std::int32_t& x, std::int32_t& y) override {
+        TwTracker::GetContentSize(x, y);
+        const std::int32_t text = MeasureWidestValueText(steps, current);
+        if (text <= 0) {
+            return;
+        }
+        SetValueTextWidth(text);
+        // The box's borders beside the text, and a bar beside the box: the style shows the box
+        // only on a tracker some 1.3 times as wide.
+        constexpr std::int32_t BoxBorders = 16;
+        constexpr std::int32_t BarRoom = 48;
+        const std::int32_t box = text + ScaleX(BoxBorders);
+        x = std::max({x, box + ScaleX(BarRoom), box * 13 / 10 + 1});
+        // A grid shares its width among its stretching columns by their ratios: a ratio that
+        // follows the width needed widens only the column of a long text.
+        SetLayoutRatio(TwPoint{x, GetLayoutRatio().y});
+    }
+
+private:
+    int steps;
+    bool current;
+};
+
+// Every shape name, the texts the shape box shows at rest. The mixed texts shown while dragging
+// between two shapes ("50% Disharmonics, 50% Sine square root") would make the box, and every
+// editor that shows one, far wider: the box cuts them while they last.
+constexpr int ShapeTextSteps = TwSignalGenerator::ShapeCount - 1;
 
 } // namespace
 
@@ -146,7 +186,8 @@ void TwSignalGeneratorEditor::BuildModeButtons() {
     auto* top = new TwLayoutTop(this);
     auto* row = new TwContainer(this, TwString("Modes"));
     top->AddControl(row);
-    auto* left = new TwLayoutLeft(row);
+    // A top strip lays its controls out left to right: the buttons form one row at the left.
+    auto* buttons = new TwLayoutTop(row);
     shapeButton = new TwButton(row, TwString("ModeNormal"), MaskContent(shapeIcon), this,
                                &TwSignalGeneratorEditor::OnShapeButton);
     shapeButton->SetHelp(Translated("<name>Shape button</name> lets you edit shape of the "
@@ -166,7 +207,10 @@ void TwSignalGeneratorEditor::BuildModeButtons() {
         "This is especially advantageous for high-frequency oscillators, hence sound "
         "generators."));
     for (TwButton* button : {shapeButton, convertButton, harmonicsButton}) {
-        left->AddControl(button);
+        // At the left at their own width, however wide the editor.
+        button->SetLayoutRatio(TwPoint{0, button->GetLayoutRatio().y});
+        button->SetMinClientSize(TwPoint{ModeButtonWidth, button->GetMinClientSize().y});
+        buttons->AddControl(button);
     }
 }
 
@@ -181,8 +225,9 @@ void TwSignalGeneratorEditor::BuildNormalPage(bool wide) {
     right->AddControl(advancedButton);
     auto* grid = new TwLayoutGrid(trackers, wide ? 5 : 3, 0);
 
-    auto makeTracker = [this](const char* name, TwValue* value) {
-        auto* tracker = new TwTracker(trackers, TwString(name), value);
+    auto makeTracker = [this](const char* name, TwValue* value,
+                              int steps = TwTracker::MeasuredSteps, bool current = true) {
+        auto* tracker = new FittedTracker(trackers, TwString(name), value, steps, current);
         tracker->GetNotifyEvent().AddHandler(this, &TwSignalGeneratorEditor::OnTrackerChanged);
         return tracker;
     };
@@ -193,7 +238,8 @@ void TwSignalGeneratorEditor::BuildNormalPage(bool wide) {
         button->SetLayoutRatio(TwPoint{0, button->GetLayoutRatio().y});
         return button;
     };
-    shapeTracker = makeTracker("Shape", shapeValue.get());
+    // The plain names only: a generator left between two shapes shows a mixed text, cut too.
+    shapeTracker = makeTracker("Shape", shapeValue.get(), ShapeTextSteps, false);
     envelopeDepthTracker = makeTracker("EnvelopeDepth", &envelopeDepthValue);
     stepDepthTracker = makeTracker("StepDepth", &stepDepthValue);
     smoothnessTracker = makeTracker("Smoothness", &smoothnessValue);
@@ -230,7 +276,8 @@ void TwSignalGeneratorEditor::BuildNormalPage(bool wide) {
 
 void TwSignalGeneratorEditor::BuildHarmonicsPage() {
     auto* vertical = new TwLayoutVertical(harmonicsPage);
-    countTracker = new TwTracker(harmonicsPage, TwString("Count"), &countValue);
+    countTracker =
+        new FittedTracker(harmonicsPage, TwString("Count"), &countValue, TwTracker::MeasuredSteps);
     countTracker->SetCaption(Translated("Count"), TwCaptionType::Small);
     countTracker->GetNotifyEvent().AddHandler(this, &TwSignalGeneratorEditor::OnTrackerChanged);
     vertical->AddControl(countTracker);

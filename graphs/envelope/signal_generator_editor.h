@@ -28,6 +28,8 @@ public:
     static constexpr int HarmonicsMode = TwSignalGeneratorModeHarmonics;
 
     // Wide: the trackers in five grid columns (two pairs per row), else three (one per row).
+    // The mode buttons form a row at the top left; every tracker's value box holds the widest
+    // text of its value.
     TwSignalGeneratorEditor(TwControl* parent, const TwString& name,
                             const TwSignalGeneratorReference& reference, bool wide);
     ~TwSignalGeneratorEditor() override;

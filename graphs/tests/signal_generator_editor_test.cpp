@@ -6,9 +6,11 @@
 #include "controls/basic/button.h"
 #include "controls/basic/static_controls.h"
 #include "controls/core/caption_button.h"
+#include "controls/layouts/client_layout.h"
 #include "controls/layouts/grid_layout.h"
 #include "controls/lists/menu.h"
 #include "controls/tests/control_test_fixture.h"
+#include "controls/tests/find_control.h"
 #include "controls/value/tracker.h"
 #include "foundation/core/exception.h"
 #include "graphs/envelope/envelope_editor.h"
@@ -19,7 +21,9 @@
 #include "graphs/tests/graph_test_fixture.h"
 #include "layout/tests/modal_window_driver.h"
 #include "layout/tests/offscreen_gui.h"
+#include "platform/offscreen/window_system_offscreen.h"
 #include "raster/drawer_to_bitmap.h"
+#include "styles/textured/default_style.h"
 #include "testing/string_text.h"
 #include "xml/xml_item.h"
 
@@ -224,6 +228,23 @@ TEST_F(TwSignalGeneratorEditorTest, NarrowAndWideFormsPlaceTheTrackers) {
     EXPECT_EQ(grid.GetCell(4, 0)->GetLayoutRatio().x, 0) << "the edit buttons keep their width";
 }
 
+TEST_F(TwSignalGeneratorEditorTest, ModeButtonsFormARowAtTheLeft) {
+    const TwButton* buttons[] = {editor->GetShapeButton(), editor->GetConvertButton(),
+                                 editor->GetHarmonicsButton()};
+    EXPECT_EQ(buttons[0]->GetWindowOrigin().x, editor->GetWindowOrigin().x);
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_EQ(buttons[i]->GetWindowOrigin().y, buttons[0]->GetWindowOrigin().y) << i;
+        EXPECT_GT(buttons[i]->GetWindowOrigin().x,
+                  buttons[i - 1]->GetWindowOrigin().x + buttons[i - 1]->GetEffectiveSize().x - 1)
+            << i;
+    }
+    // Their own width, whatever the editor's.
+    const TwButton& last = *buttons[2];
+    EXPECT_LT(last.GetWindowOrigin().x + last.GetEffectiveSize().x,
+              editor->GetWindowOrigin().x + editor->GetEffectiveSize().x / 2);
+    EXPECT_LT(buttons[0]->GetEffectiveSize().y, editor->GetEffectiveSize().y / 4);
+}
+
 TEST_F(TwSignalGeneratorEditorTest, SignalTypeMenuListsTheShapesAndChoosesOne) {
     TwMenu menu;
     TwFillSignalTypeMenu(menu);
@@ -323,6 +344,72 @@ TEST_F(TwSignalGeneratorEditorTest, PrivateGeneratorCopiesOnlyWhenAsked) {
     TwSignalGeneratorEditor copied(&window, TwString("copy"), own, false);
     EXPECT_EQ(copied.GetGenerator().shapePosition, 2.0);
     EXPECT_EQ(&copied.GetViewer()->GetGenerator(), &copied.GetGenerator());
+}
+
+// The value boxes of both forms, in the shipped style at the editor's least size, hold every
+// text their values show at rest (no translation table ships: the texts are the English ones).
+// The shape box holds every shape name; the mixed texts shown while dragging may be cut.
+TEST(TwSignalGeneratorEditorBoxes, EveryValueTextFitsItsBox) {
+    auto windows =
+        std::make_unique<TwWindows>(nullptr, std::make_unique<TwWindowSystemOffscreen>());
+    TwSetWindows(windows.get());
+    TwInstallDefaultStyle(*windows);
+    for (const bool wide : {false, true}) {
+        TwSignalGenerator generator;
+        TwSignalGeneratorReference reference(generator);
+        auto window = std::make_unique<TwControl>(nullptr, TwString("W"));
+        window->SetControlTypeValue(TwControlType::Window);
+        auto* editor =
+            new TwSignalGeneratorEditor(window.get(), TwString("Generator"), reference, wide);
+        (new TwLayoutVertical(window.get()))->AddControl(editor);
+        TwWindowCreation creation;
+        creation.size = {100, 100};
+        window->SetNativeWindow(windows->GetWindowSystem().CreateNativeWindow(creation));
+        window->GetFlags().SetShown(true);
+        window->GetFlags().SetRealized(true);
+        window->UpdateLayout();
+        window->Resize(window->GetMinimalSize().x, window->GetMinimalSize().y);
+
+        struct Box {
+            const char* name;
+            int positions; // the value's texts at 0, 1 / positions, .. 1
+        };
+        const Box boxes[] = {
+            {"Shape", 15},       {"EnvelopeDepth", 100}, {"StepDepth", 100},
+            {"Smoothness", 100}, {"Count", 63},
+        };
+        for (const Box& box : boxes) {
+            if (TwString(box.name) == TwString("Count")) {
+                editor->OnHarmonicsButton({});
+                window->UpdateLayout();
+            }
+            auto* tracker = dynamic_cast<TwTracker*>(TwFindControlByName(*editor, box.name));
+            ASSERT_NE(tracker, nullptr) << box.name;
+            TwRect rect = TwEmptyRect;
+            tracker->GetStyle()->GetValueButtonRect(rect, *tracker);
+            const std::int32_t inside = rect.right - rect.left + 1;
+            ASSERT_GT(inside, 0) << box.name << " shows its box";
+            const TwDrawScope scope(*tracker);
+            ASSERT_NE(scope.GetDrawer(), nullptr);
+            std::int32_t widest = 0;
+            std::string widestText;
+            for (int step = 0; step <= box.positions; ++step) {
+                const TwContentRef content =
+                    tracker->GetValue()->GetContentAt(static_cast<double>(step) / box.positions);
+                std::int32_t x = 0;
+                std::int32_t y = 0;
+                content->Measure(content, *scope.GetDrawer(), x, y);
+                if (x > widest) {
+                    widest = x;
+                    widestText = Utf8(content->text);
+                }
+            }
+            EXPECT_LE(widest + 2, inside)
+                << (wide ? "wide " : "narrow ") << box.name << ": \"" << widestText << "\"";
+        }
+        window.reset();
+    }
+    TwSetWindows(nullptr);
 }
 
 // The viewer's curve on a 60 x 40 bitmap: Saw stays above the centre line, Full saw crosses it.

@@ -192,6 +192,8 @@ void TwAutoPitchAudioEffectPlugin::DescribeParameters() {
     scale.kind = TwSpecialCustom;
     scale.name = TwString("Scale");
     scale.object = static_cast<TwAudioPlugin::AutomationAdapter*>(scaleAdapter.get());
+    // The editor's keyboard edits the notes.
+    scale.editorSlot = &scaleEditor;
 
     TwPluginDescription& description = GetDescription();
     description.records = parameters;

@@ -183,6 +183,9 @@ private:
     // the indicator's last values, so an unchanged display is not rebuilt.
     ScalePiano* keyboard = nullptr;
     TwStatic* indicator = nullptr;
+    // The "Scale" record's editor cell: the keyboard while an editor is open. Naming it keeps the
+    // twelve notes out of the automatic parameter panel.
+    TwObject* scaleEditor = nullptr;
     int shownChosen = 0;
     int shownInput = 0;
     int shownOutput = 0;

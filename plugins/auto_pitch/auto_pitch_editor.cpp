@@ -170,6 +170,7 @@ void TwAutoPitchAudioEffectPlugin::CreateEditorContents(void* context) {
     {
         TwLocker locker(GetLock());
         keyboard = piano;
+        scaleEditor = piano;
         indicator = display;
         indicatorShown = false;
     }
@@ -180,6 +181,7 @@ void TwAutoPitchAudioEffectPlugin::OnEditorClosed(void* context) {
     TwAudioEffectPlugin::OnEditorClosed(context);
     TwLocker locker(GetLock());
     keyboard = nullptr;
+    scaleEditor = nullptr;
     indicator = nullptr;
 }
 

@@ -509,9 +509,10 @@ INSTANTIATE_TEST_SUITE_P(Deliverables, DeliverableEditorTest, ::testing::ValuesI
                              return info.param;
                          });
 
-// The modulation effects' signal editor sits at the left of the user controls; its "Main shape"
-// tracker lies at this point of the editor window at 100 %.
-constexpr TwPoint MainShapeTracker{185, 130};
+// The modulation effects' signal editor sits at the left of the user controls, its mode buttons
+// in a row at its top; its "Main shape" tracker's bar lies at this point of the editor window at
+// 100 %.
+constexpr TwPoint MainShapeTracker{160, 66};
 
 class SignalEditorHostTest : public DeliverableEditorTest {};
 

@@ -14,6 +14,7 @@
 #include "effect/editor/parameter_value.h"
 #include "effect/editor/tests/headless_editor_gui.h"
 #include "effect/tests/test_effect.h"
+#include "plugin/parameter_description.h"
 #include "testing/string_text.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,17 @@ TEST_F(EffectEditorTest, AssemblesFrameWithOneControlPerParameterKind) {
     const TwEditorSize minimal = adapter.GetEditor()->GetMinimalSize();
     EXPECT_GT(minimal.width, 100);
     EXPECT_GT(minimal.height, 100);
+}
+
+// A record hidden from the editor gets no control; the host still automates it.
+TEST_F(EffectEditorTest, HiddenRecordHasNoControl) {
+    adapter.GetTestEffect()->GetDescription().GetRecord(TwTestEffect::StepsIndex)->flags |=
+        TwParameterHidden;
+    TwEffectEditorRoot& root = OpenEditor();
+    EXPECT_EQ(root.FindParameterControl(TwTestEffect::StepsIndex), nullptr);
+    EXPECT_NE(root.FindParameterControl(TwTestEffect::GainIndex), nullptr);
+    adapter.SetParameter(TwTestEffect::StepsIndex, 1.0, 0);
+    EXPECT_NEAR(adapter.GetParameter(TwTestEffect::StepsIndex), 1.0, 1e-6);
 }
 
 TEST_F(EffectEditorTest, ValueEditsReachTheParameterAndHostChangesRepaint) {

@@ -143,6 +143,36 @@ TEST_F(TwAutoPitchEditorTest, ContentsAreBuiltAndForgottenWithTheEditor) {
     effect->ProcessUpdate();
 }
 
+// The notes are edited in the scale panel only: the automatic panel has no control for them but
+// keeps those of the records, and host automation of a note still reaches the Scale and the
+// keyboard.
+TEST_F(TwAutoPitchEditorTest, NotesAreLeftOutOfTheAutomaticPanel) {
+    int recordControls = 0;
+    for (int index = 0; index < plugin->GetParameterCount(); ++index) {
+        int sub = 0;
+        if (plugin->FindAutomationAdapter(index, sub) == &effect->GetScaleAdapter()) {
+            EXPECT_EQ(root->FindParameterControl(index), nullptr) << "note " << sub;
+        } else if (root->FindParameterControl(index) != nullptr) {
+            ++recordControls;
+        }
+    }
+    // Depth, Speed, Detune, Dry/wet, Width, Keep formants, Formant shift.
+    EXPECT_EQ(recordControls, 7);
+
+    plugin->SetParameter(hostIndex[4], 0.0, 0);
+    EXPECT_FALSE(effect->GetScaleFlag(4));
+    EXPECT_EQ(plugin->GetParameterName(hostIndex[4]), TwString("E"));
+    effect->ProcessUpdate();
+    EXPECT_EQ(effect->GetKeyboard()->GetSelection()[4], 0);
+    EXPECT_EQ(effect->GetKeyboard()->GetSelection()[5], 1);
+    // The reopened editor leaves them out as well.
+    adapter->DestroyEditor();
+    root = TwHeadlessEditorGui::Open(*adapter);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->FindParameterControl(hostIndex[0]), nullptr);
+    EXPECT_NE(effect->GetKeyboard(), nullptr);
+}
+
 // Keys toggle scale notes; the host reads each change.
 TEST_F(TwAutoPitchEditorTest, KeysToggleTheNotesTheHostReads) {
     struct Case {

@@ -2,7 +2,11 @@
 // shell headless: their names, help texts and placement, and that an edit in them reaches the
 // rendered audio and the host.
 #include "controls/core/caption_button.h"
+#include "controls/tests/find_control.h"
+#include "controls/value/switcher.h"
 #include "effect/editor/tests/headless_editor_gui.h"
+#include "plugin/plugin_description.h"
+#include "plugin/special_parameter.h"
 #include "plugins/autopan/autopan_audio_effect_plugin.h"
 #include "plugins/flanger/flanger_audio_effect_plugin.h"
 #include "plugins/frequency_shifter/frequency_shifter_audio_effect_plugin.h"
@@ -12,11 +16,13 @@
 #include "plugins/ring_modulator/ring_modulator_audio_effect_plugin.h"
 #include "plugins/tremolo/tremolo_audio_effect_plugin.h"
 #include "plugins/vibrato/vibrato_audio_effect_plugin.h"
+#include "testing/string_text.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -172,5 +178,120 @@ TEST(RingModulatorShapeEditorTest, EditorsPerOscillatorChangeTheAudio) {
     EXPECT_EQ(effect.GetShapeEditor(0), nullptr);
     EXPECT_EQ(effect.GetShapeEditor(1), nullptr);
 }
+
+struct GeneratorCase {
+    const char* name;
+    const TwDeliverableInfo& deliverable;
+    TwPluginInterfaceFunction function;
+};
+
+const GeneratorCase GeneratorCases[] = {
+    {"Tremolo", TwDeliverableRow("TwTremolo"), &TwPluginInterface<TwTremoloAudioEffectPlugin>},
+    {"Vibrato", TwDeliverableRow("TwVibrato"), &TwPluginInterface<TwVibratoAudioEffectPlugin>},
+    {"Autopan", TwDeliverableRow("TwAutopan"), &TwPluginInterface<TwAutopanAudioEffectPlugin>},
+    {"Flanger", TwDeliverableRow("TwFlanger"), &TwPluginInterface<TwFlangerAudioEffectPlugin>},
+    {"Phaser", TwDeliverableRow("TwPhaser"), &TwPluginInterface<TwPhaserAudioEffectPlugin>},
+    {"FreqShifter", TwDeliverableRow("TwFreqShifter"),
+     &TwPluginInterface<TwFrequencyShifterAudioEffectPlugin>},
+    {"RingModulator", TwDeliverableRow("TwRingModulator"),
+     &TwPluginInterface<TwRingModulatorAudioEffectPlugin>},
+};
+
+class GeneratorPanelTest : public ::testing::TestWithParam<GeneratorCase> {
+protected:
+    TwHeadlessEditorGui gui;
+};
+
+// The settings of a generator that a signal editor edits get no control in the automatic panel;
+// the signal editor still sets them, and so does the host.
+TEST_P(GeneratorPanelTest, SignalEditorAloneShowsItsGeneratorsSettings) {
+    const GeneratorCase& c = GetParam();
+    Render render(c.deliverable, c.function, Rate);
+    ASSERT_TRUE(render.IsReady());
+    TwTarvelworkAudioEffectPlugin& plugin = render.GetPlugin();
+    TwEffectEditorRoot* root = TwHeadlessEditorGui::Open(plugin);
+    ASSERT_NE(root, nullptr);
+
+    const TwPluginDescription& description = render.GetEffect().GetDescription();
+    int generators = 0;
+    for (int special = 0; special < description.GetSpecialCount(); ++special) {
+        const TwSpecialParameterDescription* record = description.GetSpecial(special);
+        if (record == nullptr || record->kind != TwSpecialSignalGenerator) {
+            continue;
+        }
+        ++generators;
+        auto* generator = static_cast<TwSignalGenerator*>(record->object);
+        // The generator's flat parameters, sub-value 0 (the shape position) first.
+        std::vector<int> indexes(TwSignalGeneratorValues::ValueCount, -1);
+        for (int index = 0; index < plugin.GetParameterCount(); ++index) {
+            int sub = 0;
+            const auto* adapter = dynamic_cast<const ParameterSpecialBase<TwSignalGenerator>*>(
+                plugin.FindAutomationAdapter(index, sub));
+            if (adapter != nullptr && adapter->GetObject() == generator) {
+                indexes[sub] = index;
+            }
+        }
+        for (int sub = 0; sub < TwSignalGeneratorValues::ValueCount; ++sub) {
+            ASSERT_GE(indexes[sub], 0) << Utf8(record->name) << " " << sub;
+            EXPECT_EQ(root->FindParameterControl(indexes[sub]), nullptr)
+                << Utf8(plugin.GetParameterName(indexes[sub]));
+        }
+
+        ASSERT_NE(record->editorSlot, nullptr);
+        auto* editor = dynamic_cast<TwSignalGeneratorEditor*>(*record->editorSlot);
+        ASSERT_NE(editor, nullptr) << Utf8(record->name);
+        EXPECT_EQ(&editor->GetGenerator(), generator);
+        editor->ChooseShape(static_cast<int>(TwSignalGenerator::ShapeRectangle));
+        gui.GetWindows().ExecutePendingEvents();
+        EXPECT_DOUBLE_EQ(generator->shapePosition, TwSignalGenerator::ShapeRectangle);
+        EXPECT_NEAR(plugin.GetParameter(indexes[0]),
+                    TwSignalGeneratorValues::Normalized(0, TwSignalGenerator::ShapeRectangle),
+                    1e-6);
+
+        plugin.SetParameter(indexes[0], 0.0, 0);
+        EXPECT_DOUBLE_EQ(generator->shapePosition, 0.0) << "the host still automates the shape";
+    }
+    EXPECT_GT(generators, 0);
+    plugin.DestroyEditor();
+}
+
+// At 100 % the editor leaves room for a host on a 1920 px screen: the section panels stack beside
+// the signal editor, and no choice box takes much more than its texts need.
+TEST_P(GeneratorPanelTest, EditorFitsAScreenBesideAHost) {
+    const GeneratorCase& c = GetParam();
+    Render render(c.deliverable, c.function, Rate);
+    ASSERT_TRUE(render.IsReady());
+    TwTarvelworkAudioEffectPlugin& plugin = render.GetPlugin();
+    TwEffectEditorRoot* root = TwHeadlessEditorGui::Open(plugin);
+    ASSERT_NE(root, nullptr);
+    constexpr int WidestEditor = 1400;
+    EXPECT_LE(plugin.GetEditor()->GetMinimalSize().width, WidestEditor);
+
+    TwWindow& window = *root->GetWindow();
+    TwControl* first = TwFindControlByName(window, "Section0");
+    TwControl* second = TwFindControlByName(window, "Section1");
+    if (dynamic_cast<TwLFOEffectPlugin*>(&render.GetEffect()) != nullptr) {
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->GetWindowOrigin().x, first->GetWindowOrigin().x);
+        EXPECT_GE(second->GetWindowOrigin().y,
+                  first->GetWindowOrigin().y + first->GetEffectiveSize().y);
+    }
+    int switchers = 0;
+    for (int index = 0; index < plugin.GetParameterCount(); ++index) {
+        auto* box = dynamic_cast<TwSwitcher*>(root->FindParameterControl(index));
+        if (box == nullptr) {
+            continue;
+        }
+        ++switchers;
+        EXPECT_LE(box->GetEffectiveSize().x, 2 * box->GetMinimalSize().x)
+            << Utf8(plugin.GetParameterName(index));
+    }
+    EXPECT_GT(switchers, 0);
+    plugin.DestroyEditor();
+}
+
+INSTANTIATE_TEST_SUITE_P(Effects, GeneratorPanelTest, ::testing::ValuesIn(GeneratorCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

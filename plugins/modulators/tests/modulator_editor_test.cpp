@@ -130,6 +130,8 @@ TEST_F(TwModulatorEditorTest, TheButtonRunsTheEditorModallyAndClearsItsPointersA
             EXPECT_EQ(*plugin->GetModulatorEnvelopeEditorSlot(1),
                       static_cast<TwObject*>(editor.GetADSREditor()));
             EXPECT_EQ(*plugin->GetModulatorShapeEditorSlot(0), nullptr);
+            // At 100 % it leaves room for the host on a 1920 px screen.
+            EXPECT_LE(editor.GetEffectiveSize().x, 1400);
         })
         .Then([](TwModulatorEditor& editor) { editor.EndModal(1); })
         .Start();
