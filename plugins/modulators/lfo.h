@@ -165,7 +165,7 @@ public:
     bool IsActive() const noexcept { return enabled.switchValues.value != 0 && !learning; }
     // audio thread, under the plug-in's processing lock, once per sub-block while active: the
     // value at the sub-block's start (ComputeValue), then ApplyValue. No allocation, no waiting.
-    // A switch-on not yet taken (its write found the entries held) is taken first: the targets'
+    // A pending switch-on (its write found the entries held) is taken first: the targets'
     // values are saved before the modulator moves them, or the sub-block is left alone.
     // inputs: the sub-block's input slots (0-7 main, 8-15 side chain; null slots read as
     // silence), channels: the input channel count (1 .. 8).

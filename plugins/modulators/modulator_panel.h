@@ -33,7 +33,7 @@ public:
     TwButton* GetMenuButton(int index) const noexcept { return menuButtons[index]; }
     TwCheckBox* GetSwitch(int index) const noexcept { return switches[index]; }
     // A switch whose modulator's Enabled changed since the switch last showed it (a host's
-    // write, a load) shows the new value; a click not yet handled stays as it is.
+    // write, a load) shows the new value; a switch holding an unhandled click stays as it is.
     void RefreshSwitches();
     // A modulator button's click: ends the modulator's learning, else runs its modal editor.
     void Click(int index);
