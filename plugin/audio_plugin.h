@@ -85,6 +85,15 @@ struct TwAudioPluginModuleAccess {
 void TwSetAudioPluginModuleAccess(const TwAudioPluginModuleAccess& access) noexcept;
 TwAudioPluginModuleAccess TwGetAudioPluginModuleAccess() noexcept;
 
+// What a host adapter's kept routing of blocks depends on: the block layout and the counts of
+// the channel names. The default matches no plug-in, so a first block always builds a routing.
+struct TwAudioPluginShape {
+    TwAudioBlockLayout layout{-1, -1, -1, -1};
+    int inputNames = -1;
+    int outputNames = -1;
+    constexpr bool operator==(const TwAudioPluginShape&) const noexcept = default;
+};
+
 // Flag of SetParameter and SetParameterIfChanged: change the value without telling anyone.
 inline constexpr int TwParameterQuiet = 1;
 
@@ -338,6 +347,9 @@ public:
     // The shape of the blocks this plug-in takes: its bus counts, channels per bus and buses of
     // TwBusSlotCount slots. A host adapter builds each host block with it.
     TwAudioBlockLayout GetBlockLayout();
+    // The block layout with the channel-name counts: a host adapter rebuilds its routing when
+    // this changes.
+    TwAudioPluginShape GetShape();
     // Audio thread: one host block, built by the host adapter with GetBlockLayout (slot stride
     // TwBusSlotCount). The block's buses beyond the plug-in's own are not touched. Empty slots
     // of the block's arrays are repaired in place (stand-in buffers). replacing: overwrite the

@@ -90,6 +90,10 @@ TwAudioBlockLayout TwAudioPlugin::GetBlockLayout() {
     return {GetInputBusCount(), GetOutputBusCount(), channelsPerBus, TwBusSlotCount};
 }
 
+TwAudioPluginShape TwAudioPlugin::GetShape() {
+    return {GetBlockLayout(), inputChannelNames.Count(), outputChannelNames.Count()};
+}
+
 void TwAudioPlugin::PrepareScratchBuffers(int frames) {
     const int buses = std::max(GetInputBusCount(), GetOutputBusCount());
     const int channels =

@@ -170,9 +170,7 @@ private:
     // plug-in (its block layout and channel names). Audio thread only: built
     // again only when the shape changes, so a block does no division or layout work.
     struct TwHostRouting {
-        TwAudioBlockLayout layout{-1, -1, -1, -1};
-        int inputNames = -1;
-        int outputNames = -1;
+        TwAudioPluginShape shape;
         int perBus = 0;      // host channels per bus, in the host's order
         int slots = 0;       // the walk's slots per bus (the last channel repeated up to it)
         int width = 0;       // slots one regrouped bus occupies: max(perBus, slots)

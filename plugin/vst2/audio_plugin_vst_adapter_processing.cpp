@@ -48,13 +48,13 @@ void TwAudioPluginVSTAdapter::PrepareProcessing() {
 }
 
 const TwAudioPluginVSTAdapter::TwHostRouting& TwAudioPluginVSTAdapter::CurrentRouting() noexcept {
-    const int inputNames = plugin->GetInputChannelNames().Count();
-    const int outputNames = plugin->GetOutputChannelNames().Count();
-    const TwAudioBlockLayout layout = plugin->GetBlockLayout();
-    if (layout == routing.layout && inputNames == routing.inputNames &&
-        outputNames == routing.outputNames) {
+    const TwAudioPluginShape shape = plugin->GetShape();
+    if (shape == routing.shape) {
         return routing;
     }
+    const TwAudioBlockLayout& layout = shape.layout;
+    const int inputNames = shape.inputNames;
+    const int outputNames = shape.outputNames;
     // ProcessAudio walks buses of TwBusSlotCount slots in every deliverable, but the host hands
     // exactly numInputs and numOutputs pointers: the pointers are always copied into arrays of
     // the walk's layout, so that no slot beyond the host's arrays is read. A narrower bus slot
@@ -62,9 +62,7 @@ const TwAudioPluginVSTAdapter::TwHostRouting& TwAudioPluginVSTAdapter::CurrentRo
     // walk's width is the least. Each bus takes max(P, S) slots: its P channels in the host's
     // order, then its last channel repeated up to S.
     TwHostRouting next;
-    next.inputNames = inputNames;
-    next.outputNames = outputNames;
-    next.layout = layout;
+    next.shape = shape;
     next.slots = std::max(identity.busSlotCount, TwBusSlotCount);
     next.perBus = std::max(layout.channelsPerBus, 0);
     next.width = std::max(next.perBus, next.slots);
@@ -131,7 +129,7 @@ void TwAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs,
     regroup(inputs, regroupedInputs, route.inputBuses);
     regroup(outputs, regroupedOutputs, route.outputBuses);
     const TwAudioBlock block(inputs != nullptr ? regroupedInputs : nullptr, regroupedOutputs,
-                             frames, route.layout);
+                             frames, route.shape.layout);
     plugin->ProcessAudio(block, replacing);
     SendOutputMIDI();
 }

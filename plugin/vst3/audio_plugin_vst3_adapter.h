@@ -180,9 +180,7 @@ private:
     // channels per bus, channel names and block layout). Audio thread only: built again only
     // when the shape changes, so a block does no division or layout work.
     struct TwBusRouting {
-        TwAudioBlockLayout layout{-1, -1, -1, -1};
-        int inputNames = -1;
-        int outputNames = -1;
+        TwAudioPluginShape shape;
         int inputBuses = 0; // the plug-in's buses of ChannelsPerBus channels
         int outputBuses = 0;
         int slotsInUse = 0; // slots the block's buses read: cleared in every block

@@ -149,17 +149,15 @@ void TwAudioPluginVST3Adapter::ApplyInputEvents(Vst::IEventList* events) noexcep
 }
 
 const TwAudioPluginVST3Adapter::TwBusRouting& TwAudioPluginVST3Adapter::CurrentRouting() noexcept {
-    const int inputNames = plugin->GetInputChannelNames().Count();
-    const int outputNames = plugin->GetOutputChannelNames().Count();
-    const TwAudioBlockLayout layout = plugin->GetBlockLayout();
-    if (layout == routing.layout && inputNames == routing.inputNames &&
-        outputNames == routing.outputNames) {
+    const TwAudioPluginShape shape = plugin->GetShape();
+    if (shape == routing.shape) {
         return routing;
     }
+    const TwAudioBlockLayout& layout = shape.layout;
+    const int inputNames = shape.inputNames;
+    const int outputNames = shape.outputNames;
     TwBusRouting next;
-    next.inputNames = inputNames;
-    next.outputNames = outputNames;
-    next.layout = layout;
+    next.shape = shape;
     const int perBus = ChannelsPerBus();
     next.inputBuses = inputNames / perBus;
     next.outputBuses = outputNames / perBus;
@@ -217,7 +215,7 @@ void TwAudioPluginVST3Adapter::ProcessBuses(Vst::ProcessData& data) noexcept {
     fill(inputs, data.inputs, data.numInputs, route.inputBuses, silence);
     fill(outputs, data.outputs, data.numOutputs, route.outputBuses,
          [&] { return scratchFits ? scratchBuffer.data() : nullptr; });
-    plugin->ProcessAudio(TwAudioBlock(inputs, outputs, frames, route.layout), true);
+    plugin->ProcessAudio(TwAudioBlock(inputs, outputs, frames, route.shape.layout), true);
     if (data.outputs != nullptr) {
         for (int b = 0; b < data.numOutputs; ++b) {
             data.outputs[b].silenceFlags = 0;
