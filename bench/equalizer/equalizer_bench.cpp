@@ -2,6 +2,7 @@
 // beside the scalar yardstick with their ratio; once the effect alone, once through the VST 2.4
 // adapter's processReplacing with the whole runtime around it.
 #include "bench/yardstick.h"
+#include "dsp/section_cascade_simd.h"
 #include "effect/adapter/deliverables.h"
 #include "effect/adapter/tarvelwork_audio_effect_plugin.h"
 #include "effect/editor/tests/headless_editor_gui.h"
@@ -75,8 +76,9 @@ VstIntPtr SilentHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, floa
 }
 
 // The same six peak bands as a host runs them: the deliverable's plug-in object behind the
-// VST 2.4 adapter, opened, set up and resumed, one processReplacing per block.
-void BM_EqualizerSixPeakBandsThroughVst2(benchmark::State& state) {
+// VST 2.4 adapter, opened, set up and resumed, one processReplacing per block, the band sections
+// on `kernel`.
+void RunThroughVst2(benchmark::State& state, TwSectionCascadeKernel kernel) {
     DetectCPUFeatures();
     const TwDeliverableInfo& row = TwDeliverableRow("TwEqualizer");
     TwAudioPlugin* plugin = TwCreateDeliverablePluginInstance(row, &EqualizerInterface);
@@ -96,6 +98,7 @@ void BM_EqualizerSixPeakBandsThroughVst2(benchmark::State& state) {
     if (effect == nullptr) {
         state.SkipWithError("the plug-in object holds no equalizer");
     } else {
+        effect->GetProcessor().SetSectionKernel(kernel);
         SetSixPeakBands(*effect);
         const auto frames = static_cast<std::size_t>(state.range(0));
         std::vector<float> outLeft(frames);
@@ -110,6 +113,15 @@ void BM_EqualizerSixPeakBandsThroughVst2(benchmark::State& state) {
     }
     vst->dispatcher(vst, effMainsChanged, 0, 0, nullptr, 0.0f);
     vst->dispatcher(vst, effClose, 0, 0, nullptr, 0.0f);
+}
+
+void BM_EqualizerSixPeakBandsThroughVst2(benchmark::State& state) {
+    RunThroughVst2(state, TwGetSectionCascadeKernel());
+}
+
+// The path of processors without FMA.
+void BM_EqualizerSixPeakBandsThroughVst2SSE2(benchmark::State& state) {
+    RunThroughVst2(state, TwSectionCascadeKernel::SSE2);
 }
 
 // A fresh effect: band 4 on at 0 dB, the others off.
@@ -145,5 +157,6 @@ void BM_EqualizerSixPeakBandsEditorOpen(benchmark::State& state) {
 
 BENCHMARK(BM_EqualizerSixPeakBands)->Arg(32)->Arg(256)->Arg(1024);
 BENCHMARK(BM_EqualizerSixPeakBandsThroughVst2)->Arg(32)->Arg(256)->Arg(1024);
+BENCHMARK(BM_EqualizerSixPeakBandsThroughVst2SSE2)->Arg(32)->Arg(256)->Arg(1024);
 BENCHMARK(BM_EqualizerDefaultState)->Arg(256);
 BENCHMARK(BM_EqualizerSixPeakBandsEditorOpen)->Arg(32)->Arg(256)->Arg(1024);

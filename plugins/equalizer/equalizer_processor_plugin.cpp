@@ -155,11 +155,11 @@ void TwEqualizerProcessorPlugin::ProcessBlock(const TwAudioBlock& block, int cha
                                     std::min(sectionCount, TwEqualizerChannelState::RunnerCount),
                                     channelStates[static_cast<std::size_t>(c)]->runners, input,
                                     output, channelStates[static_cast<std::size_t>(next)]->runners,
-                                    nextInput, nextOutput, frames);
+                                    nextInput, nextOutput, frames, sectionKernel);
             c = next;
         } else if (c < GetChannelStateCount()) {
             channelStates[static_cast<std::size_t>(c)]->Process(GetSections(), sectionCount, input,
-                                                                output, frames);
+                                                                output, frames, sectionKernel);
         } else if (input != output) {
             std::memmove(output, input, sizeof(float) * static_cast<std::size_t>(frames));
         }

@@ -81,6 +81,11 @@ public:
     // (active section count + 1) * 1024 samples.
     int GetTailSize() const noexcept;
 
+    // The instruction set the band sections run on: the processor's best by default; SSE2 lets a
+    // benchmark time the path of processors without FMA. Set-up, or under the processing lock.
+    void SetSectionKernel(TwSectionCascadeKernel kernel) noexcept { sectionKernel = kernel; }
+    TwSectionCascadeKernel GetSectionKernel() const noexcept { return sectionKernel; }
+
 private:
     double ReadParameter(int index, double fallback) const noexcept;
     void ApplySoftSaturation(float* samples, int frames, double amount) const noexcept;
@@ -94,6 +99,7 @@ private:
     double effectSampleRate = 0.0; // kept by SetChannels
 
     std::vector<std::unique_ptr<TwEqualizerChannelState>> channelStates;
+    TwSectionCascadeKernel sectionKernel = TwGetSectionCascadeKernel();
 
     TwSoftSaturationCurve saturation;
     double secondOrderFactor = 0.0;
