@@ -148,7 +148,8 @@ void TwTexturedStyle::ControlCaptionInstance::Update(TwTexturedStyle& style, TwC
         }
         const bool spacer = placedCount > 0 && own.HasFlag(TwCaptionButton::GapBefore);
         PlaceButton(tag->button, true, style,
-                    TwFormat::Format("Button{0}", static_cast<std::int64_t>(index)), own.content,
+                    TwFormat::Format("Button{0}", static_cast<std::int64_t>(index)),
+                    FitToBand(own.content, style, record->font),
                     &ControlCaptionInstance::OnCaptionButton,
                     &ControlCaptionInstance::OnCaptionButton, spacer, {own.width, own.height});
         TwButton& button = *tag->button;
@@ -171,6 +172,31 @@ void TwTexturedStyle::ControlCaptionInstance::Update(TwTexturedStyle& style, TwC
         }
     }
     captionPanel->SetVisible(true);
+}
+
+TwContentRef TwTexturedStyle::ControlCaptionInstance::FitToBand(const TwContentRef& content,
+                                                                TwTexturedStyle& style,
+                                                                std::int32_t captionFont) {
+    if (content.IsNull() || !content->Has(TwContentHasText) || content->fontId >= 0 ||
+        content->Has(TwContentOwnBorders)) {
+        return content;
+    }
+    const TwDrawScope scope(*captionPanel);
+    TwDrawer* drawer = scope.GetDrawer();
+    if (drawer == nullptr ||
+        content->NaturalHeight(content, *drawer) <= captionPanel->GetSize().height) {
+        return content;
+    }
+    // A text taller than the band loses the content's vertical borders first; one that is still
+    // taller (a panel's band is lower than a line of the text font) is written as the caption's
+    // own text is, in the caption's font.
+    TwContentRef fitted = content;
+    fitted.MakeUnique().SetBorder(
+        static_cast<std::int16_t>(style.GetSize(TwStyleSizeXBorderInTwContent)), 0);
+    if (fitted->NaturalHeight(fitted, *drawer) > captionPanel->GetSize().height) {
+        fitted.MakeUnique().fontId = captionFont;
+    }
+    return fitted;
 }
 
 void TwTexturedStyle::ControlCaptionInstance::PlaceButton(

@@ -33,6 +33,10 @@ public:
     // from the last to the first. Caption type none, or a type without a caption record,
     // hides the panel and keeps everything.
     void Update(TwTexturedStyle& style, TwControl& control);
+    // The content of an own caption button as the band can show it: a text taller than the band
+    // in the caption's font.
+    TwContentRef FitToBand(const TwContentRef& content, TwTexturedStyle& style,
+                           std::int32_t captionFont);
     // One button of the panel: hidden when not visible; otherwise shown with the content
     // (made the first time, as a caption button of the size, with the handlers) in a right
     // layout of its own, after an 8-pixel gap when spacer is set.
