@@ -334,7 +334,10 @@ void TwModulatorEditor::BuildRight(TwControl& right) {
     KeepHeight(*modeTabs);
     column->AddControl(modeTabs);
 
+    // The pages keep the height the tallest needs; the signal editor above takes the rest (with
+    // both sharing the column, the editor grew as tall as the pages).
     auto* modePanel = new TwContainer(&right, TwString("ModePanel"));
+    KeepHeight(*modePanel);
     auto* pagesLayout = new TwLayoutSwitch(modePanel);
     column->AddControl(modePanel);
     static constexpr const char* PageHelps[ModeCount] = {

@@ -130,8 +130,10 @@ TEST_F(TwModulatorEditorTest, TheButtonRunsTheEditorModallyAndClearsItsPointersA
             EXPECT_EQ(*plugin->GetModulatorEnvelopeEditorSlot(1),
                       static_cast<TwObject*>(editor.GetADSREditor()));
             EXPECT_EQ(*plugin->GetModulatorShapeEditorSlot(0), nullptr);
-            // At 100 % it leaves room for the host on a 1920 px screen.
+            // At 100 % it leaves room for the host on a 1920 px screen and fits one 1080 px
+            // high.
             EXPECT_LE(editor.GetEffectiveSize().x, 1400);
+            EXPECT_LE(editor.GetEffectiveSize().y, 1080);
         })
         .Then([](TwModulatorEditor& editor) { editor.EndModal(1); })
         .Start();
