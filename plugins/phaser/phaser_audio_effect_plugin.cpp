@@ -195,9 +195,11 @@ void RunLanePair(LanePair& pair, const ChainSettings& settings, int frames) noex
     const float* second = pair.inputs[1];
     float* firstOut = pair.outputs[0];
     float* secondOut = pair.outputs[1];
-    // The coefficient of both lanes at their phases.
+    // The coefficient of both lanes at their phases (an empty lane reads no shape).
+    const bool secondEmpty = pair.secondEmpty;
     const auto coefficientAt = [&](const double* at) noexcept {
-        const __m128d t = _mm_set_pd(static_cast<double>(settings.shape.GetValue(at[1])),
+        const float secondShape = secondEmpty ? 0.0f : settings.shape.GetValue(at[1]);
+        const __m128d t = _mm_set_pd(static_cast<double>(secondShape),
                                      static_cast<double>(settings.shape.GetValue(at[0])));
         const __m128d e =
             _mm_add_pd(sweepLow, _mm_mul_pd(_mm_mul_pd(_mm_add_pd(t, one), half), span));
