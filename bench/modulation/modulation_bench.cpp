@@ -99,3 +99,32 @@ BENCHMARK(BM_Autopan)->Arg(32)->Arg(256)->Arg(1024);
 BENCHMARK(BM_RingModulator)->Arg(32)->Arg(256)->Arg(1024);
 BENCHMARK(BM_FrequencyShifter)->Arg(32)->Arg(256)->Arg(1024);
 BENCHMARK(BM_FrequencyShifterFeedback)->Arg(32)->Arg(256)->Arg(1024);
+
+// The vibrato's and the phaser's heavier settings: the tremolo on, the integrated shape read
+// ("Simulate realistic shapes"), and the longest all-pass chain.
+namespace {
+
+void BM_VibratoTremolo(benchmark::State& state) {
+    RunEffect<TwVibratoAudioEffectPlugin>(state, [](TwVibratoAudioEffectPlugin& effect) {
+        effect.GetParameter(TwVibratoAudioEffectPlugin::TremoloIndex).floating.value = 0.5;
+    });
+}
+
+void BM_VibratoRealistic(benchmark::State& state) {
+    RunEffect<TwVibratoAudioEffectPlugin>(state, [](TwVibratoAudioEffectPlugin& effect) {
+        effect.GetParameter(TwVibratoAudioEffectPlugin::RealisticIndex).switchValues.value = 1;
+    });
+}
+
+void BM_PhaserTenStages(benchmark::State& state) {
+    RunEffect<TwPhaserAudioEffectPlugin>(state, [](TwPhaserAudioEffectPlugin& effect) {
+        effect.GetParameter(TwPhaserAudioEffectPlugin::StagesIndex).integer.value =
+            TwPhaserAudioEffectPlugin::MaximumStages;
+    });
+}
+
+} // namespace
+
+BENCHMARK(BM_VibratoTremolo)->Arg(32)->Arg(256)->Arg(1024);
+BENCHMARK(BM_VibratoRealistic)->Arg(32)->Arg(256)->Arg(1024);
+BENCHMARK(BM_PhaserTenStages)->Arg(32)->Arg(256)->Arg(1024);

@@ -11,7 +11,8 @@
 // sweeps between Min and Max frequency, with feedback from the chain's end to its input,
 // optional soft saturation and its own dry/wet mix. After every recompute the first block bends
 // its start towards the continuation of the previous block (the block-edge corrector), so that
-// a jump of the coefficients does not click.
+// a jump of the coefficients does not click. The channels run two at a time, one in each lane of
+// an SSE2 register pair, each lane with the arithmetic of its channel alone.
 //
 // Threads: Process, Advance and the recompute run on the audio thread under the processing lock;
 // nothing allocates.
@@ -65,6 +66,9 @@ private:
 
     void ClearChains() noexcept;
     void CorrectBlockEdge(float* output, Channel& channel, int frames) noexcept;
+    // After a channel's block: resets a chain that overflowed, applies the corrector when due
+    // and keeps the last two samples for the next one.
+    void FinishChannel(float* output, Channel& channel, int frames, bool correct) noexcept;
     double Value(int index) const noexcept { return parameters[index].FloatInEffect(); }
 
     TwParameterDescription parameters[ParameterCount];

@@ -2,6 +2,7 @@
 // interface function.
 #include "plugins/vibrato/vibrato_audio_effect_plugin.h"
 
+#include "dsp/delay_cursor.h"
 #include "dsp/parameter_ramp.h"
 #include "dsp/sample_biquad.h"
 #include "effect/adapter/parameter_formatters.h"
@@ -187,38 +188,112 @@ struct ChannelStart {
     bool invert;
 };
 
-template <bool RangeMoving, bool Tremolo, bool LongKernel, typename Shape>
-void RunChannel(TwAudioFilters::Vibrato<float>& line, const Shape& shape, const ChannelStart& start,
-                const float* input, float* output, int frames, double& finalRange,
-                double& finalStep) noexcept {
+// The line as the long (windowed-sinc) read sees it: through the line itself.
+class LongKernelLine {
+public:
+    // Where a read lands: its offset.
+    using Place = double;
+
+    explicit LongKernelLine(TwAudioFilters::Vibrato<float>& line) noexcept : line(line) {}
+    Place Locate(double offset) const noexcept { return offset; }
+    float Read(Place offset) const noexcept { return line.ReadLong(offset); }
+    void Write(float value) noexcept { line.Write(value); }
+
+private:
+    TwAudioFilters::Vibrato<float>& line;
+};
+
+// The line as the cubic read sees it: inline, its position in a register.
+class CubicKernelLine {
+public:
+    // Where a read lands: the index and fraction of the cubic read.
+    struct Place {
+        int index;
+        double fraction;
+    };
+
+    explicit CubicKernelLine(TwAudioFilters::Vibrato<float>& line) noexcept : cursor(line) {}
+    Place Locate(double offset) const noexcept {
+        Place place;
+        cursor.Locate(offset, place.index, place.fraction);
+        return place;
+    }
+    float Read(const Place& place) const noexcept {
+        return cursor.ReadCubicAt(place.index, place.fraction);
+    }
+    void Write(float value) noexcept { cursor.Write(value); }
+
+private:
+    TwAudioFilters::VibratoCursor<float> cursor;
+};
+
+// Frames each pass covers at a time (6 KiB of scratch on the stack).
+constexpr int ModulationChunk = 256;
+
+// One channel's block. Each chunk of frames runs in two passes: the modulation (LFO, range
+// slew, where each read lands and the tremolo gain), which does not depend on the line, into
+// scratch arrays; then the reads and writes of the line. Every value is computed by the same
+// expressions in the same order as in one loop over both, so the samples are the same, while the
+// line's loop is short enough for the reads of successive frames to overlap. Flattened: the
+// compiler's own choice leaves the read in a call, which spills the loop's registers.
+template <bool RangeMoving, bool Tremolo, typename Line, typename Shape>
+[[gnu::flatten]] void RunChannel(Line& line, const Shape& shape, const ChannelStart& start,
+                                 const float* input, float* output, int frames, double& finalRange,
+                                 double& finalStep) noexcept {
     double phase = start.phase;
     double r = start.range;
     double dr = start.rangeStep;
     double tremolo = start.tremolo;
     double tremoloPhase = start.tremoloPhase;
-    for (int i = 0; i < frames; ++i) {
-        const float s = TwFiniteOrSilence(input[i]);
-        const double offset = (shape(phase) - 1.0) * r;
-        if constexpr (RangeMoving) {
-            r += dr;
-            if ((dr > 0.0 && r > start.rangeTarget) || (dr <= 0.0 && r < start.rangeTarget)) {
-                r = start.rangeTarget;
-                dr = 0.0;
+    typename Line::Place places[ModulationChunk];
+    double gains[ModulationChunk];
+    for (int done = 0; done < frames; done += ModulationChunk) {
+        const int count = std::min(ModulationChunk, frames - done);
+        for (int i = 0; i < count; ++i) {
+            places[i] = line.Locate((shape(phase) - 1.0) * r);
+            if constexpr (RangeMoving) {
+                r += dr;
+                if ((dr > 0.0 && r > start.rangeTarget) || (dr <= 0.0 && r < start.rangeTarget)) {
+                    r = start.rangeTarget;
+                    dr = 0.0;
+                }
+            }
+            phase += start.increment;
+            if constexpr (Tremolo) {
+                const double j = (shape(phase + tremoloPhase) + 1.0) * 0.5;
+                gains[i] = start.invert ? 1.0 - tremolo * j : 1.0 + tremolo * (j - 1.0);
+                tremolo += start.tremoloStep;
+                tremoloPhase += start.tremoloPhaseStep;
             }
         }
-        phase += start.increment;
-        double wet = LongKernel ? line.ReadLong(offset) : line.ReadCubic(offset);
-        if constexpr (Tremolo) {
-            const double j = (shape(phase + tremoloPhase) + 1.0) * 0.5;
-            wet *= start.invert ? 1.0 - tremolo * j : 1.0 + tremolo * (j - 1.0);
-            tremolo += start.tremoloStep;
-            tremoloPhase += start.tremoloPhaseStep;
+        const float* from = input + done;
+        float* to = output + done;
+        for (int i = 0; i < count; ++i) {
+            const float s = TwFiniteOrSilence(from[i]);
+            double wet = line.Read(places[i]);
+            if constexpr (Tremolo) {
+                wet *= gains[i];
+            }
+            to[i] = static_cast<float>(wet);
+            line.Write(s);
         }
-        output[i] = static_cast<float>(wet);
-        line.Write(s);
     }
     finalRange = r;
     finalStep = dr;
+}
+
+template <typename Line, typename Shape>
+void RunChannelOn(bool rangeMoving, bool tremolo, TwAudioFilters::Vibrato<float>& delay,
+                  const Shape& shape, const ChannelStart& start, const float* input, float* output,
+                  int frames, double& finalRange, double& finalStep) noexcept {
+    Line line(delay);
+    using Loop = void (*)(Line&, const Shape&, const ChannelStart&, const float*, float*, int,
+                          double&, double&) noexcept;
+    static constexpr Loop loops[4] = {
+        &RunChannel<false, false, Line, Shape>, &RunChannel<true, false, Line, Shape>,
+        &RunChannel<false, true, Line, Shape>, &RunChannel<true, true, Line, Shape>};
+    const int index = (rangeMoving ? 1 : 0) | (tremolo ? 2 : 0);
+    loops[index](line, shape, start, input, output, frames, finalRange, finalStep);
 }
 
 template <typename Shape>
@@ -226,15 +301,13 @@ void RunChannelFor(bool rangeMoving, bool tremolo, bool longKernel,
                    TwAudioFilters::Vibrato<float>& line, const Shape& shape,
                    const ChannelStart& start, const float* input, float* output, int frames,
                    double& finalRange, double& finalStep) noexcept {
-    using Loop = void (*)(TwAudioFilters::Vibrato<float>&, const Shape&, const ChannelStart&,
-                          const float*, float*, int, double&, double&) noexcept;
-    static constexpr Loop loops[8] = {
-        &RunChannel<false, false, false, Shape>, &RunChannel<true, false, false, Shape>,
-        &RunChannel<false, true, false, Shape>,  &RunChannel<true, true, false, Shape>,
-        &RunChannel<false, false, true, Shape>,  &RunChannel<true, false, true, Shape>,
-        &RunChannel<false, true, true, Shape>,   &RunChannel<true, true, true, Shape>};
-    const int index = (rangeMoving ? 1 : 0) | (tremolo ? 2 : 0) | (longKernel ? 4 : 0);
-    loops[index](line, shape, start, input, output, frames, finalRange, finalStep);
+    if (longKernel) {
+        RunChannelOn<LongKernelLine>(rangeMoving, tremolo, line, shape, start, input, output,
+                                     frames, finalRange, finalStep);
+    } else {
+        RunChannelOn<CubicKernelLine>(rangeMoving, tremolo, line, shape, start, input, output,
+                                      frames, finalRange, finalStep);
+    }
 }
 
 } // namespace

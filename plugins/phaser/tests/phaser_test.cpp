@@ -153,4 +153,63 @@ TEST(TwPhaserTest, AdvanceStartsTheChainsFromRest) {
     }
 }
 
+// The effect alone at 48 kHz for three channels: feedback, saturation and a fast sweep, so that
+// every part of a channel's chain shows in its output.
+class DirectPhaser {
+public:
+    DirectPhaser() {
+        effect.SetChannelsAndSampleRate(3, Rate);
+        effect.GetParameter(TwPhaserAudioEffectPlugin::FeedbackIndex).floating.value = 0.9;
+        effect.GetParameter(TwPhaserAudioEffectPlugin::SaturationIndex).floating.value = 0.5;
+        effect.GetParameter(TwPhaserAudioEffectPlugin::RateIndex).floating.value = 1.0;
+        effect.OnParametersChanged();
+    }
+    void Process(float* const* inputs, float* const* outputs, int frames) {
+        float* in[TwMaxChannelSlots] = {inputs[0], inputs[1], inputs[2]};
+        float* out[TwMaxChannelSlots] = {outputs[0], outputs[1], outputs[2]};
+        effect.Process(nullptr, TwAudioBlock(in, out, frames, {1, 1, 3, 8}));
+    }
+
+private:
+    TwPhaserAudioEffectPlugin effect;
+};
+
+TEST(TwPhaserTest, ChannelsStayApartWhicheverNeighboursTheyAreProcessedWith) {
+    constexpr int Frames = 300;
+    DirectPhaser all;
+    DirectPhaser withoutMiddle;
+    DirectPhaser fed;
+    DirectPhaser overlapping;
+    for (int block = 0; block < 4; ++block) {
+        std::vector<float> inputs[3];
+        for (int c = 0; c < 3; ++c) {
+            inputs[c] = TwTestSine(Frames, 300.0 + 500.0 * c + 100.0 * block, Rate);
+        }
+        // Every channel, and the same without the middle one: the outer channels are unchanged.
+        std::vector<float> a[3] = {inputs[0], inputs[1], inputs[2]};
+        float* aBuffers[3] = {a[0].data(), a[1].data(), a[2].data()};
+        all.Process(aBuffers, aBuffers, Frames);
+        std::vector<float> b[3] = {inputs[0], inputs[1], inputs[2]};
+        float* bBuffers[3] = {b[0].data(), nullptr, b[2].data()};
+        withoutMiddle.Process(bBuffers, bBuffers, Frames);
+        EXPECT_EQ(a[0], b[0]) << block;
+        EXPECT_EQ(a[2], b[2]) << block;
+        EXPECT_EQ(b[1], inputs[1]) << block;
+        // Channel 1 reading channel 0's buffer in place reads channel 0's output, as if the
+        // channels ran one after the other.
+        std::vector<float> c[3] = {inputs[0], a[0], inputs[2]};
+        float* cBuffers[3] = {c[0].data(), c[1].data(), c[2].data()};
+        fed.Process(cBuffers, cBuffers, Frames);
+        std::vector<float> shared = inputs[0];
+        std::vector<float> d1(Frames);
+        std::vector<float> d2 = inputs[2];
+        float* dInputs[3] = {shared.data(), shared.data(), d2.data()};
+        float* dOutputs[3] = {shared.data(), d1.data(), d2.data()};
+        overlapping.Process(dInputs, dOutputs, Frames);
+        EXPECT_EQ(shared, a[0]) << block;
+        EXPECT_EQ(d1, c[1]) << block;
+        EXPECT_EQ(d2, a[2]) << block;
+    }
+}
+
 } // namespace
