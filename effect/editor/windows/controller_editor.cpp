@@ -355,9 +355,12 @@ void TwControllerEditor::BuildControllerRow(TwControl& panel, int row) {
                                           new ParameterValueCell(&entry.maxValue, entry), true);
     grid.AddControl(maxValueTrackers[row]);
     FitValueBoxes(row);
-    grid.AddControl(
+    auto* depth =
         new TwTracker(&panel, Numbered("Depth", row),
-                      new TwValuePercents(TwValueStorage<double>(&entry.range), 0.0, 1.0), true));
+                      new TwValuePercents(TwValueStorage<double>(&entry.range), 0.0, 1.0), true);
+    // The box holds "100.0%" with the style's margins.
+    depth->SetValueTextWidth(depth->MeasureWidestValueText());
+    grid.AddControl(depth);
 
     auto* range = new TwSwitcher(
         &panel, TwString("RangeMode"),
