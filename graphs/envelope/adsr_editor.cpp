@@ -163,6 +163,14 @@ void TwADSREditor::BuildNormalPage(bool graphBeside, bool compact) {
     add("ReleaseShape", compact ? "Release shape" : "Shape",
         MakePercents(&settings.releaseShape, -1.0));
     add("Smoothing", "Smoothing", MakePercents(&settings.smoothing, 0.0));
+    // One box width for the column, holding its widest text ("-12.0 dB" of the sustain).
+    std::int32_t widest = 0;
+    for (TwTracker* tracker : trackers) {
+        widest = std::max(widest, tracker->MeasureWidestValueText());
+    }
+    for (TwTracker* tracker : trackers) {
+        tracker->SetValueTextWidth(widest);
+    }
 }
 
 void TwADSREditor::BuildCustomPage() {
