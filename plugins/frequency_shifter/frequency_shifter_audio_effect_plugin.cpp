@@ -275,30 +275,66 @@ void TwFrequencyShifterAudioEffectPlugin::LoadChunk(const Group& group, int star
                                                     const Ramps& ramps) noexcept {
     const int count = group.channels[1] != nullptr ? 2 : 1;
     for (int g = 0; g < count; ++g) {
+        // TwFiniteOrSilence four samples at a time: s - s is 0 for a finite s only.
         const float* input = group.inputs[g] + start;
         float* dryTerm = dry[g];
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
+            const __m128 s = _mm_loadu_ps(input + i);
+            _mm_storeu_ps(dryTerm + i,
+                          _mm_and_ps(s, _mm_cmpeq_ps(_mm_sub_ps(s, s), _mm_setzero_ps())));
+        }
+        for (; i < n; ++i) {
+            dryTerm[i] = TwFiniteOrSilence(input[i]);
+        }
+        // x = s + (feedback + i step) back, back the line's oldest samples (oldest first, all
+        // written before this chunk), into both lanes of the channel.
         double* frames = lanes + 2 * g;
-        for (int i = 0; i < n; ++i) {
-            const float s = TwFiniteOrSilence(input[i]);
-            dryTerm[i] = s;
-            frames[4 * i] = s;
-            frames[4 * i + 1] = s;
-        }
-        if (!ramps.feedbackActive) {
-            continue;
-        }
-        // The line's oldest n samples, oldest first: all written before this chunk.
-        TwAudioFilters::Delay<float>& line = group.channels[g]->line;
-        const int length = line.GetLength();
-        const float* items = line.GetStorageItems();
-        int entry = line.GetRotation();
-        for (int i = 0; i < n; ++i) {
-            const float back = length > 0 ? items[entry] : 0.0f;
-            const double x =
-                frames[4 * i] + (ramps.feedback + (start + i) * ramps.feedbackStep) * back;
-            frames[4 * i] = x;
-            frames[4 * i + 1] = x;
-            entry = entry + 1 >= length ? 0 : entry + 1;
+        const auto store = [frames](int frame, __m128d x) noexcept {
+            _mm_store_pd(frames + 4 * frame, _mm_unpacklo_pd(x, x));
+            _mm_store_pd(frames + 4 * frame + 4, _mm_unpackhi_pd(x, x));
+        };
+        const auto pairAt = [](const float* samples) noexcept {
+            return _mm_cvtps_pd(
+                _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples))));
+        };
+        const int pairs = n / 2 * 2;
+        if (ramps.feedbackActive) {
+            float* back = fed[g];
+            TwAudioFilters::Delay<float>& line = group.channels[g]->line;
+            const int length = line.GetLength();
+            if (length == 0) {
+                std::fill_n(back, n, 0.0f);
+            } else {
+                const float* items = line.GetStorageItems();
+                int entry = line.GetRotation();
+                for (int done = 0; done < n; entry = 0) {
+                    const int run = std::min(n - done, length - entry);
+                    std::copy_n(items + entry, run, back + done);
+                    done += run;
+                }
+            }
+            const __m128d feedback = _mm_set1_pd(ramps.feedback);
+            const __m128d step = _mm_set1_pd(ramps.feedbackStep);
+            for (i = 0; i < pairs; i += 2) {
+                const __m128d index = _mm_setr_pd(start + i, start + i + 1);
+                const __m128d gain = _mm_add_pd(feedback, _mm_mul_pd(index, step));
+                store(i, _mm_add_pd(pairAt(dryTerm + i), _mm_mul_pd(gain, pairAt(back + i))));
+            }
+            for (; i < n; ++i) {
+                const double x =
+                    dryTerm[i] + (ramps.feedback + (start + i) * ramps.feedbackStep) * back[i];
+                frames[4 * i] = x;
+                frames[4 * i + 1] = x;
+            }
+        } else {
+            for (i = 0; i < pairs; i += 2) {
+                store(i, pairAt(dryTerm + i));
+            }
+            for (; i < n; ++i) {
+                frames[4 * i] = dryTerm[i];
+                frames[4 * i + 1] = dryTerm[i];
+            }
         }
     }
     if (count == 1) {
@@ -364,7 +400,8 @@ void TwFrequencyShifterAudioEffectPlugin::ShiftChunk(const Group& group,
     const float* dryFirst = dry[0];
     const float* drySecond = pair ? dry[1] : dry[0];
     float* outFirst = group.outputs[0] + start;
-    float* outSecond = pair ? group.outputs[1] + start : nullptr;
+    // A lone channel's second lanes go to scratch its chunk no longer reads.
+    float* outSecond = pair ? group.outputs[1] + start : dry[1];
     float* fedFirst = fed[0];
     float* fedSecond = fed[1];
 
@@ -377,7 +414,9 @@ void TwFrequencyShifterAudioEffectPlugin::ShiftChunk(const Group& group,
     const __m128d highest = _mm_set1_pd(FeedbackLimit);
     const __m128i mask = _mm_set1_epi32(TableSize - 1);
     const __m128 one = _mm_set1_ps(1.0f);
-    for (int i = 0; i < n; ++i) {
+    // Frame i: the output (first, second) and the samples to feed back in the low floats.
+    const auto shift = [&](int i, __m128& out, __m128& back) noexcept
+        __attribute__((always_inline)) {
         // Carrier values (now first, now second, ahead first, ahead second).
         __m128 value;
         if (lookup) {
@@ -415,17 +454,34 @@ void TwFrequencyShifterAudioEffectPlugin::ShiftChunk(const Group& group,
             _mm_add_pd(_mm_add_pd(_mm_mul_pd(valueNow, odd), _mm_mul_pd(valueAhead, even)), guard);
         const double w = ramps.wet + (start + i) * ramps.wetStep;
         const __m128d s = _mm_setr_pd(dryFirst[i], drySecond[i]);
-        const __m128 out = _mm_cvtpd_ps(
+        out = _mm_cvtpd_ps(
             _mm_add_pd(_mm_mul_pd(_mm_set1_pd(1.0 - w), s), _mm_mul_pd(y, _mm_set1_pd(w))));
         // std::clamp's order: a NaN stays NaN.
-        const __m128 back = _mm_cvtpd_ps(_mm_min_pd(highest, _mm_max_pd(lowest, y)));
+        back = _mm_cvtpd_ps(_mm_min_pd(highest, _mm_max_pd(lowest, y)));
+        phase = _mm_add_pd(phase, increment);
+    };
+    // Two frames a round: each channel's two samples leave in one store.
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        __m128 out[2];
+        __m128 back[2];
+        shift(i, out[0], back[0]);
+        shift(i + 1, out[1], back[1]);
+        const __m128 outs = _mm_unpacklo_ps(out[0], out[1]);
+        const __m128 backs = _mm_unpacklo_ps(back[0], back[1]);
+        _mm_storel_pi(reinterpret_cast<__m64*>(outFirst + i), outs);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(outSecond + i), outs);
+        _mm_storel_pi(reinterpret_cast<__m64*>(fedFirst + i), backs);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(fedSecond + i), backs);
+    }
+    if (i < n) {
+        __m128 out;
+        __m128 back;
+        shift(i, out, back);
         _mm_store_ss(outFirst + i, out);
         _mm_store_ss(fedFirst + i, back);
-        if (pair) {
-            _mm_store_ss(outSecond + i, _mm_shuffle_ps(out, out, _MM_SHUFFLE(1, 1, 1, 1)));
-            _mm_store_ss(fedSecond + i, _mm_shuffle_ps(back, back, _MM_SHUFFLE(1, 1, 1, 1)));
-        }
-        phase = _mm_add_pd(phase, increment);
+        _mm_store_ss(outSecond + i, _mm_shuffle_ps(out, out, _MM_SHUFFLE(1, 1, 1, 1)));
+        _mm_store_ss(fedSecond + i, _mm_shuffle_ps(back, back, _MM_SHUFFLE(1, 1, 1, 1)));
     }
     alignas(16) double phases[2];
     _mm_store_pd(phases, phase);
@@ -442,9 +498,11 @@ void TwFrequencyShifterAudioEffectPlugin::ShiftChunk(const Group& group,
         }
         float* items = line.GetStorageItems();
         int rotation = line.GetRotation();
-        for (int i = 0; i < n; ++i) {
-            items[rotation] = fed[g][i];
-            rotation = rotation + 1 == length ? 0 : rotation + 1;
+        for (int done = 0; done < n;) {
+            const int run = std::min(n - done, length - rotation);
+            std::copy_n(fed[g] + done, run, items + rotation);
+            done += run;
+            rotation = rotation + run == length ? 0 : rotation + run;
         }
         line.SetRotation(rotation);
     }
