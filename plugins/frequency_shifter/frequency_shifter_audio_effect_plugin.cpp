@@ -407,8 +407,8 @@ void TwFrequencyShifterAudioEffectPlugin::ShiftChunk(const Group& group,
 
     __m128d phase = _mm_set_pd(second.phase, first.phase);
     const __m128d increment = _mm_set_pd(second.increment, first.increment);
-    const __m128d quarter = _mm_set1_pd(QuarterCycle);
     const __m128d size = _mm_set1_pd(TableSize);
+    const __m128d quarterTable = _mm_set1_pd(TableSize * QuarterCycle);
     const __m128d guard = _mm_set1_pd(DenormalGuard);
     const __m128d lowest = _mm_set1_pd(-FeedbackLimit);
     const __m128d highest = _mm_set1_pd(FeedbackLimit);
@@ -420,8 +420,10 @@ void TwFrequencyShifterAudioEffectPlugin::ShiftChunk(const Group& group,
         // Carrier values (now first, now second, ahead first, ahead second).
         __m128 value;
         if (lookup) {
+            // (phase + 1/4) TableSize equals phase TableSize + TableSize / 4 exactly: scaling by
+            // a power of two commutes with rounding.
             const __m128d now = _mm_mul_pd(phase, size);
-            const __m128d ahead = _mm_mul_pd(_mm_add_pd(phase, quarter), size);
+            const __m128d ahead = _mm_add_pd(now, quarterTable);
             const __m128i pointNow = _mm_cvttpd_epi32(now);
             const __m128i pointAhead = _mm_cvttpd_epi32(ahead);
             const __m128 fraction =
@@ -430,10 +432,15 @@ void TwFrequencyShifterAudioEffectPlugin::ShiftChunk(const Group& group,
             alignas(16) int points[4];
             _mm_store_si128(reinterpret_cast<__m128i*>(points),
                             _mm_and_si128(_mm_unpacklo_epi64(pointNow, pointAhead), mask));
-            const __m128 left =
-                _mm_setr_ps(table[points[0]], table[points[1]], table[points[2]], table[points[3]]);
-            const __m128 right = _mm_setr_ps(table[points[0] + 1], table[points[1] + 1],
-                                             table[points[2] + 1], table[points[3] + 1]);
+            // Each point with its right neighbour in one load, then (left, right) transposed.
+            const auto neighbours = [table](int point) noexcept {
+                return _mm_castsi128_ps(
+                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(table + point)));
+            };
+            const __m128 low = _mm_unpacklo_ps(neighbours(points[0]), neighbours(points[1]));
+            const __m128 high = _mm_unpacklo_ps(neighbours(points[2]), neighbours(points[3]));
+            const __m128 left = _mm_movelh_ps(low, high);
+            const __m128 right = _mm_movehl_ps(high, low);
             value = _mm_add_ps(_mm_mul_ps(left, _mm_sub_ps(one, fraction)),
                                _mm_mul_ps(right, fraction));
         } else {
