@@ -41,11 +41,24 @@ public:
     // One frame in place (16-byte aligned): Run(frame, 1).
     void Tick(double* frame) noexcept { Run(frame, 1); }
 
+    // Two cascades side by side over n frames of four lanes in place (16-byte aligned): lanes 0,
+    // 1 through `first`, lanes 2, 3 through `second`, each lane bit for bit as its own cascade's
+    // Run gives it. Cascades with the same kernel and section count share one vector kernel
+    // (four lanes in one AVX2 register for FMA); others run one after the other. n <= 0 does
+    // nothing; first and second are different objects.
+    static void RunSideBySide(TwSectionLanePair& first, TwSectionLanePair& second, double* frames,
+                              int n) noexcept;
+
 private:
     using LaneKernel = void (*)(TwSectionCascadeDetail::LanePairSection*, int, double*, int,
+                                double) noexcept;
+    using PairKernel = void (*)(TwSectionCascadeDetail::LanePairSection*,
+                                TwSectionCascadeDetail::LanePairSection*, int, double*, int,
                                 double) noexcept;
 
     TwSectionCascadeDetail::LanePairSection sections[MaximumSections] = {};
     int count = 0;
     LaneKernel kernel;
+    // The four-lane kernel of the same arithmetic.
+    PairKernel pairKernel;
 };

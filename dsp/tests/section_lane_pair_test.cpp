@@ -92,6 +92,50 @@ TEST_P(TwSectionLanePairTest, OneBlockEqualsFrameByFrameTicks) {
     }
 }
 
+// Two cascades side by side against each on its own: the same bits on every lane, with the same
+// section count (one shared kernel) and with different counts (split frames), over block lengths
+// that leave odd frames at both kernels' ends.
+TEST_P(TwSectionLanePairTest, SideBySideEqualsEachOnItsOwn) {
+    for (int secondCount : {Sections, Sections - 1}) {
+        for (int length : {1, 7, Frames}) {
+            SCOPED_TRACE(testing::Message() << secondCount << " sections, " << length);
+            TwSectionLanePair first = Make();
+            TwSectionLanePair second = Make();
+            second.SetSectionCount(secondCount);
+            // The second pair's lanes swap their sections: each lane its own taps.
+            for (int k = 0; k < Sections; ++k) {
+                second.Load(k, 0, laneSections[1][k]);
+                second.Load(k, 1, laneSections[0][k]);
+            }
+            TwSectionLanePair firstAlone = first;
+            TwSectionLanePair secondAlone = second;
+            alignas(16) static double four[4 * Frames];
+            alignas(16) static double one[2 * Frames];
+            alignas(16) static double two[2 * Frames];
+            for (int i = 0; i < length; ++i) {
+                for (int lane = 0; lane < 2; ++lane) {
+                    one[2 * i + lane] = input[lane][i];
+                    two[2 * i + lane] = -0.5 * input[1 - lane][i];
+                    four[4 * i + lane] = one[2 * i + lane];
+                    four[4 * i + 2 + lane] = two[2 * i + lane];
+                }
+            }
+            // Twice: the second run starts from the delay lines the first left.
+            for (int run = 0; run < 2; ++run) {
+                TwSectionLanePair::RunSideBySide(first, second, four, length);
+                firstAlone.Run(one, length);
+                secondAlone.Run(two, length);
+                for (int i = 0; i < length; ++i) {
+                    for (int lane = 0; lane < 2; ++lane) {
+                        ASSERT_EQ(four[4 * i + lane], one[2 * i + lane]) << run << " " << i;
+                        ASSERT_EQ(four[4 * i + 2 + lane], two[2 * i + lane]) << run << " " << i;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST_P(TwSectionLanePairTest, ClearRestartsFromSilenceAndNonFiniteIsReported) {
     TwSectionLanePair pair = Make();
     alignas(16) double frame[2] = {std::nan(""), 1.0};

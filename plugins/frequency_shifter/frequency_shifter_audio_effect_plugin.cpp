@@ -2,7 +2,6 @@
 // the interface function.
 #include "plugins/frequency_shifter/frequency_shifter_audio_effect_plugin.h"
 
-#include "dsp/delay_cursor.h"
 #include "dsp/parameter_ramp.h"
 #include "effect/adapter/parameter_formatters.h"
 #include "plugin/plugin_host.h"
@@ -10,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <emmintrin.h>
 #include <numbers>
 
 namespace {
@@ -84,10 +84,6 @@ constexpr double FallbackDelaySeconds = 0.01;
 // sample can exceed its input by up to 6 dB, so a feedback near 1 would grow without bound;
 // normal signals never reach the limit.
 constexpr double FeedbackLimit = 4.0;
-
-float FeedbackSample(double y) noexcept {
-    return static_cast<float>(std::clamp(y, -FeedbackLimit, FeedbackLimit));
-}
 
 } // namespace
 
@@ -275,71 +271,265 @@ void TwFrequencyShifterAudioEffectPlugin::OnParametersChanged() {
 
 // ---- audio thread ----
 
-void TwFrequencyShifterAudioEffectPlugin::ProcessSamples(Channel& channel,
-                                                         const TwSignalGenerator::Reader& carrier,
-                                                         const float* input, float* output,
-                                                         int frames, double feedback,
-                                                         double feedbackStep, double wet,
-                                                         double wetStep, bool prefilter) noexcept {
-    // The same kernels as the block path, one frame at a time: the same samples.
-    alignas(16) double frame[TwSectionLanePair::Lanes];
-    TwAudioFilters::DelayCursor<float> line(channel.line);
-    for (int i = 0; i < frames; ++i) {
-        const double s = TwFiniteOrSilence(input[i]);
-        const double x = s + (feedback + i * feedbackStep) * line.GetSample(0);
-        frame[0] = x;
-        frame[1] = x;
-        if (prefilter) {
-            channel.prefilter.Tick(frame);
+void TwFrequencyShifterAudioEffectPlugin::LoadChunk(const Group& group, int start, int n,
+                                                    const Ramps& ramps) noexcept {
+    const int count = group.channels[1] != nullptr ? 2 : 1;
+    for (int g = 0; g < count; ++g) {
+        // TwFiniteOrSilence four samples at a time: s - s is 0 for a finite s only.
+        const float* input = group.inputs[g] + start;
+        float* dryTerm = dry[g];
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
+            const __m128 s = _mm_loadu_ps(input + i);
+            _mm_storeu_ps(dryTerm + i,
+                          _mm_and_ps(s, _mm_cmpeq_ps(_mm_sub_ps(s, s), _mm_setzero_ps())));
         }
-        channel.hilbert.Tick(frame);
-        const double y = carrier.GetValue(channel.phase) * frame[1] +
-                         carrier.GetValue(channel.phase + QuarterCycle) * frame[0] + DenormalGuard;
-        const double w = wet + i * wetStep;
-        output[i] = static_cast<float>((1.0 - w) * s + y * w);
-        line.Write(FeedbackSample(y));
-        channel.phase += channel.increment;
+        for (; i < n; ++i) {
+            dryTerm[i] = TwFiniteOrSilence(input[i]);
+        }
+        // x = s + (feedback + i step) back, back the line's oldest samples (oldest first, all
+        // written before this chunk), into both lanes of the channel.
+        double* frames = lanes + 2 * g;
+        const auto store = [frames](int frame, __m128d x) noexcept {
+            _mm_store_pd(frames + 4 * frame, _mm_unpacklo_pd(x, x));
+            _mm_store_pd(frames + 4 * frame + 4, _mm_unpackhi_pd(x, x));
+        };
+        const auto pairAt = [](const float* samples) noexcept {
+            return _mm_cvtps_pd(
+                _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples))));
+        };
+        const int pairs = n / 2 * 2;
+        if (ramps.feedbackActive) {
+            float* back = fed[g];
+            TwAudioFilters::Delay<float>& line = group.channels[g]->line;
+            const int length = line.GetLength();
+            if (length == 0) {
+                std::fill_n(back, n, 0.0f);
+            } else {
+                const float* items = line.GetStorageItems();
+                int entry = line.GetRotation();
+                for (int done = 0; done < n; entry = 0) {
+                    const int run = std::min(n - done, length - entry);
+                    std::copy_n(items + entry, run, back + done);
+                    done += run;
+                }
+            }
+            const __m128d feedback = _mm_set1_pd(ramps.feedback);
+            const __m128d step = _mm_set1_pd(ramps.feedbackStep);
+            for (i = 0; i < pairs; i += 2) {
+                const __m128d index = _mm_setr_pd(start + i, start + i + 1);
+                const __m128d gain = _mm_add_pd(feedback, _mm_mul_pd(index, step));
+                store(i, _mm_add_pd(pairAt(dryTerm + i), _mm_mul_pd(gain, pairAt(back + i))));
+            }
+            for (; i < n; ++i) {
+                const double x =
+                    dryTerm[i] + (ramps.feedback + (start + i) * ramps.feedbackStep) * back[i];
+                frames[4 * i] = x;
+                frames[4 * i + 1] = x;
+            }
+        } else {
+            for (i = 0; i < pairs; i += 2) {
+                store(i, pairAt(dryTerm + i));
+            }
+            for (; i < n; ++i) {
+                frames[4 * i] = dryTerm[i];
+                frames[4 * i + 1] = dryTerm[i];
+            }
+        }
+    }
+    if (count == 1) {
+        // The spare lanes follow the lone channel.
+        for (int i = 0; i < n; ++i) {
+            lanes[4 * i + 2] = lanes[4 * i];
+            lanes[4 * i + 3] = lanes[4 * i + 1];
+        }
     }
 }
 
-void TwFrequencyShifterAudioEffectPlugin::ProcessBlock(
-    Channel& channel, const TwSignalGenerator::Reader& carrier, const float* input, float* output,
-    int frames, bool feedbackActive, double feedback, double feedbackStep, double wet,
-    double wetStep, bool prefilter) noexcept {
-    // Both lanes of every frame carry the chains' input; the fed-back samples all come from
-    // before this block (the line is at least this long).
-    double* lanes = this->frames;
-    TwAudioFilters::DelayCursor<float> line(channel.line);
-    for (int i = 0; i < frames; ++i) {
-        const double s = TwFiniteOrSilence(input[i]);
-        lanes[2 * i] = s;
-        lanes[2 * i + 1] = s;
-    }
-    if (feedbackActive) {
-        for (int i = 0; i < frames; ++i) {
-            const double x = lanes[2 * i] + (feedback + i * feedbackStep) * line.GetSample(i);
-            lanes[2 * i] = x;
-            lanes[2 * i + 1] = x;
+void TwFrequencyShifterAudioEffectPlugin::Prefilter(const Group& group, int n) noexcept {
+    Channel& first = *group.channels[0];
+    if (group.channels[1] == nullptr) {
+        if (group.prefilter[0]) {
+            sparePrefilter = first.prefilter;
+            TwSectionLanePair::RunSideBySide(first.prefilter, sparePrefilter, lanes, n);
         }
+        return;
     }
-    if (prefilter) {
-        channel.prefilter.Run(lanes, frames);
+    Channel& second = *group.channels[1];
+    if (group.prefilter[0] && group.prefilter[1]) {
+        TwSectionLanePair::RunSideBySide(first.prefilter, second.prefilter, lanes, n);
+        return;
     }
-    // Lane 0 becomes the even chain's output, lane 1 the odd chain's.
-    channel.hilbert.Run(lanes, frames);
-    // The carrier's phase in a register (the loop writes audio through pointers).
-    double phase = channel.phase;
-    const double increment = channel.increment;
-    for (int i = 0; i < frames; ++i) {
-        const double s = TwFiniteOrSilence(input[i]);
-        const double y = carrier.GetValue(phase) * lanes[2 * i + 1] +
-                         carrier.GetValue(phase + QuarterCycle) * lanes[2 * i] + DenormalGuard;
-        const double w = wet + i * wetStep;
-        output[i] = static_cast<float>((1.0 - w) * s + y * w);
-        line.Write(FeedbackSample(y));
-        phase += increment;
+    if (!group.prefilter[0] && !group.prefilter[1]) {
+        return;
     }
-    channel.phase = phase;
+    // One channel filtered: the other's lanes run through a copy of the filtered sections (its
+    // own sections keep their delay lines) and get their unfiltered samples back.
+    const int kept = group.prefilter[0] ? 1 : 0;
+    for (int i = 0; i < n; ++i) {
+        held[i] = lanes[4 * i + 2 * kept];
+    }
+    Channel& filtered = kept == 1 ? first : second;
+    sparePrefilter = filtered.prefilter;
+    TwSectionLanePair::RunSideBySide(kept == 1 ? first.prefilter : sparePrefilter,
+                                     kept == 1 ? sparePrefilter : second.prefilter, lanes, n);
+    for (int i = 0; i < n; ++i) {
+        lanes[4 * i + 2 * kept] = held[i];
+        lanes[4 * i + 2 * kept + 1] = held[i];
+    }
+}
+
+void TwFrequencyShifterAudioEffectPlugin::ShiftChunk(const Group& group,
+                                                     const TwSignalGenerator::Reader& carrier,
+                                                     int start, int n,
+                                                     const Ramps& ramps) noexcept {
+    // Both channels in the two lanes of each vector, every operation as the scalar form
+    // y = c(phase) odd + c(phase + 1/4) even + guard, out = (1 - w) s + y w does it, so each lane
+    // gets the scalar bits. The carrier is read as TwSignalGenerator::Reader::GetValue reads it:
+    // its 64-bit truncation equals the 32-bit one the vectors have while |phase| stays well below
+    // 2^31 / TableSize, which holds for any wrapped phase; outside that the reader itself reads.
+    constexpr int TableSize = TwSignalGenerator::TableSize;
+    constexpr double LookupLimit = 2147483648.0 / TableSize - 2.0;
+    const bool pair = group.channels[1] != nullptr;
+    const Channel& first = *group.channels[0];
+    const Channel& second = pair ? *group.channels[1] : first;
+    const bool lookup =
+        std::fabs(first.phase) + (n + 1.0) * std::fabs(first.increment) < LookupLimit &&
+        std::fabs(second.phase) + (n + 1.0) * std::fabs(second.increment) < LookupLimit;
+    const float* table = carrier.GetTable();
+    const float* dryFirst = dry[0];
+    const float* drySecond = pair ? dry[1] : dry[0];
+    float* outFirst = group.outputs[0] + start;
+    // A lone channel's second lanes go to scratch its chunk no longer reads.
+    float* outSecond = pair ? group.outputs[1] + start : dry[1];
+    float* fedFirst = fed[0];
+    float* fedSecond = fed[1];
+
+    __m128d phase = _mm_set_pd(second.phase, first.phase);
+    const __m128d increment = _mm_set_pd(second.increment, first.increment);
+    const __m128d size = _mm_set1_pd(TableSize);
+    const __m128d quarterTable = _mm_set1_pd(TableSize * QuarterCycle);
+    const __m128d guard = _mm_set1_pd(DenormalGuard);
+    const __m128d lowest = _mm_set1_pd(-FeedbackLimit);
+    const __m128d highest = _mm_set1_pd(FeedbackLimit);
+    const __m128i mask = _mm_set1_epi32(TableSize - 1);
+    const __m128 one = _mm_set1_ps(1.0f);
+    // Frame i: the output (first, second) and the samples to feed back in the low floats.
+    const auto shift = [&](int i, __m128& out, __m128& back) noexcept
+        __attribute__((always_inline)) {
+        // Carrier values (now first, now second, ahead first, ahead second).
+        __m128 value;
+        if (lookup) {
+            // (phase + 1/4) TableSize equals phase TableSize + TableSize / 4 exactly: scaling by
+            // a power of two commutes with rounding.
+            const __m128d now = _mm_mul_pd(phase, size);
+            const __m128d ahead = _mm_add_pd(now, quarterTable);
+            const __m128i pointNow = _mm_cvttpd_epi32(now);
+            const __m128i pointAhead = _mm_cvttpd_epi32(ahead);
+            const __m128 fraction =
+                _mm_movelh_ps(_mm_cvtpd_ps(_mm_sub_pd(now, _mm_cvtepi32_pd(pointNow))),
+                              _mm_cvtpd_ps(_mm_sub_pd(ahead, _mm_cvtepi32_pd(pointAhead))));
+            alignas(16) int points[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(points),
+                            _mm_and_si128(_mm_unpacklo_epi64(pointNow, pointAhead), mask));
+            // Each point with its right neighbour in one load, then (left, right) transposed.
+            const auto neighbours = [table](int point) noexcept {
+                return _mm_castsi128_ps(
+                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(table + point)));
+            };
+            const __m128 low = _mm_unpacklo_ps(neighbours(points[0]), neighbours(points[1]));
+            const __m128 high = _mm_unpacklo_ps(neighbours(points[2]), neighbours(points[3]));
+            const __m128 left = _mm_movelh_ps(low, high);
+            const __m128 right = _mm_movehl_ps(high, low);
+            value = _mm_add_ps(_mm_mul_ps(left, _mm_sub_ps(one, fraction)),
+                               _mm_mul_ps(right, fraction));
+        } else {
+            alignas(16) double phases[2];
+            _mm_store_pd(phases, phase);
+            value = _mm_setr_ps(carrier.GetValue(phases[0]), carrier.GetValue(phases[1]),
+                                carrier.GetValue(phases[0] + QuarterCycle),
+                                carrier.GetValue(phases[1] + QuarterCycle));
+        }
+        const __m128d valueNow = _mm_cvtps_pd(value);
+        const __m128d valueAhead = _mm_cvtps_pd(_mm_movehl_ps(value, value));
+        // (even, odd) of each channel to (first, second) of each chain.
+        const __m128d chainsFirst = _mm_load_pd(lanes + 4 * i);
+        const __m128d chainsSecond = _mm_load_pd(lanes + 4 * i + 2);
+        const __m128d even = _mm_unpacklo_pd(chainsFirst, chainsSecond);
+        const __m128d odd = _mm_unpackhi_pd(chainsFirst, chainsSecond);
+        const __m128d y =
+            _mm_add_pd(_mm_add_pd(_mm_mul_pd(valueNow, odd), _mm_mul_pd(valueAhead, even)), guard);
+        const double w = ramps.wet + (start + i) * ramps.wetStep;
+        const __m128d s = _mm_setr_pd(dryFirst[i], drySecond[i]);
+        out = _mm_cvtpd_ps(
+            _mm_add_pd(_mm_mul_pd(_mm_set1_pd(1.0 - w), s), _mm_mul_pd(y, _mm_set1_pd(w))));
+        // std::clamp's order: a NaN stays NaN.
+        back = _mm_cvtpd_ps(_mm_min_pd(highest, _mm_max_pd(lowest, y)));
+        phase = _mm_add_pd(phase, increment);
+    };
+    // Two frames a round: each channel's two samples leave in one store.
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        __m128 out[2];
+        __m128 back[2];
+        shift(i, out[0], back[0]);
+        shift(i + 1, out[1], back[1]);
+        const __m128 outs = _mm_unpacklo_ps(out[0], out[1]);
+        const __m128 backs = _mm_unpacklo_ps(back[0], back[1]);
+        _mm_storel_pi(reinterpret_cast<__m64*>(outFirst + i), outs);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(outSecond + i), outs);
+        _mm_storel_pi(reinterpret_cast<__m64*>(fedFirst + i), backs);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(fedSecond + i), backs);
+    }
+    if (i < n) {
+        __m128 out;
+        __m128 back;
+        shift(i, out, back);
+        _mm_store_ss(outFirst + i, out);
+        _mm_store_ss(fedFirst + i, back);
+        _mm_store_ss(outSecond + i, _mm_shuffle_ps(out, out, _MM_SHUFFLE(1, 1, 1, 1)));
+        _mm_store_ss(fedSecond + i, _mm_shuffle_ps(back, back, _MM_SHUFFLE(1, 1, 1, 1)));
+    }
+    alignas(16) double phases[2];
+    _mm_store_pd(phases, phase);
+    group.channels[0]->phase = phases[0];
+    if (pair) {
+        group.channels[1]->phase = phases[1];
+    }
+    // The shifted samples enter the lines after the chunk's reads.
+    for (int g = 0; g < (pair ? 2 : 1); ++g) {
+        TwAudioFilters::Delay<float>& line = group.channels[g]->line;
+        const int length = line.GetLength();
+        if (length == 0) {
+            continue;
+        }
+        float* items = line.GetStorageItems();
+        int rotation = line.GetRotation();
+        for (int done = 0; done < n;) {
+            const int run = std::min(n - done, length - rotation);
+            std::copy_n(fed[g] + done, run, items + rotation);
+            done += run;
+            rotation = rotation + run == length ? 0 : rotation + run;
+        }
+        line.SetRotation(rotation);
+    }
+}
+
+void TwFrequencyShifterAudioEffectPlugin::ProcessChunk(const Group& group,
+                                                       const TwSignalGenerator::Reader& carrier,
+                                                       int start, int n,
+                                                       const Ramps& ramps) noexcept {
+    LoadChunk(group, start, n, ramps);
+    Prefilter(group, n);
+    // Lanes 0 and 2 become the even chains' outputs, 1 and 3 the odd chains'.
+    Channel& first = *group.channels[0];
+    if (group.channels[1] != nullptr) {
+        TwSectionLanePair::RunSideBySide(first.hilbert, group.channels[1]->hilbert, lanes, n);
+    } else {
+        spareHilbert = first.hilbert;
+        TwSectionLanePair::RunSideBySide(first.hilbert, spareHilbert, lanes, n);
+    }
+    ShiftChunk(group, carrier, start, n, ramps);
 }
 
 void TwFrequencyShifterAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBlock& block) {
@@ -385,35 +575,60 @@ void TwFrequencyShifterAudioEffectPlugin::Process(TwHostSyncInfo* sync, const Tw
     double wet = 0.0;
     double wetStep = 0.0;
     TwParameterRamp::Advance(Value(DryWetIndex), wetPosition, frames, wet, wetStep);
-    const bool feedbackActive = feedbackMoving || std::fabs(feedback) >= Epsilon;
-    const bool perSample =
-        forceSamplePath || (feedbackActive && channels[0].line.GetLength() < frames);
+    Ramps ramps;
+    ramps.feedbackActive = feedbackMoving || std::fabs(feedback) >= Epsilon;
+    ramps.feedback = feedback;
+    ramps.feedbackStep = feedbackStep;
+    ramps.wet = wet;
+    ramps.wetStep = wetStep;
     const bool prefiltering = parameters[PrefilteringIndex].switchValues.value != 0;
 
+    // Channels with both buffers, two at a time.
+    int active[TwModulationMaxChannels];
+    int activeCount = 0;
+    int shortest = MaximumBlock;
+    for (int c = 0; c < std::min(GetChannelCount(), TwModulationMaxChannels); ++c) {
+        if (block.GetInputSlot(c) != nullptr && block.GetOutputSlot(c) != nullptr) {
+            active[activeCount++] = c;
+            const int length = channels[c].line.GetLength();
+            if (length > 0) {
+                shortest = std::min(shortest, length);
+            }
+        }
+    }
+    // Fed-back samples come from before the chunk they enter: chunks as long as the delay.
+    int chunk = frames;
+    if (forceSamplePath) {
+        chunk = 1;
+    } else if (ramps.feedbackActive) {
+        chunk = std::min(frames, shortest);
+    }
+
     const TwSignalGenerator::Reader carrier(GetShape());
-    for (int c = 0; c < GetChannelCount(); ++c) {
-        const float* input = block.GetInputSlot(c);
-        float* output = block.GetOutputSlot(c);
-        if (input == nullptr || output == nullptr) {
-            continue;
+    for (int a = 0; a < activeCount; a += 2) {
+        Group group = {};
+        const int size = std::min(2, activeCount - a);
+        for (int g = 0; g < size; ++g) {
+            const int c = active[a + g];
+            group.channels[g] = &channels[c];
+            group.inputs[g] = block.GetInputSlot(c);
+            group.outputs[g] = block.GetOutputSlot(c);
+            group.prefilter[g] = prefiltering && channels[c].prefilterNeeded;
         }
-        Channel& channel = channels[c];
-        const bool prefilter = prefiltering && channel.prefilterNeeded;
-        if (perSample) {
-            ProcessSamples(channel, carrier, input, output, frames, feedback, feedbackStep, wet,
-                           wetStep, prefilter);
-        } else {
-            ProcessBlock(channel, carrier, input, output, frames, feedbackActive, feedback,
-                         feedbackStep, wet, wetStep, prefilter);
+        for (int start = 0; start < frames; start += chunk) {
+            ProcessChunk(group, carrier, start, std::min(chunk, frames - start), ramps);
         }
-        GetShape().WrapPhase(channel.phase);
-        // A recursion that overflowed starts again from silence.
-        const bool finite = std::isfinite(channel.phase) && channel.hilbert.IsFinite() &&
-                            channel.prefilter.IsFinite();
-        if (!finite) {
-            ClearHistories(channel);
-            channel.line.Clear();
-            channel.phase = 0.0;
+        for (int g = 0; g < size; ++g) {
+            Channel& channel = *group.channels[g];
+            GetShape().WrapPhase(channel.phase);
+            // A recursion that overflowed starts again from silence.
+            const bool finite = std::isfinite(channel.phase) && channel.hilbert.IsFinite() &&
+                                channel.prefilter.IsFinite();
+            if (!finite) {
+                ClearHistories(channel);
+                channel.line.Clear();
+                channel.phase = 0.0;
+            }
         }
     }
 }

@@ -56,8 +56,8 @@ public:
     bool IsOutputSilent() override { return true; }
     int GetTailSize() override { return -1; }
 
-    // Every block sample by sample (the path feedback shorter than the block needs) instead of
-    // section by section; both give the same samples.
+    // Every block one frame at a time instead of in chunks as long as the feedback delay allows;
+    // both give the same samples.
     void UseSamplePath(bool samplePath) noexcept { forceSamplePath = samplePath; }
     TwParameterDescription& GetParameter(int index) noexcept { return parameters[index]; }
     int GetDelayLength(int channel) const noexcept { return channels[channel].line.GetLength(); }
@@ -93,14 +93,31 @@ private:
         TwAudioFilters::Delay<float> line;
     };
 
+    // One or two channels processed side by side (the second null for one).
+    struct Group {
+        Channel* channels[2];
+        const float* inputs[2];
+        float* outputs[2];
+        bool prefilter[2];
+    };
+    // The block's ramps: a value at frame i of the block is value + i step.
+    struct Ramps {
+        bool feedbackActive;
+        double feedback;
+        double feedbackStep;
+        double wet;
+        double wetStep;
+    };
+
     void ClearHistories(Channel& channel) noexcept;
-    void ProcessSamples(Channel& channel, const TwSignalGenerator::Reader& carrier,
-                        const float* input, float* output, int frames, double feedback,
-                        double feedbackStep, double wet, double wetStep, bool prefilter) noexcept;
-    void ProcessBlock(Channel& channel, const TwSignalGenerator::Reader& carrier,
-                      const float* input, float* output, int frames, bool feedbackActive,
-                      double feedback, double feedbackStep, double wet, double wetStep,
-                      bool prefilter) noexcept;
+    // Frames start .. start + n - 1 of the group's block, n at most the feedback delay: every
+    // fed-back sample comes from before the chunk.
+    void ProcessChunk(const Group& group, const TwSignalGenerator::Reader& carrier, int start,
+                      int n, const Ramps& ramps) noexcept;
+    void LoadChunk(const Group& group, int start, int n, const Ramps& ramps) noexcept;
+    void Prefilter(const Group& group, int n) noexcept;
+    void ShiftChunk(const Group& group, const TwSignalGenerator::Reader& carrier, int start, int n,
+                    const Ramps& ramps) noexcept;
     int LongestDelay() const noexcept;
     double Value(int index) const noexcept { return parameters[index].FloatInEffect(); }
 
@@ -109,8 +126,18 @@ private:
     double sectionFrequencies[CharacterCount][SectionCount] = {};
     TwAudioFilters::Filter<double> sections[SectionCount];
     Channel channels[TwModulationMaxChannels];
-    // (even, odd) frames of a block: the chains' input in both lanes, then their outputs.
-    alignas(16) double frames[TwSectionLanePair::Lanes * MaximumBlock] = {};
+    // The scratch of a chunk (audio thread). Frames of four lanes: the first channel's even and
+    // odd chain, then the second's; each channel's input in both of its lanes, then the chains'
+    // outputs.
+    alignas(32) double lanes[4 * MaximumBlock] = {};
+    // Per channel of the group: the input as it came (the dry term) and the samples fed back.
+    float dry[2][MaximumBlock] = {};
+    float fed[2][MaximumBlock] = {};
+    // The unfiltered input of a channel whose partner alone is prefiltered.
+    double held[MaximumBlock] = {};
+    // Copies that run beside a lone channel's sections, their outputs unused.
+    TwSectionLanePair sparePrefilter;
+    TwSectionLanePair spareHilbert;
     double feedbackPosition = 0.0;
     double wetPosition = 1.0;
     bool forceSamplePath = false;

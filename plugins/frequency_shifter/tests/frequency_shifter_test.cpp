@@ -198,8 +198,60 @@ TEST(TwFrequencyShifterTest, SectionKernelsMatchScalarSections) {
     }
 }
 
+// Channels run two side by side: three channels (a pair, then a lone channel) give each channel
+// the samples it gets when it is the only channel with buffers. Width 0.05 shifts by 300, 15 and
+// 0.75 Hz: a pair with one channel prefiltered and one not; width -1 prefilters every channel.
+void ExpectChannelsAlone(double shift, double width) {
+    constexpr int Channels = 3;
+    constexpr int Frames = 700;
+    const auto configure = [](Effect& effect, double shift, double width) {
+        effect.SetChannelsAndSampleRate(Channels, 48000.0);
+        effect.GetParameter(Effect::ShiftIndex).floating.value = ShiftValue(shift);
+        effect.GetParameter(Effect::WidthIndex).floating.value = width;
+        effect.GetParameter(Effect::FeedbackIndex).floating.value = 0.7;
+        effect.GetParameter(Effect::DelayIndex).floating.value = 0.005;
+        effect.OnParametersChanged();
+    };
+    Effect together;
+    configure(together, shift, width);
+    ASSERT_TRUE(together.IsPrefilterNeeded(0));
+    ASSERT_EQ(together.IsPrefilterNeeded(1), width < 0.0);
+    std::vector<float> samples[Channels];
+    float* pointers[TwMaxChannelSlots] = {};
+    for (int c = 0; c < Channels; ++c) {
+        samples[c] = TwTestSine(Frames, 500.0 * (c + 1), 48000.0);
+        pointers[c] = samples[c].data();
+    }
+    const std::vector<float> inputs[Channels] = {samples[0], samples[1], samples[2]};
+    // Blocks longer than the 240-sample delay: chunks as well.
+    for (int start = 0; start < Frames; start += 350) {
+        float* block[TwMaxChannelSlots] = {pointers[0] + start, pointers[1] + start,
+                                           pointers[2] + start};
+        together.Process(nullptr, TwAudioBlock(block, block, 350, {1, 1, Channels, 8}));
+    }
+    for (int c = 0; c < Channels; ++c) {
+        SCOPED_TRACE(c);
+        Effect alone;
+        configure(alone, shift, width);
+        std::vector<float> mono = inputs[c];
+        for (int start = 0; start < Frames; start += 350) {
+            float* block[TwMaxChannelSlots] = {};
+            block[c] = mono.data() + start;
+            alone.Process(nullptr, TwAudioBlock(block, block, 350, {1, 1, Channels, 8}));
+        }
+        EXPECT_EQ(mono, samples[c]);
+    }
+}
+
+TEST(TwFrequencyShifterTest, ChannelsSideBySideEqualChannelsAlone) {
+    for (double width : {0.05, -1.0}) {
+        SCOPED_TRACE(width);
+        ExpectChannelsAlone(300.0, width);
+    }
+}
+
 TEST(TwFrequencyShifterTest, FeedbackShorterThanTheBlockGivesTheSameEchoesAsShortBlocks) {
-    // A 24-sample delay: blocks of 512 need the sample path, blocks of 16 do not.
+    // A 24-sample delay: blocks of 512 run in chunks of 24 frames, blocks of 16 whole.
     Render large(TwDeliverableRow("TwFreqShifter"),
                  &TwPluginInterface<TwFrequencyShifterAudioEffectPlugin>, 48000.0);
     Render small(TwDeliverableRow("TwFreqShifter"),
