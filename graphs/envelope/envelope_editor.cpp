@@ -31,6 +31,14 @@ TwGraphEditor* AddGraphEditor(TwControl* owner, const char* name, TwLayoutTop& l
     return editor;
 }
 
+// The graph editor filling the owner (what its other layouts leave).
+TwGraphEditor* AddFillingGraphEditor(TwControl* owner, const char* name) {
+    auto* editor = new TwGraphEditor(owner, TwString(name));
+    editor->SetMinClientSize(GraphSize);
+    owner->SetClientControl(editor);
+    return editor;
+}
+
 } // namespace
 
 void TwFillEnvelopeWithSteps(TwEnvelope& envelope, int count, const float* values) {
@@ -47,8 +55,7 @@ void TwFillEnvelopeWithSteps(TwEnvelope& envelope, int count, const float* value
 TwEnvelopeEditorControl::TwEnvelopeEditorControl(TwControl* parent, const TwString& name,
                                                  TwEnvelope* envelope)
     : TwControl(parent, name), graph(std::make_unique<TwEnvelopeGraph>()) {
-    auto* top = new TwLayoutTop(this);
-    graphEditor = AddGraphEditor(this, "Graph", *top);
+    graphEditor = AddFillingGraphEditor(this, "Graph");
     graph->changed.AddHandler(this, &TwEnvelopeEditorControl::OnGraphChanged);
     SetEnvelope(envelope);
     graphEditor->AddGraph(graph.get(), true);
@@ -84,8 +91,7 @@ TwEnvelopeEditor::TwEnvelopeEditor(const TwString& name, const TwString& caption
     : TwWindow(nullptr, name, caption), envelope(envelope), backup(envelope),
       graph(std::make_unique<TwEnvelopeGraph>()),
       buttons(std::make_unique<TwOkCancelButtons>(*this, true)) {
-    auto* top = new TwLayoutTop(this);
-    graphEditor = AddGraphEditor(this, "graph", *top);
+    graphEditor = AddFillingGraphEditor(this, "graph");
     graph->SetEnvelope(&envelope, false);
     graph->changed.AddHandler(this, &TwEnvelopeEditor::OnGraphChanged);
     graphEditor->AddGraph(graph.get(), true);
