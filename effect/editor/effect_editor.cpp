@@ -535,7 +535,10 @@ TwEffectEditorRoot::ParameterPanel TwEffectEditorRoot::AddParameterPanel(TwContr
         section->indices.push_back(index);
     }
     const std::size_t sectionCount = found.size();
-    const int sectionColumns = sectionCount <= 1 ? 1 : sectionCount <= 4 ? 2 : 3;
+    // Up to three sections in one row; four in two rows of two; more in rows of three.
+    const int sectionColumns = sectionCount <= 3 ? std::max<int>(1, static_cast<int>(sectionCount))
+                               : sectionCount == 4 ? 2
+                                                   : 3;
     auto* sections = new TwLayoutGrid(main, sectionColumns, 0); // pushes itself
     // A single row of panels reaches down to the end of the area (a shape editor beside it may
     // be taller), so that no strip of bare background is left under it.
