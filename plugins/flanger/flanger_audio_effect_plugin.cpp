@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <utility>
+
+#include <emmintrin.h>
 
 namespace {
 
@@ -35,6 +38,7 @@ TwFlangerAudioEffectPlugin::TwFlangerAudioEffectPlugin() {
     DescribeParameters();
     saturator.SetMix(1.0);
     saturator.SetEvenWeight(0.0);
+    saturationCurve.SetupSoftSaturationCurve(TwSoftSaturator::CurveType, TwSoftSaturator::Hardness);
 }
 
 TwFlangerAudioEffectPlugin::~TwFlangerAudioEffectPlugin() = default;
@@ -407,6 +411,387 @@ std::size_t LoopIndex(const Conditions& when) noexcept {
            (when.depthMoving ? 8u : 0u) | (when.jet ? 16u : 0u) | (when.longKernel ? 32u : 0u);
 }
 
+// ---- two channels at once ----
+//
+// The cubic-read loop for a pair of channels, each channel in one lane of an SSE2 register. The
+// channels share the LFO's shape, the range slew and the depth, jet and feedback ramps; they
+// differ in phase, in their filters' histories and in their lines. Per lane the loop computes
+// the same expressions in the same order as RunChannelOnLine (no operation is fused or
+// reordered), so each channel gets the bits of its own loop; only the independent chains of the
+// two channels overlap. Positions outside the fast paths' ranges go through the scalar code.
+
+// The shape at the two lanes' phases, as Reader::GetValue gives it, widened to double.
+[[gnu::always_inline]] inline __m128d ShapePair(const TwSignalGenerator::Reader& shape,
+                                                __m128d phase) noexcept {
+    const __m128d scaled = _mm_mul_pd(phase, _mm_set1_pd(TwSignalGenerator::TableSize));
+    // Below 2^31 the truncation to 32 bits equals the reader's 64-bit one; NaN fails the test.
+    const __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), scaled);
+    if (_mm_movemask_pd(_mm_cmplt_pd(magnitude, _mm_set1_pd(2147483648.0))) != 3) {
+        alignas(16) double lanes[2];
+        _mm_store_pd(lanes, phase);
+        return _mm_set_pd(shape.GetValue(lanes[1]), shape.GetValue(lanes[0]));
+    }
+    const __m128i whole = _mm_cvttpd_epi32(scaled);
+    const __m128 f = _mm_cvtpd_ps(_mm_sub_pd(scaled, _mm_cvtepi32_pd(whole)));
+    const __m128i point = _mm_and_si128(whole, _mm_set1_epi32(TwSignalGenerator::TableSize - 1));
+    const float* table = shape.GetTable();
+    const float* a = table + _mm_cvtsi128_si32(point);
+    const float* b = table + _mm_cvtsi128_si32(_mm_shuffle_epi32(point, 1));
+    const __m128 left = _mm_unpacklo_ps(_mm_load_ss(a), _mm_load_ss(b));
+    const __m128 right = _mm_unpacklo_ps(_mm_load_ss(a + 1), _mm_load_ss(b + 1));
+    const __m128 value =
+        _mm_add_ps(_mm_mul_ps(left, _mm_sub_ps(_mm_set1_ps(1.0f), f)), _mm_mul_ps(right, f));
+    return _mm_cvtps_pd(value);
+}
+
+// Two TwSampleBiquad sections, one per lane.
+struct BiquadPair {
+    explicit BiquadPair(const TwSampleBiquad& a, const TwSampleBiquad& b) noexcept
+        : b0(_mm_set_pd(b.b0, a.b0)), b1(_mm_set_pd(b.b1, a.b1)), b2(_mm_set_pd(b.b2, a.b2)),
+          a1(_mm_set_pd(b.a1, a.a1)), a2(_mm_set_pd(b.a2, a.a2)), x1(_mm_set_pd(b.x1, a.x1)),
+          x2(_mm_set_pd(b.x2, a.x2)), y1(_mm_set_pd(b.y1, a.y1)), y2(_mm_set_pd(b.y2, a.y2)) {}
+
+    // TwSampleBiquad::Tick in each lane.
+    [[gnu::always_inline]] __m128d Tick(__m128d in) noexcept {
+        __m128d out = _mm_add_pd(_mm_mul_pd(b0, in), _mm_mul_pd(b1, x1));
+        out = _mm_add_pd(out, _mm_mul_pd(b2, x2));
+        out = _mm_sub_pd(out, _mm_mul_pd(a1, y1));
+        out = _mm_sub_pd(out, _mm_mul_pd(a2, y2));
+        out = _mm_add_pd(out, _mm_set1_pd(TwSampleBiquad::DenormalGuard));
+        x2 = x1;
+        x1 = in;
+        y2 = y1;
+        y1 = out;
+        return out;
+    }
+
+    // The histories back into the two sections.
+    void Store(TwSampleBiquad& a, TwSampleBiquad& b) const noexcept {
+        const auto put = [](__m128d pair, double& first, double& second) {
+            _mm_storel_pd(&first, pair);
+            _mm_storeh_pd(&second, pair);
+        };
+        put(x1, a.x1, b.x1);
+        put(x2, a.x2, b.x2);
+        put(y1, a.y1, b.y1);
+        put(y2, a.y2, b.y2);
+    }
+
+    __m128d b0, b1, b2, a1, a2, x1, x2, y1, y2;
+};
+
+// TwSoftSaturator::Apply in each lane, on the curve the saturator sets up (the tanh
+// approximation): every branch of the curve computed, each lane's own chosen.
+class SaturatorPair {
+public:
+    static_assert(TwSoftSaturator::CurveType == TwSoftSaturationCurve::TanhApproximation);
+
+    // `curve` is set up as the saturator sets up its own.
+    SaturatorPair(const TwSoftSaturator& saturator, const TwSoftSaturationCurve& curve) noexcept {
+        threshold = _mm_set1_pd(curve.GetThreshold());
+        normalisation = _mm_set1_pd(curve.GetNormalisation());
+        slope = _mm_set1_pd(curve.GetSlopeFactor());
+        output = _mm_set1_pd(curve.GetOutputFactor());
+        mix = _mm_set1_pd(saturator.GetMix());
+        dryMix = _mm_set1_pd(1.0 - saturator.GetMix());
+        evenWeight = _mm_set1_pd(saturator.GetEvenWeight());
+    }
+
+    [[gnu::always_inline]] __m128d Apply(__m128d z) const noexcept {
+        const __m128d zero = _mm_setzero_pd();
+        const __m128d one = _mm_set1_pd(1.0);
+        const __m128d minusOne = _mm_set1_pd(-1.0);
+        const __m128d sign = _mm_set1_pd(-0.0);
+        // TwSoftSaturationCurve::Evaluate.
+        const __m128d negative = _mm_cmplt_pd(z, zero);
+        const __m128d magnitude = Select(negative, _mm_xor_pd(z, sign), z);
+        const __m128d a = _mm_mul_pd(slope, _mm_sub_pd(magnitude, threshold));
+        const __m128d square = _mm_mul_pd(a, a);
+        const __m128d above =
+            _mm_div_pd(_mm_mul_pd(_mm_mul_pd(output, a), _mm_add_pd(square, _mm_set1_pd(27.0))),
+                       _mm_add_pd(_mm_mul_pd(_mm_set1_pd(9.0), square), _mm_set1_pd(27.0)));
+        __m128d y = _mm_mul_pd(_mm_add_pd(above, threshold), normalisation);
+        y = Select(_mm_cmplt_pd(magnitude, threshold), _mm_mul_pd(magnitude, normalisation), y);
+        y = Select(_mm_cmpge_pd(magnitude, one), one, y);
+        const __m128d s =
+            Select(negative, _mm_xor_pd(y, sign), Select(_mm_cmpgt_pd(z, zero), y, z));
+        // The held input and the even term.
+        const __m128d held =
+            Select(_mm_cmplt_pd(z, minusOne), minusOne, Select(_mm_cmpgt_pd(z, one), one, z));
+        const __m128d even = _mm_sub_pd(s, held);
+        return _mm_add_pd(
+            _mm_mul_pd(dryMix, z),
+            _mm_mul_pd(mix, _mm_add_pd(s, _mm_mul_pd(_mm_mul_pd(evenWeight, even), even))));
+    }
+
+private:
+    static __m128d Select(__m128d mask, __m128d whenSet, __m128d otherwise) noexcept {
+        return _mm_or_pd(_mm_and_pd(mask, whenSet), _mm_andnot_pd(mask, otherwise));
+    }
+
+    __m128d threshold, normalisation, slope, output, mix, dryMix, evenWeight;
+};
+
+// Two modulated lines of the same geometry under the cubic read, one per lane: VibratoCursor's
+// Locate, ReadCubicAt and Write for both at once. Each line keeps its own storage and write
+// position, which it takes back when the pair ends. The lines hold more than one sample.
+class CubicLinePair {
+public:
+    CubicLinePair(TwAudioFilters::Vibrato<float>& a, TwAudioFilters::Vibrato<float>& b) noexcept
+        : lines{&a, &b}, items{a.GetStorageItems(), b.GetStorageItems()},
+          rotations{a.GetRotation(), b.GetRotation()}, length(a.GetLength()),
+          centre(_mm_set1_pd((a.GetMargin() / 2) + 2.0 * a.GetDepth())) {}
+    ~CubicLinePair() {
+        lines[0]->SetRotation(rotations[0]);
+        lines[1]->SetRotation(rotations[1]);
+    }
+    CubicLinePair(const CubicLinePair&) = delete;
+    CubicLinePair& operator=(const CubicLinePair&) = delete;
+
+    // The pair can hold these two lines: the same length (above one sample) and read centre.
+    static bool Fits(const TwAudioFilters::Vibrato<float>& a,
+                     const TwAudioFilters::Vibrato<float>& b) noexcept {
+        return a.GetLength() > 1 && a.GetLength() == b.GetLength() &&
+               a.GetMargin() == b.GetMargin() && a.GetDepth() == b.GetDepth();
+    }
+
+    // VibratoCursor::Locate in each lane.
+    [[gnu::always_inline]] void Locate(__m128d offset, int* index,
+                                       double* fraction) const noexcept {
+        const __m128d position = _mm_add_pd(centre, offset);
+        const __m128d inside = _mm_and_pd(_mm_cmpge_pd(position, _mm_setzero_pd()),
+                                          _mm_cmplt_pd(position, _mm_set1_pd(length)));
+        if (_mm_movemask_pd(inside) != 3) {
+            alignas(16) double lanes[2];
+            _mm_store_pd(lanes, position);
+            TwAudioFilters::detail::SplitReadPosition(lanes[0], length, index[0], fraction[0]);
+            TwAudioFilters::detail::SplitReadPosition(lanes[1], length, index[1], fraction[1]);
+            return;
+        }
+        const __m128i whole = _mm_cvttpd_epi32(position);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(index), whole);
+        _mm_store_pd(fraction, _mm_sub_pd(position, _mm_cvtepi32_pd(whole)));
+    }
+
+    // detail::ReadCubic in each lane, at the places Locate gave, widened to double.
+    [[gnu::always_inline]] __m128d ReadCubicAt(const int* index, __m128d f) const noexcept {
+        float wrappedA[4];
+        float wrappedB[4];
+        const float* a = Taps(0, index[0], wrappedA);
+        const float* b = Taps(1, index[1], wrappedB);
+        const auto lanes = [a, b](int k) {
+            return _mm_cvtps_pd(_mm_unpacklo_ps(_mm_load_ss(a + k), _mm_load_ss(b + k)));
+        };
+        const __m128d previous = lanes(-1);
+        const __m128d current = lanes(0);
+        const __m128d next = lanes(1);
+        const __m128d afterNext = lanes(2);
+        const __m128d half = _mm_set1_pd(0.5);
+        const __m128d c1 = Rounded(_mm_mul_pd(half, _mm_sub_pd(next, previous)));
+        const __m128d c2 = Rounded(_mm_sub_pd(
+            _mm_add_pd(previous, _mm_mul_pd(_mm_set1_pd(2.0), next)),
+            _mm_mul_pd(half, _mm_add_pd(_mm_mul_pd(_mm_set1_pd(5.0), current), afterNext))));
+        const __m128d c3 = Rounded(_mm_mul_pd(
+            half, _mm_sub_pd(_mm_add_pd(afterNext,
+                                        _mm_mul_pd(_mm_set1_pd(3.0), _mm_sub_pd(current, next))),
+                             previous)));
+        __m128d sum = _mm_add_pd(c2, _mm_mul_pd(f, c3));
+        sum = _mm_add_pd(c1, _mm_mul_pd(f, sum));
+        return Rounded(_mm_add_pd(current, _mm_mul_pd(f, sum)));
+    }
+
+    // DelayCursor::Write in each lane, of the lanes rounded to float.
+    [[gnu::always_inline]] void Write(__m128d values) noexcept {
+        const __m128 rounded = _mm_cvtpd_ps(values);
+        _mm_store_ss(items[0] + rotations[0], rounded);
+        _mm_store_ss(items[1] + rotations[1],
+                     _mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(rounded), 1)));
+        for (int& rotation : rotations) {
+            rotation = rotation + 1 == length ? 0 : rotation + 1;
+        }
+    }
+
+private:
+    static __m128d Rounded(__m128d value) noexcept { return _mm_cvtps_pd(_mm_cvtpd_ps(value)); }
+
+    // Where lane k's taps -1 .. 2 around a logical index lie: in the line itself, or gathered
+    // into `wrapped` (plus one) when they wrap around its ends.
+    [[gnu::always_inline]] const float* Taps(int k, int index, float* wrapped) const noexcept {
+        int entry = index + rotations[k];
+        if (entry >= length) {
+            entry -= length;
+        }
+        const float* ring = items[k];
+        if (entry >= 1 && entry + 2 < length) {
+            return ring + entry;
+        }
+        for (int distance = -1; distance <= 2; ++distance) {
+            int at = entry + distance;
+            if (at < 0) {
+                at += length;
+            } else if (at >= length) {
+                at -= length;
+            }
+            wrapped[distance + 1] = ring[at];
+        }
+        return wrapped + 1;
+    }
+
+    TwAudioFilters::Vibrato<float>* lines[2];
+    float* items[2];
+    int rotations[2];
+    const int length;
+    const __m128d centre;
+};
+
+// The two channels' buffers of a pair.
+struct PairBuffers {
+    const float* input[2];
+    float* output[2];
+};
+
+// RunChannelOnLine<true, ...> on the cubic read for two channels at once (see above). Answers
+// the final range and range step.
+template <bool Dry, bool Saturate, bool RangeMoving, bool DepthMoving, bool Jet>
+[[gnu::flatten]] void
+RunPair(Channel& first, Channel& second, const TwSignalGenerator::Reader& shape,
+        const TwSoftSaturator& saturator, const TwSoftSaturationCurve& curve,
+        const BlockStart& start, const double (&phases)[2], const PairBuffers& buffers, int frames,
+        double& finalRange, double& finalStep) noexcept {
+    double r = start.range;
+    double dr = start.rangeStep;
+    const double target = start.rangeTarget;
+    double depth = start.depth;
+    double jet = start.jet;
+    double jetPhase = start.jetPhase;
+    double feedback = start.feedback;
+    const __m128d increment = _mm_set1_pd(start.increment);
+    __m128d phase = _mm_loadu_pd(phases);
+    BiquadPair lowPass(first.lowPass, second.lowPass);
+    BiquadPair highPass(first.highPass, second.highPass);
+    const SaturatorPair saturation(saturator, curve);
+    TwAudioFilters::DelayCursor<float> dryLines[2] = {
+        TwAudioFilters::DelayCursor<float>(first.dry),
+        TwAudioFilters::DelayCursor<float>(second.dry)};
+    TwAudioFilters::DelayCursor<float> preLines[2] = {
+        TwAudioFilters::DelayCursor<float>(first.pre),
+        TwAudioFilters::DelayCursor<float>(second.pre)};
+    CubicLinePair line(first.wet, second.wet);
+    // Lane pairs: frame i's two values at 2 i and 2 i + 1.
+    alignas(16) int indices[2 * ModulationChunk];
+    alignas(16) double fractions[2 * ModulationChunk];
+    alignas(16) double gains[2 * ModulationChunk];
+    alignas(16) double drySamples[2 * ModulationChunk];
+    alignas(16) double flangeInputs[2 * ModulationChunk];
+    for (int done = 0; done < frames; done += ModulationChunk) {
+        const int count = std::min(ModulationChunk, frames - done);
+        for (int i = 0; i < count; ++i) {
+            const __m128d offset =
+                _mm_mul_pd(_mm_set1_pd(r), _mm_sub_pd(ShapePair(shape, phase), _mm_set1_pd(1.0)));
+            line.Locate(offset, indices + 2 * i, fractions + 2 * i);
+            phase = _mm_add_pd(phase, increment);
+            if (RangeMoving) {
+                r += dr;
+                if ((dr > 0.0 && r > target) || (dr <= 0.0 && r < target)) {
+                    r = target;
+                    dr = 0.0;
+                }
+            }
+            __m128d gain = _mm_set1_pd(1.0);
+            if (Jet) {
+                const __m128d j = _mm_mul_pd(
+                    _mm_add_pd(ShapePair(shape, _mm_add_pd(phase, _mm_set1_pd(jetPhase))),
+                               _mm_set1_pd(1.0)),
+                    _mm_set1_pd(0.5));
+                const __m128d amount = _mm_set1_pd(jet);
+                gain = _mm_add_pd(
+                    _mm_set1_pd(1.0),
+                    _mm_mul_pd(amount, jet >= 0.0 ? _mm_sub_pd(j, _mm_set1_pd(1.0)) : j));
+            }
+            _mm_store_pd(gains + 2 * i, gain);
+            jet += start.jetStep;
+            jetPhase += start.jetPhaseStep;
+        }
+        // The whole chunk is read here before the audio loop writes it (in-place buffers).
+        const float* fromA = buffers.input[0] + done;
+        const float* fromB = buffers.input[1] + done;
+        for (int i = 0; i < count; ++i) {
+            const float a = TwFiniteOrSilence(fromA[i]);
+            const float b = TwFiniteOrSilence(fromB[i]);
+            const __m128d dry =
+                Dry ? _mm_set_pd(dryLines[1].Write(b), dryLines[0].Write(a)) : _mm_set_pd(b, a);
+            _mm_store_pd(drySamples + 2 * i, dry);
+            const __m128d pre = _mm_set_pd(preLines[1].Write(b), preLines[0].Write(a));
+            const __m128d z = highPass.Tick(lowPass.Tick(pre));
+            _mm_store_pd(flangeInputs + 2 * i, Saturate ? saturation.Apply(z) : z);
+        }
+        float* toA = buffers.output[0] + done;
+        float* toB = buffers.output[1] + done;
+        for (int i = 0; i < count; ++i) {
+            const __m128d wet = line.ReadCubicAt(indices + 2 * i, _mm_load_pd(fractions + 2 * i));
+            line.Write(_mm_add_pd(_mm_load_pd(flangeInputs + 2 * i),
+                                  _mm_mul_pd(_mm_set1_pd(feedback), wet)));
+            const double dc = std::clamp(depth, -1.0, 1.0);
+            const double magnitude = std::fabs(depth);
+            const double c = magnitude < 1.0 ? 1.0 : 2.0 - magnitude;
+            const __m128d mixed = _mm_add_pd(
+                _mm_mul_pd(_mm_set1_pd(c), _mm_load_pd(drySamples + 2 * i)),
+                _mm_mul_pd(_mm_mul_pd(_mm_set1_pd(dc), _mm_load_pd(gains + 2 * i)), wet));
+            const __m128 out = _mm_cvtpd_ps(mixed);
+            _mm_store_ss(toA + i, out);
+            _mm_store_ss(toB + i, _mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(out), 1)));
+            if (DepthMoving) {
+                depth += start.depthStep;
+            }
+            feedback += start.feedbackStep;
+        }
+    }
+    lowPass.Store(first.lowPass, second.lowPass);
+    highPass.Store(first.highPass, second.highPass);
+    finalRange = r;
+    finalStep = dr;
+}
+
+using PairLoop = void (*)(Channel&, Channel&, const TwSignalGenerator::Reader&,
+                          const TwSoftSaturator&, const TwSoftSaturationCurve&, const BlockStart&,
+                          const double (&)[2], const PairBuffers&, int, double&, double&) noexcept;
+
+template <std::size_t Mask>
+constexpr PairLoop SpecialisedPairLoop() {
+    return &RunPair<(Mask & 1) != 0, (Mask & 2) != 0, (Mask & 4) != 0, (Mask & 8) != 0,
+                    (Mask & 16) != 0>;
+}
+
+template <std::size_t... Masks>
+constexpr std::array<PairLoop, sizeof...(Masks)> MakePairLoops(std::index_sequence<Masks...>) {
+    return {SpecialisedPairLoop<Masks>()...};
+}
+
+// The 32 pair loops of the five conditions (the cubic read only).
+constexpr auto PairLoops = MakePairLoops(std::make_index_sequence<32>());
+
+bool Overlaps(const float* a, const float* b, int frames) noexcept {
+    const auto begin = [](const float* p) { return reinterpret_cast<std::uintptr_t>(p); };
+    const std::uintptr_t bytes = static_cast<std::uintptr_t>(frames) * sizeof(float);
+    return begin(a) < begin(b) + bytes && begin(b) < begin(a) + bytes;
+}
+
+// Two channels may run as a pair when their lines fit one pair and neither channel writes a
+// buffer the other reads or writes (one channel after the other would then see the other's
+// output as its input).
+bool CanRunAsPair(const Channel& first, const Channel& second, const PairBuffers& buffers,
+                  int frames) noexcept {
+    for (int k = 0; k < 2; ++k) {
+        if (buffers.input[k] == nullptr || buffers.output[k] == nullptr) {
+            return false;
+        }
+    }
+    return CubicLinePair::Fits(first.wet, second.wet) &&
+           !Overlaps(buffers.output[0], buffers.input[1], frames) &&
+           !Overlaps(buffers.output[1], buffers.input[0], frames) &&
+           !Overlaps(buffers.output[0], buffers.output[1], frames);
+}
+
 } // namespace
 
 void TwFlangerAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBlock& block) {
@@ -441,25 +826,46 @@ void TwFlangerAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBloc
     const ChannelLoop loop = generalLoop ? GeneralLoop : SpecialisedLoops[LoopIndex(when)];
 
     const TwSignalGenerator::Reader shape(GetShape());
-    double finalRange = range;
-    double finalStep = rangeStep;
-    for (int c = 0; c < GetChannelCount(); ++c) {
-        const float* input = block.GetInputSlot(c);
-        float* output = block.GetOutputSlot(c);
-        if (input == nullptr || output == nullptr) {
-            continue;
-        }
-        const double phase = start.phase + TwModulationChannelOffset(c, phaseDifference);
-        loop(channels[c], shape, saturator, when, start, phase, input, output, frames, finalRange,
-             finalStep);
+    // A recursion that overflowed starts again from silence.
+    const auto recover = [this, &block, frames](int c) {
         Channel& channel = channels[c];
-        // A recursion that overflowed starts again from silence.
         if (!channel.lowPass.IsFinite() || !channel.highPass.IsFinite() ||
-            !std::isfinite(output[frames - 1])) {
+            !std::isfinite(block.GetOutputSlot(c)[frames - 1])) {
             channel.wet.Clear();
             channel.lowPass.Clear();
             channel.highPass.Clear();
         }
+    };
+    // Channels run two at a time on the cubic read where they can, else one by one.
+    const PairLoop pairLoop =
+        generalLoop || when.longKernel ? nullptr : PairLoops[LoopIndex(when) & 31u];
+    const int channelCount = std::min(GetChannelCount(), TwModulationMaxChannels);
+    double finalRange = range;
+    double finalStep = rangeStep;
+    for (int c = 0; c < channelCount;) {
+        const double phase = start.phase + TwModulationChannelOffset(c, phaseDifference);
+        if (pairLoop != nullptr && c + 1 < channelCount) {
+            const PairBuffers buffers{{block.GetInputSlot(c), block.GetInputSlot(c + 1)},
+                                      {block.GetOutputSlot(c), block.GetOutputSlot(c + 1)}};
+            if (CanRunAsPair(channels[c], channels[c + 1], buffers, frames)) {
+                const double phases[2] = {
+                    phase, start.phase + TwModulationChannelOffset(c + 1, phaseDifference)};
+                pairLoop(channels[c], channels[c + 1], shape, saturator, saturationCurve, start,
+                         phases, buffers, frames, finalRange, finalStep);
+                recover(c);
+                recover(c + 1);
+                c += 2;
+                continue;
+            }
+        }
+        const float* input = block.GetInputSlot(c);
+        float* output = block.GetOutputSlot(c);
+        if (input != nullptr && output != nullptr) {
+            loop(channels[c], shape, saturator, when, start, phase, input, output, frames,
+                 finalRange, finalStep);
+            recover(c);
+        }
+        ++c;
     }
     range = finalRange;
     rangeStep = finalStep;

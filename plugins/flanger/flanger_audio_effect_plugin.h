@@ -97,6 +97,8 @@ private:
     TwAudioFilters::Filter<double> lowPassSection;
     TwAudioFilters::Filter<double> highPassSection;
     TwSoftSaturator saturator;
+    // The saturator's curve, for the loop that saturates two channels at once.
+    TwSoftSaturationCurve saturationCurve;
     double maximumRange = 0.0;
     double range = 0.0;
     double rangeTarget = 0.0;
