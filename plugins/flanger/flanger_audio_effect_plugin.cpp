@@ -444,6 +444,20 @@ std::size_t LoopIndex(const Conditions& when) noexcept {
     return _mm_cvtps_pd(value);
 }
 
+// TwFiniteOrSilence over n samples, four at a time without a branch (NaN and infinities
+// come in bursts, which branches would mispredict).
+inline void CleanBlock(const float* from, float* to, int n) noexcept {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128 x = _mm_loadu_ps(from + i);
+        const __m128 finite = _mm_cmpeq_ps(_mm_sub_ps(x, x), _mm_setzero_ps());
+        _mm_storeu_ps(to + i, _mm_and_ps(finite, x));
+    }
+    for (; i < n; ++i) {
+        to[i] = TwFiniteOrSilence(from[i]);
+    }
+}
+
 // Two TwSampleBiquad sections, one per lane.
 struct BiquadPair {
     explicit BiquadPair(const TwSampleBiquad& a, const TwSampleBiquad& b) noexcept
@@ -498,13 +512,11 @@ public:
     }
 
     [[gnu::always_inline]] __m128d Apply(__m128d z) const noexcept {
-        const __m128d zero = _mm_setzero_pd();
         const __m128d one = _mm_set1_pd(1.0);
-        const __m128d minusOne = _mm_set1_pd(-1.0);
         const __m128d sign = _mm_set1_pd(-0.0);
-        // TwSoftSaturationCurve::Evaluate.
-        const __m128d negative = _mm_cmplt_pd(z, zero);
-        const __m128d magnitude = Select(negative, _mm_xor_pd(z, sign), z);
+        // TwSoftSaturationCurve::Evaluate. Its magnitude differs from |z| only in the sign of
+        // a zero or a NaN, and those give z itself in the end.
+        const __m128d magnitude = _mm_andnot_pd(sign, z);
         const __m128d a = _mm_mul_pd(slope, _mm_sub_pd(magnitude, threshold));
         const __m128d square = _mm_mul_pd(a, a);
         const __m128d above =
@@ -513,11 +525,11 @@ public:
         __m128d y = _mm_mul_pd(_mm_add_pd(above, threshold), normalisation);
         y = Select(_mm_cmplt_pd(magnitude, threshold), _mm_mul_pd(magnitude, normalisation), y);
         y = Select(_mm_cmpge_pd(magnitude, one), one, y);
+        // y >= 0 takes the sign of z; a zero or a NaN stays as it is.
         const __m128d s =
-            Select(negative, _mm_xor_pd(y, sign), Select(_mm_cmpgt_pd(z, zero), y, z));
-        // The held input and the even term.
-        const __m128d held =
-            Select(_mm_cmplt_pd(z, minusOne), minusOne, Select(_mm_cmpgt_pd(z, one), one, z));
+            Select(_mm_cmplt_pd(_mm_setzero_pd(), magnitude), _mm_or_pd(y, _mm_and_pd(sign, z)), z);
+        // z held within -1 .. 1 (max and min answer their second operand, z, for a NaN).
+        const __m128d held = _mm_min_pd(one, _mm_max_pd(_mm_set1_pd(-1.0), z));
         const __m128d even = _mm_sub_pd(s, held);
         return _mm_add_pd(
             _mm_mul_pd(dryMix, z),
@@ -683,6 +695,7 @@ RunPair(Channel& first, Channel& second, const TwSignalGenerator::Reader& shape,
     alignas(16) double gains[2 * ModulationChunk];
     alignas(16) double drySamples[2 * ModulationChunk];
     alignas(16) double flangeInputs[2 * ModulationChunk];
+    float cleanInputs[ModulationChunk];
     for (int done = 0; done < frames; done += ModulationChunk) {
         const int count = std::min(ModulationChunk, frames - done);
         for (int i = 0; i < count; ++i) {
@@ -713,17 +726,28 @@ RunPair(Channel& first, Channel& second, const TwSignalGenerator::Reader& shape,
             jetPhase += start.jetPhaseStep;
         }
         // The whole chunk is read here before the audio loop writes it (in-place buffers).
-        const float* fromA = buffers.input[0] + done;
-        const float* fromB = buffers.input[1] + done;
+        // The lines, the filters and the saturation each take a loop of their own, short
+        // enough to keep its values in registers.
+        for (int k = 0; k < 2; ++k) {
+            CleanBlock(buffers.input[k] + done, cleanInputs, count);
+            if (Dry) {
+                dryLines[k].WriteBlock(cleanInputs, drySamples + k, 2, count);
+            } else {
+                for (int i = 0; i < count; ++i) {
+                    drySamples[2 * i + k] = cleanInputs[i];
+                }
+            }
+            preLines[k].WriteBlock(cleanInputs, flangeInputs + k, 2, count);
+        }
         for (int i = 0; i < count; ++i) {
-            const float a = TwFiniteOrSilence(fromA[i]);
-            const float b = TwFiniteOrSilence(fromB[i]);
-            const __m128d dry =
-                Dry ? _mm_set_pd(dryLines[1].Write(b), dryLines[0].Write(a)) : _mm_set_pd(b, a);
-            _mm_store_pd(drySamples + 2 * i, dry);
-            const __m128d pre = _mm_set_pd(preLines[1].Write(b), preLines[0].Write(a));
-            const __m128d z = highPass.Tick(lowPass.Tick(pre));
-            _mm_store_pd(flangeInputs + 2 * i, Saturate ? saturation.Apply(z) : z);
+            const __m128d pre = _mm_load_pd(flangeInputs + 2 * i);
+            _mm_store_pd(flangeInputs + 2 * i, highPass.Tick(lowPass.Tick(pre)));
+        }
+        if (Saturate) {
+            for (int i = 0; i < count; ++i) {
+                const __m128d z = _mm_load_pd(flangeInputs + 2 * i);
+                _mm_store_pd(flangeInputs + 2 * i, saturation.Apply(z));
+            }
         }
         float* toA = buffers.output[0] + done;
         float* toB = buffers.output[1] + done;
