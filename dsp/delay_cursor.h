@@ -62,12 +62,11 @@ public:
         Widen(items, oldest + tail * stride, stride, rotation);
         Widen(input, oldest + length * stride, stride, n - length);
         const int end = (rotation + n) % length;
+        // One loop with the wrap inside: short lines would otherwise cost two library calls.
         const Sample* newest = input + (n - length);
-        for (int i = 0; i < length - end; ++i) {
-            items[end + i] = newest[i];
-        }
-        for (int i = 0; i < end; ++i) {
-            items[i] = newest[length - end + i];
+        for (int i = 0, at = end; i < length; ++i) {
+            items[at] = newest[i];
+            at = at + 1 == length ? 0 : at + 1;
         }
         rotation = end;
     }

@@ -39,6 +39,8 @@ TwFlangerAudioEffectPlugin::TwFlangerAudioEffectPlugin() {
     saturator.SetMix(1.0);
     saturator.SetEvenWeight(0.0);
     saturationCurve.SetupSoftSaturationCurve(TwSoftSaturator::CurveType, TwSoftSaturator::Hardness);
+    __builtin_cpu_init();
+    pairAVX = __builtin_cpu_supports("avx");
 }
 
 TwFlangerAudioEffectPlugin::~TwFlangerAudioEffectPlugin() = default;
@@ -591,13 +593,15 @@ public:
         float wrappedB[4];
         const float* a = Taps(0, index[0], wrappedA);
         const float* b = Taps(1, index[1], wrappedB);
-        const auto lanes = [a, b](int k) {
-            return _mm_cvtps_pd(_mm_unpacklo_ps(_mm_load_ss(a + k), _mm_load_ss(b + k)));
-        };
-        const __m128d previous = lanes(-1);
-        const __m128d current = lanes(0);
-        const __m128d next = lanes(1);
-        const __m128d afterNext = lanes(2);
+        // Taps -1 .. 2 of each lane, then each tap's two lanes side by side.
+        const __m128 tapsA = _mm_loadu_ps(a - 1);
+        const __m128 tapsB = _mm_loadu_ps(b - 1);
+        const __m128 low = _mm_unpacklo_ps(tapsA, tapsB);
+        const __m128 high = _mm_unpackhi_ps(tapsA, tapsB);
+        const __m128d previous = _mm_cvtps_pd(low);
+        const __m128d current = _mm_cvtps_pd(_mm_movehl_ps(low, low));
+        const __m128d next = _mm_cvtps_pd(high);
+        const __m128d afterNext = _mm_cvtps_pd(_mm_movehl_ps(high, high));
         const __m128d half = _mm_set1_pd(0.5);
         const __m128d c1 = Rounded(_mm_mul_pd(half, _mm_sub_pd(next, previous)));
         const __m128d c2 = Rounded(_mm_sub_pd(
@@ -663,13 +667,13 @@ struct PairBuffers {
 };
 
 // RunChannelOnLine<true, ...> on the cubic read for two channels at once (see above). Answers
-// the final range and range step.
+// the final range and range step. Inlined into the two instruction sets' loops below.
 template <bool Dry, bool Saturate, bool RangeMoving, bool DepthMoving, bool Jet>
-[[gnu::flatten]] void
-RunPair(Channel& first, Channel& second, const TwSignalGenerator::Reader& shape,
-        const TwSoftSaturator& saturator, const TwSoftSaturationCurve& curve,
-        const BlockStart& start, const double (&phases)[2], const PairBuffers& buffers, int frames,
-        double& finalRange, double& finalStep) noexcept {
+[[gnu::always_inline]] inline void
+RunPairBody(Channel& first, Channel& second, const TwSignalGenerator::Reader& shape,
+            const TwSoftSaturator& saturator, const TwSoftSaturationCurve& curve,
+            const BlockStart& start, const double (&phases)[2], const PairBuffers& buffers,
+            int frames, double& finalRange, double& finalStep) noexcept {
     double r = start.range;
     double dr = start.rangeStep;
     const double target = start.rangeTarget;
@@ -692,10 +696,21 @@ RunPair(Channel& first, Channel& second, const TwSignalGenerator::Reader& shape,
     // Lane pairs: frame i's two values at 2 i and 2 i + 1.
     alignas(16) int indices[2 * ModulationChunk];
     alignas(16) double fractions[2 * ModulationChunk];
-    alignas(16) double gains[2 * ModulationChunk];
+    alignas(16) double wetGains[2 * ModulationChunk];
     alignas(16) double drySamples[2 * ModulationChunk];
+    // The flanged path's input, then the read of the line.
     alignas(16) double flangeInputs[2 * ModulationChunk];
+    double dryGains[ModulationChunk];
     float cleanInputs[ModulationChunk];
+    // The mix's gains of the depth: the wet gain (before the jet) and the dry gain.
+    const auto depthGains = [](double depth, double& wet, double& dry) {
+        wet = std::clamp(depth, -1.0, 1.0);
+        const double magnitude = std::fabs(depth);
+        dry = magnitude < 1.0 ? 1.0 : 2.0 - magnitude;
+    };
+    double dc = 0.0;
+    double c = 0.0;
+    depthGains(depth, dc, c);
     for (int done = 0; done < frames; done += ModulationChunk) {
         const int count = std::min(ModulationChunk, frames - done);
         for (int i = 0; i < count; ++i) {
@@ -721,7 +736,12 @@ RunPair(Channel& first, Channel& second, const TwSignalGenerator::Reader& shape,
                     _mm_set1_pd(1.0),
                     _mm_mul_pd(amount, jet >= 0.0 ? _mm_sub_pd(j, _mm_set1_pd(1.0)) : j));
             }
-            _mm_store_pd(gains + 2 * i, gain);
+            if (DepthMoving) {
+                depthGains(depth, dc, c);
+                depth += start.depthStep;
+            }
+            _mm_store_pd(wetGains + 2 * i, _mm_mul_pd(_mm_set1_pd(dc), gain));
+            dryGains[i] = c;
             jet += start.jetStep;
             jetPhase += start.jetPhaseStep;
         }
@@ -749,25 +769,32 @@ RunPair(Channel& first, Channel& second, const TwSignalGenerator::Reader& shape,
                 _mm_store_pd(flangeInputs + 2 * i, saturation.Apply(z));
             }
         }
-        float* toA = buffers.output[0] + done;
-        float* toB = buffers.output[1] + done;
+        // The recursion through the modulated lines alone, then the mix.
         for (int i = 0; i < count; ++i) {
             const __m128d wet = line.ReadCubicAt(indices + 2 * i, _mm_load_pd(fractions + 2 * i));
             line.Write(_mm_add_pd(_mm_load_pd(flangeInputs + 2 * i),
                                   _mm_mul_pd(_mm_set1_pd(feedback), wet)));
-            const double dc = std::clamp(depth, -1.0, 1.0);
-            const double magnitude = std::fabs(depth);
-            const double c = magnitude < 1.0 ? 1.0 : 2.0 - magnitude;
-            const __m128d mixed = _mm_add_pd(
-                _mm_mul_pd(_mm_set1_pd(c), _mm_load_pd(drySamples + 2 * i)),
-                _mm_mul_pd(_mm_mul_pd(_mm_set1_pd(dc), _mm_load_pd(gains + 2 * i)), wet));
-            const __m128 out = _mm_cvtpd_ps(mixed);
+            _mm_store_pd(flangeInputs + 2 * i, wet);
+            feedback += start.feedbackStep;
+        }
+        float* toA = buffers.output[0] + done;
+        float* toB = buffers.output[1] + done;
+        const auto mix = [&](int i) {
+            return _mm_cvtpd_ps(_mm_add_pd(
+                _mm_mul_pd(_mm_set1_pd(dryGains[i]), _mm_load_pd(drySamples + 2 * i)),
+                _mm_mul_pd(_mm_load_pd(wetGains + 2 * i), _mm_load_pd(flangeInputs + 2 * i))));
+        };
+        int i = 0;
+        for (; i + 2 <= count; i += 2) {
+            // Frames i and i + 1 of each channel side by side.
+            const __m128 both = _mm_unpacklo_ps(mix(i), mix(i + 1));
+            _mm_storel_pi(reinterpret_cast<__m64*>(toA + i), both);
+            _mm_storeh_pi(reinterpret_cast<__m64*>(toB + i), both);
+        }
+        if (i < count) {
+            const __m128 out = mix(i);
             _mm_store_ss(toA + i, out);
             _mm_store_ss(toB + i, _mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(out), 1)));
-            if (DepthMoving) {
-                depth += start.depthStep;
-            }
-            feedback += start.feedbackStep;
         }
     }
     lowPass.Store(first.lowPass, second.lowPass);
@@ -776,23 +803,54 @@ RunPair(Channel& first, Channel& second, const TwSignalGenerator::Reader& shape,
     finalStep = dr;
 }
 
+// The pair loop in SSE2, and in the AVX encoding of the same operations (three-operand forms,
+// no register copies; no fused multiply-add, so the samples are the same) for processors that
+// have it.
+template <bool Dry, bool Saturate, bool RangeMoving, bool DepthMoving, bool Jet>
+[[gnu::flatten]] void
+RunPair(Channel& first, Channel& second, const TwSignalGenerator::Reader& shape,
+        const TwSoftSaturator& saturator, const TwSoftSaturationCurve& curve,
+        const BlockStart& start, const double (&phases)[2], const PairBuffers& buffers, int frames,
+        double& finalRange, double& finalStep) noexcept {
+    RunPairBody<Dry, Saturate, RangeMoving, DepthMoving, Jet>(first, second, shape, saturator,
+                                                              curve, start, phases, buffers, frames,
+                                                              finalRange, finalStep);
+}
+
+template <bool Dry, bool Saturate, bool RangeMoving, bool DepthMoving, bool Jet>
+[[gnu::flatten, gnu::target("avx")]] void
+RunPairAVX(Channel& first, Channel& second, const TwSignalGenerator::Reader& shape,
+           const TwSoftSaturator& saturator, const TwSoftSaturationCurve& curve,
+           const BlockStart& start, const double (&phases)[2], const PairBuffers& buffers,
+           int frames, double& finalRange, double& finalStep) noexcept {
+    RunPairBody<Dry, Saturate, RangeMoving, DepthMoving, Jet>(first, second, shape, saturator,
+                                                              curve, start, phases, buffers, frames,
+                                                              finalRange, finalStep);
+}
+
 using PairLoop = void (*)(Channel&, Channel&, const TwSignalGenerator::Reader&,
                           const TwSoftSaturator&, const TwSoftSaturationCurve&, const BlockStart&,
                           const double (&)[2], const PairBuffers&, int, double&, double&) noexcept;
 
-template <std::size_t Mask>
+template <bool AVX, std::size_t Mask>
 constexpr PairLoop SpecialisedPairLoop() {
-    return &RunPair<(Mask & 1) != 0, (Mask & 2) != 0, (Mask & 4) != 0, (Mask & 8) != 0,
-                    (Mask & 16) != 0>;
+    constexpr bool dry = (Mask & 1) != 0, saturate = (Mask & 2) != 0, rangeMoving = (Mask & 4) != 0,
+                   depthMoving = (Mask & 8) != 0, jet = (Mask & 16) != 0;
+    if constexpr (AVX) {
+        return &RunPairAVX<dry, saturate, rangeMoving, depthMoving, jet>;
+    } else {
+        return &RunPair<dry, saturate, rangeMoving, depthMoving, jet>;
+    }
 }
 
-template <std::size_t... Masks>
+template <bool AVX, std::size_t... Masks>
 constexpr std::array<PairLoop, sizeof...(Masks)> MakePairLoops(std::index_sequence<Masks...>) {
-    return {SpecialisedPairLoop<Masks>()...};
+    return {SpecialisedPairLoop<AVX, Masks>()...};
 }
 
-// The 32 pair loops of the five conditions (the cubic read only).
-constexpr auto PairLoops = MakePairLoops(std::make_index_sequence<32>());
+// The 32 pair loops of the five conditions (the cubic read only), for each instruction set.
+constexpr auto PairLoops = MakePairLoops<false>(std::make_index_sequence<32>());
+constexpr auto PairLoopsAVX = MakePairLoops<true>(std::make_index_sequence<32>());
 
 bool Overlaps(const float* a, const float* b, int frames) noexcept {
     const auto begin = [](const float* p) { return reinterpret_cast<std::uintptr_t>(p); };
@@ -861,8 +919,9 @@ void TwFlangerAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBloc
         }
     };
     // Channels run two at a time on the cubic read where they can, else one by one.
-    const PairLoop pairLoop =
-        generalLoop || when.longKernel ? nullptr : PairLoops[LoopIndex(when) & 31u];
+    const PairLoop pairLoop = generalLoop || when.longKernel ? nullptr
+                              : pairAVX                      ? PairLoopsAVX[LoopIndex(when) & 31u]
+                                                             : PairLoops[LoopIndex(when) & 31u];
     const int channelCount = std::min(GetChannelCount(), TwModulationMaxChannels);
     double finalRange = range;
     double finalStep = rangeStep;

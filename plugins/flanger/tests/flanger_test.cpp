@@ -152,6 +152,7 @@ TEST(TwFlangerTest, SpecialisedLoopsEqualTheGeneralLoop) {
     // Random settings changed between blocks of random lengths cover every condition: tape
     // modes, saturation, moving range, depth ramps, jet, the sinc read. Each channel gets its
     // own noise; three channels run as a pair and a single one, and some rounds work in place.
+    // The pairs' SSE2 form runs beside the form the processor chooses.
     std::mt19937 random(1234);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     for (int round = 0; round < 12; ++round) {
@@ -162,10 +163,13 @@ TEST(TwFlangerTest, SpecialisedLoopsEqualTheGeneralLoop) {
                        &TwPluginInterface<TwFlangerAudioEffectPlugin>, Rate, channels);
         Render general(TwDeliverableRow("TwFlanger"),
                        &TwPluginInterface<TwFlangerAudioEffectPlugin>, Rate, channels);
-        ASSERT_TRUE(special.IsReady() && general.IsReady());
+        Render baseline(TwDeliverableRow("TwFlanger"),
+                        &TwPluginInterface<TwFlangerAudioEffectPlugin>, Rate, channels);
+        ASSERT_TRUE(special.IsReady() && general.IsReady() && baseline.IsReady());
         general.GetEffect().UseGeneralLoop(true);
+        baseline.GetEffect().UseBaselineInstructions();
         const bool sinc = round % 2 == 1;
-        for (Render* render : {&special, &general}) {
+        for (Render* render : {&special, &general, &baseline}) {
             render->GetPlugin().GetEffectHostData().sinc = sinc;
             render->GetPlugin().InitProcessing();
         }
@@ -187,8 +191,9 @@ TEST(TwFlangerTest, SpecialisedLoopsEqualTheGeneralLoop) {
             const int count = 1 + static_cast<int>(unit(random) * 5);
             for (int s = 0; s < count; ++s) {
                 const Setting& setting = settings[static_cast<int>(unit(random) * 9) % 9];
-                special.Set(setting.key, setting.value);
-                general.Set(setting.key, setting.value);
+                for (Render* render : {&special, &general, &baseline}) {
+                    render->Set(setting.key, setting.value);
+                }
             }
             const int frames = 1 + static_cast<int>(unit(random) * 255);
             TwTestAudio input(channels, std::vector<float>(frames));
@@ -199,9 +204,11 @@ TEST(TwFlangerTest, SpecialisedLoopsEqualTheGeneralLoop) {
             }
             const TwTestAudio a = special.Render(input, frames, inPlace);
             const TwTestAudio b = general.Render(input, frames, inPlace);
+            const TwTestAudio sse2 = baseline.Render(input, frames, inPlace);
             for (int c = 0; c < channels; ++c) {
                 for (int i = 0; i < frames; ++i) {
                     ASSERT_EQ(a[c][i], b[c][i]) << "block " << block << " channel " << c;
+                    ASSERT_EQ(sse2[c][i], b[c][i]) << "block " << block << " channel " << c;
                 }
             }
         }
