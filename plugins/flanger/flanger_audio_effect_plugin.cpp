@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include <emmintrin.h>
@@ -422,13 +423,18 @@ std::size_t LoopIndex(const Conditions& when) noexcept {
 // reordered), so each channel gets the bits of its own loop; only the independent chains of the
 // two channels overlap. Positions outside the fast paths' ranges go through the scalar code.
 
-// The shape at the two lanes' phases, as Reader::GetValue gives it, widened to double.
+// Phases below this magnitude give table positions below 2^31, whose truncation to 32 bits
+// equals the reader's 64-bit one.
+constexpr double LanePhaseLimit = 2147483648.0 / TwSignalGenerator::TableSize;
+
+// The shape at the two lanes' phases, as Reader::GetValue gives it, widened to double. Without
+// `checked` the caller has made sure that the phases lie within LanePhaseLimit.
 [[gnu::always_inline]] inline __m128d ShapePair(const TwSignalGenerator::Reader& shape,
-                                                __m128d phase) noexcept {
+                                                __m128d phase, bool checked) noexcept {
     const __m128d scaled = _mm_mul_pd(phase, _mm_set1_pd(TwSignalGenerator::TableSize));
-    // Below 2^31 the truncation to 32 bits equals the reader's 64-bit one; NaN fails the test.
-    const __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), scaled);
-    if (_mm_movemask_pd(_mm_cmplt_pd(magnitude, _mm_set1_pd(2147483648.0))) != 3) {
+    // NaN fails the test too.
+    if (checked && _mm_movemask_pd(_mm_cmplt_pd(_mm_andnot_pd(_mm_set1_pd(-0.0), scaled),
+                                                _mm_set1_pd(2147483648.0))) != 3) {
         alignas(16) double lanes[2];
         _mm_store_pd(lanes, phase);
         return _mm_set_pd(shape.GetValue(lanes[1]), shape.GetValue(lanes[0]));
@@ -458,6 +464,20 @@ inline void CleanBlock(const float* from, float* to, int n) noexcept {
     for (; i < n; ++i) {
         to[i] = TwFiniteOrSilence(from[i]);
     }
+}
+
+// True when every phase a chunk of `count` frames reads lies within LanePhaseLimit: the LFO's
+// phases grow from `phase` by a non-negative increment, the jet adds an offset that moves from
+// `jetPhase` by `jetPhaseStep` a frame. The bounds leave room for the additions' rounding.
+inline bool ChunkPhasesInLimit(__m128d phase, double increment, double jetPhase,
+                               double jetPhaseStep, int count) noexcept {
+    alignas(16) double lanes[2];
+    _mm_store_pd(lanes, phase);
+    const double lowest = std::min(lanes[0], lanes[1]);
+    const double highest = std::max(lanes[0], lanes[1]);
+    const double jetReach = std::fabs(jetPhase) + count * std::fabs(jetPhaseStep);
+    return increment >= 0.0 && increment < 1.0 && lowest > -1024.0 &&
+           highest + (count + 1) * increment + 1.0 < 0.5 * LanePhaseLimit && jetReach < 16.0;
 }
 
 // Two TwSampleBiquad sections, one per lane.
@@ -500,6 +520,9 @@ struct BiquadPair {
 // approximation): every branch of the curve computed, each lane's own chosen.
 class SaturatorPair {
 public:
+    // Four lanes (two frames of the pair) in the compiler's vector type: one register under
+    // AVX, two under SSE2.
+    using Quad = double __attribute__((vector_size(32)));
     static_assert(TwSoftSaturator::CurveType == TwSoftSaturationCurve::TanhApproximation);
 
     // `curve` is set up as the saturator sets up its own.
@@ -511,6 +534,14 @@ public:
         mix = _mm_set1_pd(saturator.GetMix());
         dryMix = _mm_set1_pd(1.0 - saturator.GetMix());
         evenWeight = _mm_set1_pd(saturator.GetEvenWeight());
+        const Quad zero = {0.0, 0.0, 0.0, 0.0};
+        quadThreshold = zero + curve.GetThreshold();
+        quadNormalisation = zero + curve.GetNormalisation();
+        quadSlope = zero + curve.GetSlopeFactor();
+        quadOutput = zero + curve.GetOutputFactor();
+        quadMix = zero + saturator.GetMix();
+        quadDryMix = zero + (1.0 - saturator.GetMix());
+        quadEvenWeight = zero + saturator.GetEvenWeight();
     }
 
     [[gnu::always_inline]] __m128d Apply(__m128d z) const noexcept {
@@ -538,12 +569,37 @@ public:
             _mm_mul_pd(mix, _mm_add_pd(s, _mm_mul_pd(_mm_mul_pd(evenWeight, even), even))));
     }
 
+    // Apply in place on four lanes, the same operations in the same order.
+    [[gnu::always_inline]] void ApplyQuad(double* lanes) const noexcept {
+        Quad z;
+        std::memcpy(&z, lanes, sizeof(z));
+        using Bits = long long __attribute__((vector_size(32)));
+        const Quad zero = {0.0, 0.0, 0.0, 0.0};
+        const Quad one = zero + 1.0;
+        const Quad minusZero = {-0.0, -0.0, -0.0, -0.0};
+        const Bits sign = (Bits)minusZero;
+        const Quad magnitude = (Quad)((Bits)z & ~sign);
+        const Quad a = quadSlope * (magnitude - quadThreshold);
+        const Quad square = a * a;
+        const Quad above = quadOutput * a * (square + 27.0) / (9.0 * square + 27.0);
+        Quad y = (above + quadThreshold) * quadNormalisation;
+        y = magnitude < quadThreshold ? magnitude * quadNormalisation : y;
+        y = magnitude >= one ? one : y;
+        const Quad s = zero < magnitude ? (Quad)((Bits)y | ((Bits)z & sign)) : z;
+        const Quad held = z < -one ? -one : (z > one ? one : z);
+        const Quad even = s - held;
+        const Quad result = quadDryMix * z + quadMix * (s + quadEvenWeight * even * even);
+        std::memcpy(lanes, &result, sizeof(result));
+    }
+
 private:
     static __m128d Select(__m128d mask, __m128d whenSet, __m128d otherwise) noexcept {
         return _mm_or_pd(_mm_and_pd(mask, whenSet), _mm_andnot_pd(mask, otherwise));
     }
 
     __m128d threshold, normalisation, slope, output, mix, dryMix, evenWeight;
+    Quad quadThreshold, quadNormalisation, quadSlope, quadOutput, quadMix, quadDryMix,
+        quadEvenWeight;
 };
 
 // Two modulated lines of the same geometry under the cubic read, one per lane: VibratoCursor's
@@ -713,9 +769,12 @@ RunPairBody(Channel& first, Channel& second, const TwSignalGenerator::Reader& sh
     depthGains(depth, dc, c);
     for (int done = 0; done < frames; done += ModulationChunk) {
         const int count = std::min(ModulationChunk, frames - done);
+        // The shape reads are checked only where the chunk's phases could leave the limit.
+        const bool checked = !ChunkPhasesInLimit(phase, start.increment, Jet ? jetPhase : 0.0,
+                                                 Jet ? start.jetPhaseStep : 0.0, count);
         for (int i = 0; i < count; ++i) {
-            const __m128d offset =
-                _mm_mul_pd(_mm_set1_pd(r), _mm_sub_pd(ShapePair(shape, phase), _mm_set1_pd(1.0)));
+            const __m128d offset = _mm_mul_pd(
+                _mm_set1_pd(r), _mm_sub_pd(ShapePair(shape, phase, checked), _mm_set1_pd(1.0)));
             line.Locate(offset, indices + 2 * i, fractions + 2 * i);
             phase = _mm_add_pd(phase, increment);
             if (RangeMoving) {
@@ -728,7 +787,7 @@ RunPairBody(Channel& first, Channel& second, const TwSignalGenerator::Reader& sh
             __m128d gain = _mm_set1_pd(1.0);
             if (Jet) {
                 const __m128d j = _mm_mul_pd(
-                    _mm_add_pd(ShapePair(shape, _mm_add_pd(phase, _mm_set1_pd(jetPhase))),
+                    _mm_add_pd(ShapePair(shape, _mm_add_pd(phase, _mm_set1_pd(jetPhase)), checked),
                                _mm_set1_pd(1.0)),
                     _mm_set1_pd(0.5));
                 const __m128d amount = _mm_set1_pd(jet);
@@ -741,7 +800,9 @@ RunPairBody(Channel& first, Channel& second, const TwSignalGenerator::Reader& sh
                 depth += start.depthStep;
             }
             _mm_store_pd(wetGains + 2 * i, _mm_mul_pd(_mm_set1_pd(dc), gain));
-            dryGains[i] = c;
+            if (DepthMoving) {
+                dryGains[i] = c;
+            }
             jet += start.jetStep;
             jetPhase += start.jetPhaseStep;
         }
@@ -764,7 +825,12 @@ RunPairBody(Channel& first, Channel& second, const TwSignalGenerator::Reader& sh
             _mm_store_pd(flangeInputs + 2 * i, highPass.Tick(lowPass.Tick(pre)));
         }
         if (Saturate) {
-            for (int i = 0; i < count; ++i) {
+            // Two frames at a time (all lanes are independent), then an odd last frame.
+            int i = 0;
+            for (; i + 2 <= count; i += 2) {
+                saturation.ApplyQuad(flangeInputs + 2 * i);
+            }
+            if (i < count) {
                 const __m128d z = _mm_load_pd(flangeInputs + 2 * i);
                 _mm_store_pd(flangeInputs + 2 * i, saturation.Apply(z));
             }
@@ -781,7 +847,8 @@ RunPairBody(Channel& first, Channel& second, const TwSignalGenerator::Reader& sh
         float* toB = buffers.output[1] + done;
         const auto mix = [&](int i) {
             return _mm_cvtpd_ps(_mm_add_pd(
-                _mm_mul_pd(_mm_set1_pd(dryGains[i]), _mm_load_pd(drySamples + 2 * i)),
+                _mm_mul_pd(_mm_set1_pd(DepthMoving ? dryGains[i] : c),
+                           _mm_load_pd(drySamples + 2 * i)),
                 _mm_mul_pd(_mm_load_pd(wetGains + 2 * i), _mm_load_pd(flangeInputs + 2 * i))));
         };
         int i = 0;
