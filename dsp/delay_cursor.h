@@ -61,7 +61,12 @@ public:
         Widen(items + rotation, oldest, stride, tail);
         Widen(items, oldest + tail * stride, stride, rotation);
         Widen(input, oldest + length * stride, stride, n - length);
-        const int end = (rotation + n) % length;
+        // Where the writes end: (rotation + n) modulo the length, without a division in the
+        // common cases (a one-sample line, a block shorter than twice the line).
+        int end = rotation + n - length;
+        if (end >= length) {
+            end = length == 1 ? 0 : end % length;
+        }
         // One loop with the wrap inside: short lines would otherwise cost two library calls.
         const Sample* newest = input + (n - length);
         for (int i = 0, at = end; i < length; ++i) {
