@@ -33,6 +33,49 @@ public:
         return oldest;
     }
 
+    // Write over n inputs: oldest[i * stride] takes what Write(input[i]) returns, widened to
+    // Out, and the line ends as n calls of Write leave it (position included). The outputs
+    // must not overlap the inputs or the line. Runs of copies instead of a wrap per sample.
+    template <typename Out>
+    void WriteBlock(const Sample* input, Out* oldest, int stride, int n) noexcept {
+        if (n <= 0) {
+            return;
+        }
+        if (length == 0) {
+            for (int i = 0; i < n; ++i) {
+                oldest[i * stride] = static_cast<Out>(input[i]);
+            }
+            return;
+        }
+        if (n < length) {
+            // At most two runs, the second from the start of the storage.
+            const int first = n < length - rotation ? n : length - rotation;
+            Swap(input, oldest, stride, rotation, first);
+            Swap(input + first, oldest + first * stride, stride, 0, n - first);
+            rotation = first < length - rotation ? rotation + first : n - first;
+            return;
+        }
+        // The whole line comes out first (oldest to newest), then the inputs but the last
+        // `length`, which become the line from the position where the writes end.
+        const int tail = length - rotation;
+        Widen(items + rotation, oldest, stride, tail);
+        Widen(items, oldest + tail * stride, stride, rotation);
+        Widen(input, oldest + length * stride, stride, n - length);
+        // Where the writes end: (rotation + n) modulo the length, without a division in the
+        // common cases (a one-sample line, a block shorter than twice the line).
+        int end = rotation + n - length;
+        if (end >= length) {
+            end = length == 1 ? 0 : end % length;
+        }
+        // One loop with the wrap inside: short lines would otherwise cost two library calls.
+        const Sample* newest = input + (n - length);
+        for (int i = 0, at = end; i < length; ++i) {
+            items[at] = newest[i];
+            at = at + 1 == length ? 0 : at + 1;
+        }
+        rotation = end;
+    }
+
     // Delay::GetSample for 0 <= index < 2 length (0 for an empty line).
     Sample GetSample(int index) const noexcept {
         if (length == 0) {
@@ -50,6 +93,22 @@ protected:
     Sample* items;
     const int length;
     int rotation;
+
+private:
+    // n writes from storage entry `at` on, within the storage.
+    template <typename Out>
+    void Swap(const Sample* input, Out* oldest, int stride, int at, int n) noexcept {
+        for (int i = 0; i < n; ++i) {
+            oldest[i * stride] = static_cast<Out>(items[at + i]);
+            items[at + i] = input[i];
+        }
+    }
+    template <typename Out>
+    static void Widen(const Sample* from, Out* to, int stride, int n) noexcept {
+        for (int i = 0; i < n; ++i) {
+            to[i * stride] = static_cast<Out>(from[i]);
+        }
+    }
 };
 
 // A DelayCursor over a modulated line that also reads it between samples. ReadCubic gives the

@@ -1,5 +1,6 @@
 // Tests of the inline cursors over delay lines: the cubic read gives the line's own bits at every
-// position (wrapping ones included), and writes and reads leave and see what the line's do.
+// position (wrapping ones included), and writes (one by one or in blocks) and reads leave and
+// see what the line's do.
 #include "dsp/delay_cursor.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,40 @@ TEST(TwDelayCursorTest, WritesReturnTheOldestAndReadsSeeTheLine) {
             }
         }
         EXPECT_EQ(viaLine.GetRotation(), viaCursor.GetRotation());
+    }
+}
+
+TEST(TwDelayCursorTest, BlockWritesEqualWritesSampleBySample) {
+    // Blocks shorter than, as long as and longer than the line, from every write position.
+    std::mt19937 generator(5);
+    for (int length : {0, 1, 2, 7, 40}) {
+        SCOPED_TRACE(length);
+        Delay<float> viaLine;
+        Delay<float> viaBlocks;
+        viaLine.Resize(length);
+        viaBlocks.Resize(length);
+        std::uniform_int_distribution<int> blockSize(0, 3 * length + 2);
+        float next = 1.0f;
+        for (int block = 0; block < 60; ++block) {
+            const int n = blockSize(generator);
+            std::vector<float> input(n);
+            for (float& value : input) {
+                value = next++;
+            }
+            std::vector<double> oldest(2 * n + 1, -1.0);
+            {
+                DelayCursor<float> cursor(viaBlocks);
+                cursor.WriteBlock(input.data(), oldest.data() + 1, 2, n);
+            }
+            for (int i = 0; i < n; ++i) {
+                ASSERT_EQ(oldest[2 * i + 1], viaLine.Write(input[i])) << block << " " << i;
+                ASSERT_EQ(oldest[2 * i], -1.0) << "between the strided outputs";
+            }
+            ASSERT_EQ(viaLine.GetRotation(), viaBlocks.GetRotation()) << block;
+            for (int k = 0; k < length; ++k) {
+                ASSERT_EQ(viaLine.GetSample(k), viaBlocks.GetSample(k)) << block << " " << k;
+            }
+        }
     }
 }
 

@@ -66,6 +66,9 @@ public:
     // Every block through the general loop (each stage tested per sample) instead of the
     // specialised loop its conditions select; both give the same samples.
     void UseGeneralLoop(bool general) noexcept { generalLoop = general; }
+    // Pairs of channels through the SSE2 form of their loop even where the processor has AVX
+    // (both forms give the same samples).
+    void UseBaselineInstructions() noexcept { pairAVX = false; }
 
     struct Channel {
         TwAudioFilters::Vibrato<float> wet;
@@ -97,6 +100,8 @@ private:
     TwAudioFilters::Filter<double> lowPassSection;
     TwAudioFilters::Filter<double> highPassSection;
     TwSoftSaturator saturator;
+    // The saturator's curve, for the loop that saturates two channels at once.
+    TwSoftSaturationCurve saturationCurve;
     double maximumRange = 0.0;
     double range = 0.0;
     double rangeTarget = 0.0;
@@ -105,6 +110,8 @@ private:
     int dryOffset = 0;
     bool useDryDelay = false;
     bool generalLoop = false;
+    // The pair loops in their AVX form (the processor has it).
+    bool pairAVX = false;
     // Ramp positions (where the previous block ended).
     double depthPosition = 1.0;
     double jetPosition = 0.0;

@@ -150,23 +150,29 @@ TEST(TwFlangerTest, CombNotchesSitAtOddMultiplesOfHalfTheDelayFrequency) {
 
 TEST(TwFlangerTest, SpecialisedLoopsEqualTheGeneralLoop) {
     // Random settings changed between blocks of random lengths cover every condition: tape
-    // modes, saturation, moving range, depth ramps, jet, the sinc read.
+    // modes, saturation, moving range, depth ramps, jet, the sinc read. Each channel gets its
+    // own noise; three channels run as a pair and a single one, and some rounds work in place.
+    // The pairs' SSE2 form runs beside the form the processor chooses.
     std::mt19937 random(1234);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE(round);
+        const int channels = round % 3 == 2 ? 3 : 2;
+        const bool inPlace = round % 4 >= 2;
         Render special(TwDeliverableRow("TwFlanger"),
-                       &TwPluginInterface<TwFlangerAudioEffectPlugin>, Rate);
+                       &TwPluginInterface<TwFlangerAudioEffectPlugin>, Rate, channels);
         Render general(TwDeliverableRow("TwFlanger"),
-                       &TwPluginInterface<TwFlangerAudioEffectPlugin>, Rate);
-        ASSERT_TRUE(special.IsReady() && general.IsReady());
+                       &TwPluginInterface<TwFlangerAudioEffectPlugin>, Rate, channels);
+        Render baseline(TwDeliverableRow("TwFlanger"),
+                        &TwPluginInterface<TwFlangerAudioEffectPlugin>, Rate, channels);
+        ASSERT_TRUE(special.IsReady() && general.IsReady() && baseline.IsReady());
         general.GetEffect().UseGeneralLoop(true);
+        baseline.GetEffect().UseBaselineInstructions();
         const bool sinc = round % 2 == 1;
-        for (Render* render : {&special, &general}) {
+        for (Render* render : {&special, &general, &baseline}) {
             render->GetPlugin().GetEffectHostData().sinc = sinc;
             render->GetPlugin().InitProcessing();
         }
-        std::vector<float> noise(256);
         for (int block = 0; block < 24; ++block) {
             struct Setting {
                 const char* key;
@@ -185,19 +191,24 @@ TEST(TwFlangerTest, SpecialisedLoopsEqualTheGeneralLoop) {
             const int count = 1 + static_cast<int>(unit(random) * 5);
             for (int s = 0; s < count; ++s) {
                 const Setting& setting = settings[static_cast<int>(unit(random) * 9) % 9];
-                special.Set(setting.key, setting.value);
-                general.Set(setting.key, setting.value);
-            }
-            for (float& sample : noise) {
-                sample = static_cast<float>(unit(random) - 0.5);
+                for (Render* render : {&special, &general, &baseline}) {
+                    render->Set(setting.key, setting.value);
+                }
             }
             const int frames = 1 + static_cast<int>(unit(random) * 255);
-            std::vector<float> input(noise.begin(), noise.begin() + frames);
-            const TwTestAudio a = special.Render({input}, frames);
-            const TwTestAudio b = general.Render({input}, frames);
-            for (int c = 0; c < 2; ++c) {
+            TwTestAudio input(channels, std::vector<float>(frames));
+            for (std::vector<float>& channel : input) {
+                for (float& sample : channel) {
+                    sample = static_cast<float>(unit(random) - 0.5);
+                }
+            }
+            const TwTestAudio a = special.Render(input, frames, inPlace);
+            const TwTestAudio b = general.Render(input, frames, inPlace);
+            const TwTestAudio sse2 = baseline.Render(input, frames, inPlace);
+            for (int c = 0; c < channels; ++c) {
                 for (int i = 0; i < frames; ++i) {
                     ASSERT_EQ(a[c][i], b[c][i]) << "block " << block << " channel " << c;
+                    ASSERT_EQ(sse2[c][i], b[c][i]) << "block " << block << " channel " << c;
                 }
             }
         }
