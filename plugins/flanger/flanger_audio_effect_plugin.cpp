@@ -4,6 +4,7 @@
 #include "dsp/delay_cursor.h"
 #include "effect/adapter/parameter_formatters.h"
 #include "foundation/string/conversion.h"
+#include "plugins/modulation/kernel_lines.h"
 #include "xml/xml_item.h"
 
 #include <algorithm>
@@ -236,45 +237,6 @@ using Channel = TwFlangerAudioEffectPlugin::Channel;
 using BlockStart = TwFlangerAudioEffectPlugin::BlockStart;
 using Conditions = TwFlangerAudioEffectPlugin::Conditions;
 
-// The modulated line as the long (windowed-sinc) read sees it: through the line itself.
-class LongKernelLine {
-public:
-    // Where a read lands: its offset.
-    using Place = double;
-
-    explicit LongKernelLine(TwAudioFilters::Vibrato<float>& line) noexcept : line(line) {}
-    Place Locate(double offset) const noexcept { return offset; }
-    double Read(Place offset) const noexcept { return line.ReadLong(offset); }
-    void Write(float value) noexcept { line.Write(value); }
-
-private:
-    TwAudioFilters::Vibrato<float>& line;
-};
-
-// The modulated line as the cubic read sees it: inline, its position in a register.
-class CubicKernelLine {
-public:
-    // Where a read lands: the index and fraction of the cubic read.
-    struct Place {
-        int index;
-        double fraction;
-    };
-
-    explicit CubicKernelLine(TwAudioFilters::Vibrato<float>& line) noexcept : cursor(line) {}
-    Place Locate(double offset) const noexcept {
-        Place place;
-        cursor.Locate(offset, place.index, place.fraction);
-        return place;
-    }
-    double Read(const Place& place) const noexcept {
-        return cursor.ReadCubicAt(place.index, place.fraction);
-    }
-    void Write(float value) noexcept { cursor.Write(value); }
-
-private:
-    TwAudioFilters::VibratoCursor<float> cursor;
-};
-
 // Frames each pass covers at a time (10 KiB of scratch on the stack).
 constexpr int ModulationChunk = 256;
 
@@ -378,12 +340,12 @@ void RunChannel(Channel& channel, const TwSignalGenerator::Reader& shape,
                 double phase, const float* input, float* output, int frames, double& finalRange,
                 double& finalStep) noexcept {
     if (Fixed ? LongKernel : when.longKernel) {
-        LongKernelLine line(channel.wet);
+        TwLongKernelLine line(channel.wet);
         RunChannelOnLine<Fixed, Dry, Saturate, RangeMoving, DepthMoving, Jet>(
             channel, line, shape, saturator, when, start, phase, input, output, frames, finalRange,
             finalStep);
     } else {
-        CubicKernelLine line(channel.wet);
+        TwCubicKernelLine line(channel.wet);
         RunChannelOnLine<Fixed, Dry, Saturate, RangeMoving, DepthMoving, Jet>(
             channel, line, shape, saturator, when, start, phase, input, output, frames, finalRange,
             finalStep);

@@ -6,6 +6,7 @@
 #include "dsp/parameter_ramp.h"
 #include "dsp/sample_biquad.h"
 #include "effect/adapter/parameter_formatters.h"
+#include "plugins/modulation/kernel_lines.h"
 
 #include <algorithm>
 #include <cmath>
@@ -188,45 +189,6 @@ struct ChannelStart {
     bool invert;
 };
 
-// The line as the long (windowed-sinc) read sees it: through the line itself.
-class LongKernelLine {
-public:
-    // Where a read lands: its offset.
-    using Place = double;
-
-    explicit LongKernelLine(TwAudioFilters::Vibrato<float>& line) noexcept : line(line) {}
-    Place Locate(double offset) const noexcept { return offset; }
-    float Read(Place offset) const noexcept { return line.ReadLong(offset); }
-    void Write(float value) noexcept { line.Write(value); }
-
-private:
-    TwAudioFilters::Vibrato<float>& line;
-};
-
-// The line as the cubic read sees it: inline, its position in a register.
-class CubicKernelLine {
-public:
-    // Where a read lands: the index and fraction of the cubic read.
-    struct Place {
-        int index;
-        double fraction;
-    };
-
-    explicit CubicKernelLine(TwAudioFilters::Vibrato<float>& line) noexcept : cursor(line) {}
-    Place Locate(double offset) const noexcept {
-        Place place;
-        cursor.Locate(offset, place.index, place.fraction);
-        return place;
-    }
-    float Read(const Place& place) const noexcept {
-        return cursor.ReadCubicAt(place.index, place.fraction);
-    }
-    void Write(float value) noexcept { cursor.Write(value); }
-
-private:
-    TwAudioFilters::VibratoCursor<float> cursor;
-};
-
 // Frames each pass covers at a time (6 KiB of scratch on the stack).
 constexpr int ModulationChunk = 256;
 
@@ -302,11 +264,11 @@ void RunChannelFor(bool rangeMoving, bool tremolo, bool longKernel,
                    const ChannelStart& start, const float* input, float* output, int frames,
                    double& finalRange, double& finalStep) noexcept {
     if (longKernel) {
-        RunChannelOn<LongKernelLine>(rangeMoving, tremolo, line, shape, start, input, output,
-                                     frames, finalRange, finalStep);
+        RunChannelOn<TwLongKernelLine>(rangeMoving, tremolo, line, shape, start, input, output,
+                                       frames, finalRange, finalStep);
     } else {
-        RunChannelOn<CubicKernelLine>(rangeMoving, tremolo, line, shape, start, input, output,
-                                      frames, finalRange, finalStep);
+        RunChannelOn<TwCubicKernelLine>(rangeMoving, tremolo, line, shape, start, input, output,
+                                        frames, finalRange, finalStep);
     }
 }
 
