@@ -5,6 +5,7 @@
 #include "effect/adapter/parameter_formatters.h"
 #include "foundation/string/conversion.h"
 #include "plugins/modulation/kernel_lines.h"
+#include "plugins/modulation/shape_pair.h"
 #include "xml/xml_item.h"
 
 #include <algorithm>
@@ -385,35 +386,6 @@ std::size_t LoopIndex(const Conditions& when) noexcept {
 // reordered), so each channel gets the bits of its own loop; only the independent chains of the
 // two channels overlap. Positions outside the fast paths' ranges go through the scalar code.
 
-// Phases below this magnitude give table positions below 2^31, whose truncation to 32 bits
-// equals the reader's 64-bit one.
-constexpr double LanePhaseLimit = 2147483648.0 / TwSignalGenerator::TableSize;
-
-// The shape at the two lanes' phases, as Reader::GetValue gives it, widened to double. Without
-// `checked` the caller has made sure that the phases lie within LanePhaseLimit.
-[[gnu::always_inline]] inline __m128d ShapePair(const TwSignalGenerator::Reader& shape,
-                                                __m128d phase, bool checked) noexcept {
-    const __m128d scaled = _mm_mul_pd(phase, _mm_set1_pd(TwSignalGenerator::TableSize));
-    // NaN fails the test too.
-    if (checked && _mm_movemask_pd(_mm_cmplt_pd(_mm_andnot_pd(_mm_set1_pd(-0.0), scaled),
-                                                _mm_set1_pd(2147483648.0))) != 3) {
-        alignas(16) double lanes[2];
-        _mm_store_pd(lanes, phase);
-        return _mm_set_pd(shape.GetValue(lanes[1]), shape.GetValue(lanes[0]));
-    }
-    const __m128i whole = _mm_cvttpd_epi32(scaled);
-    const __m128 f = _mm_cvtpd_ps(_mm_sub_pd(scaled, _mm_cvtepi32_pd(whole)));
-    const __m128i point = _mm_and_si128(whole, _mm_set1_epi32(TwSignalGenerator::TableSize - 1));
-    const float* table = shape.GetTable();
-    const float* a = table + _mm_cvtsi128_si32(point);
-    const float* b = table + _mm_cvtsi128_si32(_mm_shuffle_epi32(point, 1));
-    const __m128 left = _mm_unpacklo_ps(_mm_load_ss(a), _mm_load_ss(b));
-    const __m128 right = _mm_unpacklo_ps(_mm_load_ss(a + 1), _mm_load_ss(b + 1));
-    const __m128 value =
-        _mm_add_ps(_mm_mul_ps(left, _mm_sub_ps(_mm_set1_ps(1.0f), f)), _mm_mul_ps(right, f));
-    return _mm_cvtps_pd(value);
-}
-
 // TwFiniteOrSilence over n samples, four at a time without a branch (NaN and infinities
 // come in bursts, which branches would mispredict).
 inline void CleanBlock(const float* from, float* to, int n) noexcept {
@@ -428,9 +400,9 @@ inline void CleanBlock(const float* from, float* to, int n) noexcept {
     }
 }
 
-// True when every phase a chunk of `count` frames reads lies within LanePhaseLimit: the LFO's
-// phases grow from `phase` by a non-negative increment, the jet adds an offset that moves from
-// `jetPhase` by `jetPhaseStep` a frame. The bounds leave room for the additions' rounding.
+// True when every phase a chunk of `count` frames reads lies within TwShapeLanePhaseLimit: the
+// LFO's phases grow from `phase` by a non-negative increment, the jet adds an offset that moves
+// from `jetPhase` by `jetPhaseStep` a frame. The bounds leave room for the additions' rounding.
 inline bool ChunkPhasesInLimit(__m128d phase, double increment, double jetPhase,
                                double jetPhaseStep, int count) noexcept {
     alignas(16) double lanes[2];
@@ -439,7 +411,7 @@ inline bool ChunkPhasesInLimit(__m128d phase, double increment, double jetPhase,
     const double highest = std::max(lanes[0], lanes[1]);
     const double jetReach = std::fabs(jetPhase) + count * std::fabs(jetPhaseStep);
     return increment >= 0.0 && increment < 1.0 && lowest > -1024.0 &&
-           highest + (count + 1) * increment + 1.0 < 0.5 * LanePhaseLimit && jetReach < 16.0;
+           highest + (count + 1) * increment + 1.0 < 0.5 * TwShapeLanePhaseLimit && jetReach < 16.0;
 }
 
 // Two TwSampleBiquad sections, one per lane.
@@ -736,7 +708,7 @@ RunPairBody(Channel& first, Channel& second, const TwSignalGenerator::Reader& sh
                                                  Jet ? start.jetPhaseStep : 0.0, count);
         for (int i = 0; i < count; ++i) {
             const __m128d offset = _mm_mul_pd(
-                _mm_set1_pd(r), _mm_sub_pd(ShapePair(shape, phase, checked), _mm_set1_pd(1.0)));
+                _mm_set1_pd(r), _mm_sub_pd(TwShapePair(shape, phase, checked), _mm_set1_pd(1.0)));
             line.Locate(offset, indices + 2 * i, fractions + 2 * i);
             phase = _mm_add_pd(phase, increment);
             if (RangeMoving) {
@@ -749,8 +721,9 @@ RunPairBody(Channel& first, Channel& second, const TwSignalGenerator::Reader& sh
             __m128d gain = _mm_set1_pd(1.0);
             if (Jet) {
                 const __m128d j = _mm_mul_pd(
-                    _mm_add_pd(ShapePair(shape, _mm_add_pd(phase, _mm_set1_pd(jetPhase)), checked),
-                               _mm_set1_pd(1.0)),
+                    _mm_add_pd(
+                        TwShapePair(shape, _mm_add_pd(phase, _mm_set1_pd(jetPhase)), checked),
+                        _mm_set1_pd(1.0)),
                     _mm_set1_pd(0.5));
                 const __m128d amount = _mm_set1_pd(jet);
                 gain = _mm_add_pd(

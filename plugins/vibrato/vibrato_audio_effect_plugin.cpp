@@ -7,9 +7,11 @@
 #include "dsp/sample_biquad.h"
 #include "effect/adapter/parameter_formatters.h"
 #include "plugins/modulation/kernel_lines.h"
+#include "plugins/modulation/shape_pair.h"
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -212,7 +214,8 @@ template <bool RangeMoving, bool Tremolo, typename Line, typename Shape>
     for (int done = 0; done < frames; done += ModulationChunk) {
         const int count = std::min(ModulationChunk, frames - done);
         for (int i = 0; i < count; ++i) {
-            places[i] = line.Locate((shape(phase) - 1.0) * r);
+            const double offsetRange = r;
+            const double offsetPhase = phase;
             if constexpr (RangeMoving) {
                 r += dr;
                 if ((dr > 0.0 && r > start.rangeTarget) || (dr <= 0.0 && r < start.rangeTarget)) {
@@ -222,10 +225,25 @@ template <bool RangeMoving, bool Tremolo, typename Line, typename Shape>
             }
             phase += start.increment;
             if constexpr (Tremolo) {
-                const double j = (shape(phase + tremoloPhase) + 1.0) * 0.5;
+                double offsetShape;
+                double tremoloShape;
+                if constexpr (std::is_same_v<Shape, GeneratorShape>) {
+                    // Both reads of the generator at once, each lane the bits of its own read.
+                    const __m128d both = TwShapePair(
+                        shape.reader, _mm_set_pd(phase + tremoloPhase, offsetPhase), true);
+                    offsetShape = _mm_cvtsd_f64(both);
+                    tremoloShape = _mm_cvtsd_f64(_mm_unpackhi_pd(both, both));
+                } else {
+                    offsetShape = shape(offsetPhase);
+                    tremoloShape = shape(phase + tremoloPhase);
+                }
+                places[i] = line.Locate((offsetShape - 1.0) * offsetRange);
+                const double j = (tremoloShape + 1.0) * 0.5;
                 gains[i] = start.invert ? 1.0 - tremolo * j : 1.0 + tremolo * (j - 1.0);
                 tremolo += start.tremoloStep;
                 tremoloPhase += start.tremoloPhaseStep;
+            } else {
+                places[i] = line.Locate((shape(offsetPhase) - 1.0) * offsetRange);
             }
         }
         const float* from = input + done;
