@@ -49,6 +49,8 @@ public:
     // left out: only the evenly spaced positions count.
     static constexpr int MeasuredSteps = 10;
     std::int32_t MeasureWidestValueText(int steps = MeasuredSteps, bool current = true);
+    // The value button holds the widest text MeasureWidestValueText finds.
+    void FitValueTextWidth() { SetValueTextWidth(MeasureWidestValueText()); }
     bool IsFineDragging() const noexcept { return (GetClassFlags() & FineDragFlag) != 0; }
     bool IsDirectDragging() const noexcept { return (GetClassFlags() & DirectDragFlag) != 0; }
 

@@ -286,7 +286,7 @@ void TwMultiParameterPanel::UpdateMultiParameterButtons() {
             trackers[index]->SetVisible(normal);
             switches[index]->SetVisible(!normal);
             // The box holds the widest text of the multiparameter's value mode.
-            trackers[index]->SetValueTextWidth(trackers[index]->MeasureWidestValueText());
+            trackers[index]->FitValueTextWidth();
         }
         UpdateMultiParameterControls(index);
         shown[index] = Observe(index);

@@ -135,11 +135,6 @@ void KeepHeight(TwControl& control) {
     control.SetLayoutRatio({control.GetLayoutRatio().x, 0});
 }
 
-// The tracker's value box holds the widest text its value shows.
-void FitValueBox(TwTracker& tracker) {
-    tracker.SetValueTextWidth(tracker.MeasureWidestValueText());
-}
-
 // A column of controls in a container of its own: the grid for knobs, then panels below.
 TwContainer* GridHolder(TwControl& parent, TwLayout& column, const char* name, int columns) {
     auto* holder = new TwContainer(&parent, TwString(name));
@@ -516,7 +511,7 @@ TwPanel* TwModulatorEditor::BuildSyncPanel(TwControl& page) {
     auto* phaseTracker =
         new TwTracker(panel, TwString("syncphase"),
                       new TwValueDegreesFrom01(&phase->floating.value, 0.0, 1.0), true);
-    FitValueBox(*phaseTracker);
+    phaseTracker->FitValueTextWidth();
     AddWithLabel(*panel, Label("Phase"), phaseTracker);
     for (TwControl* control :
          {static_cast<TwControl*>(lengthSwitcher), static_cast<TwControl*>(typeSwitcher),
@@ -542,7 +537,7 @@ TwPanel* TwModulatorEditor::BuildMIDIResetPanel(TwControl& page) {
                                    new TwValuePercents(&modulator.maxVelocity, 0.0, 1.0), true);
     velocity->SetHelp(Translated("<name>Velocity range</name> defines velocity range of notes, "
                                  "that would reset the modulator."));
-    FitValueBox(*velocity);
+    velocity->FitValueTextWidth();
     AddWithLabel(*panel, Label("Velocity range"), velocity);
     auto* channel = new TwSwitcher(
         panel, TwString("Channel"),
@@ -554,7 +549,7 @@ TwPanel* TwModulatorEditor::BuildMIDIResetPanel(TwControl& page) {
     auto* phase = new TwTracker(panel, TwString("Phase"),
                                 new TwValueDegreesFrom01(&modulator.resetPhase, 0.0, 1.0), true);
     phase->SetHelp(Translated("<name>Phase</name> defines initial modulator phase after reset."));
-    FitValueBox(*phase);
+    phase->FitValueTextWidth();
     AddWithLabel(*panel, Label("Phase"), phase);
     return panel;
 }
@@ -626,7 +621,7 @@ void TwModulatorEditor::BuildFollowerPage(TwControl& page) {
     auto* threshold = new TwTracker(
         advanced, TwString("Threshold"),
         new TwValueScaleSqr(new TwValueVolume(&f.threshold.floating.value, 0.0, 1.0), true), true);
-    FitValueBox(*threshold);
+    threshold->FitValueTextWidth();
     advanced->GetLayouts().back()->AddControl(threshold);
 
     column->AddControl(BuildProjectPanel(page, f.project, f.phaseShift.floating.value,

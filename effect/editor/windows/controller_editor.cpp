@@ -359,7 +359,7 @@ void TwControllerEditor::BuildControllerRow(TwControl& panel, int row) {
         new TwTracker(&panel, Numbered("Depth", row),
                       new TwValuePercents(TwValueStorage<double>(&entry.range), 0.0, 1.0), true);
     // The box holds "100.0%" with the style's margins.
-    depth->SetValueTextWidth(depth->MeasureWidestValueText());
+    depth->FitValueTextWidth();
     grid.AddControl(depth);
 
     auto* range = new TwSwitcher(
