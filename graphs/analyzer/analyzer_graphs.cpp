@@ -3,6 +3,7 @@
 
 #include "controls/core/style.h"
 #include "controls/core/text_measuring.h"
+#include "foundation/sync/lock.h"
 #include "graphs/graph_editor.h"
 #include "windows/drawer.h"
 #include "windows/font.h"
@@ -207,7 +208,7 @@ TwValueToColor<5> TwAnalyzerColorMap(const TwSpectralAnalyzerAdvanced& analyzer)
 
 TwAnalyzerGraphBase::TwAnalyzerGraphBase(TwSpectralAnalyzerAdvanced& analyzer,
                                          const TwSpectralAnalyzerAdvanced::GraphState* state)
-    : analyzer(analyzer), state(state) {}
+    : analyzer(analyzer), state(state != nullptr ? state : &ownState) {}
 
 float TwAnalyzerGraphBase::Measure() {
     Fetch(raw);
@@ -217,8 +218,6 @@ float TwAnalyzerGraphBase::Measure() {
 }
 
 void TwAnalyzerGraphBase::SyncFromState() noexcept {
-    if (state == nullptr)
-        return;
     SetGraphFlag(VisibleFlag, state->shown);
     fill = state->fill;
     showPeaks = state->peaks;
@@ -235,8 +234,15 @@ void TwAnalyzerGraphBase::SyncFromState() noexcept {
     }
 }
 
+void TwAnalyzerGraphBase::CaptureDrawSettings() noexcept {
+    drawSettings.normalize = analyzer.normalize;
+    drawSettings.commonMaximum = analyzer.commonMaximum;
+    drawSettings.floor = analyzer.GetFloor();
+    drawSettings.map = TwAnalyzerColorMap(analyzer);
+}
+
 void TwAnalyzerGraphBase::DisplayFromRaw() noexcept {
-    const double floor = analyzer.GetFloor();
+    const double floor = drawSettings.floor;
     for (int i = 0; i < BinCount; ++i)
         display[i] = TwAnalyzerDisplayValue(raw[i], floor);
 }
@@ -249,8 +255,8 @@ void TwAnalyzerGraphBase::SelectSamplerFor(const TwGraphEditor& editor) noexcept
 }
 
 void TwAnalyzerGraphBase::PrepareDisplay(TwGraphEditor& editor, TwDrawer& drawer, TwColor colour) {
-    if (analyzer.normalize) {
-        const float largest = analyzer.commonMaximum;
+    if (drawSettings.normalize) {
+        const float largest = drawSettings.commonMaximum;
         const float divisor = largest > 1e-6f ? largest : *std::max_element(raw, raw + BinCount);
         if (divisor > 1e-6f) {
             for (float& value : raw)
@@ -341,7 +347,7 @@ void TwAnalyzerGraphBase::DrawColorStrip(TwGraphEditor& editor, TwDrawer& drawer
     const std::int32_t top = area.bottom - height * (stripIndex + 1);
     if (bottom < area.top)
         return;
-    const TwValueToColor<5> map = TwAnalyzerColorMap(analyzer);
+    const TwValueToColor<5>& map = drawSettings.map;
     TwGraphTransform transform;
     transform.Update(editor, 0.0, 1.0, 0.0, 1.0);
     for (std::int32_t column = area.left; column <= area.right; ++column) {
@@ -597,37 +603,44 @@ void TwAnalyzerSonogramGraph::Draw(TwGraphEditor& editor, TwDrawer& drawer) {
     const TwRect& area = editor.GetGraphArea();
     if (area.IsEmpty())
         return;
-    map = TwAnalyzerColorMap(analyzer);
     viewWidth = area.right - area.left + 1;
     viewXMin = editor.viewXMin;
     viewXMax = editor.viewXMax;
     SelectSamplerFor(editor);
 
-    // A longer FFT needs a larger read-out scratch.
-    if (!history.empty())
-        AllocateCaptures();
-    const ViewKey current = MakeKey(editor);
-    const bool rebuild = !(current == key) || history.empty();
-    if (!history.empty()) {
-        TakePending();
-        const int n = static_cast<int>(history.size());
-        if (!rebuild) {
-            for (; readIndex != writeIndex; readIndex = (readIndex + 1) % n)
-                RenderRow((n + readIndex) % n);
+    std::int32_t alpha = 0;
+    {
+        // The rows are rendered with the analyzer's settings, smoothing kernel and FFT length,
+        // which a state load changes under the engine lock.
+        TwLocker lock(analyzer.GetEngineLock());
+        CaptureDrawSettings();
+        map = drawSettings.map;
+        // A longer FFT needs a larger read-out scratch.
+        if (!history.empty())
+            AllocateCaptures();
+        const ViewKey current = MakeKey(editor);
+        const bool rebuild = !(current == key) || history.empty();
+        if (!history.empty()) {
+            TakePending();
+            const int n = static_cast<int>(history.size());
+            if (!rebuild) {
+                for (; readIndex != writeIndex; readIndex = (readIndex + 1) % n)
+                    RenderRow((n + readIndex) % n);
+            }
         }
-    }
-    if (rebuild) {
-        key = current;
-        ResizeRows(current.height);
-        readIndex = writeIndex;
+        if (rebuild) {
+            key = current;
+            ResizeRows(current.height);
+            readIndex = writeIndex;
+        }
+        alpha =
+            static_cast<std::int32_t>(std::clamp(analyzer.sonogramAlphaFactor, 0.0, 1.0) * 255.0);
     }
 
     const int n = static_cast<int>(history.size());
     if (n == 0)
         return;
     ClipGuard clip(drawer, area);
-    const auto alpha =
-        static_cast<std::int32_t>(std::clamp(analyzer.sonogramAlphaFactor, 0.0, 1.0) * 255.0);
     if (alpha <= 0)
         return;
     // Rows first .. n - 1 from the top, then rows 0 .. first - 1 below them.

@@ -273,6 +273,32 @@ TEST_F(TwAnalyzerEditorTest, CopyInOneInstancePastesAsTheOthersComparison) {
     EXPECT_NE(bytes.find(comparison->text.ToUTF8(true).GetChars()), std::string::npos);
 }
 
+// A graph of another owner registered with the analyzer takes the analyzer's opacity and the
+// colour-strip index after its curves', and is measured for the common maximum while shown.
+TEST_F(TwAnalyzerEditorTest, ExternalGraphsAreStyledAndMeasured) {
+    float spectrum[Bins] = {};
+    spectrum[500] = 4.0f;
+    TwAnalyzerCurveGraph external(first, nullptr, spectrum);
+    TwSpectralAnalyzerAdvanced::GraphState& state = external.GetExternalState();
+    state.shown = true;
+    state.colorStrip = true;
+    first.slope = 0.0;
+    first.SetSmoothness(0.0);
+    first.alpha = 0.5;
+    first.AddExternalGraph(&external);
+    first.UpdateGraphs();
+    EXPECT_EQ(state.alphaFactor, 0.5);
+    EXPECT_EQ(first.processors[0].left.stripIndex, 0);
+    EXPECT_EQ(state.stripIndex, 1) << "after the strip of the Average curve";
+
+    editor->UpdateCommonMaximum();
+    EXPECT_FLOAT_EQ(first.commonMaximum, 4.0f);
+    state.shown = false;
+    editor->UpdateCommonMaximum();
+    EXPECT_LT(first.commonMaximum, 1.0f) << "a hidden graph is not measured";
+    first.RemoveExternalGraph(&external);
+}
+
 TEST_F(TwAnalyzerEditorTest, SonogramRingScrollsAndDropsFramesBeyondTheBuffer) {
     first.sonogramEnabled = true;
     first.enabled = false;

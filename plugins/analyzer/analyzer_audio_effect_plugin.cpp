@@ -117,6 +117,7 @@ void TwAnalyzerAudioEffectPlugin::UpdateAnalyzer(bool rebuild) {
         return;
     }
     TwLocker locker(GetLock());
+    TwLocker engine(analyzer.GetEngineLock());
     analyzer.averageLength = GetAverageLength();
     analyzer.SetSmoothness(GetSmoothness());
     analyzer.SetSampleRate(static_cast<double>(rate));
@@ -257,7 +258,8 @@ void TwAnalyzerAudioEffectPlugin::RefreshEditor() {
 void TwAnalyzerAudioEffectPlugin::ProcessUpdate() {
     TwGuardEntry("TwAnalyzerAudioEffectPlugin::ProcessUpdate", [&] {
         TwGraphEditor* graphEditor = analyzer.graphEditor.load();
-        if (graphEditor != nullptr && (analyzer.enabled || analyzer.sonogramEnabled)) {
+        if (graphEditor != nullptr &&
+            (analyzer.IsAppliedEnabled() || analyzer.IsAppliedSonogramEnabled())) {
             graphEditor->Invalidate();
         }
         if (metersPanel != nullptr && meterGroup.invalidator != nullptr) {

@@ -5,8 +5,11 @@
 
 #include "controls/tests/control_test_fixture.h"
 #include "foundation/sync/lock.h"
+#include "graphs/graph_editor.h"
 #include "graphs/meters/loudness_meter.h"
+#include "raster/drawer_to_bitmap.h"
 #include "testing/bounded_wait.h"
+#include "windows/bitmap.h"
 #include "xml/xml_item.h"
 
 #include <gtest/gtest.h>
@@ -272,6 +275,54 @@ TEST_F(TwAnalyzerEditorTest, BlocksAndTheWorkerRunBesideEditorsOpeningAndClosing
     TwJoin(audio);
     effect.GetAnalysisFeed().Drain();
     EXPECT_EQ(effect.GetMetersPanel(), nullptr);
+}
+
+// State loads on a host thread switch the FFT length between 1024 and 16384, which reallocates
+// the buffers the spectra are read from, while the GUI thread paints the graph with its curves,
+// comparison and sonogram: the paint reads the analyzer only under its engine lock (the thread
+// tests run this under ThreadSanitizer).
+TEST_F(TwAnalyzerEditorTest, StateLoadsRunBesidePaints) {
+    effect.SetChannelsAndSampleRate(2, Rate);
+    effect.CreateEditorContents(&parent);
+    parent.UpdateLayout();
+    TwGraphEditor* graph = effect.GetAnalyzer().graphEditor.load();
+    ASSERT_NE(graph, nullptr);
+    TwSpectralAnalyzerAdvanced& analyzer = effect.GetAnalyzer();
+    analyzer.sonogramEnabled = true;
+    analyzer.comparisonEnable = true;
+    analyzer.processors[TwAnalyzerKindMaximum].enabled = true;
+    TwXMLItem states[2] = {TwXMLItem("Settings"), TwXMLItem("Settings")};
+    analyzer.fftSize = TwAnalyzerFFT1024;
+    effect.StoreSettings(states[0]);
+    analyzer.fftSize = TwAnalyzerFFT16384;
+    effect.StoreSettings(states[1]);
+    effect.LoadSettings(states[0]);
+    Blocks blocks(2, 4096);
+    blocks.FillSine(-6.0, 0);
+    effect.Process(nullptr, blocks.Block(4096));
+    effect.GetAnalysisFeed().Drain();
+
+    TwBitmap bitmap(TwSize{700, 560}, false);
+    TwDrawerToTwBitmap drawer(&bitmap);
+    graph->DrawContents(drawer);
+    std::atomic<bool> done{false};
+    std::thread host([&] {
+        for (int round = 1; round <= 40; ++round) {
+            TwLocker locker(effect.GetLock());
+            effect.LoadSettings(states[round % 2]);
+        }
+        done.store(true);
+    });
+    int paints = 0;
+    while (!done.load()) {
+        graph->DrawContents(drawer);
+        ++paints;
+    }
+    TwJoin(host);
+    graph->DrawContents(drawer);
+    EXPECT_GT(paints, 0);
+    EXPECT_EQ(analyzer.GetFFTSize(), 1024);
+    effect.OnEditorClosed(&parent);
 }
 
 } // namespace
