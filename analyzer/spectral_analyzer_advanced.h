@@ -86,6 +86,18 @@ public:
         virtual void CaptureDrawSettings() noexcept = 0;
     };
 
+    // An owner whose parameters carry the averaging length and the smoothness (the analyzer
+    // plug-in): the settings window hands it the user's change of either, and the owner makes
+    // it its parameter's value, tells the host and applies it. Without one the window applies
+    // the change to the analyzer itself. GUI thread.
+    class ParameterOwner {
+    public:
+        virtual ~ParameterOwner() = default;
+        // averageLength, or smoothness, holds the value the user chose.
+        virtual void OnAverageLengthEdited() = 0;
+        virtual void OnSmoothnessEdited() = 0;
+    };
+
     // Shared with what shows the analyzer and may be kept past it (its graph editor): the
     // analyzer's destructor clears `analyzer` under `lock` before anything of it goes, so a
     // holder that takes the lock and finds it set may use the analyzer until it unlocks.
@@ -224,6 +236,8 @@ public:
     // The owner's editor layout mode, supplied by the owner and read by the settings window to
     // choose its grid (6 columns in the full form when it holds 1); not owned.
     int* layoutMode = nullptr;
+    // The owner of the averaging and smoothness parameters, or null; not owned.
+    ParameterOwner* parameterOwner = nullptr;
     // Set while a graph editor shows the analyzer (the owner clears it when the editor closes).
     std::atomic<TwGraphEditor*> graphEditor{nullptr};
     // Largest measured value of the shown graphs.

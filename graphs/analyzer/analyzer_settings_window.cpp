@@ -127,7 +127,12 @@ TwAnalyzerSettingsWindow::TwAnalyzerSettingsWindow(TwAnalyzerGraphEditor& editor
                  "<name>Averaging</name> makes the analyser show mean values over a specified "
                  "period of time, which makes the values \"jump\" less and display more "
                  "user-friendly value, which is however not so accurate in the time-domain.",
-                 std::move(averaging), [this] { analyzer.ReapplyFull(); });
+                 std::move(averaging), [this] {
+                     if (analyzer.parameterOwner != nullptr)
+                         analyzer.parameterOwner->OnAverageLengthEdited();
+                     else
+                         analyzer.ReapplyFull();
+                 });
         auto smoothness = std::make_unique<TwValuePercents>(
             TwValueStorage<double>(&analyzer.smoothness), 0.0, 0.2);
         smoothness->defaultValue = 0.01;
@@ -136,7 +141,10 @@ TwAnalyzerSettingsWindow::TwAnalyzerSettingsWindow(TwAnalyzerGraphEditor& editor
                  "less buming. It approximates energy in each frequency and resulting graph may be "
                  "easier to understand.",
                  std::move(smoothness), [this] {
-                     analyzer.SmoothnessChanged();
+                     if (analyzer.parameterOwner != nullptr)
+                         analyzer.parameterOwner->OnSmoothnessEdited();
+                     else
+                         analyzer.SmoothnessChanged();
                      this->editor.Invalidate();
                  });
     }
