@@ -1,12 +1,11 @@
 // The analyzer's curves, peak labels, colour strips and sonogram.
 #include "graphs/analyzer/analyzer_graphs.h"
 
+#include "controls/basic/rich_text.h"
 #include "controls/core/style.h"
-#include "controls/core/text_measuring.h"
 #include "foundation/sync/lock.h"
 #include "graphs/graph_editor.h"
 #include "windows/drawer.h"
-#include "windows/font.h"
 #include "xml/values/physical.h"
 
 #include <algorithm>
@@ -24,6 +23,8 @@ constexpr int MaxPeakLabels = 4;
 constexpr int StripHeight = 10;
 constexpr int LabelRise = 20;
 constexpr int LabelMargin = 4;
+// Wide enough that a label's lines never wrap.
+constexpr std::int32_t LabelMeasureWidth = 1 << 16;
 
 // Frequency of display bin i: log-spaced from 20 Hz to 20 kHz over the 1024 bins.
 double BinFrequency(int bin) {
@@ -283,8 +284,6 @@ void TwAnalyzerGraphBase::DrawPeakLabels(TwGraphEditor& editor, TwDrawer& drawer
     const double viewY = editor.viewYMax - editor.viewYMin;
     if (width <= 0.0 || height <= 0.0 || viewX <= 0.0 || viewY <= 0.0)
         return;
-    TwStyle* style = editor.GetStyle();
-    TwFont* font = style != nullptr ? style->GetFont(TwStdFont::Small, &editor, 0) : nullptr;
     const TwColor text =
         Luminance(colour) >= 128 ? TwColor{0, 0, 0, 255} : TwColor{255, 255, 255, 255};
     // Weakest first, so that the strongest is drawn last.
@@ -302,18 +301,15 @@ void TwAnalyzerGraphBase::DrawPeakLabels(TwGraphEditor& editor, TwDrawer& drawer
             continue;
         TwColor marker = colour;
         marker.alpha = static_cast<std::uint8_t>(((255U - 31U * rank) * (colour.alpha + 1U)) >> 8);
-        TwString label = FormatFrequency(f);
-        label.AppendLineBreak();
-        label.Append(FormatNoteName(f));
-        std::int32_t labelWidth = 6 * 8;
-        std::int32_t labelHeight = 2 * 12;
-        if (font != nullptr) {
-            std::int32_t used = 0;
-            labelHeight = MeasureTextHeight({label, *font}, 400, &used, 0);
-            labelWidth = used;
-        }
-        labelWidth += LabelMargin;
-        labelHeight += LabelMargin;
+        // Rich text: the frequency and, in a paragraph of its own, the note name, measured
+        // without bounds in the small font.
+        const TwSTML label(TwSTMLEscape(FormatFrequency(f))
+                               .Concat(TwString("<p>"))
+                               .Concat(TwSTMLEscape(FormatNoteName(f))));
+        std::int32_t used = 0;
+        const std::int32_t labelHeight =
+            label.HeightForWidth(drawer, TwStdFont::Small, LabelMeasureWidth, &used) + LabelMargin;
+        const std::int32_t labelWidth = used + LabelMargin;
         // The box sits centred above the anchor, kept inside the graph area.
         const std::int32_t anchorY = py - LabelRise;
         TwRect box{px - labelWidth / 2, anchorY - labelHeight, px - labelWidth / 2 + labelWidth - 1,
@@ -334,9 +330,9 @@ void TwAnalyzerGraphBase::DrawPeakLabels(TwGraphEditor& editor, TwDrawer& drawer
                               TwColorOp::Alphablend);
         drawer.FillRectangle(box.left, box.top, box.right, box.bottom, marker,
                              TwColorOp::Alphablend);
-        if (font != nullptr)
-            drawer.AlignedTextOut(font, box.left + LabelMargin / 2, box.top + LabelMargin / 2,
-                                  box.right, box.bottom, label, 0, text, TwColorOp::Alphablend);
+        label.Draw(drawer,
+                   {box.left + LabelMargin / 2, box.top + LabelMargin / 2, box.right, box.bottom},
+                   TwStdFont::Small, text);
     }
 }
 

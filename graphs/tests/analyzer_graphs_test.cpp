@@ -4,6 +4,7 @@
 #include "controls/basic/check_box.h"
 #include "controls/basic/control_value.h"
 #include "controls/core/caption_button.h"
+#include "controls/core/drawer_using_style.h"
 #include "controls/editors/color_buttons.h"
 #include "controls/layouts/side_layout.h"
 #include "controls/tests/control_test_fixture.h"
@@ -412,7 +413,9 @@ TEST_F(TwAnalyzerEditorTest, SpectrumAndSonogramOfAKilohertzSine) {
     first.ApplySettings(44100.0, true);
     TwBitmap bitmap(TwSize{600, 400}, false);
     std::fill(bitmap.GetPixels(), bitmap.GetPixels() + 600 * 400, TwColor{240, 240, 240, 255});
-    TwDrawerToTwBitmap drawer(&bitmap);
+    // Drawn as the editor's paint draws it: bound to the editor and its style.
+    TwDrawerUsingStyle drawer(*editor, *editor->GetStyle());
+    drawer.SetTarget(&bitmap);
     editor->DrawContents(drawer); // builds the ring
     long long n = 0;
     for (int i = 0; i < 40; ++i) {
