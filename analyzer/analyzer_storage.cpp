@@ -3,6 +3,7 @@
 
 #include "analyzer/analyzer_value_enums.h"
 #include "foundation/string/conversion.h"
+#include "foundation/sync/lock.h"
 #include "xml/store_context.h"
 #include "xml/xml_item.h"
 
@@ -127,6 +128,8 @@ TwXMLItem* SubItem(bool storing, TwXMLItem& item, const TwString& name) {
 void TwSpectralAnalyzerAdvanced::Store(TwStoreContext& context) {
     if (context.item == nullptr)
         return;
+    // A state load on a host thread beside the paints, which read the settings under this lock.
+    TwLocker lock(GetEngineLock());
     const bool storing = context.storing;
     TwXMLItem& item = *context.item;
     AttributeStore attributes(storing, item);

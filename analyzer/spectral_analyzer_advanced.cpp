@@ -186,6 +186,7 @@ void TwSpectralAnalyzerAdvanced::RebuildPipelines() {
 }
 
 void TwSpectralAnalyzerAdvanced::UpdateGraphs() {
+    TwLocker lock(GetEngineLock());
     int strip = 0;
     const auto appearance = [&](GraphState& graph, bool fill, bool peaks, bool colorStrip) {
         graph.fill = fill;
@@ -207,6 +208,13 @@ void TwSpectralAnalyzerAdvanced::UpdateGraphs() {
             processor.left.styleColorIndex = styleColorIndex;
             processor.right.styleColorIndex = styleColorIndex;
         }
+    }
+
+    for (ExternalGraph* external : externalGraphs) {
+        GraphState& graph = external->GetExternalState();
+        graph.alphaFactor = alpha;
+        if (graph.shown && graph.colorStrip)
+            graph.stripIndex = strip++;
     }
 
     comparisonGraph.fill = comparisonFill;
@@ -282,6 +290,18 @@ void TwSpectralAnalyzerAdvanced::RemoveExternalPipeline(ChannelPipeline* pipelin
     TwLocker lock(GetEngineLock());
     std::erase_if(externalPipelines,
                   [&](const ExternalPipeline& external) { return external.pipeline == pipeline; });
+}
+
+void TwSpectralAnalyzerAdvanced::AddExternalGraph(ExternalGraph* graph) {
+    if (graph == nullptr)
+        return;
+    TwLocker lock(GetEngineLock());
+    externalGraphs.push_back(graph);
+}
+
+void TwSpectralAnalyzerAdvanced::RemoveExternalGraph(ExternalGraph* graph) {
+    TwLocker lock(GetEngineLock());
+    std::erase(externalGraphs, graph);
 }
 
 bool TwSpectralAnalyzerAdvanced::IsFeeding() const noexcept {

@@ -69,6 +69,35 @@ public:
         int kind = -1;
     };
 
+    // A graph of another owner that the analyzer styles along with its own curves and measures
+    // for the common maximum; registered with AddExternalGraph, not owned (GUI thread).
+    class ExternalGraph {
+    public:
+        virtual ~ExternalGraph() = default;
+        // Its display record: UpdateGraphs reads shown and colorStrip and writes alphaFactor
+        // and stripIndex, under the engine lock.
+        virtual GraphState& GetExternalState() noexcept = 0;
+        // The common maximum its normalization divides by; it takes part in this analyzer's
+        // measuring only when that is this analyzer's.
+        virtual const float* GetNormalizingMaximum() const noexcept = 0;
+        // Fetch, prefilter and post-processing: its largest value (engine lock held).
+        virtual float Measure() = 0;
+        // Takes what its next draw reads of the analyzer (engine lock held).
+        virtual void CaptureDrawSettings() noexcept = 0;
+    };
+
+    // An owner whose parameters carry the averaging length and the smoothness (the analyzer
+    // plug-in): the settings window hands it the user's change of either, and the owner makes
+    // it its parameter's value, tells the host and applies it. Without one the window applies
+    // the change to the analyzer itself. GUI thread.
+    class ParameterOwner {
+    public:
+        virtual ~ParameterOwner() = default;
+        // averageLength, or smoothness, holds the value the user chose.
+        virtual void OnAverageLengthEdited() = 0;
+        virtual void OnSmoothnessEdited() = 0;
+    };
+
     // Shared with what shows the analyzer and may be kept past it (its graph editor): the
     // analyzer's destructor clears `analyzer` under `lock` before anything of it goes, so a
     // holder that takes the lock and finds it set may use the analyzer until it unlocks.
@@ -84,10 +113,10 @@ public:
 
     // GUI thread, or the owner's state load.
 
-    // Stores the settings into, or loads them from, the context's item (attributes on the item,
-    // the sub-items "Prefiltering", "Processor0" .. "Processor3", "Comparison", "Sonogram",
-    // "Colors"). Loading never fails on missing keys; a load then runs SetSmoothness(smoothness).
-    // Loaded numbers are held within their fields' ranges.
+    // Under the engine lock: stores the settings into, or loads them from, the context's item
+    // (attributes on the item, the sub-items "Prefiltering", "Processor0" .. "Processor3",
+    // "Comparison", "Sonogram", "Colors"). Loading never fails on missing keys; a load then runs
+    // SetSmoothness(smoothness). Loaded numbers are held within their fields' ranges.
     void Store(TwStoreContext& context);
 
     // Under the engine lock: configures the engine for the rate (FFT length 2048 with
@@ -95,7 +124,8 @@ public:
     // reconfigures the pipelines (restarting the averaging) and the shown flags; then
     // UpdateGraphs. Allocates; throws what the engine's configuration throws.
     void ApplySettings(double inputRate, bool rebuild);
-    // The display fields of every graph from the appearance settings (no lock, no allocation).
+    // Under the engine lock: the display fields of every graph, the external ones included, from
+    // the appearance settings (no allocation).
     void UpdateGraphs();
     // Under the engine lock: smoothness = s and the smoothing kernel's width from it.
     void SetSmoothness(double s);
@@ -121,9 +151,13 @@ public:
     void ReapplyFull();       // ApplySettings(rate, true)
     void SmoothnessChanged(); // SetSmoothness(smoothness)
 
-    // Graphs and pipelines of other owners (the analyzer plug-in's meters); not owned.
+    // Graphs and pipelines of other owners; not owned. Each takes the engine lock.
     void AddExternalPipeline(ChannelPipeline* pipeline, int kind);
     void RemoveExternalPipeline(ChannelPipeline* pipeline);
+    void AddExternalGraph(ExternalGraph* graph);
+    void RemoveExternalGraph(ExternalGraph* graph);
+    // The registered graphs, in order (read under the engine lock).
+    const std::vector<ExternalGraph*>& GetExternalGraphs() const noexcept { return externalGraphs; }
 
     // The record that tells a holder whether this analyzer still exists (any thread).
     std::shared_ptr<Lifetime> GetLifetime() const noexcept { return lifetime; }
@@ -202,6 +236,8 @@ public:
     // The owner's editor layout mode, supplied by the owner and read by the settings window to
     // choose its grid (6 columns in the full form when it holds 1); not owned.
     int* layoutMode = nullptr;
+    // The owner of the averaging and smoothness parameters, or null; not owned.
+    ParameterOwner* parameterOwner = nullptr;
     // Set while a graph editor shows the analyzer (the owner clears it when the editor closes).
     std::atomic<TwGraphEditor*> graphEditor{nullptr};
     // Largest measured value of the shown graphs.
@@ -218,6 +254,7 @@ private:
     SmoothingKernel smoothingKernel;
     PostProcessor postProcessor;
     std::vector<ExternalPipeline> externalPipelines;
+    std::vector<ExternalGraph*> externalGraphs;
     bool prefilterActive = false;
     float prefilterWeights[DisplayBinCount] = {};
     std::atomic<bool> appliedEnabled{false};

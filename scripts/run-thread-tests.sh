@@ -36,7 +36,7 @@ run plugins/equalizer/tw_equalizer_tests \
     'TwEqualizerPluginTest.StateLoadsBesideRunningBlocksKeepTheOutputFinite:TwEqualizerPluginTest.TailIsReadBesideSectionRebuilds:TwEqualizerPluginTest.AnalyzerReconfiguredByStateLoadsBesideRunningBlocks:TwBandAutomationTest.HostValuesFromTwoThreadsBesideRunningBlocks'
 run plugins/compressor/tw_compressor_tests 'TwCompressorThreadTest*'
 run plugins/analyzer/tw_analyzer_plugin_tests \
-    'TwAnalyzerAnalysisFeedTest.TheWorkerHandsFramesOverByItself:TwAnalyzerEditorTest.BlocksAndTheWorkerRunBesideEditorsOpeningAndClosing'
+    'TwAnalyzerAnalysisFeedTest.TheWorkerHandsFramesOverByItself:TwAnalyzerEditorTest.BlocksAndTheWorkerRunBesideEditorsOpeningAndClosing:TwAnalyzerEditorTest.StateLoadsRunBesidePaints'
 run plugins/modulators/tw_modulators_tests 'TwGeneratorAudioEffectPluginThreadTest*'
 
 # Every GUI test program whole, each bounded in time: a window's control tree is entered only on

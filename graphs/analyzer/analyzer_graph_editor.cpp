@@ -93,6 +93,7 @@ TwAnalyzerGraphEditor::TwAnalyzerGraphEditor(TwControl* parent,
         TwLocker lock(analyzer.GetEngineLock());
         analyzer.GetLeftPipeline().AddListener(sonogram.get());
     }
+    analyzer.AddExternalGraph(sonogram.get());
     analyzer.graphEditor.store(this);
 }
 
@@ -106,6 +107,7 @@ TwAnalyzerGraphEditor::~TwAnalyzerGraphEditor() {
     TwGuardEntry("TwAnalyzerGraphEditor::~TwAnalyzerGraphEditor", [&] {
         TwLocker lock(analyzer.GetEngineLock());
         analyzer.GetLeftPipeline().RemoveListener(sonogram.get());
+        analyzer.RemoveExternalGraph(sonogram.get());
     });
 }
 
@@ -141,6 +143,7 @@ bool TwAnalyzerGraphEditor::DropGoneAnalyzer() {
 }
 
 void TwAnalyzerGraphEditor::SyncGraphs() {
+    TwLocker lock(analyzer.GetEngineLock());
     comparison->SyncFromState();
     for (auto& pair : curves) {
         pair[0]->SyncFromState();
@@ -170,6 +173,9 @@ void TwAnalyzerGraphEditor::SyncGraphs() {
 }
 
 void TwAnalyzerGraphEditor::UpdateCommonMaximum() {
+    // A state load reconfigures the engine (and reallocates what the spectra are read from)
+    // under this lock.
+    TwLocker lock(analyzer.GetEngineLock());
     const bool both = analyzer.GetWorkingChannelMode() == TwAnalyzerChannelLeftAndRight;
     float largest = 0.0f;
     for (int kind = 0; kind < TwSpectralAnalyzerAdvanced::KindCount; ++kind) {
@@ -179,6 +185,11 @@ void TwAnalyzerGraphEditor::UpdateCommonMaximum() {
         if (both)
             largest = std::max(largest, curves[kind][1]->Measure());
     }
+    for (TwSpectralAnalyzerAdvanced::ExternalGraph* external : analyzer.GetExternalGraphs()) {
+        if (external->GetExternalState().shown &&
+            external->GetNormalizingMaximum() == &analyzer.commonMaximum)
+            largest = std::max(largest, external->Measure());
+    }
     if (analyzer.comparisonEnable)
         largest = std::max(largest, comparison->Measure());
     analyzer.commonMaximum = largest;
@@ -186,8 +197,16 @@ void TwAnalyzerGraphEditor::UpdateCommonMaximum() {
 
 void TwAnalyzerGraphEditor::DrawContents(TwDrawer& drawer) {
     if (!DropGoneAnalyzer()) {
+        TwLocker lock(analyzer.GetEngineLock());
         SyncGraphs();
         UpdateCommonMaximum();
+        comparison->CaptureDrawSettings();
+        for (auto& pair : curves) {
+            pair[0]->CaptureDrawSettings();
+            pair[1]->CaptureDrawSettings();
+        }
+        for (TwSpectralAnalyzerAdvanced::ExternalGraph* external : analyzer.GetExternalGraphs())
+            external->CaptureDrawSettings();
     }
     TwGraphEditor::DrawContents(drawer);
 }
@@ -228,22 +247,25 @@ void TwAnalyzerGraphEditor::OnReset() {
 
 void TwAnalyzerGraphEditor::OnCompareCopy(int kind) {
     Contained("OnCompareCopy", [&] {
-        if (kind < 0) {
-            for (int k = 0; k < TwSpectralAnalyzerAdvanced::KindCount; ++k) {
-                if (analyzer.processors[k].enabled) {
-                    kind = k;
-                    break;
-                }
-            }
-        }
-        if (kind < 0 || kind >= TwSpectralAnalyzerAdvanced::KindCount ||
-            !analyzer.processors[kind].enabled)
-            return;
         TwWindows* windows = GetWindows();
         if (windows == nullptr)
             return;
         float values[TwSpectralAnalyzerAdvanced::DisplayBinCount] = {};
-        analyzer.ReadSpectrum(analyzer.GetLeftPipeline(), kind, values, analyzer.deharmonize);
+        {
+            TwLocker lock(analyzer.GetEngineLock());
+            if (kind < 0) {
+                for (int k = 0; k < TwSpectralAnalyzerAdvanced::KindCount; ++k) {
+                    if (analyzer.processors[k].enabled) {
+                        kind = k;
+                        break;
+                    }
+                }
+            }
+            if (kind < 0 || kind >= TwSpectralAnalyzerAdvanced::KindCount ||
+                !analyzer.processors[kind].enabled)
+                return;
+            analyzer.ReadSpectrum(analyzer.GetLeftPipeline(), kind, values, analyzer.deharmonize);
+        }
         TwCopyAnalyzerSpectrum(windows->GetWindowSystem(), values);
     });
 }

@@ -1,11 +1,11 @@
 // The analyzer's curves, peak labels, colour strips and sonogram.
 #include "graphs/analyzer/analyzer_graphs.h"
 
+#include "controls/basic/rich_text.h"
 #include "controls/core/style.h"
-#include "controls/core/text_measuring.h"
+#include "foundation/sync/lock.h"
 #include "graphs/graph_editor.h"
 #include "windows/drawer.h"
-#include "windows/font.h"
 #include "xml/values/physical.h"
 
 #include <algorithm>
@@ -23,6 +23,8 @@ constexpr int MaxPeakLabels = 4;
 constexpr int StripHeight = 10;
 constexpr int LabelRise = 20;
 constexpr int LabelMargin = 4;
+// Wide enough that a label's lines never wrap.
+constexpr std::int32_t LabelMeasureWidth = 1 << 16;
 
 // Frequency of display bin i: log-spaced from 20 Hz to 20 kHz over the 1024 bins.
 double BinFrequency(int bin) {
@@ -207,7 +209,7 @@ TwValueToColor<5> TwAnalyzerColorMap(const TwSpectralAnalyzerAdvanced& analyzer)
 
 TwAnalyzerGraphBase::TwAnalyzerGraphBase(TwSpectralAnalyzerAdvanced& analyzer,
                                          const TwSpectralAnalyzerAdvanced::GraphState* state)
-    : analyzer(analyzer), state(state) {}
+    : analyzer(analyzer), state(state != nullptr ? state : &ownState) {}
 
 float TwAnalyzerGraphBase::Measure() {
     Fetch(raw);
@@ -217,8 +219,6 @@ float TwAnalyzerGraphBase::Measure() {
 }
 
 void TwAnalyzerGraphBase::SyncFromState() noexcept {
-    if (state == nullptr)
-        return;
     SetGraphFlag(VisibleFlag, state->shown);
     fill = state->fill;
     showPeaks = state->peaks;
@@ -235,8 +235,15 @@ void TwAnalyzerGraphBase::SyncFromState() noexcept {
     }
 }
 
+void TwAnalyzerGraphBase::CaptureDrawSettings() noexcept {
+    drawSettings.normalize = analyzer.normalize;
+    drawSettings.commonMaximum = analyzer.commonMaximum;
+    drawSettings.floor = analyzer.GetFloor();
+    drawSettings.map = TwAnalyzerColorMap(analyzer);
+}
+
 void TwAnalyzerGraphBase::DisplayFromRaw() noexcept {
-    const double floor = analyzer.GetFloor();
+    const double floor = drawSettings.floor;
     for (int i = 0; i < BinCount; ++i)
         display[i] = TwAnalyzerDisplayValue(raw[i], floor);
 }
@@ -249,8 +256,8 @@ void TwAnalyzerGraphBase::SelectSamplerFor(const TwGraphEditor& editor) noexcept
 }
 
 void TwAnalyzerGraphBase::PrepareDisplay(TwGraphEditor& editor, TwDrawer& drawer, TwColor colour) {
-    if (analyzer.normalize) {
-        const float largest = analyzer.commonMaximum;
+    if (drawSettings.normalize) {
+        const float largest = drawSettings.commonMaximum;
         const float divisor = largest > 1e-6f ? largest : *std::max_element(raw, raw + BinCount);
         if (divisor > 1e-6f) {
             for (float& value : raw)
@@ -277,8 +284,6 @@ void TwAnalyzerGraphBase::DrawPeakLabels(TwGraphEditor& editor, TwDrawer& drawer
     const double viewY = editor.viewYMax - editor.viewYMin;
     if (width <= 0.0 || height <= 0.0 || viewX <= 0.0 || viewY <= 0.0)
         return;
-    TwStyle* style = editor.GetStyle();
-    TwFont* font = style != nullptr ? style->GetFont(TwStdFont::Small, &editor, 0) : nullptr;
     const TwColor text =
         Luminance(colour) >= 128 ? TwColor{0, 0, 0, 255} : TwColor{255, 255, 255, 255};
     // Weakest first, so that the strongest is drawn last.
@@ -296,18 +301,15 @@ void TwAnalyzerGraphBase::DrawPeakLabels(TwGraphEditor& editor, TwDrawer& drawer
             continue;
         TwColor marker = colour;
         marker.alpha = static_cast<std::uint8_t>(((255U - 31U * rank) * (colour.alpha + 1U)) >> 8);
-        TwString label = FormatFrequency(f);
-        label.AppendLineBreak();
-        label.Append(FormatNoteName(f));
-        std::int32_t labelWidth = 6 * 8;
-        std::int32_t labelHeight = 2 * 12;
-        if (font != nullptr) {
-            std::int32_t used = 0;
-            labelHeight = MeasureTextHeight({label, *font}, 400, &used, 0);
-            labelWidth = used;
-        }
-        labelWidth += LabelMargin;
-        labelHeight += LabelMargin;
+        // Rich text: the frequency and, in a paragraph of its own, the note name, measured
+        // without bounds in the small font.
+        const TwSTML label(TwSTMLEscape(FormatFrequency(f))
+                               .Concat(TwString("<p>"))
+                               .Concat(TwSTMLEscape(FormatNoteName(f))));
+        std::int32_t used = 0;
+        const std::int32_t labelHeight =
+            label.HeightForWidth(drawer, TwStdFont::Small, LabelMeasureWidth, &used) + LabelMargin;
+        const std::int32_t labelWidth = used + LabelMargin;
         // The box sits centred above the anchor, kept inside the graph area.
         const std::int32_t anchorY = py - LabelRise;
         TwRect box{px - labelWidth / 2, anchorY - labelHeight, px - labelWidth / 2 + labelWidth - 1,
@@ -328,9 +330,9 @@ void TwAnalyzerGraphBase::DrawPeakLabels(TwGraphEditor& editor, TwDrawer& drawer
                               TwColorOp::Alphablend);
         drawer.FillRectangle(box.left, box.top, box.right, box.bottom, marker,
                              TwColorOp::Alphablend);
-        if (font != nullptr)
-            drawer.AlignedTextOut(font, box.left + LabelMargin / 2, box.top + LabelMargin / 2,
-                                  box.right, box.bottom, label, 0, text, TwColorOp::Alphablend);
+        label.Draw(drawer,
+                   {box.left + LabelMargin / 2, box.top + LabelMargin / 2, box.right, box.bottom},
+                   TwStdFont::Small, text);
     }
 }
 
@@ -341,7 +343,7 @@ void TwAnalyzerGraphBase::DrawColorStrip(TwGraphEditor& editor, TwDrawer& drawer
     const std::int32_t top = area.bottom - height * (stripIndex + 1);
     if (bottom < area.top)
         return;
-    const TwValueToColor<5> map = TwAnalyzerColorMap(analyzer);
+    const TwValueToColor<5>& map = drawSettings.map;
     TwGraphTransform transform;
     transform.Update(editor, 0.0, 1.0, 0.0, 1.0);
     for (std::int32_t column = area.left; column <= area.right; ++column) {
@@ -597,37 +599,44 @@ void TwAnalyzerSonogramGraph::Draw(TwGraphEditor& editor, TwDrawer& drawer) {
     const TwRect& area = editor.GetGraphArea();
     if (area.IsEmpty())
         return;
-    map = TwAnalyzerColorMap(analyzer);
     viewWidth = area.right - area.left + 1;
     viewXMin = editor.viewXMin;
     viewXMax = editor.viewXMax;
     SelectSamplerFor(editor);
 
-    // A longer FFT needs a larger read-out scratch.
-    if (!history.empty())
-        AllocateCaptures();
-    const ViewKey current = MakeKey(editor);
-    const bool rebuild = !(current == key) || history.empty();
-    if (!history.empty()) {
-        TakePending();
-        const int n = static_cast<int>(history.size());
-        if (!rebuild) {
-            for (; readIndex != writeIndex; readIndex = (readIndex + 1) % n)
-                RenderRow((n + readIndex) % n);
+    std::int32_t alpha = 0;
+    {
+        // The rows are rendered with the analyzer's settings, smoothing kernel and FFT length,
+        // which a state load changes under the engine lock.
+        TwLocker lock(analyzer.GetEngineLock());
+        CaptureDrawSettings();
+        map = drawSettings.map;
+        // A longer FFT needs a larger read-out scratch.
+        if (!history.empty())
+            AllocateCaptures();
+        const ViewKey current = MakeKey(editor);
+        const bool rebuild = !(current == key) || history.empty();
+        if (!history.empty()) {
+            TakePending();
+            const int n = static_cast<int>(history.size());
+            if (!rebuild) {
+                for (; readIndex != writeIndex; readIndex = (readIndex + 1) % n)
+                    RenderRow((n + readIndex) % n);
+            }
         }
-    }
-    if (rebuild) {
-        key = current;
-        ResizeRows(current.height);
-        readIndex = writeIndex;
+        if (rebuild) {
+            key = current;
+            ResizeRows(current.height);
+            readIndex = writeIndex;
+        }
+        alpha =
+            static_cast<std::int32_t>(std::clamp(analyzer.sonogramAlphaFactor, 0.0, 1.0) * 255.0);
     }
 
     const int n = static_cast<int>(history.size());
     if (n == 0)
         return;
     ClipGuard clip(drawer, area);
-    const auto alpha =
-        static_cast<std::int32_t>(std::clamp(analyzer.sonogramAlphaFactor, 0.0, 1.0) * 255.0);
     if (alpha <= 0)
         return;
     // Rows first .. n - 1 from the top, then rows 0 .. first - 1 below them.

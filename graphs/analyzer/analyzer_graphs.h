@@ -61,20 +61,35 @@ TwValueToColor<5> TwAnalyzerColorMap(const TwSpectralAnalyzerAdvanced& analyzer)
 // their display values, the sampler of the current view, the peak labels and the colour strip.
 // The display record the analyzer writes (shown, fill, colours, strip) is read at every paint.
 // GUI thread, apart from the sonogram's capture.
-class TwAnalyzerGraphBase : public TwGraph {
+//
+// The analyzer's settings change under its engine lock (also from a host thread, by a state
+// load), so whatever a paint reads of them is taken under that lock before the drawing: the
+// display record by SyncFromState, the measuring by Measure and the rest by CaptureDrawSettings.
+//
+// A graph made without a display record of the analyzer keeps its own, and may be registered
+// with the analyzer as an external graph.
+class TwAnalyzerGraphBase : public TwGraph, public TwSpectralAnalyzerAdvanced::ExternalGraph {
 public:
     static constexpr int BinCount = TwSpectralAnalyzerAdvanced::DisplayBinCount;
 
+    // A null state: the graph's own record (GetExternalState).
     TwAnalyzerGraphBase(TwSpectralAnalyzerAdvanced& analyzer,
                         const TwSpectralAnalyzerAdvanced::GraphState* state);
 
     // The spectrum into 1024 floats.
     virtual void Fetch(float* out) = 0;
     // Fetch into the raw values, the analyzer's prefilter and post-processing; the largest raw
-    // value. The caller holds the engine lock for Fetch.
-    virtual float Measure();
-    // Takes shown, colours and options from the analyzer's display record.
+    // value. The caller holds the engine lock.
+    float Measure() override;
+    // Takes shown, colours and options from the display record (engine lock held).
     void SyncFromState() noexcept;
+    // The analyzer's normalization, floor and colour map for the next draw (engine lock held).
+    void CaptureDrawSettings() noexcept override;
+
+    TwSpectralAnalyzerAdvanced::GraphState& GetExternalState() noexcept override {
+        return ownState;
+    }
+    const float* GetNormalizingMaximum() const noexcept override { return &analyzer.commonMaximum; }
 
     const float* GetRawValues() const noexcept { return raw; }
     const float* GetDisplayValues() const noexcept { return display; }
@@ -95,8 +110,18 @@ protected:
     void DrawPeakLabels(TwGraphEditor& editor, TwDrawer& drawer, TwColor colour);
     void DrawColorStrip(TwGraphEditor& editor, TwDrawer& drawer, TwColor colour);
 
+    // What a draw uses of the analyzer, taken by CaptureDrawSettings.
+    struct DrawSettings {
+        bool normalize = true;
+        float commonMaximum = 0.0f;
+        double floor = -60.0;
+        TwValueToColor<5> map;
+    };
+
     TwSpectralAnalyzerAdvanced& analyzer;
+    TwSpectralAnalyzerAdvanced::GraphState ownState;
     const TwSpectralAnalyzerAdvanced::GraphState* state;
+    DrawSettings drawSettings;
     float raw[BinCount] = {};
     float display[BinCount] = {};
     TwAnalyzerSampler sampler;

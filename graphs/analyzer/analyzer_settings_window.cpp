@@ -13,10 +13,12 @@
 #include "controls/presets/preset_bar.h"
 #include "controls/value/switcher.h"
 #include "foundation/core/report.h"
+#include "foundation/sync/lock.h"
 #include "graphs/analyzer/analyzer_graph_editor.h"
-#include "graphs/envelope/envelope_editor.h"
+#include "graphs/graph_editor.h"
 #include "layout/dialog_parts.h"
 #include "layout/dialogs/button_rows.h"
+#include "presets/preset_window.h"
 #include "xml/store_context.h"
 #include "xml/values/name_table_gui.h"
 #include "xml/values/physical.h"
@@ -69,6 +71,9 @@ TwPanel* AddPanel(TwControl& parent, const char* name, const char* caption) {
     Place(parent, panel);
     return panel;
 }
+
+// The prefilter curve's graph editor.
+constexpr TwPoint PrefilterEditorSize{500, 300};
 
 constexpr const char* KindNames[] = {"Average", "Average (infinite)", "Maximum",
                                      "Maximum (infinite)"};
@@ -127,7 +132,12 @@ TwAnalyzerSettingsWindow::TwAnalyzerSettingsWindow(TwAnalyzerGraphEditor& editor
                  "<name>Averaging</name> makes the analyser show mean values over a specified "
                  "period of time, which makes the values \"jump\" less and display more "
                  "user-friendly value, which is however not so accurate in the time-domain.",
-                 std::move(averaging), [this] { analyzer.ReapplyFull(); });
+                 std::move(averaging), [this] {
+                     if (analyzer.parameterOwner != nullptr)
+                         analyzer.parameterOwner->OnAverageLengthEdited();
+                     else
+                         analyzer.ReapplyFull();
+                 });
         auto smoothness = std::make_unique<TwValuePercents>(
             TwValueStorage<double>(&analyzer.smoothness), 0.0, 0.2);
         smoothness->defaultValue = 0.01;
@@ -136,7 +146,10 @@ TwAnalyzerSettingsWindow::TwAnalyzerSettingsWindow(TwAnalyzerGraphEditor& editor
                  "less buming. It approximates energy in each frequency and resulting graph may be "
                  "easier to understand.",
                  std::move(smoothness), [this] {
-                     analyzer.SmoothnessChanged();
+                     if (analyzer.parameterOwner != nullptr)
+                         analyzer.parameterOwner->OnSmoothnessEdited();
+                     else
+                         analyzer.SmoothnessChanged();
                      this->editor.Invalidate();
                  });
     }
@@ -412,24 +425,36 @@ void TwAnalyzerSettingsWindow::BuildPrefilterPage(TwControl& page) {
              "<name>Depth</name> defines the depth of the prefilter.",
              std::make_unique<TwValuePercents>(TwValueStorage<double>(&analyzer.depth), 0.0, 1.0),
              [this] { analyzer.ReapplyQuick(); });
-    auto* curve = new TwEnvelopeEditorControl(&page, TwString("Prefiltering"), &analyzer.prefilter);
-    curve->SetCaption(Translated("Prefiltering"), TwCaptionType::Small);
-    Place(page, curve);
-    prefilterEditor = curve;
-    if (TwGraphEditor* graph = curve->GetGraphEditor()) {
-        graph->SetXTextFunction([](TwGraphEditor&, double x) { return FormatLogFrequency(x); });
-        graph->SetYTextFunction([](TwGraphEditor&, double y) {
-            char text[48];
-            std::snprintf(text, sizeof text, "%+.2f dB", y);
-            return TwString::FromChars(text);
-        });
-        graph->SetXRenderer(&prefilterFrequencies);
-        graph->SetYRenderer(&prefilterLevels);
-    }
+    // The curve's points change under the engine lock, which a state load and the weights'
+    // rebuild take too.
+    prefilterGraph.SetEnvelope(&analyzer.prefilter, false);
+    prefilterGraph.SetLock(&analyzer.GetEngineLock());
+    prefilterGraph.changed.AddHandler(this, &TwAnalyzerSettingsWindow::OnPrefilterChanged);
+    auto* graph = new TwGraphEditor(&page, TwString("Prefiltering"));
+    graph->SetCaption(Translated("Prefiltering"), TwCaptionType::Small);
+    graph->SetMinClientSize(PrefilterEditorSize);
+    graph->AddGraph(&prefilterGraph, true);
+    graph->xMin = TwAnalyzerLogLowest;
+    graph->xMax = TwAnalyzerLogHighest;
+    graph->SetXTextFunction([](TwGraphEditor&, double x) { return FormatLogFrequency(x); });
+    graph->SetYTextFunction([](TwGraphEditor&, double y) {
+        char text[48];
+        std::snprintf(text, sizeof text, "%+.2f dB", y);
+        return TwString::FromChars(text);
+    });
+    graph->SetXRenderer(&prefilterFrequencies);
+    graph->SetYRenderer(&prefilterLevels);
+    Place(page, graph);
+    prefilterEditor = graph;
+    // The prefilter presets are the curve's only preset bar.
     prefilterPresets.name = TwString("TwSpectralAnalyzerPrefilter");
     prefilterPresets.object = this;
-    CreatePresetBar(prefilterPresets, curve, false, true);
-    Remember("Prefiltering", curve, [this] { analyzer.ReapplyQuick(); });
+    CreatePresetBar(prefilterPresets, graph, false, true);
+    Remember("Prefiltering", graph, [this] { analyzer.ReapplyQuick(); });
+}
+
+void TwAnalyzerSettingsWindow::OnPrefilterChanged(const TwOnNotifyParams&) {
+    Changed(prefilterEditor);
 }
 
 void TwAnalyzerSettingsWindow::Changed(TwControl* control) {
@@ -457,15 +482,22 @@ void TwAnalyzerSettingsWindow::OnClick(const TwOnClickParams& params) {
     Changed(reinterpret_cast<TwControl*>(params.word1));
 }
 
-bool TwAnalyzerSettingsWindow::StorePreset(TwXMLItem& preset, int, TwControl*, bool) {
+bool TwAnalyzerSettingsWindow::StorePreset(TwXMLItem& preset, int presetCount, TwControl* parent,
+                                           bool replacing) {
+    if (!TwEnterPresetName(preset, presetCount, parent, replacing))
+        return false;
+    TwLocker lock(analyzer.GetEngineLock());
     TwStoreContext context(true, &preset);
     analyzer.prefilter.StoreSettings(context);
     return true;
 }
 
 bool TwAnalyzerSettingsWindow::LoadPreset(TwXMLItem& preset, TwControl*) {
-    TwStoreContext context(false, &preset);
-    analyzer.prefilter.StoreSettings(context);
+    {
+        TwLocker lock(analyzer.GetEngineLock());
+        TwStoreContext context(false, &preset);
+        analyzer.prefilter.StoreSettings(context);
+    }
     analyzer.ReapplyQuick();
     if (prefilterEditor != nullptr)
         prefilterEditor->Invalidate();

@@ -8,6 +8,7 @@
 #include "foundation/event/event.h"
 #include "graphs/axis_renderers.h"
 #include "graphs/color_map.h"
+#include "graphs/envelope/envelope_graph.h"
 #include "presets/preset_manager.h"
 
 #include <functional>
@@ -39,13 +40,14 @@ public:
     // What a user's change of the control does (the notify handler calls it).
     void Changed(TwControl* control);
     TwValueToColor<5>& GetColorMap() noexcept { return colorMap; }
-    // The presets of the prefilter curve ("TwSpectralAnalyzerPrefilter"), shown in a preset bar
-    // on the curve's editor.
+    // The presets of the prefilter curve ("TwSpectralAnalyzerPrefilter"), the one preset bar of
+    // the curve's graph editor "Prefiltering".
     TwPresetManagerT<TwAnalyzerSettingsWindow>& GetPrefilterPresets() noexcept {
         return prefilterPresets;
     }
-    // The preset operations: the curve as the envelope's stored settings; a load re-applies the
-    // analyzer's settings so that the weights follow.
+    // The preset operations: a new preset is named (TwEnterPresetName; false when the name is
+    // cancelled), and holds the curve as the envelope's stored settings; a load re-applies the
+    // analyzer's settings so that the weights follow. The presets list shows them by name.
     bool StorePreset(TwXMLItem& preset, int presetCount, TwControl* parent, bool replacing);
     bool LoadPreset(TwXMLItem& preset, TwControl* control);
 
@@ -60,6 +62,7 @@ private:
     };
     void OnNotify(const TwOnNotifyParams& params);
     void OnClick(const TwOnClickParams& params);
+    void OnPrefilterChanged(const TwOnNotifyParams& params);
     TwControl* Remember(const std::string& name, TwControl* control, std::function<void()> then);
     void AddValue(TwControl& parent, const std::string& name, const char* label, const char* help,
                   std::unique_ptr<TwValue> value, std::function<void()> then);
@@ -91,6 +94,8 @@ private:
     // The axes of the prefilter curve: 20 Hz .. 20 kHz and -90 .. 20 dB.
     TwAxisRendererFrequencyLog prefilterFrequencies;
     TwAxisRendererVolumedBValues prefilterLevels;
+    // The analyzer's prefilter curve (borrowed), shown in the graph editor prefilterEditor.
+    TwEnvelopeGraph prefilterGraph;
     TwControl* prefilterEditor = nullptr;
 };
 

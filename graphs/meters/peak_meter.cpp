@@ -247,7 +247,10 @@ void TwPeakMeter::Item::ShowChannelMenu(TwPoint) {
             for (const TwMeterMenuEntry& entry : entries) {
                 const std::int32_t icon =
                     entry.checked ? TwStdIcon::CheckBoxOn : TwStdIcon::CheckBoxOff;
-                auto* item = new TwMenuItem(entry.caption, icon, entry.value);
+                // An entry with a help text shows it under its caption.
+                auto* item = entry.help.IsEmpty()
+                                 ? new TwMenuItem(entry.caption, icon, entry.value)
+                                 : new TwMenuItem(entry.caption, entry.help, icon, entry.value);
                 menu.AddItem(item);
             }
         },

@@ -3,6 +3,8 @@
 #include "controls/basic/button.h"
 #include "controls/basic/check_box.h"
 #include "controls/basic/control_value.h"
+#include "controls/core/caption_button.h"
+#include "controls/core/drawer_using_style.h"
 #include "controls/editors/color_buttons.h"
 #include "controls/layouts/side_layout.h"
 #include "controls/tests/control_test_fixture.h"
@@ -15,6 +17,7 @@
 #include "layout/tests/modal_window_driver.h"
 #include "layout/tests/offscreen_gui.h"
 #include "platform/offscreen/window_system_offscreen.h"
+#include "presets/preset_window.h"
 #include "raster/drawer_to_bitmap.h"
 #include "styles/textured/default_style.h"
 #include "testing/allocation_counter.h"
@@ -273,6 +276,32 @@ TEST_F(TwAnalyzerEditorTest, CopyInOneInstancePastesAsTheOthersComparison) {
     EXPECT_NE(bytes.find(comparison->text.ToUTF8(true).GetChars()), std::string::npos);
 }
 
+// A graph of another owner registered with the analyzer takes the analyzer's opacity and the
+// colour-strip index after its curves', and is measured for the common maximum while shown.
+TEST_F(TwAnalyzerEditorTest, ExternalGraphsAreStyledAndMeasured) {
+    float spectrum[Bins] = {};
+    spectrum[500] = 4.0f;
+    TwAnalyzerCurveGraph external(first, nullptr, spectrum);
+    TwSpectralAnalyzerAdvanced::GraphState& state = external.GetExternalState();
+    state.shown = true;
+    state.colorStrip = true;
+    first.slope = 0.0;
+    first.SetSmoothness(0.0);
+    first.alpha = 0.5;
+    first.AddExternalGraph(&external);
+    first.UpdateGraphs();
+    EXPECT_EQ(state.alphaFactor, 0.5);
+    EXPECT_EQ(first.processors[0].left.stripIndex, 0);
+    EXPECT_EQ(state.stripIndex, 1) << "after the strip of the Average curve";
+
+    editor->UpdateCommonMaximum();
+    EXPECT_FLOAT_EQ(first.commonMaximum, 4.0f);
+    state.shown = false;
+    editor->UpdateCommonMaximum();
+    EXPECT_LT(first.commonMaximum, 1.0f) << "a hidden graph is not measured";
+    first.RemoveExternalGraph(&external);
+}
+
 TEST_F(TwAnalyzerEditorTest, SonogramRingScrollsAndDropsFramesBeyondTheBuffer) {
     first.sonogramEnabled = true;
     first.enabled = false;
@@ -384,7 +413,9 @@ TEST_F(TwAnalyzerEditorTest, SpectrumAndSonogramOfAKilohertzSine) {
     first.ApplySettings(44100.0, true);
     TwBitmap bitmap(TwSize{600, 400}, false);
     std::fill(bitmap.GetPixels(), bitmap.GetPixels() + 600 * 400, TwColor{240, 240, 240, 255});
-    TwDrawerToTwBitmap drawer(&bitmap);
+    // Drawn as the editor's paint draws it: bound to the editor and its style.
+    TwDrawerUsingStyle drawer(*editor, *editor->GetStyle());
+    drawer.SetTarget(&bitmap);
     editor->DrawContents(drawer); // builds the ring
     long long n = 0;
     for (int i = 0; i < 40; ++i) {
@@ -506,7 +537,7 @@ TEST_F(TwAnalyzerEditorTest, SettingsWindowChangesRunTheirHandlers) {
     // A prefilter preset brings its curve back and the weights follow.
     first.prefilter.GetPoint(0)->y = 6.0;
     TwXMLItem preset(TwString("preset"));
-    ASSERT_TRUE(window.StorePreset(preset, 0, nullptr, false));
+    ASSERT_TRUE(window.StorePreset(preset, 0, nullptr, true)); // replacing: no name prompt
     first.prefilter.GetPoint(0)->y = 0.0;
     first.ReapplyQuick();
     EXPECT_FALSE(first.IsPrefilterActive());
@@ -600,6 +631,58 @@ TEST(TwAnalyzerEditorTeardownTest, EitherTheAnalyzerOrTheEditorMayGoFirst) {
         long long n = 0;
         FeedSine(analyzer, 1000.0, 0.1, n);
     }
+}
+
+// The prompt of the naming step: counts its calls, checks the proposed text and answers with
+// promptAnswer (an empty answer cancels).
+int promptCalls = 0;
+TwString promptAnswer;
+bool AnswerPrompt(const TwString&, TwString& text, TwControl*) {
+    ++promptCalls;
+    EXPECT_EQ(text, TwString("Preset 3"));
+    if (promptAnswer.IsEmpty())
+        return false;
+    text = promptAnswer;
+    return true;
+}
+
+int CountPresetBars(TwControl& control) {
+    int count = 0;
+    for (const TwCaptionButton* button : control.GetCaptionButtons())
+        count += button->name == TwString("presetbutton") ? 1 : 0;
+    for (TwControl* child : control.GetChildren())
+        count += CountPresetBars(*child);
+    return count;
+}
+
+// The prefilter curve carries one preset bar, the prefilter presets'; a new prefilter preset is
+// named through the naming step (a cancelled name stores nothing) and listed by that name.
+TEST_F(TwAnalyzerEditorTest, PrefilterPresetsHaveOneBarAndAreNamed) {
+    TwAnalyzerSettingsWindow window(*editor, false);
+    TwControl* curve = window.Find("Prefiltering");
+    ASSERT_NE(curve, nullptr);
+    ASSERT_NE(curve->GetParent(), nullptr);
+    EXPECT_EQ(CountPresetBars(*curve->GetParent()), 1);
+    EXPECT_EQ(window.GetPrefilterPresets().presetBarControl, curve);
+
+    const TwPresetTextPrompt previous = TwSetPresetTextPrompt(&AnswerPrompt);
+    using Operations = TwPresetOperations<TwAnalyzerSettingsWindow>;
+    TwContentRef content;
+    TwXMLItem cancelled(TwString("preset"));
+    promptAnswer = TwString();
+    EXPECT_FALSE(window.StorePreset(cancelled, 2, nullptr, false));
+    EXPECT_FALSE(cancelled.HasAttribute(TwString("name")));
+    EXPECT_EQ(cancelled.GetSubItemCount(), 0);
+
+    first.prefilter.GetPoint(0)->y = 6.0;
+    TwXMLItem named(TwString("preset"));
+    promptAnswer = TwString("Bass cut");
+    ASSERT_TRUE(window.StorePreset(named, 2, nullptr, false));
+    EXPECT_EQ(promptCalls, 2);
+    EXPECT_EQ(named.GetAttribute(TwString("name")), TwString("Bass cut"));
+    EXPECT_NE(named.FindSubItem(TwString("Point")), nullptr);
+    EXPECT_TRUE(Operations::GetPresetContent(window, named, content, nullptr)) << "listed";
+    TwSetPresetTextPrompt(previous);
 }
 
 } // namespace

@@ -3,6 +3,10 @@
 // mode menu and the allocation-free audio side.
 #include "graphs/meters/loudness_meter.h"
 
+#include "controls/basic/rich_text.h"
+#include "controls/lists/menu.h"
+#include "controls/lists/menu_item.h"
+#include "controls/lists/menu_presenters.h"
 #include "controls/tests/control_test_fixture.h"
 #include "testing/allocation_counter.h"
 
@@ -12,6 +16,7 @@
 #include <cmath>
 #include <complex>
 #include <limits>
+#include <memory>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -205,6 +210,33 @@ TEST_F(TwLoudnessMeterTest, ModeMenuAndTexts) {
     meter.RefreshMeter();
     EXPECT_EQ(meter.GetLoudnessRange().GetEndValue(), 0.0) << "silence: empty bar";
     EXPECT_EQ(meter.FormatValue(std::pow(10.0, -2.2309)), TwString("0.0"));
+}
+
+// The value box's context menu shows each mode with its help text under the caption, the
+// current one checked.
+TEST_F(TwLoudnessMeterTest, ModeMenuShowsTheHelpTexts) {
+    Meter& meter = MakeMeter(2, 48000.0);
+    meter.ShowChannelMenu({3, 4});
+    TwMenu* menu = TwGetKeptMenu(meter, TwMeterMenuTag);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->GetItemCount(), 3);
+    const TwString expected[3] = {
+        TwMenuTwoLineCaptionMarkup(TwString("Momentary loudness"),
+                                   TwString("Uses 0.4 seconds integration window"),
+                                   TwStdIcon::CheckBoxOff),
+        TwMenuTwoLineCaptionMarkup(TwString("Short-term loudness"),
+                                   TwString("Uses 3 seconds integration window"),
+                                   TwStdIcon::CheckBoxOn),
+        TwMenuTwoLineCaptionMarkup(TwString("Integrated loudness"),
+                                   TwString("Infinite integration, doesn't employ gating"),
+                                   TwStdIcon::CheckBoxOff),
+    };
+    for (int i = 0; i < 3; ++i) {
+        const std::shared_ptr<TwSTML>& caption = menu->GetItem(i)->content->richText;
+        ASSERT_NE(caption, nullptr) << i;
+        EXPECT_EQ(caption->GetSource(), expected[i]) << i;
+        EXPECT_EQ(menu->GetItem(i)->value, Meter::FirstModeEntry + i) << i;
+    }
 }
 
 TEST_F(TwLoudnessMeterTest, NonFiniteInputIsDroppedAndTheAudioSideAllocatesNothing) {

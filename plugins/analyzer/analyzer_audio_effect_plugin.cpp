@@ -18,6 +18,10 @@
 #include "graphs/meters/loudness_meter.h"
 #include "graphs/meters/meter_scale.h"
 #include "layout/occupy_border_layout.h"
+#include "plugin/audio_plugin.h"
+#include "plugin/automation_adapter_kinds.h"
+#include "plugin/parameter_table.h"
+#include "plugin/plugin_host.h"
 #include "xml/store_context.h"
 #include "xml/xml_item.h"
 
@@ -76,6 +80,7 @@ TwAnalyzerGraphAreaBuilder TwSetAnalyzerGraphAreaBuilder(TwAnalyzerGraphAreaBuil
 
 TwAnalyzerAudioEffectPlugin::TwAnalyzerAudioEffectPlugin() {
     DescribeParameters();
+    analyzer.parameterOwner = this;
 }
 
 TwAnalyzerAudioEffectPlugin::~TwAnalyzerAudioEffectPlugin() {
@@ -117,6 +122,7 @@ void TwAnalyzerAudioEffectPlugin::UpdateAnalyzer(bool rebuild) {
         return;
     }
     TwLocker locker(GetLock());
+    TwLocker engine(analyzer.GetEngineLock());
     analyzer.averageLength = GetAverageLength();
     analyzer.SetSmoothness(GetSmoothness());
     analyzer.SetSampleRate(static_cast<double>(rate));
@@ -125,6 +131,40 @@ void TwAnalyzerAudioEffectPlugin::UpdateAnalyzer(bool rebuild) {
 
 void TwAnalyzerAudioEffectPlugin::OnParameterChanged(int index) {
     UpdateAnalyzer(index == AverageLengthIndex);
+}
+
+void TwAnalyzerAudioEffectPlugin::OnAverageLengthEdited() {
+    OnParameterEdited(AverageLengthIndex, analyzer.averageLength);
+}
+
+void TwAnalyzerAudioEffectPlugin::OnSmoothnessEdited() {
+    OnParameterEdited(SmoothnessIndex, analyzer.smoothness);
+}
+
+void TwAnalyzerAudioEffectPlugin::OnParameterEdited(int index, double value) {
+    TwParameterDescription& record = records[index];
+    {
+        TwLocker locker(GetLock());
+        record.floating.value = std::clamp(value, record.floating.min, record.floating.max);
+    }
+    // The adapter of the record tells the effect (as a host's change does) and the automatic
+    // editor; the plug-in object passes the value on to the host.
+    auto* host = static_cast<TwPluginHost*>(GetHost());
+    auto* target = host != nullptr ? static_cast<TwParameterNotificationTarget*>(
+                                         host->FindOwner(TwPluginHost::AdapterOwnerKey))
+                                   : nullptr;
+    if (auto* plugin = dynamic_cast<TwAudioPlugin*>(target)) {
+        for (int i = 0; i < plugin->GetAutomationAdapterCount(); ++i) {
+            auto* adapter = dynamic_cast<ParameterBase*>(plugin->GetAutomationAdapter(i));
+            if (adapter == nullptr || adapter->GetRecord() != &record)
+                continue;
+            const double normalized = adapter->GetValue(0);
+            adapter->SetValue(0, normalized, false);
+            plugin->SendAutomation(adapter->GetFirstParameter(), normalized);
+            return;
+        }
+    }
+    OnParameterChanged(index);
 }
 
 int TwAnalyzerAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double rate) {
@@ -257,7 +297,8 @@ void TwAnalyzerAudioEffectPlugin::RefreshEditor() {
 void TwAnalyzerAudioEffectPlugin::ProcessUpdate() {
     TwGuardEntry("TwAnalyzerAudioEffectPlugin::ProcessUpdate", [&] {
         TwGraphEditor* graphEditor = analyzer.graphEditor.load();
-        if (graphEditor != nullptr && (analyzer.enabled || analyzer.sonogramEnabled)) {
+        if (graphEditor != nullptr &&
+            (analyzer.IsAppliedEnabled() || analyzer.IsAppliedSonogramEnabled())) {
             graphEditor->Invalidate();
         }
         if (metersPanel != nullptr && meterGroup.invalidator != nullptr) {

@@ -35,8 +35,13 @@ TwAnalyzerGraphAreaBuilder TwSetAnalyzerGraphAreaBuilder(TwAnalyzerGraphAreaBuil
 // closed on the GUI thread; their binding to the engine and the meters is done under the same
 // lock, so a block never meets a half-built or half-closed editor. ProcessUpdate and
 // RefreshAfterSetup read the meters without the lock and repaint through the invalidator.
+//
+// The settings window's Averaging and Smoothness are the two parameters: a change there becomes
+// the parameter's value (the host is told), and a parameter change or load sets the engine's
+// fields the window shows.
 class TwAnalyzerAudioEffectPlugin : public TwAudioEffectPlugin,
-                                    private TwAnalyzerAnalysisFeed::Consumer {
+                                    private TwAnalyzerAnalysisFeed::Consumer,
+                                    private TwSpectralAnalyzerAdvanced::ParameterOwner {
 public:
     // The table: the group and the two parameters.
     static constexpr int GroupIndex = 0;
@@ -122,6 +127,13 @@ private:
     // The feed's worker: the analysis and the loudness meter.
     void Consume(const float* const* channels, int frames, int channelCount,
                  std::uint8_t purpose) noexcept override;
+    // The settings window's changes (GUI thread).
+    void OnAverageLengthEdited() override;
+    void OnSmoothnessEdited() override;
+    // The record takes the value (held in its range) and the effect applies it; the plug-in
+    // object that holds the effect, when there is one, refreshes the parameter's control and
+    // tells the host.
+    void OnParameterEdited(int index, double value);
     void DescribeParameters();
     void BuildMetersPanel(TwControl* parent);
     // The meters' channels and rate, a reset of both items and a repaint.

@@ -3,10 +3,20 @@
 // the channel window), the unbound feed after the editor closes, and the settings round trip.
 #include "plugins/analyzer/analyzer_audio_effect_plugin.h"
 
+#include "controls/basic/control_value.h"
 #include "controls/tests/control_test_fixture.h"
+#include "effect/adapter/deliverables.h"
+#include "effect/adapter/tarvelwork_audio_effect_plugin.h"
 #include "foundation/sync/lock.h"
+#include "graphs/analyzer/analyzer_graph_editor.h"
+#include "graphs/analyzer/analyzer_settings_window.h"
+#include "graphs/graph_editor.h"
 #include "graphs/meters/loudness_meter.h"
+#include "raster/drawer_to_bitmap.h"
 #include "testing/bounded_wait.h"
+#include "testing/hosts/test_home.h"
+#include "testing/recording_host_adapter.h"
+#include "windows/bitmap.h"
 #include "xml/xml_item.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +24,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <thread>
 #include <vector>
@@ -272,6 +283,106 @@ TEST_F(TwAnalyzerEditorTest, BlocksAndTheWorkerRunBesideEditorsOpeningAndClosing
     TwJoin(audio);
     effect.GetAnalysisFeed().Drain();
     EXPECT_EQ(effect.GetMetersPanel(), nullptr);
+}
+
+// The settings window's Averaging and Smoothness and the two parameters follow each other: a
+// change in the window becomes the parameter's value and reaches the host, and a host's change
+// shows in the window, so neither overwrites the other.
+TEST_F(TwAnalyzerEditorTest, SettingsWindowAndParametersFollowEachOther) {
+    TwUseTemporaryTestHome();
+    const TwDeliverableInfo* row = TwFindDeliverable("TwAnalyzer");
+    ASSERT_NE(row, nullptr);
+    std::unique_ptr<TwTarvelworkAudioEffectPlugin> plugin(
+        dynamic_cast<TwTarvelworkAudioEffectPlugin*>(
+            TwCreateDeliverablePluginInstance(*row, &TwPluginInterface<Plugin>)));
+    ASSERT_NE(plugin, nullptr);
+    TwRecordingHostAdapter host;
+    plugin->SetHostAdapter(&host);
+    auto& owned = *static_cast<Plugin*>(plugin->GetEffect());
+    owned.SetChannelsAndSampleRate(2, Rate);
+    owned.CreateEditorContents(&parent);
+    auto* graph = dynamic_cast<TwAnalyzerGraphEditor*>(owned.GetAnalyzer().graphEditor.load());
+    ASSERT_NE(graph, nullptr);
+    TwAnalyzerSettingsWindow window(*graph, true);
+    auto* averaging = static_cast<TwControlValue*>(window.Find("Averaging"));
+    auto* smoothness = static_cast<TwControlValue*>(window.Find("Smoothness"));
+    ASSERT_NE(averaging, nullptr);
+    ASSERT_NE(smoothness, nullptr);
+
+    ASSERT_TRUE(averaging->GetValue()->ParseText(TwString("500")));
+    window.Changed(averaging);
+    ASSERT_TRUE(smoothness->GetValue()->ParseText(TwString("5")));
+    window.Changed(smoothness);
+    EXPECT_DOUBLE_EQ(owned.GetAverageLength(), 0.5);
+    EXPECT_DOUBLE_EQ(owned.GetSmoothness(), 0.05);
+    ASSERT_EQ(host.automations.size(), 2u);
+    EXPECT_EQ(host.automations[0].index, 0);
+    EXPECT_NEAR(host.automations[0].value, 0.5 / 5.0, 1e-9);
+    EXPECT_EQ(host.automations[1].index, 1);
+    EXPECT_NEAR(host.automations[1].value, 0.05 / 0.2, 1e-9);
+    EXPECT_DOUBLE_EQ(owned.GetAnalyzer().GetLeftPipeline().GetAveragingTime(), 0.5)
+        << "applied with a rebuild";
+    // A later change of the other parameter keeps the window's values.
+    plugin->SetParameter(1, 0.25, 0);
+    EXPECT_DOUBLE_EQ(owned.GetAnalyzer().averageLength, 0.5);
+
+    // The host's change shows in the window.
+    const TwString shown = averaging->GetValue()->FormatText();
+    plugin->SetParameter(0, 0.1, 0);
+    EXPECT_DOUBLE_EQ(owned.GetAnalyzer().averageLength, 0.5);
+    plugin->SetParameter(0, 0.16, 0);
+    EXPECT_DOUBLE_EQ(owned.GetAnalyzer().averageLength, 0.8);
+    EXPECT_NE(averaging->GetValue()->FormatText(), shown);
+    owned.OnEditorClosed(&parent);
+    parent.DeleteChildren();
+}
+
+// State loads on a host thread switch the FFT length between 1024 and 16384, which reallocates
+// the buffers the spectra are read from, while the GUI thread paints the graph with its curves,
+// comparison and sonogram: the paint reads the analyzer only under its engine lock (the thread
+// tests run this under ThreadSanitizer).
+TEST_F(TwAnalyzerEditorTest, StateLoadsRunBesidePaints) {
+    effect.SetChannelsAndSampleRate(2, Rate);
+    effect.CreateEditorContents(&parent);
+    parent.UpdateLayout();
+    TwGraphEditor* graph = effect.GetAnalyzer().graphEditor.load();
+    ASSERT_NE(graph, nullptr);
+    TwSpectralAnalyzerAdvanced& analyzer = effect.GetAnalyzer();
+    analyzer.sonogramEnabled = true;
+    analyzer.comparisonEnable = true;
+    analyzer.processors[TwAnalyzerKindMaximum].enabled = true;
+    TwXMLItem states[2] = {TwXMLItem("Settings"), TwXMLItem("Settings")};
+    analyzer.fftSize = TwAnalyzerFFT1024;
+    effect.StoreSettings(states[0]);
+    analyzer.fftSize = TwAnalyzerFFT16384;
+    effect.StoreSettings(states[1]);
+    effect.LoadSettings(states[0]);
+    Blocks blocks(2, 4096);
+    blocks.FillSine(-6.0, 0);
+    effect.Process(nullptr, blocks.Block(4096));
+    effect.GetAnalysisFeed().Drain();
+
+    TwBitmap bitmap(TwSize{700, 560}, false);
+    TwDrawerToTwBitmap drawer(&bitmap);
+    graph->DrawContents(drawer);
+    std::atomic<bool> done{false};
+    std::thread host([&] {
+        for (int round = 1; round <= 40; ++round) {
+            TwLocker locker(effect.GetLock());
+            effect.LoadSettings(states[round % 2]);
+        }
+        done.store(true);
+    });
+    int paints = 0;
+    while (!done.load()) {
+        graph->DrawContents(drawer);
+        ++paints;
+    }
+    TwJoin(host);
+    graph->DrawContents(drawer);
+    EXPECT_GT(paints, 0);
+    EXPECT_EQ(analyzer.GetFFTSize(), 1024);
+    effect.OnEditorClosed(&parent);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "effect/adapter/tarvelwork_audio_effect_plugin.h"
 #include "plugin/parameter_description.h"
 #include "plugin/plugin.h"
+#include "plugins/analyzer/analyzer_audio_effect_plugin.h"
 #include "plugins/auto_pitch/auto_pitch_audio_effect_plugin.h"
 #include "plugins/autopan/autopan_audio_effect_plugin.h"
 #include "plugins/compressor/compressor_audio_effect_plugin.h"
@@ -31,7 +32,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -44,6 +47,7 @@ struct Deliverable {
 };
 
 const Deliverable Deliverables[] = {
+    {"TwAnalyzer", &TwPluginInterface<TwAnalyzerAudioEffectPlugin>, false},
     {"TwAutoPitch", &TwPluginInterface<TwAutoPitchAudioEffectPlugin>, false},
     {"TwAutopan", &TwPluginInterface<TwAutopanAudioEffectPlugin>, false},
     {"TwCompressor", &TwPluginInterface<TwCompressorAudioEffectPlugin>, false},
@@ -109,6 +113,18 @@ const TwParameterDescription* FindRecord(TwPluginDescription& description, const
         }
     }
     return nullptr;
+}
+
+// Every deliverable of the table has its row here, so every one of them has its file read below.
+TEST(FactoryPresets, EveryDeliverableIsCovered) {
+    EXPECT_EQ(std::size(Deliverables), std::size(TwDeliverables));
+    for (const TwDeliverableInfo& row : TwDeliverables) {
+        const bool listed = std::any_of(std::begin(Deliverables), std::end(Deliverables),
+                                        [&](const Deliverable& deliverable) {
+                                            return std::string_view(deliverable.name) == row.name;
+                                        });
+        EXPECT_TRUE(listed) << row.name;
+    }
 }
 
 // Every shipped file reads as a presets document, and each preset applied to a fresh plug-in
