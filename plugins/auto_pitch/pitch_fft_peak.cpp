@@ -2,6 +2,7 @@
 #include "plugins/auto_pitch/pitch_fft_peak.h"
 
 #include "dsp/spectrum_polar.h"
+#include "plugins/auto_pitch/detail/shift_pass_kernels.h"
 #include "plugins/auto_pitch/envelope_passes.h"
 #include "plugins/auto_pitch/sine_cosine.h"
 
@@ -64,6 +65,10 @@ __m128 LoadTwoFloats(const float* values) noexcept {
 
 void StoreTwo(float* values, __m128 pair) noexcept {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(values), _mm_castps_si128(pair));
+}
+
+bool HasAVX() noexcept {
+    return __builtin_cpu_supports("avx");
 }
 
 // Into -pi .. pi by whole turns.
@@ -181,12 +186,6 @@ void TwPitchFFTPeak<MaxSize>::ShiftPeaks(double ratio, double wet, double keepFo
     const bool formants =
         std::fabs(keepFormants) >= Epsilon || std::fabs(formantRatio - 1.0) >= Epsilon;
 
-    const __m128d wetLanes = _mm_set1_pd(wet);
-    const __m128d keepLanes = _mm_set1_pd(keepFormants);
-    const __m128d restLanes = _mm_set1_pd(1.0 - keepFormants);
-    const __m128d formantLanes = _mm_set1_pd(formantRatio);
-    const __m128d topBin = _mm_set1_pd(half - 1);
-    const __m128d maxGain = _mm_set1_pd(MaxFormantGain);
     // The peaks that are synthesised (up to the first whose region would leave the spectrum),
     // each one's offset and its phase one hop on at its moved true frequency; then the sines and
     // cosines of those phases, all at once.
@@ -250,31 +249,33 @@ void TwPitchFFTPeak<MaxSize>::ShiftPeaks(double ratio, double wet, double keepFo
     // a value too (their envelope read held within the spectrum); it is never used.
     const int span = synthesized > 0 ? boundaries[synthesized] : 1;
     if (formants) {
+        // Eight destinations a round from each region's start: a round that runs past the
+        // region's end is overwritten by the next region (the array has room for the overrun),
+        // so most regions take one round and no loop of their own length.
+        const __m128i steps = _mm_set_epi32(3, 2, 1, 0);
+        const __m128i four = _mm_set1_epi32(4);
         for (int p = 0; p < synthesized; ++p) {
-            for (int j = boundaries[p]; j < boundaries[p + 1]; ++j) {
-                binDestinations[j] = j + peakOffsets[p];
+            const int end = boundaries[p + 1];
+            int j = boundaries[p];
+            __m128i destinations = _mm_add_epi32(_mm_set1_epi32(j + peakOffsets[p]), steps);
+            for (;;) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(binDestinations + j), destinations);
+                destinations = _mm_add_epi32(destinations, four);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(binDestinations + j + 4),
+                                 destinations);
+                j += 8;
+                if (j >= end) {
+                    break;
+                }
+                destinations = _mm_add_epi32(destinations, four);
             }
         }
     }
-    int bin = 1;
-    for (; bin + 2 <= span; bin += 2) {
-        __m128d value = _mm_mul_pd(wetLanes, LoadTwo(magnitudes + bin));
-        if (formants) {
-            const __m128d destinations = _mm_cvtepi32_pd(
-                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(binDestinations + bin)));
-            const __m128d source = _mm_add_pd(_mm_mul_pd(keepLanes, destinations),
-                                              _mm_mul_pd(restLanes, _mm_set_pd(bin + 1, bin)));
-            // Held within 0 .. M - 1 before the truncation: the same bins as truncating first
-            // and holding the integers.
-            const __m128i u = _mm_cvttpd_epi32(
-                _mm_min_pd(_mm_max_pd(_mm_mul_pd(formantLanes, source), _mm_setzero_pd()), topBin));
-            const __m128d moved = _mm_set_pd(envelope[_mm_cvtsi128_si32(_mm_srli_si128(u, 4))],
-                                             envelope[_mm_cvtsi128_si32(u)]);
-            value =
-                _mm_mul_pd(value, _mm_min_pd(_mm_div_pd(moved, LoadTwo(envelope + bin)), maxGain));
-        }
-        _mm_storeu_pd(binValues + bin, value);
-    }
+    const TwShiftPassDetail::MovedValueInputs movedInputs{
+        magnitudes,     envelope, binDestinations, wet, keepFormants, formantRatio,
+        MaxFormantGain, half,     formants};
+    int bin = HasAVX() ? TwShiftPassDetail::MovedValuesAVX(movedInputs, 1, span, binValues) : 1;
+    bin = TwShiftPassDetail::MovedValuesSSE2(movedInputs, bin, span, binValues);
     for (; bin < span; ++bin) {
         double value = wet * magnitudes[bin];
         if (formants) {
@@ -349,23 +350,12 @@ void TwPitchFFTPeak<MaxSize>::ShiftPeaks(double ratio, double wet, double keepFo
     }
     // The accumulators were read above; now they take this frame's phases. Two bins a round,
     // by selections rather than branches: which bins were written follows the signal.
-    int d = 1;
-    for (; d + 2 <= half; d += 2) {
-        const __m128d m = _mm_loadu_pd(synthesizedMagnitudes + d);
-        const __m128d written = _mm_cmpgt_pd(m, _mm_setzero_pd());
-        _mm_storeu_pd(accumulators.values + d, Select(written, _mm_loadu_pd(synthesizedPhases + d),
-                                                      _mm_loadu_pd(accumulators.values + d)));
-        const __m128 re = _mm_cvtpd_ps(_mm_mul_pd(m, LoadTwo(synthesizedCosines + d)));
-        const __m128 im = _mm_cvtpd_ps(_mm_mul_pd(m, LoadTwo(synthesizedSines + d)));
-        // (re, im) of both bins as the spectrum holds them; a written bin's lanes pair up with
-        // the halves of its double lane mask.
-        const __m128 added = _mm_unpacklo_ps(re, im);
-        const __m128 mask = _mm_castpd_ps(written);
-        float* at = spectrum + 2 * d;
-        const __m128 values = _mm_loadu_ps(at);
-        _mm_storeu_ps(at, _mm_or_ps(_mm_and_ps(mask, _mm_add_ps(values, added)),
-                                    _mm_andnot_ps(mask, values)));
-    }
+    const TwShiftPassDetail::Synthesis synthesis{synthesizedMagnitudes, synthesizedPhases,
+                                                 synthesizedCosines, synthesizedSines};
+    int d = HasAVX() ? TwShiftPassDetail::AddSynthesisAVX(synthesis, 1, half, accumulators.values,
+                                                          spectrum)
+                     : 1;
+    d = TwShiftPassDetail::AddSynthesisSSE2(synthesis, d, half, accumulators.values, spectrum);
     for (; d < half; ++d) {
         const double m = synthesizedMagnitudes[d];
         if (m > 0.0) {

@@ -78,8 +78,9 @@ private:
     double peakPhases[MaxPeaks] = {};
     double peakSines[MaxPeaks] = {};
     double peakCosines[MaxPeaks] = {};
-    // Of each bin of those peaks' regions: the bin it moves to and its moved value.
-    int binDestinations[MaxSize / 2] = {};
+    // Of each bin of those peaks' regions: the bin it moves to (with room for a round of eight
+    // past the last region) and its moved value.
+    int binDestinations[MaxSize / 2 + 8] = {};
     double binValues[MaxSize / 2] = {};
 };
 
