@@ -15,14 +15,14 @@ inline constexpr double RoundingShifter = 6755399441055744.0;
 
 // Taylor coefficients of sin r = r + r^3 (S0 + r^2 (S1 + ...)) and cos r = 1 - r^2 / 2 + r^4 (C0
 // + r^2 (C1 + ...)); the first term left out stays below 1e-19 for |r| <= pi / 4.
-inline constexpr int TermCount = 8;
+inline constexpr int TermCount = 7;
 inline constexpr double SineCoefficients[TermCount] = {
     -1.0 / 6.0,        1.0 / 120.0,        -1.0 / 5040.0,          1.0 / 362880.0,
-    -1.0 / 39916800.0, 1.0 / 6227020800.0, -1.0 / 1307674368000.0, 1.0 / 355687428096000.0,
+    -1.0 / 39916800.0, 1.0 / 6227020800.0, -1.0 / 1307674368000.0,
 };
 inline constexpr double CosineCoefficients[TermCount] = {
     1.0 / 24.0,        -1.0 / 720.0,         1.0 / 40320.0,          -1.0 / 3628800.0,
-    1.0 / 479001600.0, -1.0 / 87178291200.0, 1.0 / 20922789888000.0, -1.0 / 6402373705728000.0,
+    1.0 / 479001600.0, -1.0 / 87178291200.0, 1.0 / 20922789888000.0,
 };
 
 // The first n / 4 * 4 values, four a register; compiled for AVX and called only where the
