@@ -2,7 +2,9 @@
 #include "plugins/auto_pitch/pitch_fft_peak.h"
 
 #include "dsp/spectrum_polar.h"
+#include "plugins/auto_pitch/detail/shift_pass_kernels.h"
 #include "plugins/auto_pitch/envelope_passes.h"
+#include "plugins/auto_pitch/sine_cosine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,9 +67,29 @@ void StoreTwo(float* values, __m128 pair) noexcept {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(values), _mm_castps_si128(pair));
 }
 
+bool HasAVX() noexcept {
+    return __builtin_cpu_supports("avx");
+}
+
 // Into -pi .. pi by whole turns.
 double WrapPhase(double phase) noexcept {
     return phase - 2.0 * Pi * std::floor((phase + Pi) / (2.0 * Pi));
+}
+
+// std::floor of both lanes, for values within the 32-bit integers: the truncation, one less
+// where it rounded up, and the sign of a zero kept (floor(-0) is -0).
+__m128d Floor(__m128d x) noexcept {
+    const __m128d truncated = _mm_cvtepi32_pd(_mm_cvttpd_epi32(x));
+    const __m128d floored =
+        _mm_sub_pd(truncated, _mm_and_pd(_mm_cmpgt_pd(truncated, x), _mm_set1_pd(1.0)));
+    return _mm_or_pd(floored, _mm_and_pd(x, _mm_set1_pd(-0.0)));
+}
+
+// WrapPhase of both lanes, by the same steps.
+__m128d WrapPhase(__m128d phase) noexcept {
+    const __m128d pi = _mm_set1_pd(Pi);
+    const __m128d turn = _mm_set1_pd(2.0 * Pi);
+    return _mm_sub_pd(phase, _mm_mul_pd(turn, Floor(_mm_div_pd(_mm_add_pd(phase, pi), turn))));
 }
 } // namespace
 
@@ -164,35 +186,121 @@ void TwPitchFFTPeak<MaxSize>::ShiftPeaks(double ratio, double wet, double keepFo
     const bool formants =
         std::fabs(keepFormants) >= Epsilon || std::fabs(formantRatio - 1.0) >= Epsilon;
 
-    const __m128d wetLanes = _mm_set1_pd(wet);
-    const __m128d keepLanes = _mm_set1_pd(keepFormants);
-    const __m128d restLanes = _mm_set1_pd(1.0 - keepFormants);
-    const __m128d formantLanes = _mm_set1_pd(formantRatio);
-    const __m128d topBin = _mm_set1_pd(half - 1);
-    const __m128d maxGain = _mm_set1_pd(MaxFormantGain);
-    for (int p = 0; p < peakCount; ++p) {
-        const int peak = peaks[p];
-        const int start = boundaries[p];
-        const int end = boundaries[p + 1];
+    // The peaks that are synthesised (up to the first whose region would leave the spectrum),
+    // each one's offset and its phase one hop on at its moved true frequency; then the sines and
+    // cosines of those phases, all at once.
+    int synthesized = 0;
+    {
+        const __m128d ratioLanes = _mm_set1_pd(ratio);
+        const __m128d binWidthLanes = _mm_set1_pd(binWidth);
+        const __m128d advanceLanes = _mm_set1_pd(advance);
+        const __m128i halfLanes = _mm_set1_epi32(half);
+        for (; synthesized + 2 <= peakCount; synthesized += 2) {
+            const __m128i peakLanes =
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(peaks + synthesized));
+            const __m128i targetLanes = _mm_cvttpd_epi32(Floor(
+                _mm_add_pd(_mm_mul_pd(ratioLanes, _mm_cvtepi32_pd(peakLanes)), _mm_set1_pd(0.5))));
+            const __m128i offsetLanes = _mm_sub_epi32(targetLanes, peakLanes);
+            const __m128i endLanes =
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(boundaries + synthesized + 1));
+            // A region that would leave the spectrum ends the synthesis: its pair is left to
+            // the single peaks below.
+            if ((_mm_movemask_epi8(
+                     _mm_cmpgt_epi32(_mm_add_epi32(endLanes, offsetLanes), halfLanes)) &
+                 0xff) != 0) {
+                break;
+            }
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(peakOffsets + synthesized), offsetLanes);
+            const int target0 = _mm_cvtsi128_si32(targetLanes);
+            const int target1 = _mm_cvtsi128_si32(_mm_srli_si128(targetLanes, 4));
+            const __m128d targets = _mm_cvtepi32_pd(targetLanes);
+            const __m128d kept =
+                _mm_set_pd(accumulators.values[target1], accumulators.values[target0]);
+            const __m128d moved =
+                _mm_set_pd(frequencies[peaks[synthesized + 1]], frequencies[peaks[synthesized]]);
+            const __m128d deviation =
+                _mm_mul_pd(_mm_div_pd(_mm_sub_pd(_mm_mul_pd(ratioLanes, moved),
+                                                 _mm_mul_pd(targets, binWidthLanes)),
+                                      binWidthLanes),
+                           advanceLanes);
+            _mm_storeu_pd(peakPhases + synthesized,
+                          WrapPhase(_mm_add_pd(_mm_add_pd(kept, deviation),
+                                               _mm_mul_pd(targets, advanceLanes))));
+        }
+    }
+    for (; synthesized < peakCount; ++synthesized) {
+        const int peak = peaks[synthesized];
+        const int end = boundaries[synthesized + 1];
         const int target = static_cast<int>(std::floor(ratio * peak + 0.5));
         const int offset = target - peak;
         if (half < end + offset) {
             break;
         }
-        if (end + offset <= 0) {
-            continue;
-        }
-        // The peak's phase one hop on at its moved true frequency.
-        const double phase =
+        peakOffsets[synthesized] = offset;
+        peakPhases[synthesized] =
             WrapPhase(accumulators.values[target] +
                       (ratio * frequencies[peak] - target * binWidth) / binWidth * advance +
                       target * advance);
+    }
+    TwSinesAndCosines(peakPhases, peakSines, peakCosines, synthesized);
+
+    // Every bin's moved value over the regions of those peaks in one pass: the wet magnitude,
+    // scaled by the envelope ratio with formants. Bins whose destination falls below bin 1 get
+    // a value too (their envelope read held within the spectrum); it is never used.
+    const int span = synthesized > 0 ? boundaries[synthesized] : 1;
+    if (formants) {
+        // Eight destinations a round from each region's start: a round that runs past the
+        // region's end is overwritten by the next region (the array has room for the overrun),
+        // so most regions take one round and no loop of their own length.
+        const __m128i steps = _mm_set_epi32(3, 2, 1, 0);
+        const __m128i four = _mm_set1_epi32(4);
+        for (int p = 0; p < synthesized; ++p) {
+            const int end = boundaries[p + 1];
+            int j = boundaries[p];
+            __m128i destinations = _mm_add_epi32(_mm_set1_epi32(j + peakOffsets[p]), steps);
+            for (;;) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(binDestinations + j), destinations);
+                destinations = _mm_add_epi32(destinations, four);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(binDestinations + j + 4),
+                                 destinations);
+                j += 8;
+                if (j >= end) {
+                    break;
+                }
+                destinations = _mm_add_epi32(destinations, four);
+            }
+        }
+    }
+    const TwShiftPassDetail::MovedValueInputs movedInputs{
+        magnitudes,     envelope, binDestinations, wet, keepFormants, formantRatio,
+        MaxFormantGain, half,     formants};
+    int bin = HasAVX() ? TwShiftPassDetail::MovedValuesAVX(movedInputs, 1, span, binValues) : 1;
+    bin = TwShiftPassDetail::MovedValuesSSE2(movedInputs, bin, span, binValues);
+    for (; bin < span; ++bin) {
+        double value = wet * magnitudes[bin];
+        if (formants) {
+            const double source = keepFormants * binDestinations[bin] + (1.0 - keepFormants) * bin;
+            const int u = std::clamp(static_cast<int>(formantRatio * source), 0, half - 1);
+            value *= std::min(MaxFormantGain, double(envelope[u]) / envelope[bin]);
+        }
+        binValues[bin] = value;
+    }
+
+    for (int p = 0; p < synthesized; ++p) {
+        const int peak = peaks[p];
+        const int start = boundaries[p];
+        const int end = boundaries[p + 1];
+        const int offset = peakOffsets[p];
+        if (end + offset <= 0) {
+            continue;
+        }
+        const double phase = peakPhases[p];
         // e^(i (phase - phase of the peak)): each bin j of the region then comes out at its own
         // direction turned by it, the angle phase + phases[j] - phases[peak].
         const double peakReal = unitReal[peak];
         const double peakImaginary = unitImaginary[peak];
-        const double cosine = std::cos(phase);
-        const double sine = std::sin(phase);
+        const double cosine = peakCosines[p];
+        const double sine = peakSines[p];
         const double turnReal = cosine * peakReal + sine * peakImaginary;
         const double turnImaginary = sine * peakReal - cosine * peakImaginary;
         // Two bins of the region a round, by selections rather than branches (which region
@@ -205,19 +313,7 @@ void TwPitchFFTPeak<MaxSize>::ShiftPeaks(double ratio, double wet, double keepFo
         int j = std::max(start, 1 - offset);
         for (; j + 2 <= end; j += 2) {
             const int d = j + offset;
-            __m128d value = _mm_mul_pd(wetLanes, LoadTwo(magnitudes + j));
-            if (formants) {
-                const __m128d source = _mm_add_pd(_mm_mul_pd(keepLanes, _mm_set_pd(d + 1, d)),
-                                                  _mm_mul_pd(restLanes, _mm_set_pd(j + 1, j)));
-                // Held within 0 .. M - 1 before the truncation: the same bins as truncating
-                // first and holding the integers.
-                const __m128i u = _mm_cvttpd_epi32(_mm_min_pd(
-                    _mm_max_pd(_mm_mul_pd(formantLanes, source), _mm_setzero_pd()), topBin));
-                const __m128d moved = _mm_set_pd(envelope[_mm_cvtsi128_si32(_mm_srli_si128(u, 4))],
-                                                 envelope[_mm_cvtsi128_si32(u)]);
-                value = _mm_mul_pd(value,
-                                   _mm_min_pd(_mm_div_pd(moved, LoadTwo(envelope + j)), maxGain));
-            }
+            const __m128d value = _mm_loadu_pd(binValues + j);
             const __m128d kept = _mm_loadu_pd(synthesizedMagnitudes + d);
             const __m128d written = _mm_cmpgt_pd(value, kept);
             _mm_storeu_pd(synthesizedMagnitudes + d, Select(written, value, kept));
@@ -241,12 +337,7 @@ void TwPitchFFTPeak<MaxSize>::ShiftPeaks(double ratio, double wet, double keepFo
         }
         for (; j < end; ++j) {
             const int d = j + offset;
-            double value = wet * magnitudes[j];
-            if (formants) {
-                const double source = keepFormants * d + (1.0 - keepFormants) * j;
-                const int u = std::clamp(static_cast<int>(formantRatio * source), 0, half - 1);
-                value *= std::min(MaxFormantGain, double(envelope[u]) / envelope[j]);
-            }
+            const double value = binValues[j];
             if (value > synthesizedMagnitudes[d]) {
                 synthesizedMagnitudes[d] = value;
                 synthesizedPhases[d] = phase + phases[j] - phases[peak];
@@ -259,23 +350,12 @@ void TwPitchFFTPeak<MaxSize>::ShiftPeaks(double ratio, double wet, double keepFo
     }
     // The accumulators were read above; now they take this frame's phases. Two bins a round,
     // by selections rather than branches: which bins were written follows the signal.
-    int d = 1;
-    for (; d + 2 <= half; d += 2) {
-        const __m128d m = _mm_loadu_pd(synthesizedMagnitudes + d);
-        const __m128d written = _mm_cmpgt_pd(m, _mm_setzero_pd());
-        _mm_storeu_pd(accumulators.values + d, Select(written, _mm_loadu_pd(synthesizedPhases + d),
-                                                      _mm_loadu_pd(accumulators.values + d)));
-        const __m128 re = _mm_cvtpd_ps(_mm_mul_pd(m, LoadTwo(synthesizedCosines + d)));
-        const __m128 im = _mm_cvtpd_ps(_mm_mul_pd(m, LoadTwo(synthesizedSines + d)));
-        // (re, im) of both bins as the spectrum holds them; a written bin's lanes pair up with
-        // the halves of its double lane mask.
-        const __m128 added = _mm_unpacklo_ps(re, im);
-        const __m128 mask = _mm_castpd_ps(written);
-        float* at = spectrum + 2 * d;
-        const __m128 values = _mm_loadu_ps(at);
-        _mm_storeu_ps(at, _mm_or_ps(_mm_and_ps(mask, _mm_add_ps(values, added)),
-                                    _mm_andnot_ps(mask, values)));
-    }
+    const TwShiftPassDetail::Synthesis synthesis{synthesizedMagnitudes, synthesizedPhases,
+                                                 synthesizedCosines, synthesizedSines};
+    int d = HasAVX() ? TwShiftPassDetail::AddSynthesisAVX(synthesis, 1, half, accumulators.values,
+                                                          spectrum)
+                     : 1;
+    d = TwShiftPassDetail::AddSynthesisSSE2(synthesis, d, half, accumulators.values, spectrum);
     for (; d < half; ++d) {
         const double m = synthesizedMagnitudes[d];
         if (m > 0.0) {

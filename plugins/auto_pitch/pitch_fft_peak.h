@@ -72,6 +72,16 @@ private:
     double synthesizedPhases[MaxSize / 2] = {};
     float synthesizedSines[MaxSize / 2] = {};
     float synthesizedCosines[MaxSize / 2] = {};
+    // Of each synthesised peak: its offset to its target bin, its phase there and that phase's
+    // sine and cosine.
+    int peakOffsets[MaxPeaks] = {};
+    double peakPhases[MaxPeaks] = {};
+    double peakSines[MaxPeaks] = {};
+    double peakCosines[MaxPeaks] = {};
+    // Of each bin of those peaks' regions: the bin it moves to (with room for a round of eight
+    // past the last region) and its moved value.
+    int binDestinations[MaxSize / 2 + 8] = {};
+    double binValues[MaxSize / 2] = {};
 };
 
 extern template class TwPitchFFTPeak<4096>;
