@@ -1,6 +1,7 @@
 // The envelope graph's transform, hit tests, edits, drawing and mouse handling.
 #include "graphs/envelope/envelope_graph.h"
 
+#include "controls/basic/builtin_help.h"
 #include "controls/core/control.h"
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
@@ -1208,9 +1209,7 @@ void TwEnvelopeGraph::GetHelp(TwXMLItem& helpItem) {
         "<control>Ctrl+A</control> selects all points. <control>Delete</control> deletes all "
         "selected points."};
     for (const char* text : Texts) {
-        if (TwXMLItem* entry = helpItem.AddSubItem("controlitem")) {
-            entry->SetAttribute("text", TranslateText(text, TwString()));
-        }
+        AddUsageLine(helpItem, text);
     }
 }
 

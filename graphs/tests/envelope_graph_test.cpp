@@ -3,6 +3,7 @@
 #include "graphs/envelope/envelope_graph.h"
 
 #include "graphs/tests/graph_test_fixture.h"
+#include "graphs/tests/help_page.h"
 #include "windows/virtual_keys.h"
 #include "xml/values/name_table_gui.h"
 #include "xml/xml_item.h"
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -474,6 +476,16 @@ TEST_F(TwEnvelopeGraphTest, StateRoundTripsThroughTheEnvelopeForm) {
     ASSERT_EQ(other.GetEnvelope()->GetPointCount(), 2);
     EXPECT_DOUBLE_EQ(other.GetEnvelope()->GetPoint(1)->y, 0.9);
     EXPECT_TRUE(other.GetEnvelope()->snapToGridY);
+}
+
+TEST_F(TwEnvelopeGraphTest, HelpPageListsTheGraphsGesturesAfterTheEditors) {
+    const std::vector<std::string> bullets = HelpPageBullets(*editor);
+    ASSERT_GT(bullets.size(), 4U);
+    EXPECT_EQ(bullets.back(), "<control>Ctrl+A</control> selects all points. "
+                              "<control>Delete</control> deletes all selected points.");
+    for (const std::string& bullet : bullets) {
+        EXPECT_FALSE(bullet.empty()) << "the help window shows the line's text";
+    }
 }
 
 } // namespace

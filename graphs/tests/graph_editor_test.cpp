@@ -7,6 +7,7 @@
 #include "graphs/axis_renderers.h"
 #include "graphs/graph_creators.h"
 #include "graphs/tests/graph_test_fixture.h"
+#include "graphs/tests/help_page.h"
 #include "windows/virtual_keys.h"
 #include "xml/xml_item.h"
 
@@ -14,6 +15,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -386,11 +388,13 @@ TEST_F(TwGraphEditorTest, HelpListsTheGesturesOfTheEnabledZoomers) {
     TwXMLItem help("help");
     editor->WriteHelpInfo(help);
     EXPECT_EQ(help.GetAttribute("controlname"), TwString("Graph editor"));
-    int items = 0;
-    for (TwXMLItem* item : help.GetSubItems()) {
-        items += item->name == TwString("controlitem") ? 1 : 0;
+    const std::vector<std::string> bullets = HelpPageBullets(*editor);
+    ASSERT_EQ(bullets.size(), 4U);
+    EXPECT_EQ(bullets[0], "<control>Zoomers</control> below and on the right control zoom and "
+                          "position of the view.");
+    for (const std::string& bullet : bullets) {
+        EXPECT_FALSE(bullet.empty()) << "the help window shows the line's text";
     }
-    EXPECT_EQ(items, 4);
 }
 
 } // namespace

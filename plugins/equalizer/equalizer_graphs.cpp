@@ -1,5 +1,6 @@
 #include "plugins/equalizer/equalizer_graphs.h"
 
+#include "controls/basic/builtin_help.h"
 #include "controls/core/control.h"
 #include "controls/core/style.h"
 #include "foundation/core/report.h"
@@ -38,12 +39,6 @@ bool HasWidth(const BandPoint& band) noexcept {
 void UpdateRanges(TwGraphTransform& transform, const TwGraphEditor& editor, double yLow,
                   double yHigh) noexcept {
     transform.Update(editor, TwEqualizerGraphRange::XMin, TwEqualizerGraphRange::XMax, yLow, yHigh);
-}
-
-void AddHelpItem(TwXMLItem& help, const char* text) {
-    if (TwXMLItem* item = help.AddSubItem("controlitem")) {
-        item->SetAttribute("text", TranslateText(text, TwString()));
-    }
 }
 
 } // namespace
@@ -328,17 +323,17 @@ std::int32_t TwEqualizerBandGraph::GetCursor(TwGraphEditor& editor, std::int32_t
 }
 
 void TwEqualizerBandGraph::GetHelp(TwXMLItem& helpItem) {
-    AddHelpItem(helpItem,
-                "<control>Left mouse button</control> can be used to drag a <i>point</i> or "
-                "<i>point width</i>. Hold <control>Ctrl</control> for more accuracy. Hold "
-                "<control>Shift</control> to keep X coordinate and move just with Y. Hold "
-                "<control>Alt</control> to keep Y coordinate and move just with X.");
-    AddHelpItem(helpItem, "<control>Left mouse button double-click</control> enables or disables "
-                          "the point.");
-    AddHelpItem(helpItem, "<control>Mouse wheel</control> modifies a <i>point width</i>. Hold "
-                          "<control>Ctrl</control> for more accuracy.");
-    AddHelpItem(helpItem, "<control>Right mouse button</control> can be used to change filter "
-                          "type of a band.");
+    AddUsageLine(helpItem,
+                 "<control>Left mouse button</control> can be used to drag a <i>point</i> or "
+                 "<i>point width</i>. Hold <control>Ctrl</control> for more accuracy. Hold "
+                 "<control>Shift</control> to keep X coordinate and move just with Y. Hold "
+                 "<control>Alt</control> to keep Y coordinate and move just with X.");
+    AddUsageLine(helpItem, "<control>Left mouse button double-click</control> enables or disables "
+                           "the point.");
+    AddUsageLine(helpItem, "<control>Mouse wheel</control> modifies a <i>point width</i>. Hold "
+                           "<control>Ctrl</control> for more accuracy.");
+    AddUsageLine(helpItem, "<control>Right mouse button</control> can be used to change filter "
+                           "type of a band.");
 }
 
 void TwEqualizerBandGraph::Draw(TwGraphEditor& editor, TwDrawer& drawer) {
