@@ -3,10 +3,14 @@
 #include "graphs/tests/help_page.h"
 #include "plugins/equalizer/equalizer_graphs.h"
 #include "plugins/equalizer/tests/equalizer_editor_fixture.h"
+#include "testing/string_text.h"
+#include "xml/values/name_table_gui.h"
+#include "xml/xml_item.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -20,6 +24,88 @@ TEST_F(EqualizerEditorTest, HelpPageShowsTheBandPointLines) {
     }
     EXPECT_EQ(bullets.back(), "<control>Right mouse button</control> can be used to change filter "
                               "type of a band.");
+}
+
+} // namespace
+
+namespace {
+
+// Where the window system's pointer is, in screen coordinates.
+TwPoint PointerAt() {
+    return TwGetWindows()->GetWindowSystem().GetCursorPos();
+}
+
+TEST_F(EqualizerEditorTest, WidthDragHoldsThePointerInPlaceBehindAHollowCursor) {
+    ASSERT_NE(contents, nullptr);
+    Bands().OnEditorChanged(Editor());
+    PlaceBand(3, 3.0, 0.0, true);
+    BandPoint& band = Processor().GetBand(3);
+    band.q = 0.5;
+    const TwPoint p = Bands().PixelOf(band);
+    const TwPoint press{p.x + 30, p.y};
+    ASSERT_TRUE(Editor().SetCursorPos(press.x, press.y));
+    const TwPoint anchor = PointerAt();
+    ASSERT_TRUE(Editor().SetCursorPos(0, 0));
+
+    ASSERT_EQ(Send(Bands(), TwSystemEvent::LeftButtonDown, press), 1);
+    const TwPoint away{press.x + 10, press.y};
+    for (int step = 1; step <= 2; ++step) {
+        EXPECT_EQ(Send(Bands(), TwSystemEvent::MouseMove, away), 1);
+        EXPECT_NEAR(band.q, 0.5 + step * 10 * TwEqualizerBandGraph::WidthStep, 1e-12)
+            << "each move counts from the held position";
+        EXPECT_EQ(PointerAt(), anchor) << "the pointer is put back to the press";
+        EXPECT_EQ(Bands().GetCursor(Editor(), away.x, away.y, 0), TwStdCursor::Hollow);
+    }
+    Send(Bands(), TwSystemEvent::LeftButtonUp, away);
+    EXPECT_EQ(Bands().GetCursor(Editor(), press.x, press.y, 0), TwStdCursor::ArrowLeftRight);
+}
+
+TEST_F(EqualizerEditorTest, PointsAndHandlesFollowTheContentScale) {
+    ASSERT_NE(contents, nullptr);
+    PlaceBand(3, 3.0, 0.0, true);
+    // Whether the point is hit pointDx to its right and its handle handleDx to its right.
+    const auto hits = [&](int pointDx, int handleDx) {
+        Bands().OnEditorChanged(Editor());
+        const TwPoint p = Bands().PixelOf(Processor().GetBand(3));
+        return std::pair{Bands().PointAt(p.x + pointDx, p.y) == 3,
+                         Bands().WidthHandleAt(p.x + handleDx, p.y, nullptr) == 3};
+    };
+    // At 100 % the 17-pixel image gives a radius of 8, the handle reaches 50 beyond it.
+    EXPECT_EQ(hits(8, 58), std::pair(true, true));
+    EXPECT_EQ(hits(9, 59), std::pair(false, false));
+    root->SetContentScale(2.0);
+    EXPECT_EQ(hits(16, 110), std::pair(true, true)) << "twice the image, twice the reach";
+    EXPECT_EQ(hits(20, 125), std::pair(false, false));
+}
+
+TEST_F(EqualizerEditorTest, GraphStateStoresThePointsAndLoadsThemAsNewBands) {
+    ASSERT_NE(contents, nullptr);
+    PlaceBand(1, 2.5, 6.0, true, 3);
+    PlaceBand(4, 3.5, -3.0, true);
+    TwXMLItem state("graph");
+    ASSERT_TRUE(Bands().SaveState(state));
+    ASSERT_EQ(state.GetSubItemCount(), TwEqualizerBase::BandCount);
+    EXPECT_EQ(Utf8(state.GetSubItem(0)->name), "point");
+
+    PlaceBand(1, 4.0, 0.0, false);
+    PlaceBand(4, 4.0, 0.0, false);
+    Bands().LoadState(state);
+    EXPECT_TRUE(Processor().GetBand(1).enabled);
+    EXPECT_DOUBLE_EQ(Processor().GetBand(1).x, 2.5);
+    EXPECT_DOUBLE_EQ(Processor().GetBand(1).y, 6.0);
+    EXPECT_EQ(Processor().GetBand(1).type, 3);
+    EXPECT_DOUBLE_EQ(Processor().GetBand(4).y, -3.0);
+
+    // Two records: the other bands come back as new, switched-off bands; values are clamped.
+    TwXMLItem shorter("graph");
+    shorter.AddSubItem("point")->SetAttribute("x", TwString("9"));
+    shorter.AddSubItem("point")->SetAttribute("enabled", TwString("1"));
+    Bands().LoadState(shorter);
+    EXPECT_DOUBLE_EQ(Processor().GetBand(0).x, BandPoint::MaximumX);
+    EXPECT_TRUE(Processor().GetBand(1).enabled);
+    EXPECT_DOUBLE_EQ(Processor().GetBand(1).y, 0.0);
+    EXPECT_FALSE(Processor().GetBand(4).enabled);
+    EXPECT_DOUBLE_EQ(Processor().GetBand(4).x, BandPoint::MinimumX);
 }
 
 } // namespace
