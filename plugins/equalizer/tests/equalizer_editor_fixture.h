@@ -84,6 +84,15 @@ protected:
         band.type = type;
     }
 
+    // Band 3 enabled at 1 kHz and 0 dB with a width of 0.5, the graph's mapping up to date.
+    BandPoint& PlaceHalfWidthBand() {
+        Bands().OnEditorChanged(Editor());
+        PlaceBand(3, 3.0, 0.0, true);
+        BandPoint& band = Processor().GetBand(3);
+        band.q = 0.5;
+        return band;
+    }
+
     static constexpr double SampleRate = 48000.0;
     TwHeadlessEditorGui gui;
     std::unique_ptr<TwAudioPlugin> plugin;

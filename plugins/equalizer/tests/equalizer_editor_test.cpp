@@ -130,10 +130,7 @@ TEST_F(EqualizerEditorTest, DragsMoveFrequencyAndGainByTheModifiers) {
 
 TEST_F(EqualizerEditorTest, WidthHandleAndWheelChangeTheWidthWithinItsRange) {
     ASSERT_NE(contents, nullptr);
-    Bands().OnEditorChanged(Editor());
-    PlaceBand(3, 3.0, 0.0, true);
-    BandPoint& band = Processor().GetBand(3);
-    band.q = 0.5;
+    BandPoint& band = PlaceHalfWidthBand();
     const TwPoint p = Bands().PixelOf(band);
     // Either handle pulled away from the point widens the band.
     ASSERT_EQ(Send(Bands(), TwSystemEvent::LeftButtonDown, {p.x - 30, p.y}), 1);

@@ -37,10 +37,7 @@ TwPoint PointerAt() {
 
 TEST_F(EqualizerEditorTest, WidthDragHoldsThePointerInPlaceBehindAHollowCursor) {
     ASSERT_NE(contents, nullptr);
-    Bands().OnEditorChanged(Editor());
-    PlaceBand(3, 3.0, 0.0, true);
-    BandPoint& band = Processor().GetBand(3);
-    band.q = 0.5;
+    BandPoint& band = PlaceHalfWidthBand();
     const TwPoint p = Bands().PixelOf(band);
     const TwPoint press{p.x + 30, p.y};
     ASSERT_TRUE(Editor().SetCursorPos(press.x, press.y));
