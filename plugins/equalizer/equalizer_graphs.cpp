@@ -569,5 +569,9 @@ void TwEqualizerAutoListenGraph::Draw(TwGraphEditor& editor, TwDrawer&) {
     if (!equalizer.IsListeningAtFrequency()) {
         return;
     }
-    editor.SetHoverText(FormatFrequency(equalizer.GetListenFrequency()), TwColor{0, 0, 0, 0});
+    const double frequency = equalizer.GetListenFrequency();
+    TwString text = FormatFrequency(frequency);
+    text += "\n";
+    text += FormatNoteWithCents(frequency);
+    editor.SetHoverText(text, TwColor{0, 0, 0, 0});
 }

@@ -3,6 +3,7 @@
 #include "graphs/tests/help_page.h"
 #include "plugins/equalizer/equalizer_graphs.h"
 #include "plugins/equalizer/tests/equalizer_editor_fixture.h"
+#include "raster/drawer_to_bitmap.h"
 #include "testing/string_text.h"
 #include "xml/values/name_table_gui.h"
 #include "xml/xml_item.h"
@@ -103,6 +104,26 @@ TEST_F(EqualizerEditorTest, GraphStateStoresThePointsAndLoadsThemAsNewBands) {
     EXPECT_DOUBLE_EQ(Processor().GetBand(1).y, 0.0);
     EXPECT_FALSE(Processor().GetBand(4).enabled);
     EXPECT_DOUBLE_EQ(Processor().GetBand(4).x, BandPoint::MinimumX);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EqualizerEditorTest, ListenInfoShowsTheFrequencyAndItsNote) {
+    ASSERT_NE(contents, nullptr);
+    TwEqualizerAutoListenGraph& listen = contents->GetAutoListenGraph();
+    const TwRect& area = Editor().GetGraphArea();
+    Processor().SetAutoListenEnabled(false);
+    ASSERT_EQ(
+        Send(listen, TwSystemEvent::LeftButtonDown, {area.left, Centre().y}, TwSystemEvent::Shift),
+        1);
+    TwBitmap canvas;
+    canvas.Create({8, 8}, false);
+    TwDrawerToTwBitmap drawer(&canvas);
+    listen.Draw(Editor(), drawer);
+    EXPECT_EQ(Utf8(Editor().GetHoverText()), "20.0 Hz\nD#0 (+49 cents)");
+    Send(listen, TwSystemEvent::LeftButtonUp, Centre());
 }
 
 } // namespace
