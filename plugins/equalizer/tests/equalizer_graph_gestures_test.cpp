@@ -1,6 +1,9 @@
-// The equalizer's graphs in the open editor: the help of the band points, the cursor and hit
-// radius of the points and their stored state.
+// The equalizer's open editor: the help, cursor, scale and stored state of the band points, the
+// listen info, and the band window's caption buttons and type buttons.
+#include "controls/basic/button.h"
+#include "controls/core/caption_button.h"
 #include "graphs/tests/help_page.h"
+#include "plugins/equalizer/band_window.h"
 #include "plugins/equalizer/equalizer_graphs.h"
 #include "plugins/equalizer/tests/equalizer_editor_fixture.h"
 #include "raster/drawer_to_bitmap.h"
@@ -124,6 +127,55 @@ TEST_F(EqualizerEditorTest, ListenInfoShowsTheFrequencyAndItsNote) {
     listen.Draw(Editor(), drawer);
     EXPECT_EQ(Utf8(Editor().GetHoverText()), "20.0 Hz\nD#0 (+49 cents)");
     Send(listen, TwSystemEvent::LeftButtonUp, Centre());
+}
+
+} // namespace
+
+namespace {
+
+// What the style's caption button does when it is clicked.
+void Click(TwCaptionButton& button) {
+    TwOnItemParams<TwCaptionButton*> params;
+    params.item = &button;
+    button.clickEvent.Fire(params);
+}
+
+TEST_F(EqualizerEditorTest, BandWindowCopiesAndPastesFromItsCaption) {
+    ASSERT_NE(contents, nullptr);
+    Processor().InitBands(true);
+    PlaceBand(1, 3.25, -7.5, true, 4);
+    contents->OpenBandWindow(1);
+    TwEqualizerBandWindow* window = contents->GetBandWindow();
+    ASSERT_NE(window, nullptr);
+    const auto& caption = window->GetCaptionButtons();
+    ASSERT_EQ(caption.size(), 2u);
+    EXPECT_EQ(Utf8(caption[0]->name), "copy");
+    EXPECT_EQ(Utf8(caption[1]->name), "paste");
+    EXPECT_TRUE(caption[1]->HasFlag(TwCaptionButton::GapBefore));
+    EXPECT_EQ(TwFindControlByName(*window, "copy"), nullptr) << "no button row copy";
+    Click(*caption[0]);
+
+    contents->OpenBandWindow(4);
+    window = contents->GetBandWindow();
+    Click(*window->GetCaptionButtons()[1]);
+    EXPECT_EQ(Processor().GetBand(4).type, 4);
+    EXPECT_NEAR(Processor().GetBand(4).y, -7.5, 1e-6);
+}
+
+TEST_F(EqualizerEditorTest, DoubleClickOnATypeButtonClosesTheBandWindow) {
+    ASSERT_NE(contents, nullptr);
+    contents->OpenBandWindow(2);
+    TwEqualizerBandWindow* window = contents->GetBandWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->GetFlags().IsShown());
+    TwButton* notch = window->GetTypeButton(8);
+    TwSystemEvent event;
+    event.type = TwSystemEvent::LeftDoubleClick;
+    event.x = notch->GetWindowOrigin().x + notch->GetClientRect().left + 4;
+    event.y = notch->GetWindowOrigin().y + notch->GetClientRect().top + 4;
+    notch->DispatchEvent(event);
+    gui.GetWindows().ExecutePendingEvents();
+    EXPECT_FALSE(window->GetFlags().IsShown());
 }
 
 } // namespace
