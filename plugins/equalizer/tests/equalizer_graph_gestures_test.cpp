@@ -2,7 +2,9 @@
 // listen info, and the band window's caption buttons and type buttons.
 #include "controls/basic/button.h"
 #include "controls/core/caption_button.h"
+#include "graphs/area_editor.h"
 #include "graphs/tests/help_page.h"
+#include "layout/tests/modal_window_driver.h"
 #include "plugins/equalizer/band_window.h"
 #include "plugins/equalizer/equalizer_graphs.h"
 #include "plugins/equalizer/tests/equalizer_editor_fixture.h"
@@ -176,6 +178,41 @@ TEST_F(EqualizerEditorTest, DoubleClickOnATypeButtonClosesTheBandWindow) {
     notch->DispatchEvent(event);
     gui.GetWindows().ExecutePendingEvents();
     EXPECT_FALSE(window->GetFlags().IsShown());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EqualizerEditorTest, RightClickOnAnEnableButtonOpensItsBandWindow) {
+    ASSERT_NE(contents, nullptr);
+    EXPECT_EQ(contents->GetBandsPanel()->GetCaptionType(), TwCaptionType::Small);
+    auto* enable = dynamic_cast<TwButton*>(TwFindControlByName(*contents, "enable5"));
+    ASSERT_NE(enable, nullptr);
+    enable->GetRightClickEvent().Fire({nullptr, reinterpret_cast<std::intptr_t>(enable), 0, 0});
+    ASSERT_NE(contents->GetBandWindow(), nullptr);
+    EXPECT_EQ(contents->GetBandWindow()->GetBandIndex(), 4);
+}
+
+TEST_F(EqualizerEditorTest, AreasEditorRedrawsTheGraphWhileOpen) {
+    ASSERT_NE(contents, nullptr);
+    TwWindows& windows = gui.GetWindows();
+    bool redrawn = false;
+    ModalWindowDriver<TwAreasGraphEditor> driver(windows);
+    driver
+        .Then([&](TwAreasGraphEditor& window) {
+            windows.ExecutePendingEvents();
+            Editor().SetDirty(0);
+            window.AddArea();
+        })
+        .Then([&](TwAreasGraphEditor& window) {
+            redrawn = Editor().GetDirty() != 0;
+            window.EndModal(1);
+        })
+        .Start();
+    contents->OpenAreasEditor();
+    EXPECT_FALSE(driver.TimedOutOnce());
+    EXPECT_TRUE(redrawn) << "the added area shows on the graph before the editor closes";
 }
 
 } // namespace
