@@ -5,6 +5,7 @@
 #include "controls/containers/zoomer.h"
 #include "foundation/format/format.h"
 #include "graphs/axis_renderers.h"
+#include "graphs/envelope/signal_generator_editor.h"
 #include "graphs/graph_creators.h"
 #include "graphs/tests/graph_test_fixture.h"
 #include "graphs/tests/help_page.h"
@@ -408,9 +409,11 @@ TEST_F(TwGraphEditorTest, XmlCreatesGraphEditorsByClassName) {
     TwXMLItem layout("layout");
     layout.AddSubItem("TwGraphEditor")->SetAttribute("id", TwString("graph"));
     layout.AddSubItem("grapheditor")->SetAttribute("id", TwString("tagged"));
+    layout.AddSubItem("signalgeneratoreditor")->SetAttribute("id", TwString("generator"));
     TwTestControl parent{nullptr, "P"};
     loader.CreateChildren(&parent, layout, false);
-    ASSERT_EQ(parent.GetChildren().size(), 2U);
+    ASSERT_EQ(parent.GetChildren().size(), 3U);
+    EXPECT_NE(dynamic_cast<TwSignalGeneratorEditor*>(parent.GetChildren()[2]), nullptr);
     auto* created = dynamic_cast<TwGraphEditor*>(parent.GetChildren()[0]);
     ASSERT_NE(created, nullptr);
     EXPECT_EQ(created->GetName(), TwString("graph"));

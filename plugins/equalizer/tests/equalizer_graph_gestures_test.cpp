@@ -5,6 +5,7 @@
 #include "graphs/area_editor.h"
 #include "graphs/tests/help_page.h"
 #include "layout/tests/modal_window_driver.h"
+#include "layout/xml_control_loader.h"
 #include "plugins/equalizer/band_window.h"
 #include "plugins/equalizer/equalizer_graphs.h"
 #include "plugins/equalizer/tests/equalizer_editor_fixture.h"
@@ -213,6 +214,18 @@ TEST_F(EqualizerEditorTest, AreasEditorRedrawsTheGraphWhileOpen) {
     contents->OpenAreasEditor();
     EXPECT_FALSE(driver.TimedOutOnce());
     EXPECT_TRUE(redrawn) << "the added area shows on the graph before the editor closes";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EqualizerEditorTest, OpenEditorLetsLayoutsDescribeGraphControls) {
+    ASSERT_NE(contents, nullptr);
+    TwControl::TwXmlLoader& loader = TwControl::TwXmlLoader::Instance();
+    for (const char* tag : {"grapheditor", "signalgeneratoreditor"}) {
+        EXPECT_NE(loader.FindCreator(TwXMLItem(TwString(tag))), nullptr) << tag;
+    }
 }
 
 } // namespace
