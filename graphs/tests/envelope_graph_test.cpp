@@ -150,6 +150,27 @@ TEST_F(TwEnvelopeGraphTest, PointCountLimitsStopInsertionAndRemoval) {
     EXPECT_EQ(Envelope().GetPointCount(), 2);
 }
 
+TEST_F(TwEnvelopeGraphTest, DoubleClickOnAPointThatStaysGoesOnToSmoothingOrInsert) {
+    // At the minimum count the point stays and its smoothing is reset.
+    SetPoints({{0.1, 0.5}, {0.5, 0.5}, {0.9, 0.5}});
+    Point(1).smoothX1 = 0.3;
+    Point(1).smoothX2 = 0.3;
+    graph.minimumPointCount = 3;
+    Mouse(Type::LeftDoubleClick, 0.5, 0.5);
+    Mouse(Type::LeftButtonUp, 0.5, 0.5);
+    ASSERT_EQ(Envelope().GetPointCount(), 3);
+    EXPECT_EQ(Point(1).smoothX1, 0.0);
+    EXPECT_EQ(Point(1).smoothX2, 0.0);
+
+    // A locked point keeps its smoothing too: a new point goes in at the mouse.
+    graph.minimumPointCount = 0;
+    SetPoints({{0.1, 0.5}, {0.5, 0.5, Locked}, {0.9, 0.5}});
+    Point(1).smoothX1 = 0.3;
+    Mouse(Type::LeftDoubleClick, 0.5, 0.5);
+    Mouse(Type::LeftButtonUp, 0.5, 0.5);
+    EXPECT_EQ(Envelope().GetPointCount(), 4);
+}
+
 TEST_F(TwEnvelopeGraphTest, FixedAndLockedPointsLimitTheDrag) {
     SetPoints({{0.0, 0.2, End}, {0.5, 0.5, Locked}, {1.0, 0.2, Fixed}});
     // Fixed in x: vertical only.
@@ -166,7 +187,7 @@ TEST_F(TwEnvelopeGraphTest, FixedAndLockedPointsLimitTheDrag) {
     Drag(0.5, 0.5, 0.6, 0.9);
     EXPECT_EQ(Point(1).x, 0.5);
     EXPECT_EQ(Point(1).y, 0.5);
-    Mouse(Type::LeftDoubleClick, 0.5, 0.5);
+    EXPECT_FALSE(graph.RemovePointAt(PX(0.5), PY(0.5)));
     EXPECT_EQ(Envelope().GetPointCount(), 3);
     DrawGraph();
     ASSERT_EQ(graph.HitLine(PX(0.15), PY(0.8 + (0.5 - 0.8) * 0.3)), 0);
