@@ -4,6 +4,6 @@
 #include "layout/xml_control_loader.h"
 
 // Registers the graph controls under their class names ("TwGraphEditor",
-// "TwSignalGeneratorEditor") and their element tags ("grapheditor"); a second call adds
-// nothing. Editors that describe a graph editor in XML call it before loading. GUI thread.
+// "TwSignalGeneratorEditor") and their element tags ("grapheditor", "signalgeneratoreditor"); a
+// second call adds nothing. The effect editor calls it before it builds an editor. GUI thread.
 void RegisterGraphCreators(TwControl::TwXmlLoader& loader);

@@ -2,6 +2,7 @@
 // gestures, cursor, help and stored state; the painting lives in graph_editor_paint.cpp.
 #include "graphs/graph_editor.h"
 
+#include "controls/basic/builtin_help.h"
 #include "controls/containers/zoomer.h"
 #include "controls/core/style.h"
 #include "controls/core/text_measuring.h"
@@ -521,11 +522,7 @@ void TwGraphEditor::WriteHelpInfo(TwXMLItem& element) {
     element.SetAttribute(
         "control",
         TranslateText("Graph editor will show and edit one or more graphs.", TwString()));
-    auto addItem = [&element](const char* text) {
-        if (TwXMLItem* entry = element.AddSubItem("controlitem")) {
-            entry->SetAttribute("text", TranslateText(text, TwString()));
-        }
-    };
+    auto addItem = [&element](const char* text) { AddUsageLine(element, text); };
     const bool zoomX = HasEditorFlag(ZoomXFlag);
     const bool zoomY = HasEditorFlag(ZoomYFlag);
     if (zoomX || zoomY) {

@@ -217,8 +217,10 @@ void TwControl::TwXmlLoader::RegisterAll() {
     AddValueCreator<Value<TwValueStepDouble>>("stepdouble", &MakeWithOwnValue<TwValueStepDouble>);
     AddValueCreator<Value<TwValuePercents>>(
         "percents", +[] { return MakeDouble<TwValuePercents>(0.0, 0.0, 1.0); });
+    // A described shape starts at the first shape, not at the generator's default (sine).
     AddValueCreator<Value<TwValueSignalGeneratorShape>>(
-        "signalgeneratorshape", &MakeWithOwnValue<TwValueSignalGeneratorShape>);
+        "signalgeneratorshape",
+        +[] { return std::make_unique<TwValueSignalGeneratorShape>(TwValueStorage<double>(0.0)); });
     AddValueCreator<Value<TwValueFrequency>>(
         "frequency", +[] { return MakeDouble<TwValueFrequency>(1000.0, 20.0, 20000.0); });
     AddValueCreator<Value<TwValueFrequencyLog>>(

@@ -94,10 +94,6 @@ void WriteKindAndDescription(TwXMLItem& element, const char* kindName, const cha
     element.SetAttribute("control", Translated(description));
 }
 
-void AddUsageLine(TwXMLItem& element, const char* line) {
-    element.AddSubItem("controlitem")->text = Translated(line);
-}
-
 void AddUsageLines(TwXMLItem& element, std::initializer_list<const char*> lines) {
     for (const char* line : lines) {
         AddUsageLine(element, line);
@@ -105,6 +101,10 @@ void AddUsageLines(TwXMLItem& element, std::initializer_list<const char*> lines)
 }
 
 } // namespace
+
+void AddUsageLine(TwXMLItem& element, const char* line) {
+    element.AddSubItem("controlitem")->text = Translated(line);
+}
 
 void WriteEditHelp(TwXMLItem& element) {
     WriteKindAndDescription(element, EditName, EditDescription);

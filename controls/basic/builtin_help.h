@@ -8,6 +8,10 @@ class TwXMLItem;
 // "controlname"), its description (attribute "control", replacing an earlier one) and one
 // "controlitem" sub-item per usage line, appended in order. Call after TwControl::WriteHelpInfo.
 
+// One usage line: a "controlitem" sub-item whose text is the translated line. The help window
+// and the documentation export read that text; any control's WriteHelpInfo may use it.
+void AddUsageLine(TwXMLItem& element, const char* line);
+
 // TwEdit and TwMultiLineEdit: five usage lines.
 void WriteEditHelp(TwXMLItem& element);
 // TwSwitcher: two usage lines.

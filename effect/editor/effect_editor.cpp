@@ -16,6 +16,7 @@
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
 #include "foundation/string/conversion.h"
+#include "graphs/graph_creators.h"
 #include "layout/dialog_parts.h"
 #include "layout/dialogs/message_dialog.h"
 #include "platform/x11/window_system_x11.h"
@@ -103,6 +104,8 @@ void TwEffectEditorRoot::CreateEditorWindow() {
         return;
     }
     TwInstallDefaultStyle(windows);
+    // Editors may describe graph editors and signal-generator editors in XML.
+    RegisterGraphCreators(TwControl::TwXmlLoader::Instance());
     window = std::make_unique<EditorWindow>(*this, plugin.GetName());
     window->GetFlags().SetAutoSaveState(false);
     window->GetFlags().SetEnableSaveState(false);

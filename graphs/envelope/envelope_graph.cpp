@@ -1,6 +1,7 @@
 // The envelope graph's transform, hit tests, edits, drawing and mouse handling.
 #include "graphs/envelope/envelope_graph.h"
 
+#include "controls/basic/builtin_help.h"
 #include "controls/core/control.h"
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
@@ -1021,28 +1022,24 @@ void TwEnvelopeGraph::OnDoubleClick(TwGraphEditor& editor, int x, int y) {
     if (RemovePointAt(x, y)) {
         return;
     }
+    // A point that may not be removed stays; the double click goes on to what else is there.
     {
         TwOptionalLockGuard guard(lock);
-        if (HitPoint(x, y) < 0) {
-            const int handle = HitCurvatureHandle(x, y);
-            if (handle >= 0 && !envelope->GetPoint(handle)->IsLocked()) {
-                envelope->GetPoint(handle)->curvature = 0.0;
-                envelope->GetPoint(handle)->curvatureX = 0.0;
-                PostChange();
-                editor.Invalidate();
-                return;
-            }
-            bool leftSide = false;
-            const int smoothing = HitSmoothingController(x, y, leftSide);
-            if (smoothing >= 0 && !envelope->GetPoint(smoothing)->IsLocked()) {
-                envelope->GetPoint(smoothing)->smoothX1 = 0.0;
-                envelope->GetPoint(smoothing)->smoothX2 = 0.0;
-                PostChange();
-                editor.Invalidate();
-                return;
-            }
-        } else {
-            // A point that may not be removed stays, and nothing else happens.
+        const int handle = HitCurvatureHandle(x, y);
+        if (handle >= 0 && !envelope->GetPoint(handle)->IsLocked()) {
+            envelope->GetPoint(handle)->curvature = 0.0;
+            envelope->GetPoint(handle)->curvatureX = 0.0;
+            PostChange();
+            editor.Invalidate();
+            return;
+        }
+        bool leftSide = false;
+        const int smoothing = HitSmoothingController(x, y, leftSide);
+        if (smoothing >= 0 && !envelope->GetPoint(smoothing)->IsLocked()) {
+            envelope->GetPoint(smoothing)->smoothX1 = 0.0;
+            envelope->GetPoint(smoothing)->smoothX2 = 0.0;
+            PostChange();
+            editor.Invalidate();
             return;
         }
         envelope->DeselectAll();
@@ -1208,9 +1205,7 @@ void TwEnvelopeGraph::GetHelp(TwXMLItem& helpItem) {
         "<control>Ctrl+A</control> selects all points. <control>Delete</control> deletes all "
         "selected points."};
     for (const char* text : Texts) {
-        if (TwXMLItem* entry = helpItem.AddSubItem("controlitem")) {
-            entry->SetAttribute("text", TranslateText(text, TwString()));
-        }
+        AddUsageLine(helpItem, text);
     }
 }
 

@@ -495,12 +495,14 @@ void TwSignalGeneratorEditor::ChooseShape(int index) {
 }
 
 void RegisterSignalGeneratorEditorCreator(TwControl::TwXmlLoader& loader) {
-    const TwString tag("TwSignalGeneratorEditor");
-    if (loader.FindCreator(TwXMLItem(tag)) == nullptr) {
-        loader.AddCreator<TwControl::TwXmlLoader::Control<TwSignalGeneratorEditor>>(
-            tag, [](TwControl* parent) {
-                const TwSignalGeneratorReference reference;
-                return new TwSignalGeneratorEditor(parent, TwString(), reference, false);
-            });
+    for (const char* name : {"TwSignalGeneratorEditor", "signalgeneratoreditor"}) {
+        const TwString tag(name);
+        if (loader.FindCreator(TwXMLItem(tag)) == nullptr) {
+            loader.AddCreator<TwControl::TwXmlLoader::Control<TwSignalGeneratorEditor>>(
+                tag, [](TwControl* parent) {
+                    const TwSignalGeneratorReference reference;
+                    return new TwSignalGeneratorEditor(parent, TwString(), reference, false);
+                });
+        }
     }
 }

@@ -124,6 +124,7 @@ private:
     TwGraphEditor* phaseEditor = nullptr;
 };
 
-// Registers the editor under its class name "TwSignalGeneratorEditor": a narrow editor of a
-// private generator with the defaults. A second call adds nothing. GUI thread.
+// Registers the editor under its class name "TwSignalGeneratorEditor" and its element tag
+// "signalgeneratoreditor": a narrow editor of a private generator with the defaults. A second
+// call adds nothing. GUI thread.
 void RegisterSignalGeneratorEditorCreator(TwControl::TwXmlLoader& loader);

@@ -1,6 +1,7 @@
 // The piano keyboard: key geometry and hit testing, scrolling, clicks and drawing.
 #include "graphs/meters/piano.h"
 
+#include "controls/basic/builtin_help.h"
 #include "controls/basic/button.h"
 #include "controls/containers/scroll_bar.h"
 #include "controls/core/style.h"
@@ -147,7 +148,11 @@ void TwPiano::SetOctaves(int count, int base) {
 
 void TwPiano::GetContentSize(std::int32_t& x, std::int32_t& y) {
     x = scrollable ? 1 : KeyboardWidth();
-    y = ContentHeight;
+    y = ScaleY(ContentHeight);
+}
+
+int TwPiano::KeyboardHeight(const TwRect& content) const {
+    return content.bottom - content.top - ScaleY(LabelStrip);
 }
 
 void TwPiano::SetScrollable(bool on) {
@@ -193,7 +198,8 @@ void TwPiano::UpdateClipRect() {
 
 void TwPiano::OnBorderButton(const TwOnClickParams& params) {
     const bool left = params.word1 == reinterpret_cast<std::intptr_t>(leftButton);
-    SetScrollOffset(GetScrollOffset() + (left ? -ButtonStep : ButtonStep));
+    const int step = ScaleX(ButtonStep);
+    SetScrollOffset(GetScrollOffset() + (left ? -step : step));
 }
 
 void TwPiano::OnScrollBarNotify(const TwOnNotifyParams&) {
@@ -219,7 +225,7 @@ void TwPiano::ShowKey(int key) {
     if (width <= 0) {
         return;
     }
-    const int x = static_cast<int>(key * (1.0 / KeysPerOctave) * OctaveWidth);
+    const int x = static_cast<int>(key * (1.0 / KeysPerOctave) * ScaledOctaveWidth());
     const int offset = GetScrollOffset();
     if (x < offset || x > offset + width - 1) {
         SetScrollOffset(x - width / 2);
@@ -229,7 +235,7 @@ void TwPiano::ShowKey(int key) {
 int TwPiano::KeyAt(int x, int y) {
     TwRect rect;
     GetContentRect(rect);
-    const int keyboardHeight = rect.bottom - rect.top - LabelStrip;
+    const int keyboardHeight = KeyboardHeight(rect);
     const int upper = (2 * keyboardHeight) / 3;
     const int row = y - rect.top;
     if (row < 0 || row > keyboardHeight) {
@@ -237,9 +243,9 @@ int TwPiano::KeyAt(int x, int y) {
     }
     const bool inUpper = row <= upper;
     for (int octave = 0; octave < octaveCount; ++octave) {
-        const int start = rect.left - GetScrollOffset() + OctaveWidth * octave;
+        const int start = rect.left - GetScrollOffset() + ScaledOctaveWidth() * octave;
         for (int k = 0; k < KeysPerOctave; ++k) {
-            if (x < start + (inUpper ? Keys[k].upperEdge : Keys[k].lowerEdge)) {
+            if (x < start + ScaleX(inUpper ? Keys[k].upperEdge : Keys[k].lowerEdge)) {
                 return octave * KeysPerOctave + k;
             }
         }
@@ -282,7 +288,7 @@ std::int32_t TwPiano::OnEvent(const TwSystemEvent& event) {
     case TwSystemEvent::Wheel:
         // Whole steps only: half a step scrolls nothing.
         SetScrollOffset(GetScrollOffset() +
-                        event.wheelDelta / TwSystemEvent::WheelStep * WheelStepPixels);
+                        event.wheelDelta / TwSystemEvent::WheelStep * ScaleX(WheelStepPixels));
         return 1;
     case TwSystemEvent::MouseLeave:
         hoveredKey = -1;
@@ -325,13 +331,16 @@ void TwPiano::DrawKeyboard(TwDrawer& drawer, const TwRect& rect) {
     whiteKey.alpha = ClampByte(styleAlpha);
     blackKey.alpha = ClampByte(styleAlpha);
 
-    const int keyboardHeight = rect.bottom - rect.top - LabelStrip;
+    const int keyboardHeight = KeyboardHeight(rect);
     const int upper = (2 * keyboardHeight) / 3;
     const int offset = GetScrollOffset();
+    const int octaveWidth = ScaledOctaveWidth();
+    // E and B end one (scaled) pixel early.
+    const int gap = ScaleX(1);
     constexpr TwColorOp Mode = TwColorOp::Alphablend;
     for (int octave = 0; octave < octaveCount; ++octave) {
-        const int start = rect.left - offset + OctaveWidth * octave;
-        if (start > rect.right || start + OctaveWidth < rect.left) {
+        const int start = rect.left - offset + octaveWidth * octave;
+        if (start > rect.right || start + octaveWidth < rect.left) {
             continue;
         }
         for (int k = 0; k < KeysPerOctave; ++k) {
@@ -359,19 +368,19 @@ void TwPiano::DrawKeyboard(TwDrawer& drawer, const TwRect& rect) {
             b = WithStyleAlpha(b, styleAlpha);
             const TwColor aLight = ShiftLargest(a, UpperLighten);
             const TwColor bDark = ShiftLargest(b, -LowerDarken);
-            const int early = EndsEarly(k) ? 1 : 0;
-            const int upperLeft = k == 0 ? start : start + Keys[k - 1].upperEdge + 1;
-            const int lowerLeft = k == 0 ? start : start + Keys[k - 1].lowerEdge + 1;
+            const int early = EndsEarly(k) ? gap : 0;
+            const int upperLeft = k == 0 ? start : start + ScaleX(Keys[k - 1].upperEdge) + 1;
+            const int lowerLeft = k == 0 ? start : start + ScaleX(Keys[k - 1].lowerEdge) + 1;
             drawer.FillRectangleGradient(
-                {upperLeft, rect.top, start + Keys[k].upperEdge - early, rect.top + upper}, aLight,
-                a, GradientRows, Mode);
+                {upperLeft, rect.top, start + ScaleX(Keys[k].upperEdge) - early, rect.top + upper},
+                aLight, a, GradientRows, Mode);
             drawer.FillRectangleGradient({lowerLeft, rect.top + upper + 1,
-                                          start + Keys[k].lowerEdge - early,
+                                          start + ScaleX(Keys[k].lowerEdge) - early,
                                           rect.top + keyboardHeight},
                                          a, bDark, GradientRows, Mode);
         }
         const int strip = ScaleY(LabelStripHeight);
-        const TwRect label{start, rect.bottom - strip + 1, start + LabelWidth, rect.bottom};
+        const TwRect label{start, rect.bottom - strip + 1, start + ScaleX(LabelWidth), rect.bottom};
         drawer.FillRectangle(label.left, label.top, label.right, label.bottom, blackKey, Mode);
         TwString text;
         if (!octaveNames.empty()) {
@@ -401,8 +410,6 @@ void TwPiano::WriteHelpInfo(TwXMLItem& element) {
         "if it cannot fit.",
     };
     for (const char* item : items) {
-        if (TwXMLItem* entry = element.AddSubItem("controlitem")) {
-            entry->SetAttribute("text", TranslateText(item, TwString()));
-        }
+        AddUsageLine(element, item);
     }
 }

@@ -12,8 +12,9 @@ class TwScrollBar;
 
 // Keys count from 0 at the left: key = octave * 12 + semitone. With a selection array the
 // piano marks keys (each click toggles one); without one it selects the single key held in the
-// value. Geometry is in pixels of the content rectangle, an octave OctaveWidth wide, scrolled by
-// the scroll bar or the border buttons. GUI thread.
+// value. Geometry is in pixels of the content rectangle, scrolled by the scroll bar or the border
+// buttons; the sizes below are those at 100 % and every one follows the style's content scale
+// (an octave is ScaleX(OctaveWidth) wide). GUI thread.
 class TwPiano : public TwControl {
 public:
     static constexpr int OctaveWidth = 110;
@@ -25,19 +26,19 @@ public:
     static constexpr int ButtonStep = 55;
     static constexpr int WheelStepPixels = 22;
 
-    // With border buttons: repeater buttons "Left" and "Right" scroll by -55 and +55 pixels;
+    // With border buttons: repeater buttons "Left" and "Right" scroll by -55 and +55 scaled pixels;
     // without, a horizontal scroll bar "ScrollBar" under the keys.
     TwPiano(TwControl* parent, const TwString& name, bool withBorderButtons = false);
     ~TwPiano() override;
 
     // ---- TwControl operations ----
 
-    // Width 1 while scrollable, else the keyboard's; height 56.
+    // Width 1 while scrollable, else the keyboard's; height 56, both scaled.
     void GetContentSize(std::int32_t& x, std::int32_t& y) override;
     void UpdateClipRect() override;
     void DrawContents(TwDrawer& drawer) override;
-    // Left press: Click; move: the hovered key; wheel: scrolls 22 pixels a step; leaving: no
-    // hovered key.
+    // Left press: Click; move: the hovered key; wheel: scrolls 22 scaled pixels a step; leaving:
+    // no hovered key.
     std::int32_t OnEvent(const TwSystemEvent& event) override;
     void WriteHelpInfo(TwXMLItem& element) override;
 
@@ -90,7 +91,11 @@ public:
     TwOnNotify keyClickEvent;
 
 private:
-    int KeyboardWidth() const noexcept { return octaveCount * OctaveWidth; }
+    // The scaled width of an octave and of the whole keyboard.
+    int ScaledOctaveWidth() const { return ScaleX(OctaveWidth); }
+    int KeyboardWidth() const { return octaveCount * ScaledOctaveWidth(); }
+    // The scaled height of the keys: the content height less the label strip.
+    int KeyboardHeight(const TwRect& content) const;
     int ContentWidth();
     void DrawKeyboard(TwDrawer& drawer, const TwRect& rect);
     void OnBorderButton(const TwOnClickParams& params);

@@ -3,6 +3,7 @@
 #include "graphs/envelope/envelope_graph.h"
 
 #include "graphs/tests/graph_test_fixture.h"
+#include "graphs/tests/help_page.h"
 #include "windows/virtual_keys.h"
 #include "xml/values/name_table_gui.h"
 #include "xml/xml_item.h"
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -148,6 +150,27 @@ TEST_F(TwEnvelopeGraphTest, PointCountLimitsStopInsertionAndRemoval) {
     EXPECT_EQ(Envelope().GetPointCount(), 2);
 }
 
+TEST_F(TwEnvelopeGraphTest, DoubleClickOnAPointThatStaysGoesOnToSmoothingOrInsert) {
+    // At the minimum count the point stays and its smoothing is reset.
+    SetPoints({{0.1, 0.5}, {0.5, 0.5}, {0.9, 0.5}});
+    Point(1).smoothX1 = 0.3;
+    Point(1).smoothX2 = 0.3;
+    graph.minimumPointCount = 3;
+    Mouse(Type::LeftDoubleClick, 0.5, 0.5);
+    Mouse(Type::LeftButtonUp, 0.5, 0.5);
+    ASSERT_EQ(Envelope().GetPointCount(), 3);
+    EXPECT_EQ(Point(1).smoothX1, 0.0);
+    EXPECT_EQ(Point(1).smoothX2, 0.0);
+
+    // A locked point keeps its smoothing too: a new point goes in at the mouse.
+    graph.minimumPointCount = 0;
+    SetPoints({{0.1, 0.5}, {0.5, 0.5, Locked}, {0.9, 0.5}});
+    Point(1).smoothX1 = 0.3;
+    Mouse(Type::LeftDoubleClick, 0.5, 0.5);
+    Mouse(Type::LeftButtonUp, 0.5, 0.5);
+    EXPECT_EQ(Envelope().GetPointCount(), 4);
+}
+
 TEST_F(TwEnvelopeGraphTest, FixedAndLockedPointsLimitTheDrag) {
     SetPoints({{0.0, 0.2, End}, {0.5, 0.5, Locked}, {1.0, 0.2, Fixed}});
     // Fixed in x: vertical only.
@@ -164,7 +187,7 @@ TEST_F(TwEnvelopeGraphTest, FixedAndLockedPointsLimitTheDrag) {
     Drag(0.5, 0.5, 0.6, 0.9);
     EXPECT_EQ(Point(1).x, 0.5);
     EXPECT_EQ(Point(1).y, 0.5);
-    Mouse(Type::LeftDoubleClick, 0.5, 0.5);
+    EXPECT_FALSE(graph.RemovePointAt(PX(0.5), PY(0.5)));
     EXPECT_EQ(Envelope().GetPointCount(), 3);
     DrawGraph();
     ASSERT_EQ(graph.HitLine(PX(0.15), PY(0.8 + (0.5 - 0.8) * 0.3)), 0);
@@ -474,6 +497,16 @@ TEST_F(TwEnvelopeGraphTest, StateRoundTripsThroughTheEnvelopeForm) {
     ASSERT_EQ(other.GetEnvelope()->GetPointCount(), 2);
     EXPECT_DOUBLE_EQ(other.GetEnvelope()->GetPoint(1)->y, 0.9);
     EXPECT_TRUE(other.GetEnvelope()->snapToGridY);
+}
+
+TEST_F(TwEnvelopeGraphTest, HelpPageListsTheGraphsGesturesAfterTheEditors) {
+    const std::vector<std::string> bullets = HelpPageBullets(*editor);
+    ASSERT_GT(bullets.size(), 4U);
+    EXPECT_EQ(bullets.back(), "<control>Ctrl+A</control> selects all points. "
+                              "<control>Delete</control> deletes all selected points.");
+    for (const std::string& bullet : bullets) {
+        EXPECT_FALSE(bullet.empty()) << "the help window shows the line's text";
+    }
 }
 
 } // namespace

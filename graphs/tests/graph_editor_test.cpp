@@ -5,8 +5,10 @@
 #include "controls/containers/zoomer.h"
 #include "foundation/format/format.h"
 #include "graphs/axis_renderers.h"
+#include "graphs/envelope/signal_generator_editor.h"
 #include "graphs/graph_creators.h"
 #include "graphs/tests/graph_test_fixture.h"
+#include "graphs/tests/help_page.h"
 #include "windows/virtual_keys.h"
 #include "xml/xml_item.h"
 
@@ -14,6 +16,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -386,11 +389,13 @@ TEST_F(TwGraphEditorTest, HelpListsTheGesturesOfTheEnabledZoomers) {
     TwXMLItem help("help");
     editor->WriteHelpInfo(help);
     EXPECT_EQ(help.GetAttribute("controlname"), TwString("Graph editor"));
-    int items = 0;
-    for (TwXMLItem* item : help.GetSubItems()) {
-        items += item->name == TwString("controlitem") ? 1 : 0;
+    const std::vector<std::string> bullets = HelpPageBullets(*editor);
+    ASSERT_EQ(bullets.size(), 4U);
+    EXPECT_EQ(bullets[0], "<control>Zoomers</control> below and on the right control zoom and "
+                          "position of the view.");
+    for (const std::string& bullet : bullets) {
+        EXPECT_FALSE(bullet.empty()) << "the help window shows the line's text";
     }
-    EXPECT_EQ(items, 4);
 }
 
 } // namespace
@@ -404,9 +409,11 @@ TEST_F(TwGraphEditorTest, XmlCreatesGraphEditorsByClassName) {
     TwXMLItem layout("layout");
     layout.AddSubItem("TwGraphEditor")->SetAttribute("id", TwString("graph"));
     layout.AddSubItem("grapheditor")->SetAttribute("id", TwString("tagged"));
+    layout.AddSubItem("signalgeneratoreditor")->SetAttribute("id", TwString("generator"));
     TwTestControl parent{nullptr, "P"};
     loader.CreateChildren(&parent, layout, false);
-    ASSERT_EQ(parent.GetChildren().size(), 2U);
+    ASSERT_EQ(parent.GetChildren().size(), 3U);
+    EXPECT_NE(dynamic_cast<TwSignalGeneratorEditor*>(parent.GetChildren()[2]), nullptr);
     auto* created = dynamic_cast<TwGraphEditor*>(parent.GetChildren()[0]);
     ASSERT_NE(created, nullptr);
     EXPECT_EQ(created->GetName(), TwString("graph"));

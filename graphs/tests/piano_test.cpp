@@ -4,12 +4,15 @@
 
 #include "controls/containers/scroll_bar.h"
 #include "controls/tests/control_test_fixture.h"
+#include "graphs/tests/help_page.h"
 #include "xml/xml_item.h"
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -35,6 +38,18 @@ protected:
     // Hit test and click at content coordinates.
     int KeyAt(int x, int y) { return piano->KeyAt(content.left + x, content.top + y); }
     void Click(int x, int y) { piano->Click(content.left + x, content.top + y); }
+    // The key under each point of content coordinates.
+    struct KeyCase {
+        int x;
+        int y;
+        int key;
+        const char* what;
+    };
+    void ExpectKeys(std::initializer_list<KeyCase> cases) {
+        for (const KeyCase& c : cases) {
+            EXPECT_EQ(KeyAt(c.x, c.y), c.key) << c.what;
+        }
+    }
 
     TwTestControl window{nullptr, "W"};
     TwPiano* piano = new TwPiano(&window, "piano");
@@ -46,13 +61,7 @@ protected:
 TEST_F(TwPianoTest, KeysUnderThePoint) {
     ASSERT_EQ(content.bottom - content.top + 1, TwPiano::ContentHeight);
     // 56 rows: keys in rows 0 to 42 (the upper part to 28), labels below.
-    struct Case {
-        int x;
-        int y;
-        int key;
-        const char* what;
-    };
-    const Case cases[] = {
+    ExpectKeys({
         {8, 5, 0, "C, upper part"},
         {9, 5, 1, "C sharp begins at the C's upper edge"},
         {14, 35, 1, "the 2-pixel C sharp strip between C and D, lower part"},
@@ -64,10 +73,7 @@ TEST_F(TwPianoTest, KeysUnderThePoint) {
         {1099, 40, -1, "the gap after the last B"},
         {1100, 5, -1, "right of the last octave"},
         {50, 43, -1, "the label strip"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(KeyAt(c.x, c.y), c.key) << c.what;
-    }
+    });
 }
 
 TEST_F(TwPianoTest, SingleSelectionClicks) {
@@ -146,6 +152,10 @@ TEST_F(TwPianoTest, ContentSizeAndHelp) {
     TwXMLItem help("help");
     piano->WriteHelpInfo(help);
     EXPECT_EQ(help.GetAttribute("controlname"), TwString("Piano"));
+    const std::vector<std::string> bullets = HelpPageBullets(*piano);
+    ASSERT_EQ(bullets.size(), 2U);
+    EXPECT_EQ(bullets[0], "<control>Left mouse button</control> marks or unmarks particular key.");
+    EXPECT_FALSE(bullets[1].empty());
 }
 
 // Records the gradient fills of a paint.
@@ -207,6 +217,52 @@ TEST_F(TwPianoTest, PaintShowsSelectionMarksAndHover) {
     EXPECT_NE(hovered, white) << "the hovered key is lightened";
     piano->OnEvent(Mouse(TwSystemEvent::MouseLeave, 0, 0));
     EXPECT_EQ(piano->GetHoveredKey(), -1);
+}
+
+// The piano at a content scale of 200 %: keys, label strip and octaves twice as large.
+class TwScaledPianoTest : public TwPianoTest {
+protected:
+    TwScaledPianoTest() {
+        style->resizeX = 2.0;
+        style->resizeY = 2.0;
+        window.SetSizeValue({2240, 240});
+        piano->SetSizeValue({2200, 2 * TwPiano::ContentHeight});
+        window.UpdateClipRects();
+        piano->GetContentRect(content);
+    }
+};
+
+TEST_F(TwScaledPianoTest, KeysStripAndOctavesFollowTheScale) {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    piano->GetContentSize(width, height);
+    EXPECT_EQ(width, 2200);
+    EXPECT_EQ(height, 112);
+    ASSERT_EQ(content.bottom - content.top + 1, 112);
+    // 112 rows: keys in rows 0 to 85 (the upper part to 56), the label strip below.
+    ExpectKeys({
+        {17, 10, 0, "C, upper part"},
+        {18, 10, 1, "C sharp begins at the C's upper edge"},
+        {28, 70, 1, "the C sharp strip between C and D, lower part"},
+        {25, 70, 0, "C is wider below"},
+        {1110, 40, 60, "C of octave index 5 starts at 1100"},
+        {2197, 80, 119, "the last key"},
+        {2200, 10, -1, "right of the last octave"},
+        {100, 85, 5, "F, in the last row of keys"},
+        {100, 86, -1, "the label strip"},
+    });
+
+    TwGradientRecorder recorder;
+    piano->DrawContents(recorder);
+    ASSERT_EQ(recorder.fills.size(), 240u);
+    const TwRect& upperC = recorder.fills[0].rect;
+    const TwRect& lowerC = recorder.fills[1].rect;
+    EXPECT_EQ(upperC.right - upperC.left, 18);
+    EXPECT_EQ(upperC.bottom - upperC.top, 56);
+    EXPECT_EQ(lowerC.right - lowerC.left, 26);
+    EXPECT_EQ(lowerC.bottom - content.top, 85) << "the keys end above the label strip";
+    EXPECT_EQ(recorder.fills[239].rect.right, content.left + 2196)
+        << "the last B ends two pixels early";
 }
 
 } // namespace

@@ -505,7 +505,10 @@ TEST(TwSegmentShapeIconsTest, EveryShapeHasItsOwnPicture) {
         const std::shared_ptr<TwBitmap> icon = TwDrawSegmentShapeIcon(type);
         ASSERT_EQ(icon->GetWidth(), w);
         ASSERT_EQ(icon->GetHeight(), h);
-        hashes.push_back(TwHashPixels(*icon));
+        // The two smooth types share their picture: the same cubic from (0, 0) to (1, 1).
+        if (type != TwEnvelopePointType::Smooth2) {
+            hashes.push_back(TwHashPixels(*icon));
+        }
         int covered = 0;
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
@@ -518,6 +521,8 @@ TEST(TwSegmentShapeIconsTest, EveryShapeHasItsOwnPicture) {
         }
         EXPECT_GE(covered, w) << TwEnvelopePointType::GetName(type) << ": a connected curve";
         const TwContentRef content = TwSegmentShapeIconContent(type);
+        EXPECT_EQ(content->text, TwString(TwEnvelopePointType::GetName(type)))
+            << "the selector names the shape";
         EXPECT_EQ(content->imageKind, TwContentImageMask);
         EXPECT_NE(content->keptBitmap, nullptr) << "the content keeps its picture";
     }

@@ -226,6 +226,11 @@ TEST(TwXmlControlLoaderTest, EveryValueTypeMakesItsClassAndReadsItsValue) {
         }
     }
     EXPECT_EQ(loader.GetValueCreatorCount(), 30);
+
+    TwXMLItem shape("value");
+    shape.SetAttribute("type", "signalgeneratorshape");
+    EXPECT_EQ(loader.CreateValue(shape)->GetText(), TwString("0.000000"))
+        << "a described shape starts at shape 0, not at the sine";
 }
 
 TEST(TwXmlControlLoaderTest, ValueControlsMakeTheirValuesThroughTheLoader) {

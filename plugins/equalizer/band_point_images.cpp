@@ -29,6 +29,9 @@ struct PointImages {
     std::array<TwBitmap, BandCount> on;
     std::array<TwBitmap, BandCount> off;
     bool built = false;
+    // The size of the style image they were built from (0 x 0: none).
+    std::int32_t sourceWidth = 0;
+    std::int32_t sourceHeight = 0;
 };
 
 PointImages& Images() {
@@ -40,19 +43,26 @@ int BandIndex(int band) noexcept {
     return std::clamp(band, 0, BandCount - 1);
 }
 
-void Build(TwControl& control, PointImages& images) {
+// The style's disc at the style's current scale; null without the image.
+const TwBitmap* FindDisc(TwControl& control) {
     TwStyle* style = control.GetStyle();
-    if (style == nullptr) {
-        return;
+    const TwBitmap* disc =
+        style != nullptr ? style->GetNamedImage(TwString(BandPointImageName), &control) : nullptr;
+    return disc != nullptr && disc->GetWidth() > 0 && disc->GetHeight() > 0 ? disc : nullptr;
+}
+
+void FreeImages(PointImages& images) noexcept {
+    for (int band = 0; band < BandCount; ++band) {
+        images.on[static_cast<std::size_t>(band)].Free();
+        images.off[static_cast<std::size_t>(band)].Free();
     }
-    const TwBitmap* disc = style->GetNamedImage(TwString(BandPointImageName), &control);
-    if (disc == nullptr || disc->GetWidth() <= 0 || disc->GetHeight() <= 0) {
-        return;
-    }
-    TwFont* font = style->GetFont(TwStdFont::Bold, &control, control.GetDrawState());
+}
+
+void Build(TwControl& control, const TwBitmap& disc, PointImages& images) {
+    TwFont* font = control.GetStyle()->GetFont(TwStdFont::Bold, &control, control.GetDrawState());
     for (int band = 0; band < BandCount; ++band) {
         TwBitmap& image = images.on[static_cast<std::size_t>(band)];
-        image.Assign(*disc);
+        image.Assign(disc);
         image.Colorize(BandColours[band]);
         TwDrawerToTwBitmap drawer(&image);
         drawer.AlignedTextOut(font, 0, 0, image.GetWidth() - 1, image.GetHeight() - 1,
@@ -77,19 +87,25 @@ TwColor GetBandColour(int band) noexcept {
 
 void LoadBandPointImages(TwControl& control) {
     PointImages& images = Images();
-    if (images.built) {
+    const TwBitmap* disc = FindDisc(control);
+    const std::int32_t width = disc != nullptr ? disc->GetWidth() : 0;
+    const std::int32_t height = disc != nullptr ? disc->GetHeight() : 0;
+    if (images.built && images.sourceWidth == width && images.sourceHeight == height) {
         return;
     }
-    // Marked first: a failure leaves the fallbacks and is not tried again.
+    // Marked first: a failure leaves the fallbacks and is not tried again at this size.
     images.built = true;
+    images.sourceWidth = width;
+    images.sourceHeight = height;
+    FreeImages(images);
+    if (disc == nullptr) {
+        return;
+    }
     TwGuardEntry("Load point image", [&] {
         try {
-            Build(control, images);
+            Build(control, *disc, images);
         } catch (...) {
-            for (int band = 0; band < BandCount; ++band) {
-                images.on[static_cast<std::size_t>(band)].Free();
-                images.off[static_cast<std::size_t>(band)].Free();
-            }
+            FreeImages(images);
             throw;
         }
     });

@@ -28,6 +28,7 @@
 #include "xml/values/value_percent.h"
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -88,20 +89,24 @@ TwEqualizerBandWindow::TwEqualizerBandWindow(TwEqualizerBase& equalizer, int ban
     GetFlags().SetMoveToScreenCenter(false);
     BandPoint& band = equalizer.GetBand(bandIndex);
 
-    // OK, copy and paste along the bottom.
+    // Copy and paste in the caption, the paste button set apart from what comes before it.
+    auto copy = std::make_unique<TwCaptionButton>(
+        TwString("copy"), TwContentRef::FromIcon(TwStdIcon::ClipboardCopy, 0), false);
+    copy->clickEvent.AddHandler(this, &TwEqualizerBandWindow::OnCopyClicked);
+    AddCaptionButton(std::move(copy));
+    auto paste = std::make_unique<TwCaptionButton>(
+        TwString("paste"), TwContentRef::FromIcon(TwStdIcon::ClipboardPaste, 0), false);
+    paste->flags |= TwCaptionButton::GapBefore;
+    paste->clickEvent.AddHandler(this, &TwEqualizerBandWindow::OnPasteClicked);
+    AddCaptionButton(std::move(paste));
+
+    // OK along the bottom.
     auto* buttons = new TwContainer(this, TwString("buttons"));
     (new TwLayoutBottom(this))->AddControl(buttons);
     auto* buttonRow = new TwLayoutHorizontal(buttons);
-    auto addButton = [&](const char* name, const char* text) {
-        auto* button = new TwButton(buttons, TwString(name),
-                                    TwContentRef::FromText(Translated(text), CentredText));
-        buttonRow->AddControl(button);
-        return button;
-    };
-    addButton("copy", "Copy")->clickEvent.AddHandler(this, &TwEqualizerBandWindow::OnCopyClicked);
-    addButton("paste", "Paste")
-        ->clickEvent.AddHandler(this, &TwEqualizerBandWindow::OnPasteClicked);
-    TwButton* ok = addButton("okbutton", "OK");
+    auto* ok = new TwButton(buttons, TwString("okbutton"),
+                            TwContentRef::FromText(Translated("OK"), CentredText));
+    buttonRow->AddControl(ok);
     ok->clickEvent.AddHandler(this, &TwEqualizerBandWindow::OnOkClicked);
 
     auto* column = new TwLayoutVertical(this);
@@ -123,6 +128,8 @@ TwEqualizerBandWindow::TwEqualizerBandWindow(TwEqualizerBase& equalizer, int ban
         auto* button = new TwButton(row, name, TwContentRef());
         button->SetMinClientSize({button->GetMinClientSize().x, TypeButtonMinimalHeight});
         button->clickEvent.AddHandler(this, &TwEqualizerBandWindow::OnTypeClicked);
+        button->GetLeftDoubleClickEvent().AddHandler(this,
+                                                     &TwEqualizerBandWindow::OnTypeDoubleClicked);
         rowLayout->AddControl(button);
         typeButtons[type] = button;
     }
@@ -336,6 +343,10 @@ void TwEqualizerBandWindow::OnTypeClicked(const TwOnClickParams& params) {
     }
 }
 
+void TwEqualizerBandWindow::OnTypeDoubleClicked(const TwOnClickParams&) {
+    EndModal(1);
+}
+
 void TwEqualizerBandWindow::OnOkClicked(const TwOnClickParams&) {
     HideWindow();
 }
@@ -350,10 +361,10 @@ void TwEqualizerBandWindow::OnOrderChanged(const TwOnNotifyParams&) {
     Changed(-1);
 }
 
-void TwEqualizerBandWindow::OnCopyClicked(const TwOnClickParams&) {
+void TwEqualizerBandWindow::OnCopyClicked(const TwOnItemParams<TwCaptionButton*>&) {
     Copy();
 }
 
-void TwEqualizerBandWindow::OnPasteClicked(const TwOnClickParams&) {
+void TwEqualizerBandWindow::OnPasteClicked(const TwOnItemParams<TwCaptionButton*>&) {
     Paste();
 }

@@ -52,12 +52,14 @@ private:
 
     void OnValueChanged(const TwOnNotifyParams& params);
     void OnTypeClicked(const TwOnClickParams& params);
+    // A double click on a type button closes the window.
+    void OnTypeDoubleClicked(const TwOnClickParams& params);
     void OnInvertClicked(const TwOnItemParams<TwCaptionButton*>& params);
     void OnOrderChanged(const TwOnNotifyParams& params);
     void OnOkClicked(const TwOnClickParams& params);
     void OnHarmonicChanged(const TwOnNotifyParams& params);
-    void OnCopyClicked(const TwOnClickParams& params);
-    void OnPasteClicked(const TwOnClickParams& params);
+    void OnCopyClicked(const TwOnItemParams<TwCaptionButton*>& params);
+    void OnPasteClicked(const TwOnItemParams<TwCaptionButton*>& params);
     void Changed(int kind);
 
     TwEqualizerBase& equalizer;

@@ -276,6 +276,8 @@ void TwEqualizerEditorContents::BuildBandList(TwControl& panel) {
         row.enable = new TwButton(&panel, BandName("enable", i), EnableContent(i, band.enabled));
         row.enable->SetClassFlags(row.enable->GetClassFlags() | TwButton::SwitchableFlag);
         row.enable->clickEvent.AddHandler(this, &TwEqualizerEditorContents::OnEnableClicked);
+        row.enable->GetRightClickEvent().AddHandler(
+            this, &TwEqualizerEditorContents::OnEnableRightClicked);
         grid.AddControl(row.enable);
         bandControls.push_back({row.enable, i, EnabledKind});
 
@@ -371,6 +373,10 @@ void TwEqualizerEditorContents::OnTypeClicked(const TwOnClickParams& params) {
     }
 }
 
+void TwEqualizerEditorContents::OnEnableRightClicked(const TwOnClickParams& params) {
+    OnTypeClicked(params);
+}
+
 void TwEqualizerEditorContents::OnAutoListenClicked(const TwOnClickParams&) {
     TwEqualizerProcessorPlugin& processor = effect.GetProcessor();
     processor.SetAutoListenEnabled(autoListenCell != 0);
@@ -384,10 +390,15 @@ void TwEqualizerEditorContents::OnAreasClicked(const TwOnClickParams&) {
 void TwEqualizerEditorContents::OpenAreasEditor() {
     {
         TwAreasGraphEditor window(this, TwString("TwEqualizerAreasEditor"), areasGraph);
+        window.GetNotifyEvent().AddHandler(this, &TwEqualizerEditorContents::OnAreasChanged);
         window.ShowModal(this);
     }
     // The areas are stored with the effect's settings.
     StoreAreas(areasGraph, effect.GetAreas());
+    graphEditor->Invalidate();
+}
+
+void TwEqualizerEditorContents::OnAreasChanged(const TwOnNotifyParams&) {
     graphEditor->Invalidate();
 }
 

@@ -75,9 +75,13 @@ private:
     void BuildBandList(TwControl& panel);
     void OnBandControl(const TwOnNotifyParams& params);
     void OnEnableClicked(const TwOnClickParams& params);
+    // A right click on a band's enable button opens the band's window.
+    void OnEnableRightClicked(const TwOnClickParams& params);
     void OnTypeClicked(const TwOnClickParams& params);
     void OnResetClicked(const TwOnItemParams<TwCaptionButton*>& params);
     void OnAreasClicked(const TwOnClickParams& params);
+    // Every change in the open areas editor shows on the graph at once.
+    void OnAreasChanged(const TwOnNotifyParams& params);
     void OnAutoListenClicked(const TwOnClickParams& params);
     void OnBandPointChanged(int band);
     const BandControl* FindBandControl(const TwObject* control) const noexcept;

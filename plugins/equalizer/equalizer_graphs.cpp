@@ -1,5 +1,6 @@
 #include "plugins/equalizer/equalizer_graphs.h"
 
+#include "controls/basic/builtin_help.h"
 #include "controls/core/control.h"
 #include "controls/core/style.h"
 #include "foundation/core/report.h"
@@ -8,9 +9,11 @@
 #include "foundation/sync/lock.h"
 #include "graphs/graph_editor.h"
 #include "plugins/equalizer/band_point_images.h"
+#include "plugins/equalizer/equalizer_settings.h"
 #include "windows/drawer.h"
 #include "windows/text_layout.h"
 #include "windows/window_system.h"
+#include "xml/store_context.h"
 #include "xml/values/name_table_gui.h"
 #include "xml/values/physical.h"
 #include "xml/xml_item.h"
@@ -40,12 +43,6 @@ void UpdateRanges(TwGraphTransform& transform, const TwGraphEditor& editor, doub
     transform.Update(editor, TwEqualizerGraphRange::XMin, TwEqualizerGraphRange::XMax, yLow, yHigh);
 }
 
-void AddHelpItem(TwXMLItem& help, const char* text) {
-    if (TwXMLItem* item = help.AddSubItem("controlitem")) {
-        item->SetAttribute("text", TranslateText(text, TwString()));
-    }
-}
-
 } // namespace
 
 // ---- band points ----
@@ -65,7 +62,33 @@ void TwEqualizerBandGraph::GetRanges(double& xMin, double& xMax, double& yMin, d
 }
 
 void TwEqualizerBandGraph::OnEditorChanged(TwGraphEditor& editor) {
+    UpdateGeometry(editor);
+}
+
+void TwEqualizerBandGraph::UpdateGeometry(TwGraphEditor& editor) {
     UpdateRanges(transform, editor, TwEqualizerGraphRange::YMin, TwEqualizerGraphRange::YMax);
+    // The images follow the style's scale; every band's image has the same size.
+    LoadBandPointImages(editor);
+    const TwBitmap& image = GetBandPointImage(0);
+    radius = image.GetWidth() > 0 && image.GetHeight() > 0 ? image.GetWidth() / 2
+                                                           : editor.ScaleX(PointRadius);
+    reach = editor.ScaleX(HandleReach);
+}
+
+bool TwEqualizerBandGraph::SaveState(TwXMLItem& item) {
+    TwLocker locker(equalizer.GetUpdateLock());
+    TwStoreContext context(true, &item);
+    StoreBandList(equalizer, context, "point");
+    return true;
+}
+
+void TwEqualizerBandGraph::LoadState(TwXMLItem& item) {
+    TwLocker locker(equalizer.GetUpdateLock());
+    for (int i = 0; i < equalizer.GetBandCount(); ++i) {
+        equalizer.GetBand(i).SetDefaults();
+    }
+    TwStoreContext context(false, &item);
+    StoreBandList(equalizer, context, "point");
 }
 
 TwPoint TwEqualizerBandGraph::PixelOf(const BandPoint& band) const noexcept {
@@ -95,7 +118,7 @@ std::int32_t TwEqualizerBandGraph::WidthHandleAt(std::int32_t x, std::int32_t y,
             continue;
         }
         const TwPoint p = PixelOf(band);
-        if (std::abs(p.y - y) <= radius && std::abs(p.x - x) <= radius + HandleReach) {
+        if (std::abs(p.y - y) <= radius && std::abs(p.x - x) <= radius + reach) {
             if (leftSide != nullptr) {
                 *leftSide = x < p.x;
             }
@@ -123,7 +146,7 @@ void TwEqualizerBandGraph::Changed(TwGraphEditor& editor, std::int32_t band) {
 }
 
 std::int32_t TwEqualizerBandGraph::OnMouse(TwGraphEditor& editor, const TwSystemEvent& event) {
-    UpdateRanges(transform, editor, TwEqualizerGraphRange::YMin, TwEqualizerGraphRange::YMax);
+    UpdateGeometry(editor);
     const TwPoint at = EditorPoint(editor, event);
     const bool ctrl = (event.modifiers & TwSystemEvent::Control) != 0;
     const bool alt = (event.modifiers & TwSystemEvent::Alt) != 0;
@@ -238,8 +261,12 @@ std::int32_t TwEqualizerBandGraph::OnMouse(TwGraphEditor& editor, const TwSystem
                 }
                 band.q = std::clamp(band.q - (ctrl ? FineStep : WidthStep) * d, 0.0, 1.0);
             }
-            last = at;
             Changed(editor, draggedWidth);
+            // The pointer is put back where it was, so the handle drags without it moving away
+            // (the cursor is hidden meanwhile).
+            if ((at.x != last.x || at.y != last.y) && !editor.SetCursorPos(last.x, last.y)) {
+                last = at;
+            }
             return 1;
         }
         last = at;
@@ -311,12 +338,12 @@ std::int32_t TwEqualizerBandGraph::OnMouse(TwGraphEditor& editor, const TwSystem
 
 std::int32_t TwEqualizerBandGraph::GetCursor(TwGraphEditor& editor, std::int32_t x, std::int32_t y,
                                              std::uint8_t) {
-    UpdateRanges(transform, editor, TwEqualizerGraphRange::YMin, TwEqualizerGraphRange::YMax);
+    UpdateGeometry(editor);
     if (draggedPoint >= 0) {
         return TwStdCursor::Move;
     }
     if (draggedWidth >= 0) {
-        return TwStdCursor::ArrowLeftRight;
+        return TwStdCursor::Hollow;
     }
     if (PointAt(x, y) >= 0) {
         return TwStdCursor::Move;
@@ -328,21 +355,21 @@ std::int32_t TwEqualizerBandGraph::GetCursor(TwGraphEditor& editor, std::int32_t
 }
 
 void TwEqualizerBandGraph::GetHelp(TwXMLItem& helpItem) {
-    AddHelpItem(helpItem,
-                "<control>Left mouse button</control> can be used to drag a <i>point</i> or "
-                "<i>point width</i>. Hold <control>Ctrl</control> for more accuracy. Hold "
-                "<control>Shift</control> to keep X coordinate and move just with Y. Hold "
-                "<control>Alt</control> to keep Y coordinate and move just with X.");
-    AddHelpItem(helpItem, "<control>Left mouse button double-click</control> enables or disables "
-                          "the point.");
-    AddHelpItem(helpItem, "<control>Mouse wheel</control> modifies a <i>point width</i>. Hold "
-                          "<control>Ctrl</control> for more accuracy.");
-    AddHelpItem(helpItem, "<control>Right mouse button</control> can be used to change filter "
-                          "type of a band.");
+    AddUsageLine(helpItem,
+                 "<control>Left mouse button</control> can be used to drag a <i>point</i> or "
+                 "<i>point width</i>. Hold <control>Ctrl</control> for more accuracy. Hold "
+                 "<control>Shift</control> to keep X coordinate and move just with Y. Hold "
+                 "<control>Alt</control> to keep Y coordinate and move just with X.");
+    AddUsageLine(helpItem, "<control>Left mouse button double-click</control> enables or disables "
+                           "the point.");
+    AddUsageLine(helpItem, "<control>Mouse wheel</control> modifies a <i>point width</i>. Hold "
+                           "<control>Ctrl</control> for more accuracy.");
+    AddUsageLine(helpItem, "<control>Right mouse button</control> can be used to change filter "
+                           "type of a band.");
 }
 
 void TwEqualizerBandGraph::Draw(TwGraphEditor& editor, TwDrawer& drawer) {
-    UpdateRanges(transform, editor, TwEqualizerGraphRange::YMin, TwEqualizerGraphRange::YMax);
+    UpdateGeometry(editor);
     TwRect previous;
     drawer.GetClipRect(previous);
     TwRect clip;
@@ -352,28 +379,34 @@ void TwEqualizerBandGraph::Draw(TwGraphEditor& editor, TwDrawer& drawer) {
                        ? style->GetFont(TwStdFont::Small, &editor, editor.GetDrawState())
                        : nullptr;
     constexpr std::int32_t FullAlpha = 255;
+    // The bars are 3 pixels high and the ticks 3 wide and 7 high at 100 %.
+    const std::int32_t bar = editor.ScaleY(1);
+    const std::int32_t tickWidth = editor.ScaleX(1);
+    const std::int32_t tickHeight = editor.ScaleY(3);
+    const std::int32_t offset = editor.ScaleX(HandleOffset);
+    const std::int32_t span = editor.ScaleX(HandleSpan);
     TwLocker locker(equalizer.GetUpdateLock());
     for (int i = equalizer.GetBandCount() - 1; i >= 0; --i) {
         const BandPoint& band = equalizer.GetBand(i);
         const std::int32_t alpha = band.enabled ? FullAlpha : FullAlpha * 51 / 256;
         const TwBitmap& image = GetBandPointImage(i);
         const bool hasImage = image.GetWidth() > 0 && image.GetHeight() > 0;
-        radius = hasImage ? image.GetWidth() / 2 : PointRadius;
+        radius = hasImage ? image.GetWidth() / 2 : editor.ScaleX(PointRadius);
         const TwColor colour = GetBandColour(i);
         const TwColor handle{
             colour.blue, colour.green, colour.red,
             static_cast<std::uint8_t>((alpha * 221 / 256) * (colour.alpha + 1) / 256)};
         const TwPoint p = PixelOf(band);
         if (band.enabled && HasWidth(band)) {
-            const auto c = static_cast<std::int32_t>(std::floor(radius + 10 + 40 * band.q));
-            drawer.FillRectangle(p.x - c + 1, p.y - 1, p.x - radius, p.y + 1, handle,
+            const auto c = static_cast<std::int32_t>(std::floor(radius + offset + span * band.q));
+            drawer.FillRectangle(p.x - c + 1, p.y - bar, p.x - radius, p.y + bar, handle,
                                  TwColorOp::Alphablend);
-            drawer.FillRectangle(p.x + radius, p.y - 1, p.x - 1 + c, p.y + 1, handle,
+            drawer.FillRectangle(p.x + radius, p.y - bar, p.x - 1 + c, p.y + bar, handle,
                                  TwColorOp::Alphablend);
-            drawer.FillRectangle(p.x - c - 1, p.y - 3, p.x - c + 1, p.y + 3, handle,
-                                 TwColorOp::Alphablend);
-            drawer.FillRectangle(p.x + c - 1, p.y - 3, p.x + c + 1, p.y + 3, handle,
-                                 TwColorOp::Alphablend);
+            drawer.FillRectangle(p.x - c - tickWidth, p.y - tickHeight, p.x - c + tickWidth,
+                                 p.y + tickHeight, handle, TwColorOp::Alphablend);
+            drawer.FillRectangle(p.x + c - tickWidth, p.y - tickHeight, p.x + c + tickWidth,
+                                 p.y + tickHeight, handle, TwColorOp::Alphablend);
         }
         if (hasImage) {
             const std::int32_t left = p.x - image.GetWidth() / 2;
@@ -536,5 +569,9 @@ void TwEqualizerAutoListenGraph::Draw(TwGraphEditor& editor, TwDrawer&) {
     if (!equalizer.IsListeningAtFrequency()) {
         return;
     }
-    editor.SetHoverText(FormatFrequency(equalizer.GetListenFrequency()), TwColor{0, 0, 0, 0});
+    const double frequency = equalizer.GetListenFrequency();
+    TwString text = FormatFrequency(frequency);
+    text += "\n";
+    text += FormatNoteWithCents(frequency);
+    editor.SetHoverText(text, TwColor{0, 0, 0, 0});
 }

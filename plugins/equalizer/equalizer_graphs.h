@@ -22,11 +22,14 @@ struct TwEqualizerGraphRange {
 // callbacks on the GUI thread. GUI thread.
 class TwEqualizerBandGraph : public TwGraph {
 public:
-    // The radius of a point drawn without the style's band image, also its hit radius; with the
-    // image, half the image's width.
-    static constexpr std::int32_t PointRadius = 8;
-    // How far a width handle reaches beyond the hit radius, in pixels.
+    // Pixel sizes at 100 %, scaled by the editor's style. The radius of a point drawn without
+    // the style's band image, also its hit radius; with the image, half the image's width.
+    static constexpr std::int32_t PointRadius = 5;
+    // How far a width handle reaches beyond the hit radius.
     static constexpr std::int32_t HandleReach = 50;
+    // A handle's tick sits HandleOffset + HandleSpan * width beyond the radius.
+    static constexpr std::int32_t HandleOffset = 10;
+    static constexpr std::int32_t HandleSpan = 40;
     // Movement per pixel of a precise (Ctrl) drag, of the whole range.
     static constexpr double FineStep = 0.0005;
     static constexpr double WidthStep = 0.005;
@@ -43,6 +46,10 @@ public:
                            std::uint8_t modifiers) override;
     void GetHelp(TwXMLItem& helpItem) override;
     void OnEditorChanged(TwGraphEditor& editor) override;
+    // One "point" sub-item per band, in band order, in the band record of the settings. Loading
+    // starts from six default bands switched off, loads the i-th item into band i and clamps.
+    bool SaveState(TwXMLItem& item) override;
+    void LoadState(TwXMLItem& item) override;
 
     // Hit tests in editor coordinates: the first enabled point within the radius wins, else the
     // last disabled one; -1 for none. The width handle: enabled points with a width only.
@@ -60,6 +67,8 @@ public:
     std::function<void(int)> onPointContext;
 
 private:
+    // The pixel mapping, the hit radius and the handle reach for the editor's view and scale.
+    void UpdateGeometry(TwGraphEditor& editor);
     void StartDrag(std::int32_t band, const TwPoint& at);
     void Changed(TwGraphEditor& editor, std::int32_t band);
     bool InArea(const TwGraphEditor& editor, const TwPoint& at) const noexcept;
@@ -67,6 +76,7 @@ private:
     TwEqualizerBase& equalizer;
     TwGraphTransform transform;
     std::int32_t radius = PointRadius;
+    std::int32_t reach = HandleReach;
     std::int32_t draggedPoint = -1;
     std::int32_t draggedWidth = -1;
     std::int32_t contextIndex = -1;
