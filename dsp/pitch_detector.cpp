@@ -19,6 +19,46 @@ constexpr double HoldHighRatio = 1.25;
 constexpr double HarmonicProductShare = 0.1;
 // Magnitudes below this count as silence (a sine of amplitude A peaks near A N / 4).
 constexpr float SilenceMagnitude = 1.0f;
+
+// The smallest and the largest of n values (n > 0): what std::min_element and std::max_element
+// find, four lanes at a time. Where the lanes could pick another value than the first of equal
+// ones (a zero, whose sign the lanes may take from another) or a NaN makes the answer depend on
+// the order, the values go through the library's search instead.
+void Extremes(const float* values, int n, float& smallest, float& largest) noexcept {
+    int i = 0;
+    float low = values[0];
+    float high = values[0];
+    bool unordered = false;
+    if (n >= 4) {
+        __m128 lows = _mm_loadu_ps(values);
+        __m128 highs = lows;
+        __m128 nan = _mm_cmpunord_ps(lows, lows);
+        for (i = 4; i + 4 <= n; i += 4) {
+            const __m128 x = _mm_loadu_ps(values + i);
+            lows = _mm_min_ps(lows, x);
+            highs = _mm_max_ps(highs, x);
+            nan = _mm_or_ps(nan, _mm_cmpunord_ps(x, x));
+        }
+        float lowLanes[4];
+        float highLanes[4];
+        _mm_storeu_ps(lowLanes, lows);
+        _mm_storeu_ps(highLanes, highs);
+        low = std::min(std::min(lowLanes[0], lowLanes[1]), std::min(lowLanes[2], lowLanes[3]));
+        high = std::max(std::max(highLanes[0], highLanes[1]), std::max(highLanes[2], highLanes[3]));
+        unordered = _mm_movemask_ps(nan) != 0;
+    }
+    for (; i < n; ++i) {
+        low = std::min(low, values[i]);
+        high = std::max(high, values[i]);
+        unordered = unordered || std::isnan(values[i]);
+    }
+    if (unordered || low == 0.0f || high == 0.0f) {
+        low = *std::min_element(values, values + n);
+        high = *std::max_element(values, values + n);
+    }
+    smallest = low;
+    largest = high;
+}
 } // namespace
 
 template <int MaxSize>
@@ -160,8 +200,9 @@ int TwPitchFFTBase<MaxSize>::FindFundamental(int frameSize) noexcept {
     if (m < 3 || low >= high)
         return -1;
     std::copy(magnitudes, magnitudes + m, work);
-    const float smallest = *std::min_element(work, work + m);
-    const float largest = *std::max_element(work, work + m);
+    float smallest;
+    float largest;
+    Extremes(work, m, smallest, largest);
     if (largest < SilenceMagnitude)
         return -1;
 
