@@ -1,8 +1,10 @@
 // Function graphs: a curve computed by the graph's type argument and drawn across the editor's
-// area; the y view of the equalizer's shape graph, the transfer-curve read-out of the dynamics
-// graphs and the pointer mapping of the equalizer's audition graph.
+// area; the filled curve and the level lines of the dynamics effects' shape editors; the y view
+// of the equalizer's shape graph, the transfer-curve read-out of the dynamics graphs and the
+// pointer mapping of the equalizer's audition graph.
 #pragma once
 
+#include "foundation/sync/lock.h"
 #include "graphs/graph.h"
 #include "graphs/graph_editor.h"
 #include "windows/drawer.h"
@@ -45,6 +47,64 @@ public:
             }
         }
     }
+};
+
+// A curve sampled once per pixel column inside the clip and rounded to whole pixels, filled down
+// to y = 0 in the faded graph colour and outlined in the graph colour; the curve is read under
+// its lock. GUI thread.
+class TwFilledCurveGraph : public TwGraphWithRangesBase<0, 1, 0, 1> {
+public:
+    void Draw(TwGraphEditor& editor, TwDrawer& drawer) final;
+
+protected:
+    // The lock held while the curve is read.
+    virtual TwSynchronizer& GetCurveLock() noexcept = 0;
+    // y of x, both in the editor's normalised space.
+    virtual double GetCurveValue(double x) noexcept = 0;
+};
+
+// Full-height lines in the faded graph colour at the x positions of the levels, read under their
+// lock; a level outside the view draws nothing. GUI thread.
+class TwLevelLinesGraph : public TwGraphWithRangesBase<0, 1, 0, 1> {
+public:
+    // The most lines one draw shows.
+    static constexpr int MaximumLines = 8;
+
+    void Draw(TwGraphEditor& editor, TwDrawer& drawer) final;
+
+protected:
+    // The lock held while the levels are read.
+    virtual TwSynchronizer& GetLevelLock() noexcept = 0;
+    // Writes at most `capacity` levels (x in the editor's normalised space); answers the count.
+    virtual int GetLevels(double* levels, int capacity) noexcept = 0;
+};
+
+// The transfer curve of a dynamics effect: Effect::GetCurveGraphValue under Effect::GetLock().
+template <typename Effect>
+class TwEffectCurveGraphT final : public TwFilledCurveGraph {
+public:
+    explicit TwEffectCurveGraphT(Effect& effect) : effect(effect) {}
+
+private:
+    TwSynchronizer& GetCurveLock() noexcept override { return effect.GetLock(); }
+    double GetCurveValue(double x) noexcept override { return effect.GetCurveGraphValue(x); }
+
+    Effect& effect;
+};
+
+// The detector levels of a dynamics effect: Effect::GetLevelLines under Effect::GetLock().
+template <typename Effect>
+class TwEffectLevelLinesGraphT final : public TwLevelLinesGraph {
+public:
+    explicit TwEffectLevelLinesGraphT(Effect& effect) : effect(effect) {}
+
+private:
+    TwSynchronizer& GetLevelLock() noexcept override { return effect.GetLock(); }
+    int GetLevels(double* levels, int capacity) noexcept override {
+        return effect.GetLevelLines(levels, capacity);
+    }
+
+    Effect& effect;
 };
 
 // The y view of the equalizer's shape graph in dB: the range setting R (24 when null) spans

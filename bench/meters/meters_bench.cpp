@@ -3,8 +3,8 @@
 // repainted).
 #include "bench/common/headless_gui.h"
 #include "bench/yardstick.h"
+#include "dsp/meter_group.h"
 #include "dsp/vector.h"
-#include "effect/adapter/meter_group.h"
 #include "graphs/meters/peak_meter.h"
 #include "windows/drawer.h"
 

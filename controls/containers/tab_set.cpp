@@ -7,6 +7,7 @@
 #include "controls/core/control_state.h"
 #include "controls/core/style.h"
 #include "controls/layouts/side_layout.h"
+#include "controls/lists/menu.h"
 #include "controls/lists/menu_presenters.h"
 #include "foundation/core/report.h"
 #include "foundation/string/conversion.h"
@@ -463,7 +464,15 @@ std::int32_t TwTabSet::HitTest(std::int32_t x, std::int32_t y, TwCursor*& cursor
 }
 
 void TwTabSet::ShowTabMenu() {
-    TwShowTabMenu(*this);
+    TwShowKeptMenu(
+        *this, TwTabMenuTag,
+        [this](TwMenu& menu) {
+            for (std::size_t index = 0; index < tabs.size(); ++index) {
+                menu.AddItem(new TwMenuItem(tabs[index].content, static_cast<std::int32_t>(index)));
+            }
+            menu.SetCurrentItem(GetSelected(), false);
+        },
+        [this](std::int32_t index) { OnListMenuChoice(index); });
 }
 
 void TwTabSet::LoadFromXml(TwXMLItem& element) {

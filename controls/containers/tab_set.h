@@ -50,7 +50,7 @@ public:
     // Draws the content of a tab into its inner rectangle.
     virtual void DrawTabContent(TwDrawer& drawer, std::int32_t index, const TwRect& inner,
                                 std::uint8_t drawState);
-    // In the scrolling mode: the popup menu of all tabs (TwShowTabMenu); a choice comes back
+    // In the scrolling mode: the kept popup menu of all tabs (TwTabMenuTag); a choice comes back
     // through OnListMenuChoice.
     virtual void ShowTabMenu();
 

@@ -1,8 +1,7 @@
-// The kept popup menus of controls, the value menu of value controls and the menu of all tabs.
+// The kept popup menus of controls and the value menu of value controls.
 #include "controls/lists/menu_presenters.h"
 
 #include "controls/basic/control_value.h"
-#include "controls/containers/tab_set.h"
 #include "controls/lists/menu.h"
 #include "controls/value/value_entry.h"
 #include "xml/values/value.h"
@@ -66,17 +65,4 @@ void TwShowValueMenu(TwControlValue& control) {
             }
         },
         [&control](std::int32_t index) { TwChooseValueMenuEntry(control, index); });
-}
-
-void TwShowTabMenu(TwTabSet& tabSet) {
-    TwShowKeptMenu(
-        tabSet, TwTabMenuTag,
-        [&tabSet](TwMenu& menu) {
-            const std::vector<TwTabSet::Tab>& tabs = tabSet.GetTabs();
-            for (std::size_t index = 0; index < tabs.size(); ++index) {
-                menu.AddItem(new TwMenuItem(tabs[index].content, static_cast<std::int32_t>(index)));
-            }
-            menu.SetCurrentItem(tabSet.GetSelected(), false);
-        },
-        [&tabSet](std::int32_t index) { tabSet.OnListMenuChoice(index); });
 }

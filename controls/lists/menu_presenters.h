@@ -1,6 +1,6 @@
 // The popup menus other controls open: the value menu of value controls (switchers,
-// selectors), the menu of all tabs of a tab set, and the kept menu they and the edits and
-// meters are built on.
+// selectors), and the kept menu it, the tab set's menu of all tabs, the edits and the meters are
+// built on.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,6 @@
 class TwControl;
 class TwControlValue;
 class TwMenu;
-class TwTabSet;
 
 // The attachment tags under which a control keeps the menu it opened last ("TwVM", "TwTM",
 // "TwEM", "TwMM").
@@ -32,5 +31,3 @@ TwMenu* TwGetKeptMenu(const TwControl& control, std::int32_t tag);
 // index, the current entry as the current row, in the columns the value asks for); a choice
 // goes to TwChooseValueMenuEntry.
 void TwShowValueMenu(TwControlValue& control);
-// The same for the tabs of a tab set (a choice through OnListMenuChoice).
-void TwShowTabMenu(TwTabSet& tabSet);

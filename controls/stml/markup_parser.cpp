@@ -26,69 +26,6 @@ constexpr std::size_t MaxCellsPerRow = 256;
 constexpr int MaxReplayDepth = 16;
 constexpr int MaxReplayedTags = 65536;
 
-enum class TagKind {
-    TagSet,
-    Font,
-    Colour,
-    Inverse,
-    Alignment,
-    Paragraph,
-    Row,
-    Cell,
-    Image,
-    Line,
-    Rectangle,
-    Indicator,
-    ListItem,
-    Other,
-};
-
-struct TagName {
-    const char* name;
-    TagKind kind;
-    std::int32_t value;
-};
-
-constexpr TagName TagNames[] = {
-    {"tagset", TagKind::TagSet, 0},
-    {"b", TagKind::Font, 1},
-    {"i", TagKind::Font, 2},
-    {"s", TagKind::Font, 3},
-    {"l1", TagKind::Font, 4},
-    {"l2", TagKind::Font, 5},
-    {"l3", TagKind::Font, 6},
-    {"l4", TagKind::Font, 7},
-    {"normal", TagKind::Font, 0},
-    {"cd", TagKind::Colour, 0},
-    {"cred", TagKind::Colour, 5},
-    {"cgreen", TagKind::Colour, 6},
-    {"cblue", TagKind::Colour, 7},
-    {"clight", TagKind::Colour, 3},
-    {"cdark", TagKind::Colour, 4},
-    {"ci", TagKind::Inverse, 0},
-    {"left", TagKind::Alignment, 0},
-    {"center", TagKind::Alignment, 1},
-    {"right", TagKind::Alignment, 2},
-    {"justify", TagKind::Alignment, 3},
-    {"p", TagKind::Paragraph, 0},
-    {"tr", TagKind::Row, 0},
-    {"td", TagKind::Cell, 0},
-    {"img", TagKind::Image, 0},
-    {"hline", TagKind::Line, 0},
-    {"rectangle", TagKind::Rectangle, 0},
-    {"indicator", TagKind::Indicator, 0},
-    {"li", TagKind::ListItem, 0},
-};
-
-TagName Classify(const TwString& name) {
-    for (const TagName& entry : TagNames) {
-        if (TwString::Compare(name, TwString(entry.name)) == 0) {
-            return entry;
-        }
-    }
-    return {"", TagKind::Other, 0};
-}
-
 // The value of the attribute, the last given when repeated (the sorted list keeps it first).
 const TwAttribute* FindAttribute(const TwAttributeList& attributes, const char* name) {
     const TwString key(name);
@@ -207,6 +144,17 @@ void ReadImageSource(const TwAttributeList& attributes, TwSTMLImage& image) {
     }
 }
 
+// The fill and border colours of a rectangle or an indicator.
+template <class Box>
+void ReadBoxColours(const TwAttributeList& attributes, Box& box) {
+    if (const TwAttribute* a = FindAttribute(attributes, "color")) {
+        box.fillColour = HexColour(a->value);
+    }
+    if (const TwAttribute* a = FindAttribute(attributes, "bordercolor")) {
+        box.borderColour = HexColour(a->value);
+    }
+}
+
 } // namespace
 
 // The parse state of one SetText, and the parser's callbacks.
@@ -223,8 +171,37 @@ public:
     bool OnText(const TwString& text) override;
 
 private:
+    // The handler of a tag name: false passes the tag on to the tag sets of that name. The value
+    // is the table's (the font, colour or alignment the tag stands for).
+    using TagHandler = bool (Parser::*)(const TwAttributeList& attributes, bool closing,
+                                        std::int32_t value);
+    struct Tag {
+        const char* name;
+        TagHandler handler;
+        std::int32_t value;
+    };
+    static const Tag Tags[];
+
     void OnTag(const TwString& name, const TwAttributeList& attributes, bool closing);
+    void OnTagSet(const TwAttributeList& attributes, bool closing);
+    void Record(const TwString& name, const TwAttributeList& attributes, bool closing);
     void Replay(const TwString& name, bool closing);
+
+    bool OnFont(const TwAttributeList& attributes, bool closing, std::int32_t value);
+    bool OnColour(const TwAttributeList& attributes, bool closing, std::int32_t value);
+    bool OnInverse(const TwAttributeList& attributes, bool closing, std::int32_t value);
+    bool OnAlignment(const TwAttributeList& attributes, bool closing, std::int32_t value);
+    bool OnParagraph(const TwAttributeList& attributes, bool closing, std::int32_t value);
+    bool OnRow(const TwAttributeList& attributes, bool closing, std::int32_t value);
+    bool OnCell(const TwAttributeList& attributes, bool closing, std::int32_t value);
+    bool OnImage(const TwAttributeList& attributes, bool closing, std::int32_t value);
+    bool OnLine(const TwAttributeList& attributes, bool closing, std::int32_t value);
+    bool OnRectangle(const TwAttributeList& attributes, bool closing, std::int32_t value);
+    bool OnIndicator(const TwAttributeList& attributes, bool closing, std::int32_t value);
+    bool OnListItem(const TwAttributeList& attributes, bool closing, std::int32_t value);
+
+    void ChangeStyle(std::vector<std::int32_t>& stack, std::size_t& overflow, bool closing,
+                     std::int32_t value);
 
     void PushStyle(std::vector<std::int32_t>& stack, std::size_t& overflow, std::int32_t value);
     void PopStyle(std::vector<std::int32_t>& stack, std::size_t& overflow);
@@ -234,6 +211,9 @@ private:
     void ReadParagraph(const TwAttributeList& attributes);
     bool CanOpenRow() const;
     TwSTMLTableRow& OpenRow();
+    // The opening tag of a row or a list item: the row it opens; null when the tag closes a row,
+    // stands where no container takes a row, or passes the bounds (counted as refused).
+    TwSTMLTableRow* BeginRow(bool closing);
     void CloseRow();
 
     TwSTML& document;
@@ -356,261 +336,318 @@ void TwSTML::Parser::CloseRow() {
     EndParagraph();
 }
 
+const TwSTML::Parser::Tag TwSTML::Parser::Tags[] = {
+    {"b", &Parser::OnFont, 1},
+    {"i", &Parser::OnFont, 2},
+    {"s", &Parser::OnFont, 3},
+    {"l1", &Parser::OnFont, 4},
+    {"l2", &Parser::OnFont, 5},
+    {"l3", &Parser::OnFont, 6},
+    {"l4", &Parser::OnFont, 7},
+    {"normal", &Parser::OnFont, 0},
+    {"cd", &Parser::OnColour, 0},
+    {"cred", &Parser::OnColour, 5},
+    {"cgreen", &Parser::OnColour, 6},
+    {"cblue", &Parser::OnColour, 7},
+    {"clight", &Parser::OnColour, 3},
+    {"cdark", &Parser::OnColour, 4},
+    {"ci", &Parser::OnInverse, 0},
+    {"left", &Parser::OnAlignment, TwSTMLParagraph::AlignLeft},
+    {"center", &Parser::OnAlignment, TwSTMLParagraph::AlignCenter},
+    {"right", &Parser::OnAlignment, TwSTMLParagraph::AlignRight},
+    {"justify", &Parser::OnAlignment, TwSTMLParagraph::AlignJustify},
+    {"p", &Parser::OnParagraph, 0},
+    {"tr", &Parser::OnRow, 0},
+    {"td", &Parser::OnCell, 0},
+    {"img", &Parser::OnImage, 0},
+    {"hline", &Parser::OnLine, 0},
+    {"rectangle", &Parser::OnRectangle, 0},
+    {"indicator", &Parser::OnIndicator, 0},
+    {"li", &Parser::OnListItem, 0},
+};
+
 void TwSTML::Parser::OnTag(const TwString& name, const TwAttributeList& attributes, bool closing) {
-    const TagName tag = Classify(name);
-    if (tag.kind == TagKind::TagSet) {
-        if (closing) {
-            recording = nullptr;
-            return;
-        }
-        auto definition = std::make_unique<TwSTMLDefinition>();
-        if (const TwAttribute* a = FindAttribute(attributes, "name")) {
-            definition->name = a->value;
-        }
-        recording = definition.get();
-        tagSets.push_back(std::move(definition));
+    if (TwString::Compare(name, TwString("tagset")) == 0) {
+        OnTagSet(attributes, closing);
         return;
     }
     if (recording != nullptr) {
-        TwSTMLRecordedTag recorded;
-        recorded.name = name;
-        recorded.closing = closing;
-        recorded.attributes.reserve(static_cast<std::size_t>(attributes.Count()));
-        for (const TwAttribute* attribute : attributes) {
-            recorded.attributes.push_back(*attribute);
-        }
-        recording->tags.push_back(std::move(recorded));
+        Record(name, attributes, closing);
         return;
     }
-    switch (tag.kind) {
-    case TagKind::Font:
-    case TagKind::Colour:
-    case TagKind::Inverse:
-        if (tag.kind == TagKind::Inverse) {
-            inverseCounter += closing ? -1 : 1;
-        } else {
-            std::vector<std::int32_t>& stack = tag.kind == TagKind::Font ? fonts : colours;
-            std::size_t& overflow = tag.kind == TagKind::Font ? fontOverflow : colourOverflow;
-            if (closing) {
-                PopStyle(stack, overflow);
-            } else {
-                PushStyle(stack, overflow, tag.value);
+    for (const Tag& tag : Tags) {
+        if (TwString::Compare(name, TwString(tag.name)) == 0) {
+            if ((this->*tag.handler)(attributes, closing, tag.value)) {
+                return;
             }
-        }
-        if (container != nullptr) {
-            StartRun();
-        }
-        return;
-    case TagKind::Alignment:
-        if (closing) {
-            EndParagraph();
-            return;
-        }
-        alignment = static_cast<std::uint8_t>(tag.value);
-        if (container != nullptr) {
-            StartParagraph();
-            ReadParagraph(attributes);
-        }
-        return;
-    case TagKind::Paragraph:
-        if (closing) {
-            EndParagraph();
-        } else if (container != nullptr) {
-            StartParagraph();
-            ReadParagraph(attributes);
-        }
-        return;
-    case TagKind::Row:
-        if (closing) {
-            CloseRow();
-            return;
-        }
-        if (container == nullptr) {
-            return;
-        }
-        if (!CanOpenRow()) {
-            ++refusedRows;
-        } else {
-            TwSTMLTableRow& row = OpenRow();
-            if (const TwAttribute* a = FindAttribute(attributes, "height")) {
-                ReadSize(a->value, row.height);
-            }
-            if (const TwAttribute* a = FindAttribute(attributes, "padding")) {
-                row.padding = Extent16(a->value);
-            }
-            if (const TwAttribute* a = FindAttribute(attributes, "cellspaces")) {
-                row.cellSpacing = Extent16(a->value);
-            }
-            if (const TwAttribute* a = FindAttribute(attributes, "border")) {
-                row.border = Extent16(a->value);
-            }
-            if (const TwAttribute* a = FindAttribute(attributes, "borderalpha")) {
-                row.borderAlpha = Hex8(a->value);
-            }
-        }
-        container = nullptr;
-        EndParagraph();
-        return;
-    case TagKind::Cell: {
-        if (rows.empty() || refusedRows > 0) {
-            return;
-        }
-        TwSTMLTableRow& row = *rows.back();
-        if (closing) {
-            if (!row.cells.empty()) {
-                container = nullptr;
-                EndParagraph();
-            }
-            return;
-        }
-        EndParagraph();
-        if (row.cells.size() >= MaxCellsPerRow) {
-            container = nullptr;
-            return;
-        }
-        auto cell = std::make_unique<TwSTMLTableCell>();
-        if (const TwAttribute* a = FindAttribute(attributes, "width")) {
-            ReadSize(a->value, cell->width);
-        }
-        if (const TwAttribute* a = FindAttribute(attributes, "valign")) {
-            cell->verticalAlignment = TwVerticalObjectLayout::ParseName(a->value);
-        }
-        if (const TwAttribute* a = FindAttribute(attributes, "padding")) {
-            cell->padding = Extent16(a->value);
-        }
-        if (const TwAttribute* a = FindAttribute(attributes, "autosize")) {
-            cell->autosize = Integer(a->value) != 0;
-        }
-        if (const TwAttribute* a = FindAttribute(attributes, "border")) {
-            cell->border = Extent16(a->value);
-        }
-        if (const TwAttribute* a = FindAttribute(attributes, "borderalpha")) {
-            cell->borderAlpha = Hex8(a->value);
-        }
-        ReadItemAttributes(attributes, *cell);
-        container = cell.get();
-        row.cells.push_back(std::move(cell));
-        return;
-    }
-    case TagKind::Image:
-        if (closing || container == nullptr) {
             break;
         }
-        {
-            auto image = std::make_unique<TwSTMLImage>();
-            ReadObjectAttributes(attributes, *image);
-            ReadImageSource(attributes, *image);
-            StartRun();
-            TwSTMLRun& run = paragraph->runs.back();
-            run.text = TwString(" ");
-            run.object = std::move(image);
-            StartRun();
-            return;
-        }
-    case TagKind::Line:
-        if (closing || container == nullptr) {
-            break;
-        }
-        {
-            auto line = std::make_unique<TwSTMLLine>();
-            ReadObjectAttributes(attributes, *line);
-            if (const TwAttribute* a = FindAttribute(attributes, "size")) {
-                line->size = Extent16(a->value);
-            }
-            if (const TwAttribute* a = FindAttribute(attributes, "color")) {
-                line->colourIndex = TwStdColor::ParseName(a->value);
-            }
-            if (const TwAttribute* a = FindAttribute(attributes, "alpha")) {
-                line->alpha = static_cast<std::uint8_t>(ParseInteger(a->value));
-            }
-            if (const TwAttribute* a = FindAttribute(attributes, "hspace")) {
-                line->horizontalSpace = Extent16(a->value);
-            }
-            if (const TwAttribute* a = FindAttribute(attributes, "vspace")) {
-                line->verticalSpace = Extent16(a->value);
-            }
-            container->children.push_back(std::move(line));
-            EndParagraph();
-            return;
-        }
-    case TagKind::Rectangle:
-    case TagKind::Indicator:
-        if (closing || container == nullptr) {
-            break;
-        }
-        {
-            std::unique_ptr<TwSTMLObject> object;
-            if (tag.kind == TagKind::Rectangle) {
-                auto rectangle = std::make_unique<TwSTMLRectangle>();
-                if (const TwAttribute* a = FindAttribute(attributes, "color")) {
-                    rectangle->fillColour = HexColour(a->value);
-                }
-                if (const TwAttribute* a = FindAttribute(attributes, "bordercolor")) {
-                    rectangle->borderColour = HexColour(a->value);
-                }
-                object = std::move(rectangle);
-            } else {
-                auto indicator = std::make_unique<TwSTMLIndicator>();
-                if (const TwAttribute* a = FindAttribute(attributes, "color")) {
-                    indicator->fillColour = HexColour(a->value);
-                }
-                if (const TwAttribute* a = FindAttribute(attributes, "bordercolor")) {
-                    indicator->borderColour = HexColour(a->value);
-                }
-                if (const TwAttribute* a = FindAttribute(attributes, "value")) {
-                    indicator->value = StringToDouble(a->value);
-                }
-                if (const TwAttribute* a = FindAttribute(attributes, "min")) {
-                    indicator->minimum = StringToDouble(a->value);
-                }
-                if (const TwAttribute* a = FindAttribute(attributes, "max")) {
-                    indicator->maximum = StringToDouble(a->value);
-                }
-                if (const TwAttribute* a = FindAttribute(attributes, "middle")) {
-                    indicator->middle = StringToDouble(a->value);
-                }
-                object = std::move(indicator);
-            }
-            ReadObjectAttributes(attributes, *object);
-            container->children.push_back(std::move(object));
-            return;
-        }
-    case TagKind::ListItem:
-        if (closing) {
-            CloseRow();
-            return;
-        }
-        if (container == nullptr) {
-            return;
-        }
-        if (!CanOpenRow()) {
-            ++refusedRows;
-            container = nullptr;
-        } else {
-            TwSTMLTableRow& row = OpenRow();
-            auto bulletCell = std::make_unique<TwSTMLTableCell>();
-            bulletCell->autosize = true;
-            bulletCell->verticalAlignment = 1;
-            auto bullet = std::make_unique<TwSTMLImage>();
-            bullet->sourceKind = TwSTMLImage::StdIcon;
-            std::int32_t size = 2;
-            if (const TwAttribute* a = FindAttribute(attributes, "size")) {
-                size = Integer(a->value);
-            }
-            bullet->sourceValue = size == 1   ? TwStdIcon::Bullet1
-                                  : size == 2 ? TwStdIcon::Bullet2
-                                              : TwStdIcon::Bullet3;
-            bulletCell->children.push_back(std::move(bullet));
-            row.cells.push_back(std::move(bulletCell));
-            row.cells.push_back(std::make_unique<TwSTMLTableCell>());
-            container = row.cells.back().get();
-        }
-        EndParagraph();
-        return;
-    default:
-        break;
     }
     Replay(name, closing);
+}
+
+void TwSTML::Parser::OnTagSet(const TwAttributeList& attributes, bool closing) {
+    if (closing) {
+        recording = nullptr;
+        return;
+    }
+    auto definition = std::make_unique<TwSTMLDefinition>();
+    if (const TwAttribute* a = FindAttribute(attributes, "name")) {
+        definition->name = a->value;
+    }
+    recording = definition.get();
+    tagSets.push_back(std::move(definition));
+}
+
+void TwSTML::Parser::Record(const TwString& name, const TwAttributeList& attributes, bool closing) {
+    TwSTMLRecordedTag recorded;
+    recorded.name = name;
+    recorded.closing = closing;
+    recorded.attributes.reserve(static_cast<std::size_t>(attributes.Count()));
+    for (const TwAttribute* attribute : attributes) {
+        recorded.attributes.push_back(*attribute);
+    }
+    recording->tags.push_back(std::move(recorded));
+}
+
+void TwSTML::Parser::ChangeStyle(std::vector<std::int32_t>& stack, std::size_t& overflow,
+                                 bool closing, std::int32_t value) {
+    if (closing) {
+        PopStyle(stack, overflow);
+    } else {
+        PushStyle(stack, overflow, value);
+    }
+    if (container != nullptr) {
+        StartRun();
+    }
+}
+
+bool TwSTML::Parser::OnFont(const TwAttributeList&, bool closing, std::int32_t value) {
+    ChangeStyle(fonts, fontOverflow, closing, value);
+    return true;
+}
+
+bool TwSTML::Parser::OnColour(const TwAttributeList&, bool closing, std::int32_t value) {
+    ChangeStyle(colours, colourOverflow, closing, value);
+    return true;
+}
+
+bool TwSTML::Parser::OnInverse(const TwAttributeList&, bool closing, std::int32_t) {
+    inverseCounter += closing ? -1 : 1;
+    if (container != nullptr) {
+        StartRun();
+    }
+    return true;
+}
+
+bool TwSTML::Parser::OnAlignment(const TwAttributeList& attributes, bool closing,
+                                 std::int32_t value) {
+    if (closing) {
+        EndParagraph();
+        return true;
+    }
+    alignment = static_cast<std::uint8_t>(value);
+    if (container != nullptr) {
+        StartParagraph();
+        ReadParagraph(attributes);
+    }
+    return true;
+}
+
+bool TwSTML::Parser::OnParagraph(const TwAttributeList& attributes, bool closing, std::int32_t) {
+    if (closing) {
+        EndParagraph();
+    } else if (container != nullptr) {
+        StartParagraph();
+        ReadParagraph(attributes);
+    }
+    return true;
+}
+
+TwSTMLTableRow* TwSTML::Parser::BeginRow(bool closing) {
+    if (closing) {
+        CloseRow();
+        return nullptr;
+    }
+    if (container == nullptr) {
+        return nullptr;
+    }
+    if (!CanOpenRow()) {
+        ++refusedRows;
+        container = nullptr;
+        EndParagraph();
+        return nullptr;
+    }
+    return &OpenRow();
+}
+
+bool TwSTML::Parser::OnRow(const TwAttributeList& attributes, bool closing, std::int32_t) {
+    TwSTMLTableRow* opened = BeginRow(closing);
+    if (opened == nullptr) {
+        return true;
+    }
+    TwSTMLTableRow& row = *opened;
+    if (const TwAttribute* a = FindAttribute(attributes, "height")) {
+        ReadSize(a->value, row.height);
+    }
+    if (const TwAttribute* a = FindAttribute(attributes, "padding")) {
+        row.padding = Extent16(a->value);
+    }
+    if (const TwAttribute* a = FindAttribute(attributes, "cellspaces")) {
+        row.cellSpacing = Extent16(a->value);
+    }
+    if (const TwAttribute* a = FindAttribute(attributes, "border")) {
+        row.border = Extent16(a->value);
+    }
+    if (const TwAttribute* a = FindAttribute(attributes, "borderalpha")) {
+        row.borderAlpha = Hex8(a->value);
+    }
+    container = nullptr;
+    EndParagraph();
+    return true;
+}
+
+bool TwSTML::Parser::OnCell(const TwAttributeList& attributes, bool closing, std::int32_t) {
+    if (rows.empty() || refusedRows > 0) {
+        return true;
+    }
+    TwSTMLTableRow& row = *rows.back();
+    if (closing) {
+        if (!row.cells.empty()) {
+            container = nullptr;
+            EndParagraph();
+        }
+        return true;
+    }
+    EndParagraph();
+    if (row.cells.size() >= MaxCellsPerRow) {
+        container = nullptr;
+        return true;
+    }
+    auto cell = std::make_unique<TwSTMLTableCell>();
+    if (const TwAttribute* a = FindAttribute(attributes, "width")) {
+        ReadSize(a->value, cell->width);
+    }
+    if (const TwAttribute* a = FindAttribute(attributes, "valign")) {
+        cell->verticalAlignment = TwVerticalObjectLayout::ParseName(a->value);
+    }
+    if (const TwAttribute* a = FindAttribute(attributes, "padding")) {
+        cell->padding = Extent16(a->value);
+    }
+    if (const TwAttribute* a = FindAttribute(attributes, "autosize")) {
+        cell->autosize = Integer(a->value) != 0;
+    }
+    if (const TwAttribute* a = FindAttribute(attributes, "border")) {
+        cell->border = Extent16(a->value);
+    }
+    if (const TwAttribute* a = FindAttribute(attributes, "borderalpha")) {
+        cell->borderAlpha = Hex8(a->value);
+    }
+    ReadItemAttributes(attributes, *cell);
+    container = cell.get();
+    row.cells.push_back(std::move(cell));
+    return true;
+}
+
+bool TwSTML::Parser::OnImage(const TwAttributeList& attributes, bool closing, std::int32_t) {
+    if (closing || container == nullptr) {
+        return false;
+    }
+    auto image = std::make_unique<TwSTMLImage>();
+    ReadObjectAttributes(attributes, *image);
+    ReadImageSource(attributes, *image);
+    StartRun();
+    TwSTMLRun& run = paragraph->runs.back();
+    run.text = TwString(" ");
+    run.object = std::move(image);
+    StartRun();
+    return true;
+}
+
+bool TwSTML::Parser::OnLine(const TwAttributeList& attributes, bool closing, std::int32_t) {
+    if (closing || container == nullptr) {
+        return false;
+    }
+    auto line = std::make_unique<TwSTMLLine>();
+    ReadObjectAttributes(attributes, *line);
+    if (const TwAttribute* a = FindAttribute(attributes, "size")) {
+        line->size = Extent16(a->value);
+    }
+    if (const TwAttribute* a = FindAttribute(attributes, "color")) {
+        line->colourIndex = TwStdColor::ParseName(a->value);
+    }
+    if (const TwAttribute* a = FindAttribute(attributes, "alpha")) {
+        line->alpha = static_cast<std::uint8_t>(ParseInteger(a->value));
+    }
+    if (const TwAttribute* a = FindAttribute(attributes, "hspace")) {
+        line->horizontalSpace = Extent16(a->value);
+    }
+    if (const TwAttribute* a = FindAttribute(attributes, "vspace")) {
+        line->verticalSpace = Extent16(a->value);
+    }
+    container->children.push_back(std::move(line));
+    EndParagraph();
+    return true;
+}
+
+bool TwSTML::Parser::OnRectangle(const TwAttributeList& attributes, bool closing, std::int32_t) {
+    if (closing || container == nullptr) {
+        return false;
+    }
+    auto rectangle = std::make_unique<TwSTMLRectangle>();
+    ReadBoxColours(attributes, *rectangle);
+    ReadObjectAttributes(attributes, *rectangle);
+    container->children.push_back(std::move(rectangle));
+    return true;
+}
+
+bool TwSTML::Parser::OnIndicator(const TwAttributeList& attributes, bool closing, std::int32_t) {
+    if (closing || container == nullptr) {
+        return false;
+    }
+    auto indicator = std::make_unique<TwSTMLIndicator>();
+    ReadBoxColours(attributes, *indicator);
+    if (const TwAttribute* a = FindAttribute(attributes, "value")) {
+        indicator->value = StringToDouble(a->value);
+    }
+    if (const TwAttribute* a = FindAttribute(attributes, "min")) {
+        indicator->minimum = StringToDouble(a->value);
+    }
+    if (const TwAttribute* a = FindAttribute(attributes, "max")) {
+        indicator->maximum = StringToDouble(a->value);
+    }
+    if (const TwAttribute* a = FindAttribute(attributes, "middle")) {
+        indicator->middle = StringToDouble(a->value);
+    }
+    ReadObjectAttributes(attributes, *indicator);
+    container->children.push_back(std::move(indicator));
+    return true;
+}
+
+bool TwSTML::Parser::OnListItem(const TwAttributeList& attributes, bool closing, std::int32_t) {
+    TwSTMLTableRow* opened = BeginRow(closing);
+    if (opened == nullptr) {
+        return true;
+    }
+    TwSTMLTableRow& row = *opened;
+    auto bulletCell = std::make_unique<TwSTMLTableCell>();
+    bulletCell->autosize = true;
+    bulletCell->verticalAlignment = 1;
+    auto bullet = std::make_unique<TwSTMLImage>();
+    bullet->sourceKind = TwSTMLImage::StdIcon;
+    std::int32_t size = 2;
+    if (const TwAttribute* a = FindAttribute(attributes, "size")) {
+        size = Integer(a->value);
+    }
+    bullet->sourceValue = size == 1   ? TwStdIcon::Bullet1
+                          : size == 2 ? TwStdIcon::Bullet2
+                                      : TwStdIcon::Bullet3;
+    bulletCell->children.push_back(std::move(bullet));
+    row.cells.push_back(std::move(bulletCell));
+    row.cells.push_back(std::make_unique<TwSTMLTableCell>());
+    container = row.cells.back().get();
+    EndParagraph();
+    return true;
 }
 
 void TwSTML::Parser::Replay(const TwString& name, bool closing) {

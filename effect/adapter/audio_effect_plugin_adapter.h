@@ -3,8 +3,8 @@
 // MIDI controllers, active presets, program slots and the stored state.
 #pragma once
 
+#include "dsp/meter_group.h"
 #include "effect/adapter/feature_build.h"
-#include "effect/adapter/meter_group.h"
 #include "foundation/containers/list.h"
 #include "foundation/core/object.h"
 #include "foundation/event/event.h"

@@ -4,7 +4,7 @@
 
 #include "controls/basic/button.h"
 #include "controls/basic/static_controls.h"
-#include "effect/adapter/meter_group.h"
+#include "dsp/meter_group.h"
 #include "graphs/meters/bar_meter.h"
 
 #include <atomic>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "analyzer/spectral_analyzer_advanced.h"
-#include "effect/adapter/meter_group.h"
+#include "dsp/meter_group.h"
 #include "graphs/meters/peak_meter.h"
 #include "plugin/parameter_description.h"
 #include "plugin/plugin.h"

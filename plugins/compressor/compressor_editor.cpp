@@ -27,12 +27,6 @@ namespace {
 // editor's default size; the editor grows to it.
 constexpr std::int32_t CurveMinimalHeight = 240;
 
-// The graph colour with its alpha scaled to (alpha 100 + 100) / 256, for fills and level lines.
-TwColor Faded(TwColor colour) noexcept {
-    colour.alpha = static_cast<std::uint8_t>((colour.alpha * 100 + 100) / 256);
-    return colour;
-}
-
 TwString SquaredDecibels(TwGraphEditor&, double value) {
     return FormatDecibels(value * value);
 }
@@ -50,67 +44,8 @@ private:
 
 } // namespace
 
-// ---- graphs ----
-
-void TwCompressorEditor::CurveGraph::Draw(TwGraphEditor& editor, TwDrawer& drawer) {
-    TwRect clip;
-    drawer.GetClipRect(clip);
-    const TwRect& area = editor.GetGraphArea();
-    const std::int32_t left = std::max(area.left, clip.left);
-    const std::int32_t right = std::min(area.right, clip.right);
-    if (area.IsEmpty() || left > right) {
-        return;
-    }
-    const TwColor colour = GetColor(editor, drawer);
-    const TwColor fillColour = Faded(colour);
-    const auto baseline = static_cast<std::int32_t>(std::lround(transform.YToPixel(0.0)));
-    TwLocker locker(&effect.GetLock());
-    TwPoint previous{0, 0};
-    for (std::int32_t column = left; column <= right; ++column) {
-        const double u = transform.PixelToX(column);
-        const double v = effect.GetCurveGraphValue(u);
-        const auto row = static_cast<std::int32_t>(std::lround(transform.YToPixel(v)));
-        if (fill) {
-            drawer.FillRectangle(column, std::min(row, baseline), column, std::max(row, baseline),
-                                 fillColour, TwColorOp::Alphablend);
-        }
-        const TwPoint point{column, row};
-        if (line && column > left) {
-            drawer.MoveTo(previous);
-            drawer.LineTo(point, colour, TwColorOp::Alphablend);
-            if (thickLine) {
-                drawer.MoveTo({previous.x - 1, previous.y + 1});
-                drawer.LineTo({point.x + 1, point.y + 1}, colour, TwColorOp::Alphablend);
-            }
-        }
-        previous = point;
-    }
-}
-
-void TwCompressorEditor::LevelGraph::Draw(TwGraphEditor& editor, TwDrawer& drawer) {
-    const TwRect& area = editor.GetGraphArea();
-    if (area.IsEmpty()) {
-        return;
-    }
-    double levels[TwCompressorAudioEffectPlugin::MaximumChannels];
-    int count = 0;
-    {
-        TwLocker locker(&effect.GetLock());
-        count = effect.GetLevelLines(levels, TwCompressorAudioEffectPlugin::MaximumChannels);
-    }
-    const TwColor colour = Faded(GetColor(editor, drawer));
-    const double x0 = transform.PixelToX(area.left);
-    const double x1 = transform.PixelToX(area.right);
-    for (int i = 0; i < count; ++i) {
-        const double u = levels[i];
-        if (!(u >= x0 && u <= x1) || x1 <= x0) {
-            continue;
-        }
-        const auto x = static_cast<std::int32_t>(
-            std::lround(area.left + (area.right - area.left) * (u - x0) / (x1 - x0)));
-        drawer.FillRectangle(x, area.top, x, area.bottom, colour, TwColorOp::Alphablend);
-    }
-}
+static_assert(TwCompressorAudioEffectPlugin::MaximumChannels <= TwLevelLinesGraph::MaximumLines,
+              "the level graph shows a line for every channel");
 
 // ---- the editor ----
 

@@ -6,6 +6,7 @@
 #include "foundation/event/event.h"
 #include "graphs/axis_renderers.h"
 #include "graphs/envelope/envelope_graph.h"
+#include "graphs/function_graph.h"
 #include "graphs/graph.h"
 #include "graphs/meters/bar_meter.h"
 
@@ -22,27 +23,9 @@ class TwPanel;
 class TwCompressorEditor : public TwEventTarget {
 public:
     // The transfer curve sqrt(curve(u^2)) drawn column by column with a fill down to 0.
-    class CurveGraph final : public TwGraphWithRangesBase<0, 1, 0, 1> {
-    public:
-        explicit CurveGraph(TwCompressorAudioEffectPlugin& effect) : effect(effect) {}
-        void Draw(TwGraphEditor& editor, TwDrawer& drawer) override;
-
-        bool fill = true;
-        bool line = true;
-        bool thickLine = false;
-
-    private:
-        TwCompressorAudioEffectPlugin& effect;
-    };
+    using CurveGraph = TwEffectCurveGraphT<TwCompressorAudioEffectPlugin>;
     // One vertical line per detector level (one when the channels are linked).
-    class LevelGraph final : public TwGraphWithRangesBase<0, 1, 0, 1> {
-    public:
-        explicit LevelGraph(TwCompressorAudioEffectPlugin& effect) : effect(effect) {}
-        void Draw(TwGraphEditor& editor, TwDrawer& drawer) override;
-
-    private:
-        TwCompressorAudioEffectPlugin& effect;
-    };
+    using LevelGraph = TwEffectLevelLinesGraphT<TwCompressorAudioEffectPlugin>;
 
     explicit TwCompressorEditor(TwCompressorAudioEffectPlugin& effect);
     ~TwCompressorEditor() override;

@@ -87,6 +87,14 @@ public:
     double GetCurveGraphValue(double u) const noexcept;
     // The level line: the displayed input level L (a linear amplitude), while an editor is open.
     double GetInputLevel() const noexcept { return inputLevel; }
+    // The level graph's lines: the input level as the one line (none when capacity is 0).
+    int GetLevelLines(double* positions, int capacity) const noexcept {
+        if (capacity < 1) {
+            return 0;
+        }
+        positions[0] = inputLevel;
+        return 1;
+    }
 
     const TwSoftSaturationCurve& GetCurve() const noexcept { return curve; }
     bool IsSaturationActive() const noexcept { return saturationActive; }

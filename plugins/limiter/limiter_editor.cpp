@@ -20,12 +20,6 @@ namespace {
 constexpr std::int32_t CurveMinimalWidth = 180;
 constexpr std::int32_t CurveMinimalHeight = 200;
 
-// The graph colour with its alpha scaled to (alpha 100 + 100) / 256, for fills and level lines.
-TwColor Faded(TwColor colour) noexcept {
-    colour.alpha = static_cast<std::uint8_t>((colour.alpha * 100 + 100) / 256);
-    return colour;
-}
-
 TwString Decibels(TwGraphEditor&, double value) {
     return FormatDecibels(value);
 }
@@ -50,54 +44,6 @@ TwAxisRendererVolumedBLinear::TwAxisRendererVolumedBLinear(std::int32_t topDb) {
         text.InsertInt64(level);
         AddMark(text.GetString(), std::pow(10.0, (level - topDb) / 20.0));
     }
-}
-
-void TwLimiterEditor::CurveGraph::Draw(TwGraphEditor& editor, TwDrawer& drawer) {
-    TwRect clip;
-    drawer.GetClipRect(clip);
-    const TwRect& area = editor.GetGraphArea();
-    const std::int32_t left = std::max(area.left, clip.left);
-    const std::int32_t right = std::min(area.right, clip.right);
-    if (area.IsEmpty() || left > right) {
-        return;
-    }
-    const TwColor colour = GetColor(editor, drawer);
-    const TwColor fillColour = Faded(colour);
-    const auto baseline = static_cast<std::int32_t>(std::lround(transform.YToPixel(0.0)));
-    TwLocker locker(&effect.GetLock());
-    TwPoint previous{0, 0};
-    for (std::int32_t column = left; column <= right; ++column) {
-        const double v = effect.GetCurveGraphValue(transform.PixelToX(column));
-        const auto row = static_cast<std::int32_t>(std::lround(transform.YToPixel(v)));
-        drawer.FillRectangle(column, std::min(row, baseline), column, std::max(row, baseline),
-                             fillColour, TwColorOp::Alphablend);
-        const TwPoint point{column, row};
-        if (column > left) {
-            drawer.MoveTo(previous);
-            drawer.LineTo(point, colour, TwColorOp::Alphablend);
-        }
-        previous = point;
-    }
-}
-
-void TwLimiterEditor::LevelGraph::Draw(TwGraphEditor& editor, TwDrawer& drawer) {
-    const TwRect& area = editor.GetGraphArea();
-    if (area.IsEmpty()) {
-        return;
-    }
-    double level = 0.0;
-    {
-        TwLocker locker(&effect.GetLock());
-        level = effect.GetInputLevel();
-    }
-    const double x0 = transform.PixelToX(area.left);
-    const double x1 = transform.PixelToX(area.right);
-    if (!(level >= x0 && level <= x1) || x1 <= x0) {
-        return;
-    }
-    const auto x = static_cast<std::int32_t>(std::lround(transform.XToPixel(level)));
-    drawer.FillRectangle(x, area.top, x, area.bottom, Faded(GetColor(editor, drawer)),
-                         TwColorOp::Alphablend);
 }
 
 TwLimiterEditor::TwLimiterEditor(TwLimiterAudioEffectPlugin& effect)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "graphs/axis_renderers.h"
+#include "graphs/function_graph.h"
 #include "graphs/graph.h"
 
 #include <cstdint>
@@ -23,23 +24,9 @@ public:
 class TwLimiterEditor {
 public:
     // The positive half of the saturation curve with a fill down to 0.
-    class CurveGraph final : public TwGraphWithRangesBase<0, 1, 0, 1> {
-    public:
-        explicit CurveGraph(TwLimiterAudioEffectPlugin& effect) : effect(effect) {}
-        void Draw(TwGraphEditor& editor, TwDrawer& drawer) override;
-
-    private:
-        TwLimiterAudioEffectPlugin& effect;
-    };
+    using CurveGraph = TwEffectCurveGraphT<TwLimiterAudioEffectPlugin>;
     // A full-height line at the displayed input level, painted by its own overlay control.
-    class LevelGraph final : public TwGraphWithRangesBase<0, 1, 0, 1> {
-    public:
-        explicit LevelGraph(TwLimiterAudioEffectPlugin& effect) : effect(effect) {}
-        void Draw(TwGraphEditor& editor, TwDrawer& drawer) override;
-
-    private:
-        TwLimiterAudioEffectPlugin& effect;
-    };
+    using LevelGraph = TwEffectLevelLinesGraphT<TwLimiterAudioEffectPlugin>;
 
     explicit TwLimiterEditor(TwLimiterAudioEffectPlugin& effect);
 

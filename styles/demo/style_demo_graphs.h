@@ -4,7 +4,7 @@
 // keyboard along the bottom.
 #pragma once
 
-#include "effect/adapter/meter_group.h"
+#include "dsp/meter_group.h"
 #include "graphs/areas_graph.h"
 #include "graphs/axis_renderers.h"
 #include "graphs/bar_graph.h"

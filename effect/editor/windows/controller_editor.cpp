@@ -9,6 +9,7 @@
 #include "controls/presets/preset_bar.h"
 #include "controls/value/switcher.h"
 #include "controls/value/tracker.h"
+#include "effect/editor/windows/modulation_help.h"
 #include "effect/editor/windows/parameter_selector.h"
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
@@ -110,18 +111,7 @@ constexpr HeaderCell ControllerHeader[] = {
                  "mode</reference> is used."},
     {"Depth", "<name>Depth</name> defines modulation range, size of the interval from which the "
               "values are used. Higher depth causes higher modulation and more audible effect."},
-    {"Range mode",
-     "<name>Range mode</name> defines from which range are the values taken. <p><value>Up and "
-     "down</value> mode makes the values go above and below selected <reference>Value</reference>, "
-     "which is considered the center. The interval is compressed if necessary. For example, when "
-     "value is 10% and range 100%, possible outputs are going from 0% to 20%, thus maximal "
-     "interval around 10%.<p><value>Full range mode</value> is similar, except the interval is "
-     "never compressed, so the selected value may not be the center anymore. For example, when "
-     "value is 10% and range 50%, possible outputs are going from 0% to 50%. But if value is 50%, "
-     "then the interval is from 25% to 75%.<p><value>Up/down only mode</value> goes from the "
-     "selected value up/down only. For example, when value is 10% and range 50%, possible outputs "
-     "are going from 10% to 60% in up only mode.<p><value>Interval mode</value> is the most "
-     "simple and simply goes between specified value and maximal value."},
+    {"Range mode", TwRangeModeHelp},
     {"Invert", "<name>Invert</name> checkbox inverts the modulator shape, so minimum becomes "
                "maximum etc."},
 };

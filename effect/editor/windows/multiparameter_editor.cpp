@@ -14,6 +14,7 @@
 #include "controls/value/switcher.h"
 #include "controls/value/tracker.h"
 #include "effect/adapter/multi_parameter_storage.h"
+#include "effect/editor/windows/modulation_help.h"
 #include "effect/editor/windows/parameter_selector.h"
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
@@ -92,18 +93,6 @@ const char* const SetDefaultHelp =
 const char* const ParameterHelp =
     "<name>Parameter</name> defines target parameter being controlled. The set contains all "
     "automatable parameters.";
-const char* const RangeModeHelp =
-    "<name>Range mode</name> defines from which range are the values taken. <p><value>Up and "
-    "down</value> mode makes the values go above and below selected <reference>Value</reference>, "
-    "which is considered the center. The interval is compressed if necessary. For example, when "
-    "value is 10% and range 100%, possible outputs are going from 0% to 20%, thus maximal "
-    "interval around 10%.<p><value>Full range mode</value> is similar, except the interval is "
-    "never compressed, so the selected value may not be the center anymore. For example, when "
-    "value is 10% and range 50%, possible outputs are going from 0% to 50%. But if value is 50%, "
-    "then the interval is from 25% to 75%.<p><value>Up/down only mode</value> goes from the "
-    "selected value up/down only. For example, when value is 10% and range 50%, possible outputs "
-    "are going from 10% to 60% in up only mode.<p><value>Interval mode</value> is the most "
-    "simple and simply goes between specified value and maximal value.";
 const char* const ValueHelp = "<name>Value</name> defines center value of the modulation.";
 const char* const MaxValueHelp =
     "<name>Maximal value</name> defines limit when <reference>interval mode</reference> is "
@@ -354,7 +343,7 @@ void Editor::BuildTargets() {
     parameterButton->SetHelp(Translated(ParameterHelp));
     AddWithLabel(*choice, Label("Parameter"), parameterButton);
     rangeModeSwitcher = new TwSwitcher(choice, TwString("RangeMode"), &rangeModeValue, false);
-    rangeModeSwitcher->SetHelp(Translated(RangeModeHelp));
+    rangeModeSwitcher->SetHelp(Translated(TwRangeModeHelp));
     rangeModeSwitcher->GetNotifyEvent().AddHandler(this, &Editor::OnRangeChanged);
     AddWithLabel(*choice, Label("Range mode"), rangeModeSwitcher);
 

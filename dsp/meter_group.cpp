@@ -1,5 +1,5 @@
 // The meter group's window of shown channels and the rate handed to its meters.
-#include "effect/adapter/meter_group.h"
+#include "dsp/meter_group.h"
 
 #include <algorithm>
 #include <cmath>
