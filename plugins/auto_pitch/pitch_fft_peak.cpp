@@ -261,8 +261,7 @@ void TwPitchFFTPeak<MaxSize>::ShiftPeaks(double ratio, double wet, double keepFo
             for (;;) {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(binDestinations + j), destinations);
                 destinations = _mm_add_epi32(destinations, four);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(binDestinations + j + 4),
-                                 destinations);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(binDestinations + j + 4), destinations);
                 j += 8;
                 if (j >= end) {
                     break;
