@@ -432,7 +432,7 @@ std::int32_t TwListBoxBase::IndexAt(std::int32_t x, std::int32_t y) {
             std::int32_t top = 0;
             while (index < count) {
                 const std::int32_t height = MeasureItemHeight(index);
-                if (top + height - 1 > innerHeight && walked < column) {
+                if (top + height - 1 > innerHeight) {
                     break;
                 }
                 top += height;
@@ -441,7 +441,7 @@ std::int32_t TwListBoxBase::IndexAt(std::int32_t x, std::int32_t y) {
                     break;
                 }
                 ++index;
-                if (top + height - 1 > innerHeight || top >= innerHeight) {
+                if (top >= innerHeight) {
                     break;
                 }
             }
