@@ -208,6 +208,14 @@ TEST_F(TwWizardTest, MoreThanEightComponentsAreListedWithChecks) {
             EXPECT_EQ(list.GetItem(count - 1)->GetCheck(), 0);
             list.SetItemCheck(0, 0, true);
             list.SetItemCheck(count - 1, 1, true);
+            // Rows are found and stored by the component's name.
+            EXPECT_EQ(list.FindItem(TwString("Part3")), 3);
+            TwXMLItem state;
+            ASSERT_TRUE(list.SaveState(state));
+            EXPECT_EQ(Utf8(state.GetAttribute(TwString("selected"))), "Part0");
+            ASSERT_NE(state.FindSubItem(TwString("item")), nullptr);
+            EXPECT_EQ(Utf8(state.FindSubItem(TwString("item"))->GetAttribute(TwString("id"))),
+                      "Part1");
         } else {
             EXPECT_EQ(Utf8(components.GetBoxes()[7]->GetName()), "CheckBox7");
             EXPECT_EQ(components.GetBoxes()[7]->GetCheckState(), TwCheckBox::Off);
