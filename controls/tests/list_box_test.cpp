@@ -4,6 +4,7 @@
 
 #include "controls/basic/rich_text.h"
 #include "controls/containers/scroll_bar.h"
+#include "controls/lists/wheel_rule.h"
 #include "controls/tests/popup_test_fixture.h"
 #include "foundation/core/exception.h"
 #include "layout/xml_control_loader.h"
@@ -504,6 +505,18 @@ TEST_F(TwListBoxTest, WheelScrollsTheShownBarOrDoesNothing) {
     RunPostedEvents();
     EXPECT_EQ(list.GetFirstVisible(), first);
     EXPECT_EQ(list.GetCurrentIndex(), 0);
+}
+
+TEST_F(TwListBoxTest, TheInstallerWheelMovesTheCurrentItemPastTheBar) {
+    TwSetWheelMovesSelection(true);
+    TwListBox& list = MakeList(20);
+    list.GetScrollBar()->GetFlags().SetShown(true);
+    TwSystemEvent wheel = Mouse(TwSystemEvent::Wheel, 10, 10);
+    wheel.wheelDelta = -2 * TwSystemEvent::WheelStep;
+    list.OnEvent(wheel);
+    TwSetWheelMovesSelection(false);
+    EXPECT_EQ(list.GetCurrentIndex(), 2);
+    EXPECT_EQ(list.GetFirstVisible(), 0) << "row 2 is in view already";
 }
 
 // ---- keys ----
