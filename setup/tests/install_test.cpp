@@ -397,8 +397,9 @@ TEST_F(TwInstallTest, StagedLibrariesLoseTheirSymbolTable) {
     if (strip.empty()) {
         GTEST_SKIP() << "the build has no strip program";
     }
-    // An ELF image with a symbol table stands in for both libraries of the plug-in.
-    const std::string image = ReadFile(Bare);
+    // A small ELF image with a symbol table (the payload builder's program) stands in for both
+    // libraries of the plug-in.
+    const std::string image = ReadFile(TW_SETUP_BUILDER_PROGRAM);
     ASSERT_TRUE(HasSection(image, ".symtab"));
     const std::string vst3 = "/vst3/TwFake.vst3/Contents/x86_64-linux/TwFake.so";
     WriteFile(Native("/build/bundle/vst/TwFake.so"), image);
