@@ -261,16 +261,37 @@ TwString SaveDocumentationImage(TwControl& control, const TwBitmap& windowImage,
 
 namespace {
 
-void WriteCaptionButtonHelp(const TwCaptionButton& button, TwStream& stream) {
-    TwString help = button.GetHelp();
+// The button the style shows in the control's caption for its caption button at index: the
+// child "Button<index>" of the caption panel; null when the style shows none.
+TwControl* FindShownCaptionButton(TwControl& control, std::size_t index) {
+    const TwString shownName = Join({Literal("Button"), Int32ToString(static_cast<int>(index))});
+    for (const TwControl* child : control.GetChildren()) {
+        if (TwString::CompareCase(child->GetName(), Literal(CaptionPanelName)) != 0) {
+            continue;
+        }
+        for (TwControl* button : child->GetChildren()) {
+            if (TwString::CompareCase(button->GetName(), shownName) == 0) {
+                return button;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void WriteCaptionButtonHelp(TwControl& control, std::size_t index, const TwBitmap& windowImage,
+                            const TwString& imagesFolder, TwStream& stream) {
+    TwString help = control.GetCaptionButtons()[index]->GetHelp();
     TwString name = TextBetween(help, "<name>", "</name>");
     if (help.IsEmpty() || name.IsEmpty()) {
         return;
     }
     ConvertSTMLToHTML(help);
-    // The caption buttons have no picture of their own in the window image: the name keeps the
-    // button's words only.
-    ReplaceIconTags(name, TwString());
+    // The heading shows the picture of the button as the caption shows it.
+    TwControl* shown = FindShownCaptionButton(control, index);
+    ReplaceIconTags(
+        name, shown != nullptr && shown->GetFlags().IsVisible()
+                  ? ImageElement(SaveDocumentationImage(*shown, windowImage, imagesFolder), false)
+                  : TwString());
     ReplaceIconTags(help, Literal("the"));
     TwString text = Literal("\n<h3>");
     text.Append(name);
@@ -362,8 +383,8 @@ void WriteControlDocumentation(TwControl& control, TwStream& stream, const TwBit
         }
         stream.WriteString(text);
     }
-    for (const TwCaptionButton* button : control.GetCaptionButtons()) {
-        WriteCaptionButtonHelp(*button, stream);
+    for (std::size_t index = 0; index < control.GetCaptionButtons().size(); ++index) {
+        WriteCaptionButtonHelp(control, index, windowImage, imagesFolder, stream);
     }
     if (control.GetRoot()->GetOwnerWindow() == nullptr) {
         RecordControlType(control, info, windowImage, imagesFolder, types);
@@ -431,7 +452,7 @@ void WriteDocumentationPage(TwControl& window, const TwString& path, const TwStr
     WriteControlDocumentation(window, file, windowImage, images, types);
 
     for (const TwString& extra : extraFiles) {
-        LoadFileIntoStream(extra, file);
+        appendText(extra);
     }
     for (int number = 1; number <= 9; ++number) {
         appendText(Join({Literal("GENDOC_"), Int32ToString(number), Literal(".txt")}));
@@ -518,7 +539,12 @@ void TwExportWindowDocumentation(TwControl& window) {
     if (documentationPageChooser == nullptr || !documentationPageChooser(window, path)) {
         return;
     }
-    ExportDocumentationPage(window, path, GetSystemPath(TwSystemPathUserDocuments));
+    const TwStringList& registered = TwGetDocumentationIncludeFiles();
+    std::vector<TwString> extraFiles;
+    for (int index = 0; index < registered.Count(); ++index) {
+        extraFiles.push_back(registered[index]);
+    }
+    ExportDocumentationPage(window, path, GetSystemPath(TwSystemPathUserDocuments), extraFiles);
 }
 
 void TwSaveWindowScreenshotForUser(TwControl& window) {

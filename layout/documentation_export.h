@@ -66,9 +66,10 @@ void WriteControlDocumentation(TwControl& control, TwStream& stream, const TwBit
 // (emptied and marked as the export's; a folder that holds files and no mark is the user's and
 // throws before anything is written): the head, the hand-written text files "GENDOC_INTRO.txt",
 // "GENDOC_1.txt" ... "GENDOC_9.txt" and "GENDOC_OUTRO.txt" of textFolder (missing ones skipped)
-// around the controls' documentation, the extra files (paths as given) after it, and for a window
-// without owner the control specification. Throws TwException (from the file system, the window
-// copy or an image); the page stays as far as it was written.
+// around the controls' documentation, the extra files (names, read from textFolder as well) after
+// it, and for a window without owner the control specification. A caption button's heading shows
+// the picture of the button the style shows for it. Throws TwException (from the file system, the
+// window copy or an image); the page stays as far as it was written.
 void WriteDocumentationPage(TwControl& window, const TwString& path, const TwString& textFolder,
                             const std::vector<TwString>& extraFiles = {});
 
@@ -90,8 +91,9 @@ TwString SaveWindowScreenshot(TwControl& window, const TwString& folder);
 using TwDocumentationPageChooser = bool (*)(TwControl& window, TwString& path);
 TwDocumentationPageChooser
 TwSetDocumentationPageChooser(TwDocumentationPageChooser chooser) noexcept;
-// A click: the page at the chosen path, the hand-written texts taken from the user's documents
-// folder; nothing without a chooser or a choice. Failures are shown in the error box.
+// A click: the page at the chosen path, the hand-written texts and the deliverable's registered
+// ones (TwGetDocumentationIncludeFiles) taken from the user's documents folder; nothing without
+// a chooser or a choice. Failures are shown in the error box.
 void TwExportWindowDocumentation(TwControl& window);
 // A right click: the screenshot in the user's documents folder; failures are shown in the error
 // box.

@@ -29,15 +29,15 @@ void AddIfMissing(TwStringList& list, const TwString& text) {
     list.Add(text);
 }
 
-constexpr const char* EqualizerPaths[] = {"/GENDOC_EQ.txt", "/GENDOC_MULTIPARAM.txt",
-                                          "/GENDOC_MIDI.txt"};
-constexpr const char* MultiparameterPaths[] = {"/GENDOC_MULTIPARAM.txt", "/GENDOC_MIDI.txt"};
-constexpr const char* MIDIPaths[] = {"/GENDOC_MIDI.txt"};
+constexpr const char* EqualizerPaths[] = {"GENDOC_EQ.txt", "GENDOC_MULTIPARAM.txt",
+                                          "GENDOC_MIDI.txt"};
+constexpr const char* MultiparameterPaths[] = {"GENDOC_MULTIPARAM.txt", "GENDOC_MIDI.txt"};
+constexpr const char* MIDIPaths[] = {"GENDOC_MIDI.txt"};
 
 } // namespace
 
 std::span<const char* const> TwGetDocumentationPaths(TwDocumentationSet documentation) noexcept {
-    // Drive-letter paths of the developer machine become paths below the root.
+    // File names in the folder the export reads the introduction and the closing text from.
     switch (documentation) {
     case TwDocumentationSet::Equalizer:
         return EqualizerPaths;
@@ -72,9 +72,4 @@ bool TwGetControlKeepFocusDefault() noexcept {
 
 void TwSetControlKeepFocusDefault(bool keepFocus) noexcept {
     controlKeepFocusDefault.store(keepFocus, std::memory_order_release);
-}
-
-TwStringList& TwGetDocumentationIncludeFiles() {
-    static TwStringList includeFiles;
-    return includeFiles;
 }

@@ -14,7 +14,8 @@ enum class TwDocumentationSet {
     MIDI,                  // the analyzer, pitch correction, utility, limiter, shaper, tuner
 };
 
-// The texts of the set, in the order they are included ("/GENDOC_MIDI.txt" and so on).
+// The texts of the set, in the order they are included ("GENDOC_MIDI.txt" and so on), for
+// TwGetDocumentationIncludeFiles (windows/module.h).
 std::span<const char* const> TwGetDocumentationPaths(TwDocumentationSet documentation) noexcept;
 
 // A plug-in deliverable's module: TwWindowsModule with its own initialisation.
@@ -39,7 +40,3 @@ private:
 // plug-in module is initialised.
 bool TwGetControlKeepFocusDefault() noexcept;
 void TwSetControlKeepFocusDefault(bool keepFocus) noexcept;
-
-// The documentation generator's list of text files to include (each is copied into the output
-// when it exists). Written during module initialisation only.
-TwStringList& TwGetDocumentationIncludeFiles();

@@ -1,4 +1,5 @@
 // quillbox-setup: the installer program's entry.
+#include "controls/lists/wheel_rule.h"
 #include "foundation/core/exception.h"
 #include "setup/setup_application.h"
 #include "setup/wizard/wizard_run.h"
@@ -13,6 +14,8 @@
 
 int main(int argc, char** argv) {
     TwConsoleStream console;
+    // The installer's lists and plain trees move their selection with the wheel.
+    TwSetWheelMovesSelection(true);
     try {
         std::error_code error;
         const std::filesystem::path program =

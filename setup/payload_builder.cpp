@@ -62,9 +62,10 @@ void AddTree(TwXMLItem& parent, const fs::path& folder, TwPayloadWriter& writer)
     }
 }
 
+// Without options strip removes the symbol table as well as the debug information, as the
+// install command's --strip does; the exported (dynamic) symbols stay.
 void StripLibrary(const TwString& stripProgram, const fs::path& library) {
     TwStringList arguments;
-    arguments.Add(TwString("--strip-debug"));
     arguments.Add(FromNative(library));
     if (ExecuteFile(stripProgram, &arguments, TwString(), true) != 0) {
         TwThrow(TwFormat::Format("Could not strip \"{0}\".", FromNative(library)));

@@ -487,9 +487,18 @@ bool InstallUpdatePackage(const TwXMLItem& definition, TwStream& payload,
 
 bool OfferUpdatesAfterInstall(TwXMLItem& definition, const TwString& setupPath,
                               TwUpdateInstallerFrontEnd& frontEnd) {
-    if (definition.FindAttribute(TwString("updateaddress")) == nullptr || setupPath.IsEmpty() ||
-        !GetDefinitionFlag(*definition.GetOrAddSubItem(TwString("executeupdate")), "enabled",
-                           true)) {
+    if (definition.FindAttribute(TwString("updateaddress")) == nullptr || setupPath.IsEmpty()) {
+        return false;
+    }
+    // The success page keeps the user's "Search for updates" in its own element; a definition
+    // without that choice falls back to the root's element, which searches unless it says not to.
+    const TwXMLItem* success = definition.FindSubItem(TwString("onsuccess"));
+    const TwXMLItem* choice =
+        success != nullptr ? success->FindSubItem(TwString("executeupdate")) : nullptr;
+    if (choice == nullptr) {
+        choice = definition.GetOrAddSubItem(TwString("executeupdate"));
+    }
+    if (!GetDefinitionFlag(*choice, "enabled", true)) {
         return false;
     }
     RunUpdateInstaller(GetPathDirectory(setupPath), frontEnd);

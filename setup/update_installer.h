@@ -189,9 +189,10 @@ bool InstallUpdatePackage(const TwXMLItem& definition, TwStream& payload,
                           const TwString& programPath, const TwString& keyStoreFolder,
                           TwUpdateInstallerFrontEnd& frontEnd);
 
-// After the setup window installed: when the definition's root has "updateaddress", its
-// "executeupdate" element (added empty when missing) has "enabled" (default 1) not 0 and
-// setupPath (the installed program) is not empty, RunUpdateInstaller on setupPath's folder.
+// After the setup window installed: when the definition's root has "updateaddress", the update
+// choice has "enabled" (default 1) not 0 and setupPath (the installed program) is not empty,
+// RunUpdateInstaller on setupPath's folder. The choice is the success page's ("executeupdate" in
+// "onsuccess"), else the root's "executeupdate" element (added empty when missing).
 // Returns whether the check ran. The exceptions of RunUpdateInstaller pass.
 bool OfferUpdatesAfterInstall(TwXMLItem& definition, const TwString& setupPath,
                               TwUpdateInstallerFrontEnd& frontEnd);

@@ -299,6 +299,11 @@ void TwSetModuleEntry(TwModuleFactory factory, const void* instance) noexcept {
     moduleInstance.store(instance);
 }
 
+TwStringList& TwGetDocumentationIncludeFiles() {
+    static TwStringList includeFiles;
+    return includeFiles;
+}
+
 TwModule* TwGetModule() noexcept {
     return processModule.load(std::memory_order_acquire);
 }

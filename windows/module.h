@@ -173,6 +173,12 @@ void TwSetModuleEntry(TwModuleFactory factory, const void* instance) noexcept;
 // The one module of the process; null before creation and after destruction.
 TwModule* TwGetModule() noexcept;
 
+// The deliverable's extra documentation texts (file names, read from the folder of the
+// hand-written texts of the documentation export). A deliverable's module adds its own while it
+// initialises; the list outlives the module, so a module made again in the same process finds
+// them there. Written during module initialisation only.
+TwStringList& TwGetDocumentationIncludeFiles();
+
 // Makes the module with the recorded factory and sets its instance (the recorded one, else the
 // program's). Nothing without a factory or when a module exists. Never throws: a TwException
 // is dropped, any other failure reported ("TwCreateModuleInstance").

@@ -2,6 +2,7 @@
 #include "controls/basic/button.h"
 
 #include "controls/basic/content_style.h"
+#include "controls/basic/rich_text.h"
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
 #include "foundation/string/conversion.h"
@@ -12,6 +13,7 @@
 #include "xml/xml_item.h"
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -458,8 +460,10 @@ TwButtonWithInfo::TwButtonWithInfo(TwControl* parent, const TwString& name, cons
     markup += "</b><p>";
     markup += info;
     markup += "</td></tr>";
-    TwContentRef made = TwContentRef::FromText("", 24);
-    made.MakeUnique().SetSTMLText(markup);
+    // A document of its own, without the one-line default of the caption contents, so that a
+    // long explanation wraps.
+    TwContentRef made;
+    made.MakeUnique().SetSTML(std::make_shared<TwSTML>(markup));
     SetContentUnlocked(made);
     const std::lock_guard<TwLock> guard(contentLock);
     content.MakeUnique().alignment = 1; // "left,center"

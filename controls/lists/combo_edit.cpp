@@ -37,7 +37,7 @@ bool IsMenuKey(const TwSystemEvent& event) noexcept {
 } // namespace
 
 TwComboEdit::MenuItem::MenuItem(const TwString& text)
-    : TwMenuItem(TwContentRef::FromText(text, PlainTextLayout), 0) {}
+    : TwMenuItem(TwContentRef::FromText(text, PlainTextLayout), 0), text(text) {}
 
 TwComboEdit::TwComboEdit(TwControl* parent, const TwString& name, const TwString& text)
     : TwEdit(parent, name, text), menu(nullptr, TwString()) {

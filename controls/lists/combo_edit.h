@@ -16,10 +16,15 @@ class TwXMLItem;
 // and the Up and Down keys show the menu; every other input is the edit's. GUI thread.
 class TwComboEdit : public TwEdit {
 public:
-    // One predefined text: shown as plain text, value 0.
+    // One predefined text: shown as plain text, value 0. The item keeps its own copy of the
+    // text, which is what choosing it writes, whatever its content shows.
     class MenuItem : public TwMenuItem {
     public:
         explicit MenuItem(const TwString& text);
+        const TwString& GetText() const noexcept { return text; }
+
+    private:
+        TwString text;
     };
     using Menu = TwMenuT<MenuItem>;
 

@@ -227,7 +227,7 @@ void TwDirectoryTreeControl::RenameDirectory() {
         return;
     }
     text = TrimTrailingBlanks(text);
-    if (text.IsEmpty()) {
+    if (text.IsEmpty() || !AcceptEntryName(*this, text)) {
         return;
     }
     const TwString oldPath = node->GetFullPath();

@@ -34,6 +34,18 @@ TwString TrimTrailingBlanks(const TwString& text) {
     return length == text.GetLength() ? text : text.Substring(0, length);
 }
 
+bool AcceptEntryName(TwControl& owner, const TwString& name) {
+    if (name.IndexOf(u'/') < 0 && !(name == TwString(u".")) && !(name == TwString(u".."))) {
+        return true;
+    }
+    if (const TwFileCommandPrompts* prompts = installed;
+        prompts != nullptr && prompts->showError != nullptr) {
+        prompts->showError(
+            owner, TranslateText(TwString(u"A name cannot contain \"/\" or be \".\" or \"..\".")));
+    }
+    return false;
+}
+
 void DeleteFileOrFolder(const TwString& path) {
     struct stat status {};
     if (lstat(ToNativePath(path).GetChars(), &status) == 0 && S_ISDIR(status.st_mode)) {

@@ -26,6 +26,10 @@ const TwFileCommandPrompts* TwGetFileCommandPrompts() noexcept;
 // The text without trailing characters of code 32 or less (leading ones stay).
 TwString TrimTrailingBlanks(const TwString& text);
 
+// True when a typed name names an entry of the folder itself. A name with "/" (which would reach
+// into another folder), "." or ".." is refused: the error prompt shows why and false returns.
+bool AcceptEntryName(TwControl& owner, const TwString& name);
+
 // Deletes a file, or a folder with everything in it. A symbolic link is removed itself, never
 // what it points at, so that deleting a link to a folder (or a link loop) keeps the folder.
 void DeleteFileOrFolder(const TwString& path);

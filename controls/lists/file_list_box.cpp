@@ -189,7 +189,7 @@ void TwFileListBox::RenameSelected() {
         return;
     }
     text = TrimTrailingBlanks(text);
-    if (text.IsEmpty()) {
+    if (text.IsEmpty() || !AcceptEntryName(*this, text)) {
         return;
     }
     const TwString single = GetSingleExtension(filter);

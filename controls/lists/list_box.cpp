@@ -5,6 +5,7 @@
 #include "controls/containers/scroll_bar.h"
 #include "controls/core/drawer_using_style.h"
 #include "controls/layouts/side_layout.h"
+#include "controls/lists/wheel_rule.h"
 #include "foundation/core/report.h"
 #include "foundation/string/conversion.h"
 #include "windows/drawer.h"
@@ -33,12 +34,6 @@ bool IsRelease(const TwSystemEvent& event) {
 
 bool IsNavigationKey(std::int32_t key) {
     return key >= TwVirtualKey::PageUp && key <= TwVirtualKey::Down;
-}
-
-// Truncating division that gives 0 for a divisor of 0 (a client narrower than the column
-// count leaves a column width of 0 until the control is wide enough again).
-std::int32_t SafeDivide(std::int32_t value, std::int32_t divisor) {
-    return divisor != 0 ? value / divisor : 0;
 }
 
 // Sets a drawer's draw state for a scope, when the drawer carries one.
@@ -403,54 +398,6 @@ TwRect TwListBoxBase::GetCheckBoxRect(std::int32_t index) {
     box.top = row.top + rowHeight / 2 - size / 2;
     box.bottom = box.top + size - 1;
     return box;
-}
-
-std::int32_t TwListBoxBase::IndexAt(std::int32_t x, std::int32_t y) {
-    TwAssertGuiThread(*this);
-    const std::int32_t count = GetItemCount();
-    if (count == 0) {
-        return -1;
-    }
-    const TwRect& client = GetClientRect();
-    const std::int32_t columns = std::max(columnCount, 1);
-    const std::int32_t column =
-        std::clamp(SafeDivide(x - client.left, columnWidth), 0, columns - 1);
-    const std::int32_t dy = y - client.top;
-    const std::int32_t innerHeight = client.bottom - client.top;
-    std::int32_t index = 0;
-    if (IsFixedHeight()) {
-        index = firstVisible + SafeDivide(dy, GetItemHeight()) * columns + column;
-    } else if (dy < 0) {
-        index = firstVisible + dy / MeasureItemHeight(std::min(firstVisible, count - 1));
-    } else if (dy > innerHeight) {
-        index = firstVisible + visibleCount +
-                (dy - innerHeight) / MeasureItemHeight(std::min(firstVisible, count - 1));
-    } else {
-        index = firstVisible;
-        bool found = false;
-        for (std::int32_t walked = 0; walked <= column && !found; ++walked) {
-            std::int32_t top = 0;
-            while (index < count) {
-                const std::int32_t height = MeasureItemHeight(index);
-                if (top + height - 1 > innerHeight && walked < column) {
-                    break;
-                }
-                top += height;
-                if (walked == column && top > dy) {
-                    found = true;
-                    break;
-                }
-                ++index;
-                if (top + height - 1 > innerHeight || top >= innerHeight) {
-                    break;
-                }
-            }
-        }
-        if (!found && column == columns - 1) {
-            ++index;
-        }
-    }
-    return std::clamp(index, 0, count - 1);
 }
 
 void TwListBoxBase::UpdateScrollBar() {
@@ -899,7 +846,7 @@ std::int32_t TwListBoxBase::OnEvent(const TwSystemEvent& event) {
         if (HasOption(SelectOnMove)) {
             return 1;
         }
-        if (scrollBar->IsShown()) {
+        if (scrollBar->IsShown() && !TwWheelMovesSelection()) {
             scrollBar->DispatchEvent(event);
             return 1;
         }

@@ -227,6 +227,11 @@ protected:
     }
 
 private:
+    // Truncating division that gives 0 for a divisor of 0 (a client narrower than the column
+    // count leaves a column width of 0 until the control is wide enough again).
+    static std::int32_t SafeDivide(std::int32_t value, std::int32_t divisor) noexcept {
+        return divisor != 0 ? value / divisor : 0;
+    }
     void OnScroll(const TwOnNotifyParams& params);
     // The press of steps 1 to 6 (a mouse move with select on move runs it too).
     void HandlePress(const TwSystemEvent& event, bool realPress);

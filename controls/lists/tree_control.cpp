@@ -2,6 +2,8 @@
 // general tree over TwTreeControlItem.
 #include "controls/lists/tree_control.h"
 
+#include "controls/lists/wheel_rule.h"
+
 #include "controls/containers/scroll_bar.h"
 #include "controls/core/control_state.h"
 #include "controls/core/identifier_table.h"
@@ -171,4 +173,8 @@ void TwTreeControl::LoadFromXml(TwXMLItem& element) {
     if (marked != nullptr) {
         SetSelectedItem(marked, false);
     }
+}
+
+bool TwTreeControl::WheelMovesSelection() const {
+    return TwWheelMovesSelection();
 }

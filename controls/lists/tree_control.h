@@ -110,6 +110,8 @@ protected:
     // The scroll bar's change handler: the item at the bar's position becomes the first visible
     // item.
     virtual void OnScrollBarChanged() = 0;
+    // Whether the wheel moves the selection also while the scroll bar is shown; no here.
+    virtual bool WheelMovesSelection() const { return false; }
     // Stores the new height (no refresh); the template's SetItemHeight does the rest.
     void SetItemHeightValue(std::int32_t height) noexcept { itemHeight = height; }
     void PostSelectEvent();
@@ -346,6 +348,10 @@ public:
     // A new item (TwTreeControlItem's defaults) installed with SetRoot; the tree owns its items
     // from then on.
     TwTreeControlItem* CreateRootItem();
+
+protected:
+    // The deliverable's wheel rule (TwWheelMovesSelection).
+    bool WheelMovesSelection() const override;
 };
 
 #include "controls/lists/tree_control_impl.h"

@@ -800,7 +800,7 @@ std::int32_t TwTreeControlT<Item>::OnEvent(const TwSystemEvent& event) {
     }
     case TwSystemEvent::Wheel: {
         TwScrollBar* bar = GetScrollBar();
-        if (bar != nullptr && bar->IsShown()) {
+        if (bar != nullptr && bar->IsShown() && !WheelMovesSelection()) {
             bar->OnEvent(event);
             return 1;
         }

@@ -1,6 +1,7 @@
 // Buttons: clicks from mouse and keys, toggles, groups, standard buttons ending a modal run,
 // the default button, the repeater's timing and the overlay of a button without background.
 #include "controls/basic/button.h"
+#include "controls/basic/rich_text.h"
 
 #include "controls/core/caption_button.h"
 #include "controls/core/drawer_using_style.h"
@@ -293,6 +294,7 @@ TEST_F(TwButtonTest, ButtonWithInfoShowsLeftAlignedRichText) {
     const TwContentRef content = info.GetContent();
     EXPECT_NE(content->richText, nullptr);
     EXPECT_EQ(content->alignment, 1) << "left,center";
+    EXPECT_FALSE(content->richText->GetSingleLineDefault()) << "a long explanation wraps";
     EXPECT_EQ(info.GetControlType(), TwControlType::Button);
 }
 

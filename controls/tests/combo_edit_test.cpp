@@ -102,6 +102,17 @@ TEST_F(TwComboEditTest, ChoosingReplacesTheTextAndTheMenuRemembersTheRow) {
     EXPECT_EQ(combo->GetText(), TwString("960001"));
 }
 
+TEST_F(TwComboEditTest, AnItemKeepsItsTextWhenItsContentIsReplaced) {
+    TwComboEdit::MenuItem& item = *Menu().GetItem(2);
+    item.content = TwContentRef::FromText("shown otherwise", 24);
+    EXPECT_EQ(item.GetText(), TwString("96000"));
+    EXPECT_EQ(item.value, 0);
+    EXPECT_EQ(Menu().FindItem(TwString("96000")), 2);
+    ClickButton();
+    Choose(2);
+    EXPECT_EQ(combo->GetText(), TwString("96000"));
+}
+
 TEST_F(TwComboEditTest, NothingChangesWithoutANewChoice) {
     const struct {
         const char* name;

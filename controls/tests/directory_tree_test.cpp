@@ -480,6 +480,24 @@ TEST_F(TwDirectoryTreeTest, CreateAndRenameFolders) {
     EXPECT_TRUE(DirectoryExists(temp.Full("c2")));
 }
 
+// Names that would reach out of the folder: a "/" or a step.
+constexpr const char* NameRefused = "A name cannot contain \"/\" or be \".\" or \"..\".";
+
+TEST_F(TwDirectoryTreeTest, RenameRefusesNamesOutsideTheFolder) {
+    FakePrompts prompts;
+    for (const char* name : {"A/x", "A/../x", ".", ".."}) {
+        tree->SelectPath(TwString("c"), false);
+        FakePrompts::typed = {name};
+        FakePrompts::errors.clear();
+        tree->RenameDirectory();
+        EXPECT_EQ(FakePrompts::errors, std::vector<std::string>{NameRefused}) << name;
+        EXPECT_EQ(Utf8(tree->GetSelectedItem()->GetName()), "c") << name;
+        EXPECT_TRUE(DirectoryExists(temp.Full("c"))) << name;
+    }
+    EXPECT_FALSE(PathExists(temp.Full("A/x")));
+    EXPECT_FALSE(PathExists(temp.Full("x")));
+}
+
 TEST_F(TwDirectoryTreeTest, DeleteAsksAndNeverFollowsLinks) {
     FakePrompts prompts;
     tree->SelectPath(TwString("loop"), false);
@@ -528,6 +546,23 @@ TEST_F(TwFileListBoxTest, RenameAddsTheOneExtensionAndDeleteRemoves) {
     EXPECT_FALSE(PathExists(temp.Full("Folder")));
     EXPECT_EQ(FakePrompts::messages.back(),
               "Are you sure you want to delete directory \"Folder\" and all subdirectories?");
+}
+
+TEST_F(TwFileListBoxTest, RenameRefusesNamesOutsideTheFolder) {
+    FakePrompts prompts;
+    list->SetDirectory(temp.Full(), nullptr);
+    const std::string before = Shown();
+    for (const char* name : {"Folder/x", "Folder/../x", ".", ".."}) {
+        list->SetCurrentItem(list->FindItem(TwString("a.txt")), false);
+        FakePrompts::typed = {name};
+        FakePrompts::errors.clear();
+        list->RenameSelected();
+        EXPECT_EQ(FakePrompts::errors, std::vector<std::string>{NameRefused}) << name;
+        EXPECT_TRUE(PathExists(temp.Full("a.txt"))) << name;
+        EXPECT_EQ(Shown(), before) << name;
+    }
+    EXPECT_FALSE(PathExists(temp.Full("Folder/x")));
+    EXPECT_FALSE(PathExists(temp.Full("x")));
 }
 
 } // namespace

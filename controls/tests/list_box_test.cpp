@@ -4,6 +4,7 @@
 
 #include "controls/basic/rich_text.h"
 #include "controls/containers/scroll_bar.h"
+#include "controls/lists/wheel_rule.h"
 #include "controls/tests/popup_test_fixture.h"
 #include "foundation/core/exception.h"
 #include "layout/xml_control_loader.h"
@@ -381,6 +382,39 @@ TEST_F(TwListBoxTest, ClicksOnRowsAndBelowThem) {
     EXPECT_GT(measured.GetFirstVisible(), 0);
 }
 
+TEST_F(TwListBoxTest, ClicksOnRowsOfUnequalHeightsHitTheRowDrawnThere) {
+    // Each case ends a column with a row that follows a taller or shorter one.
+    const struct {
+        const char* name;
+        std::vector<std::int32_t> heights;
+        int columns;
+    } cases[] = {
+        {"short row after tall ones", {50, 30, 10, 40, 40}, 1},
+        {"small row fills the column", {60, 30, 20, 20, 20}, 2},
+        {"tall row after a short one", {10, 60, 40, 10, 10, 10}, 2},
+    };
+    for (const auto& entry : cases) {
+        auto& list = MakeList<TwMeasuredListBox>(0, 0, 90, 100);
+        list.heights = entry.heights;
+        list.SetColumnCountValue(entry.columns);
+        for (std::size_t index = 0; index < entry.heights.size(); ++index) {
+            list.AddItem(new TwListBoxItem(TwContentRef::FromText("x", 24)));
+        }
+        const TwRect client = list.GetClientRect();
+        for (int index = 0; index < list.GetFullyVisibleCount(); ++index) {
+            const TwRect row = list.GetItemRect(index);
+            ASSERT_FALSE(TwIsEmptyRect(row)) << entry.name << " row " << index;
+            ASSERT_LE(row.bottom, client.bottom) << entry.name << " row " << index;
+            for (const int y : {row.top, (row.top + row.bottom) / 2, row.bottom}) {
+                EXPECT_EQ(list.IndexAt(row.left + 5, y), index)
+                    << entry.name << " row " << index << " y " << y - client.top;
+            }
+        }
+        Click(list, list.GetItemRect(2).left + 5, list.GetItemRect(2).top + 1);
+        EXPECT_EQ(list.GetCurrentIndex(), 2) << entry.name;
+    }
+}
+
 TEST_F(TwListBoxTest, ShiftAndCtrlClicksInAMultiSelectionList) {
     TwListBox& list = MakeList(8, 10);
     list.SetOption(TwListBoxBase::MultiSelect, true);
@@ -471,6 +505,18 @@ TEST_F(TwListBoxTest, WheelScrollsTheShownBarOrDoesNothing) {
     RunPostedEvents();
     EXPECT_EQ(list.GetFirstVisible(), first);
     EXPECT_EQ(list.GetCurrentIndex(), 0);
+}
+
+TEST_F(TwListBoxTest, TheInstallerWheelMovesTheCurrentItemPastTheBar) {
+    TwSetWheelMovesSelection(true);
+    TwListBox& list = MakeList(20);
+    list.GetScrollBar()->GetFlags().SetShown(true);
+    TwSystemEvent wheel = Mouse(TwSystemEvent::Wheel, 10, 10);
+    wheel.wheelDelta = -2 * TwSystemEvent::WheelStep;
+    list.OnEvent(wheel);
+    TwSetWheelMovesSelection(false);
+    EXPECT_EQ(list.GetCurrentIndex(), 2);
+    EXPECT_EQ(list.GetFirstVisible(), 0) << "row 2 is in view already";
 }
 
 // ---- keys ----

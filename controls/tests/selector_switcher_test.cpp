@@ -150,6 +150,21 @@ TEST_F(TwSwitcherTest, ListValuesOpenTheMenuAndTakeItsChoice) {
     EXPECT_EQ(switcher.notifications, 1);
 }
 
+TEST_F(TwSwitcherTest, AReadOnlySwitcherOffersNoMenu) {
+    Counting<TwSwitcher>& switcher = MakeSwitcher(new List(0, Shapes, 4));
+    switcher.SetReadOnly(true);
+    TwCursor* cursor = nullptr;
+    EXPECT_NE(switcher.HitTest(10, 5, cursor), TwStdCursor::Link);
+    window.DispatchEvent(Mouse(Event::LeftButtonDown, 10, 5));
+    window.DispatchEvent(Mouse(Event::LeftButtonUp, 10, 5));
+    switcher.OnEvent(Key(Event::KeyDown, TwVirtualKey::Return));
+    EXPECT_EQ(TwGetKeptMenu(switcher, TwValueMenuTag), nullptr);
+    switcher.SetReadOnly(false);
+    switcher.OnEvent(Key(Event::KeyDown, TwVirtualKey::Return));
+    ASSERT_NE(ShownMenu(switcher), nullptr);
+    ShownMenu(switcher)->Cancel();
+}
+
 TEST_F(TwSwitcherTest, NoEntriesOrASecondValueMeanNoMenu) {
     Counting<TwSwitcher>& empty = MakeSwitcher(new List(0, Shapes, 0));
     TwCursor* cursor = nullptr;

@@ -1,5 +1,6 @@
 // The tree's keys, mouse, wheel, hit tests, row drawing and built-in help.
 #include "controls/containers/scroll_bar.h"
+#include "controls/lists/wheel_rule.h"
 #include "controls/tests/tree_test_fixture.h"
 #include "windows/bitmap.h"
 #include "windows/virtual_keys.h"
@@ -202,6 +203,19 @@ TEST_F(TwTreeControlTest, WheelScrollsWithTheBarAndMovesTheSelectionWithout) {
     wheel.wheelDelta = TwSystemEvent::WheelStep / 2;
     tree->OnEvent(wheel);
     EXPECT_EQ(Text(tree->GetSelectedItem()), "I1");
+}
+
+TEST_F(TwTreeControlTest, TheInstallerWheelMovesTheSelectionPastTheBar) {
+    Realize();
+    Build(KeyTree);
+    tree->SetSelectedItem(Item("I1"), false);
+    ASSERT_TRUE(tree->GetScrollBar()->IsShown());
+    TwSystemEvent wheel = At(TwSystemEvent::Wheel, 10, 10);
+    wheel.wheelDelta = -TwSystemEvent::WheelStep;
+    TwSetWheelMovesSelection(true);
+    EXPECT_EQ(tree->OnEvent(wheel), 1);
+    TwSetWheelMovesSelection(false);
+    EXPECT_EQ(Text(tree->GetSelectedItem()), "P");
 }
 
 TEST_F(TwTreeControlTest, HitTestShowsTheLinkOverCheckBoxesAndExpanders) {

@@ -54,6 +54,11 @@ void TwSwitcher::OnUp(const TwOnClickParams&) {
     StepBy(1);
 }
 
+void TwSwitcher::SetReadOnly(bool on) {
+    SetClassFlags(static_cast<std::uint8_t>(on ? GetClassFlags() | ReadOnlyFlag
+                                               : GetClassFlags() & ~ReadOnlyFlag));
+}
+
 void TwSwitcher::OnDown(const TwOnClickParams&) {
     StepBy(-1);
 }
@@ -61,8 +66,8 @@ void TwSwitcher::OnDown(const TwOnClickParams&) {
 std::int32_t TwSwitcher::OnEvent(const TwSystemEvent& event) {
     switch (event.type) {
     case TwSystemEvent::LeftButtonUp:
-        if (HasValueMenu() && TwRectContains(GetClientRect(), event.x - GetWindowOrigin().x,
-                                             event.y - GetWindowOrigin().y)) {
+        if (OffersValueMenu() && TwRectContains(GetClientRect(), event.x - GetWindowOrigin().x,
+                                                event.y - GetWindowOrigin().y)) {
             ShowValueMenu();
             return 1;
         }
@@ -80,14 +85,14 @@ std::int32_t TwSwitcher::OnEvent(const TwSystemEvent& event) {
             StepBy(event.key == TwVirtualKey::Up ? 1 : -1);
             return 1;
         }
-        if (event.key == TwVirtualKey::Return && HasValueMenu()) {
+        if (event.key == TwVirtualKey::Return && OffersValueMenu()) {
             ShowValueMenu();
             return 1;
         }
         break;
     case TwSystemEvent::KeyUp:
         if (event.key == TwVirtualKey::Up || event.key == TwVirtualKey::Down ||
-            (event.key == TwVirtualKey::Return && HasValueMenu())) {
+            (event.key == TwVirtualKey::Return && OffersValueMenu())) {
             return 1;
         }
         break;
@@ -98,7 +103,7 @@ std::int32_t TwSwitcher::OnEvent(const TwSystemEvent& event) {
 }
 
 std::int32_t TwSwitcher::HitTest(std::int32_t x, std::int32_t y, TwCursor*& cursorOverride) {
-    if (HasValueMenu()) {
+    if (OffersValueMenu()) {
         return TwStdCursor::Link;
     }
     return TwControlValue::HitTest(x, y, cursorOverride);

@@ -4,11 +4,16 @@
 #include "layout/documentation_export.h"
 
 #include "controls/basic/static_controls.h"
+#include "controls/core/caption_button.h"
 #include "controls/core/top_window.h"
 #include "foundation/core/exception.h"
 #include "layout/tests/offscreen_gui.h"
+#include "platform/offscreen/window_system_offscreen.h"
+#include "streams/system_path.h"
+#include "styles/demo/style_demo_gui.h"
 #include "testing/temporary_folder.h"
 #include "windows/bitmap.h"
+#include "windows/module.h"
 #include "xml/xml_item.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +181,35 @@ TEST_F(TwDocumentationExportTest, DialogPageHasNoControlSpecification) {
     EXPECT_FALSE(std::filesystem::exists(out.GetPath() / "images" / "controls"));
 }
 
+// The deliverable's registered texts are read from the folder of the introduction, after the
+// controls and before the numbered texts.
+TEST_F(TwDocumentationExportTest, TheDeliverablesTextsComeFromTheTextFolder) {
+    const std::filesystem::path texts(Text(GetSystemPath(TwSystemPathUserDocuments)));
+    std::ofstream(texts / "GENDOC_INTRO.txt") << "<p>Intro text</p>\n";
+    std::ofstream(texts / "GENDOC_EQ.txt") << "<p>Equalizer text</p>\n";
+    std::ofstream(texts / "GENDOC_1.txt") << "<p>First</p>\n";
+    TwStringList& registered = TwGetDocumentationIncludeFiles();
+    registered.Clear();
+    registered.Add(TwString("GENDOC_EQ.txt"));
+    registered.Add(TwString("GENDOC_MISSING.txt"));
+    static std::filesystem::path chosen;
+    chosen = PagePath();
+    const TwDocumentationPageChooser previous =
+        TwSetDocumentationPageChooser([](TwControl&, TwString& path) {
+            path = Path(chosen);
+            return true;
+        });
+    TwExportWindowDocumentation(window);
+    TwSetDocumentationPageChooser(previous);
+    registered.Clear();
+
+    const std::string page = ReadAll(PagePath());
+    ASSERT_NE(page.find("Equalizer text"), std::string::npos);
+    EXPECT_LT(page.find("Intro text"), page.find("<h1>Main</h1>"));
+    EXPECT_LT(page.find("<h2>Settings panel</h2>"), page.find("Equalizer text"));
+    EXPECT_LT(page.find("Equalizer text"), page.find("First"));
+}
+
 TEST_F(TwDocumentationExportTest, ImagesFolderOfTheUsersOwnIsKept) {
     std::filesystem::create_directories(out.GetPath() / "images");
     std::ofstream(out.GetPath() / "images" / "holiday.png") << "mine";
@@ -208,6 +242,39 @@ TEST_F(TwDocumentationExportTest, ScreenshotsTakeTheNextFreeNumberAndReuseTheLas
               (out.GetPath() / "Test Tool99.png").string());
     picture.LoadPNGFile(Path(out.GetPath() / "Test Tool99.png"));
     EXPECT_EQ(picture.GetWidth(), window.GetSizeValue().x);
+}
+
+} // namespace
+
+namespace {
+
+// A caption button's heading shows the button as the caption shows it.
+TEST(TwDocumentationCaptionButtonTest, HeadingsShowTheButtonsPicture) {
+    TemporaryHome home;
+    TwStyleDemoGui gui(std::make_unique<TwWindowSystemOffscreen>(), 100);
+    TemporaryFolder out{"tw_documentation_caption"};
+    TwWindow window(nullptr, "Main", "Main");
+    window.SetSize({300, 200});
+    window.AddCaptionButton(std::make_unique<TwCaptionButton>(
+        TwString("<name><img icon=pin> Pin</name> keeps the window on top.")));
+    window.ShowWindow();
+    window.ProcessEvents();
+    WriteDocumentationPage(window, Path(out.GetPath() / "page.htm"), Path(out.GetPath()));
+
+    const std::string page = ReadAll(out.GetPath() / "page.htm");
+    const std::string heading = "<h3><img src=\"images/";
+    const std::size_t at = page.find(heading);
+    ASSERT_NE(at, std::string::npos) << page;
+    const std::size_t end = page.find("\" />", at);
+    ASSERT_NE(end, std::string::npos);
+    const std::string rest = "\" /> Pin</h3>";
+    EXPECT_EQ(page.compare(end, rest.size(), rest), 0) << page.substr(at, 80);
+    const std::string file = page.substr(at + heading.size(), end - at - heading.size());
+    TwBitmap picture;
+    picture.LoadPNGFile(Path(out.GetPath() / "images" / file));
+    EXPECT_GT(picture.GetWidth(), 0) << file;
+    EXPECT_LT(picture.GetWidth(), 100) << "the button, not the window";
+    EXPECT_NE(page.find("the Pin</span> keeps the window on top."), std::string::npos);
 }
 
 } // namespace

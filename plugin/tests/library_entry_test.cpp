@@ -217,8 +217,7 @@ TEST_P(TwModuleDocumentationTest, EachInitialisationAppendsItsRowOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, TwModuleDocumentationTest,
     testing::Values(DocumentationRow{TwDocumentationSet::Equalizer,
-                                     {"/GENDOC_EQ.txt", "/GENDOC_MULTIPARAM.txt",
-                                      "/GENDOC_MIDI.txt"}},
+                                     {"GENDOC_EQ.txt", "GENDOC_MULTIPARAM.txt", "GENDOC_MIDI.txt"}},
                     DocumentationRow{TwDocumentationSet::MultiparameterAndMIDI,
-                                     {"/GENDOC_MULTIPARAM.txt", "/GENDOC_MIDI.txt"}},
-                    DocumentationRow{TwDocumentationSet::MIDI, {"/GENDOC_MIDI.txt"}}));
+                                     {"GENDOC_MULTIPARAM.txt", "GENDOC_MIDI.txt"}},
+                    DocumentationRow{TwDocumentationSet::MIDI, {"GENDOC_MIDI.txt"}}));

@@ -16,7 +16,10 @@
 #include "xml/large_resource_library.h"
 #include "xml/xml_item.h"
 
+#include <elf.h>
+
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -34,6 +37,32 @@ int RunProgram(const std::string& command) {
     const TwCommandResult result = TwRunCommand(command, std::chrono::minutes(2));
     EXPECT_TRUE(result.finished) << command << " did not end";
     return result.finished ? result.exitCode : -1;
+}
+
+// Whether a 64-bit ELF image has a section of that name.
+bool HasSection(const std::string& image, const std::string& name) {
+    Elf64_Ehdr header{};
+    if (image.size() < sizeof header) {
+        return false;
+    }
+    std::memcpy(&header, image.data(), sizeof header);
+    const auto section = [&](std::size_t index) {
+        Elf64_Shdr entry{};
+        const std::size_t at = header.e_shoff + index * header.e_shentsize;
+        if (at + sizeof entry <= image.size()) {
+            std::memcpy(&entry, image.data() + at, sizeof entry);
+        }
+        return entry;
+    };
+    const Elf64_Shdr names = section(header.e_shstrndx);
+    for (std::size_t index = 0; index < header.e_shnum; ++index) {
+        const std::size_t at = names.sh_offset + section(index).sh_name;
+        if (at < image.size() &&
+            image.compare(at, name.size() + 1, name.c_str(), name.size() + 1) == 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 class TwInstallTest : public TwSetupTest {
@@ -361,6 +390,32 @@ TEST_F(TwInstallTest, StagingRefusesMissingPlugInsAndFailedStrips) {
     sources.stripProgram = TwString("false");
     EXPECT_EQ(MessageOf([&] { StagePayload(sources, Path("/again")); }),
               "Could not strip \"" + folder + "/again/vst/TwFake.so\".");
+}
+
+TEST_F(TwInstallTest, StagedLibrariesLoseTheirSymbolTable) {
+    const std::string strip = TW_SETUP_STRIP_PROGRAM;
+    if (strip.empty()) {
+        GTEST_SKIP() << "the build has no strip program";
+    }
+    // A small ELF image with a symbol table (the payload builder's program) stands in for both
+    // libraries of the plug-in.
+    const std::string image = ReadFile(TW_SETUP_BUILDER_PROGRAM);
+    ASSERT_TRUE(HasSection(image, ".symtab"));
+    const std::string vst3 = "/vst3/TwFake.vst3/Contents/x86_64-linux/TwFake.so";
+    WriteFile(Native("/build/bundle/vst/TwFake.so"), image);
+    WriteFile(Native("/build/bundle" + vst3), image);
+    TwPayloadSources sources;
+    sources.bundleFolder = Path("/build/bundle");
+    sources.licenceFile = Path("/LICENCE.TXT");
+    sources.plugins.Add(TwString("TwFake"));
+    sources.stripProgram = FromNativePath(strip.c_str());
+    StagePayload(sources, Path("/stripped"));
+    for (const std::string& library : {std::string("/vst/TwFake.so"), vst3}) {
+        const std::string staged = ReadFile(Native("/stripped" + library));
+        EXPECT_FALSE(HasSection(staged, ".symtab")) << library;
+        EXPECT_TRUE(HasSection(staged, ".dynsym")) << library;
+        EXPECT_LT(staged.size(), image.size()) << library;
+    }
 }
 
 TEST_F(TwInstallTest, ProgramWritesTheDigestFile) {

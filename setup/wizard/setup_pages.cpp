@@ -5,6 +5,7 @@
 #include "controls/basic/check_box.h"
 #include "controls/basic/progress_bar.h"
 #include "controls/basic/static_controls.h"
+#include "controls/core/style.h"
 #include "controls/layouts/client_layout.h"
 #include "controls/layouts/grid_layout.h"
 #include "controls/layouts/side_layout.h"
@@ -31,6 +32,7 @@
 #include "xml/values/name_table_gui.h"
 #include "xml/xml_item.h"
 
+#include <algorithm>
 #include <string>
 #include <sys/utsname.h>
 
@@ -49,6 +51,7 @@ constexpr std::int32_t EditMinimalWidth = 300;
 constexpr std::int32_t SpaceHeight = 24;
 // More components than this are listed instead of shown as boxes.
 constexpr std::size_t MaxComponentBoxes = 8;
+constexpr std::int32_t EntrySpacing = 8;
 
 bool IsNamed(const TwXMLItem& item, const char* name) {
     return TwString::Compare(item.name, TwString(name)) == 0;
@@ -80,6 +83,46 @@ TwCheckBox* MakeBox(TwControl* parent, const TwString& name, const TwContentRef&
         parent, name, content,
         TwStateRef<std::int32_t>::Value(ticked ? TwCheckBox::On : TwCheckBox::Off));
 }
+
+// A text that starts where the caption of a check box above it starts: right of the room the
+// style keeps for the mark and of the box's own borders.
+class TwBoxCaptionStatic : public TwStatic {
+public:
+    TwBoxCaptionStatic(TwControl* parent, const TwContentRef& content, TwCheckBox& box)
+        : TwStatic(parent, TwString(), content), box(box) {}
+
+    void GetContentSize(std::int32_t& x, std::int32_t& y) override {
+        TwStatic::GetContentSize(x, y);
+        x += CaptionIndent();
+    }
+    void AdjustLayoutAreas() override {
+        const std::int32_t indent = CaptionIndent();
+        TwRect client = GetClientRect();
+        TwRect area = GetLayoutArea();
+        client.left += indent;
+        area.left += indent;
+        SetClientRect(client);
+        SetLayoutArea(area);
+    }
+
+private:
+    std::int32_t CaptionIndent() {
+        TwStyle* style = GetStyle();
+        if (style == nullptr) {
+            return 0;
+        }
+        TwRect boxClient;
+        TwRect boxArea;
+        style->ComputeClientRects(box, boxClient, boxArea);
+        TwRect ownClient;
+        TwRect ownArea;
+        style->ComputeClientRects(*this, ownClient, ownArea);
+        return std::max(
+            boxClient.left + style->GetSize(TwStyleSizeCheckBoxIconSize) - ownClient.left, 0);
+    }
+
+    TwCheckBox& box;
+};
 
 bool IsTicked(const TwCheckBox& box) {
     return box.GetCheckState() == TwCheckBox::On;
@@ -439,17 +482,26 @@ TwComponentSetupPage::TwComponentSetupPage(TwSetupWindow& window, const TwString
         return;
     }
     list->SetVisible(false);
+    // The style draws a box's mark as high as the box, so a box holds the name's one line and
+    // the description follows below it.
     for (std::size_t index = 0; index < components.size(); ++index) {
         const Component& component = components[index];
-        TwCheckBox* box = MakeBox(this, TwFormat::Format("CheckBox{0}", static_cast<int>(index)),
-                                  RichText(TwFormat::Format("<b>{0}</b><justify>{1}",
-                                                            component.name, component.description)),
-                                  true);
-        column->AddControl(box);
-        box->GetFlags().SetPlastic(true);
+        if (index > 0) {
+            // Entries stand further apart than a name and its description.
+            column->AddControl(new TwSpacer(this, TwString(), EntrySpacing, EntrySpacing));
+        }
+        TwCheckBox* box =
+            MakeBox(this, TwFormat::Format("CheckBox{0}", static_cast<int>(index)),
+                    RichText(TwFormat::Format("<b>{0}</b>", component.name), LineLayout), true);
+        auto* description = new TwBoxCaptionStatic(
+            this, RichText(TwFormat::Format("<justify>{0}", component.description)), *box);
+        for (TwControl* control : std::initializer_list<TwControl*>{box, description}) {
+            column->AddControl(control);
+            control->GetFlags().SetPlastic(true);
+            // Stacked from the top: a box that took the free height would stretch its mark.
+            control->SetLayoutRatio({control->GetLayoutRatio().x, 0});
+        }
         box->SetMinClientSize({BoxMinimalWidth, 0});
-        // Stacked from the top: a box that took the free height would stretch its mark.
-        box->SetLayoutRatio({box->GetLayoutRatio().x, 0});
         box->GetFlags().SetAutoDetectMinimalSize(false);
         boxes.push_back(box);
     }

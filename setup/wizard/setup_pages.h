@@ -107,12 +107,14 @@ private:
 };
 
 // A row of the component list: the component's name and description as rich text, built once.
-class TwComponentListBoxItem : public TwSTMLListBoxItem<1> {
+class TwComponentListBoxItem : public TwSTMLListBoxItem<0> {
 public:
     TwComponentListBoxItem(const TwString& name, const TwString& description,
                            std::vector<TwXMLItem*> elements);
 
     std::shared_ptr<TwSTML> CreateCaption() const override;
+    // The name: rows are found and their state stored by it.
+    TwString GetText() const override { return name; }
 
     TwString name;
     TwString description;

@@ -4,6 +4,7 @@
 #include "controls/basic/check_box.h"
 #include "controls/text/edit.h"
 #include "setup/payload_writer.h"
+#include "setup/update_installer.h"
 #include "setup/wizard/setup_pages.h"
 #include "streams/file_operations.h"
 #include "streams/path.h"
@@ -207,6 +208,14 @@ TEST_F(TwWizardTest, MoreThanEightComponentsAreListedWithChecks) {
             EXPECT_EQ(list.GetItem(count - 1)->GetCheck(), 0);
             list.SetItemCheck(0, 0, true);
             list.SetItemCheck(count - 1, 1, true);
+            // Rows are found and stored by the component's name.
+            EXPECT_EQ(list.FindItem(TwString("Part3")), 3);
+            TwXMLItem state;
+            ASSERT_TRUE(list.SaveState(state));
+            EXPECT_EQ(Utf8(state.GetAttribute(TwString("selected"))), "Part0");
+            ASSERT_NE(state.FindSubItem(TwString("item")), nullptr);
+            EXPECT_EQ(Utf8(state.FindSubItem(TwString("item"))->GetAttribute(TwString("id"))),
+                      "Part1");
         } else {
             EXPECT_EQ(Utf8(components.GetBoxes()[7]->GetName()), "CheckBox7");
             EXPECT_EQ(components.GetBoxes()[7]->GetCheckState(), TwCheckBox::Off);
@@ -332,6 +341,34 @@ TEST_F(TwWizardTest, SuccessPageOffersUpdatesUnticked) {
                        ->FindSubItem(TwString("execute"))
                        ->GetAttribute(TwString("enabled"))),
               "0");
+}
+
+// Counts the update windows that the check after an installation opens.
+class TwCountingFrontEnd : public TwUpdateInstallerFrontEnd {
+public:
+    void Show(TwUpdateInstaller&) override { ++shown; }
+    void RunModal(TwUpdateInstaller&) override {}
+    void ShowInformation(const TwString&) override {}
+    void ShowError(const TwString&) override {}
+    int shown = 0;
+};
+
+TEST_F(TwWizardTest, TheUpdateCheckFollowsTheSuccessPageBox) {
+    // The installation's record names no server, so a check that runs asks no server.
+    WriteFile(Native("/inst/setup.state"), R"(<install name="Quillbox" mainpath="/inst"/>)");
+    for (const bool ticked : {false, true}) {
+        Open(Definition(Licence + "<onsuccess><info type=\"success\"/></onsuccess>",
+                        " updateaddress=\"https://example.org\""));
+        auto& success = dynamic_cast<TwInfoSetupPage&>(Page("onsuccess"));
+        ASSERT_EQ(success.GetBoxes().size(), 1u);
+        if (ticked) {
+            Tick(*success.GetBoxes()[0], true);
+        }
+        TwCountingFrontEnd frontEnd;
+        EXPECT_EQ(OfferUpdatesAfterInstall(*definition, Path("/inst/setup"), frontEnd), ticked)
+            << "ticked " << ticked;
+        EXPECT_EQ(frontEnd.shown, ticked ? 1 : 0) << "ticked " << ticked;
+    }
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // The wizard's pages and the uninstall window drawn by the textured style at 100 %, against their
 // golden pictures. TW_UPDATE_GOLDEN=1 writes the pictures anew.
 #include "controls/basic/check_box.h"
+#include "controls/core/style.h"
 #include "platform/offscreen/window_system_offscreen.h"
 #include "setup/wizard/setup_page.h"
 #include "setup/wizard/setup_pages.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -49,6 +51,19 @@ void ExpectGolden(TwControl& window, const std::string& name) {
         }
     }
     EXPECT_EQ(differing, 0) << name;
+}
+
+// The setup window over the definition, shown and laid out at the size (in unscaled pixels).
+std::unique_ptr<TwSetupWindow> ShowSetupWindow(TwXMLItem& definition, int width, int height) {
+    TwSetupWindowSource source;
+    source.definition = &definition;
+    source.keyStoreFolder = TwString("/nonexistent/registry");
+    auto window = std::make_unique<TwSetupWindow>(source);
+    window->ShowWindow();
+    window->Resize(window->ScaleX(width), window->ScaleY(height));
+    window->Refresh();
+    window->ProcessEvents();
+    return window;
 }
 
 // The folders the pages propose follow the home folder: a fixed one that does not exist keeps
@@ -130,15 +145,40 @@ TEST_F(TwWizardGoldenTest, ComponentListAt100Percent) {
     }
     auto definition =
         ParseDefinition("<install name=\"Quillbox\" id=\"Quillbox\">" + parts + "</install>");
-    TwSetupWindowSource source;
-    source.definition = definition.get();
-    source.keyStoreFolder = TwString("/nonexistent/registry");
-    TwSetupWindow window(source);
-    window.ShowWindow();
-    window.Resize(window.ScaleX(750), window.ScaleY(480));
-    window.Refresh();
-    window.ProcessEvents();
-    ExpectGolden(window, "wizard_component_list_100");
+    const auto window = ShowSetupWindow(*definition, 750, 480);
+    ExpectGolden(*window, "wizard_component_list_100");
+}
+
+// A box keeps the style's square mark beside its one-line name, however long the description;
+// the description below starts where the name starts.
+TEST_F(TwWizardGoldenTest, ComponentBoxesKeepTheirMarkSquare) {
+    TwStyleDemoGui gui(std::make_unique<TwWindowSystemOffscreen>(), 100);
+    std::string parts;
+    for (const char* name : {"One", "Two"}) {
+        parts += std::string("<files name=\"") + name + "\" destination=\"{userdata}\">" +
+                 "Words " + std::string(60, 'w') + " and more words of the description " +
+                 "that wrap over several lines of the page, " + std::string(80, 'v') + ".</files>";
+    }
+    auto definition =
+        ParseDefinition("<install name=\"Quillbox\" id=\"Quillbox\">" + parts + "</install>");
+    const auto window = ShowSetupWindow(*definition, 500, 480);
+    auto& page = dynamic_cast<TwComponentSetupPage&>(*window->GetCurrentPage());
+    ASSERT_EQ(page.GetBoxes().size(), 2u);
+    TwStyle& style = *page.GetStyle();
+    const int mark = style.GetSize(TwStyleSizeCheckBoxIconSize);
+    const auto& children = page.GetChildren();
+    for (TwCheckBox* box : page.GetBoxes()) {
+        // The mark is drawn mark + 1 wide and as high as the box.
+        EXPECT_LE(box->GetEffectiveSize().y, mark + 6) << Utf8(box->GetName());
+        const auto found = std::find(children.begin(), children.end(), box);
+        ASSERT_TRUE(found != children.end() && found + 1 != children.end());
+        const TwControl& description = **(found + 1);
+        EXPECT_GE(description.GetWindowOrigin().y,
+                  box->GetWindowOrigin().y + box->GetEffectiveSize().y);
+        EXPECT_GT(description.GetEffectiveSize().y, box->GetEffectiveSize().y) << "wrapped";
+        EXPECT_EQ(description.GetWindowOrigin().x + description.GetClientRect().left,
+                  box->GetWindowOrigin().x + box->GetClientRect().left);
+    }
 }
 
 // The update installer window listing an update and a package from a loopback server.
