@@ -7,7 +7,9 @@
 #include "controls/layouts/client_layout.h"
 #include "controls/value/knob.h"
 #include "controls/value/switcher.h"
+#include "controls/value/tracker.h"
 #include "effect/adapter/audio_effect_plugin_adapter.h"
+#include "foundation/format/format.h"
 #include "foundation/string/conversion.h"
 #include "plugin/automation_adapter.h"
 #include "plugin/automation_adapter_kinds.h"
@@ -165,11 +167,39 @@ bool IsLeftToEffect(TwAudioEffectPluginToAudioPluginAdapter& plugin,
 } // namespace
 
 TwString TwParameterRangeHelp(TwAudioEffectPluginToAudioPluginAdapter& plugin, int index) {
-    TwString help = plugin.GetParameterName(index);
-    help += TwString(": ");
-    help += plugin.GetParameterValueNameFrom01(index, 0.0);
-    help += TwString(" to ");
-    help += plugin.GetParameterValueNameFrom01(index, 1.0);
+    int sub = 0;
+    const auto* described =
+        dynamic_cast<const ParameterBase*>(plugin.FindAutomationAdapter(index, sub));
+    const TwParameterDescription* record = described != nullptr ? described->GetRecord() : nullptr;
+    if (record == nullptr) {
+        // A parameter without a record of the effect's (a special one) names its range.
+        TwString help = plugin.GetParameterName(index);
+        help += TwString(": ");
+        help += plugin.GetParameterValueNameFrom01(index, 0.0);
+        help += TwString(" to ");
+        help += plugin.GetParameterValueNameFrom01(index, 1.0);
+        return help;
+    }
+    if (record->help.IsEmpty()) {
+        return record->help;
+    }
+    TwFormat range(TwString("<p><range>Range: {0} to {1}, default {2}</range>"));
+    switch (record->type) {
+    case TwParameterTypeFloat:
+        range.Insert(TwFloatValueText(*record, record->floating.min))
+            .Insert(TwFloatValueText(*record, record->floating.max))
+            .Insert(TwFloatValueText(*record, record->floating.defaultValue));
+        break;
+    case TwParameterTypeInteger:
+        range.Insert(TwIntegerValueText(*record, record->integer.min))
+            .Insert(TwIntegerValueText(*record, record->integer.max))
+            .Insert(TwIntegerValueText(*record, record->integer.defaultValue));
+        break;
+    default:
+        return record->help;
+    }
+    TwString help = record->help;
+    help += range.GetString();
     return help;
 }
 
@@ -192,7 +222,7 @@ bool TwIsPanelParameter(TwAudioEffectPluginToAudioPluginAdapter& plugin, int ind
 }
 
 TwControl* TwAddParameterControl(TwControl& panel, TwAudioEffectPluginToAudioPluginAdapter& plugin,
-                                 int index) {
+                                 int index, bool knobs) {
     if (!TwIsPanelParameter(plugin, index)) {
         return nullptr;
     }
@@ -203,35 +233,55 @@ TwControl* TwAddParameterControl(TwControl& panel, TwAudioEffectPluginToAudioPlu
     // The panel's caption names the section.
     const TwContentRef label =
         TwContentRef::FromText(plugin.GetParameterNameWithoutSection(index), LeftText);
-    // One grid cell per parameter: a knob carries its label, a choice sits beside its label.
     TwLayout* grid = panel.GetLayouts().empty() ? nullptr : panel.GetLayouts().back();
     if (grid == nullptr) {
         return nullptr;
     }
+    const bool choice = type == TwParameterTypeEnumeration || type == TwParameterTypeSwitch;
+    TwString labelName(name);
+    labelName += TwString("Label");
     TwControl* control = nullptr;
-    if (type == TwParameterTypeEnumeration || type == TwParameterTypeSwitch) {
+    TwControl* cell = nullptr;
+    if (!knobs) {
+        // The tracker layout: each parameter a row of two grid cells, its label and its control.
+        auto* text = new TwStatic(&panel, labelName, label);
+        text->SetLayoutRatio(TwPoint{0, text->GetLayoutRatio().y});
+        grid->AddControl(text);
+        if (choice) {
+            control = new ParameterSwitcher(&panel, name, new TwPluginParameterValue(plugin, index),
+                                            true);
+        } else {
+            auto* tracker =
+                new TwTracker(&panel, name, new TwPluginParameterValue(plugin, index), true);
+            tracker->FitValueTextWidth();
+            control = tracker;
+        }
+        grid->AddControl(control);
+        cell = control;
+    } else if (choice) {
+        // One grid cell per parameter: a knob carries its label, a choice sits beside its label.
         TwString cellName(name);
         cellName += TwString("Cell");
-        auto* cell = new TwContainer(&panel, cellName);
-        auto* row = new TwLayoutHorizontal(cell);
-        TwString labelName(name);
-        labelName += TwString("Label");
-        auto* text = new TwStatic(cell, labelName, label);
-        control =
-            new ParameterSwitcher(cell, name, new TwPluginParameterValue(plugin, index), true);
+        auto* box = new TwContainer(&panel, cellName);
+        auto* row = new TwLayoutHorizontal(box);
+        auto* text = new TwStatic(box, labelName, label);
+        control = new ParameterSwitcher(box, name, new TwPluginParameterValue(plugin, index), true);
         row->AddControl(text);
         row->AddControl(control);
-        grid->AddControl(cell);
+        grid->AddControl(box);
+        cell = box;
     } else {
         auto* knob = new TwKnob(&panel, name, new TwPluginParameterValue(plugin, index), true);
         knob->SetLabel(label);
         grid->AddControl(knob);
         control = knob;
+        cell = knob;
     }
     // Each grid column as wide as its widest cell: stretching columns would all take the width
-    // of the widest, and a choice box the width of its column.
-    TwControl* cell = control->GetParent() != &panel ? control->GetParent() : control;
-    cell->SetLayoutRatio(TwPoint{0, cell->GetLayoutRatio().y});
+    // of the widest, and a choice box the width of its column. A tracker takes its column's.
+    if (knobs) {
+        cell->SetLayoutRatio(TwPoint{0, cell->GetLayoutRatio().y});
+    }
     control->SetHelp(TwParameterRangeHelp(plugin, index));
     return control;
 }

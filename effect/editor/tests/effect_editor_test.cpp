@@ -11,10 +11,13 @@
 #include "controls/tests/find_control.h"
 #include "controls/value/knob.h"
 #include "controls/value/switcher.h"
+#include "controls/value/tracker.h"
 #include "effect/editor/parameter_value.h"
 #include "effect/editor/tests/headless_editor_gui.h"
 #include "effect/tests/test_effect.h"
+#include "plugin/host_message.h"
 #include "plugin/parameter_description.h"
+#include "plugin/plugin_host.h"
 #include "testing/string_text.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +49,7 @@ protected:
 };
 
 TEST_F(EffectEditorTest, AssemblesFrameWithOneControlPerParameterKind) {
+    adapter.SetEditorModeSetting(TwEditorModeKnobs);
     TwEffectEditorRoot& root = OpenEditor();
     TwWindow* window = root.GetWindow();
     ASSERT_NE(window, nullptr);
@@ -55,16 +59,18 @@ TEST_F(EffectEditorTest, AssemblesFrameWithOneControlPerParameterKind) {
         EXPECT_NE(TwFindControlByName(*window, part), nullptr) << part;
     }
     EXPECT_NE(TwFindCaptionButton(*window, TwBypassButtonName), nullptr);
+    // The knob layout ("Knobs"); the record's help, a number's followed by its range.
     struct Case {
         int index;
         bool knob;
         const char* help;
     };
     const Case cases[] = {
-        {TwTestEffect::GainIndex, true, "Gain: -24.0000 dB to 24.0000 dB"},
-        {TwTestEffect::StepsIndex, true, "Steps: 0 to 10"},
-        {TwTestEffect::ShapeIndex, false, "Shape: Soft to Fold"},
-        {TwTestEffect::ActiveIndex, false, "Active: Off to On"},
+        {TwTestEffect::GainIndex, true,
+         "Output gain<p><range>Range: -24.0000 dB to 24.0000 dB, default 0.0000 dB</range>"},
+        {TwTestEffect::StepsIndex, true, "Step count<p><range>Range: 0 to 10, default 3</range>"},
+        {TwTestEffect::ShapeIndex, false, "Curve shape"},
+        {TwTestEffect::ActiveIndex, false, "Processing on"},
     };
     for (const Case& item : cases) {
         TwControl* control = root.FindParameterControl(item.index);
@@ -97,6 +103,60 @@ TEST_F(EffectEditorTest, HiddenRecordHasNoControl) {
     EXPECT_NE(root.FindParameterControl(TwTestEffect::GainIndex), nullptr);
     adapter.SetParameter(TwTestEffect::StepsIndex, 1.0, 0);
     EXPECT_NEAR(adapter.GetParameter(TwTestEffect::StepsIndex), 1.0, 1e-6);
+}
+
+// "Sliders": every number a tracker and every choice a switcher, each beside its label.
+TEST_F(EffectEditorTest, SlidersModeShowsTrackersBesideLabels) {
+    adapter.SetEditorModeSetting(TwEditorModeSliders);
+    TwEffectEditorRoot& root = OpenEditor();
+    struct Case {
+        int index;
+        bool tracker;
+    };
+    for (const Case item :
+         {Case{TwTestEffect::GainIndex, true}, Case{TwTestEffect::StepsIndex, true},
+          Case{TwTestEffect::ShapeIndex, false}}) {
+        TwControl* control = root.FindParameterControl(item.index);
+        ASSERT_NE(control, nullptr) << item.index;
+        EXPECT_EQ(dynamic_cast<TwTracker*>(control) != nullptr, item.tracker) << item.index;
+        EXPECT_EQ(dynamic_cast<TwSwitcher*>(control) != nullptr, !item.tracker) << item.index;
+        const std::string label = "Parameter" + std::to_string(item.index) + "Label";
+        TwControl* text = TwFindControlByName(*control->GetParent(), label.c_str());
+        ASSERT_NE(text, nullptr) << label;
+        EXPECT_LT(text->GetWindowRect().right, control->GetWindowRect().left) << label;
+    }
+}
+
+// The effect turns a record's enabled flag and tells the host: the editor's control follows,
+// for all records at once (callback 2) and for one (callback 3); a closed editor hears nothing.
+TEST_F(EffectEditorTest, ControlsFollowTheEnabledFlagTheEffectSets) {
+    TwTestEffect& effect = *adapter.GetTestEffect();
+    TwParameterDescription& steps = effect.records[TwTestEffect::StepsIndex];
+    steps.flags &= ~TwParameterEnabled;
+    TwEffectEditorRoot& root = OpenEditor();
+    TwControl* control = root.FindParameterControl(TwTestEffect::StepsIndex);
+    ASSERT_NE(control, nullptr);
+    EXPECT_FALSE(control->IsEnabledInTree()) << "disabled from the start";
+    EXPECT_TRUE(root.FindParameterControl(TwTestEffect::GainIndex)->IsEnabledInTree());
+
+    steps.flags |= TwParameterEnabled;
+    effect.SendHostMessage(TwHostNotifyAllParametersChanged);
+    gui.GetWindows().ExecutePendingEvents();
+    EXPECT_TRUE(control->IsEnabledInTree());
+
+    steps.flags &= ~TwParameterEnabled;
+    TwHostMessage message(TwTestEffect::StepsIndex);
+    effect.SendHostMessage(TwHostNotifyParameterChanged, message);
+    gui.GetWindows().ExecutePendingEvents();
+    EXPECT_FALSE(control->IsEnabledInTree());
+
+    TwAudioEffectPluginHost& host = *adapter.GetPluginHost();
+    EXPECT_TRUE(host.GetCallback(TwHostNotifyAllParametersChanged).IsSet());
+    adapter.DestroyEditor();
+    EXPECT_FALSE(host.GetCallback(TwHostNotifyAllParametersChanged).IsSet());
+    EXPECT_FALSE(host.GetCallback(TwHostNotifyParameterChanged).IsSet());
+    effect.SendHostMessage(TwHostNotifyAllParametersChanged);
+    gui.GetWindows().ExecutePendingEvents();
 }
 
 TEST_F(EffectEditorTest, ValueEditsReachTheParameterAndHostChangesRepaint) {

@@ -1,0 +1,338 @@
+// The automatic parameter editor: its section panels, the record index of its controls, the
+// group panels' "enable" buttons and the host notifications that refresh them.
+#include "effect/editor/plugin_parameters.h"
+
+#include "controls/core/caption_button.h"
+#include "controls/layouts/grid_layout.h"
+#include "effect/adapter/audio_effect_plugin_adapter.h"
+#include "effect/editor/effect_editor.h"
+#include "effect/editor/parameter_value.h"
+#include "foundation/core/report.h"
+#include "foundation/format/format.h"
+#include "foundation/string/conversion.h"
+#include "foundation/sync/lock.h"
+#include "plugin/automation_adapter_kinds.h"
+#include "plugin/parameter_description.h"
+#include "plugin/plugin_host.h"
+#include "windows/windows.h"
+#include "xml/values/content.h"
+#include "xml/values/name_table_gui.h"
+
+#include <algorithm>
+
+namespace {
+
+// Room for the notifications an effect sends between two GUI passes, so that posting from the
+// audio thread allocates nothing.
+constexpr int NotificationRoom = 64;
+
+// The record and record index an adapter of the effect's own table stands for.
+struct RecordOf {
+    TwParameterDescription* record = nullptr;
+    int index = -1;
+};
+
+RecordOf FindRecord(TwAudioEffectPluginToAudioPluginAdapter& plugin, int flatIndex) {
+    int sub = 0;
+    const auto* described =
+        dynamic_cast<const ParameterBase*>(plugin.FindAutomationAdapter(flatIndex, sub));
+    if (described == nullptr || described->GetRecord() == nullptr) {
+        return {};
+    }
+    return {described->GetRecord(), described->GetRecordIndex()};
+}
+
+TwPluginParameters* FindPanel(TwPluginHost& host) {
+    return static_cast<TwPluginParameters*>(host.FindOwner(TwParameterEditorOwnerKey));
+}
+
+} // namespace
+
+TwPluginParameters::TwPluginParameters(TwControl* parent,
+                                       TwAudioEffectPluginToAudioPluginAdapter& plugin)
+    : TwContainer(parent, TwString(TwMainParametersName)), plugin(plugin) {
+    allChangedEvent.AddHandler(this, &TwPluginParameters::OnAllChanged);
+    changedEvent.AddHandler(this, &TwPluginParameters::OnChanged);
+    allChangedEvent.ReservePending(NotificationRoom);
+    changedEvent.ReservePending(NotificationRoom);
+}
+
+TwPluginParameters::~TwPluginParameters() {
+    RemoveCallbacks();
+}
+
+void TwPluginParameters::SetPlugin(TwAudioEffectPluginHost* newHost, int layoutMode) {
+    if (newHost != nullptr && newHost == host) {
+        return;
+    }
+    Clear();
+    if (newHost == nullptr) {
+        return;
+    }
+    host = newHost;
+    Build(layoutMode);
+    InstallCallbacks(*newHost);
+}
+
+bool TwPluginParameters::Clear() {
+    RemoveCallbacks();
+    host = nullptr;
+    const bool had = !GetChildren().empty();
+    Forget();
+    sections = nullptr;
+    sectionCount = 0;
+    DeleteChildren();
+    ClearLayouts();
+    return had;
+}
+
+void TwPluginParameters::Forget() noexcept {
+    RemoveCallbacks();
+    shown.clear();
+    recordControls.clear();
+    enableButtons.clear();
+}
+
+TwControl* TwPluginParameters::FindRecordControl(int recordIndex) const {
+    const auto found = std::lower_bound(
+        recordControls.begin(), recordControls.end(), recordIndex,
+        [](const RecordControl& entry, int index) { return entry.recordIndex < index; });
+    return found != recordControls.end() && found->recordIndex == recordIndex ? found->control
+                                                                              : nullptr;
+}
+
+void TwPluginParameters::UpdateParameter(int recordIndex) {
+    const auto found =
+        std::find_if(recordControls.begin(), recordControls.end(),
+                     [&](const RecordControl& entry) { return entry.recordIndex == recordIndex; });
+    if (found == recordControls.end()) {
+        return;
+    }
+    found->control->SetEnabled(found->record->HasFlag(TwParameterEnabled));
+    found->control->Refresh();
+}
+
+void TwPluginParameters::FollowNotifications() {
+    if (refreshWanted.load(std::memory_order_acquire)) {
+        RefreshAll();
+    }
+}
+
+void TwPluginParameters::RefreshAll() {
+    refreshWanted.store(false, std::memory_order_release);
+    FollowGroups();
+    for (const RecordControl& entry : recordControls) {
+        entry.control->SetEnabled(entry.record->HasFlag(TwParameterEnabled));
+    }
+}
+
+void TwPluginParameters::FollowGroups() {
+    for (const EnableButton& entry : enableButtons) {
+        const bool on = *entry.onOff != 0;
+        if (entry.panel->GetFlags().EnablesChildren() != on) {
+            entry.panel->GetFlags().SetEnablesChildren(on);
+            entry.panel->Invalidate();
+        }
+    }
+}
+
+void TwPluginParameters::Build(int layoutMode) {
+    // One panel per section, in the order the parameters name them; the unnamed section's
+    // panel has no caption.
+    struct Section {
+        TwString name;
+        std::vector<int> indices;
+    };
+    std::vector<Section> found;
+    const int count = plugin.GetParameterCount();
+    // A group with an on/off byte is switched by the "enable" button of its section's panel
+    // when other parameters fill that panel; alone it keeps a control of its own.
+    const auto isSwitchingGroup = [&](int index) {
+        const RecordOf group = FindRecord(plugin, index);
+        return group.record != nullptr && group.record->type == TwParameterTypeGroup &&
+               group.record->group.onOff != nullptr;
+    };
+    std::vector<TwString> filled;
+    for (int index = 0; index < count; ++index) {
+        if (TwIsPanelParameter(plugin, index) && !isSwitchingGroup(index)) {
+            filled.push_back(plugin.GetParameterSection(index));
+        }
+    }
+    std::vector<int> groups;
+    for (int index = 0; index < count; ++index) {
+        if (!TwIsPanelParameter(plugin, index)) {
+            continue;
+        }
+        const TwString name = plugin.GetParameterSection(index);
+        if (isSwitchingGroup(index) && !name.IsEmpty() &&
+            std::find(filled.begin(), filled.end(), name) != filled.end()) {
+            groups.push_back(index);
+            continue;
+        }
+        auto section = std::find_if(found.begin(), found.end(),
+                                    [&](const Section& known) { return known.name == name; });
+        if (section == found.end()) {
+            found.push_back({name, {}});
+            section = found.end() - 1;
+        }
+        section->indices.push_back(index);
+    }
+    sectionCount = static_cast<int>(found.size());
+    // Up to three sections in one row; four in two rows of two; more in rows of three.
+    const int sectionColumns = sectionCount <= 3   ? std::max(1, sectionCount)
+                               : sectionCount == 4 ? 2
+                                                   : 3;
+    sections = new TwLayoutGrid(this, sectionColumns, 0); // pushes itself
+    // A single row of panels reaches down to the end of the area (a shape editor beside it may
+    // be taller), so that no strip of bare background is left under it.
+    sections->SetVerticalFill(sectionCount <= sectionColumns);
+    const bool knobs = layoutMode == TwParameterKnobLayout;
+    std::vector<TwControl*> panels;
+    for (std::size_t number = 0; number < found.size(); ++number) {
+        const Section& section = found[number];
+        TwString panelName(TwString("Section"));
+        panelName += Int32ToString(static_cast<std::int32_t>(number));
+        auto* panel = new TwPanel(this, panelName);
+        // Each column as wide as its widest panel: a grid makes stretching columns equally
+        // wide, which widened every section to the widest one.
+        panel->SetLayoutRatio(TwPoint{0, panel->GetLayoutRatio().y});
+        if (!section.name.IsEmpty()) {
+            panel->SetCaption(section.name, TwCaptionType::Small);
+        }
+        sections->AddControl(panel);
+        panels.push_back(panel);
+        // More columns as the section grows, so that it stays about as wide as high; a tracker
+        // row is a label and its tracker.
+        const std::size_t shownCount = section.indices.size();
+        const int perRow = knobs ? (shownCount <= 3    ? 1
+                                    : shownCount <= 8  ? 2
+                                    : shownCount <= 18 ? 3
+                                                       : 4)
+                                 : (shownCount <= 8 ? 1 : 2);
+        new TwLayoutGrid(panel, knobs ? perRow : 2 * perRow, 0); // pushes itself
+        for (const int index : section.indices) {
+            if (TwControl* control = TwAddParameterControl(*panel, plugin, index, knobs)) {
+                IndexControl(index, control);
+            }
+        }
+    }
+    for (const int index : groups) {
+        const TwString name = plugin.GetParameterSection(index);
+        for (std::size_t number = 0; number < found.size(); ++number) {
+            if (found[number].name == name) {
+                const RecordOf group = FindRecord(plugin, index);
+                AddEnableButton(*panels[number], index, *group.record, group.index);
+                break;
+            }
+        }
+    }
+}
+
+void TwPluginParameters::IndexControl(int flatIndex, TwControl* control) {
+    shown.push_back({flatIndex, control});
+    const RecordOf found = FindRecord(plugin, flatIndex);
+    if (found.record == nullptr) {
+        return;
+    }
+    control->GetProperties().SetValue(TwParameterIndexTag, found.index);
+    control->SetEnabled(found.record->HasFlag(TwParameterEnabled));
+    const auto position = std::lower_bound(
+        recordControls.begin(), recordControls.end(), found.index,
+        [](const RecordControl& entry, int index) { return entry.recordIndex < index; });
+    recordControls.insert(position, {found.index, found.record, control});
+}
+
+void TwPluginParameters::AddEnableButton(TwControl& panel, int flatIndex,
+                                         TwParameterDescription& group, int recordIndex) {
+    auto button = std::make_unique<TwCaptionButton>(
+        TwString("enable"), TwContentRef::FromIcon(TwStdIcon::Enable, 0), true, group.group.onOff);
+    button->help = group.help.IsEmpty()
+                       ? TranslateText(TwString("<name><img icon=enable> button</name> enables or "
+                                                "disables the group."))
+                       : group.help;
+    button->clickEvent.AddHandler(this, &TwPluginParameters::OnEnableClicked);
+    enableButtons.push_back({&panel, button.get(), group.group.onOff, recordIndex, flatIndex});
+    panel.AddCaptionButton(std::move(button));
+    panel.GetFlags().SetEnablesChildren(*group.group.onOff != 0);
+    panel.GetProperties().SetValue(TwParameterIndexTag, recordIndex);
+}
+
+void TwPluginParameters::OnEnableClicked(const TwOnItemParams<TwCaptionButton*>& params) {
+    TwGuardEntry("TwPluginParameters::OnEnableClicked", [&] {
+        const auto found =
+            std::find_if(enableButtons.begin(), enableButtons.end(),
+                         [&](const EnableButton& entry) { return entry.button == params.item; });
+        if (host == nullptr || found == enableButtons.end()) {
+            return;
+        }
+        const bool on = *found->onOff != 0;
+        found->panel->GetFlags().SetEnablesChildren(on);
+        found->panel->UpdateLayout();
+        found->panel->Invalidate();
+        // The group's adapter writes the byte again and tells the effect and the host.
+        const double value = on ? 1.0 : 0.0;
+        plugin.SetParameter(found->flatIndex, value, 0);
+        plugin.SendAutomation(found->flatIndex, value);
+    });
+}
+
+void TwPluginParameters::InstallCallbacks(TwAudioEffectPluginHost& target) {
+    TwLocker locker(plugin.ProcessingLock());
+    if (TwEventArgument* entry = target.GetOwners().Find(TwParameterEditorOwnerKey)) {
+        *entry = TwEventArgument::FromPointer(this);
+    } else {
+        target.GetOwners().Insert(TwParameterEditorOwnerKey, TwEventArgument::FromPointer(this));
+    }
+    target.SetCallback(TwHostNotifyAllParametersChanged, {&NotifyAllChanged, nullptr});
+    target.SetCallback(TwHostNotifyParameterChanged, {&NotifyChanged, nullptr});
+}
+
+void TwPluginParameters::RemoveCallbacks() noexcept {
+    if (host == nullptr) {
+        return;
+    }
+    // Under the processing lock: a block that notifies sees the panel or nothing.
+    TwLocker locker(plugin.ProcessingLock());
+    if (TwEventArgument* entry = host->GetOwners().Find(TwParameterEditorOwnerKey);
+        entry != nullptr && entry->GetPointer() == this) {
+        *entry = TwEventArgument::FromPointer(nullptr);
+        host->ClearCallback(TwHostNotifyAllParametersChanged);
+        host->ClearCallback(TwHostNotifyParameterChanged);
+    }
+}
+
+void TwPluginParameters::NotifyAllChanged(void*, TwPluginHost& host, std::intptr_t) {
+    if (TwPluginParameters* panel = FindPanel(host)) {
+        panel->refreshWanted.store(true, std::memory_order_release);
+        panel->allChangedEvent.TryPost(GetWindows(), TwOnNotifyParams{});
+    }
+}
+
+void TwPluginParameters::NotifyChanged(void*, TwPluginHost& host, std::intptr_t value) {
+    if (TwPluginParameters* panel = FindPanel(host)) {
+        TwOnItemParams<int> params;
+        params.item = static_cast<int>(value);
+        if (!panel->changedEvent.TryPost(GetWindows(), params)) {
+            panel->refreshWanted.store(true, std::memory_order_release);
+            panel->allChangedEvent.TryPost(GetWindows(), TwOnNotifyParams{});
+        }
+    }
+}
+
+void TwPluginParameters::OnAllChanged(const TwOnNotifyParams&) {
+    TwGuardEntry("TwPluginParameters::RefreshAll", [&] {
+        if (host != nullptr) {
+            RefreshAll();
+        }
+    });
+}
+
+void TwPluginParameters::OnChanged(const TwOnItemParams<int>& params) {
+    TwGuardEntry("TwPluginParameters::OnChanged", [&] {
+        if (params.item >= 0) {
+            UpdateParameter(params.item);
+        } else {
+            UpdateLayout();
+        }
+    });
+}
