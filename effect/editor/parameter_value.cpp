@@ -119,6 +119,20 @@ public:
     }
 };
 
+// A tracker with room for its bar beside a value button that holds its widest text: the bar
+// shows the button only when it keeps some width of its own.
+class ParameterTracker : public TwTracker {
+public:
+    using TwTracker::TwTracker;
+
+    void GetContentSize(std::int32_t& x, std::int32_t& y) override {
+        TwTracker::GetContentSize(x, y);
+        constexpr int BarWidth = 90;
+        constexpr int ButtonBorders = 12;
+        x = std::max(x, GetValueTextWidth() + ScaleX(BarWidth + ButtonBorders));
+    }
+};
+
 // What a special parameter's record names as its object for the adapter: the signal generator
 // or ADSR a described adapter drives, else the adapter itself (a custom record names it).
 const void* SpecialObject(const TwAudioPlugin::AutomationAdapter* adapter) {
@@ -252,7 +266,7 @@ TwControl* TwAddParameterControl(TwControl& panel, TwAudioEffectPluginToAudioPlu
                                             true);
         } else {
             auto* tracker =
-                new TwTracker(&panel, name, new TwPluginParameterValue(plugin, index), true);
+                new ParameterTracker(&panel, name, new TwPluginParameterValue(plugin, index), true);
             tracker->FitValueTextWidth();
             control = tracker;
         }

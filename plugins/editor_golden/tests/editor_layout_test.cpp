@@ -1,13 +1,19 @@
 // Layout facts of every deliverable's editor at its default size, opened headless as the golden
 // renders open it: children lie inside their parents, no strip across a bare container is left
 // without a control, and the shell's value boxes hold their widest texts.
+#include "controls/basic/button.h"
+#include "controls/basic/control_value.h"
 #include "controls/core/control.h"
 #include "controls/core/style.h"
+#include "controls/value/switcher.h"
 #include "controls/value/tracker.h"
+#include "effect/editor/parameter_value.h"
 #include "effect/editor/tests/headless_editor_gui.h"
+#include "plugin/audio_plugin.h"
 #include "plugins/editor_golden/editor_deliverables.h"
 #include "testing/hosts/test_home.h"
 #include "testing/string_text.h"
+#include "windows/drawer.h"
 #include "xml/values/name_table_gui.h"
 
 #include <gtest/gtest.h>
@@ -164,6 +170,55 @@ TEST_P(EditorLayoutTest, ShellValueBoxesHoldTheirWidestText) {
         if (box.right >= box.left) {
             EXPECT_GT(box.right - box.left + 1, tracker->MeasureWidestValueText())
                 << Path(*tracker);
+        }
+    }
+}
+
+// Every value box of the automatic parameter panel (knobs, trackers, switchers) holds the text
+// of its parameter at the lowest, the highest and the default value, in both layouts.
+TEST_P(EditorLayoutTest, ParameterValueBoxesHoldTheTextsAtTheEndsAndTheDefault) {
+    for (const int mode : {TwEditorModeKnobs, TwEditorModeSliders}) {
+        SCOPED_TRACE(mode == TwEditorModeKnobs ? "Knobs" : "Sliders");
+        if (mode != adapter->GetEditorModeSetting()) {
+            adapter->DestroyEditor();
+            adapter->SetEditorModeSetting(mode);
+            TwEffectEditorRoot* root = TwHeadlessEditorGui::Open(*adapter);
+            ASSERT_NE(root, nullptr);
+            placed.clear();
+            Collect(*root->GetWindow(), 0, 0, placed);
+        }
+        for (const Placed& shown : placed) {
+            auto* control = dynamic_cast<TwControlValue*>(shown.control);
+            auto* value = control != nullptr
+                              ? dynamic_cast<TwPluginParameterValue*>(control->GetValue())
+                              : nullptr;
+            if (value == nullptr || !Within(*control, "MainPluginParameters")) {
+                continue;
+            }
+            TwRect box = TwEmptyRect;
+            if (auto* tracker = dynamic_cast<TwTracker*>(control)) {
+                tracker->GetStyle()->GetValueButtonRect(box, *tracker);
+            } else {
+                control->GetContentRect(box);
+            }
+            // A switcher's text reaches up to its arrow buttons.
+            if (auto* switcher = dynamic_cast<TwSwitcher*>(control);
+                switcher != nullptr && switcher->GetDownButton() != nullptr) {
+                box.right = switcher->GetDownButton()->GetWindowRect().left - 1;
+            }
+            const TwDrawScope scope(*control);
+            TwDrawer* drawer = scope.GetDrawer();
+            ASSERT_NE(drawer, nullptr);
+            const int index = value->GetIndex();
+            for (const double position : {0.0, 1.0, adapter->GetParameterDefaultValue(index)}) {
+                const TwContentRef content = value->GetContentAt(position);
+                std::int32_t width = 0;
+                std::int32_t height = 0;
+                content->Measure(content, *drawer, width, height);
+                EXPECT_LE(width, box.right - box.left + 1)
+                    << Path(*control) << " at " << position << ": "
+                    << Utf8(adapter->GetParameterValueNameFrom01(index, position));
+            }
         }
     }
 }
