@@ -334,6 +334,8 @@ void TwEffectEditorRoot::Relayout() {
 void TwEffectEditorRoot::UpdateValues() {
     constexpr double Moved = 1e-7;
     for (ParameterControl& shown : parameterControls) {
+        // A control with a state of its own follows whatever changed it since.
+        TwFollowParameterControl(*shown.control);
         const double value = plugin.GetParameter(shown.index);
         if (std::fabs(value - shown.shown) > Moved) {
             shown.shown = value;

@@ -1,6 +1,7 @@
 // The automatic parameter editor's value and controls.
 #include "effect/editor/parameter_value.h"
 
+#include "controls/basic/check_box.h"
 #include "controls/basic/static_controls.h"
 #include "controls/core/control.h"
 #include "controls/core/layout.h"
@@ -9,6 +10,7 @@
 #include "controls/value/switcher.h"
 #include "controls/value/tracker.h"
 #include "effect/adapter/audio_effect_plugin_adapter.h"
+#include "foundation/core/report.h"
 #include "foundation/format/format.h"
 #include "foundation/string/conversion.h"
 #include "plugin/automation_adapter.h"
@@ -133,6 +135,35 @@ public:
     }
 };
 
+// A switch as a check box captioned with the parameter's name: a click sets the parameter and
+// passes it to the host; Follow shows the parameter's value again.
+class ParameterCheckBox : public TwCheckBox {
+public:
+    ParameterCheckBox(TwControl* parent, const TwString& name, const TwContentRef& caption,
+                      TwAudioEffectPluginToAudioPluginAdapter& plugin, int index)
+        : TwCheckBox(parent, name, caption), plugin(plugin), index(index) {
+        Follow();
+        GetNotifyEvent().AddHandler(this, &ParameterCheckBox::OnToggled);
+    }
+
+    void Follow() { SetCheckRef(TwStateRef<std::int32_t>::Value(IsOn() ? On : Off)); }
+
+private:
+    bool IsOn() const { return plugin.GetParameter(index) >= 0.5; }
+    void OnToggled(const TwOnNotifyParams&) {
+        TwGuardEntry("ParameterCheckBox::OnToggled", [&] {
+            const double value = GetCheckState() == On ? 1.0 : 0.0;
+            if (IsOn() != (value != 0.0)) {
+                plugin.SetParameter(index, value, 0);
+                plugin.SendAutomation(index, value);
+            }
+        });
+    }
+
+    TwAudioEffectPluginToAudioPluginAdapter& plugin;
+    int index = 0;
+};
+
 // What a special parameter's record names as its object for the adapter: the signal generator
 // or ADSR a described adapter drives, else the adapter itself (a custom record names it).
 const void* SpecialObject(const TwAudioPlugin::AutomationAdapter* adapter) {
@@ -251,12 +282,21 @@ TwControl* TwAddParameterControl(TwControl& panel, TwAudioEffectPluginToAudioPlu
     if (grid == nullptr) {
         return nullptr;
     }
-    const bool choice = type == TwParameterTypeEnumeration || type == TwParameterTypeSwitch;
+    const bool choice = type == TwParameterTypeEnumeration;
     TwString labelName(name);
     labelName += TwString("Label");
     TwControl* control = nullptr;
     TwControl* cell = nullptr;
-    if (!knobs) {
+    if (type == TwParameterTypeSwitch) {
+        // A check box needs no label: in the tracker layout it takes the control's cell.
+        if (!knobs) {
+            grid->AddControl(
+                new TwStatic(&panel, labelName, TwContentRef::FromText(TwString(), LeftText)));
+        }
+        control = new ParameterCheckBox(&panel, name, label, plugin, index);
+        grid->AddControl(control);
+        cell = control;
+    } else if (!knobs) {
         // The tracker layout: each parameter a row of two grid cells, its label and its control.
         auto* text = new TwStatic(&panel, labelName, label);
         text->SetLayoutRatio(TwPoint{0, text->GetLayoutRatio().y});
@@ -298,4 +338,10 @@ TwControl* TwAddParameterControl(TwControl& panel, TwAudioEffectPluginToAudioPlu
     }
     control->SetHelp(TwParameterRangeHelp(plugin, index));
     return control;
+}
+
+void TwFollowParameterControl(TwControl& control) {
+    if (auto* box = dynamic_cast<ParameterCheckBox*>(&control)) {
+        box->Follow();
+    }
 }

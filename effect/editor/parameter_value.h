@@ -49,9 +49,14 @@ TwString TwParameterRangeHelp(TwAudioEffectPluginToAudioPluginAdapter& plugin, i
 bool TwIsPanelParameter(TwAudioEffectPluginToAudioPluginAdapter& plugin, int index);
 
 // Adds the control for the flat parameter index to the panel (whose last layout is a grid). In
-// the knob layout a knob, or a switcher for an enumeration or switch, beside its label; in the
-// tracker layout two grid cells, the label and a tracker (a switcher for a choice). Null for a
+// the knob layout a knob, or a switcher for an enumeration beside its label; in the tracker
+// layout two grid cells, the label and a tracker (a switcher for an enumeration). A switch is
+// a check box captioned with its name (in the tracker layout after an empty label cell). Null for a
 // parameter that is shown by no control (a group, button or text, or a multiparameter's).
 // Returns the value control.
 TwControl* TwAddParameterControl(TwControl& panel, TwAudioEffectPluginToAudioPluginAdapter& plugin,
                                  int index, bool knobs);
+
+// A control of TwAddParameterControl that keeps a state of its own (a switch's check box) shows
+// its parameter's value again; others repaint from the value by themselves.
+void TwFollowParameterControl(TwControl& control);

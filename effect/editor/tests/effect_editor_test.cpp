@@ -3,6 +3,7 @@
 #include "effect/editor/effect_editor.h"
 
 #include "controls/basic/button.h"
+#include "controls/basic/check_box.h"
 #include "controls/basic/control_value.h"
 #include "controls/core/caption_button.h"
 #include "controls/core/top_window.h"
@@ -60,23 +61,27 @@ TEST_F(EffectEditorTest, AssemblesFrameWithOneControlPerParameterKind) {
     }
     EXPECT_NE(TwFindCaptionButton(*window, TwBypassButtonName), nullptr);
     // The knob layout ("Knobs"); the record's help, a number's followed by its range.
+    enum Kind { Knob, Switcher, CheckBox };
     struct Case {
         int index;
-        bool knob;
+        Kind kind;
         const char* help;
     };
     const Case cases[] = {
-        {TwTestEffect::GainIndex, true,
+        {TwTestEffect::GainIndex, Knob,
          "Output gain<p><range>Range: -24.0000 dB to 24.0000 dB, default 0.0000 dB</range>"},
-        {TwTestEffect::StepsIndex, true, "Step count<p><range>Range: 0 to 10, default 3</range>"},
-        {TwTestEffect::ShapeIndex, false, "Curve shape"},
-        {TwTestEffect::ActiveIndex, false, "Processing on"},
+        {TwTestEffect::StepsIndex, Knob, "Step count<p><range>Range: 0 to 10, default 3</range>"},
+        {TwTestEffect::ShapeIndex, Switcher, "Curve shape"},
+        {TwTestEffect::ActiveIndex, CheckBox, "Processing on"},
     };
     for (const Case& item : cases) {
         TwControl* control = root.FindParameterControl(item.index);
         ASSERT_NE(control, nullptr) << item.index;
-        EXPECT_EQ(dynamic_cast<TwKnob*>(control) != nullptr, item.knob) << item.index;
-        EXPECT_EQ(dynamic_cast<TwSwitcher*>(control) != nullptr, !item.knob) << item.index;
+        EXPECT_EQ(dynamic_cast<TwKnob*>(control) != nullptr, item.kind == Knob) << item.index;
+        EXPECT_EQ(dynamic_cast<TwSwitcher*>(control) != nullptr, item.kind == Switcher)
+            << item.index;
+        EXPECT_EQ(dynamic_cast<TwCheckBox*>(control) != nullptr, item.kind == CheckBox)
+            << item.index;
         EXPECT_EQ(Text(control->GetHelp()), item.help) << item.index;
     }
     // The multiparameters' values belong to their own editor, not to the panel.
@@ -182,6 +187,22 @@ TEST_F(EffectEditorTest, ValueEditsReachTheParameterAndHostChangesRepaint) {
     EXPECT_NEAR(value->GetPosition(), 0.25, 1e-6);
     EXPECT_EQ(Text(value->GetDisplayText()),
               Text(adapter.GetParameterValueNameFrom01(TwTestEffect::GainIndex, 0.25)));
+}
+
+// A switch's check box sets its parameter and shows the host's changes at the update tick.
+TEST_F(EffectEditorTest, SwitchCheckBoxSetsAndFollowsItsParameter) {
+    TwEffectEditorRoot& root = OpenEditor();
+    auto* box = dynamic_cast<TwCheckBox*>(root.FindParameterControl(TwTestEffect::ActiveIndex));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetCheckState(), TwCheckBox::On);
+    box->Toggle(0, 0);
+    gui.GetWindows().ExecutePendingEvents();
+    EXPECT_NEAR(adapter.GetParameter(TwTestEffect::ActiveIndex), 0.0, 1e-9);
+    EXPECT_EQ(adapter.GetTestEffect()->records[TwTestEffect::ActiveIndex].switchValues.value, 0);
+
+    adapter.SetParameter(TwTestEffect::ActiveIndex, 1.0, 0);
+    adapter.ProcessUpdate();
+    EXPECT_EQ(box->GetCheckState(), TwCheckBox::On);
 }
 
 TEST_F(EffectEditorTest, BypassButtonFollowsAndSetsTheBypass) {
