@@ -117,7 +117,9 @@ public:
         for (int item = 0; item < count; ++item) {
             widest = std::max(widest, width(value->GetItemContent(item)));
         }
-        x += widest - current;
+        // The text ends where the arrow buttons begin, a gap before the content's width.
+        constexpr int ButtonGap = 4;
+        x += widest - current + ScaleX(ButtonGap);
     }
 };
 
@@ -332,8 +334,8 @@ TwControl* TwAddParameterControl(TwControl& panel, TwAudioEffectPluginToAudioPlu
         cell = knob;
     }
     // Each grid column as wide as its widest cell: stretching columns would all take the width
-    // of the widest, and a choice box the width of its column. A tracker takes its column's.
-    if (knobs) {
+    // of the widest, and a choice box the width of its column. A tracker fills its column.
+    if (dynamic_cast<TwTracker*>(cell) == nullptr) {
         cell->SetLayoutRatio(TwPoint{0, cell->GetLayoutRatio().y});
     }
     control->SetHelp(TwParameterRangeHelp(plugin, index));

@@ -2,17 +2,22 @@
 // group panels' "enable" buttons and the host notifications that refresh them.
 #include "effect/editor/plugin_parameters.h"
 
+#include "controls/basic/button.h"
 #include "controls/core/caption_button.h"
 #include "controls/layouts/grid_layout.h"
+#include "controls/text/edit.h"
 #include "effect/adapter/audio_effect_plugin_adapter.h"
 #include "effect/editor/effect_editor.h"
+#include "effect/editor/parameter_sections.h"
 #include "effect/editor/parameter_value.h"
 #include "foundation/core/report.h"
 #include "foundation/format/format.h"
 #include "foundation/string/conversion.h"
 #include "foundation/sync/lock.h"
 #include "plugin/automation_adapter_kinds.h"
+#include "plugin/host_message.h"
 #include "plugin/parameter_description.h"
+#include "plugin/plugin.h"
 #include "plugin/plugin_host.h"
 #include "windows/windows.h"
 #include "xml/values/content.h"
@@ -108,8 +113,22 @@ void TwPluginParameters::UpdateParameter(int recordIndex) {
     if (found == recordControls.end()) {
         return;
     }
-    found->control->SetEnabled(found->record->HasFlag(TwParameterEnabled));
+    Follow(*found);
     found->control->Refresh();
+}
+
+void TwPluginParameters::Follow(const RecordControl& entry) {
+    entry.control->SetEnabled(entry.record->HasFlag(TwParameterEnabled));
+    if (auto* edit = dynamic_cast<TwEdit*>(entry.control)) {
+        TwString text;
+        {
+            TwLocker locker(plugin.ProcessingLock());
+            text = entry.record->text;
+        }
+        if (!(text == edit->GetText())) {
+            edit->SetText(text);
+        }
+    }
 }
 
 void TwPluginParameters::FollowNotifications() {
@@ -122,7 +141,7 @@ void TwPluginParameters::RefreshAll() {
     refreshWanted.store(false, std::memory_order_release);
     FollowGroups();
     for (const RecordControl& entry : recordControls) {
-        entry.control->SetEnabled(entry.record->HasFlag(TwParameterEnabled));
+        Follow(entry);
     }
 }
 
@@ -137,46 +156,8 @@ void TwPluginParameters::FollowGroups() {
 }
 
 void TwPluginParameters::Build(int layoutMode) {
-    // One panel per section, in the order the parameters name them; the unnamed section's
-    // panel has no caption.
-    struct Section {
-        TwString name;
-        std::vector<int> indices;
-    };
-    std::vector<Section> found;
-    const int count = plugin.GetParameterCount();
-    // A group with an on/off byte is switched by the "enable" button of its section's panel
-    // when other parameters fill that panel; alone it keeps a control of its own.
-    const auto isSwitchingGroup = [&](int index) {
-        const RecordOf group = FindRecord(plugin, index);
-        return group.record != nullptr && group.record->type == TwParameterTypeGroup &&
-               group.record->group.onOff != nullptr;
-    };
-    std::vector<TwString> filled;
-    for (int index = 0; index < count; ++index) {
-        if (TwIsPanelParameter(plugin, index) && !isSwitchingGroup(index)) {
-            filled.push_back(plugin.GetParameterSection(index));
-        }
-    }
-    std::vector<int> groups;
-    for (int index = 0; index < count; ++index) {
-        if (!TwIsPanelParameter(plugin, index)) {
-            continue;
-        }
-        const TwString name = plugin.GetParameterSection(index);
-        if (isSwitchingGroup(index) && !name.IsEmpty() &&
-            std::find(filled.begin(), filled.end(), name) != filled.end()) {
-            groups.push_back(index);
-            continue;
-        }
-        auto section = std::find_if(found.begin(), found.end(),
-                                    [&](const Section& known) { return known.name == name; });
-        if (section == found.end()) {
-            found.push_back({name, {}});
-            section = found.end() - 1;
-        }
-        section->indices.push_back(index);
-    }
+    const bool knobs = layoutMode == TwParameterKnobLayout;
+    const std::vector<TwParameterSection> found = TwCollectParameterSections(plugin, knobs);
     sectionCount = static_cast<int>(found.size());
     // Up to three sections in one row; four in two rows of two; more in rows of three.
     const int sectionColumns = sectionCount <= 3   ? std::max(1, sectionCount)
@@ -186,60 +167,134 @@ void TwPluginParameters::Build(int layoutMode) {
     // A single row of panels reaches down to the end of the area (a shape editor beside it may
     // be taller), so that no strip of bare background is left under it.
     sections->SetVerticalFill(sectionCount <= sectionColumns);
-    const bool knobs = layoutMode == TwParameterKnobLayout;
-    std::vector<TwControl*> panels;
     for (std::size_t number = 0; number < found.size(); ++number) {
-        const Section& section = found[number];
+        const TwParameterSection& section = found[number];
         TwString panelName(TwString("Section"));
         panelName += Int32ToString(static_cast<std::int32_t>(number));
         auto* panel = new TwPanel(this, panelName);
         // Each column as wide as its widest panel: a grid makes stretching columns equally
         // wide, which widened every section to the widest one.
         panel->SetLayoutRatio(TwPoint{0, panel->GetLayoutRatio().y});
+        // Its size is what its contents need, in every layout pass: a size kept from an earlier
+        // pass would give its grid row more height than the editor's minimal size counts.
+        panel->GetFlags().SetSizeFitsMinimal(true);
         if (!section.name.IsEmpty()) {
             panel->SetCaption(section.name, TwCaptionType::Small);
         }
         sections->AddControl(panel);
-        panels.push_back(panel);
-        // More columns as the section grows, so that it stays about as wide as high; a tracker
-        // row is a label and its tracker.
-        const std::size_t shownCount = section.indices.size();
-        const int perRow = knobs ? (shownCount <= 3    ? 1
-                                    : shownCount <= 8  ? 2
-                                    : shownCount <= 18 ? 3
-                                                       : 4)
-                                 : (shownCount <= 8 ? 1 : 2);
+        // The columns the records ask for; else more columns as the section grows, so that it
+        // stays about as wide as high. A tracker row is a label and its tracker.
+        const std::size_t shownCount = section.items.size();
+        const int perRow = section.columns > 0 ? section.columns
+                           : knobs             ? (shownCount <= 3    ? 1
+                                                  : shownCount <= 8  ? 2
+                                                  : shownCount <= 18 ? 3
+                                                                     : 4)
+                                               : (shownCount <= 8 ? 1 : 2);
         new TwLayoutGrid(panel, knobs ? perRow : 2 * perRow, 0); // pushes itself
-        for (const int index : section.indices) {
-            if (TwControl* control = TwAddParameterControl(*panel, plugin, index, knobs)) {
-                IndexControl(index, control);
+        for (const TwParameterPanelItem& item : section.items) {
+            if (item.flatIndex >= 0) {
+                if (TwControl* control =
+                        TwAddParameterControl(*panel, plugin, item.flatIndex, knobs)) {
+                    IndexControl(item.flatIndex, control);
+                }
+            } else if (TwControl* control = AddRecordControl(*panel, item, knobs)) {
+                IndexRecord(item.recordIndex, *item.record, *control);
             }
         }
-    }
-    for (const int index : groups) {
-        const TwString name = plugin.GetParameterSection(index);
-        for (std::size_t number = 0; number < found.size(); ++number) {
-            if (found[number].name == name) {
-                const RecordOf group = FindRecord(plugin, index);
-                AddEnableButton(*panels[number], index, *group.record, group.index);
-                break;
-            }
+        for (const TwParameterPanelItem& group : section.switches) {
+            AddEnableButton(*panel, group.flatIndex, *group.record, group.recordIndex);
         }
     }
+}
+
+TwControl* TwPluginParameters::AddRecordControl(TwControl& panel, const TwParameterPanelItem& item,
+                                                bool knobs) {
+    TwLayout* grid = panel.GetLayouts().empty() ? nullptr : panel.GetLayouts().back();
+    if (grid == nullptr) {
+        return nullptr;
+    }
+    constexpr int LeftText = 24;
+    const TwParameterDescription& record = *item.record;
+    TwString name(record.type == TwParameterTypeButton ? TwString("Button") : TwString("Text"));
+    name += Int32ToString(item.recordIndex);
+    TwControl* control = nullptr;
+    if (record.type == TwParameterTypeButton) {
+        if (!knobs) {
+            TwString labelName(name);
+            labelName += TwString("Label");
+            grid->AddControl(
+                new TwStatic(&panel, labelName, TwContentRef::FromText(TwString(), LeftText)));
+        }
+        auto* button = new TwButton(&panel, name, TwContentRef::FromText(record.name, 25));
+        button->clickEvent.AddHandler(this, &TwPluginParameters::OnButtonClicked);
+        control = button;
+    } else {
+        TwString labelName(record.name);
+        labelName += TwString("Label");
+        grid->AddControl(
+            new TwStatic(&panel, labelName, TwContentRef::FromText(record.name, LeftText)));
+        auto* edit = new TwEdit(&panel, name, record.text);
+        edit->SetWrapLines(false);
+        edit->GetNotifyEvent().AddHandler(this, &TwPluginParameters::OnTextEdited);
+        control = edit;
+    }
+    grid->AddControl(control);
+    control->SetHelp(record.help);
+    return control;
+}
+
+void TwPluginParameters::OnButtonClicked(const TwOnClickParams& params) {
+    TwGuardEntry("TwPluginParameters::OnButtonClicked", [&] {
+        auto* button = reinterpret_cast<TwControl*>(params.word1);
+        if (host == nullptr || button == nullptr ||
+            !button->GetProperties().Contains(TwParameterIndexTag)) {
+            return;
+        }
+        const int index = static_cast<int>(button->GetProperties().GetValue(TwParameterIndexTag));
+        TwHostMessage message(index);
+        host->SendMessage(TwPluginParameterChanged, message);
+    });
+}
+
+void TwPluginParameters::OnTextEdited(const TwOnNotifyParams& params) {
+    TwGuardEntry("TwPluginParameters::OnTextEdited", [&] {
+        auto* edit = dynamic_cast<TwEdit*>(params.sender);
+        if (host == nullptr || edit == nullptr) {
+            return;
+        }
+        const auto found =
+            std::find_if(recordControls.begin(), recordControls.end(),
+                         [&](const RecordControl& entry) { return entry.control == edit; });
+        if (found == recordControls.end()) {
+            return;
+        }
+        {
+            // The effect reads the text under its processing lock (stored state, parsing).
+            TwLocker locker(plugin.ProcessingLock());
+            found->record->text = edit->GetText();
+        }
+        TwHostMessage message(found->recordIndex);
+        host->SendMessage(TwPluginParameterChanged, message);
+    });
 }
 
 void TwPluginParameters::IndexControl(int flatIndex, TwControl* control) {
     shown.push_back({flatIndex, control});
     const RecordOf found = FindRecord(plugin, flatIndex);
-    if (found.record == nullptr) {
-        return;
+    if (found.record != nullptr) {
+        IndexRecord(found.index, *found.record, *control);
     }
-    control->GetProperties().SetValue(TwParameterIndexTag, found.index);
-    control->SetEnabled(found.record->HasFlag(TwParameterEnabled));
+}
+
+void TwPluginParameters::IndexRecord(int recordIndex, TwParameterDescription& record,
+                                     TwControl& control) {
+    control.GetProperties().SetValue(TwParameterIndexTag, recordIndex);
+    control.SetEnabled(record.HasFlag(TwParameterEnabled));
     const auto position = std::lower_bound(
-        recordControls.begin(), recordControls.end(), found.index,
+        recordControls.begin(), recordControls.end(), recordIndex,
         [](const RecordControl& entry, int index) { return entry.recordIndex < index; });
-    recordControls.insert(position, {found.index, found.record, control});
+    recordControls.insert(position, {recordIndex, &record, &control});
 }
 
 void TwPluginParameters::AddEnableButton(TwControl& panel, int flatIndex,

@@ -16,6 +16,7 @@ class TwCaptionButton;
 class TwLayoutGrid;
 class TwParameterDescription;
 class TwPluginHost;
+struct TwParameterPanelItem;
 
 // Property key under which every record control carries its record index.
 inline constexpr std::int32_t TwParameterIndexTag = 0x50504954; // "PPIT"
@@ -82,6 +83,13 @@ private:
     };
 
     void Build(int layoutMode);
+    // A button or an edit for a record without a host parameter, in the panel's grid.
+    TwControl* AddRecordControl(TwControl& panel, const TwParameterPanelItem& item, bool knobs);
+    void IndexRecord(int recordIndex, TwParameterDescription& record, TwControl& control);
+    // The control's enabled state and an edit's text follow the record.
+    void Follow(const RecordControl& entry);
+    void OnButtonClicked(const TwOnClickParams& params);
+    void OnTextEdited(const TwOnNotifyParams& params);
     void AddEnableButton(TwControl& panel, int flatIndex, TwParameterDescription& group,
                          int recordIndex);
     void IndexControl(int flatIndex, TwControl* control);
