@@ -1,8 +1,10 @@
 // tw_editor_golden <out-dir>: renders the editor of every deliverable headless at 100 % and
 // writes <name>_editor.png with its .hash (the FNV-1a hash of its pixels) into the folder, made
-// when missing. The target tw_editor_golden_update rewrites the golden files.
+// when missing; the tremolo also synchronised (<name>_synced) and the compressor in the
+// "Sliders" mode (<name>_sliders). The target tw_editor_golden_update rewrites the golden files.
 #include "effect/adapter/tarvelwork_audio_effect_plugin.h"
 #include "effect/editor/tests/headless_editor_gui.h"
+#include "plugin/audio_plugin.h"
 #include "plugins/editor_golden/editor_deliverables.h"
 #include "raster/test_card/render_program.h"
 #include "raster/test_card/test_card.h"
@@ -26,6 +28,49 @@ std::string Hash(const TwBitmap& bitmap) {
     return digits;
 }
 
+// How one render opens its editor: in the "Sliders" mode or the default one, and with the
+// "enable" button of a section's panel clicked (none when null) once processing is prepared,
+// as a host has it when its user clicks.
+struct Render {
+    std::string file;
+    bool sliders = false;
+    const char* enableSection = nullptr;
+};
+
+// Renders the deliverable's editor into <file>_editor.png and its .hash; false on a failure.
+bool RenderEditor(TwHeadlessEditorGui& gui, const Deliverable& deliverable, const Render& render,
+                  const std::filesystem::path& folder) {
+    std::unique_ptr<TwAudioPlugin> plugin(
+        deliverable.create(*deliverable.row, deliverable.interfaceFunction));
+    auto* adapter = dynamic_cast<TwAudioEffectPluginToAudioPluginAdapter*>(plugin.get());
+    if (adapter != nullptr && render.sliders) {
+        adapter->SetEditorModeSetting(TwEditorModeSliders);
+    }
+    if (adapter != nullptr && render.enableSection != nullptr) {
+        adapter->InitProcessing();
+    }
+    TwEffectEditorRoot* root = adapter != nullptr ? TwHeadlessEditorGui::Open(*adapter) : nullptr;
+    TwBitmap pixels;
+    if (root == nullptr ||
+        (render.enableSection != nullptr &&
+         !gui.ClickSectionEnable(*root, TwString(render.enableSection))) ||
+        !TwHeadlessEditorGui::Capture(*root, pixels)) {
+        std::fprintf(stderr, "%s: no editor\n", render.file.c_str());
+        return false;
+    }
+    adapter->DestroyEditor();
+    const std::filesystem::path base = folder / (render.file + "_editor");
+    TwWritePNGFile(pixels, (base.string() + ".png").c_str());
+    std::ofstream hashFile(base.string() + ".hash");
+    hashFile << Hash(pixels) << '\n';
+    if (!hashFile.flush()) {
+        std::fprintf(stderr, "cannot write %s.hash\n", base.c_str());
+        return false;
+    }
+    std::printf("%s %dx%d\n", base.c_str(), pixels.GetWidth(), pixels.GetHeight());
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -41,27 +86,21 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(folder, ignored);
         TwHeadlessEditorGui gui;
         for (const Deliverable& deliverable : Deliverables) {
-            const char* name = deliverable.row->name;
-            std::unique_ptr<TwAudioPlugin> plugin(
-                deliverable.create(*deliverable.row, deliverable.interfaceFunction));
-            auto* adapter = dynamic_cast<TwAudioEffectPluginToAudioPluginAdapter*>(plugin.get());
-            TwEffectEditorRoot* root =
-                adapter != nullptr ? TwHeadlessEditorGui::Open(*adapter) : nullptr;
-            TwBitmap pixels;
-            if (root == nullptr || !TwHeadlessEditorGui::Capture(*root, pixels)) {
-                std::fprintf(stderr, "%s: no editor\n", name);
+            if (!RenderEditor(gui, deliverable, {deliverable.row->name}, folder)) {
                 return 1;
             }
-            adapter->DestroyEditor();
-            const std::filesystem::path base = folder / (std::string(name) + "_editor");
-            TwWritePNGFile(pixels, (base.string() + ".png").c_str());
-            std::ofstream hashFile(base.string() + ".hash");
-            hashFile << Hash(pixels) << '\n';
-            if (!hashFile.flush()) {
-                std::fprintf(stderr, "cannot write %s.hash\n", base.c_str());
+            // Two editors in another state as well: a synchronised LFO effect, whose rate the
+            // effect disables, and the tracker layout of the "Sliders" mode.
+            const std::string name = deliverable.row->name;
+            if (name == "TwTremolo" &&
+                !RenderEditor(gui, deliverable, {name + "_synced", false, "Synchronization"},
+                              folder)) {
                 return 1;
             }
-            std::printf("%s %dx%d\n", base.c_str(), pixels.GetWidth(), pixels.GetHeight());
+            if (name == "TwCompressor" &&
+                !RenderEditor(gui, deliverable, {name + "_sliders", true}, folder)) {
+                return 1;
+            }
         }
         return 0;
     });

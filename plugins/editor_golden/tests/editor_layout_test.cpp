@@ -7,9 +7,13 @@
 #include "controls/core/style.h"
 #include "controls/value/switcher.h"
 #include "controls/value/tracker.h"
+#include "effect/editor/editor_frame.h"
 #include "effect/editor/parameter_value.h"
+#include "effect/editor/plugin_parameters.h"
 #include "effect/editor/tests/headless_editor_gui.h"
 #include "plugin/audio_plugin.h"
+#include "plugin/parameter_description.h"
+#include "plugin/plugin_description.h"
 #include "plugins/editor_golden/editor_deliverables.h"
 #include "testing/hosts/test_home.h"
 #include "testing/string_text.h"
@@ -219,6 +223,50 @@ TEST_P(EditorLayoutTest, ParameterValueBoxesHoldTheTextsAtTheEndsAndTheDefault) 
                     << Path(*control) << " at " << position << ": "
                     << Utf8(adapter->GetParameterValueNameFrom01(index, position));
             }
+        }
+    }
+}
+
+// The controls of the automatic parameter panel show the enabled flags the effect sets: at
+// opening, and after each group's "enable" button switched the group on. Synchronising an LFO
+// effect disables the value the host's tempo then sets (its rate).
+TEST_P(EditorLayoutTest, RecordControlsShowTheEffectsEnabledFlags) {
+    adapter->DestroyEditor();
+    adapter->InitProcessing(); // as a host has it while its user clicks
+    TwEffectEditorRoot* root = TwHeadlessEditorGui::Open(*adapter);
+    ASSERT_NE(root, nullptr);
+    TwPluginParameters* panel = root->GetParameterPanel();
+    ASSERT_NE(panel, nullptr);
+    const TwPluginDescription* description = adapter->GetEffectDescription();
+    ASSERT_NE(description, nullptr);
+    const auto disabledCount = [&] {
+        int disabled = 0;
+        for (int index = 0; index < description->GetRecordCount(); ++index) {
+            const TwParameterDescription* record = description->GetRecord(index);
+            TwControl* control = panel->FindRecordControl(index);
+            if (record == nullptr || control == nullptr) {
+                continue;
+            }
+            EXPECT_EQ(control->GetFlags().IsEnabled(), record->HasFlag(TwParameterEnabled))
+                << Path(*control);
+            disabled += control->GetFlags().IsEnabled() ? 0 : 1;
+        }
+        return disabled;
+    };
+    disabledCount();
+    std::vector<TwString> switched;
+    for (TwControl* section : panel->GetChildren()) {
+        if (TwFindCaptionButton(*section, "enable") != nullptr) {
+            switched.push_back(section->GetCaption());
+        }
+    }
+    for (const TwString& caption : switched) {
+        SCOPED_TRACE(Utf8(caption));
+        const int before = disabledCount();
+        ASSERT_TRUE(gui.ClickSectionEnable(*root, caption));
+        const int after = disabledCount();
+        if (caption == TwString("Synchronization")) {
+            EXPECT_GT(after, before);
         }
     }
 }
