@@ -213,11 +213,30 @@ bool IsLeftToEffect(TwAudioEffectPluginToAudioPluginAdapter& plugin,
 
 } // namespace
 
-TwString TwParameterRangeHelp(TwAudioEffectPluginToAudioPluginAdapter& plugin, int index) {
+namespace {
+
+// The effect's record of the flat parameter index; null for a parameter without one.
+const TwParameterDescription* RecordOf(TwAudioEffectPluginToAudioPluginAdapter& plugin, int index) {
     int sub = 0;
     const auto* described =
         dynamic_cast<const ParameterBase*>(plugin.FindAutomationAdapter(index, sub));
-    const TwParameterDescription* record = described != nullptr ? described->GetRecord() : nullptr;
+    return described != nullptr ? described->GetRecord() : nullptr;
+}
+
+// A label of the parameter, in the emphasised font when its record asks for it.
+TwStatic* AddLabel(TwControl& parent, const TwString& name, const TwContentRef& label,
+                   const TwParameterDescription* record) {
+    auto* text = new TwStatic(&parent, name, label);
+    if (record != nullptr && record->HasFlag(TwParameterEmphasised)) {
+        text->SetFont(TwStdFont::Bold);
+    }
+    return text;
+}
+
+} // namespace
+
+TwString TwParameterRangeHelp(TwAudioEffectPluginToAudioPluginAdapter& plugin, int index) {
+    const TwParameterDescription* record = RecordOf(plugin, index);
     if (record == nullptr) {
         // A parameter without a record of the effect's (a special one) names its range.
         TwString help = plugin.GetParameterName(index);
@@ -300,7 +319,7 @@ TwControl* TwAddParameterControl(TwControl& panel, TwAudioEffectPluginToAudioPlu
         cell = control;
     } else if (!knobs) {
         // The tracker layout: each parameter a row of two grid cells, its label and its control.
-        auto* text = new TwStatic(&panel, labelName, label);
+        TwStatic* text = AddLabel(panel, labelName, label, RecordOf(plugin, index));
         text->SetLayoutRatio(TwPoint{0, text->GetLayoutRatio().y});
         grid->AddControl(text);
         if (choice) {
@@ -320,7 +339,7 @@ TwControl* TwAddParameterControl(TwControl& panel, TwAudioEffectPluginToAudioPlu
         cellName += TwString("Cell");
         auto* box = new TwContainer(&panel, cellName);
         auto* row = new TwLayoutHorizontal(box);
-        auto* text = new TwStatic(box, labelName, label);
+        TwStatic* text = AddLabel(*box, labelName, label, RecordOf(plugin, index));
         control = new ParameterSwitcher(box, name, new TwPluginParameterValue(plugin, index), true);
         row->AddControl(text);
         row->AddControl(control);
