@@ -118,16 +118,20 @@ void TwPluginParameters::UpdateParameter(int recordIndex) {
 }
 
 void TwPluginParameters::Follow(const RecordControl& entry) {
-    entry.control->SetEnabled(entry.record->HasFlag(TwParameterEnabled));
-    if (auto* edit = dynamic_cast<TwEdit*>(entry.control)) {
-        TwString text;
-        {
-            TwLocker locker(plugin.ProcessingLock());
+    // The effect changes its records under its processing lock, on any thread.
+    auto* edit = dynamic_cast<TwEdit*>(entry.control);
+    bool enabled = false;
+    TwString text;
+    {
+        TwLocker locker(plugin.ProcessingLock());
+        enabled = entry.record->HasFlag(TwParameterEnabled);
+        if (edit != nullptr) {
             text = entry.record->text;
         }
-        if (!(text == edit->GetText())) {
-            edit->SetText(text);
-        }
+    }
+    entry.control->SetEnabled(enabled);
+    if (edit != nullptr && !(text == edit->GetText())) {
+        edit->SetText(text);
     }
 }
 
@@ -145,9 +149,14 @@ void TwPluginParameters::RefreshAll() {
     }
 }
 
+bool TwPluginParameters::IsOn(const EnableButton& entry) const {
+    TwLocker locker(plugin.ProcessingLock());
+    return *entry.onOff != 0;
+}
+
 void TwPluginParameters::FollowGroups() {
     for (const EnableButton& entry : enableButtons) {
-        const bool on = *entry.onOff != 0;
+        const bool on = IsOn(entry);
         if (entry.panel->GetFlags().EnablesChildren() != on) {
             entry.panel->GetFlags().SetEnablesChildren(on);
             entry.panel->Invalidate();
@@ -290,11 +299,10 @@ void TwPluginParameters::IndexControl(int flatIndex, TwControl* control) {
 void TwPluginParameters::IndexRecord(int recordIndex, TwParameterDescription& record,
                                      TwControl& control) {
     control.GetProperties().SetValue(TwParameterIndexTag, recordIndex);
-    control.SetEnabled(record.HasFlag(TwParameterEnabled));
     const auto position = std::lower_bound(
         recordControls.begin(), recordControls.end(), recordIndex,
         [](const RecordControl& entry, int index) { return entry.recordIndex < index; });
-    recordControls.insert(position, {recordIndex, &record, &control});
+    Follow(*recordControls.insert(position, {recordIndex, &record, &control}));
 }
 
 void TwPluginParameters::AddEnableButton(TwControl& panel, int flatIndex,
@@ -308,7 +316,7 @@ void TwPluginParameters::AddEnableButton(TwControl& panel, int flatIndex,
     button->clickEvent.AddHandler(this, &TwPluginParameters::OnEnableClicked);
     enableButtons.push_back({&panel, button.get(), group.group.onOff, recordIndex, flatIndex});
     panel.AddCaptionButton(std::move(button));
-    panel.GetFlags().SetEnablesChildren(*group.group.onOff != 0);
+    panel.GetFlags().SetEnablesChildren(IsOn(enableButtons.back()));
     panel.GetProperties().SetValue(TwParameterIndexTag, recordIndex);
 }
 
@@ -320,7 +328,7 @@ void TwPluginParameters::OnEnableClicked(const TwOnItemParams<TwCaptionButton*>&
         if (host == nullptr || found == enableButtons.end()) {
             return;
         }
-        const bool on = *found->onOff != 0;
+        const bool on = IsOn(*found);
         found->panel->GetFlags().SetEnablesChildren(on);
         found->panel->UpdateLayout();
         found->panel->Invalidate();

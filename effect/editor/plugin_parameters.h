@@ -96,6 +96,8 @@ private:
     void InstallCallbacks(TwAudioEffectPluginHost& host);
     void RemoveCallbacks() noexcept;
     void FollowGroups();
+    // The group's on/off byte, read under the processing lock.
+    bool IsOn(const EnableButton& entry) const;
     void OnAllChanged(const TwOnNotifyParams& params);
     void OnChanged(const TwOnItemParams<int>& params);
     void OnEnableClicked(const TwOnItemParams<TwCaptionButton*>& params);

@@ -16,6 +16,7 @@
 #include "effect/editor/parameter_value.h"
 #include "effect/editor/tests/headless_editor_gui.h"
 #include "effect/tests/test_effect.h"
+#include "foundation/sync/lock.h"
 #include "plugin/host_message.h"
 #include "plugin/parameter_description.h"
 #include "plugin/plugin_host.h"
@@ -23,9 +24,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -162,6 +165,34 @@ TEST_F(EffectEditorTest, ControlsFollowTheEnabledFlagTheEffectSets) {
     EXPECT_FALSE(host.GetCallback(TwHostNotifyParameterChanged).IsSet());
     effect.SendHostMessage(TwHostNotifyAllParametersChanged);
     gui.GetWindows().ExecutePendingEvents();
+}
+
+// An effect flips a record's enabled flag from its audio thread, under the processing lock, and
+// reports it each time while the GUI thread runs its posted events and update ticks.
+TEST_F(EffectEditorTest, EnabledFlagChangesFromTheAudioThreadReachThePanel) {
+    TwTestEffect& effect = *adapter.GetTestEffect();
+    TwParameterDescription& steps = effect.records[TwTestEffect::StepsIndex];
+    TwEffectEditorRoot& root = OpenEditor();
+    TwControl* control = root.FindParameterControl(TwTestEffect::StepsIndex);
+    ASSERT_NE(control, nullptr);
+    constexpr int Flips = 201; // odd: the flag ends cleared
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        for (int flip = 0; flip < Flips; ++flip) {
+            TwLocker locker(adapter.ProcessingLock());
+            steps.flags ^= TwParameterEnabled;
+            effect.SendHostMessage(TwHostNotifyAllParametersChanged);
+        }
+        done = true;
+    });
+    while (!done) {
+        gui.GetWindows().ExecutePendingEvents();
+        adapter.ProcessUpdate();
+    }
+    audio.join();
+    gui.GetWindows().ExecutePendingEvents();
+    adapter.ProcessUpdate();
+    EXPECT_FALSE(control->IsEnabledInTree());
 }
 
 TEST_F(EffectEditorTest, ValueEditsReachTheParameterAndHostChangesRepaint) {
