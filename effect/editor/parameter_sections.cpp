@@ -44,7 +44,7 @@ TwParameterSection& SectionNamed(std::vector<TwParameterSection>& sections, cons
     if (found != sections.end()) {
         return *found;
     }
-    sections.push_back({name, {}, 0, {}});
+    sections.push_back({name, {}, 0, {}, {}});
     return sections.back();
 }
 
@@ -73,6 +73,7 @@ TwCollectParameterSections(TwAudioEffectPluginToAudioPluginAdapter& plugin, bool
         moves[index] = record == nullptr ? 0 : knobs ? record->move2 : record->move;
     }
     TwString group;
+    std::vector<TwParameterSection> groups; // the first group record of each name
     for (const int index : TwMoveParameterRecords(moves)) {
         TwParameterDescription* record = description->GetRecord(index);
         if (record == nullptr) {
@@ -97,6 +98,10 @@ TwCollectParameterSections(TwAudioEffectPluginToAudioPluginAdapter& plugin, bool
         const int columns = knobs ? record->columns2 : record->columns;
         switch (record->type) {
         case TwParameterTypeGroup:
+            if (std::none_of(groups.begin(), groups.end(),
+                             [&](const TwParameterSection& known) { return known.name == name; })) {
+                groups.push_back({name, {}, 0, {}, item});
+            }
             if (columns > 0 || (record->group.onOff != nullptr && flatIndex >= 0 &&
                                 TwIsPanelParameter(plugin, flatIndex))) {
                 TwParameterSection& section = SectionNamed(sections, name);
@@ -130,6 +135,11 @@ TwCollectParameterSections(TwAudioEffectPluginToAudioPluginAdapter& plugin, bool
     }
     // A switching group alone in its section is shown as a parameter of its own.
     for (TwParameterSection& section : sections) {
+        for (const TwParameterSection& named : groups) {
+            if (named.name == section.name) {
+                section.group = named.group;
+            }
+        }
         if (section.items.empty()) {
             section.items = std::move(section.switches);
             section.switches.clear();

@@ -24,6 +24,9 @@ struct TwParameterSection {
     int columns = 0;
     // Groups whose on/off byte switches the panel's content through its "enable" button.
     std::vector<TwParameterPanelItem> switches;
+    // The group record that names the section (its help, look and enabled flag); none when
+    // no group does (record null).
+    TwParameterPanelItem group;
 };
 
 // The sections in the order their first parameter comes. Records are walked in table order,

@@ -180,7 +180,9 @@ void TwPluginParameters::Build(int layoutMode) {
         const TwParameterSection& section = found[number];
         TwString panelName(TwString("Section"));
         panelName += Int32ToString(static_cast<std::int32_t>(number));
-        auto* panel = new TwPanel(this, panelName);
+        const TwParameterDescription* group = section.group.record;
+        auto* panel =
+            new TwPanel(this, panelName, group == nullptr || group->HasFlag(TwParameterGroupPanel));
         // Each column as wide as its widest panel: a grid makes stretching columns equally
         // wide, which widened every section to the widest one.
         panel->SetLayoutRatio(TwPoint{0, panel->GetLayoutRatio().y});
@@ -211,8 +213,16 @@ void TwPluginParameters::Build(int layoutMode) {
                 IndexRecord(item.recordIndex, *item.record, *control);
             }
         }
-        for (const TwParameterPanelItem& group : section.switches) {
-            AddEnableButton(*panel, group.flatIndex, *group.record, group.recordIndex);
+        for (const TwParameterPanelItem& item : section.switches) {
+            AddEnableButton(*panel, item.flatIndex, *item.record, item.recordIndex);
+        }
+        // The group's help and enabled flag; it may make its panel collapsible.
+        if (group != nullptr) {
+            panel->SetHelp(group->help);
+            panel->GetFlags().SetCollapsable(group->HasFlag(TwParameterCollapsible));
+            if (FindRecordControl(section.group.recordIndex) == nullptr) {
+                IndexRecord(section.group.recordIndex, *section.group.record, *panel);
+            }
         }
     }
 }

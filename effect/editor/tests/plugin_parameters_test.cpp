@@ -120,6 +120,9 @@ TEST_F(PluginParametersTest, GroupEnableButtonSwitchesItsPanelAndTheGroupParamet
     TwControl* filter = PanelOf(PanelEffect::CutoffIndex);
     ASSERT_NE(filter, nullptr);
     EXPECT_EQ(filter->GetCaption(), TwString("Filter"));
+    // A group's panel carries the group's help.
+    EXPECT_EQ(Utf8(filter->GetHelp()), "<name>Filter</name> on or off");
+    EXPECT_EQ(Utf8(PanelOf(PanelEffect::LevelIndex)->GetHelp()), "Main settings");
     EXPECT_EQ(TwFindCaptionButton(*PanelOf(PanelEffect::LevelIndex), "enable"), nullptr)
         << "a group without an on/off byte has no enable button";
     TwCaptionButton* enable = TwFindCaptionButton(*filter, "enable");
