@@ -38,6 +38,7 @@ run plugins/compressor/tw_compressor_tests 'TwCompressorThreadTest*'
 run plugins/analyzer/tw_analyzer_plugin_tests \
     'TwAnalyzerAnalysisFeedTest.TheWorkerHandsFramesOverByItself:TwAnalyzerEditorTest.BlocksAndTheWorkerRunBesideEditorsOpeningAndClosing:TwAnalyzerEditorTest.StateLoadsRunBesidePaints'
 run plugins/modulators/tw_modulators_tests 'TwGeneratorAudioEffectPluginThreadTest*'
+run effect/editor/tw_effect_editor_tests 'EffectEditorTest.EnabledFlagChangesFromTheAudioThreadReachThePanel'
 
 # Every GUI test program whole, each bounded in time: a window's control tree is entered only on
 # the GUI thread (the tree takes no lock), beside the invalidator thread, the posted events, the

@@ -418,8 +418,9 @@ TEST_F(TwValueControlsTest, ConstructionSettings) {
 
 namespace {
 
-// The knob reports the larger width and height of its label and value text, not their sum.
-TEST(TwKnobContentTest, ContentSizeIsTheLargerOfLabelAndValueText) {
+// The knob reports the larger width and height of its label and value text, not their sum; the
+// value text is the widest its range shows (here that at the highest value), not the current.
+TEST(TwKnobContentTest, ContentSizeIsTheLargerOfLabelAndWidestValueText) {
     TwContentTestStyle style;
     style.UseRenderer();
     TwControl window(nullptr, TwString("window"));
@@ -428,14 +429,16 @@ TEST(TwKnobContentTest, ContentSizeIsTheLargerOfLabelAndValueText) {
     struct Case {
         const char* label;
         double value;
+        double max;
     };
-    const Case cases[] = {{"Frequency", 4.0}, {"Q", 123456.0}};
+    const Case cases[] = {{"Frequency", 4.0, 10.0}, {"Q", 1.0, 1.0e6}, {"A", 2.0, 1.0e6}};
     for (const Case& c : cases) {
-        auto* value = new Number(TwValueStorage<double>(c.value), 0.0, 1.0e6);
+        auto* value = new Number(TwValueStorage<double>(c.value), 0.0, c.max);
         TwKnob knob(&window, TwString("knob"), value, true);
         knob.SetLabel(TwContentRef::FromText(TwString(c.label), 0));
         const std::int32_t labelWidth = style.font.GetTextWidth(TwString(c.label));
-        const std::int32_t valueWidth = style.font.GetTextWidth(value->GetDisplayText());
+        const Number highest(TwValueStorage<double>(c.max), 0.0, c.max);
+        const std::int32_t valueWidth = style.font.GetTextWidth(highest.GetDisplayText());
         std::int32_t x = 0;
         std::int32_t y = 0;
         knob.GetContentSize(x, y);

@@ -2,6 +2,7 @@
 // value text.
 #include "controls/value/knob.h"
 
+#include "controls/value/value_text_width.h"
 #include "windows/drawer.h"
 
 #include <algorithm>
@@ -61,6 +62,8 @@ void TwKnob::GetContentSize(std::int32_t& x, std::int32_t& y) {
     TwAssertGuiThread(*this);
     const std::lock_guard<TwLock> guard(contentLock);
     TwControlValue::GetContentSize(x, y);
+    // The value box holds every text the value can show, not only the current one.
+    x = std::max(x, TwMeasureWidestValueText(*this, MeasuredSteps, false));
     const TwDrawScope scope(*this);
     if (TwDrawer* drawer = scope.GetDrawer()) {
         // Measured in the font DrawContents draws it in, so that a long label is not cut off.

@@ -15,7 +15,10 @@ public:
            bool ownsValue = false);
     ~TwKnob() override;
 
-    // The larger width and the larger height of the value text and the label.
+    // Positions between the ends at which the widest value text is looked for.
+    static constexpr int MeasuredSteps = 10;
+
+    // The larger width and the larger height of the widest value text and the label.
     void GetContentSize(std::int32_t& x, std::int32_t& y) override;
     std::uint8_t GetStretchFlags() override;
     // The label into the upper half of the content rectangle (the bold font in place of the

@@ -4,6 +4,7 @@
 #include "controls/basic/builtin_help.h"
 #include "controls/value/value_entry.h"
 #include "controls/value/value_input.h"
+#include "controls/value/value_text_width.h"
 #include "windows/windows.h"
 #include "xml/values/value.h"
 
@@ -43,32 +44,7 @@ std::uint8_t TwTracker::GetStretchFlags() {
 }
 
 std::int32_t TwTracker::MeasureWidestValueText(int steps, bool current) {
-    TwValue* value = GetValue();
-    if (value == nullptr) {
-        return 0;
-    }
-    const TwDrawScope scope(*this);
-    TwDrawer* drawer = scope.GetDrawer();
-    if (drawer == nullptr) {
-        return 0;
-    }
-    // The ends are not always the longest texts ("-0.5 dB" in the middle of "-24 dB".."24 dB"
-    // is shorter, "-10" in the middle of "-1".."1" longer): a few positions between them too.
-    const int count = std::max(steps, 1);
-    std::int32_t widest = 0;
-    const auto measure = [&](const TwContentRef& content) {
-        std::int32_t x = 0;
-        std::int32_t y = 0;
-        content->Measure(content, *drawer, x, y);
-        widest = std::max(widest, x);
-    };
-    for (int step = 0; step <= count; ++step) {
-        measure(value->GetContentAt(static_cast<double>(step) / count));
-    }
-    if (current) {
-        measure(GetContent());
-    }
-    return widest;
+    return TwMeasureWidestValueText(*this, steps, current);
 }
 
 void TwTracker::SetFlag(std::uint8_t flag, bool on) noexcept {

@@ -12,6 +12,7 @@
 #include "effect/editor/active_presets_layout.h"
 #include "effect/editor/editor_commands.h"
 #include "effect/editor/parameter_value.h"
+#include "effect/editor/plugin_parameters.h"
 #include "effect/editor/windows/morph_pad.h"
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
@@ -123,6 +124,9 @@ void TwEffectEditorRoot::DeleteChildren() {
 
 void TwEffectEditorRoot::ClearRegisteredItems() {
     parameterControls.clear();
+    if (parameterPanel != nullptr) {
+        parameterPanel->Forget();
+    }
 }
 
 void TwEffectEditorRoot::Layout() {
@@ -333,11 +337,16 @@ void TwEffectEditorRoot::Relayout() {
 void TwEffectEditorRoot::UpdateValues() {
     constexpr double Moved = 1e-7;
     for (ParameterControl& shown : parameterControls) {
+        // A control with a state of its own follows whatever changed it since.
+        TwFollowParameterControl(*shown.control);
         const double value = plugin.GetParameter(shown.index);
         if (std::fabs(value - shown.shown) > Moved) {
             shown.shown = value;
             shown.control->Invalidate();
         }
+    }
+    if (parameterPanel != nullptr) {
+        parameterPanel->FollowNotifications();
     }
     if (frame && frame->FollowBypass()) {
         window->Invalidate();
@@ -382,6 +391,9 @@ void TwEffectEditorRoot::RefreshMultiParameterEditor() {
 
 void TwEffectEditorRoot::ParametersChanged() {
     parameterControls.clear();
+    if (parameterPanel != nullptr) {
+        parameterPanel->Forget();
+    }
     rebuildEvent.Post(&windows, TwOnNotifyParams{});
 }
 
@@ -514,61 +526,14 @@ void TwEffectEditorRoot::BuildContents() {
 
 TwEffectEditorRoot::ParameterPanel TwEffectEditorRoot::AddParameterPanel(TwControl& parent) {
     auto* column = new TwLayoutVertical(&parent);
-    auto* main = new TwContainer(&parent, TwString(TwMainParametersName));
+    auto* main = new TwPluginParameters(&parent, plugin);
     column->AddControl(main);
-    // One panel per section, in the order the parameters name them; the unnamed section's
-    // panel has no caption.
-    struct Section {
-        TwString name;
-        std::vector<int> indices;
-    };
-    std::vector<Section> found;
-    const int count = plugin.GetParameterCount();
-    for (int index = 0; index < count; ++index) {
-        if (!TwIsPanelParameter(plugin, index)) {
-            continue;
-        }
-        const TwString name = plugin.GetParameterSection(index);
-        auto section = std::find_if(found.begin(), found.end(),
-                                    [&](const Section& known) { return known.name == name; });
-        if (section == found.end()) {
-            found.push_back({name, {}});
-            section = found.end() - 1;
-        }
-        section->indices.push_back(index);
+    main->SetPlugin(plugin.GetPluginHost(), plugin.GetEditorModeSetting());
+    parameterPanel = main;
+    for (const TwPluginParameters::Shown& shown : main->GetShownParameters()) {
+        parameterControls.push_back({shown.index, shown.control, plugin.GetParameter(shown.index)});
     }
-    const std::size_t sectionCount = found.size();
-    // Up to three sections in one row; four in two rows of two; more in rows of three.
-    const int sectionColumns = sectionCount <= 3 ? std::max<int>(1, static_cast<int>(sectionCount))
-                               : sectionCount == 4 ? 2
-                                                   : 3;
-    auto* sections = new TwLayoutGrid(main, sectionColumns, 0); // pushes itself
-    // A single row of panels reaches down to the end of the area (a shape editor beside it may
-    // be taller), so that no strip of bare background is left under it.
-    sections->SetVerticalFill(sectionCount <= static_cast<std::size_t>(sectionColumns));
-    for (std::size_t number = 0; number < found.size(); ++number) {
-        const Section& section = found[number];
-        TwString panelName(TwString("Section"));
-        panelName += Int32ToString(static_cast<std::int32_t>(number));
-        auto* panel = new TwPanel(main, panelName);
-        // Each column as wide as its widest panel: a grid makes stretching columns equally
-        // wide, which widened every section to the widest one.
-        panel->SetLayoutRatio(TwPoint{0, panel->GetLayoutRatio().y});
-        if (!section.name.IsEmpty()) {
-            panel->SetCaption(section.name, TwCaptionType::Small);
-        }
-        sections->AddControl(panel);
-        // More columns as the section grows, so that it stays about as wide as high.
-        const std::size_t shown = section.indices.size();
-        const int perRow = shown <= 3 ? 1 : shown <= 8 ? 2 : shown <= 18 ? 3 : 4;
-        new TwLayoutGrid(panel, perRow, 0); // pushes itself
-        for (const int index : section.indices) {
-            if (TwControl* control = TwAddParameterControl(*panel, plugin, index)) {
-                parameterControls.push_back({index, control, plugin.GetParameter(index)});
-            }
-        }
-    }
-    return {*main, sections};
+    return {*main, main->GetSections()};
 }
 
 void TwEffectEditorRoot::DestroyContents() {
@@ -578,6 +543,7 @@ void TwEffectEditorRoot::DestroyContents() {
     }
     userControls = nullptr;
     parameterControls.clear();
+    parameterPanel = nullptr;
     // The handlers' target goes first; the controls and caption buttons go with the window's
     // children.
     frame.reset();

@@ -17,6 +17,7 @@ class TwActivePresetsLayout;
 class TwCaptionButton;
 class TwControl;
 class TwLayoutGrid;
+class TwPluginParameters;
 class TwWindow;
 class TwWindows;
 
@@ -89,6 +90,8 @@ public:
     TwAudioEffectPluginToAudioPluginAdapter& GetPlugin() const noexcept { return plugin; }
     // The control that shows the flat parameter index; null when none does.
     TwControl* FindParameterControl(int index) const;
+    // The automatic parameter editor of the current contents; null while none are built.
+    TwPluginParameters* GetParameterPanel() const noexcept { return parameterPanel; }
     TwCaptionButton* GetBypassButton() const noexcept {
         return frame ? frame->GetBypassButton() : nullptr;
     }
@@ -129,7 +132,8 @@ private:
     TwAudioEffectPluginToAudioPluginAdapter& plugin;
     TwERWLock rootLock;
     std::unique_ptr<TwWindow> window;
-    TwControl* userControls = nullptr; // the container the effect fills
+    TwControl* userControls = nullptr;            // the container the effect fills
+    TwPluginParameters* parameterPanel = nullptr; // the automatic parameter editor
     TwEditorFrameState frameState;
     std::unique_ptr<TwEditorFrame> frame;
     std::unique_ptr<TwActivePresetsLayout> activePresets;

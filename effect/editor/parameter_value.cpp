@@ -1,13 +1,17 @@
 // The automatic parameter editor's value and controls.
 #include "effect/editor/parameter_value.h"
 
+#include "controls/basic/check_box.h"
 #include "controls/basic/static_controls.h"
 #include "controls/core/control.h"
 #include "controls/core/layout.h"
 #include "controls/layouts/client_layout.h"
 #include "controls/value/knob.h"
 #include "controls/value/switcher.h"
+#include "controls/value/tracker.h"
 #include "effect/adapter/audio_effect_plugin_adapter.h"
+#include "foundation/core/report.h"
+#include "foundation/format/format.h"
 #include "foundation/string/conversion.h"
 #include "plugin/automation_adapter.h"
 #include "plugin/automation_adapter_kinds.h"
@@ -113,8 +117,53 @@ public:
         for (int item = 0; item < count; ++item) {
             widest = std::max(widest, width(value->GetItemContent(item)));
         }
-        x += widest - current;
+        // The text ends where the arrow buttons begin, a gap before the content's width.
+        constexpr int ButtonGap = 4;
+        x += widest - current + ScaleX(ButtonGap);
     }
+};
+
+// A tracker with room for its bar beside a value button that holds its widest text: the bar
+// shows the button only when it keeps some width of its own.
+class ParameterTracker : public TwTracker {
+public:
+    using TwTracker::TwTracker;
+
+    void GetContentSize(std::int32_t& x, std::int32_t& y) override {
+        TwTracker::GetContentSize(x, y);
+        constexpr int BarWidth = 90;
+        constexpr int ButtonBorders = 12;
+        x = std::max(x, GetValueTextWidth() + ScaleX(BarWidth + ButtonBorders));
+    }
+};
+
+// A switch as a check box captioned with the parameter's name: a click sets the parameter and
+// passes it to the host; Follow shows the parameter's value again.
+class ParameterCheckBox : public TwCheckBox {
+public:
+    ParameterCheckBox(TwControl* parent, const TwString& name, const TwContentRef& caption,
+                      TwAudioEffectPluginToAudioPluginAdapter& plugin, int index)
+        : TwCheckBox(parent, name, caption), plugin(plugin), index(index) {
+        Follow();
+        GetNotifyEvent().AddHandler(this, &ParameterCheckBox::OnToggled);
+    }
+
+    void Follow() { SetCheckRef(TwStateRef<std::int32_t>::Value(IsOn() ? On : Off)); }
+
+private:
+    bool IsOn() const { return plugin.GetParameter(index) >= 0.5; }
+    void OnToggled(const TwOnNotifyParams&) {
+        TwGuardEntry("ParameterCheckBox::OnToggled", [&] {
+            const double value = GetCheckState() == On ? 1.0 : 0.0;
+            if (IsOn() != (value != 0.0)) {
+                plugin.SetParameter(index, value, 0);
+                plugin.SendAutomation(index, value);
+            }
+        });
+    }
+
+    TwAudioEffectPluginToAudioPluginAdapter& plugin;
+    int index = 0;
 };
 
 // What a special parameter's record names as its object for the adapter: the signal generator
@@ -164,12 +213,59 @@ bool IsLeftToEffect(TwAudioEffectPluginToAudioPluginAdapter& plugin,
 
 } // namespace
 
+namespace {
+
+// The effect's record of the flat parameter index; null for a parameter without one.
+const TwParameterDescription* RecordOf(TwAudioEffectPluginToAudioPluginAdapter& plugin, int index) {
+    int sub = 0;
+    const auto* described =
+        dynamic_cast<const ParameterBase*>(plugin.FindAutomationAdapter(index, sub));
+    return described != nullptr ? described->GetRecord() : nullptr;
+}
+
+// A label of the parameter, in the emphasised font when its record asks for it.
+TwStatic* AddLabel(TwControl& parent, const TwString& name, const TwContentRef& label,
+                   const TwParameterDescription* record) {
+    auto* text = new TwStatic(&parent, name, label);
+    if (record != nullptr && record->HasFlag(TwParameterEmphasised)) {
+        text->SetFont(TwStdFont::Bold);
+    }
+    return text;
+}
+
+} // namespace
+
 TwString TwParameterRangeHelp(TwAudioEffectPluginToAudioPluginAdapter& plugin, int index) {
-    TwString help = plugin.GetParameterName(index);
-    help += TwString(": ");
-    help += plugin.GetParameterValueNameFrom01(index, 0.0);
-    help += TwString(" to ");
-    help += plugin.GetParameterValueNameFrom01(index, 1.0);
+    const TwParameterDescription* record = RecordOf(plugin, index);
+    if (record == nullptr) {
+        // A parameter without a record of the effect's (a special one) names its range.
+        TwString help = plugin.GetParameterName(index);
+        help += TwString(": ");
+        help += plugin.GetParameterValueNameFrom01(index, 0.0);
+        help += TwString(" to ");
+        help += plugin.GetParameterValueNameFrom01(index, 1.0);
+        return help;
+    }
+    if (record->help.IsEmpty()) {
+        return record->help;
+    }
+    TwFormat range(TwString("<p><range>Range: {0} to {1}, default {2}</range>"));
+    switch (record->type) {
+    case TwParameterTypeFloat:
+        range.Insert(TwFloatValueText(*record, record->floating.min))
+            .Insert(TwFloatValueText(*record, record->floating.max))
+            .Insert(TwFloatValueText(*record, record->floating.defaultValue));
+        break;
+    case TwParameterTypeInteger:
+        range.Insert(TwIntegerValueText(*record, record->integer.min))
+            .Insert(TwIntegerValueText(*record, record->integer.max))
+            .Insert(TwIntegerValueText(*record, record->integer.defaultValue));
+        break;
+    default:
+        return record->help;
+    }
+    TwString help = record->help;
+    help += range.GetString();
     return help;
 }
 
@@ -192,7 +288,7 @@ bool TwIsPanelParameter(TwAudioEffectPluginToAudioPluginAdapter& plugin, int ind
 }
 
 TwControl* TwAddParameterControl(TwControl& panel, TwAudioEffectPluginToAudioPluginAdapter& plugin,
-                                 int index) {
+                                 int index, bool knobs) {
     if (!TwIsPanelParameter(plugin, index)) {
         return nullptr;
     }
@@ -203,35 +299,70 @@ TwControl* TwAddParameterControl(TwControl& panel, TwAudioEffectPluginToAudioPlu
     // The panel's caption names the section.
     const TwContentRef label =
         TwContentRef::FromText(plugin.GetParameterNameWithoutSection(index), LeftText);
-    // One grid cell per parameter: a knob carries its label, a choice sits beside its label.
     TwLayout* grid = panel.GetLayouts().empty() ? nullptr : panel.GetLayouts().back();
     if (grid == nullptr) {
         return nullptr;
     }
+    const bool choice = type == TwParameterTypeEnumeration;
+    TwString labelName(name);
+    labelName += TwString("Label");
     TwControl* control = nullptr;
-    if (type == TwParameterTypeEnumeration || type == TwParameterTypeSwitch) {
+    TwControl* cell = nullptr;
+    if (type == TwParameterTypeSwitch) {
+        // A check box needs no label: in the tracker layout it takes the control's cell.
+        if (!knobs) {
+            grid->AddControl(
+                new TwStatic(&panel, labelName, TwContentRef::FromText(TwString(), LeftText)));
+        }
+        control = new ParameterCheckBox(&panel, name, label, plugin, index);
+        grid->AddControl(control);
+        cell = control;
+    } else if (!knobs) {
+        // The tracker layout: each parameter a row of two grid cells, its label and its control.
+        TwStatic* text = AddLabel(panel, labelName, label, RecordOf(plugin, index));
+        text->SetLayoutRatio(TwPoint{0, text->GetLayoutRatio().y});
+        grid->AddControl(text);
+        if (choice) {
+            control = new ParameterSwitcher(&panel, name, new TwPluginParameterValue(plugin, index),
+                                            true);
+        } else {
+            auto* tracker =
+                new ParameterTracker(&panel, name, new TwPluginParameterValue(plugin, index), true);
+            tracker->FitValueTextWidth();
+            control = tracker;
+        }
+        grid->AddControl(control);
+        cell = control;
+    } else if (choice) {
+        // One grid cell per parameter: a knob carries its label, a choice sits beside its label.
         TwString cellName(name);
         cellName += TwString("Cell");
-        auto* cell = new TwContainer(&panel, cellName);
-        auto* row = new TwLayoutHorizontal(cell);
-        TwString labelName(name);
-        labelName += TwString("Label");
-        auto* text = new TwStatic(cell, labelName, label);
-        control =
-            new ParameterSwitcher(cell, name, new TwPluginParameterValue(plugin, index), true);
+        auto* box = new TwContainer(&panel, cellName);
+        auto* row = new TwLayoutHorizontal(box);
+        TwStatic* text = AddLabel(*box, labelName, label, RecordOf(plugin, index));
+        control = new ParameterSwitcher(box, name, new TwPluginParameterValue(plugin, index), true);
         row->AddControl(text);
         row->AddControl(control);
-        grid->AddControl(cell);
+        grid->AddControl(box);
+        cell = box;
     } else {
         auto* knob = new TwKnob(&panel, name, new TwPluginParameterValue(plugin, index), true);
         knob->SetLabel(label);
         grid->AddControl(knob);
         control = knob;
+        cell = knob;
     }
     // Each grid column as wide as its widest cell: stretching columns would all take the width
-    // of the widest, and a choice box the width of its column.
-    TwControl* cell = control->GetParent() != &panel ? control->GetParent() : control;
-    cell->SetLayoutRatio(TwPoint{0, cell->GetLayoutRatio().y});
+    // of the widest, and a choice box the width of its column. A tracker fills its column.
+    if (dynamic_cast<TwTracker*>(cell) == nullptr) {
+        cell->SetLayoutRatio(TwPoint{0, cell->GetLayoutRatio().y});
+    }
     control->SetHelp(TwParameterRangeHelp(plugin, index));
     return control;
+}
+
+void TwFollowParameterControl(TwControl& control) {
+    if (auto* box = dynamic_cast<ParameterCheckBox*>(&control)) {
+        box->Follow();
+    }
 }

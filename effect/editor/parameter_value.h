@@ -37,8 +37,9 @@ private:
     int stepCount = 0;
 };
 
-// The help of the parameter's control: its name and the range from the lowest to the highest
-// value text, e.g. "Gain: -24.0 dB to 24.0 dB".
+// The help of the parameter's control: its record's help, for a number followed by its range
+// ("<p><range>Range: -24.00 dB to 24.00 dB, default 0.00 dB</range>"); a parameter without a
+// record of the effect's names its range ("Gain: -24.0 dB to 24.0 dB").
 TwString TwParameterRangeHelp(TwAudioEffectPluginToAudioPluginAdapter& plugin, int index);
 
 // Whether the automatic panel shows the flat parameter index: a number, choice or switch that is
@@ -47,8 +48,15 @@ TwString TwParameterRangeHelp(TwAudioEffectPluginToAudioPluginAdapter& plugin, i
 // own contents edit it).
 bool TwIsPanelParameter(TwAudioEffectPluginToAudioPluginAdapter& plugin, int index);
 
-// Adds the control for the flat parameter index to the panel (whose last layout is a grid):
-// a switcher for an enumeration or switch, a knob for the others; null for a parameter that is
-// shown by no control (a group, button or text, or a multiparameter's). Returns the value control.
+// Adds the control for the flat parameter index to the panel (whose last layout is a grid). In
+// the knob layout a knob, or a switcher for an enumeration beside its label; in the tracker
+// layout two grid cells, the label and a tracker (a switcher for an enumeration). A switch is
+// a check box captioned with its name (in the tracker layout after an empty label cell). Null for a
+// parameter that is shown by no control (a group, button or text, or a multiparameter's).
+// Returns the value control.
 TwControl* TwAddParameterControl(TwControl& panel, TwAudioEffectPluginToAudioPluginAdapter& plugin,
-                                 int index);
+                                 int index, bool knobs);
+
+// A control of TwAddParameterControl that keeps a state of its own (a switch's check box) shows
+// its parameter's value again; others repaint from the value by themselves.
+void TwFollowParameterControl(TwControl& control);

@@ -109,6 +109,8 @@ void TwCompressorAudioEffectPlugin::DescribeParameters() {
                                        "<name>Knee size</name> defines size of the knee if not "
                                        "hard.",
                                        0.0, 1.0, 0.25, TwString(), &FormatPercentValue);
+    // The default knee is hard: the size has no use until another mode is chosen.
+    parameters[KneeSizeIndex].flags &= ~TwParameterEnabled;
 
     TwParameterDescription& link = parameters[LinkChannelsIndex];
     link.SetSwitch("Link channels", "linkchannels",

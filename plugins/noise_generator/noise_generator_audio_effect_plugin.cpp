@@ -155,6 +155,8 @@ void TwNoiseGeneratorAudioEffectPlugin::DescribeParameters() {
         p[index].flags &= ~TwParameterRandomizable;
     }
     p[ProbabilityIndex].flags &= ~TwParameterNeedsUpdate;
+    // The default mode (white noise) makes no use of it.
+    p[ProbabilityIndex].flags &= ~TwParameterEnabled;
     p[DryIndex].columns2 = 2;
     p[DryIndex].category = DryCategory;
 

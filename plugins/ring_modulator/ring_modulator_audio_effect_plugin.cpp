@@ -71,6 +71,12 @@ TwRingModulatorAudioEffectPlugin::TwRingModulatorAudioEffectPlugin() {
                        "quite a cool way to accomplish some kind of stereo expansion.",
                        0.0, 1.0, 0.1, TwString(), &FormatDegreesValue);
         phase.flags = (phase.flags | TwParameterSmoothed) & ~TwParameterNeedsUpdate;
+        // The second oscillator starts off: its values have no use until it is enabled.
+        if (n != 0) {
+            for (int offset : {DepthOffset, FrequencyOffset, PhaseOffset}) {
+                parameters[RecordIndex(n, offset)].flags &= ~TwParameterEnabled;
+            }
+        }
 
         TwSpecialParameterDescription& special = shapeRecords[n];
         special.kind = TwSpecialSignalGenerator;

@@ -3,6 +3,7 @@
 #include "effect/editor/effect_editor.h"
 
 #include "controls/basic/button.h"
+#include "controls/basic/check_box.h"
 #include "controls/basic/control_value.h"
 #include "controls/core/caption_button.h"
 #include "controls/core/top_window.h"
@@ -11,17 +12,23 @@
 #include "controls/tests/find_control.h"
 #include "controls/value/knob.h"
 #include "controls/value/switcher.h"
+#include "controls/value/tracker.h"
 #include "effect/editor/parameter_value.h"
 #include "effect/editor/tests/headless_editor_gui.h"
 #include "effect/tests/test_effect.h"
+#include "foundation/sync/lock.h"
+#include "plugin/host_message.h"
 #include "plugin/parameter_description.h"
+#include "plugin/plugin_host.h"
 #include "testing/string_text.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -46,6 +53,7 @@ protected:
 };
 
 TEST_F(EffectEditorTest, AssemblesFrameWithOneControlPerParameterKind) {
+    adapter.SetEditorModeSetting(TwEditorModeKnobs);
     TwEffectEditorRoot& root = OpenEditor();
     TwWindow* window = root.GetWindow();
     ASSERT_NE(window, nullptr);
@@ -55,22 +63,28 @@ TEST_F(EffectEditorTest, AssemblesFrameWithOneControlPerParameterKind) {
         EXPECT_NE(TwFindControlByName(*window, part), nullptr) << part;
     }
     EXPECT_NE(TwFindCaptionButton(*window, TwBypassButtonName), nullptr);
+    // The knob layout ("Knobs"); the record's help, a number's followed by its range.
+    enum Kind { Knob, Switcher, CheckBox };
     struct Case {
         int index;
-        bool knob;
+        Kind kind;
         const char* help;
     };
     const Case cases[] = {
-        {TwTestEffect::GainIndex, true, "Gain: -24.0000 dB to 24.0000 dB"},
-        {TwTestEffect::StepsIndex, true, "Steps: 0 to 10"},
-        {TwTestEffect::ShapeIndex, false, "Shape: Soft to Fold"},
-        {TwTestEffect::ActiveIndex, false, "Active: Off to On"},
+        {TwTestEffect::GainIndex, Knob,
+         "Output gain<p><range>Range: -24.0000 dB to 24.0000 dB, default 0.0000 dB</range>"},
+        {TwTestEffect::StepsIndex, Knob, "Step count<p><range>Range: 0 to 10, default 3</range>"},
+        {TwTestEffect::ShapeIndex, Switcher, "Curve shape"},
+        {TwTestEffect::ActiveIndex, CheckBox, "Processing on"},
     };
     for (const Case& item : cases) {
         TwControl* control = root.FindParameterControl(item.index);
         ASSERT_NE(control, nullptr) << item.index;
-        EXPECT_EQ(dynamic_cast<TwKnob*>(control) != nullptr, item.knob) << item.index;
-        EXPECT_EQ(dynamic_cast<TwSwitcher*>(control) != nullptr, !item.knob) << item.index;
+        EXPECT_EQ(dynamic_cast<TwKnob*>(control) != nullptr, item.kind == Knob) << item.index;
+        EXPECT_EQ(dynamic_cast<TwSwitcher*>(control) != nullptr, item.kind == Switcher)
+            << item.index;
+        EXPECT_EQ(dynamic_cast<TwCheckBox*>(control) != nullptr, item.kind == CheckBox)
+            << item.index;
         EXPECT_EQ(Text(control->GetHelp()), item.help) << item.index;
     }
     // The multiparameters' values belong to their own editor, not to the panel.
@@ -99,6 +113,88 @@ TEST_F(EffectEditorTest, HiddenRecordHasNoControl) {
     EXPECT_NEAR(adapter.GetParameter(TwTestEffect::StepsIndex), 1.0, 1e-6);
 }
 
+// "Sliders": every number a tracker and every choice a switcher, each beside its label.
+TEST_F(EffectEditorTest, SlidersModeShowsTrackersBesideLabels) {
+    adapter.SetEditorModeSetting(TwEditorModeSliders);
+    TwEffectEditorRoot& root = OpenEditor();
+    struct Case {
+        int index;
+        bool tracker;
+    };
+    for (const Case item :
+         {Case{TwTestEffect::GainIndex, true}, Case{TwTestEffect::StepsIndex, true},
+          Case{TwTestEffect::ShapeIndex, false}}) {
+        TwControl* control = root.FindParameterControl(item.index);
+        ASSERT_NE(control, nullptr) << item.index;
+        EXPECT_EQ(dynamic_cast<TwTracker*>(control) != nullptr, item.tracker) << item.index;
+        EXPECT_EQ(dynamic_cast<TwSwitcher*>(control) != nullptr, !item.tracker) << item.index;
+        const std::string label = "Parameter" + std::to_string(item.index) + "Label";
+        TwControl* text = TwFindControlByName(*control->GetParent(), label.c_str());
+        ASSERT_NE(text, nullptr) << label;
+        EXPECT_LT(text->GetWindowRect().right, control->GetWindowRect().left) << label;
+    }
+}
+
+// The effect turns a record's enabled flag and tells the host: the editor's control follows,
+// for all records at once (callback 2) and for one (callback 3); a closed editor hears nothing.
+TEST_F(EffectEditorTest, ControlsFollowTheEnabledFlagTheEffectSets) {
+    TwTestEffect& effect = *adapter.GetTestEffect();
+    TwParameterDescription& steps = effect.records[TwTestEffect::StepsIndex];
+    steps.flags &= ~TwParameterEnabled;
+    TwEffectEditorRoot& root = OpenEditor();
+    TwControl* control = root.FindParameterControl(TwTestEffect::StepsIndex);
+    ASSERT_NE(control, nullptr);
+    EXPECT_FALSE(control->IsEnabledInTree()) << "disabled from the start";
+    EXPECT_TRUE(root.FindParameterControl(TwTestEffect::GainIndex)->IsEnabledInTree());
+
+    steps.flags |= TwParameterEnabled;
+    effect.SendHostMessage(TwHostNotifyAllParametersChanged);
+    gui.GetWindows().ExecutePendingEvents();
+    EXPECT_TRUE(control->IsEnabledInTree());
+
+    steps.flags &= ~TwParameterEnabled;
+    TwHostMessage message(TwTestEffect::StepsIndex);
+    effect.SendHostMessage(TwHostNotifyParameterChanged, message);
+    gui.GetWindows().ExecutePendingEvents();
+    EXPECT_FALSE(control->IsEnabledInTree());
+
+    TwAudioEffectPluginHost& host = *adapter.GetPluginHost();
+    EXPECT_TRUE(host.GetCallback(TwHostNotifyAllParametersChanged).IsSet());
+    adapter.DestroyEditor();
+    EXPECT_FALSE(host.GetCallback(TwHostNotifyAllParametersChanged).IsSet());
+    EXPECT_FALSE(host.GetCallback(TwHostNotifyParameterChanged).IsSet());
+    effect.SendHostMessage(TwHostNotifyAllParametersChanged);
+    gui.GetWindows().ExecutePendingEvents();
+}
+
+// An effect flips a record's enabled flag from its audio thread, under the processing lock, and
+// reports it each time while the GUI thread runs its posted events and update ticks.
+TEST_F(EffectEditorTest, EnabledFlagChangesFromTheAudioThreadReachThePanel) {
+    TwTestEffect& effect = *adapter.GetTestEffect();
+    TwParameterDescription& steps = effect.records[TwTestEffect::StepsIndex];
+    TwEffectEditorRoot& root = OpenEditor();
+    TwControl* control = root.FindParameterControl(TwTestEffect::StepsIndex);
+    ASSERT_NE(control, nullptr);
+    constexpr int Flips = 201; // odd: the flag ends cleared
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        for (int flip = 0; flip < Flips; ++flip) {
+            TwLocker locker(adapter.ProcessingLock());
+            steps.flags ^= TwParameterEnabled;
+            effect.SendHostMessage(TwHostNotifyAllParametersChanged);
+        }
+        done = true;
+    });
+    while (!done) {
+        gui.GetWindows().ExecutePendingEvents();
+        adapter.ProcessUpdate();
+    }
+    audio.join();
+    gui.GetWindows().ExecutePendingEvents();
+    adapter.ProcessUpdate();
+    EXPECT_FALSE(control->IsEnabledInTree());
+}
+
 TEST_F(EffectEditorTest, ValueEditsReachTheParameterAndHostChangesRepaint) {
     TwEffectEditorRoot& root = OpenEditor();
     auto* knob = dynamic_cast<TwControlValue*>(root.FindParameterControl(TwTestEffect::GainIndex));
@@ -122,6 +218,22 @@ TEST_F(EffectEditorTest, ValueEditsReachTheParameterAndHostChangesRepaint) {
     EXPECT_NEAR(value->GetPosition(), 0.25, 1e-6);
     EXPECT_EQ(Text(value->GetDisplayText()),
               Text(adapter.GetParameterValueNameFrom01(TwTestEffect::GainIndex, 0.25)));
+}
+
+// A switch's check box sets its parameter and shows the host's changes at the update tick.
+TEST_F(EffectEditorTest, SwitchCheckBoxSetsAndFollowsItsParameter) {
+    TwEffectEditorRoot& root = OpenEditor();
+    auto* box = dynamic_cast<TwCheckBox*>(root.FindParameterControl(TwTestEffect::ActiveIndex));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetCheckState(), TwCheckBox::On);
+    box->Toggle(0, 0);
+    gui.GetWindows().ExecutePendingEvents();
+    EXPECT_NEAR(adapter.GetParameter(TwTestEffect::ActiveIndex), 0.0, 1e-9);
+    EXPECT_EQ(adapter.GetTestEffect()->records[TwTestEffect::ActiveIndex].switchValues.value, 0);
+
+    adapter.SetParameter(TwTestEffect::ActiveIndex, 1.0, 0);
+    adapter.ProcessUpdate();
+    EXPECT_EQ(box->GetCheckState(), TwCheckBox::On);
 }
 
 TEST_F(EffectEditorTest, BypassButtonFollowsAndSetsTheBypass) {

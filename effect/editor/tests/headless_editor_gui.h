@@ -4,7 +4,9 @@
 #pragma once
 
 #include "controls/core/top_window.h"
+#include "effect/editor/editor_frame.h"
 #include "effect/editor/effect_editor.h"
+#include "effect/editor/plugin_parameters.h"
 #include "platform/offscreen/window_system_offscreen.h"
 #include "plugin/editor_hosting.h"
 #include "styles/textured/default_style.h"
@@ -50,6 +52,25 @@ public:
             plugin.GetEditor()->ShowWindow();
         }
         return root;
+    }
+    // Clicks the "enable" button of the parameter panel's section captioned `caption` and runs
+    // what the click posted; false when no such section has one.
+    bool ClickSectionEnable(TwEffectEditorRoot& root, const TwString& caption) {
+        TwPluginParameters* panel = root.GetParameterPanel();
+        if (panel == nullptr) {
+            return false;
+        }
+        for (TwControl* section : panel->GetChildren()) {
+            if (section->GetCaption() == caption) {
+                if (TwCaptionButton* enable = TwFindCaptionButton(*section, "enable")) {
+                    TwClickCaptionButton(*enable);
+                    windows->ExecutePendingEvents();
+                    root.Relayout();
+                    return true;
+                }
+            }
+        }
+        return false;
     }
     // The editor's pixels as painted; false when it has no native window.
     static bool Capture(TwEffectEditorRoot& root, TwBitmap& pixels) {

@@ -1,13 +1,23 @@
 // Layout facts of every deliverable's editor at its default size, opened headless as the golden
 // renders open it: children lie inside their parents, no strip across a bare container is left
 // without a control, and the shell's value boxes hold their widest texts.
+#include "controls/basic/button.h"
+#include "controls/basic/control_value.h"
 #include "controls/core/control.h"
 #include "controls/core/style.h"
+#include "controls/value/switcher.h"
 #include "controls/value/tracker.h"
+#include "effect/editor/editor_frame.h"
+#include "effect/editor/parameter_value.h"
+#include "effect/editor/plugin_parameters.h"
 #include "effect/editor/tests/headless_editor_gui.h"
+#include "plugin/audio_plugin.h"
+#include "plugin/parameter_description.h"
+#include "plugin/plugin_description.h"
 #include "plugins/editor_golden/editor_deliverables.h"
 #include "testing/hosts/test_home.h"
 #include "testing/string_text.h"
+#include "windows/drawer.h"
 #include "xml/values/name_table_gui.h"
 
 #include <gtest/gtest.h>
@@ -164,6 +174,99 @@ TEST_P(EditorLayoutTest, ShellValueBoxesHoldTheirWidestText) {
         if (box.right >= box.left) {
             EXPECT_GT(box.right - box.left + 1, tracker->MeasureWidestValueText())
                 << Path(*tracker);
+        }
+    }
+}
+
+// Every value box of the automatic parameter panel (knobs, trackers, switchers) holds the text
+// of its parameter at the lowest, the highest and the default value, in both layouts.
+TEST_P(EditorLayoutTest, ParameterValueBoxesHoldTheTextsAtTheEndsAndTheDefault) {
+    for (const int mode : {TwEditorModeKnobs, TwEditorModeSliders}) {
+        SCOPED_TRACE(mode == TwEditorModeKnobs ? "Knobs" : "Sliders");
+        if (mode != adapter->GetEditorModeSetting()) {
+            adapter->DestroyEditor();
+            adapter->SetEditorModeSetting(mode);
+            TwEffectEditorRoot* root = TwHeadlessEditorGui::Open(*adapter);
+            ASSERT_NE(root, nullptr);
+            placed.clear();
+            Collect(*root->GetWindow(), 0, 0, placed);
+        }
+        for (const Placed& shown : placed) {
+            auto* control = dynamic_cast<TwControlValue*>(shown.control);
+            auto* value = control != nullptr
+                              ? dynamic_cast<TwPluginParameterValue*>(control->GetValue())
+                              : nullptr;
+            if (value == nullptr || !Within(*control, "MainPluginParameters")) {
+                continue;
+            }
+            TwRect box = TwEmptyRect;
+            if (auto* tracker = dynamic_cast<TwTracker*>(control)) {
+                tracker->GetStyle()->GetValueButtonRect(box, *tracker);
+            } else {
+                control->GetContentRect(box);
+            }
+            // A switcher's text reaches up to its arrow buttons.
+            if (auto* switcher = dynamic_cast<TwSwitcher*>(control);
+                switcher != nullptr && switcher->GetDownButton() != nullptr) {
+                box.right = switcher->GetDownButton()->GetWindowRect().left - 1;
+            }
+            const TwDrawScope scope(*control);
+            TwDrawer* drawer = scope.GetDrawer();
+            ASSERT_NE(drawer, nullptr);
+            const int index = value->GetIndex();
+            for (const double position : {0.0, 1.0, adapter->GetParameterDefaultValue(index)}) {
+                const TwContentRef content = value->GetContentAt(position);
+                std::int32_t width = 0;
+                std::int32_t height = 0;
+                content->Measure(content, *drawer, width, height);
+                EXPECT_LE(width, box.right - box.left + 1)
+                    << Path(*control) << " at " << position << ": "
+                    << Utf8(adapter->GetParameterValueNameFrom01(index, position));
+            }
+        }
+    }
+}
+
+// The controls of the automatic parameter panel show the enabled flags the effect sets: at
+// opening, and after each group's "enable" button switched the group on. Synchronising an LFO
+// effect disables the value the host's tempo then sets (its rate).
+TEST_P(EditorLayoutTest, RecordControlsShowTheEffectsEnabledFlags) {
+    adapter->DestroyEditor();
+    adapter->InitProcessing(); // as a host has it while its user clicks
+    TwEffectEditorRoot* root = TwHeadlessEditorGui::Open(*adapter);
+    ASSERT_NE(root, nullptr);
+    TwPluginParameters* panel = root->GetParameterPanel();
+    ASSERT_NE(panel, nullptr);
+    const TwPluginDescription* description = adapter->GetEffectDescription();
+    ASSERT_NE(description, nullptr);
+    const auto disabledCount = [&] {
+        int disabled = 0;
+        for (int index = 0; index < description->GetRecordCount(); ++index) {
+            const TwParameterDescription* record = description->GetRecord(index);
+            TwControl* control = panel->FindRecordControl(index);
+            if (record == nullptr || control == nullptr) {
+                continue;
+            }
+            EXPECT_EQ(control->GetFlags().IsEnabled(), record->HasFlag(TwParameterEnabled))
+                << Path(*control);
+            disabled += control->GetFlags().IsEnabled() ? 0 : 1;
+        }
+        return disabled;
+    };
+    disabledCount();
+    std::vector<TwString> switched;
+    for (TwControl* section : panel->GetChildren()) {
+        if (TwFindCaptionButton(*section, "enable") != nullptr) {
+            switched.push_back(section->GetCaption());
+        }
+    }
+    for (const TwString& caption : switched) {
+        SCOPED_TRACE(Utf8(caption));
+        const int before = disabledCount();
+        ASSERT_TRUE(gui.ClickSectionEnable(*root, caption));
+        const int after = disabledCount();
+        if (caption == TwString("Synchronization")) {
+            EXPECT_GT(after, before);
         }
     }
 }

@@ -1,6 +1,7 @@
 // The signal editors in the modulation effects' editor contents, opened through the editor
 // shell headless: their names, help texts and placement, and that an edit in them reaches the
 // rendered audio and the host.
+#include "controls/basic/check_box.h"
 #include "controls/core/caption_button.h"
 #include "controls/tests/find_control.h"
 #include "controls/value/switcher.h"
@@ -277,8 +278,11 @@ TEST_P(GeneratorPanelTest, EditorFitsAScreenBesideAHost) {
         EXPECT_GE(second->GetWindowOrigin().y,
                   first->GetWindowOrigin().y + first->GetEffectiveSize().y);
     }
+    // Every choice of the panel is checked; the ring modulator's are switches (check boxes).
     int switchers = 0;
+    int checkBoxes = 0;
     for (int index = 0; index < plugin.GetParameterCount(); ++index) {
+        checkBoxes += dynamic_cast<TwCheckBox*>(root->FindParameterControl(index)) != nullptr;
         auto* box = dynamic_cast<TwSwitcher*>(root->FindParameterControl(index));
         if (box == nullptr) {
             continue;
@@ -287,7 +291,7 @@ TEST_P(GeneratorPanelTest, EditorFitsAScreenBesideAHost) {
         EXPECT_LE(box->GetEffectiveSize().x, 2 * box->GetMinimalSize().x)
             << Utf8(plugin.GetParameterName(index));
     }
-    EXPECT_GT(switchers, 0);
+    EXPECT_GT(switchers + checkBoxes, 0);
     plugin.DestroyEditor();
 }
 

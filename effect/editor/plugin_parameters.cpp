@@ -1,0 +1,411 @@
+// The automatic parameter editor: its section panels, the record index of its controls, the
+// group panels' "enable" buttons and the host notifications that refresh them.
+#include "effect/editor/plugin_parameters.h"
+
+#include "controls/basic/button.h"
+#include "controls/core/caption_button.h"
+#include "controls/layouts/grid_layout.h"
+#include "controls/text/edit.h"
+#include "effect/adapter/audio_effect_plugin_adapter.h"
+#include "effect/editor/effect_editor.h"
+#include "effect/editor/parameter_sections.h"
+#include "effect/editor/parameter_value.h"
+#include "foundation/core/report.h"
+#include "foundation/format/format.h"
+#include "foundation/string/conversion.h"
+#include "foundation/sync/lock.h"
+#include "plugin/automation_adapter_kinds.h"
+#include "plugin/host_message.h"
+#include "plugin/parameter_description.h"
+#include "plugin/plugin.h"
+#include "plugin/plugin_host.h"
+#include "windows/windows.h"
+#include "xml/values/content.h"
+#include "xml/values/name_table_gui.h"
+
+#include <algorithm>
+
+namespace {
+
+// Room for the notifications an effect sends between two GUI passes, so that posting from the
+// audio thread allocates nothing.
+constexpr int NotificationRoom = 64;
+
+// The record and record index an adapter of the effect's own table stands for.
+struct RecordOf {
+    TwParameterDescription* record = nullptr;
+    int index = -1;
+};
+
+RecordOf FindRecord(TwAudioEffectPluginToAudioPluginAdapter& plugin, int flatIndex) {
+    int sub = 0;
+    const auto* described =
+        dynamic_cast<const ParameterBase*>(plugin.FindAutomationAdapter(flatIndex, sub));
+    if (described == nullptr || described->GetRecord() == nullptr) {
+        return {};
+    }
+    return {described->GetRecord(), described->GetRecordIndex()};
+}
+
+TwPluginParameters* FindPanel(TwPluginHost& host) {
+    return static_cast<TwPluginParameters*>(host.FindOwner(TwParameterEditorOwnerKey));
+}
+
+} // namespace
+
+TwPluginParameters::TwPluginParameters(TwControl* parent,
+                                       TwAudioEffectPluginToAudioPluginAdapter& plugin)
+    : TwContainer(parent, TwString(TwMainParametersName)), plugin(plugin) {
+    allChangedEvent.AddHandler(this, &TwPluginParameters::OnAllChanged);
+    changedEvent.AddHandler(this, &TwPluginParameters::OnChanged);
+    allChangedEvent.ReservePending(NotificationRoom);
+    changedEvent.ReservePending(NotificationRoom);
+}
+
+TwPluginParameters::~TwPluginParameters() {
+    RemoveCallbacks();
+}
+
+void TwPluginParameters::SetPlugin(TwAudioEffectPluginHost* newHost, int layoutMode) {
+    if (newHost != nullptr && newHost == host) {
+        return;
+    }
+    Clear();
+    if (newHost == nullptr) {
+        return;
+    }
+    host = newHost;
+    Build(layoutMode);
+    InstallCallbacks(*newHost);
+}
+
+bool TwPluginParameters::Clear() {
+    RemoveCallbacks();
+    host = nullptr;
+    const bool had = !GetChildren().empty();
+    Forget();
+    sections = nullptr;
+    sectionCount = 0;
+    DeleteChildren();
+    ClearLayouts();
+    return had;
+}
+
+void TwPluginParameters::Forget() noexcept {
+    RemoveCallbacks();
+    shown.clear();
+    recordControls.clear();
+    enableButtons.clear();
+}
+
+TwControl* TwPluginParameters::FindRecordControl(int recordIndex) const {
+    const auto found = std::lower_bound(
+        recordControls.begin(), recordControls.end(), recordIndex,
+        [](const RecordControl& entry, int index) { return entry.recordIndex < index; });
+    return found != recordControls.end() && found->recordIndex == recordIndex ? found->control
+                                                                              : nullptr;
+}
+
+void TwPluginParameters::UpdateParameter(int recordIndex) {
+    const auto found =
+        std::find_if(recordControls.begin(), recordControls.end(),
+                     [&](const RecordControl& entry) { return entry.recordIndex == recordIndex; });
+    if (found == recordControls.end()) {
+        return;
+    }
+    Follow(*found);
+    found->control->Refresh();
+}
+
+void TwPluginParameters::Follow(const RecordControl& entry) {
+    // The effect changes its records under its processing lock, on any thread.
+    auto* edit = dynamic_cast<TwEdit*>(entry.control);
+    bool enabled = false;
+    TwString text;
+    {
+        TwLocker locker(plugin.ProcessingLock());
+        enabled = entry.record->HasFlag(TwParameterEnabled);
+        if (edit != nullptr) {
+            text = entry.record->text;
+        }
+    }
+    entry.control->SetEnabled(enabled);
+    if (edit != nullptr && !(text == edit->GetText())) {
+        edit->SetText(text);
+    }
+}
+
+void TwPluginParameters::FollowNotifications() {
+    if (refreshWanted.load(std::memory_order_acquire)) {
+        RefreshAll();
+    }
+}
+
+void TwPluginParameters::RefreshAll() {
+    refreshWanted.store(false, std::memory_order_release);
+    FollowGroups();
+    for (const RecordControl& entry : recordControls) {
+        Follow(entry);
+    }
+}
+
+bool TwPluginParameters::IsOn(const EnableButton& entry) const {
+    TwLocker locker(plugin.ProcessingLock());
+    return *entry.onOff != 0;
+}
+
+void TwPluginParameters::FollowGroups() {
+    for (const EnableButton& entry : enableButtons) {
+        const bool on = IsOn(entry);
+        if (entry.panel->GetFlags().EnablesChildren() != on) {
+            entry.panel->GetFlags().SetEnablesChildren(on);
+            entry.panel->Invalidate();
+        }
+    }
+}
+
+void TwPluginParameters::Build(int layoutMode) {
+    const bool knobs = layoutMode == TwParameterKnobLayout;
+    const std::vector<TwParameterSection> found = TwCollectParameterSections(plugin, knobs);
+    sectionCount = static_cast<int>(found.size());
+    // Up to three sections in one row; four in two rows of two; more in rows of three.
+    const int sectionColumns = sectionCount <= 3   ? std::max(1, sectionCount)
+                               : sectionCount == 4 ? 2
+                                                   : 3;
+    sections = new TwLayoutGrid(this, sectionColumns, 0); // pushes itself
+    // A single row of panels reaches down to the end of the area (a shape editor beside it may
+    // be taller), so that no strip of bare background is left under it.
+    sections->SetVerticalFill(sectionCount <= sectionColumns);
+    for (std::size_t number = 0; number < found.size(); ++number) {
+        const TwParameterSection& section = found[number];
+        TwString panelName(TwString("Section"));
+        panelName += Int32ToString(static_cast<std::int32_t>(number));
+        const TwParameterDescription* group = section.group.record;
+        auto* panel =
+            new TwPanel(this, panelName, group == nullptr || group->HasFlag(TwParameterGroupPanel));
+        // Each column as wide as its widest panel: a grid makes stretching columns equally
+        // wide, which widened every section to the widest one.
+        panel->SetLayoutRatio(TwPoint{0, panel->GetLayoutRatio().y});
+        // Its size is what its contents need, in every layout pass: a size kept from an earlier
+        // pass would give its grid row more height than the editor's minimal size counts.
+        panel->GetFlags().SetSizeFitsMinimal(true);
+        if (!section.name.IsEmpty()) {
+            panel->SetCaption(section.name, TwCaptionType::Small);
+        }
+        sections->AddControl(panel);
+        // The columns the records ask for; else more columns as the section grows, so that it
+        // stays about as wide as high. A tracker row is a label and its tracker.
+        const std::size_t shownCount = section.items.size();
+        const int perRow = section.columns > 0 ? section.columns
+                           : knobs             ? (shownCount <= 3    ? 1
+                                                  : shownCount <= 8  ? 2
+                                                  : shownCount <= 18 ? 3
+                                                                     : 4)
+                                               : (shownCount <= 8 ? 1 : 2);
+        new TwLayoutGrid(panel, knobs ? perRow : 2 * perRow, 0); // pushes itself
+        for (const TwParameterPanelItem& item : section.items) {
+            if (item.flatIndex >= 0) {
+                if (TwControl* control =
+                        TwAddParameterControl(*panel, plugin, item.flatIndex, knobs)) {
+                    IndexControl(item.flatIndex, control);
+                }
+            } else if (TwControl* control = AddRecordControl(*panel, item, knobs)) {
+                IndexRecord(item.recordIndex, *item.record, *control);
+            }
+        }
+        for (const TwParameterPanelItem& item : section.switches) {
+            AddEnableButton(*panel, item.flatIndex, *item.record, item.recordIndex);
+        }
+        // The group's help and enabled flag; it may make its panel collapsible.
+        if (group != nullptr) {
+            panel->SetHelp(group->help);
+            panel->GetFlags().SetCollapsable(group->HasFlag(TwParameterCollapsible));
+            if (FindRecordControl(section.group.recordIndex) == nullptr) {
+                IndexRecord(section.group.recordIndex, *section.group.record, *panel);
+            }
+        }
+    }
+}
+
+TwControl* TwPluginParameters::AddRecordControl(TwControl& panel, const TwParameterPanelItem& item,
+                                                bool knobs) {
+    TwLayout* grid = panel.GetLayouts().empty() ? nullptr : panel.GetLayouts().back();
+    if (grid == nullptr) {
+        return nullptr;
+    }
+    constexpr int LeftText = 24;
+    const TwParameterDescription& record = *item.record;
+    TwString name(record.type == TwParameterTypeButton ? TwString("Button") : TwString("Text"));
+    name += Int32ToString(item.recordIndex);
+    TwControl* control = nullptr;
+    if (record.type == TwParameterTypeButton) {
+        if (!knobs) {
+            TwString labelName(name);
+            labelName += TwString("Label");
+            grid->AddControl(
+                new TwStatic(&panel, labelName, TwContentRef::FromText(TwString(), LeftText)));
+        }
+        auto* button = new TwButton(&panel, name, TwContentRef::FromText(record.name, 25));
+        button->clickEvent.AddHandler(this, &TwPluginParameters::OnButtonClicked);
+        control = button;
+    } else {
+        TwString labelName(record.name);
+        labelName += TwString("Label");
+        grid->AddControl(
+            new TwStatic(&panel, labelName, TwContentRef::FromText(record.name, LeftText)));
+        auto* edit = new TwEdit(&panel, name, record.text);
+        edit->SetWrapLines(false);
+        edit->GetNotifyEvent().AddHandler(this, &TwPluginParameters::OnTextEdited);
+        control = edit;
+    }
+    grid->AddControl(control);
+    control->SetHelp(record.help);
+    return control;
+}
+
+void TwPluginParameters::OnButtonClicked(const TwOnClickParams& params) {
+    TwGuardEntry("TwPluginParameters::OnButtonClicked", [&] {
+        auto* button = reinterpret_cast<TwControl*>(params.word1);
+        if (host == nullptr || button == nullptr ||
+            !button->GetProperties().Contains(TwParameterIndexTag)) {
+            return;
+        }
+        const int index = static_cast<int>(button->GetProperties().GetValue(TwParameterIndexTag));
+        TwHostMessage message(index);
+        host->SendMessage(TwPluginParameterChanged, message);
+    });
+}
+
+void TwPluginParameters::OnTextEdited(const TwOnNotifyParams& params) {
+    TwGuardEntry("TwPluginParameters::OnTextEdited", [&] {
+        auto* edit = dynamic_cast<TwEdit*>(params.sender);
+        if (host == nullptr || edit == nullptr) {
+            return;
+        }
+        const auto found =
+            std::find_if(recordControls.begin(), recordControls.end(),
+                         [&](const RecordControl& entry) { return entry.control == edit; });
+        if (found == recordControls.end()) {
+            return;
+        }
+        {
+            // The effect reads the text under its processing lock (stored state, parsing).
+            TwLocker locker(plugin.ProcessingLock());
+            found->record->text = edit->GetText();
+        }
+        TwHostMessage message(found->recordIndex);
+        host->SendMessage(TwPluginParameterChanged, message);
+    });
+}
+
+void TwPluginParameters::IndexControl(int flatIndex, TwControl* control) {
+    shown.push_back({flatIndex, control});
+    const RecordOf found = FindRecord(plugin, flatIndex);
+    if (found.record != nullptr) {
+        IndexRecord(found.index, *found.record, *control);
+    }
+}
+
+void TwPluginParameters::IndexRecord(int recordIndex, TwParameterDescription& record,
+                                     TwControl& control) {
+    control.GetProperties().SetValue(TwParameterIndexTag, recordIndex);
+    const auto position = std::lower_bound(
+        recordControls.begin(), recordControls.end(), recordIndex,
+        [](const RecordControl& entry, int index) { return entry.recordIndex < index; });
+    Follow(*recordControls.insert(position, {recordIndex, &record, &control}));
+}
+
+void TwPluginParameters::AddEnableButton(TwControl& panel, int flatIndex,
+                                         TwParameterDescription& group, int recordIndex) {
+    auto button = std::make_unique<TwCaptionButton>(
+        TwString("enable"), TwContentRef::FromIcon(TwStdIcon::Enable, 0), true, group.group.onOff);
+    button->help = group.help.IsEmpty()
+                       ? TranslateText(TwString("<name><img icon=enable> button</name> enables or "
+                                                "disables the group."))
+                       : group.help;
+    button->clickEvent.AddHandler(this, &TwPluginParameters::OnEnableClicked);
+    enableButtons.push_back({&panel, button.get(), group.group.onOff, recordIndex, flatIndex});
+    panel.AddCaptionButton(std::move(button));
+    panel.GetFlags().SetEnablesChildren(IsOn(enableButtons.back()));
+    panel.GetProperties().SetValue(TwParameterIndexTag, recordIndex);
+}
+
+void TwPluginParameters::OnEnableClicked(const TwOnItemParams<TwCaptionButton*>& params) {
+    TwGuardEntry("TwPluginParameters::OnEnableClicked", [&] {
+        const auto found =
+            std::find_if(enableButtons.begin(), enableButtons.end(),
+                         [&](const EnableButton& entry) { return entry.button == params.item; });
+        if (host == nullptr || found == enableButtons.end()) {
+            return;
+        }
+        const bool on = IsOn(*found);
+        found->panel->GetFlags().SetEnablesChildren(on);
+        found->panel->UpdateLayout();
+        found->panel->Invalidate();
+        // The group's adapter writes the byte again and tells the effect and the host.
+        const double value = on ? 1.0 : 0.0;
+        plugin.SetParameter(found->flatIndex, value, 0);
+        plugin.SendAutomation(found->flatIndex, value);
+    });
+}
+
+void TwPluginParameters::InstallCallbacks(TwAudioEffectPluginHost& target) {
+    TwLocker locker(plugin.ProcessingLock());
+    if (TwEventArgument* entry = target.GetOwners().Find(TwParameterEditorOwnerKey)) {
+        *entry = TwEventArgument::FromPointer(this);
+    } else {
+        target.GetOwners().Insert(TwParameterEditorOwnerKey, TwEventArgument::FromPointer(this));
+    }
+    target.SetCallback(TwHostNotifyAllParametersChanged, {&NotifyAllChanged, nullptr});
+    target.SetCallback(TwHostNotifyParameterChanged, {&NotifyChanged, nullptr});
+}
+
+void TwPluginParameters::RemoveCallbacks() noexcept {
+    if (host == nullptr) {
+        return;
+    }
+    // Under the processing lock: a block that notifies sees the panel or nothing.
+    TwLocker locker(plugin.ProcessingLock());
+    if (TwEventArgument* entry = host->GetOwners().Find(TwParameterEditorOwnerKey);
+        entry != nullptr && entry->GetPointer() == this) {
+        *entry = TwEventArgument::FromPointer(nullptr);
+        host->ClearCallback(TwHostNotifyAllParametersChanged);
+        host->ClearCallback(TwHostNotifyParameterChanged);
+    }
+}
+
+void TwPluginParameters::NotifyAllChanged(void*, TwPluginHost& host, std::intptr_t) {
+    if (TwPluginParameters* panel = FindPanel(host)) {
+        panel->refreshWanted.store(true, std::memory_order_release);
+        panel->allChangedEvent.TryPost(GetWindows(), TwOnNotifyParams{});
+    }
+}
+
+void TwPluginParameters::NotifyChanged(void*, TwPluginHost& host, std::intptr_t value) {
+    if (TwPluginParameters* panel = FindPanel(host)) {
+        TwOnItemParams<int> params;
+        params.item = static_cast<int>(value);
+        if (!panel->changedEvent.TryPost(GetWindows(), params)) {
+            panel->refreshWanted.store(true, std::memory_order_release);
+            panel->allChangedEvent.TryPost(GetWindows(), TwOnNotifyParams{});
+        }
+    }
+}
+
+void TwPluginParameters::OnAllChanged(const TwOnNotifyParams&) {
+    TwGuardEntry("TwPluginParameters::RefreshAll", [&] {
+        if (host != nullptr) {
+            RefreshAll();
+        }
+    });
+}
+
+void TwPluginParameters::OnChanged(const TwOnItemParams<int>& params) {
+    TwGuardEntry("TwPluginParameters::OnChanged", [&] {
+        if (params.item >= 0) {
+            UpdateParameter(params.item);
+        } else {
+            UpdateLayout();
+        }
+    });
+}

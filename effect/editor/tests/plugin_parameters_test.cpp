@@ -1,0 +1,190 @@
+// The automatic parameter editor over an effect with groups, a text and a button record: the
+// record order after the move hints, the group panels' enable buttons, the text edit and the
+// button, headless on the off-screen window system.
+#include "effect/editor/plugin_parameters.h"
+
+#include "controls/basic/button.h"
+#include "controls/core/caption_button.h"
+#include "controls/tests/find_control.h"
+#include "controls/text/edit.h"
+#include "effect/editor/editor_frame.h"
+#include "effect/editor/effect_editor.h"
+#include "effect/editor/parameter_sections.h"
+#include "effect/editor/tests/headless_editor_gui.h"
+#include "effect/tests/test_effect.h"
+#include "plugin/automation_adapter_kinds.h"
+#include "plugin/parameter_description.h"
+#include "testing/string_text.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+TEST(TwMoveParameterRecordsTest, MovesEachRecordOnceByItsCount) {
+    struct Case {
+        std::vector<int> moves;
+        std::vector<int> order;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {0, 1, 2}},
+        {{2, 0, 0, 0}, {1, 2, 0, 3}},       // two places later
+        {{0, 0, -1}, {0, 2, 1}},            // one place earlier
+        {{5, 0}, {1, 0}},                   // kept inside the table
+        {{0, 2, 0, 1, 0}, {0, 2, 1, 3, 4}}, // from where the first move left it
+    };
+    for (const Case& item : cases) {
+        EXPECT_EQ(TwMoveParameterRecords(item.moves), item.order);
+    }
+}
+
+// "Main" (a group without on/off byte), Level; "Filter" (a group switched by its byte), Cutoff,
+// the text "Formula", the button "Reset".
+class PanelEffect : public TwAudioEffectPlugin {
+public:
+    static constexpr int MainIndex = 0;
+    static constexpr int LevelIndex = 1;
+    static constexpr int FilterIndex = 2;
+    static constexpr int CutoffIndex = 3;
+    static constexpr int FormulaIndex = 4;
+    static constexpr int ResetIndex = 5;
+    static constexpr int RecordCount = 6;
+
+    PanelEffect() {
+        records[MainIndex].SetGroup("Main", TwString(), "Main settings", nullptr);
+        records[LevelIndex].SetFloat("Level", "level", "Output level", 0.0, 1.0, 0.5);
+        records[FilterIndex].SetGroup("Filter", "filter", "<name>Filter</name> on or off",
+                                      &filterOn);
+        records[CutoffIndex].SetFloat("Cutoff", "cutoff", "Corner", 20.0, 20000.0, 1000.0);
+        TwParameterDescription& formula = records[FormulaIndex];
+        formula.type = TwParameterTypeText;
+        formula.flags &= ~TwParameterAutomatable;
+        formula.name = TwString("Formula");
+        formula.help = TwString("The formula");
+        formula.text = TwString("x");
+        TwParameterDescription& reset = records[ResetIndex];
+        reset.type = TwParameterTypeButton;
+        reset.flags &= ~TwParameterAutomatable;
+        reset.name = TwString("Reset");
+        GetDescription().records = records;
+        GetDescription().recordCount = RecordCount;
+    }
+    int SetChannelsAndSampleRate(int, double) override { return 0; }
+    void Process(TwHostSyncInfo*, const TwAudioBlock&) override {}
+    void OnParameterChanged(int index) override { changed.push_back(index); }
+
+    TwParameterDescription records[RecordCount];
+    std::uint8_t filterOn = 0;
+    std::vector<int> changed;
+};
+
+std::intptr_t PanelEffectInterface(void* effect, int code, TwHostMessage* message) {
+    return TwPluginInterface<PanelEffect>(effect, code, message);
+}
+
+class PanelAdapter : public TwTestAdapter {
+public:
+    bool CreatePanelEffect() {
+        return Initialize("PanelEffect", "Tarvelwork", &PanelEffectInterface, TwEditorSize());
+    }
+    PanelEffect& Effect() const { return *static_cast<PanelEffect*>(GetEffect()); }
+};
+
+class PluginParametersTest : public ::testing::Test {
+protected:
+    PluginParametersTest() {
+        EXPECT_TRUE(adapter.CreatePanelEffect());
+        adapter.SetEditorModeSetting(TwEditorModeKnobs);
+        root = TwHeadlessEditorGui::Open(adapter);
+        EXPECT_NE(root, nullptr);
+        panel = root != nullptr ? root->GetParameterPanel() : nullptr;
+        EXPECT_NE(panel, nullptr);
+    }
+    ~PluginParametersTest() override { adapter.DestroyEditor(); }
+
+    // The section panel holding the record's control.
+    TwControl* PanelOf(int recordIndex) const {
+        TwControl* control = panel->FindRecordControl(recordIndex);
+        return control != nullptr ? control->GetParent() : nullptr;
+    }
+
+    TwHeadlessEditorGui gui;
+    PanelAdapter adapter;
+    TwEffectEditorRoot* root = nullptr;
+    TwPluginParameters* panel = nullptr;
+};
+
+TEST_F(PluginParametersTest, GroupEnableButtonSwitchesItsPanelAndTheGroupParameter) {
+    ASSERT_NE(panel, nullptr);
+    TwControl* filter = PanelOf(PanelEffect::CutoffIndex);
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(filter->GetCaption(), TwString("Filter"));
+    // A group's panel carries the group's help.
+    EXPECT_EQ(Utf8(filter->GetHelp()), "<name>Filter</name> on or off");
+    EXPECT_EQ(Utf8(PanelOf(PanelEffect::LevelIndex)->GetHelp()), "Main settings");
+    EXPECT_EQ(TwFindCaptionButton(*PanelOf(PanelEffect::LevelIndex), "enable"), nullptr)
+        << "a group without an on/off byte has no enable button";
+    TwCaptionButton* enable = TwFindCaptionButton(*filter, "enable");
+    ASSERT_NE(enable, nullptr);
+    TwControl* cutoff = panel->FindRecordControl(PanelEffect::CutoffIndex);
+    EXPECT_FALSE(cutoff->IsEnabledInTree());
+
+    int groupParameter = -1;
+    for (int index = 0; index < adapter.GetParameterCount(); ++index) {
+        int sub = 0;
+        const auto* described =
+            dynamic_cast<const ParameterBase*>(adapter.FindAutomationAdapter(index, sub));
+        if (described != nullptr && described->GetRecordIndex() == PanelEffect::FilterIndex) {
+            groupParameter = index;
+        }
+    }
+    ASSERT_GE(groupParameter, 0);
+    for (const bool on : {true, false}) {
+        adapter.Effect().changed.clear();
+        TwClickCaptionButton(*enable);
+        EXPECT_EQ(adapter.Effect().filterOn != 0, on);
+        EXPECT_EQ(cutoff->IsEnabledInTree(), on);
+        EXPECT_NEAR(adapter.GetParameter(groupParameter), on ? 1.0 : 0.0, 1e-9);
+        EXPECT_EQ(adapter.Effect().changed, std::vector<int>{PanelEffect::FilterIndex});
+    }
+
+    // The effect switches the group itself and reports all values changed.
+    adapter.Effect().filterOn = 1;
+    adapter.Effect().SendHostMessage(TwHostNotifyAllParametersChanged);
+    gui.GetWindows().ExecutePendingEvents();
+    EXPECT_TRUE(cutoff->IsEnabledInTree());
+}
+
+TEST_F(PluginParametersTest, TextEditCopiesItsTextIntoTheRecordAndTellsTheEffect) {
+    ASSERT_NE(panel, nullptr);
+    auto* edit = dynamic_cast<TwEdit*>(panel->FindRecordControl(PanelEffect::FormulaIndex));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(Utf8(edit->GetText()), "x");
+    EXPECT_EQ(Utf8(edit->GetHelp()), "The formula");
+    EXPECT_EQ(PanelOf(PanelEffect::FormulaIndex), PanelOf(PanelEffect::CutoffIndex));
+
+    edit->SetText(TwString("x * 0.5"));
+    edit->Notify();
+    EXPECT_EQ(Utf8(adapter.Effect().records[PanelEffect::FormulaIndex].text), "x * 0.5");
+    EXPECT_EQ(adapter.Effect().changed, std::vector<int>{PanelEffect::FormulaIndex});
+
+    // A text the effect sets shows once it reports the change.
+    adapter.Effect().records[PanelEffect::FormulaIndex].text = TwString("y1");
+    TwHostMessage message(PanelEffect::FormulaIndex);
+    adapter.Effect().SendHostMessage(TwHostNotifyParameterChanged, message);
+    gui.GetWindows().ExecutePendingEvents();
+    EXPECT_EQ(Utf8(edit->GetText()), "y1");
+}
+
+TEST_F(PluginParametersTest, ButtonTellsTheEffectItWasClicked) {
+    ASSERT_NE(panel, nullptr);
+    auto* button = dynamic_cast<TwButton*>(panel->FindRecordControl(PanelEffect::ResetIndex));
+    ASSERT_NE(button, nullptr);
+    TwOnClickParams click;
+    click.word1 = reinterpret_cast<std::intptr_t>(button);
+    button->clickEvent.Fire(click);
+    EXPECT_EQ(adapter.Effect().changed, std::vector<int>{PanelEffect::ResetIndex});
+}
+
+} // namespace
