@@ -64,6 +64,8 @@ TwEditTextDialog::TwEditTextDialog(TwControl* owner, const TwContentRef& message
     GetFlags().SetSaveSubControlState(false);
     GetFlags().SetAutoDetectMinimalSize(false);
     GetFlags().SetSizeByStyle(true);
+    // The first show grows the window to what its layouts need.
+    GetFlags().SetAdaptDone(false);
     if (caption.IsEmpty()) {
         SetCaptionType(TwCaptionType::NoCaption);
         GetFlags().SetClicksConsumed(false);
@@ -151,7 +153,22 @@ public:
         TwAcceptValueEntry(control, second, params.text);
     }
 
+    // Lays the window out at its contents' size (a stored size included) and puts it just below
+    // the pointer, where the click on the value was, kept on the screen. Runs before the window
+    // is shown, so that the window manager is told this place with the first map.
+    void PlaceBelowPointer() {
+        GetFlags().SetMoveToScreenCenter(false);
+        RealizeWindow();
+        const TwPoint pointer = GetCursorScreenPos();
+        const TwPoint shown = GetEffectiveSize();
+        SetPositionInWorkArea({pointer.x - shown.x / 2, pointer.y + PointerGap});
+    }
+
 private:
+    // Distance between the pointer and the window's top edge, so that the window does not
+    // open under the pointer.
+    static constexpr std::int32_t PointerGap = 16;
+
     TwControlValue& control;
     bool second;
 };
@@ -162,6 +179,7 @@ void OpenValueEntryDialog(TwControlValue& control, bool second, const TwString& 
     control.SetValueEntryDialog(nullptr);
     const TwEditTextDialog::ForcedCursorPause pause;
     auto dialog = std::make_unique<ValueEntryDialog>(control, second, title, text);
+    dialog->PlaceBelowPointer();
     dialog->Show(&control);
     control.SetValueEntryDialog(std::move(dialog));
 }

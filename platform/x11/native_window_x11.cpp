@@ -309,6 +309,15 @@ void TwNativeWindowX11::SetManagerHints() {
     const Atom type = system.GetAtom(typeName);
     XChangeProperty(system.display, window, system.netWmWindowType, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&type), 1);
+    // The framework places and sizes its windows itself: the manager maps them where and as
+    // large as asked, instead of at a place of its own choosing or the corner of the screen.
+    XSizeHints hints{};
+    hints.flags = USPosition | PPosition | USSize | PSize;
+    hints.x = position.x;
+    hints.y = position.y;
+    hints.width = size.width;
+    hints.height = size.height;
+    XSetWMNormalHints(system.display, window, &hints);
     SetTransientFor();
 }
 
