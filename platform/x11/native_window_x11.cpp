@@ -194,6 +194,17 @@ TwRect TwNativeWindowX11::GetRect() {
                   position.y + size.height - 1};
 }
 
+TwPoint TwNativeWindowX11::GetScreenPosition() {
+    int x = position.x;
+    int y = position.y;
+    ::Window child = 0;
+    // The server knows where a window embedded into a host's window is on the screen.
+    if (XTranslateCoordinates(system.display, window, system.root, 0, 0, &x, &y, &child) == 0) {
+        return position;
+    }
+    return TwPoint{x, y};
+}
+
 void TwNativeWindowX11::Show() {
     if (!system.IsGuiThread()) {
         system.Post(TwX11PostedWork{window, TwX11PostedWork::Show});
