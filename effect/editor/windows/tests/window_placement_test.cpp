@@ -12,8 +12,10 @@
 #include "layout/dialogs/help_window.h"
 #include "layout/dialogs/message_dialog.h"
 #include "layout/dialogs/viewer_window.h"
+#include "layout/presets/preset_window.h"
 #include "layout/tests/modal_window_driver.h"
 #include "platform/offscreen/window_system_offscreen.h"
+#include "presets/preset_manager.h"
 #include "styles/configuration/style_configuration.h"
 #include "styles/demo/style_demo_gui.h"
 #include "styles/textured/textured_style.h"
@@ -36,6 +38,12 @@ using Number = TwValueNumber<double, double, 0, 0>;
 constexpr TwRect Screen{0, 0, 1365, 767};
 constexpr TwRect WorkArea{0, 28, 1365, 767}; // below the host's menu bar
 constexpr TwRect EditorPlace{300, 200, 899, 599};
+
+// What the preset window edits: nothing is loaded or stored.
+struct Edited {
+    bool LoadPreset(TwXMLItem&, TwControl*) { return false; }
+    bool StorePreset(TwXMLItem&, int, TwControl*, bool) { return false; }
+};
 
 class WindowPlacementTest : public ::testing::Test {
 protected:
@@ -68,6 +76,9 @@ protected:
     TwKnob* knob = nullptr;
     TwValueEntryPrompt installedEntry = nullptr;
     TwRecordingAdapter adapter;
+    Edited edited;
+    TwPresetManagerT<Edited> presetManager;
+    std::unique_ptr<TwPresetWindow> presetWindow;
 };
 
 // Runs `open`, which shows a window of class Shown modally; answers its rectangle as asked for
@@ -117,6 +128,14 @@ TEST_F(WindowPlacementTest, EachWindowGoesWhereItsKindPlacesIt) {
     const Case cases[] = {
         {"settings", Place::Centred,
          [&] { return NonModalPlace(*OpenSettingsWindow(adapter, editor)); }},
+        {"presets", Place::Centred,
+         [&] {
+             presetManager.name = "TwPlacement";
+             presetManager.object = &edited;
+             presetWindow = std::make_unique<TwPresetWindow>(presetManager.GetAccess(), &editor);
+             presetWindow->Show(&editor);
+             return NonModalPlace(*presetWindow);
+         }},
         {"style configuration", Place::Centred,
          [&] {
              return ModalPlace<TwTexturedStyleConfiguration>(
