@@ -154,14 +154,26 @@ public:
     }
 
     // Lays the window out at its contents' size (a stored size included) and puts it just below
-    // the pointer, where the click on the value was, kept on the screen. Runs before the window
-    // is shown, so that the window manager is told this place with the first map.
-    void PlaceBelowPointer() {
+    // the pointer, where the click on the value was, or below the control when the pointer is
+    // elsewhere (the entry asked for by a key); kept on the screen. Runs before the window is
+    // shown, so that the window manager is told this place with the first map.
+    void PlaceNearControl() {
         GetFlags().SetMoveToScreenCenter(false);
         RealizeWindow();
-        const TwPoint pointer = GetCursorScreenPos();
+        TwPoint anchor = GetCursorScreenPos();
+        if (TwNativeWindow* native = control.GetNativeWindow()) {
+            const TwPoint corner = native->GetScreenPosition();
+            const TwPoint origin = control.GetWindowOrigin();
+            const TwPoint extent = control.GetEffectiveSize();
+            const TwRect area{corner.x + origin.x, corner.y + origin.y,
+                              corner.x + origin.x + extent.x - 1,
+                              corner.y + origin.y + extent.y - 1};
+            if (!area.Contains({anchor.x, anchor.y})) {
+                anchor = TwPoint{(area.left + area.right) / 2, area.bottom};
+            }
+        }
         const TwPoint shown = GetEffectiveSize();
-        SetPositionInWorkArea({pointer.x - shown.x / 2, pointer.y + PointerGap});
+        SetPositionInWorkArea({anchor.x - shown.x / 2, anchor.y + PointerGap});
     }
 
 private:
@@ -179,7 +191,7 @@ void OpenValueEntryDialog(TwControlValue& control, bool second, const TwString& 
     control.SetValueEntryDialog(nullptr);
     const TwEditTextDialog::ForcedCursorPause pause;
     auto dialog = std::make_unique<ValueEntryDialog>(control, second, title, text);
-    dialog->PlaceBelowPointer();
+    dialog->PlaceNearControl();
     dialog->Show(&control);
     control.SetValueEntryDialog(std::move(dialog));
 }

@@ -39,6 +39,10 @@ constexpr TwRect Screen{0, 0, 1365, 767};
 constexpr TwRect WorkArea{0, 28, 1365, 767}; // below the host's menu bar
 constexpr TwRect EditorPlace{300, 200, 899, 599};
 
+TwRect NonModalPlace(TwControl& window) {
+    return window.GetNativeWindow()->GetRect();
+}
+
 // What the preset window edits: nothing is loaded or stored.
 struct Edited {
     bool LoadPreset(TwXMLItem&, TwControl*) { return false; }
@@ -75,6 +79,18 @@ protected:
     TwWindow editor{nullptr, TwString("Editor"), TwString()};
     TwKnob* knob = nullptr;
     TwValueEntryPrompt installedEntry = nullptr;
+    // The knob's typed value entry opened with the pointer at the screen point: its place.
+    TwRect ValueEntryPlace(TwPoint pointer) {
+        system->SetCursorState(pointer, 0);
+        TwEditValue(*knob, false);
+        for (TwControl* top : gui.GetWindows().GetTopWindows()) {
+            if (dynamic_cast<TwEditTextDialog*>(top) != nullptr) {
+                return NonModalPlace(*top);
+            }
+        }
+        return TwRect{};
+    }
+
     TwRecordingAdapter adapter;
     Edited edited;
     TwPresetManagerT<Edited> presetManager;
@@ -97,10 +113,6 @@ TwRect ModalPlace(TwWindows& windows, const std::function<void()>& open) {
     return place;
 }
 
-TwRect NonModalPlace(TwControl& window) {
-    return window.GetNativeWindow()->GetRect();
-}
-
 std::string Text(const TwRect& rect) {
     return std::to_string(rect.left) + "," + std::to_string(rect.top) + " - " +
            std::to_string(rect.right) + "," + std::to_string(rect.bottom);
@@ -117,9 +129,15 @@ TwRect Centred(const TwRect& shown) {
 
 TEST_F(WindowPlacementTest, EachWindowGoesWhereItsKindPlacesIt) {
     ASSERT_TRUE(adapter.Create());
-    constexpr TwPoint Pointer{500, 300};
+    // The knob on the screen: a click on it opens the entry below the click, a key below it.
+    const TwRect knobArea{EditorPlace.left + knob->GetWindowOrigin().x,
+                          EditorPlace.top + knob->GetWindowOrigin().y,
+                          EditorPlace.left + knob->GetWindowOrigin().x + knob->GetSizeValue().x - 1,
+                          EditorPlace.top + knob->GetWindowOrigin().y + knob->GetSizeValue().y - 1};
+    const TwPoint Pointer{knobArea.left + 10, knobArea.top + 10};
+    const TwPoint knobBottom{(knobArea.left + knobArea.right) / 2, knobArea.bottom};
     constexpr TwPoint Moved{700, 120};
-    enum class Place { Centred, BelowPointer, Stored };
+    enum class Place { Centred, BelowPointer, BelowKnob, Stored };
     struct Case {
         const char* window;
         Place place;
@@ -179,16 +197,11 @@ TEST_F(WindowPlacementTest, EachWindowGoesWhereItsKindPlacesIt) {
                                            &editor, TwString(), nullptr, false);
              });
          }},
-        {"value entry", Place::BelowPointer,
+        {"value entry", Place::BelowPointer, [&] { return ValueEntryPlace(Pointer); }},
+        // Asked for with the pointer elsewhere: below the knob.
+        {"value entry by key", Place::BelowKnob,
          [&] {
-             system->SetCursorState(Pointer, 0);
-             TwEditValue(*knob, false);
-             for (TwControl* top : gui.GetWindows().GetTopWindows()) {
-                 if (dynamic_cast<TwEditTextDialog*>(top) != nullptr) {
-                     return NonModalPlace(*top);
-                 }
-             }
-             return TwRect{};
+             return ValueEntryPlace({20, 700});
          }},
     };
     for (const Case& tested : cases) {
@@ -205,6 +218,11 @@ TEST_F(WindowPlacementTest, EachWindowGoesWhereItsKindPlacesIt) {
             EXPECT_EQ(shown.left, Pointer.x - width / 2) << tested.window;
             EXPECT_GT(shown.top, Pointer.y) << tested.window;
             EXPECT_LT(shown.top, Pointer.y + 40) << tested.window;
+            break;
+        case Place::BelowKnob:
+            EXPECT_EQ(shown.left, knobBottom.x - width / 2) << tested.window;
+            EXPECT_GT(shown.top, knobBottom.y) << tested.window;
+            EXPECT_LT(shown.top, knobBottom.y + 40) << tested.window;
             break;
         case Place::Stored:
             EXPECT_EQ(shown.left, Moved.x) << tested.window;
