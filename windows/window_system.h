@@ -124,6 +124,12 @@ public:
     // Rectangles are inclusive; GetRect answers the window's own position and size.
     virtual void SetRect(const TwRect& rect) = 0;
     virtual TwRect GetRect() = 0;
+    // The window's top-left corner on the screen, also for a window embedded into a host's
+    // window (whose GetRect is relative to that window). The base answers GetRect's corner.
+    virtual TwPoint GetScreenPosition() {
+        const TwRect rect = GetRect();
+        return TwPoint{rect.left, rect.top};
+    }
     virtual void Show() = 0;
     // Hides the window and blocks clicks for a moment (TwWindows::BlockMouseInput).
     virtual void Hide() = 0;

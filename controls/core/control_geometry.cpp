@@ -137,10 +137,14 @@ TwRect TwControl::GetWorkArea(const TwControl* control) {
     if (window == nullptr) {
         return SaneOrDefault(system.GetPrimaryWorkArea());
     }
-    // A top window's position is on the screen.
+    // A top window's position is on the screen; an embedded window's is in its host's window.
+    TwPoint corner = window->position;
+    if (TwNativeWindow* native = window->IsEmbedded() ? window->GetNativeWindow() : nullptr) {
+        corner = native->GetScreenPosition();
+    }
     const TwPoint extent = window->GetEffectiveSize();
-    return SaneOrDefault(system.GetWorkAreaAt(
-        TwPoint{window->position.x + extent.x / 2, window->position.y + extent.y / 2}));
+    return SaneOrDefault(
+        system.GetWorkAreaAt(TwPoint{corner.x + extent.x / 2, corner.y + extent.y / 2}));
 }
 
 TwRect TwControl::GetWorkAreaAt(TwPoint screenPoint) {

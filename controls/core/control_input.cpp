@@ -132,7 +132,11 @@ std::int32_t TwControl::DispatchEvent(const TwSystemEvent& event) {
     }
     if (IsTopWindow() && GetFlags().IsHelpKey() && event.type == TwSystemEvent::KeyDown &&
         event.key == TwVirtualKey::F1) {
-        TwControl* target = FindDeepestChildAt(event.x, event.y);
+        // The pointer's position now: a key event's own point may be older than the last
+        // click or move (a host that forwards keys, an input method that replays them).
+        const TwPoint at =
+            GetNativeWindow() != nullptr ? GetCursorPos() : TwPoint{event.x, event.y};
+        TwControl* target = FindDeepestChildAt(at.x, at.y);
         target->ShowHelp(0, target);
     }
     if (IsPress(event.type) && root->GetFlags().IsClicksConsumed() &&

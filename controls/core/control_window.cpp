@@ -380,8 +380,13 @@ void TwControl::CenterOnWorkArea() {
     TwControl& window = *root;
     const TwRect work = GetWorkArea(window.GetOwnerWindow());
     const TwPoint effective = window.GetEffectiveSize();
-    window.position = TwPoint{(work.left + work.right) / 2 - effective.x / 2,
-                              (work.top + work.bottom) / 2 - effective.y / 2};
+    TwPoint centred{(work.left + work.right) / 2 - effective.x / 2,
+                    (work.top + work.bottom) / 2 - effective.y / 2};
+    // A window larger than the work area keeps its top-left corner on it, so that its caption
+    // stays below a menu bar or panel and can be reached.
+    centred.x = std::max(centred.x, work.left);
+    centred.y = std::max(centred.y, work.top);
+    window.position = centred;
     SetWindowPosition(window.position);
 }
 

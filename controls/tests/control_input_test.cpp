@@ -284,10 +284,12 @@ TEST_F(TwInputTest, EscapeClosesOnlyWindowsThatCloseOnEscape) {
     EXPECT_EQ(window.GetModalResult(), 2);
 }
 
-TEST_F(TwInputTest, F1AsksTheControlUnderThePointForHelpOnlyWithTheHelpKey) {
+TEST_F(TwInputTest, F1AsksTheControlUnderThePointerForHelpOnlyWithTheHelpKey) {
+    // The key event carries an older point (over no control); the pointer is over A1 now.
     TwSystemEvent help = Key(E::KeyDown, TwVirtualKey::F1);
-    help.x = 20;
-    help.y = 20;
+    help.x = 190;
+    help.y = 90;
+    native->SetCursorPos({20, 20});
     window.GetFlags().SetHelpKey(false);
     window.DispatchEvent(help);
     EXPECT_EQ(a1->helpRequests, 0);

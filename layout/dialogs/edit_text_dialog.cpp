@@ -64,6 +64,8 @@ TwEditTextDialog::TwEditTextDialog(TwControl* owner, const TwContentRef& message
     GetFlags().SetSaveSubControlState(false);
     GetFlags().SetAutoDetectMinimalSize(false);
     GetFlags().SetSizeByStyle(true);
+    // The first show grows the window to what its layouts need.
+    GetFlags().SetAdaptDone(false);
     if (caption.IsEmpty()) {
         SetCaptionType(TwCaptionType::NoCaption);
         GetFlags().SetClicksConsumed(false);
@@ -151,7 +153,34 @@ public:
         TwAcceptValueEntry(control, second, params.text);
     }
 
+    // Lays the window out at its contents' size (a stored size included) and puts it just below
+    // the pointer, where the click on the value was, or below the control when the pointer is
+    // elsewhere (the entry asked for by a key); kept on the screen. Runs before the window is
+    // shown, so that the window manager is told this place with the first map.
+    void PlaceNearControl() {
+        GetFlags().SetMoveToScreenCenter(false);
+        RealizeWindow();
+        TwPoint anchor = GetCursorScreenPos();
+        if (TwNativeWindow* native = control.GetNativeWindow()) {
+            const TwPoint corner = native->GetScreenPosition();
+            const TwPoint origin = control.GetWindowOrigin();
+            const TwPoint extent = control.GetEffectiveSize();
+            const TwRect area{corner.x + origin.x, corner.y + origin.y,
+                              corner.x + origin.x + extent.x - 1,
+                              corner.y + origin.y + extent.y - 1};
+            if (!area.Contains({anchor.x, anchor.y})) {
+                anchor = TwPoint{(area.left + area.right) / 2, area.bottom};
+            }
+        }
+        const TwPoint shown = GetEffectiveSize();
+        SetPositionInWorkArea({anchor.x - shown.x / 2, anchor.y + PointerGap});
+    }
+
 private:
+    // Distance between the pointer and the window's top edge, so that the window does not
+    // open under the pointer.
+    static constexpr std::int32_t PointerGap = 16;
+
     TwControlValue& control;
     bool second;
 };
@@ -162,6 +191,7 @@ void OpenValueEntryDialog(TwControlValue& control, bool second, const TwString& 
     control.SetValueEntryDialog(nullptr);
     const TwEditTextDialog::ForcedCursorPause pause;
     auto dialog = std::make_unique<ValueEntryDialog>(control, second, title, text);
+    dialog->PlaceNearControl();
     dialog->Show(&control);
     control.SetValueEntryDialog(std::move(dialog));
 }

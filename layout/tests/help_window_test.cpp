@@ -177,6 +177,8 @@ protected:
         event.x = control.GetWindowOrigin().x + control.GetSizeValue().x / 2;
         event.y = control.GetWindowOrigin().y + control.GetSizeValue().y / 2;
         event.type = TwSystemEvent::KeyDown;
+        const TwRect place = control.GetRoot()->GetNativeWindow()->GetRect();
+        gui.system->SetCursorState({place.left + event.x, place.top + event.y}, 0);
         gui.system->SendInput(control.GetRoot()->GetNativeWindow()->GetNativeHandle(), event);
         event.type = TwSystemEvent::KeyUp;
         gui.system->SendInput(control.GetRoot()->GetNativeWindow()->GetNativeHandle(), event);

@@ -194,6 +194,17 @@ TwRect TwNativeWindowX11::GetRect() {
                   position.y + size.height - 1};
 }
 
+TwPoint TwNativeWindowX11::GetScreenPosition() {
+    int x = position.x;
+    int y = position.y;
+    ::Window child = 0;
+    // The server knows where a window embedded into a host's window is on the screen.
+    if (XTranslateCoordinates(system.display, window, system.root, 0, 0, &x, &y, &child) == 0) {
+        return position;
+    }
+    return TwPoint{x, y};
+}
+
 void TwNativeWindowX11::Show() {
     if (!system.IsGuiThread()) {
         system.Post(TwX11PostedWork{window, TwX11PostedWork::Show});
@@ -309,6 +320,15 @@ void TwNativeWindowX11::SetManagerHints() {
     const Atom type = system.GetAtom(typeName);
     XChangeProperty(system.display, window, system.netWmWindowType, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&type), 1);
+    // The framework places and sizes its windows itself: the manager maps them where and as
+    // large as asked, instead of at a place of its own choosing or the corner of the screen.
+    XSizeHints hints{};
+    hints.flags = USPosition | PPosition | USSize | PSize;
+    hints.x = position.x;
+    hints.y = position.y;
+    hints.width = size.width;
+    hints.height = size.height;
+    XSetWMNormalHints(system.display, window, &hints);
     SetTransientFor();
 }
 

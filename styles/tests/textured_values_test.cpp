@@ -106,6 +106,8 @@ public:
         return bounds;
     }
 
+    const TwBitmap& GetTarget() const noexcept { return target; }
+
     std::vector<Blit> blits;
 
 private:
@@ -299,6 +301,50 @@ TEST_F(TwTexturedValuesTest, PointerFollowsTheNormalisedValue) {
         drawer = Draw(style, knob);
         EXPECT_EQ(drawer->BoundsOf(Elements().knob.image), (TwRect{0, 0, 39, 39}));
         EXPECT_EQ(PointerCentre(*drawer, Elements().knob.selector), c.knob) << c.value;
+    }
+}
+
+// The pixels in which two drawings of one size differ.
+int DifferingPixels(const TwBitmap& a, const TwBitmap& b) {
+    const std::int32_t count = a.GetWidth() * a.GetHeight();
+    int differing = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        differing += a.GetPixels()[i].ToValue() != b.GetPixels()[i].ToValue() ? 1 : 0;
+    }
+    return differing;
+}
+
+// The value controls the keys act on show that they have the focus.
+TEST_F(TwTexturedValuesTest, FocusedValueControlsAreDrawnWithAMark) {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<TwControl>()> make;
+        TwPoint size;
+    };
+    const Case cases[] = {
+        {"tracker",
+         [] {
+             return std::make_unique<TwTracker>(nullptr, TwString("tracker"), MakeValue(0.5), true,
+                                                nullptr, false);
+         },
+         {200, 20}},
+        {"knob",
+         [] { return std::make_unique<TwKnob>(nullptr, TwString("knob"), MakeValue(0.5), true); },
+         {120, 40}},
+        {"rotator",
+         [] {
+             return std::make_unique<TwRotator>(nullptr, TwString("rotator"), MakeValue(0.5), true);
+         },
+         {32, 32}},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<TwControl> control = c.make();
+        control->SetSizeValue(c.size);
+        const auto plain = Draw(style, *control);
+        control->SetFocusedControl(control.get());
+        ASSERT_NE(control->GetDrawState() & TwDrawStateFocused, 0) << c.name;
+        const auto focused = Draw(style, *control);
+        EXPECT_GT(DifferingPixels(plain->GetTarget(), focused->GetTarget()), 0) << c.name;
     }
 }
 

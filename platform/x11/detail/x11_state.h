@@ -197,6 +197,7 @@ public:
     void SetSize(TwSize size) override;
     void SetRect(const TwRect& rect) override;
     TwRect GetRect() override;
+    TwPoint GetScreenPosition() override;
     void Show() override;
     void Hide() override;
     void Minimize() override;

@@ -17,11 +17,32 @@ TEST(TwX11KeysTest, KeySymsGiveVirtualKeysAndCharacters) {
         char16_t character;
     };
     const Case cases[] = {
-        {XK_a, 'A', u'a'},          {XK_A, 'A', u'A'},     {XK_7, '7', u'7'},
-        {XK_F1, 0x70, 0},           {XK_F12, 0x7B, 0},     {XK_Return, 0x0D, u'\r'},
-        {XK_Escape, 0x1B, 0x1B},    {XK_Left, 0x25, 0},    {XK_Delete, 0x2E, 0},
-        {XK_Shift_L, 0x10, 0},      {XK_KP_5, 0x65, u'5'}, {XK_adiaeresis, 0, u'\u00E4'},
-        {0x010020AC, 0, u'\u20AC'}, {0x0101F600, 0, 0}, // beyond the basic plane: no unit
+        {XK_a, 'A', u'a'},
+        {XK_A, 'A', u'A'},
+        {XK_7, '7', u'7'},
+        {XK_F1, 0x70, 0},
+        {XK_F12, 0x7B, 0},
+        {XK_Return, 0x0D, u'\r'},
+        {XK_Escape, 0x1B, 0x1B},
+        {XK_Left, 0x25, 0},
+        {XK_Delete, 0x2E, 0},
+        {XK_Shift_L, 0x10, 0},
+        {XK_KP_5, 0x65, u'5'},
+        {XK_adiaeresis, 0, u'\u00E4'},
+        {0x010020AC, 0, u'\u20AC'},
+        {0x0101F600, 0, 0}, // beyond the basic plane: no unit
+        // The keypad with NumLock off maps as the main keys.
+        {XK_KP_Home, 0x24, 0},
+        {XK_KP_End, 0x23, 0},
+        {XK_KP_Left, 0x25, 0},
+        {XK_KP_Up, 0x26, 0},
+        {XK_KP_Right, 0x27, 0},
+        {XK_KP_Down, 0x28, 0},
+        {XK_KP_Prior, 0x21, 0},
+        {XK_KP_Next, 0x22, 0},
+        {XK_KP_Delete, 0x2E, 0},
+        {XK_KP_Insert, 0x2D, 0},
+        {XK_KP_Enter, 0x0D, u'\r'},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TwVirtualKeyFromKeySym(c.keySym), c.virtualKey) << std::hex << c.keySym;

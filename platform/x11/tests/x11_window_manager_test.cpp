@@ -187,6 +187,35 @@ TEST_F(TwX11WindowManagerTest, EachKindTellsItsTypeOwnerAndDecorations) {
     XDestroyWindow(display, hostWindow);
 }
 
+TEST_F(TwX11WindowManagerTest, WindowsTellTheirPlaceAndSizeAndAnEmbeddedOneItsScreenPlace) {
+    Display* display = host->GetDisplay();
+    RecordingClient client;
+    auto window = Create(client);
+    constexpr TwRect Place{40, 50, 40 + 300 - 1, 50 + 120 - 1};
+    window->SetRect(Place);
+    window->Show();
+    const Window id = window->GetNativeHandle();
+    ASSERT_TRUE(PumpUntil([&] { return host->Viewable(id); }));
+    XSizeHints hints{};
+    long given = 0;
+    ASSERT_NE(XGetWMNormalHints(display, id, &hints, &given), 0);
+    const long told = USPosition | PPosition | USSize | PSize;
+    EXPECT_EQ(hints.flags & told, told);
+    EXPECT_EQ((TwRect{hints.x, hints.y, hints.x + hints.width - 1, hints.y + hints.height - 1}),
+              Place);
+    EXPECT_EQ(window->GetScreenPosition(), (TwPoint{Place.left, Place.top}));
+
+    // Embedded: its own place is the host window's corner, its screen place the host's.
+    RecordingClient editorClient;
+    Window hostWindow = 0;
+    auto editor = CreateEditor(editorClient, hostWindow);
+    XMoveWindow(display, hostWindow, 120, 90);
+    XSync(display, False);
+    EXPECT_EQ(editor->GetRect().left, 0);
+    EXPECT_EQ(editor->GetScreenPosition(), (TwPoint{120, 90}));
+    XDestroyWindow(display, hostWindow);
+}
+
 TEST_F(TwX11WindowManagerTest, WithoutAnEditorAWindowIsTransientForNoneUntilOwned) {
     RecordingClient client;
     auto window = Create(client);

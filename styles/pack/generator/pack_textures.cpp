@@ -82,6 +82,23 @@ void KnobTrack(TwPackCanvas& c, float radius, float line, TwColor colour) {
     c.Arc(centre, centre, radius, 0.75f * Pi, 2.25f * Pi, line, colour);
 }
 
+// A rotator's 32-pixel face inside a rim of the given colour and width.
+void RotatorFace(TwPackCanvas& c, TwColor rim, float rimWidth) {
+    c.FillCircle(16, 16, 15, rim);
+    c.FillCircle(16, 16, 15 - rimWidth, ButtonBottom);
+    c.FillCircle(16, 15.5f, 12.5f, ButtonTop);
+}
+
+// A knob's 40-pixel face: the track, a shadow and the dial inside a rim of the given colour and
+// width.
+void KnobFace(TwPackCanvas& c, TwColor rim, float rimWidth) {
+    KnobTrack(c, 17.5f, 2.0f, Groove);
+    c.FillCircle(20, 20.6f, 13.5f, TwPackColor(0x1E232B, 40));
+    c.FillCircle(20, 20, 12 + rimWidth, rim);
+    c.FillCircle(20, 20, 12, ButtonBottom);
+    c.FillCircle(20, 19.5f, 10.5f, ButtonTop);
+}
+
 // A small solid triangle pointing along (dx, dy): it stays a triangle when the bar's ends are
 // stretched across a thicker bar.
 void ScrollArrow(TwPackCanvas& c, float cx, float cy, float dx, float dy) {
@@ -171,11 +188,20 @@ const TwPackImage textures[] = {
     {"radiograyed", 16, 16, [](TwPackCanvas& c) { Radio(c, false, true, false); }},
     {"trackerbar", 24, 20,
      [](TwPackCanvas& c) { DrawTrackerBand(c, TwPackColor(0xE4E8EE), TwPackColor(0xB3BAC5)); }},
+    // The focused value controls: the accent colour around the band, the value box and the
+    // face, so that the control the keys act on shows.
+    {"trackerbarfocused", 24, 20,
+     [](TwPackCanvas& c) { DrawTrackerBand(c, TwPackColor(0xE4E8EE), Accent); }},
     {"trackerselector", 24, 20, [](TwPackCanvas& c) { DrawTrackerBand(c, Accent, AccentDark); }},
     {"trackervaluebutton", 40, 20,
      [](TwPackCanvas& c) {
          c.FillRound(2, 1, 40, 19, 3, Field);
          c.FrameRound(2, 1, 40, 19, 3, 1, FieldBorder);
+     }},
+    {"trackervaluebuttonfocused", 40, 20,
+     [](TwPackCanvas& c) {
+         c.FillRound(2, 1, 40, 19, 3, Field);
+         c.FrameRound(2, 1, 40, 19, 3, 2, Accent);
      }},
     {"progressbar", 24, 16,
      [](TwPackCanvas& c) {
@@ -184,21 +210,11 @@ const TwPackImage textures[] = {
      }},
     {"progressfill", 24, 16,
      [](TwPackCanvas& c) { c.FillRoundGradient(1, 1, 23, 15, 3, TwPackColor(0x4A86DE), Accent); }},
-    {"rotatorface", 32, 32,
-     [](TwPackCanvas& c) {
-         c.FillCircle(16, 16, 15, ButtonBorder);
-         c.FillCircle(16, 16, 14, ButtonBottom);
-         c.FillCircle(16, 15.5f, 12.5f, ButtonTop);
-     }},
+    {"rotatorface", 32, 32, [](TwPackCanvas& c) { RotatorFace(c, ButtonBorder, 1); }},
+    {"rotatorfacefocused", 32, 32, [](TwPackCanvas& c) { RotatorFace(c, Accent, 2); }},
     {"rotatorpointer", 8, 8, [](TwPackCanvas& c) { c.FillCircle(4, 4, 3.2f, Accent); }},
-    {"knobface", 40, 40,
-     [](TwPackCanvas& c) {
-         KnobTrack(c, 17.5f, 2.0f, Groove);
-         c.FillCircle(20, 20.6f, 13.5f, TwPackColor(0x1E232B, 40));
-         c.FillCircle(20, 20, 13, ButtonBorder);
-         c.FillCircle(20, 20, 12, ButtonBottom);
-         c.FillCircle(20, 19.5f, 10.5f, ButtonTop);
-     }},
+    {"knobface", 40, 40, [](TwPackCanvas& c) { KnobFace(c, ButtonBorder, 1); }},
+    {"knobfacefocused", 40, 40, [](TwPackCanvas& c) { KnobFace(c, Accent, 2); }},
     // Drawn over the whole knob, label and value text included: left clear, the track is part
     // of the face.
     {"knobring", 40, 40, [](TwPackCanvas&) {}},
