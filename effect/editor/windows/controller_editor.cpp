@@ -37,6 +37,7 @@ constexpr int TextLayout = 24;
 constexpr int CaptionTypeTitle = TwCaptionType::Normal;
 constexpr int MinimalWindowWidth = 400;
 constexpr int MidiNotificationRoom = 64;
+constexpr int NoteRowsPerLine = 2;
 
 const char* const ChannelNames[] = {"All", "1",  "2",  "3",  "4",  "5",  "6",  "7", "8",
                                     "9",   "10", "11", "12", "13", "14", "15", "16"};
@@ -177,11 +178,21 @@ TwString SourceName(int number) {
     return text;
 }
 
+// A fixed-width cell as narrow as its control allows: the grid sizes a fixed column by the
+// larger of each cell's minimal and current width, and the style's default width would widen
+// the whole window.
+void KeepNarrow(TwControl& control) {
+    control.SetLayoutRatio({0, control.GetLayoutRatio().y});
+    control.GetFlags().SetSizeByStyle(false);
+    control.UpdateMinimalSize();
+    control.SetSizeValue(control.GetMinimalSize());
+}
+
 TwCheckBox* AddBox(TwControl& panel, TwLayoutGrid& grid, const TwString& name, bool on) {
     auto* box =
         new TwCheckBox(&panel, name, TwContentRef(),
                        TwStateRef<std::int32_t>::Value(on ? TwCheckBox::On : TwCheckBox::Off));
-    box->SetLayoutRatio({0, box->GetLayoutRatio().y});
+    KeepNarrow(*box);
     grid.AddControl(box);
     return box;
 }
@@ -196,6 +207,7 @@ void AddHeader(TwControl& panel, TwLayoutGrid& grid, const HeaderCell& cell, boo
     auto* label =
         new TwStatic(&panel, TwString(), TwContentRef::FromText(cell.caption, TextLayout));
     label->SetHelp(translateHelp ? TranslateText(TwString(cell.help)) : TwString(cell.help));
+    KeepNarrow(*label);
     grid.AddControl(label);
 }
 
@@ -241,6 +253,7 @@ TwControllerEditor::TwControllerEditor(TwAudioEffectPluginToAudioPluginAdapter& 
     for (int row = 0; row < RowCount; ++row) {
         BuildControllerRow(*controllers, row);
     }
+    FitParameterColumn();
 
     auto* notesPanel = new TwPanel(this, TwString("Notes"), true);
     notesPanel->SetCaption(TranslateText(TwString("Notes")), CaptionTypeTitle);
@@ -248,11 +261,14 @@ TwControllerEditor::TwControllerEditor(TwAudioEffectPluginToAudioPluginAdapter& 
         TwString("<name>Notes panel</name> contains settings of MIDI note controllers, thus if "
                  "you want to control parameters using MIDI keys.")));
     (new TwLayoutTop(this))->AddControl(notesPanel);
-    auto* noteGrid = new TwLayoutGrid(notesPanel, 4, 0);
-    AddHeader(*notesPanel, *noteGrid, ControllerHeader[0], false);
-    AddHeader(*notesPanel, *noteGrid, ControllerHeader[1], false);
-    AddHeader(*notesPanel, *noteGrid, ControllerHeader[3], false);
-    AddHeader(*notesPanel, *noteGrid, HeaderCell{"Logarithmic", LogarithmicHelp}, false);
+    // Two note rows side by side, so that the window fits a laptop screen's height.
+    auto* noteGrid = new TwLayoutGrid(notesPanel, 4 * NoteRowsPerLine, 0);
+    for (int copy = 0; copy < NoteRowsPerLine; ++copy) {
+        AddHeader(*notesPanel, *noteGrid, ControllerHeader[0], false);
+        AddHeader(*notesPanel, *noteGrid, ControllerHeader[1], false);
+        AddHeader(*notesPanel, *noteGrid, ControllerHeader[3], false);
+        AddHeader(*notesPanel, *noteGrid, HeaderCell{"Logarithmic", LogarithmicHelp}, false);
+    }
     for (int row = 0; row < NoteRowCount; ++row) {
         BuildNoteRow(*notesPanel, row);
     }
@@ -293,6 +309,7 @@ bool TwControllerEditor::LoadPreset(TwXMLItem& preset, TwControl* /*control*/) {
         parameterButtons[row]->SetContent(TwContentRef::FromText(entries[row].name, TextLayout));
         FitValueBoxes(row);
     }
+    FitParameterColumn();
     for (int row = 0; row < NoteRowCount; ++row) {
         noteParameterButtons[row]->SetContent(TwContentRef::FromText(notes[row].name, TextLayout));
     }
@@ -329,7 +346,7 @@ void TwControllerEditor::BuildControllerRow(TwControl& panel, int row) {
     learn->SetClassFlags(learn->GetClassFlags() | TwButton::SwitchableFlag);
     learnFlags[row] = 0;
     learn->SetSwitchedRef(TwStateRef<std::uint8_t>::Cell(&learnFlags[row]));
-    learn->SetLayoutRatio({0, learn->GetLayoutRatio().y});
+    KeepNarrow(*learn);
     learnButtons[row] = learn;
     grid.AddControl(learn);
 
@@ -345,6 +362,9 @@ void TwControllerEditor::BuildControllerRow(TwControl& panel, int row) {
         &panel, Numbered("Controller", row),
         new SourceList(TwValueStorage<int>(&entry.controller), sourceNames, SourceCount), true);
     source->SetMinClientSize({100, source->GetMinClientSize().y});
+    // Its names are the longest texts of a row: a fixed column for them, so the stretching
+    // columns (parameter and the three ranges) need not each be as wide.
+    KeepNarrow(*source);
     sourceSwitchers[row] = source;
     grid.AddControl(source);
 
@@ -473,6 +493,17 @@ void TwControllerEditor::FitValueBoxes(int row) {
     }
 }
 
+void TwControllerEditor::FitParameterColumn() {
+    std::int32_t widest = 0;
+    for (TwButton* button : parameterButtons) {
+        KeepNarrow(*button);
+        widest = std::max(widest, button->GetMinimalSize().x);
+    }
+    for (TwButton* button : parameterButtons) {
+        button->SetSizeValue({widest, button->GetSizeValue().y});
+    }
+}
+
 void TwControllerEditor::SetRowParameter(int row, int parameter) {
     if (row < 0 || row >= RowCount || parameter < 0 || parameter >= plugin.GetParameterCount()) {
         return;
@@ -484,6 +515,7 @@ void TwControllerEditor::SetRowParameter(int row, int parameter) {
     }
     parameterButtons[row]->SetContent(TwContentRef::FromText(entries[row].name, TextLayout));
     FitValueBoxes(row);
+    FitParameterColumn();
     UpdateLayout();
 }
 
