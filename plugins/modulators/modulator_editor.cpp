@@ -4,6 +4,7 @@
 #include "controls/basic/button.h"
 #include "controls/basic/check_box.h"
 #include "controls/basic/static_controls.h"
+#include "controls/containers/scroller.h"
 #include "controls/containers/tab_set.h"
 #include "controls/core/caption_button.h"
 #include "controls/core/control.h"
@@ -81,6 +82,8 @@ constexpr double Log20000 = 4.301029995663981;
 constexpr int KnobColumns = 4;
 constexpr int RangeInterval = Adapter::RangeInterval;
 constexpr const char* ModulatorCaption = "Modulator ";
+// The mode pages' least visible height: the window then fits a 1366 x 768 screen at 100 %.
+constexpr std::int32_t ModePagesMinimalHeight = 300;
 
 // The parameter chooser of the commands (GUI thread).
 TwModulatorEditor::ParameterChooser& Chooser() {
@@ -312,10 +315,11 @@ TwCaptionButton* TwModulatorEditor::AddEnableButton(TwControl& panel, std::uint8
 void TwModulatorEditor::BuildRight(TwControl& right) {
     auto* column = new TwLayoutVertical(&right);
     signalEditor = new TwSignalGeneratorEditor(&right, TwString("SignalGenerator"),
-                                               TwSignalGeneratorReference(modulator.signal), true);
+                                               TwSignalGeneratorReference(modulator.signal), false);
     signalEditor->SetCaption(Translated("Modulator shape"), TwCaptionType::Normal);
     signalEditor->SetHelp(
         Translated("<name>Signal generator</name> defines modulation LFO shape."));
+    KeepHeight(*signalEditor);
     column->AddControl(signalEditor);
 
     modeTabs = new TwTabSet(&right, TwString("Mode"), true);
@@ -334,12 +338,15 @@ void TwModulatorEditor::BuildRight(TwControl& right) {
     KeepHeight(*modeTabs);
     column->AddControl(modeTabs);
 
-    // The pages keep the height the tallest needs; the signal editor above takes the rest (with
-    // both sharing the column, the editor grew as tall as the pages).
-    auto* modePanel = new TwContainer(&right, TwString("ModePanel"));
-    KeepHeight(*modePanel);
+    // The pages scroll below the signal editor: the tallest is taller than a laptop screen
+    // leaves beside the editor's caption, and a taller window shows more of it.
+    auto* scroller = new TwScroller(&right, TwString("ModeScroller"), TwScroller::VerticalBar);
+    scroller->SetMinClientSize({scroller->GetMinClientSize().x, ModePagesMinimalHeight});
+    column->AddControl(scroller);
+    TwControl& pagesHolder = *scroller->GetContainer();
+    auto* modePanel = new TwContainer(&pagesHolder, TwString("ModePanel"));
+    (new TwLayoutVertical(&pagesHolder))->AddControl(modePanel);
     auto* pagesLayout = new TwLayoutSwitch(modePanel);
-    column->AddControl(modePanel);
     static constexpr const char* PageHelps[ModeCount] = {
         "<name>Normal panel</name> configures the normal mode, in which the modulator works as a "
         "standard oscillator.",
@@ -375,6 +382,8 @@ void TwModulatorEditor::BuildParameters(TwControl& window) {
 
     list = new TwStringListBox(panel, TwString("List"));
     list->SetMinVisibleRows(4);
+    // Each target's check box switches it on and off alone.
+    list->SetOption(TwListBoxBase::ItemChecks, true);
     list->SelectEvent.AddHandler(this, &TwModulatorEditor::OnListSelect);
     list->ActivateEvent.AddHandler(this, &TwModulatorEditor::OnListActivate);
     list->CheckEvent.AddHandler(this, &TwModulatorEditor::OnListCheck);
@@ -671,7 +680,7 @@ void TwModulatorEditor::BuildEnvelopePage(TwControl& page) {
     column->AddControl(BuildProjectPanel(page, e.project, e.phaseShift.floating.value,
                                          e.intervalSize.floating.value));
     adsrEditor = new TwADSREditor(&page, TwString("Envelope.ADSR"), TwADSRReference(e.adsr), false,
-                                  true, nullptr);
+                                  false, nullptr);
     adsrEditor->SetCaption(Translated("Shape"), TwCaptionType::Small);
     column->AddControl(adsrEditor);
 }
