@@ -37,7 +37,8 @@ run plugins/equalizer/tw_equalizer_tests \
 run plugins/compressor/tw_compressor_tests 'TwCompressorThreadTest*'
 run plugins/analyzer/tw_analyzer_plugin_tests \
     'TwAnalyzerAnalysisFeedTest.TheWorkerHandsFramesOverByItself:TwAnalyzerEditorTest.BlocksAndTheWorkerRunBesideEditorsOpeningAndClosing'
-run plugins/modulators/tw_modulators_tests 'TwGeneratorAudioEffectPluginThreadTest*'
+run plugins/modulators/tw_modulators_tests \
+    'TwGeneratorAudioEffectPluginThreadTest*:TwModulatorEditorTest.CopyAndPasteUseTheClipboardOutsideTheLocks'
 
 # Every GUI test program whole, each bounded in time: a window's control tree is entered only on
 # the GUI thread (the tree takes no lock), beside the invalidator thread, the posted events, the

@@ -41,6 +41,8 @@
 #include "xml/values/value_scaled.h"
 #include "xml/values/value_time.h"
 #include "xml/values/value_volume.h"
+#include "xml/xml_clipboard.h"
+#include "xml/xml_item.h"
 
 #include <algorithm>
 #include <cmath>
@@ -918,19 +920,29 @@ void TwModulatorEditor::DeleteEntry() {
     RefreshEntries();
 }
 
+// The clipboard is used outside the locks: with another client owning the selection, the
+// window system's transfer can wait up to a second, and the audio thread would wait with it.
 void TwModulatorEditor::Copy() {
+    TwXMLItem root;
+    {
+        TwLocker processing(plugin.ProcessingLock());
+        TwLocker locker(ModulatorLock());
+        TwStoreModulatorElement(modulator, root);
+    }
     WindowClipboard clipboard;
-    TwLocker processing(plugin.ProcessingLock());
-    TwLocker locker(ModulatorLock());
-    TwCopyModulatorToClipboard(clipboard, 0, modulator);
+    SaveXMLToClipboard(clipboard, 0, root);
 }
 
 void TwModulatorEditor::Paste() {
+    TwXMLItem root;
     {
         WindowClipboard clipboard;
+        LoadXMLFromClipboard(clipboard, 0, root);
+    }
+    {
         TwLocker processing(plugin.ProcessingLock());
         TwLocker locker(ModulatorLock());
-        TwPasteModulatorFromClipboard(clipboard, 0, modulator);
+        TwLoadModulatorElement(root, modulator);
         modulator.SetSampleRate(plugin.GetSampleRate());
         RefreshEntries();
     }

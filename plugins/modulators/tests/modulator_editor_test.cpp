@@ -26,6 +26,7 @@
 #include "streams/memory_stream.h"
 #include "testing/hosts/test_home.h"
 #include "testing/string_text.h"
+#include "windows/windows.h"
 #include "xml/store_context.h"
 #include "xml/xml_item.h"
 
@@ -33,6 +34,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -499,6 +501,60 @@ TEST_F(TwModulatorEditorTest, AClickOnAnEntrysCheckBoxSwitchesThatTargetOnAndOff
     EXPECT_EQ(list.GetItem(1)->GetCheck(), 0);
     click();
     EXPECT_TRUE(modulator.GetTargetAt(1).ParameterEnabled);
+}
+
+// The window system's clipboard answers only after looking whether another thread could take
+// the plug-in's processing lock and the modulators' lock at that moment: a transfer that waits
+// for another client must not hold the audio thread.
+class LockProbingSystem final : public TwWindowSystemOffscreen {
+public:
+    explicit LockProbingSystem(TwLock& processing) : processing(processing) {}
+    bool SetClipboardData(const TwString& format, const std::string& bytes) override {
+        Probe();
+        return TwWindowSystemOffscreen::SetClipboardData(format, bytes);
+    }
+    bool GetClipboardData(const TwString& format, std::string& bytes) override {
+        Probe();
+        return TwWindowSystemOffscreen::GetClipboardData(format, bytes);
+    }
+    int transfers = 0;
+    int transfersUnderALock = 0;
+
+private:
+    static bool FreeForAnotherThread(TwLock& lock) {
+        int result = 1;
+        std::thread([&] {
+            result = lock.Lock(0); // a try: never waits
+            if (result == 0) {
+                lock.Unlock();
+            }
+        }).join();
+        return result == 0;
+    }
+    void Probe() {
+        ++transfers;
+        if (!FreeForAnotherThread(processing) || !FreeForAnotherThread(ModulatorLock())) {
+            ++transfersUnderALock;
+        }
+    }
+    TwLock& processing;
+};
+
+TEST_F(TwModulatorEditorTest, CopyAndPasteUseTheClipboardOutsideTheLocks) {
+    TwModulatorEditor editor(*plugin, 0);
+    auto owned = std::make_unique<LockProbingSystem>(plugin->ProcessingLock());
+    LockProbingSystem& probing = *owned;
+    TwWindows clipboardWindows(nullptr, std::move(owned));
+    TwWindows* previous = TwGetWindows();
+    TwSetWindows(&clipboardWindows); // only the clipboard goes through these windows
+    plugin->GetModulator(0).frequency.floating.value = 0.3;
+    editor.Copy();
+    plugin->GetModulator(0).frequency.floating.value = 0.9;
+    editor.Paste();
+    TwSetWindows(previous);
+    EXPECT_EQ(probing.transfers, 2);
+    EXPECT_EQ(probing.transfersUnderALock, 0);
+    EXPECT_DOUBLE_EQ(plugin->GetModulator(0).frequency.floating.value, 0.3);
 }
 
 } // namespace
