@@ -17,6 +17,7 @@
 #include "graphs/envelope/envelope_editor.h"
 #include "layout/dialog_parts.h"
 #include "layout/dialogs/button_rows.h"
+#include "layout/switch_layout.h"
 #include "xml/store_context.h"
 #include "xml/values/name_table_gui.h"
 #include "xml/values/physical.h"
@@ -143,10 +144,15 @@ TwAnalyzerSettingsWindow::TwAnalyzerSettingsWindow(TwAnalyzerGraphEditor& editor
 
     auto* tabs = new TwTabSet(this, TwString("Header"));
     Place(*this, tabs);
-    auto* settings = new TwContainer(this, TwString("Settings"));
-    auto* prefilter = new TwContainer(this, TwString("Prefilter"));
-    Place(*this, settings);
-    Place(*this, prefilter);
+    // The tabs show one page at a time: the window needs room for the taller page only, not
+    // for both stacked (which made it taller than a laptop screen).
+    auto* pages = new TwContainer(this, TwString("Pages"));
+    Place(*this, pages);
+    auto* shownPage = new TwLayoutSwitch(pages);
+    auto* settings = new TwContainer(pages, TwString("Settings"));
+    auto* prefilter = new TwContainer(pages, TwString("Prefilter"));
+    shownPage->AddControl(settings);
+    shownPage->AddControl(prefilter);
     tabs->AddItem(Label("Settings"), settings);
     tabs->AddItem(Label("Prefiltering"), prefilter);
     BuildSettingsPage(*settings);
