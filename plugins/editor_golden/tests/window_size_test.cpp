@@ -48,6 +48,8 @@ using tw_editor_deliverables::Deliverable;
 using tw_editor_deliverables::Deliverables;
 
 constexpr TwSize Screen{1366, 768};
+// More than a layout's spacing between two rows, less than any row of controls.
+constexpr int WidestGap = 12;
 
 // What one window asked of the window system when it opened, and its minimal size.
 struct Measured {
@@ -171,7 +173,15 @@ TEST_F(WindowSizeTest, EqualizerWindows) {
     ASSERT_NE(contents, nullptr);
     contents->OpenBandWindow(0);
     ASSERT_NE(contents->GetBandWindow(), nullptr);
-    ExpectFits(Measure("band window", *contents->GetBandWindow()));
+    TwEqualizerBandWindow& band = *contents->GetBandWindow();
+    ExpectFits(Measure("band window", band));
+    // Its settings panels are as tall as their rows: no blank band below them.
+    for (const char* name : {"settings", "Harmonics"}) {
+        TwControl* panel = TwFindControlByName(band, name);
+        ASSERT_NE(panel, nullptr) << name;
+        const TwRect rect = panel->GetWindowRect();
+        EXPECT_LE(rect.bottom - rect.top + 1, panel->GetMinimalSize().y + WidestGap) << name;
+    }
     for (const bool full : {false, true}) {
         TwAnalyzerSettingsWindow window(contents->GetGraphEditor(), full);
         ExpectFits(Measure(full ? "analyzer settings (full)" : "analyzer settings", window));
