@@ -38,6 +38,8 @@ constexpr int CaptionTypeTitle = TwCaptionType::Normal;
 constexpr int MinimalWindowWidth = 400;
 constexpr int MidiNotificationRoom = 64;
 constexpr int NoteRowsPerLine = 2;
+// A range tracker's least width, its value box included.
+constexpr std::int32_t MinimalTrackerWidth = 120;
 
 const char* const ChannelNames[] = {"All", "1",  "2",  "3",  "4",  "5",  "6",  "7", "8",
                                     "9",   "10", "11", "12", "13", "14", "15", "16"};
@@ -179,13 +181,13 @@ TwString SourceName(int number) {
 }
 
 // A fixed-width cell as narrow as its control allows: the grid sizes a fixed column by the
-// larger of each cell's minimal and current width, and the style's default width would widen
-// the whole window.
+// larger of each cell's minimal and current width, so the control takes its minimal size
+// whenever the minimal sizes are computed (at the window's scale) instead of the style's
+// default width, which widened the whole window.
 void KeepNarrow(TwControl& control) {
     control.SetLayoutRatio({0, control.GetLayoutRatio().y});
-    control.GetFlags().SetSizeByStyle(false);
-    control.UpdateMinimalSize();
-    control.SetSizeValue(control.GetMinimalSize());
+    control.GetFlags().SetSizeByStyle(true);
+    control.GetFlags().SetSizeFitsMinimal(true);
 }
 
 TwCheckBox* AddBox(TwControl& panel, TwLayoutGrid& grid, const TwString& name, bool on) {
@@ -253,7 +255,6 @@ TwControllerEditor::TwControllerEditor(TwAudioEffectPluginToAudioPluginAdapter& 
     for (int row = 0; row < RowCount; ++row) {
         BuildControllerRow(*controllers, row);
     }
-    FitParameterColumn();
 
     auto* notesPanel = new TwPanel(this, TwString("Notes"), true);
     notesPanel->SetCaption(TranslateText(TwString("Notes")), CaptionTypeTitle);
@@ -309,12 +310,11 @@ bool TwControllerEditor::LoadPreset(TwXMLItem& preset, TwControl* /*control*/) {
         parameterButtons[row]->SetContent(TwContentRef::FromText(entries[row].name, TextLayout));
         FitValueBoxes(row);
     }
-    FitParameterColumn();
     for (int row = 0; row < NoteRowCount; ++row) {
         noteParameterButtons[row]->SetContent(TwContentRef::FromText(notes[row].name, TextLayout));
     }
     Invalidate();
-    UpdateLayout();
+    InvalidateMinimalSize();
     return true;
 }
 
@@ -362,24 +362,28 @@ void TwControllerEditor::BuildControllerRow(TwControl& panel, int row) {
         &panel, Numbered("Controller", row),
         new SourceList(TwValueStorage<int>(&entry.controller), sourceNames, SourceCount), true);
     source->SetMinClientSize({100, source->GetMinClientSize().y});
-    // Its names are the longest texts of a row: a fixed column for them, so the stretching
-    // columns (parameter and the three ranges) need not each be as wide.
     KeepNarrow(*source);
     sourceSwitchers[row] = source;
     grid.AddControl(source);
 
     valueTrackers[row] = new TwTracker(&panel, Numbered("Value", row),
                                        new ParameterValueCell(&entry.value, entry), true);
+    // The range columns are fixed: the parameter column alone takes what the window has
+    // beyond the minimum, instead of five columns each as wide as the widest.
+    KeepNarrow(*valueTrackers[row]);
     grid.AddControl(valueTrackers[row]);
     maxValueTrackers[row] = new TwTracker(&panel, Numbered("MaxValue", row),
                                           new ParameterValueCell(&entry.maxValue, entry), true);
+    KeepNarrow(*maxValueTrackers[row]);
     grid.AddControl(maxValueTrackers[row]);
     FitValueBoxes(row);
     auto* depth =
         new TwTracker(&panel, Numbered("Depth", row),
                       new TwValuePercents(TwValueStorage<double>(&entry.range), 0.0, 1.0), true);
-    // The box holds "100.0%" with the style's margins.
+    // The box holds "100.0%" with the style's margins, the bar keeps room beside it.
     depth->FitValueTextWidth();
+    depth->SetMinClientSize({MinimalTrackerWidth, depth->GetMinClientSize().y});
+    KeepNarrow(*depth);
     grid.AddControl(depth);
 
     auto* range = new TwSwitcher(
@@ -479,7 +483,6 @@ void TwControllerEditor::OnCancel(const TwOnClickParams& params) {
 
 void TwControllerEditor::FitValueBoxes(int row) {
     // The bar keeps room beside the value box, so the style shows the box at all.
-    constexpr std::int32_t MinimalTrackerWidth = 120;
     constexpr std::int32_t BarRoom = 64;
     constexpr std::int32_t BoxBorders = 12;
     for (TwTracker* tracker : {valueTrackers[row], maxValueTrackers[row]}) {
@@ -490,17 +493,6 @@ void TwControllerEditor::FitValueBoxes(int row) {
         tracker->SetValueTextWidth(text);
         tracker->SetMinClientSize({std::max(MinimalTrackerWidth, text + BoxBorders + BarRoom),
                                    tracker->GetMinClientSize().y});
-    }
-}
-
-void TwControllerEditor::FitParameterColumn() {
-    std::int32_t widest = 0;
-    for (TwButton* button : parameterButtons) {
-        KeepNarrow(*button);
-        widest = std::max(widest, button->GetMinimalSize().x);
-    }
-    for (TwButton* button : parameterButtons) {
-        button->SetSizeValue({widest, button->GetSizeValue().y});
     }
 }
 
@@ -515,8 +507,8 @@ void TwControllerEditor::SetRowParameter(int row, int parameter) {
     }
     parameterButtons[row]->SetContent(TwContentRef::FromText(entries[row].name, TextLayout));
     FitValueBoxes(row);
-    FitParameterColumn();
-    UpdateLayout();
+    // The row's boxes may have grown: the fixed columns take their new minimal widths.
+    InvalidateMinimalSize();
 }
 
 void TwControllerEditor::SetNoteRowParameter(int row, int parameter) {

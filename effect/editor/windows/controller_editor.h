@@ -72,9 +72,6 @@ private:
     void OnBoxChanged(const TwOnNotifyParams& params);
     // The row's Value and MaxValue boxes as wide as the longest text its parameter shows.
     void FitValueBoxes(int row);
-    // Every parameter button as wide as the longest name needs: that column is fixed, and the
-    // range columns share what the window has beyond it.
-    void FitParameterColumn();
     void OnParameterButton(const TwOnClickParams& params);
 
     TwAudioEffectPluginToAudioPluginAdapter& plugin;
