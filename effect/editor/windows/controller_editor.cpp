@@ -38,6 +38,8 @@ constexpr int CaptionTypeTitle = TwCaptionType::Normal;
 constexpr int MinimalWindowWidth = 400;
 constexpr int MidiNotificationRoom = 64;
 constexpr int NoteRowsPerLine = 2;
+// A check box without text: its box, unscaled.
+constexpr std::int32_t CheckBoxSide = 18;
 // A range tracker's least width, its value box included.
 constexpr std::int32_t MinimalTrackerWidth = 120;
 
@@ -194,6 +196,8 @@ TwCheckBox* AddBox(TwControl& panel, TwLayoutGrid& grid, const TwString& name, b
     auto* box =
         new TwCheckBox(&panel, name, TwContentRef(),
                        TwStateRef<std::int32_t>::Value(on ? TwCheckBox::On : TwCheckBox::Off));
+    // As tall as the style's default and as wide, at every scale, so the box is square.
+    box->SetMinClientSize({CheckBoxSide, CheckBoxSide});
     KeepNarrow(*box);
     grid.AddControl(box);
     return box;
