@@ -13,6 +13,7 @@
 #include "graphs/areas_graph.h"
 #include "graphs/envelope/envelope_editor.h"
 #include "graphs/envelope/signal_generator_editor_advanced.h"
+#include "layout/dialogs/string_list_with_tree.h"
 #include "layout/presets/preset_window.h"
 #include "platform/offscreen/window_system_offscreen.h"
 #include "plugins/editor_golden/editor_deliverables.h"
@@ -146,6 +147,17 @@ TEST_F(WindowSizeTest, EveryDeliverablesEditorAndItsShellWindows) {
         {
             TwControllerEditor window(open.Adapter());
             ExpectFits(Measure(name + " MIDI controller editor", window));
+        }
+        {
+            // As the parameter buttons fill it.
+            TwAudioPlugin& plugin = open.Adapter();
+            TwStringListBoxWithTreeWindow window(TwString("ParameterSelector"),
+                                                 TwString("Select parameter"), TwString("Global"));
+            for (int index = 0; index < plugin.GetParameterCount(); ++index) {
+                window.Add(plugin.GetParameterSection(index), TwString(" - "),
+                           plugin.GetParameterNameWithoutSection(index), index);
+            }
+            ExpectFits(Measure(name + " parameter selector", window));
         }
         if (auto* live = open.Adapter().GetMultiParameter(0)) {
             TwAudioEffectPluginToAudioPluginAdapter::MultiParameterEditor window(0, *live,
