@@ -37,7 +37,8 @@ run plugins/equalizer/tw_equalizer_tests \
 run plugins/compressor/tw_compressor_tests 'TwCompressorThreadTest*'
 run plugins/analyzer/tw_analyzer_plugin_tests \
     'TwAnalyzerAnalysisFeedTest.TheWorkerHandsFramesOverByItself:TwAnalyzerEditorTest.BlocksAndTheWorkerRunBesideEditorsOpeningAndClosing:TwAnalyzerEditorTest.StateLoadsRunBesidePaints'
-run plugins/modulators/tw_modulators_tests 'TwGeneratorAudioEffectPluginThreadTest*'
+run plugins/modulators/tw_modulators_tests \
+    'TwGeneratorAudioEffectPluginThreadTest*:TwModulatorEditorTest.CopyAndPasteUseTheClipboardOutsideTheLocks'
 run effect/editor/tw_effect_editor_tests 'EffectEditorTest.EnabledFlagChangesFromTheAudioThreadReachThePanel'
 
 # Every GUI test program whole, each bounded in time: a window's control tree is entered only on

@@ -18,6 +18,7 @@
 #include "graphs/graph_editor.h"
 #include "layout/dialog_parts.h"
 #include "layout/dialogs/button_rows.h"
+#include "layout/switch_layout.h"
 #include "presets/preset_window.h"
 #include "xml/store_context.h"
 #include "xml/values/name_table_gui.h"
@@ -156,10 +157,15 @@ TwAnalyzerSettingsWindow::TwAnalyzerSettingsWindow(TwAnalyzerGraphEditor& editor
 
     auto* tabs = new TwTabSet(this, TwString("Header"));
     Place(*this, tabs);
-    auto* settings = new TwContainer(this, TwString("Settings"));
-    auto* prefilter = new TwContainer(this, TwString("Prefilter"));
-    Place(*this, settings);
-    Place(*this, prefilter);
+    // The tabs show one page at a time: the window needs room for the taller page only, not
+    // for both stacked (which made it taller than a laptop screen).
+    auto* pages = new TwContainer(this, TwString("Pages"));
+    Place(*this, pages);
+    auto* shownPage = new TwLayoutSwitch(pages);
+    auto* settings = new TwContainer(pages, TwString("Settings"));
+    auto* prefilter = new TwContainer(pages, TwString("Prefilter"));
+    shownPage->AddControl(settings);
+    shownPage->AddControl(prefilter);
     tabs->AddItem(Label("Settings"), settings);
     tabs->AddItem(Label("Prefiltering"), prefilter);
     BuildSettingsPage(*settings);

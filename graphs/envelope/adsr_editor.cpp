@@ -134,9 +134,9 @@ void TwADSREditor::BuildNormalPage(bool graphBeside, bool compact) {
     }
     const int columns = compact ? 2 : 4;
     auto* grid = new TwLayoutGrid(gridHolder, columns, 0);
-    auto add = [&](const char* name, const char* label, std::unique_ptr<TwValue> value) {
-        TwValue* raw = value.get();
-        values.push_back(std::move(value));
+    auto add = [&](const char* name, const char* label, std::unique_ptr<TwValue> value,
+                   Setting setting) {
+        TwValue* raw = Keep(std::move(value), setting);
         AddWithLabel(*gridHolder, Label(label), AddTracker(*gridHolder, name, raw));
     };
     // Delay, Hold and Sustain fill a row alone in the four-column form.
@@ -145,24 +145,25 @@ void TwADSREditor::BuildNormalPage(bool graphBeside, bool compact) {
             grid->AddCells(2);
         }
     };
-    add("Delay", "Delay", MakeTime(&settings.delay, 0.0));
+    add("Delay", "Delay", MakeTime(&settings.delay, 0.0), &TwADSR::delay);
     endRow();
-    add("Attack", "Attack", MakeTime(&settings.attack, 0.01));
+    add("Attack", "Attack", MakeTime(&settings.attack, 0.01), &TwADSR::attack);
     add("AttackShape", compact ? "Attack shape" : "Shape",
-        MakePercents(&settings.attackShape, -1.0));
-    add("Hold", "Hold", MakeTime(&settings.hold, 0.0));
+        MakePercents(&settings.attackShape, -1.0), &TwADSR::attackShape);
+    add("Hold", "Hold", MakeTime(&settings.hold, 0.0), &TwADSR::hold);
     endRow();
-    add("Decay", "Decay", MakeTime(&settings.decay, 0.01));
-    add("DecayShape", compact ? "Decay shape" : "Shape", MakePercents(&settings.decayShape, -1.0));
+    add("Decay", "Decay", MakeTime(&settings.decay, 0.01), &TwADSR::decay);
+    add("DecayShape", compact ? "Decay shape" : "Shape", MakePercents(&settings.decayShape, -1.0),
+        &TwADSR::decayShape);
     auto sustain =
         std::make_unique<TwValueVolume>(TwValueStorage<double>(&settings.sustain), 0.0, 1.0);
     sustain->defaultValue = 0.5;
-    add("Sustain", "Sustain", std::move(sustain));
+    add("Sustain", "Sustain", std::move(sustain), &TwADSR::sustain);
     endRow();
-    add("Release", "Release", MakeTime(&settings.release, 0.05));
+    add("Release", "Release", MakeTime(&settings.release, 0.05), &TwADSR::release);
     add("ReleaseShape", compact ? "Release shape" : "Shape",
-        MakePercents(&settings.releaseShape, -1.0));
-    add("Smoothing", "Smoothing", MakePercents(&settings.smoothing, 0.0));
+        MakePercents(&settings.releaseShape, -1.0), &TwADSR::releaseShape);
+    add("Smoothing", "Smoothing", MakePercents(&settings.smoothing, 0.0), &TwADSR::smoothing);
     // One box width for the column, holding its widest text ("-12.0 dB" of the sustain).
     std::int32_t widest = 0;
     for (TwTracker* tracker : trackers) {
@@ -175,10 +176,10 @@ void TwADSREditor::BuildNormalPage(bool graphBeside, bool compact) {
 
 void TwADSREditor::BuildCustomPage() {
     auto* top = new TwLayoutTop(customPage);
-    for (auto [name, setting, defaultValue] :
-         {std::tuple{"Attack", &adsr->attack, 0.01}, std::tuple{"Release", &adsr->release, 0.05}}) {
-        values.push_back(MakeTime(setting, defaultValue));
-        TwTracker* tracker = AddTracker(*customPage, name, values.back().get());
+    for (auto [name, setting, defaultValue] : {std::tuple{"Attack", &TwADSR::attack, 0.01},
+                                               std::tuple{"Release", &TwADSR::release, 0.05}}) {
+        TwValue* value = Keep(MakeTime(&(adsr->*setting), defaultValue), setting);
+        TwTracker* tracker = AddTracker(*customPage, name, value);
         tracker->SetCaption(Translated(name), TwCaptionType::Small);
         top->AddControl(tracker);
     }
@@ -195,6 +196,30 @@ void TwADSREditor::BuildCustomPage() {
     top->AddControl(selector);
     customEditor = AddGraphEditor(*customPage, true);
     customPage->SetClientControl(customEditor);
+}
+
+TwValue* TwADSREditor::Keep(std::unique_ptr<TwValue> value, Setting setting) {
+    TwValue* kept = value.get();
+    // A time is a number behind its power scale.
+    TwValue* number = kept;
+    if (auto* scaled = dynamic_cast<TwValueScaleSqr*>(kept)) {
+        number = &scaled->GetInner();
+    }
+    if (auto* bound = dynamic_cast<TwValueNumber<double, double, 0, 0>*>(number)) {
+        bindings.emplace_back(bound, setting);
+    }
+    values.push_back(std::move(value));
+    return kept;
+}
+
+void TwADSREditor::UpdateClipRect() {
+    for (const auto& [number, setting] : bindings) {
+        number->storage = TwValueStorage<double>(&(adsr->*setting));
+    }
+    TwPanel::UpdateClipRect();
+    for (TwTracker* tracker : trackers) {
+        tracker->Refresh();
+    }
 }
 
 TwTracker* TwADSREditor::FindTracker(const char* name, bool custom) const {

@@ -6,12 +6,14 @@
 #include "controls/basic/static_controls.h"
 #include "envelopes/adsr.h"
 #include "graphs/envelope/envelope_graph.h"
+#include "xml/values/value_number.h"
 #include "xml/values/value_percent.h"
 #include "xml/values/value_time.h"
 #include "xml/values/value_volume.h"
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TwCaptionButton;
@@ -50,6 +52,9 @@ public:
                  bool graphBeside, bool compact, TwControl* buttonHolder);
     ~TwADSREditor() override;
 
+    // Points every value at its setting of the edited ADSR again, then the base operation,
+    // then the trackers show the settings.
+    void UpdateClipRect() override;
     // The pressed state, the page, the trackers and the graph's contents from the ADSR.
     void Refresh() override;
 
@@ -73,9 +78,13 @@ public:
     void OnGraphChanged(const TwOnNotifyParams& params);
 
 private:
+    using Setting = double TwADSR::*;
+
     void BuildNormalPage(bool graphBeside, bool compact);
     void BuildCustomPage();
     TwTracker* AddTracker(TwControl& page, const char* name, TwValue* value);
+    // Keeps the value and remembers the setting its number is bound to.
+    TwValue* Keep(std::unique_ptr<TwValue> value, Setting setting);
     TwGraphEditor* AddGraphEditor(TwControl& page, bool zoomers);
     void ApplyCustomFlag();
     void UpdateADSR();
@@ -84,6 +93,8 @@ private:
     TwADSR privateADSR;
     TwADSR* adsr;
     std::vector<std::unique_ptr<TwValue>> values;
+    // Each value's number and the ADSR setting it is bound to.
+    std::vector<std::pair<TwValueNumber<double, double, 0, 0>*, Setting>> bindings;
     std::unique_ptr<TwEnvelopeGraph> graph;
     std::uint8_t customCell = 0;
     // Children and the caption button, owned by the tree.

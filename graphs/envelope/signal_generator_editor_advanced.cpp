@@ -17,6 +17,9 @@
 
 namespace {
 
+// The least width of each transformation graph, unscaled.
+constexpr std::int32_t TransformMinimalWidth = 440;
+
 TwString Translated(const char* text) {
     return TranslateText(text, TwString());
 }
@@ -43,11 +46,10 @@ TwSignalGeneratorEditorAdvanced::TwSignalGeneratorEditorAdvanced(TwSignalGenerat
     }
     shapeEnabledCell = operations.shapeTransformEnabled ? 1 : 0;
     amplitudeEnabledCell = operations.amplitudeTransformEnabled ? 1 : 0;
-    auto* top = new TwLayoutTop(this);
     auto* container = new TwContainer(this, TwString("Container"));
-    top->AddControl(container);
     SetClientControl(container);
-    new TwLayoutTop(container);
+    // The two panels stack at the top and the transformation graphs take the rest: side by
+    // side the three made a window wider than a laptop screen.
     BuildShapePanel(*container);
     BuildHarmonicsPanel(*container);
     BuildTransforms(*container);
@@ -79,7 +81,10 @@ void TwSignalGeneratorEditorAdvanced::BuildShapePanel(TwControl& container) {
     panel->SetCaption(Translated("Shape"), TwCaptionType::Small);
     panel->SetHelp(Translated("<name>Shape panel</name> contains paramters modifying shape of the "
                               "signal."));
-    container.GetLayouts().back()->AddControl(panel);
+    (new TwLayoutTop(&container))->AddControl(panel);
+    // The top layout places the panel at its own height: that of its row of trackers.
+    panel->GetFlags().SetSizeByStyle(true);
+    panel->GetFlags().SetSizeFitsMinimal(true);
     new TwLayoutTop(panel);
     skew = AddTracker(*panel, "Skew", &skewValue);
     AddWithLabel(*panel, Label(Translated("Skew")), skew);
@@ -94,7 +99,7 @@ void TwSignalGeneratorEditorAdvanced::BuildHarmonicsPanel(TwControl& container) 
     panel->SetCaption(Translated("Harmonics"), TwCaptionType::Small);
     panel->SetHelp(Translated("<name>Harmonics panel</name> lets you add separate harmonics of "
                               "the original signal."));
-    container.GetLayouts().back()->AddControl(panel);
+    (new TwLayoutTop(&container))->AddControl(panel);
     auto* top = new TwLayoutTop(panel);
     auto* grid = new TwLayoutGrid(panel, 3, 0);
     (void)top;
@@ -111,7 +116,7 @@ void TwSignalGeneratorEditorAdvanced::BuildHarmonicsPanel(TwControl& container) 
 
 void TwSignalGeneratorEditorAdvanced::BuildTransforms(TwControl& container) {
     auto* row = new TwContainer(&container, TwString("Transforms"));
-    container.GetLayouts().back()->AddControl(row);
+    container.SetClientControl(row);
     auto* horizontal = new TwLayoutHorizontal(row);
     TwSignalGeneratorOperations& operations = generator.operations;
     auto add = [&](const char* name, TwEnvelope& envelope, const char* caption, const char* help,
@@ -119,6 +124,8 @@ void TwSignalGeneratorEditorAdvanced::BuildTransforms(TwControl& container) {
         auto* editor = new TwEnvelopeEditorControl(row, TwString(name), &envelope);
         editor->GetGraph().SetLock(&generator.GetLock());
         editor->SetCaption(Translated(caption), TwCaptionType::Small);
+        // Room for the caption beside its presets bar and buttons.
+        editor->SetMinClientSize({TransformMinimalWidth, editor->GetMinClientSize().y});
         editor->SetHelp(Translated(help));
         editor->GetNotifyEvent().AddHandler(this, &TwSignalGeneratorEditorAdvanced::OnChange);
         auto button = std::make_unique<TwCaptionButton>(

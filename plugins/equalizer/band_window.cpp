@@ -32,6 +32,10 @@
 
 namespace {
 
+void KeepHeight(TwControl& control) {
+    control.SetLayoutRatio({control.GetLayoutRatio().x, 0});
+}
+
 constexpr int CentredText = 25;
 constexpr int LeftText = 24;
 // Band setting kinds as the band automation numbers them.
@@ -149,6 +153,9 @@ TwEqualizerBandWindow::TwEqualizerBandWindow(TwEqualizerBase& equalizer, int ban
     general->SetCaption(Translated("General"), TwCaptionType::Small);
     general->SetHelp(Translated("<name>General panel</name> contains standard filter settings "
                                 "such as frequency or Q."));
+    // The two settings panels keep the height of their rows: sharing the column's height with
+    // the type buttons left blank bands in them and a window taller than a laptop screen.
+    KeepHeight(*general);
     column->AddControl(general);
     // In the small font of the panel's caption band.
     TwContentRef invertText = TwContentRef::FromText(Translated("Invert gain"), CentredText);
@@ -204,6 +211,7 @@ TwEqualizerBandWindow::TwEqualizerBandWindow(TwEqualizerBase& equalizer, int ban
         "defined higher frequencies. This is often useful to remove natural noises, which "
         "usually bring some harmonics with them etc."));
     harmonics->SetMinClientSize({HarmonicsMinimalWidth, harmonics->GetMinClientSize().y});
+    KeepHeight(*harmonics);
     column->AddControl(harmonics);
     new TwLayoutGrid(harmonics, columns, 0); // pushes itself
     addValue(*harmonics, "Depth", "Depth",

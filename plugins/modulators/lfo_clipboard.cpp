@@ -6,16 +6,25 @@
 #include "xml/xml_clipboard.h"
 #include "xml/xml_item.h"
 
-void TwCopyModulatorToClipboard(TwClipboard& clipboard, std::uint32_t format, TwLFO& modulator) {
-    TwXMLItem root(TwModulatorClipboardRoot);
+void TwStoreModulatorElement(TwLFO& modulator, TwXMLItem& root) {
+    root.name = TwString(TwModulatorClipboardRoot);
     TwStoreContext context(true, &root);
     modulator.Store(context);
+}
+
+void TwLoadModulatorElement(TwXMLItem& root, TwLFO& modulator) {
+    TwStoreContext context(false, &root);
+    modulator.Store(context);
+}
+
+void TwCopyModulatorToClipboard(TwClipboard& clipboard, std::uint32_t format, TwLFO& modulator) {
+    TwXMLItem root;
+    TwStoreModulatorElement(modulator, root);
     SaveXMLToClipboard(clipboard, format, root);
 }
 
 void TwPasteModulatorFromClipboard(TwClipboard& clipboard, std::uint32_t format, TwLFO& modulator) {
     TwXMLItem root;
     LoadXMLFromClipboard(clipboard, format, root);
-    TwStoreContext context(false, &root);
-    modulator.Store(context);
+    TwLoadModulatorElement(root, modulator);
 }

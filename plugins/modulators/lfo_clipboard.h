@@ -6,6 +6,7 @@
 
 class TwClipboard;
 class TwLFO;
+class TwXMLItem;
 
 inline constexpr const char* TwModulatorClipboardFormatName = "TarvelworkModulator";
 inline constexpr const char* TwModulatorClipboardRoot = "Modulator";
@@ -16,3 +17,9 @@ inline constexpr const char* TwModulatorClipboardRoot = "Modulator";
 // touched. The caller holds the plug-in's processing lock while pasting.
 void TwCopyModulatorToClipboard(TwClipboard& clipboard, std::uint32_t format, TwLFO& modulator);
 void TwPasteModulatorFromClipboard(TwClipboard& clipboard, std::uint32_t format, TwLFO& modulator);
+
+// The modulator's part of each, so that a caller can use the clipboard (which may wait for
+// another client) outside the locks the audio thread takes: the element "Modulator" made from
+// the modulator, and the modulator loaded from a pasted element whatever its name.
+void TwStoreModulatorElement(TwLFO& modulator, TwXMLItem& root);
+void TwLoadModulatorElement(TwXMLItem& root, TwLFO& modulator);

@@ -58,6 +58,8 @@ public:
     // The clipboard's copy and paste of the whole modulator ("ModulatorCopy", "ModulatorPaste";
     // the buttons drop a failure). Paste loads from the root element whatever its name; a
     // clipboard without the modulator's format throws TwException before anything changes.
+    // The clipboard is read and written outside both locks; only storing and loading the
+    // modulator hold them.
     void Copy();
     void Paste();
 

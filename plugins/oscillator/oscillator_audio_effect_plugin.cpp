@@ -274,7 +274,7 @@ void TwOscillatorAudioEffectPlugin::CreateEditorContents(void* context) {
     TwLayout* column =
         parent->GetLayouts().empty() ? new TwLayoutVertical(parent) : parent->GetLayouts().back();
     const TwSignalGeneratorReference reference(signal);
-    auto* shape = new TwSignalGeneratorEditor(parent, TwString("signaleditor"), reference, true);
+    auto* shape = new TwSignalGeneratorEditor(parent, TwString("signaleditor"), reference, false);
     shape->SetHelp(TranslateText(TwString("<name>Signal graph</name> defines oscillator shape.")));
     shape->GetNotifyEvent().AddHandler(&editorEvents, &EditorEvents::OnShapeOrNoteChanged);
     column->AddControl(shape);

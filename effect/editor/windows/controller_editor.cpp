@@ -38,6 +38,11 @@ constexpr int TextLayout = 24;
 constexpr int CaptionTypeTitle = TwCaptionType::Normal;
 constexpr int MinimalWindowWidth = 400;
 constexpr int MidiNotificationRoom = 64;
+constexpr int NoteRowsPerLine = 2;
+// A check box without text: its box, unscaled.
+constexpr std::int32_t CheckBoxSide = 18;
+// A range tracker's least width, its value box included.
+constexpr std::int32_t MinimalTrackerWidth = 120;
 
 const char* const ChannelNames[] = {"All", "1",  "2",  "3",  "4",  "5",  "6",  "7", "8",
                                     "9",   "10", "11", "12", "13", "14", "15", "16"};
@@ -167,11 +172,23 @@ TwString SourceName(int number) {
     return text;
 }
 
+// A fixed-width cell as narrow as its control allows: the grid sizes a fixed column by the
+// larger of each cell's minimal and current width, so the control takes its minimal size
+// whenever the minimal sizes are computed (at the window's scale) instead of the style's
+// default width, which widened the whole window.
+void KeepNarrow(TwControl& control) {
+    control.SetLayoutRatio({0, control.GetLayoutRatio().y});
+    control.GetFlags().SetSizeByStyle(true);
+    control.GetFlags().SetSizeFitsMinimal(true);
+}
+
 TwCheckBox* AddBox(TwControl& panel, TwLayoutGrid& grid, const TwString& name, bool on) {
     auto* box =
         new TwCheckBox(&panel, name, TwContentRef(),
                        TwStateRef<std::int32_t>::Value(on ? TwCheckBox::On : TwCheckBox::Off));
-    box->SetLayoutRatio({0, box->GetLayoutRatio().y});
+    // As tall as the style's default and as wide, at every scale, so the box is square.
+    box->SetMinClientSize({CheckBoxSide, CheckBoxSide});
+    KeepNarrow(*box);
     grid.AddControl(box);
     return box;
 }
@@ -186,6 +203,7 @@ void AddHeader(TwControl& panel, TwLayoutGrid& grid, const HeaderCell& cell, boo
     auto* label =
         new TwStatic(&panel, TwString(), TwContentRef::FromText(cell.caption, TextLayout));
     label->SetHelp(translateHelp ? TranslateText(TwString(cell.help)) : TwString(cell.help));
+    KeepNarrow(*label);
     grid.AddControl(label);
 }
 
@@ -238,11 +256,14 @@ TwControllerEditor::TwControllerEditor(TwAudioEffectPluginToAudioPluginAdapter& 
         TwString("<name>Notes panel</name> contains settings of MIDI note controllers, thus if "
                  "you want to control parameters using MIDI keys.")));
     (new TwLayoutTop(this))->AddControl(notesPanel);
-    auto* noteGrid = new TwLayoutGrid(notesPanel, 4, 0);
-    AddHeader(*notesPanel, *noteGrid, ControllerHeader[0], false);
-    AddHeader(*notesPanel, *noteGrid, ControllerHeader[1], false);
-    AddHeader(*notesPanel, *noteGrid, ControllerHeader[3], false);
-    AddHeader(*notesPanel, *noteGrid, HeaderCell{"Logarithmic", LogarithmicHelp}, false);
+    // Two note rows side by side, so that the window fits a laptop screen's height.
+    auto* noteGrid = new TwLayoutGrid(notesPanel, 4 * NoteRowsPerLine, 0);
+    for (int copy = 0; copy < NoteRowsPerLine; ++copy) {
+        AddHeader(*notesPanel, *noteGrid, ControllerHeader[0], false);
+        AddHeader(*notesPanel, *noteGrid, ControllerHeader[1], false);
+        AddHeader(*notesPanel, *noteGrid, ControllerHeader[3], false);
+        AddHeader(*notesPanel, *noteGrid, HeaderCell{"Logarithmic", LogarithmicHelp}, false);
+    }
     for (int row = 0; row < NoteRowCount; ++row) {
         BuildNoteRow(*notesPanel, row);
     }
@@ -287,7 +308,7 @@ bool TwControllerEditor::LoadPreset(TwXMLItem& preset, TwControl* /*control*/) {
         noteParameterButtons[row]->SetContent(TwContentRef::FromText(notes[row].name, TextLayout));
     }
     Invalidate();
-    UpdateLayout();
+    InvalidateMinimalSize();
     return true;
 }
 
@@ -319,7 +340,7 @@ void TwControllerEditor::BuildControllerRow(TwControl& panel, int row) {
     learn->SetClassFlags(learn->GetClassFlags() | TwButton::SwitchableFlag);
     learnFlags[row] = 0;
     learn->SetSwitchedRef(TwStateRef<std::uint8_t>::Cell(&learnFlags[row]));
-    learn->SetLayoutRatio({0, learn->GetLayoutRatio().y});
+    KeepNarrow(*learn);
     learnButtons[row] = learn;
     grid.AddControl(learn);
 
@@ -335,21 +356,28 @@ void TwControllerEditor::BuildControllerRow(TwControl& panel, int row) {
         &panel, Numbered("Controller", row),
         new SourceList(TwValueStorage<int>(&entry.controller), sourceNames, SourceCount), true);
     source->SetMinClientSize({100, source->GetMinClientSize().y});
+    KeepNarrow(*source);
     sourceSwitchers[row] = source;
     grid.AddControl(source);
 
     valueTrackers[row] = new TwTracker(&panel, Numbered("Value", row),
                                        new ParameterValueCell(&entry.value, entry), true);
+    // The range columns are fixed: the parameter column alone takes what the window has
+    // beyond the minimum, instead of five columns each as wide as the widest.
+    KeepNarrow(*valueTrackers[row]);
     grid.AddControl(valueTrackers[row]);
     maxValueTrackers[row] = new TwTracker(&panel, Numbered("MaxValue", row),
                                           new ParameterValueCell(&entry.maxValue, entry), true);
+    KeepNarrow(*maxValueTrackers[row]);
     grid.AddControl(maxValueTrackers[row]);
     FitValueBoxes(row);
     auto* depth =
         new TwTracker(&panel, Numbered("Depth", row),
                       new TwValuePercents(TwValueStorage<double>(&entry.range), 0.0, 1.0), true);
-    // The box holds "100.0%" with the style's margins.
+    // The box holds "100.0%" with the style's margins, the bar keeps room beside it.
     depth->FitValueTextWidth();
+    depth->SetMinClientSize({MinimalTrackerWidth, depth->GetMinClientSize().y});
+    KeepNarrow(*depth);
     grid.AddControl(depth);
 
     auto* range = new TwSwitcher(
@@ -449,7 +477,6 @@ void TwControllerEditor::OnCancel(const TwOnClickParams& params) {
 
 void TwControllerEditor::FitValueBoxes(int row) {
     // The bar keeps room beside the value box, so the style shows the box at all.
-    constexpr std::int32_t MinimalTrackerWidth = 120;
     constexpr std::int32_t BarRoom = 64;
     constexpr std::int32_t BoxBorders = 12;
     for (TwTracker* tracker : {valueTrackers[row], maxValueTrackers[row]}) {
@@ -474,7 +501,8 @@ void TwControllerEditor::SetRowParameter(int row, int parameter) {
     }
     parameterButtons[row]->SetContent(TwContentRef::FromText(entries[row].name, TextLayout));
     FitValueBoxes(row);
-    UpdateLayout();
+    // The row's boxes may have grown: the fixed columns take their new minimal widths.
+    InvalidateMinimalSize();
 }
 
 void TwControllerEditor::SetNoteRowParameter(int row, int parameter) {

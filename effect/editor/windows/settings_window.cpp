@@ -4,6 +4,7 @@
 
 #include "controls/basic/button.h"
 #include "controls/basic/static_controls.h"
+#include "controls/core/identifier_table.h"
 #include "controls/layouts/grid_layout.h"
 #include "controls/layouts/side_layout.h"
 #include "effect/adapter/tarvelwork_audio_effect_plugin.h"
@@ -55,6 +56,10 @@ TwContentRef RichContent(const TwString& markup) {
     return made;
 }
 
+// The shares of the window's width beyond the minimum: the protections' texts are longer.
+constexpr std::int32_t ChannelColumnRatio = 40;
+constexpr std::int32_t ProtectionColumnRatio = 60;
+
 bool IsOn(const TwCheckBox* box) {
     return box != nullptr && box->GetCheckState() == TwCheckBox::On;
 }
@@ -91,10 +96,14 @@ TwSettingsWindow::TwSettingsWindow(TwAudioEffectPluginToAudioPluginAdapter& adap
     : TwWindow(nullptr, TwString("Settings"), TranslateText(TwString("Settings")), AppWindowFlag),
       plugin(adapter) {
     GetFlags().SetSaveSubControlState(false);
-    auto* grid = new TwLayoutGrid(this, 1, 0);
+    // The general settings across the top, the channel modes and the protections side by side
+    // below them: one column of the three was taller than a laptop screen.
+    auto* grid = new TwLayoutGrid(this, 2, 0);
     const GeneralGroup shown = GeneralGroupOf(adapter);
 
     TwPanel* general = AddGroup(*this, *grid, "general", "General settings");
+    TwLayoutGrid::SetSpans(*general, 2, 1);
+    grid->AddCells(1);
     if (shown.exchange) {
         exchangeBox = AddBox(
             *general, TwString("enableonlinepresetexchange"),
@@ -144,6 +153,7 @@ TwSettingsWindow::TwSettingsWindow(TwAudioEffectPluginToAudioPluginAdapter& adap
     }
 
     TwPanel* channels = AddGroup(*this, *grid, "Channel", "Channel mode");
+    channels->SetLayoutRatio({ChannelColumnRatio, channels->GetLayoutRatio().y});
     for (int mode = 0; mode < TwChannelModeCount; ++mode) {
         TwCheckBox* box =
             AddBox(*channels, TwString(),
@@ -155,6 +165,9 @@ TwSettingsWindow::TwSettingsWindow(TwAudioEffectPluginToAudioPluginAdapter& adap
     TwPanel* protection =
         AddGroup(*this, *grid, "Modulator",
                  shown.modulators ? "Modulator & automation protection" : "Automation protection");
+    // Shorter than the channel modes beside it: it keeps its rows' height.
+    protection->SetLayoutRatio({ProtectionColumnRatio, 0});
+    protection->SetLayoutPlacement(TwAlignmentLeftTop);
     for (const TwProtectionChoice& choice : TwProtectionChoices) {
         const TwString markup = TwFormat("<p><b>{0}</b><p>{1}")
                                     .InsertString(TwString(choice.name))

@@ -8,6 +8,7 @@
 #include "controls/basic/check_box.h"
 #include "controls/containers/tab_set.h"
 #include "controls/core/caption_button.h"
+#include "controls/layouts/grid_layout.h"
 #include "controls/tests/synthetic_events.h"
 #include "controls/value/switcher.h"
 #include "effect/adapter/deliverables.h"
@@ -25,6 +26,7 @@
 #include "streams/memory_stream.h"
 #include "testing/hosts/test_home.h"
 #include "testing/string_text.h"
+#include "windows/windows.h"
 #include "xml/store_context.h"
 #include "xml/xml_item.h"
 
@@ -32,6 +34,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -452,6 +455,106 @@ TEST_F(TwModulatorEditorTest, CopyAndPasteCarryEverySettingAndEntry) {
     ASSERT_TRUE(System().SetClipboardData(TwString("text/plain"), "x"));
     EXPECT_THROW(editor.Paste(), TwException);
     EXPECT_DOUBLE_EQ(target.frequency.floating.value, 0.8);
+}
+
+// The shape editors take the forms that fit the editor's column: the signal generator's narrow
+// form (one tracker per row in three columns) and the ADSR editor's four-column form.
+TEST_F(TwModulatorEditorTest, TheShapeEditorsTakeTheNarrowAndTheFourColumnForms) {
+    TwModulatorEditor editor(*plugin, 0);
+    const auto columns = [](TwControl* holder) {
+        EXPECT_NE(holder, nullptr);
+        if (holder == nullptr || holder->GetLayouts().empty()) {
+            return 0;
+        }
+        auto* grid = dynamic_cast<TwLayoutGrid*>(holder->GetLayouts().back());
+        return grid != nullptr ? grid->GetColumnCount() : 0;
+    };
+    EXPECT_EQ(columns(editor.GetSignalEditor()->GetTrackerGrid()), 3);
+    EXPECT_EQ(columns(editor.GetADSREditor()->GetTrackerGrid()), 4);
+}
+
+// A click on an entry's check box switches that target alone; the list runs OnListCheck.
+TEST_F(TwModulatorEditorTest, AClickOnAnEntrysCheckBoxSwitchesThatTargetOnAndOff) {
+    TwLFO& modulator = plugin->GetModulator(0);
+    modulator.BindEntry(modulator.FirstEntry(), level);
+    modulator.BindEntry(modulator.InsertEntry(1), tone);
+    TwModulatorEditor editor(*plugin, 0);
+    editor.ShowWindow();
+    editor.UpdateLayout();
+    TwStringListBox& list = *editor.GetEntryList();
+    const TwRect box = list.GetCheckBoxRect(1);
+    ASSERT_FALSE(TwIsEmptyRect(box));
+    const TwPoint origin = list.GetWindowOrigin();
+    const int x = origin.x + (box.left + box.right) / 2;
+    const int y = origin.y + (box.top + box.bottom) / 2;
+    const auto click = [&] {
+        const TwNativeWindow::Handle window = editor.GetNativeWindow()->GetNativeHandle();
+        System().SendInput(window, TwSyntheticEvents::Mouse(TwSystemEvent::LeftButtonDown, x, y));
+        System().SendInput(window, TwSyntheticEvents::Mouse(TwSystemEvent::LeftButtonUp, x, y));
+        System().ProcessEvents();
+        gui.GetWindows().ExecutePendingEvents();
+    };
+    ASSERT_TRUE(modulator.GetTargetAt(1).ParameterEnabled);
+    click();
+    EXPECT_FALSE(modulator.GetTargetAt(1).ParameterEnabled);
+    EXPECT_TRUE(modulator.GetTargetAt(0).ParameterEnabled);
+    EXPECT_EQ(list.GetItem(1)->GetCheck(), 0);
+    click();
+    EXPECT_TRUE(modulator.GetTargetAt(1).ParameterEnabled);
+}
+
+// The window system's clipboard answers only after looking whether another thread could take
+// the plug-in's processing lock and the modulators' lock at that moment: a transfer that waits
+// for another client must not hold the audio thread.
+class LockProbingSystem final : public TwWindowSystemOffscreen {
+public:
+    explicit LockProbingSystem(TwLock& processing) : processing(processing) {}
+    bool SetClipboardData(const TwString& format, const std::string& bytes) override {
+        Probe();
+        return TwWindowSystemOffscreen::SetClipboardData(format, bytes);
+    }
+    bool GetClipboardData(const TwString& format, std::string& bytes) override {
+        Probe();
+        return TwWindowSystemOffscreen::GetClipboardData(format, bytes);
+    }
+    int transfers = 0;
+    int transfersUnderALock = 0;
+
+private:
+    static bool FreeForAnotherThread(TwLock& lock) {
+        int result = 1;
+        std::thread([&] {
+            result = lock.Lock(0); // a try: never waits
+            if (result == 0) {
+                lock.Unlock();
+            }
+        }).join();
+        return result == 0;
+    }
+    void Probe() {
+        ++transfers;
+        if (!FreeForAnotherThread(processing) || !FreeForAnotherThread(ModulatorLock())) {
+            ++transfersUnderALock;
+        }
+    }
+    TwLock& processing;
+};
+
+TEST_F(TwModulatorEditorTest, CopyAndPasteUseTheClipboardOutsideTheLocks) {
+    TwModulatorEditor editor(*plugin, 0);
+    auto owned = std::make_unique<LockProbingSystem>(plugin->ProcessingLock());
+    LockProbingSystem& probing = *owned;
+    TwWindows clipboardWindows(nullptr, std::move(owned));
+    TwWindows* previous = TwGetWindows();
+    TwSetWindows(&clipboardWindows); // only the clipboard goes through these windows
+    plugin->GetModulator(0).frequency.floating.value = 0.3;
+    editor.Copy();
+    plugin->GetModulator(0).frequency.floating.value = 0.9;
+    editor.Paste();
+    TwSetWindows(previous);
+    EXPECT_EQ(probing.transfers, 2);
+    EXPECT_EQ(probing.transfersUnderALock, 0);
+    EXPECT_DOUBLE_EQ(plugin->GetModulator(0).frequency.floating.value, 0.3);
 }
 
 } // namespace

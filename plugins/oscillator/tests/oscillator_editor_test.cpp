@@ -3,6 +3,8 @@
 #include "plugins/oscillator/oscillator_audio_effect_plugin.h"
 
 #include "controls/basic/check_box.h"
+#include "controls/layouts/grid_layout.h"
+#include "controls/tests/find_control.h"
 #include "effect/adapter/deliverables.h"
 #include "effect/editor/tests/headless_editor_gui.h"
 #include "graphs/envelope/signal_generator_editor.h"
@@ -67,6 +69,19 @@ TEST_F(TwOscillatorEditorTest, ContentsShowShapeAndKeyboardAndHideModulatorKnobs
     EXPECT_EQ(shown, TwOscillatorAudioEffectPlugin::ParameterCount);
     plugin->DestroyEditor();
     EXPECT_EQ(effect->GetPiano(), nullptr);
+}
+
+// The shape editor takes its narrow form: one tracker per row in a grid of three columns.
+TEST_F(TwOscillatorEditorTest, TheShapeEditorTakesTheNarrowForm) {
+    auto* shape = dynamic_cast<TwSignalGeneratorEditor*>(
+        TwFindControlByName(*root->GetWindow(), "signaleditor"));
+    ASSERT_NE(shape, nullptr);
+    TwControl* trackers = shape->GetTrackerGrid();
+    ASSERT_NE(trackers, nullptr);
+    ASSERT_FALSE(trackers->GetLayouts().empty());
+    auto* grid = dynamic_cast<TwLayoutGrid*>(trackers->GetLayouts().back());
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->GetColumnCount(), 3);
 }
 
 TEST_F(TwOscillatorEditorTest, KeyClickSetsTheNoteAndThePitch) {
