@@ -90,10 +90,10 @@ void TwEnvelopeGraph::OnEditorChanged(TwGraphEditor& editor) {
     bottom = area.bottom;
     const double width = envelope->maximumX - envelope->minimumX;
     const double height = envelope->maximumY - envelope->minimumY;
-    x0 = envelope->minimumX + width * editor.viewXMin;
-    x1 = envelope->minimumX + width * editor.viewXMax;
-    y0 = envelope->minimumY + height * editor.viewYMin;
-    y1 = envelope->minimumY + height * editor.viewYMax;
+    x0 = envelope->minimumX + width * editor.GetViewXMin();
+    x1 = envelope->minimumX + width * editor.GetViewXMax();
+    y0 = envelope->minimumY + height * editor.GetViewYMin();
+    y1 = envelope->minimumY + height * editor.GetViewYMax();
 }
 
 double TwEnvelopeGraph::ValueToPixelX(double x) const noexcept {

@@ -514,12 +514,14 @@ void TwEqualizerAutoListenGraph::ListenAt(TwGraphEditor& editor, const TwPoint& 
     const TwRect& area = editor.GetGraphArea();
     const double width = std::max(1, area.right - area.left);
     const double height = std::max(1, area.bottom - area.top);
-    const double b = std::clamp(editor.viewXMin + (editor.viewXMax - editor.viewXMin) *
-                                                      (at.x - area.left) / width,
-                                0.0, 1.0);
-    const double w = std::clamp(editor.viewYMin + (editor.viewYMax - editor.viewYMin) *
-                                                      (area.bottom - at.y) / height,
-                                0.0, 1.0);
+    const double b =
+        std::clamp(editor.GetViewXMin() +
+                       (editor.GetViewXMax() - editor.GetViewXMin()) * (at.x - area.left) / width,
+                   0.0, 1.0);
+    const double w =
+        std::clamp(editor.GetViewYMin() + (editor.GetViewYMax() - editor.GetViewYMin()) *
+                                              (area.bottom - at.y) / height,
+                   0.0, 1.0);
     equalizer.SetListenAtFrequency(true, std::pow(10.0, 3.0 * b + TwEqualizerGraphRange::XMin), w);
     equalizer.Update();
     editor.Invalidate();
