@@ -220,7 +220,7 @@ TEST_F(EqualizerEditorTest, GraphIsTheAnalyzersWithTheEqualizerOverItAndOneButto
     EXPECT_EQ(Utf8(editor.GetName()), "Graph");
     EXPECT_EQ(&editor.GetAnalyzer(), &effect->GetAnalyzer());
     EXPECT_EQ(effect->GetAnalyzer().graphEditor.load(), &editor);
-    EXPECT_TRUE(editor.fullSettings);
+    EXPECT_TRUE(editor.OpensFullSettings());
     // The buttons along the graph's top: the equalizer's two, then the analyzer's without the
     // side-chain input.
     std::vector<std::string> names;
