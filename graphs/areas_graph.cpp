@@ -186,10 +186,11 @@ void TwAreasGraphT<Value>::Draw(TwGraphEditor& editor, TwDrawer& drawer) {
                        : nullptr;
     const double shown = std::isnan(opacity) ? DefaultOpacity : std::clamp(opacity, 0.0, 1.0);
     const auto alpha = static_cast<std::uint8_t>(shown * 255.0);
-    const double viewSpan = editor.viewXMax - editor.viewXMin;
+    const double viewSpan = editor.GetViewXMax() - editor.GetViewXMin();
     auto column = [&](double logFrequency) {
         const double u = (logFrequency - LogLowest) / (LogHighest - LogLowest);
-        return Truncate(area.left + (area.right - area.left) * (u - editor.viewXMin) / viewSpan);
+        return Truncate(area.left +
+                        (area.right - area.left) * (u - editor.GetViewXMin()) / viewSpan);
     };
     for (const std::unique_ptr<Item>& item : items) {
         if (item->enabled == 0) {

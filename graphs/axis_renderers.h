@@ -118,10 +118,13 @@ class TwStaticAxis : public TwControl {
 public:
     TwStaticAxis(TwControl* parent, const TwString& name, TwAxisRenderer* renderer);
     void DrawContents(TwDrawer& drawer) override;
-    TwAxisLayoutParams params;
+    // How the labels are laid out: ticks, flipped sides, gaps.
+    void SetLayoutParams(const TwAxisLayoutParams& value) noexcept { params = value; }
+    const TwAxisLayoutParams& GetLayoutParams() const noexcept { return params; }
 
 private:
     TwAxisRenderer* renderer;
+    TwAxisLayoutParams params;
 };
 
 // The meters panel's scale columns (graphs/meters/meter_scale.h), owners of their renderers:

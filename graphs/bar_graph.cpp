@@ -27,9 +27,11 @@ TwBarGraph::Geometry TwBarGraph::ComputeGeometry(const TwGraphEditor& editor) co
     }
     const TwRect& area = editor.GetGraphArea();
     geometry.count = *count;
-    geometry.rangeWidth = (area.right - area.left + 1) / (editor.viewXMax - editor.viewXMin);
+    geometry.rangeWidth =
+        (area.right - area.left + 1) / (editor.GetViewXMax() - editor.GetViewXMin());
     geometry.barWidth = geometry.rangeWidth / geometry.count;
-    geometry.rangeHeight = (area.bottom - area.top + 1) / (editor.viewYMax - editor.viewYMin);
+    geometry.rangeHeight =
+        (area.bottom - area.top + 1) / (editor.GetViewYMax() - editor.GetViewYMin());
     geometry.pixelsPerUnit = geometry.rangeHeight / (maximum - minimum);
     geometry.valid = std::isfinite(geometry.barWidth) && geometry.barWidth >= MinimalBarWidth &&
                      std::isfinite(geometry.pixelsPerUnit) && geometry.pixelsPerUnit != 0.0;
@@ -38,7 +40,7 @@ TwBarGraph::Geometry TwBarGraph::ComputeGeometry(const TwGraphEditor& editor) co
 
 void TwBarGraph::BarColumns(const TwGraphEditor& editor, const Geometry& geometry, std::int32_t i,
                             std::int32_t& left, std::int32_t& right) const noexcept {
-    const double offset = editor.viewXMin * geometry.rangeWidth;
+    const double offset = editor.GetViewXMin() * geometry.rangeWidth;
     const std::int32_t areaLeft = editor.GetGraphArea().left;
     left = areaLeft + Truncate(i * geometry.barWidth - offset);
     right = areaLeft + Truncate((i + 1) * geometry.barWidth - offset) - 1;
@@ -50,7 +52,7 @@ double TwBarGraph::ValueRow(const TwGraphEditor& editor, const Geometry& geometr
         v = resetValue;
     }
     const double height =
-        (v - minimum) * geometry.pixelsPerUnit - editor.viewYMin * geometry.rangeHeight;
+        (v - minimum) * geometry.pixelsPerUnit - editor.GetViewYMin() * geometry.rangeHeight;
     return editor.GetGraphArea().bottom - std::trunc(std::clamp(height, -PixelLimit, PixelLimit));
 }
 
@@ -114,12 +116,12 @@ std::int32_t TwBarGraph::OnMouse(TwGraphEditor& editor, const TwSystemEvent& eve
     const TwRect& area = editor.GetGraphArea();
     const std::int32_t x = event.x - editor.GetWindowOrigin().x;
     const std::int32_t y = event.y - editor.GetWindowOrigin().y;
-    const double index =
-        std::floor((x - area.left + editor.viewXMin * geometry.rangeWidth) / geometry.barWidth);
+    const double index = std::floor((x - area.left + editor.GetViewXMin() * geometry.rangeWidth) /
+                                    geometry.barWidth);
     if (index >= 0.0 && index < geometry.count) {
         double value = resetValue;
         if (set) {
-            value = minimum + (area.bottom + 1 - y + editor.viewYMin * geometry.rangeHeight) /
+            value = minimum + (area.bottom + 1 - y + editor.GetViewYMin() * geometry.rangeHeight) /
                                   geometry.pixelsPerUnit;
             value = std::clamp(value, std::min(minimum, maximum), std::max(minimum, maximum));
         }

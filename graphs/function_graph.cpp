@@ -72,7 +72,7 @@ void TwLevelLinesGraph::Draw(TwGraphEditor& editor, TwDrawer& drawer) {
 TwEqualizerShapeView EqualizerShapeView(const TwGraphEditor& editor, const double* range) {
     constexpr double DefaultRangeDb = 24.0;
     const double r = range != nullptr ? *range : DefaultRangeDb;
-    return {-r + editor.viewYMin * 2.0 * r, -r + editor.viewYMax * 2.0 * r};
+    return {-r + editor.GetViewYMin() * 2.0 * r, -r + editor.GetViewYMax() * 2.0 * r};
 }
 
 TwString TransferCurvePointText(TwGraphEditor&, double x, double y) {

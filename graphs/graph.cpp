@@ -66,15 +66,15 @@ void TwGraph::LoadState(TwXMLItem&) {}
 void TwGraphTransform::Update(const TwGraphEditor& editor, double low, double high, double bottom,
                               double top) noexcept {
     const TwRect& area = editor.GetGraphArea();
-    const double a = editor.viewXMin * (high - low) + low;
-    const double b = editor.viewXMax * (high - low) + low;
+    const double a = editor.GetViewXMin() * (high - low) + low;
+    const double b = editor.GetViewXMax() * (high - low) + low;
     const double width = area.right - area.left;
     xOffset = -a;
     xScale = width / (b - a);
     xInverseScale = (b - a) / width;
     xOrigin = area.left;
-    const double c = editor.viewYMin * (top - bottom) + bottom;
-    const double d = editor.viewYMax * (top - bottom) + bottom;
+    const double c = editor.GetViewYMin() * (top - bottom) + bottom;
+    const double d = editor.GetViewYMax() * (top - bottom) + bottom;
     const double height = area.bottom - area.top;
     yOffset = -c;
     yScale = (area.top - area.bottom) / (d - c);

@@ -105,23 +105,35 @@ public:
     bool SaveState(TwXMLItem& element) override;
     void LoadState(TwXMLItem& element) override;
 
-    // Data ranges (see the coordinates above); the y2 range serves the right-hand labels.
-    double xMin = 0.0;
-    double xMax = 1.0;
-    double yMin = 0.0;
-    double yMax = 1.0;
-    double y2Min = 0.0;
-    double y2Max = 1.0;
-    // The view, written by the zoomers.
-    double viewXMin = 0.0;
-    double viewXMax = 1.0;
-    double viewYMin = 0.0;
-    double viewYMax = 1.0;
-    // Pixels between labels and major grid lines, and grid subdivisions, per axis.
-    std::int32_t labelSpacingX = 60;
-    std::int32_t labelSpacingY = 30;
-    std::int32_t gridSubdivisionsX = 4;
-    std::int32_t gridSubdivisionsY = 4;
+    // Data ranges (see the coordinates above). The first graph added with adoptRanges sets them
+    // too.
+    void SetXRange(double minimum, double maximum) noexcept {
+        xMin = minimum;
+        xMax = maximum;
+    }
+    void SetYRange(double minimum, double maximum) noexcept {
+        yMin = minimum;
+        yMax = maximum;
+    }
+    // The range of the right-hand labels.
+    void SetY2Range(double minimum, double maximum) noexcept {
+        y2Min = minimum;
+        y2Max = maximum;
+    }
+    double GetXMin() const noexcept { return xMin; }
+    double GetXMax() const noexcept { return xMax; }
+    double GetYMin() const noexcept { return yMin; }
+    double GetYMax() const noexcept { return yMax; }
+    // The visible part of the normalised view, as the zoomers last set it.
+    double GetViewXMin() const noexcept { return viewXMin; }
+    double GetViewXMax() const noexcept { return viewXMax; }
+    double GetViewYMin() const noexcept { return viewYMin; }
+    double GetViewYMax() const noexcept { return viewYMax; }
+    // Minor grid lines per major one, per axis (4 unless set).
+    void SetGridSubdivisions(std::int32_t x, std::int32_t y) noexcept {
+        gridSubdivisionsX = x;
+        gridSubdivisionsY = y;
+    }
 
 private:
     struct PaintColours;
@@ -142,6 +154,23 @@ private:
     bool IsAltHeld(std::uint8_t modifiers) const noexcept;
 
     std::vector<TwGraph*> graphs; // borrowed, in the order added
+    // Data ranges; the y2 range serves the right-hand labels.
+    double xMin = 0.0;
+    double xMax = 1.0;
+    double yMin = 0.0;
+    double yMax = 1.0;
+    double y2Min = 0.0;
+    double y2Max = 1.0;
+    // The view, written by the zoomers through the cells they are given.
+    double viewXMin = 0.0;
+    double viewXMax = 1.0;
+    double viewYMin = 0.0;
+    double viewYMax = 1.0;
+    // Pixels between labels and major grid lines, and grid subdivisions, per axis.
+    std::int32_t labelSpacingX = 60;
+    std::int32_t labelSpacingY = 30;
+    std::int32_t gridSubdivisionsX = 4;
+    std::int32_t gridSubdivisionsY = 4;
     TwRect area = TwEmptyRect;    // where the graphs are drawn
     TwRect frame = TwEmptyRect;   // the area grown by one pixel
     TwRect overlay = TwEmptyRect; // where the overlay painters sit

@@ -53,10 +53,8 @@ public:
         editor = new TwGraphEditor(&window, TwString("editor"));
         editor->SetPositionValue({0, 0});
         editor->SetSizeValue({EditorWidth, EditorHeight});
-        editor->xMin = LogLowest;
-        editor->xMax = LogHighest;
-        editor->yMin = -24.0;
-        editor->yMax = 24.0;
+        editor->SetXRange(LogLowest, LogHighest);
+        editor->SetYRange(-24.0, 24.0);
         editor->SetXRenderer(&frequencies);
         editor->SetYRenderer(&decibels);
         editor->AddGraph(&curve, false);

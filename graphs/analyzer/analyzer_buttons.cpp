@@ -22,7 +22,7 @@ constexpr std::int32_t InputButtonFont = 3;
 void AddAnalyzerButtons(TwAnalyzerGraphEditor& editor, TwControl& control, bool fullSettings,
                         bool withSideChain, bool withPre) {
     TwSpectralAnalyzerAdvanced& analyzer = editor.GetAnalyzer();
-    editor.fullSettings = fullSettings;
+    editor.SetFullSettings(fullSettings);
     if (control.GetLayouts().empty())
         new TwLayoutTop(&control);
     TwLayout* layout = control.GetLayouts().back();

@@ -70,8 +70,7 @@ TwAnalyzerGraphEditor::TwAnalyzerGraphEditor(TwControl* parent,
     AddGraph(sonogram.get(), false);
 
     if (analyzer.mainAxes) {
-        xMin = TwAnalyzerLogLowest;
-        xMax = TwAnalyzerLogHighest;
+        SetXRange(TwAnalyzerLogLowest, TwAnalyzerLogHighest);
         SetXTextFunction([](TwGraphEditor&, double x) { return FormatLogFrequency(x); });
         SetXRenderer(&frequencyAxis);
         SetYTextFunction([](TwGraphEditor&, double y) { return DecibelText(y); });
@@ -157,8 +156,7 @@ void TwAnalyzerGraphEditor::SyncGraphs() {
 
     const double floor = std::min(analyzer.resolutiondB, -1);
     if (analyzer.mainAxes) {
-        yMin = floor;
-        yMax = 0.0;
+        SetYRange(floor, 0.0);
         if (axisResolution != analyzer.resolutiondB) {
             levelAxis.Build(floor, 0.0, 10, true);
             axisResolution = analyzer.resolutiondB;
@@ -166,8 +164,7 @@ void TwAnalyzerGraphEditor::SyncGraphs() {
         SetYRenderer(&levelAxis);
     }
     if (analyzer.rightLevelAxis) {
-        y2Min = floor;
-        y2Max = 0.0;
+        SetY2Range(floor, 0.0);
         SetY2Renderer(&levelAxis);
     }
 }

@@ -63,8 +63,10 @@ public:
     // False once the analyzer has been destroyed.
     bool HasAnalyzer() const;
 
-    // Which form the "Settings" button opens (set by AddAnalyzerButtons).
-    bool fullSettings = true;
+    // Which form the "Settings" button opens (set by AddAnalyzerButtons): true for the full
+    // settings window (the default).
+    void SetFullSettings(bool full) noexcept { fullSettings = full; }
+    bool OpensFullSettings() const noexcept { return fullSettings; }
 
     TwSpectralAnalyzerAdvanced& GetAnalyzer() const noexcept { return analyzer; }
     TwAnalyzerCurveGraph& GetCurve(int kind, bool right) noexcept {
@@ -82,6 +84,7 @@ private:
     std::shared_ptr<TwSpectralAnalyzerAdvanced::Lifetime> lifetime;
     std::vector<TwButton*> analyzerSwitches;
     bool analyzerDropped = false;
+    bool fullSettings = true;
     TwAxisRendererFrequencyLog frequencyAxis;
     TwAxisRendererVolumedBValues levelAxis;
     std::unique_ptr<TwAnalyzerCurveGraph> comparison;

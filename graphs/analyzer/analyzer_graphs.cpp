@@ -251,7 +251,8 @@ void TwAnalyzerGraphBase::DisplayFromRaw() noexcept {
 void TwAnalyzerGraphBase::SelectSamplerFor(const TwGraphEditor& editor) noexcept {
     const TwRect& area = editor.GetGraphArea();
     const double columns = area.right - area.left + 1;
-    const double bins = (editor.viewXMax - editor.viewXMin) * BinCount / std::max(columns, 1.0);
+    const double bins =
+        (editor.GetViewXMax() - editor.GetViewXMin()) * BinCount / std::max(columns, 1.0);
     sampler = TwAnalyzerSampler::Select(bins);
 }
 
@@ -280,8 +281,8 @@ void TwAnalyzerGraphBase::DrawPeakLabels(TwGraphEditor& editor, TwDrawer& drawer
     const TwRect& area = editor.GetGraphArea();
     const double width = area.right - area.left;
     const double height = area.bottom - area.top;
-    const double viewX = editor.viewXMax - editor.viewXMin;
-    const double viewY = editor.viewYMax - editor.viewYMin;
+    const double viewX = editor.GetViewXMax() - editor.GetViewXMin();
+    const double viewY = editor.GetViewYMax() - editor.GetViewYMin();
     if (width <= 0.0 || height <= 0.0 || viewX <= 0.0 || viewY <= 0.0)
         return;
     const TwColor text =
@@ -294,9 +295,9 @@ void TwAnalyzerGraphBase::DrawPeakLabels(TwGraphEditor& editor, TwDrawer& drawer
         const double f = TwRefineAnalyzerPeak(display + bin, frequencies + 1);
         const double x = (std::log10(f) - TwAnalyzerLogLowest) / 3.0;
         const auto px =
-            static_cast<std::int32_t>((x - editor.viewXMin) * width / viewX + area.left);
+            static_cast<std::int32_t>((x - editor.GetViewXMin()) * width / viewX + area.left);
         const auto py = static_cast<std::int32_t>(
-            area.bottom - height * (display[bin] - editor.viewYMin) / viewY);
+            area.bottom - height * (display[bin] - editor.GetViewYMin()) / viewY);
         if (px < area.left || px > area.right || py < area.top || py > area.bottom)
             continue;
         TwColor marker = colour;
@@ -541,8 +542,8 @@ TwAnalyzerSonogramGraph::MakeKey(const TwGraphEditor& editor) const {
     made.gain = analyzer.gain;
     made.smoothingWidth =
         const_cast<TwSpectralAnalyzerAdvanced&>(analyzer).GetSmoothingKernel().GetHalfWidth();
-    made.xMin = editor.viewXMin;
-    made.xMax = editor.viewXMax;
+    made.xMin = editor.GetViewXMin();
+    made.xMax = editor.GetViewXMax();
     made.floor = analyzer.GetFloor();
     std::copy(std::begin(analyzer.colorMap), std::end(analyzer.colorMap), made.colors);
     made.prefilter = analyzer.IsPrefilterActive();
@@ -600,8 +601,8 @@ void TwAnalyzerSonogramGraph::Draw(TwGraphEditor& editor, TwDrawer& drawer) {
     if (area.IsEmpty())
         return;
     viewWidth = area.right - area.left + 1;
-    viewXMin = editor.viewXMin;
-    viewXMax = editor.viewXMax;
+    viewXMin = editor.GetViewXMin();
+    viewXMax = editor.GetViewXMax();
     SelectSamplerFor(editor);
 
     std::int32_t alpha = 0;

@@ -440,8 +440,7 @@ void TwAnalyzerSettingsWindow::BuildPrefilterPage(TwControl& page) {
     graph->SetCaption(Translated("Prefiltering"), TwCaptionType::Small);
     graph->SetMinClientSize(PrefilterEditorSize);
     graph->AddGraph(&prefilterGraph, true);
-    graph->xMin = TwAnalyzerLogLowest;
-    graph->xMax = TwAnalyzerLogHighest;
+    graph->SetXRange(TwAnalyzerLogLowest, TwAnalyzerLogHighest);
     graph->SetXTextFunction([](TwGraphEditor&, double x) { return FormatLogFrequency(x); });
     graph->SetYTextFunction([](TwGraphEditor&, double y) {
         char text[48];

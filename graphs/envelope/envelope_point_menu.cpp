@@ -52,16 +52,16 @@ void TwEnvelopeGraphMenu::Build(bool offerInsert) {
                         .Insert(static_cast<std::int64_t>(listed))
                         .GetString();
         }
-        drawingModeCell = envelope.drawingMode ? 1 : 0;
-        lockedCell = lockedCount == listed ? 1 : 0;
-        snapXCell = envelope.snapToGridX ? 1 : 0;
-        snapYCell = envelope.snapToGridY ? 1 : 0;
+        choices.drawingMode = envelope.drawingMode ? 1 : 0;
+        choices.locked = lockedCount == listed ? 1 : 0;
+        choices.snapX = envelope.snapToGridX ? 1 : 0;
+        choices.snapY = envelope.snapToGridY ? 1 : 0;
         if (listed > 0) {
             const TwEnvelopePoint& first = *points.front();
-            shapeCell = first.type;
-            lockSidesCell = first.IsLockSides() ? 1 : 0;
-            proportionalCell = first.IsProportional() ? 1 : 0;
-            fasterCell = first.smoothingType != 0 ? 1 : 0;
+            choices.shape = first.type;
+            choices.lockSides = first.IsLockSides() ? 1 : 0;
+            choices.proportional = first.IsProportional() ? 1 : 0;
+            choices.faster = first.smoothingType != 0 ? 1 : 0;
         }
     }
     SetCaption(title, TwCaptionType::NoCaption);
@@ -84,16 +84,16 @@ void TwEnvelopeGraphMenu::Build(bool offerInsert) {
     };
     checkBox(this, *top, "DrawingMode", "Drawing mode",
              "Drawing mode hides smoothing and curvatures and lets you draw the shape.",
-             &drawingModeCell, &TwEnvelopeGraphMenu::OnGlobalChange);
+             &choices.drawingMode, &TwEnvelopeGraphMenu::OnGlobalChange);
     checkBox(this, *top, "Locked", "Locked", "Locked points cannot be moved or changed.",
-             &lockedCell, &TwEnvelopeGraphMenu::OnLockChange);
+             &choices.locked, &TwEnvelopeGraphMenu::OnLockChange);
     const char* snapInfo = "In snap to grid mode most operations are moved to the nearest grid.";
     if (!editor.GetGridX().empty()) {
-        snapX = checkBox(this, *top, "SnaptogridX", "Snap to grid X", snapInfo, &snapXCell,
+        snapX = checkBox(this, *top, "SnaptogridX", "Snap to grid X", snapInfo, &choices.snapX,
                          &TwEnvelopeGraphMenu::OnGlobalChange);
     }
     if (!editor.GetGridY().empty()) {
-        snapY = checkBox(this, *top, "SnaptogridY", "Snap to grid Y", snapInfo, &snapYCell,
+        snapY = checkBox(this, *top, "SnaptogridY", "Snap to grid Y", snapInfo, &choices.snapY,
                          &TwEnvelopeGraphMenu::OnGlobalChange);
     }
     if (offerInsert) {
@@ -126,7 +126,7 @@ void TwEnvelopeGraphMenu::Build(bool offerInsert) {
     for (int type = 0; type < TwEnvelopePointType::Count; ++type) {
         shapeSelector->AddItem(TwSegmentShapeIconContent(type));
     }
-    shapeSelector->SetSelectedRef(TwStateRef<std::int32_t>::Cell(&shapeCell), false);
+    shapeSelector->SetSelectedRef(TwStateRef<std::int32_t>::Cell(&choices.shape), false);
     shapeSelector->GetNotifyEvent().AddHandler(this, &TwEnvelopeGraphMenu::OnCurvatureChange);
     curvatureStack->AddControl(shapeSelector);
     clearCurvature = button(curvature, *curvatureStack, "Clear", "Clear curvature",
@@ -138,15 +138,15 @@ void TwEnvelopeGraphMenu::Build(bool offerInsert) {
     top->AddControl(smoothing);
     auto* smoothingStack = new TwLayoutTop(smoothing);
     checkBox(smoothing, *smoothingStack, "LockSides", "Lock sides",
-             "If enabled smoothing factor will be equal on both sides.", &lockSidesCell,
+             "If enabled smoothing factor will be equal on both sides.", &choices.lockSides,
              &TwEnvelopeGraphMenu::OnLockSidesChange);
     checkBox(smoothing, *smoothingStack, "Proportional", "Proportional",
              "If enabled the smoothing area size will be defined by the smaller side.",
-             &proportionalCell, &TwEnvelopeGraphMenu::OnProportionalChange);
+             &choices.proportional, &TwEnvelopeGraphMenu::OnProportionalChange);
     checkBox(smoothing, *smoothingStack, "FasterSmoothness", "Faster smoothing",
              "Enables slightly faster algorithm, which can however often cause unnecessary "
              "curving.",
-             &fasterCell, &TwEnvelopeGraphMenu::OnSmoothnessCheckChange);
+             &choices.faster, &TwEnvelopeGraphMenu::OnSmoothnessCheckChange);
     clearSmoothing = button(smoothing, *smoothingStack, "Clear", "Clear smoothing",
                             "Makes the smoothing length zero, thus disabled.");
     clearSmoothing->clickEvent.AddHandler(this, &TwEnvelopeGraphMenu::OnClearSmoothing);
@@ -226,19 +226,19 @@ void TwEnvelopeGraphMenu::ChangePoints(const char* where, Change change) {
 void TwEnvelopeGraphMenu::OnGlobalChange(const TwOnNotifyParams&) {
     {
         TwLocker locker(graph.GetLock());
-        envelope.drawingMode = drawingModeCell != 0;
+        envelope.drawingMode = choices.drawingMode != 0;
         if (snapX != nullptr) {
-            envelope.snapToGridX = snapXCell != 0;
+            envelope.snapToGridX = choices.snapX != 0;
         }
         if (snapY != nullptr) {
-            envelope.snapToGridY = snapYCell != 0;
+            envelope.snapToGridY = choices.snapY != 0;
         }
     }
     editor.Invalidate();
 }
 
 void TwEnvelopeGraphMenu::OnLockChange(const TwOnNotifyParams&) {
-    const bool locked = lockedCell != 0;
+    const bool locked = choices.locked != 0;
     ChangePoints("TwEnvelopeGraphMenu::OnLockChange", [locked](TwEnvelopePoint& point) {
         point.flags =
             locked ? point.flags | TwEnvelopePoint::Locked : point.flags & ~TwEnvelopePoint::Locked;
@@ -247,13 +247,13 @@ void TwEnvelopeGraphMenu::OnLockChange(const TwOnNotifyParams&) {
 }
 
 void TwEnvelopeGraphMenu::OnCurvatureChange(const TwOnNotifyParams&) {
-    const int type = std::clamp(shapeCell, 0, TwEnvelopePointType::Count - 1);
+    const int type = std::clamp(choices.shape, 0, TwEnvelopePointType::Count - 1);
     ChangePoints("TwEnvelopeGraphMenu::OnCurvatureChange",
                  [type](TwEnvelopePoint& point) { point.type = type; });
 }
 
 void TwEnvelopeGraphMenu::OnLockSidesChange(const TwOnNotifyParams&) {
-    const bool on = lockSidesCell != 0;
+    const bool on = choices.lockSides != 0;
     ChangePoints("TwEnvelopeGraphMenu::OnLockSidesChange", [on](TwEnvelopePoint& point) {
         point.flags = on ? point.flags | TwEnvelopePoint::LockSides
                          : point.flags & ~TwEnvelopePoint::LockSides;
@@ -261,7 +261,7 @@ void TwEnvelopeGraphMenu::OnLockSidesChange(const TwOnNotifyParams&) {
 }
 
 void TwEnvelopeGraphMenu::OnProportionalChange(const TwOnNotifyParams&) {
-    const bool on = proportionalCell != 0;
+    const bool on = choices.proportional != 0;
     ChangePoints("TwEnvelopeGraphMenu::OnProportionalChange", [on](TwEnvelopePoint& point) {
         point.flags = on ? point.flags | TwEnvelopePoint::Proportional
                          : point.flags & ~TwEnvelopePoint::Proportional;
@@ -270,7 +270,7 @@ void TwEnvelopeGraphMenu::OnProportionalChange(const TwOnNotifyParams&) {
 
 void TwEnvelopeGraphMenu::OnSmoothnessCheckChange(const TwOnNotifyParams&) {
     const int type =
-        fasterCell != 0 ? TwEnvelopeSmoothingType::Mode2 : TwEnvelopeSmoothingType::Mode1;
+        choices.faster != 0 ? TwEnvelopeSmoothingType::Mode2 : TwEnvelopeSmoothingType::Mode1;
     ChangePoints("TwEnvelopeGraphMenu::OnSmoothnessCheckChange",
                  [type](TwEnvelopePoint& point) { point.smoothingType = type; });
 }

@@ -55,15 +55,18 @@ public:
     void OnClearCurvature(const TwOnClickParams& params);
     void OnClearSmoothing(const TwOnClickParams& params);
 
-    // Cells of the check boxes (0 or 1).
-    std::int32_t drawingModeCell = 0;
-    std::int32_t lockedCell = 0;
-    std::int32_t snapXCell = 0;
-    std::int32_t snapYCell = 0;
-    std::int32_t lockSidesCell = 0;
-    std::int32_t proportionalCell = 0;
-    std::int32_t fasterCell = 0;
-    std::int32_t shapeCell = 0;
+    // The states of the check boxes (0 or 1) and the shape selector, which are bound to them.
+    struct Choices {
+        std::int32_t drawingMode = 0;
+        std::int32_t locked = 0;
+        std::int32_t snapX = 0;
+        std::int32_t snapY = 0;
+        std::int32_t lockSides = 0;
+        std::int32_t proportional = 0;
+        std::int32_t faster = 0;
+        std::int32_t shape = 0;
+    };
+    const Choices& GetChoices() const noexcept { return choices; }
 
 private:
     void Build(bool offerInsert);
@@ -84,4 +87,5 @@ private:
     TwButton* clearCurvature = nullptr;
     TwButton* clearSmoothing = nullptr;
     TwSelector* shapeSelector = nullptr;
+    Choices choices;
 };

@@ -6,6 +6,7 @@
 #include "foundation/core/exception.h"
 #include "foundation/string/conversion.h"
 #include "foundation/sync/lock.h"
+#include "graphs/envelope/detail/envelope_graph_support.h"
 #include "windows/bitmap.h"
 #include "xml/store_context.h"
 #include "xml/values/content.h"
@@ -17,26 +18,6 @@
 #include <memory>
 
 namespace {
-// Holds the owner's lock for a scope; a null lock holds nothing.
-class OptionalLock {
-public:
-    explicit OptionalLock(TwSynchronizer* lock) noexcept : lock(lock) {
-        if (lock != nullptr) {
-            lock->Lock(-1);
-        }
-    }
-    ~OptionalLock() {
-        if (lock != nullptr) {
-            lock->Unlock();
-        }
-    }
-    OptionalLock(const OptionalLock&) = delete;
-    OptionalLock& operator=(const OptionalLock&) = delete;
-
-private:
-    TwSynchronizer* lock;
-};
-
 constexpr const char* RangeNames[4] = {"minx", "maxx", "miny", "maxy"};
 constexpr std::int32_t PictureDesignSize = 48;
 
@@ -92,7 +73,7 @@ bool TwPresetOperations<TwEnvelopeGraph>::GetPresetContent(TwEnvelopeGraph& grap
                                                            TwControl* window) {
     TwEnvelope envelope;
     {
-        OptionalLock guard(graph.GetLock());
+        TwEnvelopeGraphDetail::TwOptionalLockGuard guard(graph.GetLock());
         envelope.minimumX = graph.GetEnvelope()->minimumX;
         envelope.maximumX = graph.GetEnvelope()->maximumX;
         envelope.minimumY = graph.GetEnvelope()->minimumY;
@@ -124,7 +105,7 @@ bool TwPresetOperations<TwEnvelopeGraph>::GetPresetContent(TwEnvelopeGraph& grap
 bool TwPresetOperations<TwEnvelopeGraph>::StorePreset(TwEnvelopeGraph& graph, TwXMLItem& preset,
                                                       int /*presetCount*/, TwControl* /*parent*/,
                                                       bool /*replacing*/) {
-    OptionalLock guard(graph.GetLock());
+    TwEnvelopeGraphDetail::TwOptionalLockGuard guard(graph.GetLock());
     TwEnvelope& envelope = *graph.GetEnvelope();
     const std::array<double, 4> ranges = RangesOf(envelope);
     for (std::size_t i = 0; i < ranges.size(); ++i) {
@@ -138,7 +119,7 @@ bool TwPresetOperations<TwEnvelopeGraph>::StorePreset(TwEnvelopeGraph& graph, Tw
 bool TwPresetOperations<TwEnvelopeGraph>::LoadPreset(TwEnvelopeGraph& graph, TwXMLItem& preset,
                                                      TwControl* /*control*/) {
     {
-        OptionalLock guard(graph.GetLock());
+        TwEnvelopeGraphDetail::TwOptionalLockGuard guard(graph.GetLock());
         TwStoreContext context(false, &preset);
         graph.GetEnvelope()->StoreSettings(context);
     }

@@ -122,9 +122,13 @@ public:
 
     TwButton* GetButton() const noexcept { return button; }
 
-    double minimum = 0.0;
-    double maximum = 1.0;
-    int pitch = 2; // pixels from one segment to the next
+    // The value range the bar spans (0 to 1 unless set).
+    void SetRange(double low, double high) noexcept {
+        minimum = low;
+        maximum = high;
+    }
+    // Pixels from one segment to the next (2 unless set).
+    void SetPitch(int pixels) noexcept { pitch = pixels; }
 
 private:
     void OnButtonClick(const TwOnClickParams& params);
@@ -133,4 +137,7 @@ private:
 
     TwButton* button = nullptr;
     std::vector<Range*> ranges; // borrowed
+    double minimum = 0.0;
+    double maximum = 1.0;
+    int pitch = 2; // pixels from one segment to the next
 };

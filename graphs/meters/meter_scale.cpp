@@ -14,8 +14,10 @@ constexpr double QuarterOfTheRange = 0.25;
 TwStaticAxis* MakeScale(TwPeakMeter::AxisBase& column, TwAxisRenderer* renderer, bool flip,
                         bool ticks) {
     auto* axis = new TwStaticAxis(&column, TwString("dB"), renderer);
-    axis->params.flip = flip;
-    axis->params.ticks = ticks;
+    TwAxisLayoutParams params;
+    params.flip = flip;
+    params.ticks = ticks;
+    axis->SetLayoutParams(params);
     column.SetClientControl(axis);
     return axis;
 }

@@ -510,7 +510,7 @@ TEST_F(TwAnalyzerEditorTest, SettingsWindowChangesRunTheirHandlers) {
     window.Changed(resolution);
     EXPECT_EQ(first.resolutiondB, -120);
     EXPECT_DOUBLE_EQ(first.GetFloor(), -120.0);
-    EXPECT_DOUBLE_EQ(editor->yMin, -120.0);
+    EXPECT_DOUBLE_EQ(editor->GetYMin(), -120.0);
 
     // A kind switch enables the kind and shows its curve.
     auto* maximum = static_cast<TwButton*>(window.Find("Maximum"));

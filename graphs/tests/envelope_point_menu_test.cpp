@@ -3,6 +3,7 @@
 #include "graphs/envelope/envelope_point_menu.h"
 
 #include "controls/basic/button.h"
+#include "controls/basic/check_box.h"
 #include "controls/value/selector.h"
 #include "graphs/axis_renderers.h"
 #include "graphs/tests/graph_test_fixture.h"
@@ -76,6 +77,12 @@ protected:
         }
         return out;
     }
+    // Sets a check box of the menu as a click would, without its notify event.
+    static void Check(TwEnvelopeGraphMenu& menu, const char* name, std::int32_t state) {
+        auto* box = dynamic_cast<TwCheckBox*>(menu.FindItem(name));
+        ASSERT_NE(box, nullptr) << name;
+        box->SetCheckRef(TwStateRef<std::int32_t>::Value(state));
+    }
     static bool Contains(const std::vector<std::string>& names, const char* name) {
         return std::find(names.begin(), names.end(), name) != names.end();
     }
@@ -102,7 +109,7 @@ TEST_F(TwEnvelopePointMenuTest, ItemsFollowTheListedPoints) {
              {"SnaptogridY", "Distribute", "Randomize", "Clear", "Curvature", "Smoothing"}) {
             EXPECT_FALSE(Contains(names, name)) << name;
         }
-        EXPECT_EQ(menu->lockedCell, 1); // every one of no points is locked
+        EXPECT_EQ(menu->GetChoices().locked, 1); // every one of no points is locked
     }
     SetPoints({{0.0, 0.0, End}, {0.3, 0.5}, {0.6, 0.2}, {1.0, 1.0, End}});
     struct Case {
@@ -129,7 +136,7 @@ TEST_F(TwEnvelopePointMenuTest, ItemsFollowTheListedPoints) {
         EXPECT_EQ(Contains(names, "Insert"), c.offerInsert) << c.title;
         EXPECT_TRUE(Contains(names, "Curvature/Value"));
         EXPECT_TRUE(Contains(names, "Smoothing/LockSides"));
-        EXPECT_EQ(menu->lockedCell, 0);
+        EXPECT_EQ(menu->GetChoices().locked, 0);
     }
 }
 
@@ -142,17 +149,17 @@ TEST_F(TwEnvelopePointMenuTest, InitialStatesAndLimitsOfTheCommands) {
     graph.minimumPointCount = 2;
     graph.maximumPointCount = 2;
     auto menu = Menu(All());
-    EXPECT_EQ(menu->drawingModeCell, 1);
-    EXPECT_EQ(menu->snapXCell, 0);
-    EXPECT_EQ(menu->snapYCell, 1);
-    EXPECT_EQ(menu->shapeCell, TwEnvelopePointType::Pulses);
+    EXPECT_EQ(menu->GetChoices().drawingMode, 1);
+    EXPECT_EQ(menu->GetChoices().snapX, 0);
+    EXPECT_EQ(menu->GetChoices().snapY, 1);
+    EXPECT_EQ(menu->GetChoices().shape, TwEnvelopePointType::Pulses);
     EXPECT_EQ(menu->GetShapeSelector()->GetCount(), TwEnvelopePointType::Count);
     EXPECT_EQ(menu->GetShapeSelector()->GetItems()[0]->imageKind, TwContentImageMask)
         << "shapes are shown as pictures";
     EXPECT_EQ(menu->GetShapeSelector()->GetSelected(), TwEnvelopePointType::Pulses);
-    EXPECT_EQ(menu->lockSidesCell, 0);
-    EXPECT_EQ(menu->proportionalCell, 1);
-    EXPECT_EQ(menu->fasterCell, 1);
+    EXPECT_EQ(menu->GetChoices().lockSides, 0);
+    EXPECT_EQ(menu->GetChoices().proportional, 1);
+    EXPECT_EQ(menu->GetChoices().faster, 1);
     EXPECT_FALSE(menu->FindItem("Insert")->GetFlags().IsEnabled());
     EXPECT_FALSE(menu->GetClearPointsButton()->GetFlags().IsEnabled());
     EXPECT_EQ(menu->GetClearPointsButton()->modalValue, TwEnvelopeGraphMenu::ClearResult);
@@ -164,13 +171,14 @@ TEST_F(TwEnvelopePointMenuTest, HandlersChangeEveryListedPointLockedOrNot) {
     locked.smoothX1 = 0.4;
     SetPoints({{0.0, 0.0, End}, locked, {0.6, 0.2}, {1.0, 1.0, End}});
     auto menu = Menu({&Point(1), &Point(2)});
-    menu->shapeCell = TwEnvelopePointType::Stairs;
+    menu->GetShapeSelector()->SetSelectedRef(
+        TwStateRef<std::int32_t>::Value(TwEnvelopePointType::Stairs), false);
     menu->OnCurvatureChange({});
-    menu->fasterCell = 1;
+    Check(*menu, "FasterSmoothness", 1);
     menu->OnSmoothnessCheckChange({});
-    menu->lockSidesCell = 1;
+    Check(*menu, "LockSides", 1);
     menu->OnLockSidesChange({});
-    menu->proportionalCell = 0;
+    Check(*menu, "Proportional", 0);
     menu->OnProportionalChange({});
     menu->OnClearCurvature({});
     menu->OnClearSmoothing({});
@@ -183,11 +191,11 @@ TEST_F(TwEnvelopePointMenuTest, HandlersChangeEveryListedPointLockedOrNot) {
         EXPECT_EQ(Point(i).smoothX1, 0.0);
     }
     EXPECT_EQ(Point(0).type, TwEnvelopePointType::Mode2); // not listed
-    menu->lockedCell = 1;
+    Check(*menu, "Locked", 1);
     menu->OnLockChange({});
     EXPECT_TRUE(Point(2).IsLocked());
-    menu->drawingModeCell = 1;
-    menu->snapXCell = 1;
+    Check(*menu, "DrawingMode", 1);
+    Check(*menu, "SnaptogridX", 1);
     menu->OnGlobalChange({});
     EXPECT_TRUE(Envelope().drawingMode);
     EXPECT_TRUE(Envelope().snapToGridX);

@@ -122,10 +122,10 @@ TEST_F(TwGraphEditorTest, WheelZoomKeepsThePointUnderThePointer) {
     for (int i = 0; i < 4; ++i) {
         Send(wheel);
     }
-    EXPECT_DOUBLE_EQ(editor->viewXMin, 0.0);
-    EXPECT_DOUBLE_EQ(editor->viewXMax, 1.0);
-    EXPECT_DOUBLE_EQ(editor->viewYMin, 0.0);
-    EXPECT_DOUBLE_EQ(editor->viewYMax, 1.0);
+    EXPECT_DOUBLE_EQ(editor->GetViewXMin(), 0.0);
+    EXPECT_DOUBLE_EQ(editor->GetViewXMax(), 1.0);
+    EXPECT_DOUBLE_EQ(editor->GetViewYMin(), 0.0);
+    EXPECT_DOUBLE_EQ(editor->GetViewYMax(), 1.0);
 }
 
 TEST_F(TwGraphEditorTest, ZoomingInStopsAtTheMinimalPage) {
@@ -137,8 +137,8 @@ TEST_F(TwGraphEditorTest, ZoomingInStopsAtTheMinimalPage) {
     }
     EXPECT_NEAR(ViewWidth(), TwGraphEditor::MinimalPage, 1e-12);
     EXPECT_NEAR(ViewHeight(), TwGraphEditor::MinimalPage, 1e-12);
-    EXPECT_GE(editor->viewXMin, 0.0);
-    EXPECT_LE(editor->viewXMax, 1.0);
+    EXPECT_GE(editor->GetViewXMin(), 0.0);
+    EXPECT_LE(editor->GetViewXMax(), 1.0);
     // The labels of so narrow a view are still drawn, and paint ends.
     Paint();
     EXPECT_FALSE(drawer.texts.empty());
@@ -164,14 +164,14 @@ TEST_F(TwGraphEditorTest, DigitsSetTheZoomLevel) {
 
 TEST_F(TwGraphEditorTest, ArrowKeysScrollByFifteenPercentOfThePage) {
     Character(u'3'); // page 0.5625, centred
-    const double start = editor->viewXMin;
+    const double start = editor->GetViewXMin();
     TwSystemEvent key = Key(TwSystemEvent::KeyDown, TwVirtualKey::Right);
     EXPECT_EQ(Send(key), 1);
-    EXPECT_NEAR(editor->viewXMin - start, 0.15 * 0.5625, 1e-12);
-    const double top = editor->viewYMax;
+    EXPECT_NEAR(editor->GetViewXMin() - start, 0.15 * 0.5625, 1e-12);
+    const double top = editor->GetViewYMax();
     key.key = TwVirtualKey::Down;
     Send(key);
-    EXPECT_NEAR(top - editor->viewYMax, 0.15 * 0.5625, 1e-12);
+    EXPECT_NEAR(top - editor->GetViewYMax(), 0.15 * 0.5625, 1e-12);
     key.type = TwSystemEvent::KeyUp;
     EXPECT_EQ(Send(key), 1);
 }
@@ -196,10 +196,10 @@ TEST_F(TwGraphEditorTest, RectangleZoomWithAlt) {
         EXPECT_EQ(Send(At(TwSystemEvent::MouseMove, x0, y0, modifier)), 1);
         EXPECT_EQ(Send(At(TwSystemEvent::LeftButtonUp, x0, y0)), 1);
         EXPECT_FALSE(editor->HasEditorFlag(TwGraphEditor::RectangleZoomFlag));
-        EXPECT_NEAR(editor->viewXMin, u0, 1e-12) << int(modifier);
-        EXPECT_NEAR(editor->viewXMax, u1, 1e-12);
-        EXPECT_NEAR(editor->viewYMin, v0, 1e-12);
-        EXPECT_NEAR(editor->viewYMax, v1, 1e-12);
+        EXPECT_NEAR(editor->GetViewXMin(), u0, 1e-12) << int(modifier);
+        EXPECT_NEAR(editor->GetViewXMax(), u1, 1e-12);
+        EXPECT_NEAR(editor->GetViewYMin(), v0, 1e-12);
+        EXPECT_NEAR(editor->GetViewYMax(), v1, 1e-12);
     }
     // A drag that ends where it began changes nothing, but is still consumed.
     Character(u'1');
@@ -212,8 +212,8 @@ TEST_F(TwGraphEditorTest, RectangleZoomWithAlt) {
 TEST_F(TwGraphEditorTest, AltCtrlDragScrollsTheView) {
     const TwRect area = editor->GetGraphArea();
     Character(u'3');
-    const double start = editor->viewXMin;
-    const double bottom = editor->viewYMin;
+    const double start = editor->GetViewXMin();
+    const double bottom = editor->GetViewYMin();
     const std::uint8_t modifiers = TwSystemEvent::Alt | TwSystemEvent::Control;
     Send(At(TwSystemEvent::LeftButtonDown, area.left + 200, area.top + 100, modifiers));
     EXPECT_TRUE(editor->HasEditorFlag(TwGraphEditor::ScrollFlag));
@@ -222,8 +222,8 @@ TEST_F(TwGraphEditorTest, AltCtrlDragScrollsTheView) {
     // The content follows the pointer: dragging right and down shows what lay left and above.
     const double dx = editor->PixelToX(area.left + 220) - editor->PixelToX(area.left + 200);
     EXPECT_EQ(Send(At(TwSystemEvent::MouseMove, area.left + 220, area.top + 110, modifiers)), 1);
-    EXPECT_NEAR(editor->viewXMin, start - dx, 1e-9);
-    EXPECT_GT(editor->viewYMin, bottom);
+    EXPECT_NEAR(editor->GetViewXMin(), start - dx, 1e-9);
+    EXPECT_GT(editor->GetViewYMin(), bottom);
     Send(At(TwSystemEvent::LeftButtonUp, area.left + 220, area.top + 110));
     EXPECT_FALSE(editor->HasEditorFlag(TwGraphEditor::ScrollFlag));
 }
@@ -232,7 +232,7 @@ TEST_F(TwGraphEditorTest, SnapToGridUsesTheLinesOfTheLastPaint) {
     EXPECT_DOUBLE_EQ(editor->SnapToGridX(0.1), 0.1);
     FixedMarks marks({0.0, 0.25, 0.5, 1.0});
     editor->SetXRenderer(&marks);
-    editor->gridSubdivisionsX = 1;
+    editor->SetGridSubdivisions(1, 4);
     Paint();
     EXPECT_EQ(editor->GetGridX(), (std::vector<double>{0.25, 0.5}));
     struct Case {
@@ -277,8 +277,8 @@ TEST_F(TwGraphEditorTest, NonFiniteRangesPaintWithoutFault) {
     const double values[] = {std::numeric_limits<double>::quiet_NaN(),
                              std::numeric_limits<double>::infinity(), -1e300, 0.0};
     for (double value : values) {
-        editor->xMin = value;
-        editor->yMax = value;
+        editor->SetXRange(value, editor->GetXMax());
+        editor->SetYRange(editor->GetYMin(), value);
         editor->SetEditorFlags(editor->GetEditorFlags() | TwGraphEditor::Y2LabelsFlag);
         Paint();
         EXPECT_FALSE(drawer.texts.empty());
@@ -358,8 +358,8 @@ TEST_F(TwGraphEditorTest, FirstGraphsRangesAndOverlayPainter) {
     overlay.SetGraphFlag(TwGraph::OverlayFlag, true);
     editor->AddGraph(&first, true);
     editor->AddGraph(&overlay, true);
-    EXPECT_DOUBLE_EQ(editor->xMin, 1.0);
-    EXPECT_DOUBLE_EQ(editor->yMax, 24.0);
+    EXPECT_DOUBLE_EQ(editor->GetXMin(), 1.0);
+    EXPECT_DOUBLE_EQ(editor->GetYMax(), 24.0);
     TwGraph::TwOverlayPainter* painter = overlay.GetOverlayPainter();
     ASSERT_NE(painter, nullptr);
     EXPECT_EQ(painter->GetParent(), editor);
@@ -428,8 +428,7 @@ namespace {
 
 TEST_F(TwGraphEditorTest, ValueReadOutFollowsThePointerInsideTheArea) {
     editor->SetEditorFlags(editor->GetEditorFlags() | TwGraphEditor::ValueReadOutFlag);
-    editor->xMin = 100.0;
-    editor->xMax = 200.0;
+    editor->SetXRange(100.0, 200.0);
     editor->SetPointTextFunction([](TwGraphEditor&, double x, double y) {
         return TwFormat::Format("{0}|{1}", static_cast<int>(std::lround(x)),
                                 static_cast<int>(std::lround(y * 100.0)));
@@ -465,7 +464,8 @@ TEST_F(TwGraphEditorTest, AnEmptyAreaKeepsAFiniteView) {
     TwSystemEvent wheel = At(TwSystemEvent::Wheel, 3, 3);
     wheel.wheelDelta = TwSystemEvent::WheelStep;
     Send(wheel);
-    for (double value : {editor->viewXMin, editor->viewXMax, editor->viewYMin, editor->viewYMax}) {
+    for (double value : {editor->GetViewXMin(), editor->GetViewXMax(), editor->GetViewYMin(),
+                         editor->GetViewYMax()}) {
         EXPECT_TRUE(std::isfinite(value));
     }
     Paint();

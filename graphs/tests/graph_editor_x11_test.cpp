@@ -94,7 +94,7 @@ protected:
         return TwPoint{editor->GetWindowOrigin().x + static_cast<int>(std::lround(px)),
                        editor->GetWindowOrigin().y + static_cast<int>(std::lround(py))};
     }
-    double ViewWidth() const { return editor->viewXMax - editor->viewXMin; }
+    double ViewWidth() const { return editor->GetViewXMax() - editor->GetViewXMin(); }
 
     TwModule module;
     std::unique_ptr<TwWindows> windows;
@@ -132,7 +132,7 @@ TEST_F(TwGraphEditorX11Test, WheelZoomsAboutThePointerAndADragMovesThePointThrou
     const double pixel = 1.0 / (area.right - area.left);
     EXPECT_NEAR(editor->PixelToX(wheelX), underPointer, ViewWidth() * pixel * 2)
         << "the place under the pointer stays";
-    EXPECT_LT(editor->viewYMax - editor->viewYMin, 0.999) << "both axes zoom";
+    EXPECT_LT(editor->GetViewYMax() - editor->GetViewYMin(), 0.999) << "both axes zoom";
 
     // The point, now off the middle, is dragged 40 pixels right and 30 up.
     const TwPullPoint& point = *points.points[0];

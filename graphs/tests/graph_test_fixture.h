@@ -117,8 +117,8 @@ protected:
         drawer.Clear();
         editor->DrawContents(drawer);
     }
-    double ViewWidth() const { return editor->viewXMax - editor->viewXMin; }
-    double ViewHeight() const { return editor->viewYMax - editor->viewYMin; }
+    double ViewWidth() const { return editor->GetViewXMax() - editor->GetViewXMin(); }
+    double ViewHeight() const { return editor->GetViewYMax() - editor->GetViewYMin(); }
 
     TwTestControl window{nullptr, "W"};
     TwGraphEditor* editor = new TwGraphEditor(&window, "editor");

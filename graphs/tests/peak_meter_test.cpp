@@ -342,8 +342,8 @@ TEST_F(TwPeakMeterTest, MeterScaleColumnDrawsOverTheBarBand) {
     TwStaticAxis* axis = scale->GetAxis();
     EXPECT_EQ(axis->GetName(), TwString("dB"));
     EXPECT_EQ(scale->GetClientControl(), axis);
-    EXPECT_TRUE(axis->params.flip);
-    EXPECT_FALSE(axis->params.ticks);
+    EXPECT_TRUE(axis->GetLayoutParams().flip);
+    EXPECT_FALSE(axis->GetLayoutParams().ticks);
     const TwRect bar = in.GetBar(0)->GetWindowRect();
     EXPECT_EQ(axis->GetWindowRect().top, bar.top) << "a mark at p lies on the row of bar value p";
     EXPECT_EQ(axis->GetWindowRect().bottom, bar.bottom);

@@ -2,6 +2,7 @@
 
 #include "dsp/equalizer_channel_state.h"
 #include "foundation/core/exception.h"
+#include "foundation/sync/lock.h"
 #include "plugin/plugin.h"
 
 #include <algorithm>
@@ -88,6 +89,58 @@ double Unit(const RandomDraw& draw) noexcept {
 }
 
 } // namespace
+
+void TwEqualizerBase::ToggleBand(int band) {
+    TwLocker locker(GetUpdateLock());
+    BandPoint& point = GetBand(band);
+    point.enabled = !point.enabled;
+}
+
+void TwEqualizerBase::SetBandWidth(int band, double width) {
+    TwLocker locker(GetUpdateLock());
+    GetBand(band).q = width;
+}
+
+void TwEqualizerBase::ChangeBandWidth(int band, double delta) {
+    TwLocker locker(GetUpdateLock());
+    BandPoint& point = GetBand(band);
+    point.q = std::clamp(point.q + delta, 0.0, 1.0);
+}
+
+void TwEqualizerBase::EnableBandAt(int band, double x, double y, double width) {
+    TwLocker locker(GetUpdateLock());
+    BandPoint& point = GetBand(band);
+    point.SetDefaults();
+    point.q = width;
+    point.enabled = true;
+    point.x = x;
+    point.y = y;
+    point.Clamp();
+}
+
+void TwEqualizerBase::MoveBandTo(int band, std::optional<double> x, std::optional<double> y) {
+    TwLocker locker(GetUpdateLock());
+    BandPoint& point = GetBand(band);
+    if (x) {
+        point.x = *x;
+    }
+    if (y) {
+        point.y = *y;
+    }
+    point.Clamp();
+}
+
+void TwEqualizerBase::MoveBandBy(int band, std::optional<double> dx, std::optional<double> dy) {
+    TwLocker locker(GetUpdateLock());
+    BandPoint& point = GetBand(band);
+    if (dx) {
+        point.x += *dx;
+    }
+    if (dy) {
+        point.y += *dy;
+    }
+    point.Clamp();
+}
 
 void TwEqualizerBase::RandomizeBands(double amount) {
     if (std::isnan(amount)) {

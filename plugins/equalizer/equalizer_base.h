@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TwSynchronizer;
@@ -62,6 +63,20 @@ public:
     // Band 0..GetBandCount() - 1; an index outside throws TwException "Index out of range.".
     BandPoint& GetBand(int index);
     const BandPoint& GetBand(int index) const;
+
+    // ---- band edits of the editor's graph (GUI thread; each one under the update lock) ----
+    // Switches the band on or off.
+    void ToggleBand(int band);
+    // Sets the band's normalised width (q), as it stands.
+    void SetBandWidth(int band, double width);
+    // Adds delta to the band's width, held within 0..1.
+    void ChangeBandWidth(int band, double delta);
+    // Restores the band's defaults, then switches it on at (x, y) with the width, clamped.
+    void EnableBandAt(int band, double x, double y, double width);
+    // Moves the band to x and/or y (an empty one keeps its value), clamped.
+    void MoveBandTo(int band, std::optional<double> x, std::optional<double> y);
+    // Moves the band by dx and/or dy (an empty one keeps its value), clamped.
+    void MoveBandBy(int band, std::optional<double> dx, std::optional<double> dy);
 
     // Moves every band by up to amount (see equalizer_base.cpp), then Update, then sends the
     // changed band values to the host as automation.

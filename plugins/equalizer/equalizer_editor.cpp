@@ -181,10 +181,8 @@ void TwEqualizerEditorContents::BuildGraphEditor() {
     editor.SetEditorFlags(TwGraphEditor::XLabelsFlag | TwGraphEditor::YLabelsFlag |
                           TwGraphEditor::AxisLinesFlag |
                           (editor.GetEditorFlags() & TwGraphEditor::Y2LabelsFlag));
-    editor.xMin = TwEqualizerGraphRange::XMin;
-    editor.xMax = TwEqualizerGraphRange::XMax;
-    editor.yMin = TwEqualizerGraphRange::YMin;
-    editor.yMax = TwEqualizerGraphRange::YMax;
+    editor.SetXRange(TwEqualizerGraphRange::XMin, TwEqualizerGraphRange::XMax);
+    editor.SetYRange(TwEqualizerGraphRange::YMin, TwEqualizerGraphRange::YMax);
     editor.SetXRenderer(&frequencyAxis);
     editor.SetYRenderer(&decibelAxis);
     editor.SetXTextFunction([](TwGraphEditor&, double x) { return FormatLogFrequency(x); });

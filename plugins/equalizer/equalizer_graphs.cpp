@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <optional>
 
 namespace {
 
@@ -145,147 +146,22 @@ void TwEqualizerBandGraph::Changed(TwGraphEditor& editor, std::int32_t band) {
     editor.Invalidate();
 }
 
+bool TwEqualizerBandGraph::IsBand(std::int32_t index) const noexcept {
+    return index >= 0 && index < equalizer.GetBandCount();
+}
+
 std::int32_t TwEqualizerBandGraph::OnMouse(TwGraphEditor& editor, const TwSystemEvent& event) {
     UpdateGeometry(editor);
     const TwPoint at = EditorPoint(editor, event);
-    const bool ctrl = (event.modifiers & TwSystemEvent::Control) != 0;
-    const bool alt = (event.modifiers & TwSystemEvent::Alt) != 0;
-    const bool shift = (event.modifiers & TwSystemEvent::Shift) != 0;
-    const int count = equalizer.GetBandCount();
-    auto valid = [count](std::int32_t index) { return index >= 0 && index < count; };
-
     switch (event.type) {
     case TwSystemEvent::LeftButtonDown:
-    case TwSystemEvent::LeftDoubleClick: {
-        draggedPoint = -1;
-        draggedWidth = -1;
-        if (!InArea(editor, at)) {
-            return 0;
-        }
-        last = at;
-        const std::int32_t point = PointAt(at.x, at.y);
-        bool left = false;
-        const std::int32_t handle = point < 0 ? WidthHandleAt(at.x, at.y, &left) : -1;
-        if (event.type == TwSystemEvent::LeftButtonDown) {
-            if (point >= 0) {
-                StartDrag(point, at);
-                return 1;
-            }
-            if (handle >= 0) {
-                draggedWidth = handle;
-                grabbedLeft = left;
-                equalizer.SetListenBand(handle);
-                return 1;
-            }
-            return 0;
-        }
-        if (point >= 0 || handle >= 0) {
-            const std::int32_t band = point >= 0 ? point : handle;
-            {
-                TwLocker locker(equalizer.GetUpdateLock());
-                BandPoint& changed = equalizer.GetBand(band);
-                if (point >= 0) {
-                    changed.enabled = !changed.enabled;
-                } else {
-                    changed.q = DefaultWidth();
-                }
-            }
-            Changed(editor, band);
-            return 1;
-        }
-        // Empty space: the nearest disabled band comes on at the pointer and follows it.
-        const double mx = transform.PixelToX(at.x);
-        const double my = transform.PixelToY(at.y);
-        std::int32_t nearest = -1;
-        double distance = 1.7e308;
-        for (int i = 0; i < count; ++i) {
-            const BandPoint& band = equalizer.GetBand(i);
-            const double d = (band.x - mx) * (band.x - mx) + (band.y - my) * (band.y - my);
-            if (!band.enabled && d < distance) {
-                distance = d;
-                nearest = i;
-            }
-        }
-        if (nearest < 0) {
-            return 0;
-        }
-        {
-            TwLocker locker(equalizer.GetUpdateLock());
-            BandPoint& band = equalizer.GetBand(nearest);
-            band.SetDefaults();
-            band.q = DefaultWidth();
-            band.enabled = true;
-            band.x = mx;
-            band.y = my;
-            band.Clamp();
-        }
-        StartDrag(nearest, at);
-        Changed(editor, nearest);
-        return 1;
-    }
-    case TwSystemEvent::MouseMove: {
-        if (valid(draggedPoint)) {
-            {
-                TwLocker locker(equalizer.GetUpdateLock());
-                BandPoint& band = equalizer.GetBand(draggedPoint);
-                const double xSpan = TwEqualizerGraphRange::XMax - TwEqualizerGraphRange::XMin;
-                const double ySpan = TwEqualizerGraphRange::YMax - TwEqualizerGraphRange::YMin;
-                if (ctrl) {
-                    if (!shift) {
-                        band.x += (at.x - last.x) * FineStep * xSpan;
-                    }
-                    if (!alt) {
-                        band.y += (last.y - at.y) * FineStep * ySpan;
-                    }
-                } else {
-                    if (!shift) {
-                        band.x = transform.PixelToX(at.x);
-                    }
-                    if (!alt) {
-                        band.y = transform.PixelToY(at.y);
-                    }
-                }
-                band.Clamp();
-            }
-            last = at;
-            Changed(editor, draggedPoint);
-            return 1;
-        }
-        if (valid(draggedWidth)) {
-            {
-                TwLocker locker(equalizer.GetUpdateLock());
-                BandPoint& band = equalizer.GetBand(draggedWidth);
-                double d = last.x - at.x;
-                if (grabbedLeft) {
-                    d = -d;
-                }
-                band.q = std::clamp(band.q - (ctrl ? FineStep : WidthStep) * d, 0.0, 1.0);
-            }
-            Changed(editor, draggedWidth);
-            // The pointer is put back where it was, so the handle drags without it moving away
-            // (the cursor is hidden meanwhile).
-            if ((at.x != last.x || at.y != last.y) && !editor.SetCursorPos(last.x, last.y)) {
-                last = at;
-            }
-            return 1;
-        }
-        last = at;
-        return 0;
-    }
+    case TwSystemEvent::LeftDoubleClick:
+        return OnLeftPress(editor, event.type == TwSystemEvent::LeftDoubleClick, at);
+    case TwSystemEvent::MouseMove:
+        return OnDrag(editor, at, event.modifiers);
     case TwSystemEvent::LeftButtonUp:
-    case TwSystemEvent::MouseLeave: {
-        const bool dragging = valid(draggedPoint) || valid(draggedWidth);
-        const std::int32_t band = valid(draggedPoint) ? draggedPoint : draggedWidth;
-        draggedPoint = -1;
-        draggedWidth = -1;
-        if (!dragging) {
-            return 0;
-        }
-        // The band plays on its own (auto-listen) only while it is dragged.
-        equalizer.SetListenBand(-1);
-        Changed(editor, band);
-        return event.type == TwSystemEvent::LeftButtonUp ? 1 : 0;
-    }
+    case TwSystemEvent::MouseLeave:
+        return OnRelease(editor, event.type == TwSystemEvent::LeftButtonUp);
     case TwSystemEvent::RightButtonDown:
         contextIndex = -1;
         if (InArea(editor, at)) {
@@ -295,45 +171,161 @@ std::int32_t TwEqualizerBandGraph::OnMouse(TwGraphEditor& editor, const TwSystem
             }
         }
         return contextIndex >= 0 ? 1 : 0;
-    case TwSystemEvent::RightButtonUp: {
-        const std::int32_t context = contextIndex;
-        contextIndex = -1;
-        if (!InArea(editor, at) || !valid(context)) {
-            return 0;
-        }
-        if (PointAt(at.x, at.y) == context) {
-            if (onPointContext) {
-                onPointContext(context);
-            }
-            return 1;
-        }
-        if (WidthHandleAt(at.x, at.y, nullptr) == context) {
-            {
-                TwLocker locker(equalizer.GetUpdateLock());
-                equalizer.GetBand(context).q = DefaultWidth();
-            }
-            Changed(editor, context);
-            return 1;
-        }
-        return 0;
-    }
-    case TwSystemEvent::Wheel: {
-        const std::int32_t point = PointAt(at.x, at.y);
-        if (!valid(point) || !HasWidth(equalizer.GetBand(point))) {
-            return 0;
-        }
-        {
-            TwLocker locker(equalizer.GetUpdateLock());
-            BandPoint& band = equalizer.GetBand(point);
-            const double steps = static_cast<double>(event.wheelDelta) / TwSystemEvent::WheelStep;
-            band.q = std::clamp(band.q + (ctrl ? FineStep : WheelWidthStep) * steps, 0.0, 1.0);
-        }
-        Changed(editor, point);
-        return 1;
-    }
+    case TwSystemEvent::RightButtonUp:
+        return OnRightUp(editor, at);
+    case TwSystemEvent::Wheel:
+        return OnWheel(editor, at, event);
     default:
         return 0;
     }
+}
+
+std::int32_t TwEqualizerBandGraph::OnLeftPress(TwGraphEditor& editor, bool doubleClick,
+                                               const TwPoint& at) {
+    draggedPoint = -1;
+    draggedWidth = -1;
+    if (!InArea(editor, at)) {
+        return 0;
+    }
+    last = at;
+    const std::int32_t point = PointAt(at.x, at.y);
+    bool left = false;
+    const std::int32_t handle = point < 0 ? WidthHandleAt(at.x, at.y, &left) : -1;
+    if (!doubleClick) {
+        if (point >= 0) {
+            StartDrag(point, at);
+            return 1;
+        }
+        if (handle >= 0) {
+            draggedWidth = handle;
+            grabbedLeft = left;
+            equalizer.SetListenBand(handle);
+            return 1;
+        }
+        return 0;
+    }
+    if (point >= 0) {
+        equalizer.ToggleBand(point);
+        Changed(editor, point);
+        return 1;
+    }
+    if (handle >= 0) {
+        equalizer.SetBandWidth(handle, DefaultWidth());
+        Changed(editor, handle);
+        return 1;
+    }
+    return EnableNearestBand(editor, at);
+}
+
+std::int32_t TwEqualizerBandGraph::EnableNearestBand(TwGraphEditor& editor, const TwPoint& at) {
+    // Empty space: the nearest disabled band comes on at the pointer and follows it.
+    const double mx = transform.PixelToX(at.x);
+    const double my = transform.PixelToY(at.y);
+    std::int32_t nearest = -1;
+    double distance = 1.7e308;
+    for (int i = 0; i < equalizer.GetBandCount(); ++i) {
+        const BandPoint& band = equalizer.GetBand(i);
+        const double d = (band.x - mx) * (band.x - mx) + (band.y - my) * (band.y - my);
+        if (!band.enabled && d < distance) {
+            distance = d;
+            nearest = i;
+        }
+    }
+    if (nearest < 0) {
+        return 0;
+    }
+    equalizer.EnableBandAt(nearest, mx, my, DefaultWidth());
+    StartDrag(nearest, at);
+    Changed(editor, nearest);
+    return 1;
+}
+
+std::int32_t TwEqualizerBandGraph::OnDrag(TwGraphEditor& editor, const TwPoint& at,
+                                          std::uint8_t modifiers) {
+    const bool ctrl = (modifiers & TwSystemEvent::Control) != 0;
+    if (IsBand(draggedPoint)) {
+        // Shift keeps the frequency, Alt the gain.
+        const bool keepX = (modifiers & TwSystemEvent::Shift) != 0;
+        const bool keepY = (modifiers & TwSystemEvent::Alt) != 0;
+        if (ctrl) {
+            const double xSpan = TwEqualizerGraphRange::XMax - TwEqualizerGraphRange::XMin;
+            const double ySpan = TwEqualizerGraphRange::YMax - TwEqualizerGraphRange::YMin;
+            equalizer.MoveBandBy(
+                draggedPoint,
+                keepX ? std::nullopt : std::optional((at.x - last.x) * FineStep * xSpan),
+                keepY ? std::nullopt : std::optional((last.y - at.y) * FineStep * ySpan));
+        } else {
+            equalizer.MoveBandTo(draggedPoint,
+                                 keepX ? std::nullopt : std::optional(transform.PixelToX(at.x)),
+                                 keepY ? std::nullopt : std::optional(transform.PixelToY(at.y)));
+        }
+        last = at;
+        Changed(editor, draggedPoint);
+        return 1;
+    }
+    if (IsBand(draggedWidth)) {
+        double d = last.x - at.x;
+        if (grabbedLeft) {
+            d = -d;
+        }
+        equalizer.ChangeBandWidth(draggedWidth, -((ctrl ? FineStep : WidthStep) * d));
+        Changed(editor, draggedWidth);
+        // The pointer is put back where it was, so the handle drags without it moving away
+        // (the cursor is hidden meanwhile).
+        if ((at.x != last.x || at.y != last.y) && !editor.SetCursorPos(last.x, last.y)) {
+            last = at;
+        }
+        return 1;
+    }
+    last = at;
+    return 0;
+}
+
+std::int32_t TwEqualizerBandGraph::OnRelease(TwGraphEditor& editor, bool buttonUp) {
+    const bool dragging = IsBand(draggedPoint) || IsBand(draggedWidth);
+    const std::int32_t band = IsBand(draggedPoint) ? draggedPoint : draggedWidth;
+    draggedPoint = -1;
+    draggedWidth = -1;
+    if (!dragging) {
+        return 0;
+    }
+    // The band plays on its own (auto-listen) only while it is dragged.
+    equalizer.SetListenBand(-1);
+    Changed(editor, band);
+    return buttonUp ? 1 : 0;
+}
+
+std::int32_t TwEqualizerBandGraph::OnRightUp(TwGraphEditor& editor, const TwPoint& at) {
+    const std::int32_t context = contextIndex;
+    contextIndex = -1;
+    if (!InArea(editor, at) || !IsBand(context)) {
+        return 0;
+    }
+    if (PointAt(at.x, at.y) == context) {
+        if (onPointContext) {
+            onPointContext(context);
+        }
+        return 1;
+    }
+    if (WidthHandleAt(at.x, at.y, nullptr) == context) {
+        equalizer.SetBandWidth(context, DefaultWidth());
+        Changed(editor, context);
+        return 1;
+    }
+    return 0;
+}
+
+std::int32_t TwEqualizerBandGraph::OnWheel(TwGraphEditor& editor, const TwPoint& at,
+                                           const TwSystemEvent& event) {
+    const std::int32_t point = PointAt(at.x, at.y);
+    if (!IsBand(point) || !HasWidth(equalizer.GetBand(point))) {
+        return 0;
+    }
+    const bool ctrl = (event.modifiers & TwSystemEvent::Control) != 0;
+    const double steps = static_cast<double>(event.wheelDelta) / TwSystemEvent::WheelStep;
+    equalizer.ChangeBandWidth(point, (ctrl ? FineStep : WheelWidthStep) * steps);
+    Changed(editor, point);
+    return 1;
 }
 
 std::int32_t TwEqualizerBandGraph::GetCursor(TwGraphEditor& editor, std::int32_t x, std::int32_t y,
@@ -522,12 +514,14 @@ void TwEqualizerAutoListenGraph::ListenAt(TwGraphEditor& editor, const TwPoint& 
     const TwRect& area = editor.GetGraphArea();
     const double width = std::max(1, area.right - area.left);
     const double height = std::max(1, area.bottom - area.top);
-    const double b = std::clamp(editor.viewXMin + (editor.viewXMax - editor.viewXMin) *
-                                                      (at.x - area.left) / width,
-                                0.0, 1.0);
-    const double w = std::clamp(editor.viewYMin + (editor.viewYMax - editor.viewYMin) *
-                                                      (area.bottom - at.y) / height,
-                                0.0, 1.0);
+    const double b =
+        std::clamp(editor.GetViewXMin() +
+                       (editor.GetViewXMax() - editor.GetViewXMin()) * (at.x - area.left) / width,
+                   0.0, 1.0);
+    const double w =
+        std::clamp(editor.GetViewYMin() + (editor.GetViewYMax() - editor.GetViewYMin()) *
+                                              (area.bottom - at.y) / height,
+                   0.0, 1.0);
     equalizer.SetListenAtFrequency(true, std::pow(10.0, 3.0 * b + TwEqualizerGraphRange::XMin), w);
     equalizer.Update();
     editor.Invalidate();

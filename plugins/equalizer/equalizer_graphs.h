@@ -70,6 +70,14 @@ private:
     // The pixel mapping, the hit radius and the handle reach for the editor's view and scale.
     void UpdateGeometry(TwGraphEditor& editor);
     void StartDrag(std::int32_t band, const TwPoint& at);
+    // Mouse handlers of OnMouse, each returning its result.
+    std::int32_t OnLeftPress(TwGraphEditor& editor, bool doubleClick, const TwPoint& at);
+    std::int32_t EnableNearestBand(TwGraphEditor& editor, const TwPoint& at);
+    std::int32_t OnDrag(TwGraphEditor& editor, const TwPoint& at, std::uint8_t modifiers);
+    std::int32_t OnRelease(TwGraphEditor& editor, bool buttonUp);
+    std::int32_t OnRightUp(TwGraphEditor& editor, const TwPoint& at);
+    std::int32_t OnWheel(TwGraphEditor& editor, const TwPoint& at, const TwSystemEvent& event);
+    bool IsBand(std::int32_t index) const noexcept;
     void Changed(TwGraphEditor& editor, std::int32_t band);
     bool InArea(const TwGraphEditor& editor, const TwPoint& at) const noexcept;
 

@@ -220,7 +220,7 @@ TEST_F(EqualizerEditorTest, GraphIsTheAnalyzersWithTheEqualizerOverItAndOneButto
     EXPECT_EQ(Utf8(editor.GetName()), "Graph");
     EXPECT_EQ(&editor.GetAnalyzer(), &effect->GetAnalyzer());
     EXPECT_EQ(effect->GetAnalyzer().graphEditor.load(), &editor);
-    EXPECT_TRUE(editor.fullSettings);
+    EXPECT_TRUE(editor.OpensFullSettings());
     // The buttons along the graph's top: the equalizer's two, then the analyzer's without the
     // side-chain input.
     std::vector<std::string> names;
@@ -251,8 +251,8 @@ TEST_F(EqualizerEditorTest, GraphIsTheAnalyzersWithTheEqualizerOverItAndOneButto
         EXPECT_EQ(curve.HasGraphFlag(TwGraph::VisibleFlag), channel == 0) << channel;
     }
     EXPECT_FALSE(editor.GetCurve(0, false).HasGraphFlag(TwGraph::OnTopFlag));
-    EXPECT_DOUBLE_EQ(editor.xMin, BandPoint::MinimumX);
-    EXPECT_DOUBLE_EQ(editor.yMax, BandPoint::MaximumGain);
+    EXPECT_DOUBLE_EQ(editor.GetXMin(), BandPoint::MinimumX);
+    EXPECT_DOUBLE_EQ(editor.GetYMax(), BandPoint::MaximumGain);
     // Reset is a caption button of the collapsed band list.
     ASSERT_EQ(contents->GetBandsPanel()->GetCaptionButtons().size(), 1u);
     EXPECT_EQ(Utf8(contents->GetBandsPanel()->GetCaptionButtons()[0]->name), "Reset");
