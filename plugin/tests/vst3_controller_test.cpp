@@ -197,8 +197,8 @@ TEST_F(TwVst3ControllerTest, ListsPluginParametersBypassAndControllers) {
         {7, u"P7", 0, 1.0, Vst::ParameterInfo::kCanAutomate, 0},          // default 2.5
         {8, u"P8", 0, 0.0, Vst::ParameterInfo::kCanAutomate, 0},          // default NaN
         {12, u"Bypass", 1, 0.0, 0x10001, 0},
-        {13, u"Controller 1", 0, 0.0, 0, 1},
-        {142, u"Controller 130", 0, 0.0, 0, 1},
+        {13, u"Controller 1", 0, 0.0, Vst::ParameterInfo::kIsHidden, 1},
+        {142, u"Controller 130", 0, 0.0, Vst::ParameterInfo::kIsHidden, 1},
     };
     for (const Row& row : rows) {
         Vst::ParameterInfo info{};
