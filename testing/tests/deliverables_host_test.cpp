@@ -432,6 +432,29 @@ TEST_P(TwDeliverableVst2Test, ProgramChangeWithoutEditorUpdatesTheDisplay) {
     EXPECT_TRUE(told);
 }
 
+// A host that snaps a stepped parameter to its declared steps sends k / steps as a float: the
+// plug-in takes each step as its own value (the 8-character display cannot tell every list item
+// apart, so the value read back is compared).
+TEST_P(TwDeliverableVst2Test, EachStepShowsItsOwnValue) {
+    TwVst2TestHost host;
+    ASSERT_NO_FATAL_FAILURE(Open(host));
+    for (VstInt32 i = 0; i < host.NumParams(); ++i) {
+        VstParameterProperties properties{};
+        if (!host.GetParameterProperties(i, properties) ||
+            (properties.flags & kVstParameterUsesIntegerMinMax) == 0) {
+            continue;
+        }
+        const VstInt32 steps = properties.maxInteger - properties.minInteger;
+        for (VstInt32 k = 0; k <= steps; ++k) {
+            const float step = static_cast<float>(static_cast<double>(k) / steps);
+            host.SetParameter(i, step);
+            EXPECT_NEAR(host.GetParameter(i), step, 1e-6)
+                << host.GetParameterName(i) << " step " << k << " shows \""
+                << host.GetParameterDisplay(i) << "\"";
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Deliverables, TwDeliverableVst2Test, ::testing::ValuesIn(Deliverables()),
                          [](const auto& info) { return info.param; });
 
