@@ -333,7 +333,8 @@ void TwEffectEditorRoot::UpdateValues() {
         const double value = plugin.GetParameter(shown.index);
         if (std::fabs(value - shown.shown) > Moved) {
             shown.shown = value;
-            shown.control->Invalidate();
+            // Refresh, not only a repaint: a value control keeps its value text as content.
+            shown.control->Refresh();
         }
     }
     if (frame && frame->FollowBypass()) {
