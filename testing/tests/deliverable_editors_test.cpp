@@ -109,6 +109,20 @@ int BypassFromTheRight(const std::string& deliverable) {
     return deliverable == "TwTuner" ? 2 : 3;
 }
 
+// One round of a VST 3 host's GUI loop for a view in the stand-in host: the frame's event
+// handlers and timers run, and the host follows a new size request of the view.
+void PumpVst3View(StandInHost& host, TwVst3TestPlugFrame& frame, Vst::IPlugView& view,
+                  std::size_t& resizesFollowed) {
+    frame.FireEventHandlers();
+    frame.FireTimers();
+    if (frame.resizeRequests.size() > resizesFollowed) {
+        resizesFollowed = frame.resizeRequests.size();
+        Vst::ViewRect wanted = frame.resizeRequests.back();
+        host.Resize(wanted.getWidth(), wanted.getHeight());
+        view.onSize(&wanted);
+    }
+}
+
 // The stand-in host with what these tests find on the editor's picture: the caption text, the
 // caption buttons and a knob's position mark; and the drag a user gives a knob.
 class EditorHost : public StandInHost {
@@ -350,16 +364,7 @@ TEST_P(DeliverableEditorTest, Vst3ViewOpensPaintsTakesInputAndIsRemoved) {
     EditorHost host;
     ASSERT_TRUE(host.Create(width, height));
     std::size_t resizesFollowed = 0;
-    const auto pump = [&] {
-        frame->FireEventHandlers();
-        frame->FireTimers();
-        if (frame->resizeRequests.size() > resizesFollowed) {
-            resizesFollowed = frame->resizeRequests.size();
-            Vst::ViewRect wanted = frame->resizeRequests.back();
-            host.Resize(wanted.right - wanted.left, wanted.bottom - wanted.top);
-            view->onSize(&wanted);
-        }
-    };
+    const auto pump = [&] { PumpVst3View(host, *frame, *view, resizesFollowed); };
 
     ASSERT_EQ(view->attached(host.Parent(), "X11EmbedWindowID"), Vst::kResultTrue);
     ASSERT_TRUE(PollUntil([&] { return host.Editor() != 0; }, pump));
@@ -524,6 +529,23 @@ bool SettledPicture(StandInHost& host, Picture& picture, Pump pump) {
     return host.ReadSettled(picture, pump);
 }
 
+// What the open editor shows after a change against an editor opened after it (reopen closes
+// and opens it again); `before` is what it showed before the change and becomes the new picture.
+template <typename Pump, typename Reopen>
+void ExpectShownAsReopened(StandInHost& host, Picture& before, Pump pump, Reopen reopen,
+                           const char* change) {
+    Picture shown;
+    ASSERT_TRUE(SettledPicture(host, shown, pump));
+    ASSERT_TRUE(reopen());
+    ASSERT_TRUE(PollUntil([&] { return host.Editor() != 0; }, pump));
+    Picture reopened;
+    ASSERT_TRUE(SettledPicture(host, reopened, pump));
+    EXPECT_TRUE(shown.pixels != before.pixels) << change << " changed nothing shown";
+    EXPECT_TRUE(shown.width == reopened.width && shown.pixels == reopened.pixels)
+        << "after " << change << " the open editor shows other values than a new one";
+    before = reopened;
+}
+
 // The first parameter a host may automate, else -1 (VST 2.4: every parameter is).
 Vst::int32 FirstAutomatable(TwVst3TestHost& vst3) {
     for (Vst::int32 i = 0; i < vst3.ParameterCount(); ++i) {
@@ -566,19 +588,12 @@ TEST_P(DeliverableEditorTest, Vst2EditorShowsTheValuesTheHostSets) {
     Picture before;
     ASSERT_TRUE(SettledPicture(host, before, idle));
 
-    // What the open editor shows after each change, against an editor opened after it.
-    const auto expectShownAsReopened = [&](const char* change) {
-        Picture shown;
-        ASSERT_TRUE(SettledPicture(host, shown, idle));
+    const auto reopen = [&] {
         vst2.Dispatch(effEditClose);
-        ASSERT_EQ(vst2.Dispatch(effEditOpen, 0, 0, host.Parent()), 1);
-        ASSERT_TRUE(PollUntil([&] { return host.Editor() != 0; }, idle));
-        Picture reopened;
-        ASSERT_TRUE(SettledPicture(host, reopened, idle));
-        EXPECT_TRUE(shown.pixels != before.pixels) << change << " changed nothing shown";
-        EXPECT_TRUE(shown.width == reopened.width && shown.pixels == reopened.pixels)
-            << "after " << change << " the open editor shows other values than a new one";
-        before = reopened;
+        return vst2.Dispatch(effEditOpen, 0, 0, host.Parent()) == 1;
+    };
+    const auto expectShownAsReopened = [&](const char* change) {
+        ExpectShownAsReopened(host, before, idle, reopen, change);
     };
     vst2.SetParameter(0, static_cast<float>(HostValue));
     expectShownAsReopened("one value");
@@ -627,33 +642,18 @@ TEST_P(DeliverableEditorTest, Vst3ViewShowsTheValuesTheHostSets) {
     StandInHost host;
     ASSERT_TRUE(host.Create(size.getWidth(), size.getHeight()));
     std::size_t resizesFollowed = 0;
-    const auto pump = [&] {
-        frame->FireEventHandlers();
-        frame->FireTimers();
-        if (frame->resizeRequests.size() > resizesFollowed) {
-            resizesFollowed = frame->resizeRequests.size();
-            Vst::ViewRect wanted = frame->resizeRequests.back();
-            host.Resize(wanted.getWidth(), wanted.getHeight());
-            view->onSize(&wanted);
-        }
-    };
+    const auto pump = [&] { PumpVst3View(host, *frame, *view, resizesFollowed); };
     ASSERT_EQ(view->attached(host.Parent(), "X11EmbedWindowID"), Vst::kResultTrue);
     ASSERT_TRUE(PollUntil([&] { return host.Editor() != 0; }, pump));
     Picture before;
     ASSERT_TRUE(SettledPicture(host, before, pump));
 
+    const auto reopen = [&] {
+        return view->removed() == Vst::kResultTrue &&
+               view->attached(host.Parent(), "X11EmbedWindowID") == Vst::kResultTrue;
+    };
     const auto expectShownAsReopened = [&](const char* change) {
-        Picture shown;
-        ASSERT_TRUE(SettledPicture(host, shown, pump));
-        ASSERT_EQ(view->removed(), Vst::kResultTrue);
-        ASSERT_EQ(view->attached(host.Parent(), "X11EmbedWindowID"), Vst::kResultTrue);
-        ASSERT_TRUE(PollUntil([&] { return host.Editor() != 0; }, pump));
-        Picture reopened;
-        ASSERT_TRUE(SettledPicture(host, reopened, pump));
-        EXPECT_TRUE(shown.pixels != before.pixels) << change << " changed nothing shown";
-        EXPECT_TRUE(shown.width == reopened.width && shown.pixels == reopened.pixels)
-            << "after " << change << " the open view shows other values than a new one";
-        before = reopened;
+        ExpectShownAsReopened(host, before, pump, reopen, change);
     };
     const Vst::ParamID id = vst3.ParameterInfo(first).id;
     vst3.Controller()->setParamNormalized(id, HostValue);
