@@ -6,7 +6,9 @@
 #include <memory>
 
 // A shape position 0 to 15 (default Sine) whose text is TwSignalGenerator::GetShapeText, for
-// controls and parameter lists. Typed texts are read as plain numbers.
+// controls and parameter lists. A typed text that one of its positions shows (a shape name,
+// "70% Sine, 30% Harmonics"; any case) sets that position; other texts are read as plain
+// numbers, and one without a number keeps the position.
 class TwValueSignalGeneratorShape : public TwValueNumber<double, double, 0, 0> {
 public:
     // Own storage holding the Sine position.
@@ -18,6 +20,7 @@ public:
     TwString FormatText() const override;
     // The text of position x (0 to 1) on the scale: GetShapeText(x * 15).
     TwContentRef GetContentAt(double position) const override;
+    bool ParseText(const TwString& text) override;
 
     // The class name under which layouts declare the value.
     static const char* GetLayoutTypeName() noexcept { return "TwValueSignalGeneratorShape"; }

@@ -6,9 +6,11 @@
 #include "foundation/text/fuzzy_match.h"
 #include "plugin/automation_adapter.h"
 #include "plugin/automation_update_thread.h"
+#include "plugin/value_text_search.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -345,7 +347,17 @@ double TwAudioPlugin::ParseParameterValueName(int index, const TwString& text) {
             if (adapter == nullptr) {
                 return 0.0;
             }
-            double value = adapter->ParseValueName(sub, text);
+            // The adapter's own reading stands where it shows the text; other texts the
+            // parameter shows (list names, "On", "silence", "20.0 kHz") are found among its
+            // texts.
+            double parsed = adapter->ParseValueName(sub, text);
+            if (!TwSanitizeNormalized(parsed)) {
+                parsed = std::numeric_limits<double>::quiet_NaN();
+            }
+            const TwValueTextSource source{
+                [adapter, sub](double x) { return adapter->GetValueNameFrom01(sub, x); },
+                adapter->GetValue(sub), std::max(adapter->GetStepCount(sub), 0)};
+            double value = TwFindValueOfText(source, text, parsed);
             return TwSanitizeNormalized(value) ? value : 0.0;
         },
         0.0);

@@ -29,8 +29,11 @@ double RangeFraction(double value, double min, double max) noexcept {
 }
 
 // Values this close below an integer are taken as the integer when truncating a normalised
-// value, so that x = (v - min) / (max - min) always writes v back.
+// value, so that x = (v - min) / (max - min) always writes v back: 1e-7 of a step for the
+// double's rounding, plus four times the rounding of a single-precision x (2^-24 of the range)
+// for hosts that send k / steps as a float.
 constexpr double IntegerTolerance = 1e-7;
+constexpr double SinglePrecisionTolerance = 4.0 / 16777216.0;
 
 // The formatter's text for a copy of the record that holds a value (set writes it into the copy).
 template <typename SetValue>
@@ -95,8 +98,8 @@ std::int32_t TwIntegerFromNormalized(const TwParameterDescription& record, doubl
     const auto& values = record.integer;
     const double range = static_cast<double>(values.max) - static_cast<double>(values.min);
     const double value = static_cast<double>(values.min) + range * Clamp01(x);
-    const double truncated =
-        std::trunc(value + (value >= 0.0 ? IntegerTolerance : -IntegerTolerance));
+    const double tolerance = IntegerTolerance + std::fabs(range) * SinglePrecisionTolerance;
+    const double truncated = std::trunc(value + (value >= 0.0 ? tolerance : -tolerance));
     const double low = std::min(values.min, values.max);
     const double high = std::max(values.min, values.max);
     return static_cast<std::int32_t>(std::clamp(truncated, low, high));

@@ -28,8 +28,9 @@ double TwInverseParameterCurve(std::int32_t curve, double x) noexcept;
 
 double TwFloatFromNormalized(const TwParameterDescription& record, double x) noexcept;
 double TwFloatToNormalized(const TwParameterDescription& record, double value) noexcept;
-// min + (max - min) * x truncated toward zero (values within 1e-7 below an integer count as
-// that integer, so that a value read back as normalised writes the same integer).
+// min + (max - min) * x truncated toward zero (values within 1e-7 below an integer, and within
+// the rounding of a single-precision x, count as that integer, so that a value read back as
+// normalised, or a host's step k / (max - min) as a float, writes the same integer).
 std::int32_t TwIntegerFromNormalized(const TwParameterDescription& record, double x) noexcept;
 double TwIntegerToNormalized(const TwParameterDescription& record, double value) noexcept;
 // t = count * x - 0.5; floor(t) + 1 when its fraction is >= 0.5, else floor(t); clamped to

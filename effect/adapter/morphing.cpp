@@ -52,8 +52,11 @@ void TwAudioEffectPluginToAudioPluginAdapter::OnPresetMorph() {
             return;
         }
         // Cancelled: back to the settings from before the morph. A window that kept nothing
-        // restores them from the slot saved above, which holds the same state.
+        // restores them from the slot saved above, which holds the same state. The drag sent
+        // the blended values to the host; it hears of every restored one, as after a preset
+        // change.
         TwStoreContext loading(false, HoldsState(keptState) ? &keptState : &slot);
         StoreSettings(loading);
+        SendAllParameters();
     });
 }

@@ -342,7 +342,8 @@ void TwEffectEditorRoot::UpdateValues() {
         const double value = plugin.GetParameter(shown.index);
         if (std::fabs(value - shown.shown) > Moved) {
             shown.shown = value;
-            shown.control->Invalidate();
+            // Refresh, not only a repaint: a value control keeps its value text as content.
+            shown.control->Refresh();
         }
     }
     if (parameterPanel != nullptr) {

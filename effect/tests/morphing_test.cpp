@@ -4,6 +4,7 @@
 #include "effect/adapter/state_document.h"
 
 #include "effect/tests/test_effect.h"
+#include "testing/recording_host_adapter.h"
 #include "testing/test_data_folder.h"
 #include "xml/store_context.h"
 #include "xml/xml_item.h"
@@ -129,6 +130,23 @@ TEST_F(TwMorphingTest, CancelRestoresTheSettingsFromBeforeTheMorph) {
         EXPECT_EQ(Gain(), -4.0);
         TwSelectProgramSlot(plugin, 6);
     }
+}
+
+// The drag sent the blended values to the host: the cancel sends every restored value, so that
+// the host holds what plays.
+TEST_F(TwMorphingTest, CancelTellsTheHostEveryRestoredValue) {
+    TwRecordingHostAdapter host;
+    plugin.SetHostAdapter(&host);
+    seam.ok = false;
+    Enter(5, -4.0);
+    host.automations.clear();
+    plugin.OnPresetMorph();
+    plugin.SetHostAdapter(nullptr);
+    ASSERT_EQ(static_cast<int>(host.automations.size()), plugin.GetParameterCount());
+    const auto& gain = host.automations[TwTestEffect::GainIndex];
+    EXPECT_EQ(gain.index, TwTestEffect::GainIndex);
+    EXPECT_DOUBLE_EQ(gain.value, plugin.GetParameter(TwTestEffect::GainIndex));
+    EXPECT_EQ(Gain(), -4.0);
 }
 
 TEST_F(TwMorphingTest, WithoutAnEditorShellNothingChanges) {

@@ -393,6 +393,17 @@ TEST(TwSignalGeneratorTest, ShapeValueShowsShapeNames) {
     EXPECT_TRUE(bound.GetContentAt(1.0).GetText() == TwString("Mess"));
     EXPECT_TRUE(bound.GetContentAt(1.0 / 15).GetText() == TwString("Triangle"));
     EXPECT_EQ(bound.max, 15.0);
+    // Typed texts: the shape names and blends it shows, in any case; else a plain number.
+    const std::pair<const char*, double> typed[] = {{"70% Sine, 30% Harmonics", 5.3},
+                                                    {"Square", 5.3} /* no shape: kept */,
+                                                    {"Mess", 15.0},
+                                                    {"saw", 12.0},
+                                                    {"exponencial", 0.0},
+                                                    {"4.5", 4.5}};
+    for (const auto& [text, expected] : typed) {
+        bound.SetDisplayText(TwString(text));
+        EXPECT_DOUBLE_EQ(position, expected) << text;
+    }
 
     std::unique_ptr<TwValue> created =
         TwCreateLayoutValueSignalGeneratorShape(TwString("TwValueSignalGeneratorShape"));

@@ -43,10 +43,8 @@ public:
         const std::string text = name + "=" + std::to_string(std::lround(x * 100));
         return TwString::FromChars(text.c_str());
     }
-    // Reads "half" as 0.5, anything else as 0.25.
-    double ParseValueName(int, const TwString& text) override {
-        return text == TwString("half") ? 0.5 : 0.25;
-    }
+    // Reads every text as 0.25.
+    double ParseValueName(int, const TwString&) override { return 0.25; }
 
     std::string name;
     int type;
@@ -197,8 +195,8 @@ TEST_F(TwVst3ControllerTest, ListsPluginParametersBypassAndControllers) {
         {7, u"P7", 0, 1.0, Vst::ParameterInfo::kCanAutomate, 0},          // default 2.5
         {8, u"P8", 0, 0.0, Vst::ParameterInfo::kCanAutomate, 0},          // default NaN
         {12, u"Bypass", 1, 0.0, 0x10001, 0},
-        {13, u"Controller 1", 0, 0.0, 0, 1},
-        {142, u"Controller 130", 0, 0.0, 0, 1},
+        {13, u"Controller 1", 0, 0.0, Vst::ParameterInfo::kIsHidden, 1},
+        {142, u"Controller 130", 0, 0.0, Vst::ParameterInfo::kIsHidden, 1},
     };
     for (const Row& row : rows) {
         Vst::ParameterInfo info{};
@@ -272,12 +270,18 @@ TEST_F(TwVst3ControllerTest, ValueTextsComeFromThePluginAndAreCut) {
     EXPECT_EQ(controller->getParamStringByValue(12, 0.5, text), Vst::kResultFalse); // unknown id
     EXPECT_EQ(controller->getParamStringByValue(3, 0.5, nullptr), Vst::kInvalidArgument);
 
+    // A typed text is the value that shows it: the plug-in's own reading where it shows the
+    // text, else the value among the parameter's texts; a text it cannot read keeps the value.
+    plugin->values[3]->value = 0.7;
     Vst::ParamValue value = -1.0;
     Vst::TChar half[] = u"half";
     ASSERT_EQ(controller->getParamValueByString(3, half, value), Vst::kResultOk);
-    EXPECT_EQ(value, 0.5);
-    Vst::TChar other[] = u"x";
-    ASSERT_EQ(controller->getParamValueByString(3, other, value), Vst::kResultOk);
+    EXPECT_EQ(value, 0.7);
+    Vst::TChar shown[] = u"P3=60";
+    ASSERT_EQ(controller->getParamValueByString(3, shown, value), Vst::kResultOk);
+    EXPECT_EQ(std::lround(value * 100), 60); // shows "P3=60"
+    Vst::TChar own[] = u"P3=25";
+    ASSERT_EQ(controller->getParamValueByString(3, own, value), Vst::kResultOk);
     EXPECT_EQ(value, 0.25);
     EXPECT_EQ(controller->getParamValueByString(3, nullptr, value), Vst::kResultFalse);
 }

@@ -157,9 +157,11 @@ void TwAudioPluginVST3Adapter::AddParameters() {
     parameters.addParameter(u"Bypass", u"", 1, 0.0,
                             Vst::ParameterInfo::kCanAutomate | Vst::ParameterInfo::kIsBypass,
                             BypassParameterId);
+    // Stand-ins through which a host maps MIDI controllers: hidden, so its parameter list shows
+    // only the plug-in's own parameters and Bypass.
     for (int k = 0; k < ControllerParameterCount; ++k) {
         parameters.addParameter(
-            NumberedTitle(u"Controller ", k + 1), u"", 0, 0.0, Vst::ParameterInfo::kNoFlags,
+            NumberedTitle(u"Controller ", k + 1), u"", 0, 0.0, Vst::ParameterInfo::kIsHidden,
             ControllerParameterBase + static_cast<Vst::ParamID>(k), ControllerUnitId);
     }
 }

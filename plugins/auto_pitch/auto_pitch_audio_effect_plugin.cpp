@@ -392,6 +392,25 @@ void TwAutoPitchAudioEffectPlugin::ResetScale() {
 
 // ---- audio thread: no allocation, no lock but the processing lock, nothing thrown ----
 
+namespace {
+
+// The leading channels whose output slots differ from every earlier one. A host with fewer
+// channels than the effect is set up for (a mono bus on a stereo set-up) has its missing outputs
+// stand in for the last real one; processing into such a slot again, as the mid/side pair does,
+// would overwrite the real channel's result.
+int DistinctOutputChannels(float* const* outputs, int channels) noexcept {
+    for (int c = 1; c < channels; ++c) {
+        for (int earlier = 0; earlier < c; ++earlier) {
+            if (outputs[c] == outputs[earlier]) {
+                return c;
+            }
+        }
+    }
+    return channels;
+}
+
+} // namespace
+
 void TwAutoPitchAudioEffectPlugin::ProcessMidSide(const float* const* inputs, float* const* outputs,
                                                   int frames) noexcept {
     for (int start = 0; start < frames; start += MidSideChunk) {
@@ -420,7 +439,8 @@ void TwAutoPitchAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBl
     const int frames = block.GetFrames();
     const float* inputs[MaximumChannels] = {};
     float* outputs[MaximumChannels] = {};
-    const int channels = TwGatherEffectChannels(block, GetChannelCount(), inputs, outputs);
+    const int channels = DistinctOutputChannels(
+        outputs, TwGatherEffectChannels(block, GetChannelCount(), inputs, outputs));
     if (channels == 0) {
         return;
     }

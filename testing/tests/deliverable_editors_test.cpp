@@ -109,6 +109,20 @@ int BypassFromTheRight(const std::string& deliverable) {
     return deliverable == "TwTuner" ? 2 : 3;
 }
 
+// One round of a VST 3 host's GUI loop for a view in the stand-in host: the frame's event
+// handlers and timers run, and the host follows a new size request of the view.
+void PumpVst3View(StandInHost& host, TwVst3TestPlugFrame& frame, Vst::IPlugView& view,
+                  std::size_t& resizesFollowed) {
+    frame.FireEventHandlers();
+    frame.FireTimers();
+    if (frame.resizeRequests.size() > resizesFollowed) {
+        resizesFollowed = frame.resizeRequests.size();
+        Vst::ViewRect wanted = frame.resizeRequests.back();
+        host.Resize(wanted.getWidth(), wanted.getHeight());
+        view.onSize(&wanted);
+    }
+}
+
 // The stand-in host with what these tests find on the editor's picture: the caption text, the
 // caption buttons and a knob's position mark; and the drag a user gives a knob.
 class EditorHost : public StandInHost {
@@ -350,16 +364,7 @@ TEST_P(DeliverableEditorTest, Vst3ViewOpensPaintsTakesInputAndIsRemoved) {
     EditorHost host;
     ASSERT_TRUE(host.Create(width, height));
     std::size_t resizesFollowed = 0;
-    const auto pump = [&] {
-        frame->FireEventHandlers();
-        frame->FireTimers();
-        if (frame->resizeRequests.size() > resizesFollowed) {
-            resizesFollowed = frame->resizeRequests.size();
-            Vst::ViewRect wanted = frame->resizeRequests.back();
-            host.Resize(wanted.right - wanted.left, wanted.bottom - wanted.top);
-            view->onSize(&wanted);
-        }
-    };
+    const auto pump = [&] { PumpVst3View(host, *frame, *view, resizesFollowed); };
 
     ASSERT_EQ(view->attached(host.Parent(), "X11EmbedWindowID"), Vst::kResultTrue);
     ASSERT_TRUE(PollUntil([&] { return host.Editor() != 0; }, pump));
@@ -502,6 +507,175 @@ TEST(EqualizerEditorOnDisplay, DraggingBandFourUpRaisesItsGain) {
         << "Gain 4 stayed at " << vst2.GetParameter(Gain4);
     vst2.Dispatch(effEditClose);
     vst2.Close();
+}
+
+// ---- an open editor follows the host ----
+
+// The value the host sets on one parameter, and a spread of values for the state it loads.
+constexpr double HostValue = 0.73;
+double SpreadValue(int index) {
+    const double value = 0.137 + 0.618034 * index;
+    return value - static_cast<double>(static_cast<long>(value));
+}
+
+// Pumps for a while, then reads the editor once it stopped changing.
+template <typename Pump>
+bool SettledPicture(StandInHost& host, Picture& picture, Pump pump) {
+    constexpr int Rounds = 20;
+    for (int round = 0; round < Rounds; ++round) {
+        pump();
+        usleep(10000);
+    }
+    return host.ReadSettled(picture, pump);
+}
+
+// What the open editor shows after a change against an editor opened after it (reopen closes
+// and opens it again); `before` is what it showed before the change and becomes the new picture.
+template <typename Pump, typename Reopen>
+void ExpectShownAsReopened(StandInHost& host, Picture& before, Pump pump, Reopen reopen,
+                           const char* change) {
+    Picture shown;
+    ASSERT_TRUE(SettledPicture(host, shown, pump));
+    ASSERT_TRUE(reopen());
+    ASSERT_TRUE(PollUntil([&] { return host.Editor() != 0; }, pump));
+    Picture reopened;
+    ASSERT_TRUE(SettledPicture(host, reopened, pump));
+    EXPECT_TRUE(shown.pixels != before.pixels) << change << " changed nothing shown";
+    EXPECT_TRUE(shown.width == reopened.width && shown.pixels == reopened.pixels)
+        << "after " << change << " the open editor shows other values than a new one";
+    before = reopened;
+}
+
+// The first parameter a host may automate, else -1 (VST 2.4: every parameter is).
+Vst::int32 FirstAutomatable(TwVst3TestHost& vst3) {
+    for (Vst::int32 i = 0; i < vst3.ParameterCount(); ++i) {
+        const Vst::ParameterInfo info = vst3.ParameterInfo(i);
+        if ((info.flags & Vst::ParameterInfo::kCanAutomate) != 0 &&
+            (info.flags & Vst::ParameterInfo::kIsBypass) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// The host sets one value while the editor is open, then loads a state: every control shows
+// what an editor opened after the change shows, its value text included.
+TEST_P(DeliverableEditorTest, Vst2EditorShowsTheValuesTheHostSets) {
+    if (!HasKnobs(GetParam())) {
+        GTEST_SKIP() << "the editor shows no parameter";
+    }
+    std::vector<char> state;
+    {
+        TwVst2TestHost source;
+        ASSERT_TRUE(source.Load(Vst2File(GetParam()).c_str())) << source.GetError();
+        ASSERT_NE(source.Create(), nullptr);
+        source.Open();
+        for (VstInt32 i = 0; i < source.NumParams(); ++i) {
+            source.SetParameter(i, static_cast<float>(SpreadValue(i)));
+        }
+        state = source.GetChunk();
+        source.Close();
+    }
+    ASSERT_FALSE(state.empty());
+
+    TwVst2TestHost vst2;
+    ASSERT_TRUE(vst2.Load(Vst2File(GetParam()).c_str())) << vst2.GetError();
+    ASSERT_NE(vst2.Create(), nullptr) << vst2.GetError();
+    vst2.Open();
+    StandInHost host;
+    ASSERT_TRUE(host.Open(vst2));
+    const auto idle = [&] { host.Idle(); };
+    Picture before;
+    ASSERT_TRUE(SettledPicture(host, before, idle));
+
+    const auto reopen = [&] {
+        vst2.Dispatch(effEditClose);
+        return vst2.Dispatch(effEditOpen, 0, 0, host.Parent()) == 1;
+    };
+    const auto expectShownAsReopened = [&](const char* change) {
+        ExpectShownAsReopened(host, before, idle, reopen, change);
+    };
+    vst2.SetParameter(0, static_cast<float>(HostValue));
+    expectShownAsReopened("one value");
+    vst2.SetChunk(state);
+    expectShownAsReopened("a state");
+    vst2.Dispatch(effEditClose);
+    host.plugin = nullptr;
+    vst2.Close();
+}
+
+// The same through the VST 3 controller and processor: one value through the controller, one
+// through the processor's parameter queue, a state, then Bypass from the host's strip.
+TEST_P(DeliverableEditorTest, Vst3ViewShowsTheValuesTheHostSets) {
+    if (!HasKnobs(GetParam())) {
+        GTEST_SKIP() << "the editor shows no parameter";
+    }
+    constexpr Vst::ParamID BypassId = 32767;
+    std::vector<char> state;
+    {
+        TwVst3TestHost source;
+        ASSERT_TRUE(source.Load(Vst3File(GetParam()).c_str()) && source.OpenFactory() &&
+                    source.CreateInstance());
+        for (Vst::int32 i = 0; i < source.ParameterCount(); ++i) {
+            const Vst::ParameterInfo info = source.ParameterInfo(i);
+            if ((info.flags & Vst::ParameterInfo::kCanAutomate) != 0 && info.id != BypassId) {
+                source.Controller()->setParamNormalized(info.id, SpreadValue(i));
+            }
+        }
+        state = source.GetComponentState();
+        EXPECT_TRUE(source.ReleaseInstance());
+    }
+    ASSERT_FALSE(state.empty());
+
+    TwVst3TestHost vst3;
+    ASSERT_TRUE(vst3.Load(Vst3File(GetParam()).c_str()) && vst3.OpenFactory() &&
+                vst3.CreateInstance());
+    ASSERT_TRUE(vst3.Start(44100.0, 256));
+    const Vst::int32 first = FirstAutomatable(vst3);
+    ASSERT_GE(first, 0);
+    Vst::IPlugView* view = vst3.Controller()->createView("editor");
+    ASSERT_NE(view, nullptr);
+    auto* frame = new TwVst3TestPlugFrame;
+    view->setFrame(frame);
+    Vst::ViewRect size{};
+    ASSERT_EQ(view->getSize(&size), Vst::kResultTrue);
+    StandInHost host;
+    ASSERT_TRUE(host.Create(size.getWidth(), size.getHeight()));
+    std::size_t resizesFollowed = 0;
+    const auto pump = [&] { PumpVst3View(host, *frame, *view, resizesFollowed); };
+    ASSERT_EQ(view->attached(host.Parent(), "X11EmbedWindowID"), Vst::kResultTrue);
+    ASSERT_TRUE(PollUntil([&] { return host.Editor() != 0; }, pump));
+    Picture before;
+    ASSERT_TRUE(SettledPicture(host, before, pump));
+
+    const auto reopen = [&] {
+        return view->removed() == Vst::kResultTrue &&
+               view->attached(host.Parent(), "X11EmbedWindowID") == Vst::kResultTrue;
+    };
+    const auto expectShownAsReopened = [&](const char* change) {
+        ExpectShownAsReopened(host, before, pump, reopen, change);
+    };
+    const Vst::ParamID id = vst3.ParameterInfo(first).id;
+    vst3.Controller()->setParamNormalized(id, HostValue);
+    expectShownAsReopened("the controller's value");
+    vst3.InputChanges().AddPoint(id, 0, 1.0 - HostValue);
+    ASSERT_EQ(vst3.Process(256), Vst::kResultOk);
+    expectShownAsReopened("the processor's value");
+    ASSERT_EQ(vst3.SetComponentState(state), Vst::kResultOk);
+    vst3.SetControllerComponentState(state);
+    expectShownAsReopened("a state");
+    vst3.InputChanges().AddPoint(BypassId, 0, 1.0);
+    ASSERT_EQ(vst3.Process(256), Vst::kResultOk);
+    expectShownAsReopened("bypass on");
+    vst3.Controller()->setParamNormalized(BypassId, 0.0);
+    expectShownAsReopened("bypass off");
+
+    EXPECT_EQ(view->removed(), Vst::kResultTrue);
+    view->setFrame(nullptr);
+    view->release();
+    frame->release();
+    vst3.Stop();
+    EXPECT_TRUE(vst3.ReleaseInstance());
 }
 
 INSTANTIATE_TEST_SUITE_P(Deliverables, DeliverableEditorTest, ::testing::ValuesIn(Deliverables()),

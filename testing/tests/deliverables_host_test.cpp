@@ -296,6 +296,88 @@ TEST_P(TwDeliverableVst3Test, ProgramChangeReachesAHostThroughItsRunLoop) {
     loop->release();
 }
 
+// The plug-in's own parameters as a host lists them (not Bypass, not the hidden stand-ins).
+std::vector<Vst::ParameterInfo> PluginParameters(TwVst3TestHost& host) {
+    std::vector<Vst::ParameterInfo> infos;
+    for (Vst::int32 i = 0; i < host.ParameterCount(); ++i) {
+        const Vst::ParameterInfo info = host.ParameterInfo(i);
+        if ((info.flags & (Vst::ParameterInfo::kIsBypass | Vst::ParameterInfo::kIsHidden)) == 0) {
+            infos.push_back(info);
+        }
+    }
+    return infos;
+}
+
+std::string Narrow(const std::u16string& text) {
+    std::string narrow;
+    for (char16_t unit : text) {
+        narrow.push_back(unit < 0x80 ? static_cast<char>(unit) : '?');
+    }
+    return narrow;
+}
+
+// What a host that lets the user type a value gets for a text.
+Vst::ParamValue ParseText(TwVst3TestHost& host, Vst::ParamID id, std::u16string text) {
+    Vst::ParamValue parsed = -1.0;
+    EXPECT_EQ(host.Controller()->getParamValueByString(id, text.data(), parsed), Vst::kResultOk);
+    return parsed;
+}
+
+// Steps beyond this many are not walked one by one.
+constexpr Vst::int32 MostStepsWalked = 1000;
+
+// A text a parameter shows, typed back, gives a value that shows the same text: at both ends,
+// at the default and at every declared step.
+TEST_P(TwDeliverableVst3Test, ShownTextsParseBackToTheirValues) {
+    TwVst3TestHost host;
+    ASSERT_NO_FATAL_FAILURE(Open(host));
+    std::vector<std::string> failures;
+    for (const Vst::ParameterInfo& info : PluginParameters(host)) {
+        std::vector<double> values = {0.0, 1.0, info.defaultNormalizedValue};
+        if (info.stepCount > 0 && info.stepCount <= MostStepsWalked) {
+            for (Vst::int32 k = 1; k < info.stepCount; ++k) {
+                values.push_back(static_cast<double>(k) / info.stepCount);
+            }
+        }
+        for (double value : values) {
+            const std::u16string shown = host.ParameterText(info.id, value);
+            const std::u16string again =
+                host.ParameterText(info.id, ParseText(host, info.id, shown));
+            if (again != shown) {
+                failures.push_back(Narrow(info.title) + " at " + std::to_string(value) + ": \"" +
+                                   Narrow(shown) + "\" reads back as \"" + Narrow(again) + "\"");
+            }
+        }
+    }
+    std::string listed;
+    for (const std::string& failure : failures) {
+        listed += "\n  " + failure;
+    }
+    EXPECT_TRUE(failures.empty()) << failures.size() << " texts:" << listed;
+}
+
+// Each step k / stepCount a host snaps to shows a value of its own, and its text parses back
+// to the same step.
+TEST_P(TwDeliverableVst3Test, EachStepShowsItsOwnValue) {
+    TwVst3TestHost host;
+    ASSERT_NO_FATAL_FAILURE(Open(host));
+    for (const Vst::ParameterInfo& info : PluginParameters(host)) {
+        if (info.stepCount <= 0 || info.stepCount > MostStepsWalked) {
+            continue;
+        }
+        std::set<std::u16string> texts;
+        for (Vst::int32 k = 0; k <= info.stepCount; ++k) {
+            const double step = static_cast<double>(k) / info.stepCount;
+            const std::u16string text = host.ParameterText(info.id, step);
+            texts.insert(text);
+            EXPECT_NEAR(ParseText(host, info.id, text), step, 1e-9)
+                << Narrow(info.title) << " step " << k << " \"" << Narrow(text) << "\"";
+        }
+        EXPECT_EQ(static_cast<Vst::int32>(texts.size()), info.stepCount + 1)
+            << Narrow(info.title) << ": distinct texts over its steps";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Deliverables, TwDeliverableVst3Test, ::testing::ValuesIn(Deliverables()),
                          [](const auto& info) { return info.param; });
 
@@ -430,6 +512,29 @@ TEST_P(TwDeliverableVst2Test, ProgramChangeWithoutEditorUpdatesTheDisplay) {
         return host.UpdateDisplayCalls() > 0;
     });
     EXPECT_TRUE(told);
+}
+
+// A host that snaps a stepped parameter to its declared steps sends k / steps as a float: the
+// plug-in takes each step as its own value (the 8-character display cannot tell every list item
+// apart, so the value read back is compared).
+TEST_P(TwDeliverableVst2Test, EachStepShowsItsOwnValue) {
+    TwVst2TestHost host;
+    ASSERT_NO_FATAL_FAILURE(Open(host));
+    for (VstInt32 i = 0; i < host.NumParams(); ++i) {
+        VstParameterProperties properties{};
+        if (!host.GetParameterProperties(i, properties) ||
+            (properties.flags & kVstParameterUsesIntegerMinMax) == 0) {
+            continue;
+        }
+        const VstInt32 steps = properties.maxInteger - properties.minInteger;
+        for (VstInt32 k = 0; k <= steps; ++k) {
+            const float step = static_cast<float>(static_cast<double>(k) / steps);
+            host.SetParameter(i, step);
+            EXPECT_NEAR(host.GetParameter(i), step, 1e-6)
+                << host.GetParameterName(i) << " step " << k << " shows \""
+                << host.GetParameterDisplay(i) << "\"";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Deliverables, TwDeliverableVst2Test, ::testing::ValuesIn(Deliverables()),

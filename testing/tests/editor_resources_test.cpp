@@ -323,6 +323,62 @@ TEST_F(EditorResourcesTest, Vst3ContentScaleResizesTheEditor) {
     EXPECT_TRUE(vst3.ReleaseInstance());
 }
 
+// The view's size at 100 %: a view of the instance that the host measures and drops again.
+Vst::ViewRect UnscaledVst3Size(TwVst3TestHost& vst3) {
+    Vst::IPlugView* view = vst3.Controller()->createView("editor");
+    Vst::ViewRect size{};
+    if (view != nullptr) {
+        EXPECT_EQ(view->getSize(&size), Vst::kResultTrue);
+        view->release();
+    }
+    return size;
+}
+
+// A host that sets the scale right after createView, before it reads the size and attaches, gets
+// the 200 % editor: getSize reports it and the attached editor keeps it.
+TEST_F(EditorResourcesTest, Vst3ContentScaleBeforeTheSizeAndAttachTakesEffect) {
+    TwVst3TestHost vst3;
+    ASSERT_TRUE(vst3.Load(Vst3File().c_str()) && vst3.OpenFactory() && vst3.CreateInstance());
+    const Vst::ViewRect normal = UnscaledVst3Size(vst3);
+    ASSERT_GT(normal.getWidth(), 0);
+    Vst::IPlugView* view = vst3.Controller()->createView("editor");
+    ASSERT_NE(view, nullptr);
+    Vst::IPlugViewContentScaleSupport* scaling = nullptr;
+    ASSERT_EQ(view->queryInterface(Vst::IPlugViewContentScaleSupport::iid,
+                                   reinterpret_cast<void**>(&scaling)),
+              Vst::kResultOk);
+    ASSERT_EQ(scaling->setContentScaleFactor(2.0F), Vst::kResultTrue);
+    auto* frame = new TwVst3TestPlugFrame;
+    view->setFrame(frame);
+    Vst::ViewRect doubled{};
+    ASSERT_EQ(view->getSize(&doubled), Vst::kResultTrue);
+    EXPECT_NEAR(doubled.getWidth(), 2 * normal.getWidth(), normal.getWidth() / 10);
+    EXPECT_NEAR(doubled.getHeight(), 2 * normal.getHeight(), normal.getHeight() / 10);
+
+    StandInHost host;
+    ASSERT_TRUE(host.Create(doubled.getWidth(), doubled.getHeight()));
+    ASSERT_EQ(view->attached(host.Parent(), "X11EmbedWindowID"), Vst::kResultTrue);
+    const auto pump = [&] {
+        frame->FireEventHandlers();
+        frame->FireTimers();
+    };
+    ASSERT_TRUE(PollUntil([&] { return host.Editor() != 0; }, pump));
+    Vst::ViewRect attachedSize{};
+    ASSERT_EQ(view->getSize(&attachedSize), Vst::kResultTrue);
+    EXPECT_EQ(attachedSize.getWidth(), doubled.getWidth());
+    EXPECT_EQ(attachedSize.getHeight(), doubled.getHeight());
+    for (const Vst::ViewRect& request : frame->resizeRequests) {
+        EXPECT_NEAR(request.getWidth(), doubled.getWidth(), normal.getWidth() / 20);
+    }
+
+    EXPECT_EQ(view->removed(), Vst::kResultTrue);
+    view->setFrame(nullptr);
+    scaling->release();
+    view->release();
+    frame->release();
+    EXPECT_TRUE(vst3.ReleaseInstance());
+}
+
 // Runs `cycle` once to warm up, then twenty times: the plug-in's X connection (the client of
 // `editorWindow()` as the first cycle left it) holds no more windows, pixmaps or other resources,
 // and the heap holds no more than allocator noise.

@@ -162,6 +162,7 @@ TEST_F(TwVst3HostTest, ParametersAsTheHostSeesThem) {
     ASSERT_GE(firstController, 0);
     EXPECT_EQ(host.ParameterInfo(firstController).id, 10000u);
     EXPECT_EQ(host.ParameterInfo(host.FindParameter(u"Controller 130")).id, 10129u);
+    EXPECT_EQ(host.ParameterInfo(firstController).flags, Vst::ParameterInfo::kIsHidden);
 
     EXPECT_EQ(host.ParameterText(Info::RouteIndex, 0.5), u"Swap");
     EXPECT_EQ(host.ParameterText(Info::RouteIndex, 1.0), u"Mono");

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -238,6 +240,33 @@ TEST(TwAutoPitchTest, BlocksAllocateNothing) {
 TEST(TwAutoPitchHostTest, PassesTheEffectSmokeChecks) {
     TwRunEffectSmokeChecks({"TwAutoPitch", TW_AUTO_PITCH_VST2_FILE, TW_AUTO_PITCH_VST3_FILE,
                             0x516A3135u /* "Qj15" */, Plugin::ParameterCount - 2, 1, 0.9f, 4.0f});
+}
+
+// A host that asks for one input and one output channel gets the corrected sine, not silence.
+TEST(TwAutoPitchHostTest, MonoBusesProcessTheSine) {
+    TwUseTemporaryTestHome();
+    TwVst3TestHost host;
+    ASSERT_TRUE(host.Load(TW_AUTO_PITCH_VST3_FILE) && host.OpenFactory() && host.CreateInstance());
+    Vst::SpeakerArrangement mono = Vst::SpeakerArr::kMono;
+    ASSERT_EQ(host.Processor()->setBusArrangements(&mono, 1, &mono, 1), Vst::kResultTrue);
+    constexpr int Block = 480;
+    ASSERT_TRUE(host.Start(Rate, Block));
+    ASSERT_EQ(host.InputChannels(0), 1);
+    ASSERT_EQ(host.OutputChannels(0), 1);
+    const std::vector<float> input = TestSine(440.0, Rate, Rate);
+    std::vector<float> output;
+    for (std::size_t start = 0; start + Block <= input.size(); start += Block) {
+        std::copy_n(input.begin() + start, Block, host.Input(0, 0));
+        ASSERT_EQ(host.Process(Block), Vst::kResultOk);
+        output.insert(output.end(), host.Output(0, 0), host.Output(0, 0) + Block);
+    }
+    host.Stop();
+    float peak = 0.0f;
+    for (std::size_t i = output.size() / 2; i < output.size(); ++i) {
+        peak = std::max(peak, std::fabs(output[i]));
+    }
+    EXPECT_GT(peak, 0.25f);
+    EXPECT_NEAR(TestZeroCrossingFrequency(output, Rate, Rate / 2), 440.0, 2.0);
 }
 
 } // namespace
