@@ -45,9 +45,9 @@ TwString TwConfiguredPresetExchangeAddress(const TwXMLItem& pluginConfiguration)
 // What reading an answer of the "receive" request found.
 enum class TwExchangeReplyState {
     Presets,   // the item holds the cleaned received document
-    Empty,     // no document, or a root with neither attributes nor sub-items
-    Malformed, // not hexadecimal, too large, not XML, too deep, too many elements, a nameless
-               // folder
+    Empty,     // no document: not hexadecimal text of XML, or a root with neither attributes
+               // nor sub-items
+    Malformed, // too large, too deep, too many elements, a nameless folder
     Nameless,  // a received "preset" has no "name"
 };
 
@@ -107,9 +107,10 @@ inline constexpr int TwPresetExchangeSteps = 6;
 
 // Runs one exchange, blocking the calling thread (a worker, or a test): returns the number of
 // presets added to the presets file. Failures throw TwException:
-// - the server cannot be reached or does not answer, or the answer holds no document: the file
-//   is saved with the new "LastOnlineExchange" (the automatic run waits another interval) and
-//   "Could not access the preset exchange server." is thrown;
+// - the server cannot be reached or does not answer, or the answer holds no document (also an
+//   answer that is not hexadecimal text of XML, such as an error page): the file is saved with the
+//   new "LastOnlineExchange" (the automatic run waits another interval) and "Could not access the
+//   preset exchange server." is thrown;
 // - a malformed or oversized answer: the same message, and the file stays as it was;
 // - a received preset without a name: returns 0 and saves nothing;
 // - the send request fails or its answer's first line is not "OK": the same message, nothing
