@@ -322,10 +322,26 @@ TwString TwPresetExchangeAddress(const TwString& host) {
 }
 
 TwString TwConfiguredPresetExchangeAddress(const TwXMLItem& pluginConfiguration) {
-    if (!ReadConfigurationFlag(pluginConfiguration, TwOnlinePresetExchangeKey, false)) {
+    if (!ReadUntrimmedConfigurationFlag(pluginConfiguration, TwOnlinePresetExchangeKey, false)) {
         return TwString();
     }
     return TwPresetExchangeAddress(pluginConfiguration.GetAttribute(TwServiceHostKey));
+}
+
+TwString TwLoadConfiguredPresetExchangeAddress() {
+    TwXMLItem configuration;
+    LoadPluginConfiguration(configuration);
+    if (configuration.FindAttribute(TwOnlinePresetExchangeKey) == nullptr) {
+        WriteConfigurationFlag(configuration, TwString(TwOnlinePresetExchangeKey), false);
+        SavePluginConfiguration(configuration);
+    }
+    return TwConfiguredPresetExchangeAddress(configuration);
+}
+
+TwString TwConfiguredServiceHostExchangeAddress() {
+    TwXMLItem configuration;
+    LoadPluginConfiguration(configuration);
+    return TwPresetExchangeAddress(configuration.GetAttribute(TwServiceHostKey));
 }
 
 TwPresetExchangeRequest TwMakePresetExchangeRequest(const TwPresetManagerBase& manager,

@@ -39,8 +39,17 @@ TwString TwPresetExchangeAddress(const TwString& host);
 inline constexpr const char* TwServiceHostKey = "ServiceHost";
 
 // The exchange address the configuration allows: the address on the configured service host
-// when "OnlinePresetExchange" is on, else empty (no request is made).
+// when "OnlinePresetExchange" begins with a non-zero decimal integer (" 1" does not), else empty
+// (no request is made).
 TwString TwConfiguredPresetExchangeAddress(const TwXMLItem& pluginConfiguration);
+
+// The same for "TwPluginConfiguration.xml" as it is stored; a configuration without
+// "OnlinePresetExchange" gets it as 0 and is saved. Write failures throw.
+TwString TwLoadConfiguredPresetExchangeAddress();
+
+// The exchange address on the stored configuration's service host, whether the exchange is
+// switched on or not; empty without a host.
+TwString TwConfiguredServiceHostExchangeAddress();
 
 // What reading an answer of the "receive" request found.
 enum class TwExchangeReplyState {

@@ -285,6 +285,30 @@ TEST(PresetExchangeSchedule, OnlyTheSwitchAndAHostTurnTheExchangeOn) {
               "https://presets.example.org/twonlinepresetexchange.php");
     configuration.SetAttribute(TwServiceHostKey, " ");
     EXPECT_TRUE(TwConfiguredPresetExchangeAddress(configuration).IsEmpty());
+    // For this switch the number must stand at the start.
+    configuration.SetAttribute(TwServiceHostKey, "presets.example.org");
+    configuration.SetAttribute(TwOnlinePresetExchangeKey, " 1");
+    EXPECT_TRUE(TwConfiguredPresetExchangeAddress(configuration).IsEmpty());
+    configuration.SetAttribute(TwOnlinePresetExchangeKey, "12abc");
+    EXPECT_FALSE(TwConfiguredPresetExchangeAddress(configuration).IsEmpty());
+}
+
+TEST_F(PresetExchangeTest, AMissingSwitchIsStoredAsOff) {
+    TwXMLItem configuration("Configuration");
+    configuration.SetAttribute(TwServiceHostKey, "presets.example.org");
+    configuration.SetAttribute("Surround", "1");
+    SavePluginConfiguration(configuration);
+    EXPECT_TRUE(TwLoadConfiguredPresetExchangeAddress().IsEmpty());
+    TwXMLItem stored;
+    LoadPluginConfiguration(stored);
+    EXPECT_EQ(Utf8(stored.GetAttribute(TwOnlinePresetExchangeKey)), "0");
+    EXPECT_EQ(Utf8(stored.GetAttribute("Surround")), "1");
+    EXPECT_EQ(Utf8(TwConfiguredServiceHostExchangeAddress()),
+              "https://presets.example.org/twonlinepresetexchange.php");
+    // A switch that is there is read, not rewritten.
+    stored.SetAttribute(TwOnlinePresetExchangeKey, "1");
+    SavePluginConfiguration(stored);
+    EXPECT_FALSE(TwLoadConfiguredPresetExchangeAddress().IsEmpty());
 }
 
 TEST(StepSequencePreset, StoresAllValuesAndReadsThemBackBounded) {
