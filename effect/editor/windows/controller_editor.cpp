@@ -355,9 +355,10 @@ void TwControllerEditor::BuildControllerRow(TwControl& panel, int row) {
                                           new ParameterValueCell(&entry.maxValue, entry), true);
     grid.AddControl(maxValueTrackers[row]);
     FitValueBoxes(row);
-    auto* depth =
-        new TwTracker(&panel, Numbered("Depth", row),
-                      new TwValuePercents(TwValueStorage<double>(&entry.range), 0.0, 1.0), true);
+    // A reset gives the full range, whatever depth the entry held when the row was built.
+    auto* depthCell = new TwValuePercents(TwValueStorage<double>(&entry.range), 0.0, 1.0);
+    depthCell->defaultValue = 1.0;
+    auto* depth = new TwTracker(&panel, Numbered("Depth", row), depthCell, true);
     // The box holds "100.0%" with the style's margins.
     depth->FitValueTextWidth();
     grid.AddControl(depth);
