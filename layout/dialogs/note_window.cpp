@@ -25,6 +25,7 @@ constexpr int PictureBeforeText = 1;
 constexpr std::int32_t FullShare = 100;
 constexpr TwPoint NoteTextSize{300, 300};
 constexpr std::int32_t InformationMinimalWidth = 300;
+constexpr float ContactInformationAspect = 2.0f;
 
 TwStaticMultiLine* AddInformation(TwControl& window, const TwContentRef& content) {
     auto* info = new TwStaticMultiLine(&window, "info", TwString(), InformationLayout);
@@ -57,6 +58,8 @@ TwNoteWindow::TwNoteWindow(TwControl* owner, const TwString& name, const TwStrin
     : TwWindow(owner, name, CaptionOr(caption, "Enter your note"), AppWindowFlag) {
     if (!information.IsNull()) {
         info = AddInformation(*this, information);
+        // The text wraps to a box twice as wide, relative to the screen, as a plain one.
+        info->SetPlasticAspect(ContactInformationAspect);
     }
     new TwLayoutGrid(this, 2, 0); // owned by the layout stack it joins
     emailEdit = AddLabelledEdit(*this, "email", "E-mail", false);
