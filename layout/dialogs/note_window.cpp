@@ -51,6 +51,23 @@ TwString CaptionOr(const TwString& caption, const char* fallback) {
     return caption.IsEmpty() ? TranslateText(fallback, "") : caption;
 }
 
+// Without a service nothing can be sent: the information says so and only "Cancel" is left.
+void ShowServiceMissing(TwStaticMultiLine* info, const TwOkCancelButtons& buttons) {
+    const TwString notice =
+        TranslateText("No note service is configured, so nothing can be sent from here.", "");
+    if (info != nullptr) {
+        TwContentRef content = info->GetContent();
+        TwContentData& data = content.MakeUnique();
+        data.text = data.text.IsEmpty() ? notice : data.text.Concat("\n\n").Concat(notice);
+        info->SetContentUnlocked(content);
+    }
+    buttons.okButton->SetEnabled(false);
+    buttons.okButton->SetHelp(notice);
+    if (buttons.cancelButton != nullptr) {
+        buttons.cancelButton->MakeDefault();
+    }
+}
+
 } // namespace
 
 TwNoteWindow::TwNoteWindow(TwControl* owner, const TwString& name, const TwString& caption,
@@ -71,6 +88,10 @@ TwNoteWindow::TwNoteWindow(TwControl* owner, const TwString& name, const TwStrin
 }
 
 TwNoteWindow::~TwNoteWindow() = default;
+
+void TwNoteWindow::SetServiceMissing() {
+    ShowServiceMissing(info, *buttons);
+}
 
 TwString TwNoteWindow::GetEmail() const {
     return emailEdit->GetText();
@@ -100,7 +121,7 @@ void TwNoteWindow::Submit(const TwString& address, const TwString& subject,
 TwNoteWindowWithAttachement::TwNoteWindowWithAttachement(const TwString& name,
                                                          const TwString& caption)
     : TwWindow(nullptr, name, CaptionOr(caption, "Submit preset"), AppWindowFlag) {
-    TwStaticMultiLine* info = AddInformation(
+    info = AddInformation(
         *this,
         TwContentRef::FromTextWithStdBitmap(
             TranslateText("If you click Ok, current settings will be sent to Tarvelwork. We can "
@@ -125,6 +146,10 @@ TwNoteWindowWithAttachement::~TwNoteWindowWithAttachement() = default;
 TwPresetAuthor TwNoteWindowWithAttachement::GetAuthor() const {
     return {nameEdit->GetText(), emailEdit->GetText(), websiteEdit->GetText(),
             notesEdit->GetText()};
+}
+
+void TwNoteWindowWithAttachement::SetServiceMissing() {
+    ShowServiceMissing(info, *buttons);
 }
 
 void TwNoteWindowWithAttachement::Store(TwXMLItem& item) const {

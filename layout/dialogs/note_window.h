@@ -36,6 +36,10 @@ public:
     // The same through the transport of the address.
     void Submit(const TwString& address, const TwString& subject, const TwString& requestId);
 
+    // Adds to the information text that no note service is configured and disables "Ok", so
+    // the form can only be cancelled. Call before the window is shown.
+    void SetServiceMissing();
+
     TwStaticMultiLine* GetInfo() const noexcept { return info; }
     TwEdit& GetEmailEdit() const noexcept { return *emailEdit; }
     TwMultiLineEdit& GetTextEdit() const noexcept { return *textEdit; }
@@ -59,11 +63,14 @@ public:
     TwPresetAuthor GetAuthor() const;
     // Writes the entries that are not empty into the item (TwStorePresetAuthor).
     void Store(TwXMLItem& item) const;
+    // As TwNoteWindow::SetServiceMissing.
+    void SetServiceMissing();
 
     TwEdit& GetNameEdit() const noexcept { return *nameEdit; }
     TwEdit& GetEmailEdit() const noexcept { return *emailEdit; }
     TwEdit& GetWebsiteEdit() const noexcept { return *websiteEdit; }
     TwEdit& GetNotesEdit() const noexcept { return *notesEdit; }
+    TwStaticMultiLine* GetInfo() const noexcept { return info; }
     const TwOkCancelButtons& GetButtons() const noexcept { return *buttons; }
 
 private:
@@ -71,5 +78,6 @@ private:
     TwEdit* emailEdit = nullptr;
     TwEdit* websiteEdit = nullptr;
     TwEdit* notesEdit = nullptr;
+    TwStaticMultiLine* info = nullptr;
     std::unique_ptr<TwOkCancelButtons> buttons;
 };

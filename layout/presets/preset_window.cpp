@@ -196,6 +196,17 @@ TwPresetWindow::TwPresetWindow(TwPresetAccess& presetAccess, TwControl* owner)
         Refresh();
     }
     closeButton = std::make_unique<TwCloseButton>(*this);
+    if (access.GetManager().submitPreset) {
+        submitButton = new TwButton(
+            this, "submitpreset",
+            TwContentRef::FromTextWithIcon(TranslateText(TwString("Submit preset")),
+                                           TwStdIcon::Save, 1),
+            this, &TwPresetWindow::OnSubmitPresetClick); // owned by the tree of controls
+        submitButton->SetHelp(TranslateText(
+            TwString("<name>Submit preset</name> sends the current settings to Tarvelwork as a "
+                     "preset, with the author details you enter.")));
+        closeButton->layout->AddControl(submitButton);
+    }
     presetList->SetFocus();
 }
 
@@ -566,6 +577,14 @@ void TwPresetWindow::OnExportFolderClick(const TwOnClickParams& /*params*/) {
 
 void TwPresetWindow::OnImportFolderClick(const TwOnClickParams& /*params*/) {
     OnImportFolder();
+}
+
+void TwPresetWindow::OnSubmitPresetClick(const TwOnClickParams& /*params*/) {
+    // The manager's submission reports its own failures; a copy keeps it alive while it runs.
+    const std::function<void(TwControl*)> submit = access.GetManager().submitPreset;
+    if (submit) {
+        Guarded([&] { submit(this); });
+    }
 }
 
 namespace {

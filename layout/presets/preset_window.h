@@ -97,6 +97,9 @@ public:
     TwLayoutBottom* GetPresetButtonLayout() const noexcept { return presetButtons; }
     // The message about a presets file that could not be read; null when it was read.
     TwStatic* GetDamageMessage() const noexcept { return damageMessage; }
+    // "submitpreset" beside "Close": the manager's submitPreset with this window; null when the
+    // manager has none.
+    TwButton* GetSubmitButton() const noexcept { return submitButton; }
 
 private:
     // The folder the actions work in: the tree's selection, else null.
@@ -116,6 +119,7 @@ private:
     void OnDeleteFolderClick(const TwOnClickParams& params);
     void OnExportFolderClick(const TwOnClickParams& params);
     void OnImportFolderClick(const TwOnClickParams& params);
+    void OnSubmitPresetClick(const TwOnClickParams& params);
     // The path chosen in the folder file dialog; empty when it was not accepted.
     TwString ChooseFolderFile(bool saveMode, const char* title);
     // Drops the folder nodes and builds them again from the document, the root selected.
@@ -129,6 +133,7 @@ private:
     TwListBox* presetList = nullptr;
     TwSplitter* splitter = nullptr;
     TwStatic* damageMessage = nullptr;
+    TwButton* submitButton = nullptr;
     TwLayoutBottom* folderButtons = nullptr; // owned by the layout stacks they joined
     TwLayoutBottom* presetButtons = nullptr;
     TwXMLItem* presetToSelect = nullptr;
