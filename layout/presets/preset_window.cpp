@@ -182,6 +182,13 @@ TwPresetWindow::TwPresetWindow(TwPresetAccess& presetAccess, TwControl* owner)
               &TwPresetWindow::OnReplaceClick);
     AddButton(presetList, listButtons, "delete", "Delete", TwStdIcon::Delete, this,
               &TwPresetWindow::OnDeletePresetClick);
+    if (access.GetManager().submitPreset) {
+        submitButton = AddButton(presetList, listButtons, "submitpreset", "Submit", TwStdIcon::Save,
+                                 this, &TwPresetWindow::OnSubmitPresetClick);
+        submitButton->SetHelp(TranslateText(
+            TwString("<name>Submit</name> sends the current settings to Tarvelwork as a preset, "
+                     "with the author details you enter.")));
+    }
 
     splitter->SetCell(0, 0, folderTree);
     splitter->SetCell(1, 0, presetList);
@@ -196,17 +203,6 @@ TwPresetWindow::TwPresetWindow(TwPresetAccess& presetAccess, TwControl* owner)
         Refresh();
     }
     closeButton = std::make_unique<TwCloseButton>(*this);
-    if (access.GetManager().submitPreset) {
-        submitButton = new TwButton(
-            this, "submitpreset",
-            TwContentRef::FromTextWithIcon(TranslateText(TwString("Submit preset")),
-                                           TwStdIcon::Save, 1),
-            this, &TwPresetWindow::OnSubmitPresetClick); // owned by the tree of controls
-        submitButton->SetHelp(TranslateText(
-            TwString("<name>Submit preset</name> sends the current settings to Tarvelwork as a "
-                     "preset, with the author details you enter.")));
-        closeButton->layout->AddControl(submitButton);
-    }
     presetList->SetFocus();
 }
 
