@@ -316,9 +316,15 @@ void TwSendPreset(TwAudioEffectPluginToAudioPluginAdapter& plugin, TwControl* wi
         TwStoreContext store(true, &settings);
         plugin.StoreSettings(store);
         const std::unique_ptr<TwFormTransport> transport = use.makeFormTransport(address);
-        TwSubmitPreset(*transport, address, NoteSubject(plugin, " (preset)"), TwMakeRequestId(),
-                       TwPresetSubmissionName(plugin.GetName(), TwDateTime::Now().ToString()),
-                       settings, form.GetAuthor());
+        const TwString subject = NoteSubject(plugin, " (preset)");
+        const TwString requestId = TwMakeRequestId();
+        const TwString attachmentName =
+            TwPresetSubmissionName(plugin.GetName(), TwDateTime::Now().ToString());
+        const TwPresetAuthor author = form.GetAuthor();
+        TwPostWithProgress(window, [&] {
+            TwSubmitPreset(*transport, address, subject, requestId, attachmentName, settings,
+                           author);
+        });
         use.showInformation(Translated("Your preset has successfully been submitted."), &form);
     } catch (const TwException& exception) {
         use.showError(exception.GetMessage(), window);

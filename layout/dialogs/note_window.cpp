@@ -10,10 +10,16 @@
 #include "foundation/core/report.h"
 #include "layout/dialog_parts.h"
 #include "layout/dialogs/button_rows.h"
+#include "layout/dialogs/progress_window.h"
 #include "layout/occupy_border_layout.h"
 #include "presets/exchange/exchange_transport.h"
 #include "presets/exchange/note_submission.h"
 #include "xml/values/name_table_gui.h"
+
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <thread>
 
 namespace {
 
@@ -26,6 +32,9 @@ constexpr std::int32_t FullShare = 100;
 constexpr TwPoint NoteTextSize{300, 300};
 constexpr std::int32_t InformationMinimalWidth = 300;
 constexpr float ContactInformationAspect = 2.0f;
+constexpr int ProgressTextFlags = 0;
+// How long the GUI thread sleeps between two looks at a running post.
+constexpr std::chrono::milliseconds ProgressPollInterval{10};
 
 TwStaticMultiLine* AddInformation(TwControl& window, const TwContentRef& content) {
     auto* info = new TwStaticMultiLine(&window, "info", TwString(), InformationLayout);
@@ -70,6 +79,43 @@ void ShowServiceMissing(TwStaticMultiLine* info, const TwOkCancelButtons& button
 
 } // namespace
 
+void TwPostWithProgress(TwControl* owner, const std::function<void()>& post) {
+    TwProgressWindow progress(
+        TwContentRef::FromText(TranslateText("Sending to Tarvelwork...", ""), ProgressTextFlags),
+        owner, 0.0, 1.0, 0.0, false, 1, TwString());
+    progress.ShowNonModal();
+    std::atomic<bool> done{false};
+    bool failed = false;
+    bool outOfMemory = false;
+    TwString message;
+    int code = 0;
+    std::thread worker([&] {
+        try {
+            post();
+        } catch (const TwException& exception) {
+            failed = true;
+            message = exception.GetMessage();
+            code = exception.GetCode();
+        } catch (const std::exception&) {
+            failed = true;
+            outOfMemory = true;
+        }
+        done = true;
+    });
+    while (!done.load()) {
+        progress.RefreshProgress();
+        std::this_thread::sleep_for(ProgressPollInterval);
+    }
+    worker.join();
+    progress.HideWindow();
+    if (outOfMemory) {
+        TwThrowOutOfMemory();
+    }
+    if (failed) {
+        TwThrow(message, code);
+    }
+}
+
 TwNoteWindow::TwNoteWindow(TwControl* owner, const TwString& name, const TwString& caption,
                            const TwContentRef& information)
     : TwWindow(owner, name, CaptionOr(caption, "Enter your note"), AppWindowFlag) {
@@ -106,7 +152,10 @@ void TwNoteWindow::Submit(TwFormTransport& transport, const TwString& address,
     if (GetNoteText().IsEmpty()) {
         TwThrowTranslated("You did not specify any note.");
     }
-    TwSubmitNote(transport, address, subject, requestId, GetNoteText(), GetEmail());
+    const TwString text = GetNoteText();
+    const TwString email = GetEmail();
+    TwPostWithProgress(GetOwnerWindow(),
+                       [&] { TwSubmitNote(transport, address, subject, requestId, text, email); });
 }
 
 void TwNoteWindow::Submit(const TwString& address, const TwString& subject,

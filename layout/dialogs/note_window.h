@@ -14,7 +14,14 @@ class TwXMLItem;
 struct TwOkCancelButtons;
 struct TwPresetAuthor;
 
+#include <functional>
 #include <memory>
+
+// Runs the post (a note or preset submission through a form transport) on a worker thread while
+// a progress window owned by the owner keeps the window messages flowing, and returns when it
+// has ended (within the transport's time-outs). The post's TwException is thrown again here
+// with its message and code. GUI thread.
+void TwPostWithProgress(TwControl* owner, const std::function<void()>& post);
 
 // GUI thread.
 class TwNoteWindow : public TwWindow {
@@ -29,8 +36,9 @@ public:
     TwString GetNoteText() const;
 
     // Throws "You did not specify any note." (translated) when the note text is empty; otherwise
-    // posts the note with the e-mail and the request id through the transport (TwSubmitNote).
-    // Errors of the request pass to the caller.
+    // posts the note with the e-mail and the request id through the transport (TwSubmitNote),
+    // behind TwPostWithProgress owned by the form's owner. Errors of the request pass to the
+    // caller.
     void Submit(TwFormTransport& transport, const TwString& address, const TwString& subject,
                 const TwString& requestId);
     // The same through the transport of the address.
