@@ -8,6 +8,7 @@
 #include "controls/layouts/client_layout.h"
 #include "controls/layouts/side_layout.h"
 #include "controls/presets/preset_bar.h"
+#include "controls/presets/preset_menu.h"
 #include "controls/text/edit.h"
 #include "controls/value/tracker.h"
 #include "foundation/core/report.h"
@@ -46,6 +47,16 @@ TwAreasGraphEditor::TwAreasGraphEditor(TwControl* owner, const TwString& name, T
     BuildList();
     BuildProperties();
     Refresh();
+}
+
+void TwAreasGraphEditor::RunPresetMenu() {
+    const TwString closeDescription = Translated("Closes this menu.");
+    const TwString editDescription =
+        Translated("Shows a preset editor providing additional features.");
+    if (TwRunPresetMenu(presetManager.GetAccess(), GetOwnerWindow(), editDescription,
+                        closeDescription)) {
+        ShowModal(KeepCurrentOwner());
+    }
 }
 
 void TwAreasGraphEditor::BuildGlobals() {

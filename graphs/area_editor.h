@@ -61,6 +61,11 @@ public:
     TwTracker* GetHeightTracker() const noexcept { return heightTracker; }
     TwCheckBoxWithInfo* GetMaximizeRows() const noexcept { return maximizeRows; }
 
+    // Offers the presets in the preset menu, anchored at the window that owns the editor: a
+    // chosen preset is applied without showing the editor; "Edit" (or a presets file that
+    // cannot be read) shows the editor modally for its owner; "Close" does neither.
+    void RunPresetMenu();
+
     // The preset operations: the graph's areas and settings in its stored form; a new preset is
     // named through the naming step (false when that is cancelled), rows show the names.
     bool StorePreset(TwXMLItem& preset, int presetCount, TwControl* parent, bool replacing);

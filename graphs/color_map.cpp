@@ -5,6 +5,8 @@
 #include "controls/layouts/side_layout.h"
 #include "foundation/string/conversion.h"
 #include "graphs/areas_graph.h"
+#include "raster/drawer_to_bitmap.h"
+#include "windows/bitmap.h"
 #include "windows/drawer.h"
 #include "xml/xml_item.h"
 
@@ -17,6 +19,9 @@ constexpr std::int32_t ContentDesignWidth = 96;
 constexpr std::int32_t ContentDesignHeight = 24;
 constexpr int HexDigitsWithAlpha = 8;
 constexpr int HexDigitsWithoutAlpha = 6;
+// A preset's strip in the preset menu and window (design units).
+constexpr std::int32_t StripDesignWidth = 200;
+constexpr std::int32_t StripDesignHeight = 24;
 
 const char* const PresetNames[TwValueToColor<5>::Editor::ColorCount] = {
     "Color0", "Color1", "Color2", "Color3", "Color4"};
@@ -29,6 +34,21 @@ bool IsHexText(const TwString& text) {
         }
     }
     return true;
+}
+
+// The colours "Color0" .. "Color4" of a preset that read as six or eight hexadecimal digits;
+// the others keep what the map holds.
+void ReadPresetColors(const TwXMLItem& preset, TwValueToColor<5>& target) {
+    for (int i = 0; i < TwValueToColor<5>::Editor::ColorCount; ++i) {
+        if (preset.FindAttribute(PresetNames[i]) == nullptr) {
+            continue;
+        }
+        const TwString text = preset.GetAttribute(PresetNames[i]);
+        const int length = text.GetLength();
+        if ((length == HexDigitsWithAlpha || length == HexDigitsWithoutAlpha) && IsHexText(text)) {
+            target.colors[i] = AreaColorFromText(text);
+        }
+    }
 }
 
 } // namespace
@@ -97,9 +117,20 @@ void TwValueToColor<5>::Editor::DrawContents(TwDrawer& drawer) {
 
 bool TwValueToColor<5>::Editor::GetPresetContent(TwXMLItem& preset, TwContentRef& content,
                                                  TwControl* window) {
-    (void)window;
-    constexpr int LeftCentredText = 24;
-    content = TwContentRef::FromText(preset.GetAttribute("name"), LeftCentredText);
+    // The preset's map (the editor's colours where the preset has none) as a strip in place of
+    // a name, with a border of 1 around it.
+    TwValueToColor<5> shown = map;
+    ReadPresetColors(preset, shown);
+    const std::int32_t width =
+        window != nullptr ? window->ScaleX(StripDesignWidth) : StripDesignWidth;
+    const std::int32_t height =
+        window != nullptr ? window->ScaleY(StripDesignHeight) : StripDesignHeight;
+    auto strip = std::make_shared<TwBitmap>(TwSize{width, height}, false);
+    TwDrawerToTwBitmap drawer(strip.get());
+    const TwRect full{0, 0, width - 1, height - 1};
+    DrawColorMapPreview(drawer, &shown, full, TwRect{1, 1, width - 2, height - 2});
+    content = TwContentRef::FromBitmap(strip.get(), 0);
+    content.MakeUnique().keptBitmap = std::move(strip);
     return true;
 }
 
@@ -116,16 +147,7 @@ bool TwValueToColor<5>::Editor::StorePreset(TwXMLItem& preset, int presetCount, 
 
 bool TwValueToColor<5>::Editor::LoadPreset(TwXMLItem& preset, TwControl* control) {
     (void)control;
-    for (int i = 0; i < ColorCount; ++i) {
-        if (preset.FindAttribute(PresetNames[i]) == nullptr) {
-            continue;
-        }
-        const TwString text = preset.GetAttribute(PresetNames[i]);
-        const int length = text.GetLength();
-        if ((length == HexDigitsWithAlpha || length == HexDigitsWithoutAlpha) && IsHexText(text)) {
-            map.colors[i] = AreaColorFromText(text);
-        }
-    }
+    ReadPresetColors(preset, map);
     for (TwColorSelectButton* button : buttons) {
         button->Invalidate();
     }

@@ -72,6 +72,8 @@ public:
 
     // The preset operations: the colours as "Color0" ... "Color4" (eight hexadecimal digits red,
     // green, blue, alpha); a missing or malformed one leaves its colour unchanged on loading.
+    // A preset's row or menu entry is a 200 x 24 strip (scaled by the window's style) of its
+    // map, drawn as the editor draws its own, with a border of 1.
     bool GetPresetContent(TwXMLItem& preset, TwContentRef& content, TwControl* window);
     bool StorePreset(TwXMLItem& preset, int presetCount, TwControl* parent, bool replacing);
     bool LoadPreset(TwXMLItem& preset, TwControl* control);

@@ -41,16 +41,26 @@ static bool ReadLeadingInteger(const TwString& text, bool& nonZero) {
     return position > start;
 }
 
-bool ReadConfigurationFlag(const TwXMLItem& configuration, const TwString& key, bool defaultValue) {
+static bool ReadFlagText(const TwXMLItem& configuration, const TwString& key, bool defaultValue,
+                         bool trimmed) {
     const TwAttribute* attribute = configuration.FindAttribute(key);
     if (attribute == nullptr) {
         return defaultValue;
     }
     bool nonZero = false;
-    if (!ReadLeadingInteger(attribute->value.Trimmed(), nonZero)) {
+    if (!ReadLeadingInteger(trimmed ? attribute->value.Trimmed() : attribute->value, nonZero)) {
         return defaultValue;
     }
     return nonZero;
+}
+
+bool ReadConfigurationFlag(const TwXMLItem& configuration, const TwString& key, bool defaultValue) {
+    return ReadFlagText(configuration, key, defaultValue, true);
+}
+
+bool ReadUntrimmedConfigurationFlag(const TwXMLItem& configuration, const TwString& key,
+                                    bool defaultValue) {
+    return ReadFlagText(configuration, key, defaultValue, false);
 }
 
 void WriteConfigurationFlag(TwXMLItem& configuration, const TwString& key, bool value) {

@@ -48,6 +48,9 @@ void SaveConfigurationFile(const TwString& path, TwXMLItem& item);
 // key, or a value that does not begin with a decimal integer, gives the default. Numbers too
 // large for any integer type still count as not 0.
 bool ReadConfigurationFlag(const TwXMLItem& configuration, const TwString& key, bool defaultValue);
+// The same without trimming: the value must begin with the integer, so " 1" gives the default.
+bool ReadUntrimmedConfigurationFlag(const TwXMLItem& configuration, const TwString& key,
+                                    bool defaultValue);
 // Writes "1" or "0".
 void WriteConfigurationFlag(TwXMLItem& configuration, const TwString& key, bool value);
 

@@ -11,6 +11,7 @@
 #include "xml/xml_item.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <type_traits>
 
@@ -94,6 +95,9 @@ public:
     TwString exchangeAddress;
     // Days that must pass between two automatic exchanges when the preset window opens.
     int exchangeIntervalDays = DefaultExchangeIntervalDays;
+    // Sends the current settings to the maker as a preset suggestion, with the window it was
+    // asked from; set only for a plug-in's own manager. While set, the preset window offers it.
+    std::function<void(TwControl* window)> submitPreset;
 
 protected:
     std::unique_ptr<TwPresetAccess> access;

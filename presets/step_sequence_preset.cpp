@@ -37,14 +37,10 @@ bool TwLoadStepSequencePreset(const TwXMLItem& preset, int& count, float* values
         if (source == nullptr) {
             source = preset.FindAttribute(name);
         }
-        if (source == nullptr) {
-            continue;
-        }
         double value = 0;
-        if (ParseFiniteDouble(source->value, value) > 0 && std::isfinite(value) &&
-            std::fabs(value) <= 3.4e38) {
-            values[i] = static_cast<float>(value);
-        }
+        const bool readable = source != nullptr && ParseFiniteDouble(source->value, value) > 0 &&
+                              std::isfinite(value) && std::fabs(value) <= 3.4e38;
+        values[i] = readable ? static_cast<float>(value) : 0.0f;
     }
     return true;
 }

@@ -12,6 +12,6 @@ inline constexpr int TwStepSequenceMaximalCount = 32;
 void TwStoreStepSequencePreset(TwXMLItem& preset, int count, const float* values);
 
 // Reads a record back: the count from "Count" when present, clamped to 2..32; each value from a
-// sub-element of its name carrying "value", else from the attribute of its name; values that
-// are missing or not finite numbers keep what the array held. Returns true.
+// sub-element of its name carrying "value", else from the attribute of its name; a value that
+// is missing or not a finite number becomes 0. Returns true.
 bool TwLoadStepSequencePreset(const TwXMLItem& preset, int& count, float* values);

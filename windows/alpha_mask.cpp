@@ -2,6 +2,8 @@
 #include "windows/alpha_mask.h"
 
 #include "foundation/core/exception.h"
+#include "windows/bitmap.h"
+#include "windows/color.h"
 
 #include <algorithm>
 #include <limits>
@@ -66,4 +68,22 @@ void TwAlphaMask::BuildRunList() {
         }
     }
     runs = std::move(list);
+}
+
+void TwAlphaMask::ToBitmap(TwBitmap& bitmap, TwColor colour) const {
+    const std::int32_t width = GetWidth();
+    const std::int32_t height = GetHeight();
+    bitmap.Create(TwSize{width, height}, true);
+    if (bitmap.GetPixels() == nullptr) {
+        return;
+    }
+    const int scale = colour.alpha + 1;
+    for (std::int32_t y = 0; y < height; ++y) {
+        TwColor* row = bitmap.GetRow(y);
+        for (std::int32_t x = 0; x < width; ++x) {
+            TwColor pixel = colour;
+            pixel.alpha = static_cast<std::uint8_t>(Get(x, y) * scale / 256);
+            row[x] = pixel;
+        }
+    }
 }

@@ -7,7 +7,9 @@
 #include <memory>
 #include <vector>
 
+class TwBitmap;
 class TwStream;
+struct TwColor;
 
 // One run of non-zero coverage on a row; lastColumn is inclusive.
 struct TwAlphaMaskRun {
@@ -46,6 +48,10 @@ public:
         return tile.cells ? tile.cells[CellIndex(x, y)] : tile.value;
     }
     void Set(std::int32_t x, std::int32_t y, std::uint8_t coverage);
+
+    // Makes the bitmap a system bitmap of the mask's size in the colour's red, green and blue,
+    // each pixel's alpha the coverage scaled by the colour's alpha (m * (alpha + 1) / 256).
+    void ToBitmap(TwBitmap& bitmap, TwColor colour) const;
 
     std::int16_t GetTileColumns() const noexcept { return tileColumns; }
     std::int16_t GetTileRows() const noexcept { return tileRows; }

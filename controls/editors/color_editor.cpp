@@ -271,8 +271,8 @@ TwColorEditor::TwColorEditor(TwControl* parent, const TwString& name,
     paste->clickEvent.AddHandler(this, &TwColorEditor::OnPasteButton);
     AddCaptionButton(std::move(paste));
 
-    // 2. The place of the colour preset bar: the preset manager adds its caption buttons here
-    // and listens to the notify event.
+    // 2. The colour preset bar.
+    BuildPresetBar();
 
     // 3. The preset swatches, two rows of eight.
     constexpr int SwatchColumns = 8;

@@ -6,6 +6,7 @@
 #include "controls/basic/check_box.h"
 #include "controls/basic/state_ref.h"
 #include "controls/basic/static_controls.h"
+#include "presets/preset_manager.h"
 #include "windows/bitmap.h"
 #include "windows/color.h"
 
@@ -137,6 +138,19 @@ public:
     TwEdit* GetHexEdit() const noexcept { return hexEdit; }
     TwColorButton* GetSwatch(std::int32_t index) const noexcept { return swatches[index]; }
 
+    // ---- colour presets ("twcolorpresets.xml": one colour "value" per preset) ----
+
+    // The manager behind the editor's preset bar ("Presets", previous and next).
+    TwPresetManagerT<TwColorEditor>& GetPresetManager() noexcept { return presetManager; }
+    // The preset's colour text as the row's text beside a 48 x 24 swatch of it (scaled by the
+    // editor's style); true.
+    bool GetPresetContent(TwXMLItem& preset, TwContentRef& content, TwControl* window);
+    // "value" := the colour as eight hexadecimal digits; true.
+    bool StorePreset(TwXMLItem& preset, int presetCount, TwControl* parent, bool replacing);
+    // The colour of "value" (an empty text when missing) becomes the editor's colour, as a user
+    // change: the editor notifies; true.
+    bool LoadPreset(TwXMLItem& preset, TwControl* control);
+
     // ---- handlers of the children's events (connected by the constructor) ----
 
     void OnRgbaSliderChanged(const TwOnNotifyParams& params);
@@ -151,6 +165,8 @@ private:
     void OnPasteButton(const TwOnItemParams<TwCaptionButton*>& params);
     // The field's mode from the checked mode box; both bitmaps regenerated, the field repainted.
     void ApplyCheckedMode();
+    // Binds the preset manager and builds the preset bar in the caption.
+    void BuildPresetBar();
 
     TwColor ownColor = TwColor::FromValue(0xFFFFFFFF);
     TwColor* colorCell = &ownColor;
@@ -162,4 +178,5 @@ private:
     TwCheckBoxGroup modeGroup;
     TwEdit* hexEdit = nullptr;
     std::array<TwColorButton*, 16> swatches{};
+    TwPresetManagerT<TwColorEditor> presetManager;
 };

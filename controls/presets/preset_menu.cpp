@@ -42,6 +42,20 @@ bool TwApplyPresetMenuChoice(TwPresetAccess& access, const std::vector<TwXMLItem
     return false;
 }
 
+namespace {
+
+// The manager's presets file, read anew; false when it is missing or cannot be read.
+bool ReadPresetsDocument(TwPresetAccess& access, TwXMLItem& document) {
+    try {
+        return LoadPresetsFile(access.GetManager().GetPresetsFilePath(), document) ==
+               TwDocumentFileState::Loaded;
+    } catch (const TwException&) {
+        return false; // no application-data folder
+    }
+}
+
+} // namespace
+
 bool TwShowPresetMenu(TwPresetAccess& access, TwControl* anchor, const TwString& editDescription,
                       const TwString& closeDescription) {
     if (anchor == nullptr) {
@@ -49,13 +63,8 @@ bool TwShowPresetMenu(TwPresetAccess& access, TwControl* anchor, const TwString&
     }
     // The records stay with the menu until it is replaced or its anchor goes.
     auto document = std::make_shared<TwXMLItem>();
-    try {
-        if (LoadPresetsFile(access.GetManager().GetPresetsFilePath(), *document) !=
-            TwDocumentFileState::Loaded) {
-            return true;
-        }
-    } catch (const TwException&) {
-        return true; // no application-data folder
+    if (!ReadPresetsDocument(access, *document)) {
+        return true;
     }
     auto listed = std::make_shared<std::vector<TwXMLItem*>>();
     TwShowKeptMenu(
@@ -70,4 +79,19 @@ bool TwShowPresetMenu(TwPresetAccess& access, TwControl* anchor, const TwString&
             }
         });
     return false;
+}
+
+bool TwRunPresetMenu(TwPresetAccess& access, TwControl* anchor, const TwString& editDescription,
+                     const TwString& closeDescription) {
+    TwXMLItem document;
+    if (!ReadPresetsDocument(access, document)) {
+        return true;
+    }
+    TwMenu menu;
+    std::vector<TwXMLItem*> listed;
+    TwFillPresetMenu(menu, access, document, anchor, editDescription, closeDescription, listed);
+    constexpr std::int32_t Chosen = 1;
+    const std::int32_t value =
+        menu.ShowModal(anchor) == Chosen ? menu.GetResultValue() : TwPresetMenuCloseValue;
+    return TwApplyPresetMenuChoice(access, listed, value, anchor);
 }

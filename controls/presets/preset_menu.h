@@ -37,3 +37,10 @@ bool TwApplyPresetMenuChoice(TwPresetAccess& access, const std::vector<TwXMLItem
 // window), else false. GUI thread.
 bool TwShowPresetMenu(TwPresetAccess& access, TwControl* anchor, const TwString& editDescription,
                       const TwString& closeDescription);
+
+// The same as one modal run: the menu is shown for the anchor (null: no owner) at the mouse
+// cursor and the call returns when it closes, a chosen preset loaded. True when the caller shows
+// its editor instead: "Edit" was chosen, or the file is missing or cannot be read (no menu is
+// shown). GUI thread.
+bool TwRunPresetMenu(TwPresetAccess& access, TwControl* anchor, const TwString& editDescription,
+                     const TwString& closeDescription);

@@ -83,7 +83,7 @@ TEST_F(TwColorEditorTest, FormEditorStartsOpaqueWhiteWithTheDefaultField) {
     EXPECT_EQ(editor.GetModeBox(1)->GetCheckState(), TwCheckBox::Off);
     EXPECT_FALSE(editor.GetFlags().IsTabStop());
     EXPECT_EQ(editor.GetCaptionButtonMask() & 8, 0) << "no help button";
-    EXPECT_EQ(editor.GetCaptionButtons().size(), 2u);
+    EXPECT_EQ(editor.GetCaptionButtons().size(), 5u) << "copy, paste and the preset bar";
     const auto* red = static_cast<ChannelValue*>(editor.GetSlider(TwColorEditor::Red)->GetValue());
     EXPECT_EQ(red->min, 0);
     EXPECT_EQ(red->max, 255);
@@ -208,6 +208,31 @@ TEST_F(TwColorEditorTest, HexEntryAndSwatchesSetTheColourAndNotify) {
     RunPostedEvents();
     EXPECT_EQ(Hex(editor.GetColor()), "0000FFFF");
     EXPECT_EQ(notifications.count, 2);
+}
+
+// A colour preset holds the colour as eight digits, lists with a swatch of it and loads back as
+// a user change.
+TEST_F(TwColorEditorTest, PresetsStoreListAndLoadOneColour) {
+    EXPECT_EQ(Utf8(editor.GetPresetManager().GetPresetsFileName()), "twcolorpresets.xml");
+    editor.SetColorRef(TwStateRef<TwColor>::Value(Rgba(255, 0, 0)), true);
+    TwXMLItem preset("preset");
+    EXPECT_TRUE(editor.StorePreset(preset, 0, nullptr, false));
+    EXPECT_EQ(Utf8(preset.GetAttribute("value")), "FF0000FF");
+
+    preset.SetAttribute("value", "00FF0080");
+    TwContentRef content;
+    EXPECT_TRUE(editor.GetPresetContent(preset, content, &editor));
+    EXPECT_EQ(Utf8(content->text), "00FF0080");
+    ASSERT_NE(content->bitmap, nullptr);
+    EXPECT_EQ(content->bitmap->GetWidth(), editor.ScaleX(48));
+    EXPECT_EQ(content->bitmap->GetHeight(), editor.ScaleY(24));
+    EXPECT_EQ(Hex(content->bitmap->At(3, 3)), "00FF0080");
+
+    ASSERT_TRUE(editor.GetPresetManager().LoadPresetData(preset, &editor));
+    RunPostedEvents();
+    EXPECT_EQ(Hex(editor.GetColor()), "00FF0080");
+    EXPECT_EQ(Utf8(editor.GetHexEdit()->GetText()), "00FF0080");
+    EXPECT_EQ(notifications.count, 1);
 }
 
 TEST_F(TwColorEditorTest, ModeBoxesSwitchTheFieldAsARadioGroup) {

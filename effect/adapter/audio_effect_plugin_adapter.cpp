@@ -174,9 +174,7 @@ bool TwAudioEffectPluginToAudioPluginAdapter::Initialize(
         // The exchange runs only when the family configuration turned it on and names the
         // service host; otherwise the address stays empty and no request is made.
         TwGuardEntry(context, [&] {
-            TwXMLItem configuration;
-            LoadPluginConfiguration(configuration);
-            presetManager.exchangeAddress = TwConfiguredPresetExchangeAddress(configuration);
+            presetManager.exchangeAddress = TwLoadConfiguredPresetExchangeAddress();
         });
 
         if (features.multiParameters) {

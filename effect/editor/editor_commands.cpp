@@ -10,12 +10,17 @@
 #include "effect/editor/windows/shell_menus.h"
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
+#include "foundation/datetime/datetime.h"
 #include "foundation/format/format.h"
 #include "layout/dialogs/message_dialog.h"
+#include "layout/dialogs/note_window.h"
 #include "presets/configuration.h"
+#include "presets/exchange/exchange_transport.h"
+#include "presets/exchange/note_submission.h"
 #include "presets/exchange/preset_exchange.h"
 #include "streams/http_stream.h"
 #include "streams/process.h"
+#include "xml/store_context.h"
 #include "xml/xml_item.h"
 
 #include <mutex>
@@ -117,7 +122,7 @@ void RunCommand(TwAudioEffectPluginToAudioPluginAdapter& plugin, int command,
         use.openURL(TwProductPageAddress(name));
         break;
     case TwCommandContactSupport:
-        use.openURL(TwContactPageAddress());
+        TwShowContactForm(plugin, editor);
         break;
     case TwCommandMailSupport:
         try {
@@ -176,6 +181,7 @@ TwEditorCommandServices TwDefaultEditorCommandServices() {
     made.askQuestion = &AskQuestionBox;
     made.serviceHost = &ConfiguredServiceHost;
     made.requestUpdateLines = &RequestUpdateLines;
+    made.makeFormTransport = [](const TwString& address) { return TwMakeFormTransport(address); };
     return made;
 }
 
@@ -202,12 +208,6 @@ TwString TwProductPageAddress(const TwString& pluginName) {
 TwString TwTutorialsPageAddress() {
     TwString address(TwMakerWebSite);
     address.AppendLiteral("/audiotutorials/");
-    return address;
-}
-
-TwString TwContactPageAddress() {
-    TwString address(TwMakerWebSite);
-    address.AppendLiteral("/contact.php");
     return address;
 }
 
@@ -258,4 +258,81 @@ void TwRunEditorCommand(TwAudioEffectPluginToAudioPluginAdapter& plugin, int com
     } catch (const TwException& exception) {
         use.showError(exception.GetMessage(), EditorControl(plugin));
     }
+}
+
+namespace {
+
+constexpr std::int32_t ConfirmedValue = 1;
+
+// The note subject of the plug-in: its name and the kind, upper-cased as the service expects.
+TwString NoteSubject(const TwAudioEffectPluginToAudioPluginAdapter& plugin, const char* kind) {
+    return plugin.GetName().Concat(kind).ToUpper();
+}
+
+} // namespace
+
+void TwShowContactForm(TwAudioEffectPluginToAudioPluginAdapter& plugin, TwControl* window) {
+    const TwEditorCommandServices use = TwGetEditorCommandServices();
+    try {
+        const TwString address = TwNoteServiceAddress(use.serviceHost());
+        TwNoteWindow form(
+            window, "note", TwString(),
+            TwContentRef::FromTextWithStdBitmap(
+                Translated("You can use this form to contact Tarvelwork directly. You can "
+                           "present your notes, opinions, ideas, bugs or just anything you want "
+                           "our people to know. This way we would like to improve our software "
+                           "as much as possible!"),
+                TwStdBitmap::Notice, 1));
+        if (address.IsEmpty()) {
+            form.SetServiceMissing();
+        }
+        if (form.ShowModal(window) != ConfirmedValue) {
+            return;
+        }
+        try {
+            const std::unique_ptr<TwFormTransport> transport = use.makeFormTransport(address);
+            form.Submit(*transport, address, NoteSubject(plugin, " (prog)"), TwMakeRequestId());
+            use.showInformation(Translated("Your note has successfully been posted."), &form);
+        } catch (const TwException& exception) {
+            use.showError(exception.GetMessage(), EditorControl(plugin));
+        }
+    } catch (const TwException& exception) {
+        use.showError(exception.GetMessage(), window);
+    }
+}
+
+void TwSendPreset(TwAudioEffectPluginToAudioPluginAdapter& plugin, TwControl* window) {
+    const TwEditorCommandServices use = TwGetEditorCommandServices();
+    try {
+        const TwString address = TwNoteServiceAddress(use.serviceHost());
+        TwNoteWindowWithAttachement form("SendPreset", TwString());
+        if (address.IsEmpty()) {
+            form.SetServiceMissing();
+        }
+        if (form.ShowModal(window) != ConfirmedValue) {
+            return;
+        }
+        TwXMLItem settings("preset");
+        TwStoreContext store(true, &settings);
+        plugin.StoreSettings(store);
+        const std::unique_ptr<TwFormTransport> transport = use.makeFormTransport(address);
+        const TwString subject = NoteSubject(plugin, " (preset)");
+        const TwString requestId = TwMakeRequestId();
+        const TwString attachmentName =
+            TwPresetSubmissionName(plugin.GetName(), TwDateTime::Now().ToString());
+        const TwPresetAuthor author = form.GetAuthor();
+        TwPostWithProgress(window, [&] {
+            TwSubmitPreset(*transport, address, subject, requestId, attachmentName, settings,
+                           author);
+        });
+        use.showInformation(Translated("Your preset has successfully been submitted."), &form);
+    } catch (const TwException& exception) {
+        use.showError(exception.GetMessage(), window);
+    }
+}
+
+void TwOfferPresetSubmission(TwAudioEffectPluginToAudioPluginAdapter& plugin) {
+    plugin.GetPresetManager().submitPreset = [&plugin](TwControl* window) {
+        TwSendPreset(plugin, window);
+    };
 }

@@ -4,7 +4,10 @@
 
 #include "effect/adapter/audio_effect_plugin_adapter.h"
 
+#include <memory>
+
 class TwControl;
+class TwFormTransport;
 
 // What the commands reach outside the editor; tests replace it. Every member is set.
 struct TwEditorCommandServices {
@@ -23,6 +26,8 @@ struct TwEditorCommandServices {
     // (the second empty when there is none). Throws TwException without a connection.
     void (*requestUpdateLines)(const TwString& host, const TwString& product, TwString& first,
                                TwString& second) = nullptr;
+    // The transport that posts notes and preset submissions to the address.
+    std::unique_ptr<TwFormTransport> (*makeFormTransport)(const TwString& address) = nullptr;
 };
 // The services in use; the setter answers the ones it replaces.
 TwEditorCommandServices TwSetEditorCommandServices(const TwEditorCommandServices& services);
@@ -32,7 +37,6 @@ TwEditorCommandServices TwDefaultEditorCommandServices();
 // The maker's page addresses the commands open.
 TwString TwProductPageAddress(const TwString& pluginName);
 TwString TwTutorialsPageAddress();
-TwString TwContactPageAddress();
 TwString TwDownloadPageAddress(const TwString& host, const TwString& pluginName);
 
 // Runs the command number (the settings menu's item values; others and -1 do nothing). A
@@ -42,3 +46,14 @@ void TwRunEditorCommand(TwAudioEffectPluginToAudioPluginAdapter& plugin, int com
 // download page when it differs from the editor's version; says when there is none or the host
 // cannot be reached. Without a host no request is made and the box says the check is off.
 void TwCheckForUpdates(TwAudioEffectPluginToAudioPluginAdapter& plugin, TwControl* owner);
+
+// The contact form over the window: a confirmed note goes to the note service of the configured
+// service host with the subject "<plug-in> (PROG)", and a box says that it was posted or why
+// not. Without a host the form says that no note service is configured and cannot be confirmed.
+void TwShowContactForm(TwAudioEffectPluginToAudioPluginAdapter& plugin, TwControl* window);
+// The preset submission over the window: asks for the author details, then sends the plug-in's
+// current settings as a test preset with the subject "<plug-in> (PRESET)"; the same service
+// and the same boxes as the contact form.
+void TwSendPreset(TwAudioEffectPluginToAudioPluginAdapter& plugin, TwControl* window);
+// Lets the preset window of the plug-in's own presets offer the preset submission.
+void TwOfferPresetSubmission(TwAudioEffectPluginToAudioPluginAdapter& plugin);

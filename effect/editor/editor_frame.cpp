@@ -10,6 +10,7 @@
 #include "controls/value/selector.h"
 #include "controls/value/switcher.h"
 #include "effect/adapter/tarvelwork_audio_effect_plugin.h"
+#include "effect/editor/editor_commands.h"
 #include "effect/editor/windows/shell_menus.h"
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
@@ -153,6 +154,7 @@ void TwEditorFrame::BuildCaption() {
         // The loader's first use installs the preset window the bar's "Presets" opens.
         (void)TwControl::TwXmlLoader::Instance();
         CreatePresetBar(manager, &window, true, false);
+        TwOfferPresetSubmission(plugin);
     }
     state.bypass = plugin.IsBypassed() ? 1 : 0;
     auto bypass = std::make_unique<TwCaptionButton>(

@@ -100,4 +100,27 @@ TEST_F(TwColorMapEditorTest, PresetsStoreAndLoadTheFiveColours) {
     EXPECT_EQ(editor.GetButton(0)->GetColor().ToValue(), map.colors[0].ToValue());
 }
 
+// A preset is listed as a strip of its own map, not by name.
+TEST_F(TwColorMapEditorTest, PresetsAreListedAsAStripOfTheirMap) {
+    TwValueToColor<5>::Editor editor(&window, "Colors", map);
+    TwXMLItem preset("preset");
+    preset.SetAttribute("name", "Warm");
+    for (const char* key : {"Color0", "Color1", "Color2", "Color3", "Color4"}) {
+        preset.SetAttribute(key, "00FF00FF");
+    }
+    TwContentRef content;
+    ASSERT_TRUE(editor.GetPresetContent(preset, content, &editor));
+    EXPECT_TRUE(content->text.IsEmpty());
+    ASSERT_NE(content->bitmap, nullptr);
+    const TwBitmap& strip = *content->bitmap;
+    ASSERT_EQ(strip.GetWidth(), editor.ScaleX(200));
+    ASSERT_EQ(strip.GetHeight(), editor.ScaleY(24));
+    EXPECT_EQ(strip.At(0, 0).alpha, 0) << "the border";
+    const TwColor inside = strip.At(strip.GetWidth() / 2, strip.GetHeight() / 2);
+    EXPECT_GE(inside.green, 0xF0) << "the preset's green, not the editor's map";
+    EXPECT_LE(inside.red, 0x10);
+    EXPECT_LE(inside.blue, 0x10);
+    EXPECT_EQ(map.colors[4].ToValue(), (TwColor{0, 0, 0xff, 0xff}).ToValue()) << "map untouched";
+}
+
 } // namespace

@@ -1,9 +1,12 @@
 // The preset bars of the graph editors: the three buttons in the editor's own caption, the
 // manager bound before them, and previous/next loading the stored presets into that editor.
 #include "controls/core/caption_button.h"
+#include "controls/lists/menu.h"
 #include "controls/tests/control_test_fixture.h"
 #include "graphs/area_editor.h"
 #include "graphs/envelope/envelope_editor.h"
+#include "layout/tests/modal_window_driver.h"
+#include "layout/tests/offscreen_gui.h"
 #include "presets/preset_files.h"
 #include "testing/string_text.h"
 #include "testing/temporary_folder.h"
@@ -142,6 +145,61 @@ TEST_F(TwEditorPresetBarsTest, BarInTheEditorsCaptionLoadsItsPresets) {
         RunPostedEvents();
         std::filesystem::remove(home.GetDataHome() / (Utf8(subject.manager->name) + "presets.xml"));
     }
+}
+
+// The equalizer's Areas button: the preset menu first; a chosen preset applies without the
+// editor, "Edit" (or no presets file) shows the editor, "Close" neither.
+TEST(TwAreasPresetMenuTest, AppliesAChoiceOrShowsTheEditor) {
+    OffscreenGui gui("TwAreasPresetMenuTest");
+    TemporaryHome home{"tw_areas_menu"};
+    std::filesystem::create_directories(home.GetDataHome());
+    TwAreasGraph areas;
+    TwAreasGraphEditor editor(nullptr, "TwEqualizerAreasEditor", areas);
+    // Each run: the rows chosen in the menus that open (-1: the editor, which is ended).
+    const auto run = [&](std::vector<int> rows) {
+        std::vector<std::string> opened;
+        ModalWindowDriver<TwControl> driver(*gui.windows);
+        for (const int row : rows) {
+            driver.Then([row, &opened](TwControl& window) {
+                if (auto* menu = dynamic_cast<TwMenu*>(&window)) {
+                    opened.push_back("menu " + std::to_string(menu->GetItemCount()));
+                    menu->SetCurrentItem(row, false);
+                    menu->ChooseCurrentItem();
+                } else {
+                    opened.push_back(
+                        dynamic_cast<TwAreasGraphEditor*>(&window) != nullptr ? "editor" : "other");
+                    window.EndModal(2);
+                }
+            });
+        }
+        driver.Start();
+        editor.RunPresetMenu();
+        EXPECT_FALSE(driver.TimedOutOnce());
+        return opened;
+    };
+    EXPECT_EQ(run({-1}), std::vector<std::string>{"editor"}) << "no presets file yet";
+
+    TwXMLItem document("presets");
+    for (int count = 1; count <= 2; ++count) {
+        editor.AddArea();
+        TwXMLItem* preset = document.AddSubItem("preset");
+        preset->SetAttribute("name", count == 1 ? "one" : "two");
+        ASSERT_TRUE(editor.StorePreset(*preset, 0, nullptr, true));
+    }
+    document.AddSubItem("Directory")->AddSubItem("preset")->SetAttribute("name", "inside");
+    SavePresetsFile(document, editor.GetPresetManager().GetPresetsFilePath());
+    editor.DeleteArea();
+    editor.DeleteArea();
+
+    EXPECT_EQ(run({1}), std::vector<std::string>{"menu 4"}) << "two presets, Edit, Close";
+    EXPECT_EQ(areas.items.size(), 2u);
+    EXPECT_EQ(run({0}), std::vector<std::string>{"menu 4"});
+    EXPECT_EQ(areas.items.size(), 1u);
+    EXPECT_EQ(run({3}), std::vector<std::string>{"menu 4"}) << "Close";
+    EXPECT_EQ(areas.items.size(), 1u);
+    EXPECT_EQ(run({2, -1}), (std::vector<std::string>{"menu 4", "editor"})) << "Edit";
+    EXPECT_EQ(areas.items.size(), 1u);
+    gui.windows->ExecutePendingEvents();
 }
 
 // Envelope presets have no names: a row (a picture) only for presets of the graph's ranges.

@@ -10,10 +10,16 @@
 #include "foundation/core/report.h"
 #include "layout/dialog_parts.h"
 #include "layout/dialogs/button_rows.h"
+#include "layout/dialogs/progress_window.h"
 #include "layout/occupy_border_layout.h"
 #include "presets/exchange/exchange_transport.h"
 #include "presets/exchange/note_submission.h"
 #include "xml/values/name_table_gui.h"
+
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <thread>
 
 namespace {
 
@@ -25,6 +31,10 @@ constexpr int PictureBeforeText = 1;
 constexpr std::int32_t FullShare = 100;
 constexpr TwPoint NoteTextSize{300, 300};
 constexpr std::int32_t InformationMinimalWidth = 300;
+constexpr float ContactInformationAspect = 2.0f;
+constexpr int ProgressTextFlags = 0;
+// How long the GUI thread sleeps between two looks at a running post.
+constexpr std::chrono::milliseconds ProgressPollInterval{10};
 
 TwStaticMultiLine* AddInformation(TwControl& window, const TwContentRef& content) {
     auto* info = new TwStaticMultiLine(&window, "info", TwString(), InformationLayout);
@@ -50,13 +60,69 @@ TwString CaptionOr(const TwString& caption, const char* fallback) {
     return caption.IsEmpty() ? TranslateText(fallback, "") : caption;
 }
 
+// Without a service nothing can be sent: the information says so and only "Cancel" is left.
+void ShowServiceMissing(TwStaticMultiLine* info, const TwOkCancelButtons& buttons) {
+    const TwString notice =
+        TranslateText("No note service is configured, so nothing can be sent from here.", "");
+    if (info != nullptr) {
+        TwContentRef content = info->GetContent();
+        TwContentData& data = content.MakeUnique();
+        data.text = data.text.IsEmpty() ? notice : data.text.Concat("\n\n").Concat(notice);
+        info->SetContentUnlocked(content);
+    }
+    buttons.okButton->SetEnabled(false);
+    buttons.okButton->SetHelp(notice);
+    if (buttons.cancelButton != nullptr) {
+        buttons.cancelButton->MakeDefault();
+    }
+}
+
 } // namespace
+
+void TwPostWithProgress(TwControl* owner, const std::function<void()>& post) {
+    TwProgressWindow progress(
+        TwContentRef::FromText(TranslateText("Sending to Tarvelwork...", ""), ProgressTextFlags),
+        owner, 0.0, 1.0, 0.0, false, 1, TwString());
+    progress.ShowNonModal();
+    std::atomic<bool> done{false};
+    bool failed = false;
+    bool outOfMemory = false;
+    TwString message;
+    int code = 0;
+    std::thread worker([&] {
+        try {
+            post();
+        } catch (const TwException& exception) {
+            failed = true;
+            message = exception.GetMessage();
+            code = exception.GetCode();
+        } catch (const std::exception&) {
+            failed = true;
+            outOfMemory = true;
+        }
+        done = true;
+    });
+    while (!done.load()) {
+        progress.RefreshProgress();
+        std::this_thread::sleep_for(ProgressPollInterval);
+    }
+    worker.join();
+    progress.HideWindow();
+    if (outOfMemory) {
+        TwThrowOutOfMemory();
+    }
+    if (failed) {
+        TwThrow(message, code);
+    }
+}
 
 TwNoteWindow::TwNoteWindow(TwControl* owner, const TwString& name, const TwString& caption,
                            const TwContentRef& information)
     : TwWindow(owner, name, CaptionOr(caption, "Enter your note"), AppWindowFlag) {
     if (!information.IsNull()) {
         info = AddInformation(*this, information);
+        // The text wraps to a box twice as wide, relative to the screen, as a plain one.
+        info->SetPlasticAspect(ContactInformationAspect);
     }
     new TwLayoutGrid(this, 2, 0); // owned by the layout stack it joins
     emailEdit = AddLabelledEdit(*this, "email", "E-mail", false);
@@ -68,6 +134,10 @@ TwNoteWindow::TwNoteWindow(TwControl* owner, const TwString& name, const TwStrin
 }
 
 TwNoteWindow::~TwNoteWindow() = default;
+
+void TwNoteWindow::SetServiceMissing() {
+    ShowServiceMissing(info, *buttons);
+}
 
 TwString TwNoteWindow::GetEmail() const {
     return emailEdit->GetText();
@@ -82,7 +152,10 @@ void TwNoteWindow::Submit(TwFormTransport& transport, const TwString& address,
     if (GetNoteText().IsEmpty()) {
         TwThrowTranslated("You did not specify any note.");
     }
-    TwSubmitNote(transport, address, subject, requestId, GetNoteText(), GetEmail());
+    const TwString text = GetNoteText();
+    const TwString email = GetEmail();
+    TwPostWithProgress(GetOwnerWindow(),
+                       [&] { TwSubmitNote(transport, address, subject, requestId, text, email); });
 }
 
 void TwNoteWindow::Submit(const TwString& address, const TwString& subject,
@@ -97,7 +170,7 @@ void TwNoteWindow::Submit(const TwString& address, const TwString& subject,
 TwNoteWindowWithAttachement::TwNoteWindowWithAttachement(const TwString& name,
                                                          const TwString& caption)
     : TwWindow(nullptr, name, CaptionOr(caption, "Submit preset"), AppWindowFlag) {
-    TwStaticMultiLine* info = AddInformation(
+    info = AddInformation(
         *this,
         TwContentRef::FromTextWithStdBitmap(
             TranslateText("If you click Ok, current settings will be sent to Tarvelwork. We can "
@@ -122,6 +195,10 @@ TwNoteWindowWithAttachement::~TwNoteWindowWithAttachement() = default;
 TwPresetAuthor TwNoteWindowWithAttachement::GetAuthor() const {
     return {nameEdit->GetText(), emailEdit->GetText(), websiteEdit->GetText(),
             notesEdit->GetText()};
+}
+
+void TwNoteWindowWithAttachement::SetServiceMissing() {
+    ShowServiceMissing(info, *buttons);
 }
 
 void TwNoteWindowWithAttachement::Store(TwXMLItem& item) const {

@@ -182,6 +182,13 @@ TwPresetWindow::TwPresetWindow(TwPresetAccess& presetAccess, TwControl* owner)
               &TwPresetWindow::OnReplaceClick);
     AddButton(presetList, listButtons, "delete", "Delete", TwStdIcon::Delete, this,
               &TwPresetWindow::OnDeletePresetClick);
+    if (access.GetManager().submitPreset) {
+        submitButton = AddButton(presetList, listButtons, "submitpreset", "Submit", TwStdIcon::Save,
+                                 this, &TwPresetWindow::OnSubmitPresetClick);
+        submitButton->SetHelp(TranslateText(
+            TwString("<name>Submit</name> sends the current settings to Tarvelwork as a preset, "
+                     "with the author details you enter.")));
+    }
 
     splitter->SetCell(0, 0, folderTree);
     splitter->SetCell(1, 0, presetList);
@@ -566,6 +573,14 @@ void TwPresetWindow::OnExportFolderClick(const TwOnClickParams& /*params*/) {
 
 void TwPresetWindow::OnImportFolderClick(const TwOnClickParams& /*params*/) {
     OnImportFolder();
+}
+
+void TwPresetWindow::OnSubmitPresetClick(const TwOnClickParams& /*params*/) {
+    // The manager's submission reports its own failures; a copy keeps it alive while it runs.
+    const std::function<void(TwControl*)> submit = access.GetManager().submitPreset;
+    if (submit) {
+        Guarded([&] { submit(this); });
+    }
 }
 
 namespace {

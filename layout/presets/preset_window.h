@@ -22,7 +22,8 @@ struct TwCloseButton;
 // window empty with the message "message" above the lists and is not written until an action
 // changes something. The controls: the splitter "splitter" holding the folder tree "tree" (with
 // the buttons "add", "rename", "delete", "export", "import") and the preset list "listbox" (with
-// "load", "add", "replace", "delete"), and "closebutton". GUI thread only.
+// "load", "add", "replace", "delete" and, for a manager that submits presets, "submitpreset"),
+// and "closebutton". GUI thread only.
 class TwPresetWindow : public TwContainer {
 public:
     // How the actions talk to the user: a yes/no question, a text prompt (true and the text
@@ -97,6 +98,9 @@ public:
     TwLayoutBottom* GetPresetButtonLayout() const noexcept { return presetButtons; }
     // The message about a presets file that could not be read; null when it was read.
     TwStatic* GetDamageMessage() const noexcept { return damageMessage; }
+    // "submitpreset", the last button under the list: the manager's submitPreset with this
+    // window; null when the manager has none.
+    TwButton* GetSubmitButton() const noexcept { return submitButton; }
 
 private:
     // The folder the actions work in: the tree's selection, else null.
@@ -116,6 +120,7 @@ private:
     void OnDeleteFolderClick(const TwOnClickParams& params);
     void OnExportFolderClick(const TwOnClickParams& params);
     void OnImportFolderClick(const TwOnClickParams& params);
+    void OnSubmitPresetClick(const TwOnClickParams& params);
     // The path chosen in the folder file dialog; empty when it was not accepted.
     TwString ChooseFolderFile(bool saveMode, const char* title);
     // Drops the folder nodes and builds them again from the document, the root selected.
@@ -129,6 +134,7 @@ private:
     TwListBox* presetList = nullptr;
     TwSplitter* splitter = nullptr;
     TwStatic* damageMessage = nullptr;
+    TwButton* submitButton = nullptr;
     TwLayoutBottom* folderButtons = nullptr; // owned by the layout stacks they joined
     TwLayoutBottom* presetButtons = nullptr;
     TwXMLItem* presetToSelect = nullptr;

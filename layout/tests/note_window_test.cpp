@@ -2,6 +2,7 @@
 // submission through the loopback server, and the author entries of a preset submission.
 #include "layout/dialogs/note_window.h"
 
+#include "controls/basic/static_controls.h"
 #include "controls/text/edit.h"
 #include "foundation/core/exception.h"
 #include "layout/dialogs/button_rows.h"
@@ -47,6 +48,24 @@ TEST_F(TwNoteWindowTest, ContactFormRefusesAnEmptyNoteAndPostsBlanks) {
     window.Submit(address, "S", "1");
     ASSERT_EQ(server.GetRequests().size(), 1u);
     EXPECT_EQ(server.GetRequests()[0].body.rfind("email=a%40b%2Ec&text=%20&subject=S", 0), 0u);
+}
+
+// The contact form's text aims at a box twice as wide as a plain plastic text would.
+TEST_F(TwNoteWindowTest, ContactInformationWrapsToAWideBox) {
+    TwString text;
+    for (int i = 0; i < 40; ++i) {
+        text = text.Concat("You can present your notes, opinions and ideas. ");
+    }
+    TwPoint sizes[2];
+    for (int i = 0; i < 2; ++i) {
+        TwNoteWindow window(nullptr, "note", "Contact", TwContentRef::FromText(text, 11));
+        if (i == 1) {
+            window.GetInfo()->SetPlasticAspect(1.0f);
+        }
+        window.GetInfo()->AdjustPlasticSize(sizes[i].x, sizes[i].y);
+    }
+    EXPECT_GT(sizes[0].x, sizes[1].x);
+    EXPECT_LT(sizes[0].y, sizes[1].y);
 }
 
 TEST_F(TwNoteWindowTest, PresetWindowStoresOnlyFilledEntriesAndConfirmsWithReturn) {

@@ -387,9 +387,10 @@ void TwEqualizerEditorContents::OnAreasClicked(const TwOnClickParams&) {
 
 void TwEqualizerEditorContents::OpenAreasEditor() {
     {
+        // The preset menu first; the window shows only for "Edit".
         TwAreasGraphEditor window(this, TwString("TwEqualizerAreasEditor"), areasGraph);
         window.GetNotifyEvent().AddHandler(this, &TwEqualizerEditorContents::OnAreasChanged);
-        window.ShowModal(this);
+        window.RunPresetMenu();
     }
     // The areas are stored with the effect's settings.
     StoreAreas(areasGraph, effect.GetAreas());

@@ -130,21 +130,24 @@ bool ParseDocument(const std::string& bytes, TwXMLItem& item) {
     }
 }
 
+enum class Decoding { Decoded, NotXml, TooLarge };
+
 // Bytes (zlib or plain) to a document within the size limit.
-bool DecodeDocument(const std::string& bytes, TwXMLItem& item) {
+Decoding DecodeDocument(std::string bytes, TwXMLItem& item) {
     if (bytes.size() > TwExchangeMaxDocumentBytes) {
-        return false;
+        return Decoding::TooLarge;
     }
     std::string inflated;
     switch (InflateBounded(bytes, TwExchangeMaxDocumentBytes, inflated)) {
     case Inflation::Inflated:
-        return ParseDocument(inflated, item);
+        bytes.swap(inflated);
+        break;
     case Inflation::TooLarge:
-        return false;
+        return Decoding::TooLarge;
     case Inflation::NotCompressed:
         break;
     }
-    return ParseDocument(bytes, item);
+    return ParseDocument(bytes, item) ? Decoding::Decoded : Decoding::NotXml;
 }
 
 int CountElements(const TwXMLItem& item, int limit) {
@@ -167,7 +170,7 @@ bool CompressedPresetDecodes(const TwXMLItem& preset) {
         return false;
     }
     TwXMLItem decoded;
-    return DecodeDocument(bytes, decoded);
+    return DecodeDocument(std::move(bytes), decoded) == Decoding::Decoded;
 }
 
 enum class Cleaning { Clean, Nameless, Malformed };
@@ -319,10 +322,26 @@ TwString TwPresetExchangeAddress(const TwString& host) {
 }
 
 TwString TwConfiguredPresetExchangeAddress(const TwXMLItem& pluginConfiguration) {
-    if (!ReadConfigurationFlag(pluginConfiguration, TwOnlinePresetExchangeKey, false)) {
+    if (!ReadUntrimmedConfigurationFlag(pluginConfiguration, TwOnlinePresetExchangeKey, false)) {
         return TwString();
     }
     return TwPresetExchangeAddress(pluginConfiguration.GetAttribute(TwServiceHostKey));
+}
+
+TwString TwLoadConfiguredPresetExchangeAddress() {
+    TwXMLItem configuration;
+    LoadPluginConfiguration(configuration);
+    if (configuration.FindAttribute(TwOnlinePresetExchangeKey) == nullptr) {
+        WriteConfigurationFlag(configuration, TwString(TwOnlinePresetExchangeKey), false);
+        SavePluginConfiguration(configuration);
+    }
+    return TwConfiguredPresetExchangeAddress(configuration);
+}
+
+TwString TwConfiguredServiceHostExchangeAddress() {
+    TwXMLItem configuration;
+    LoadPluginConfiguration(configuration);
+    return TwPresetExchangeAddress(configuration.GetAttribute(TwServiceHostKey));
 }
 
 TwPresetExchangeRequest TwMakePresetExchangeRequest(const TwPresetManagerBase& manager,
@@ -366,15 +385,22 @@ TwExchangeReplyState TwReadExchangeReply(const std::string& body, TwXMLItem& rep
     if (body.size() > TwExchangeMaxReplyBytes) {
         return TwExchangeReplyState::Malformed;
     }
+    // A body that is no hexadecimal text of a document (an error page of the web server, say)
+    // is no answer at all.
     std::string bytes;
-    if (!DecodeHex(body, bytes)) {
-        return TwExchangeReplyState::Malformed;
-    }
-    if (bytes.empty()) {
+    if (!DecodeHex(body, bytes) || bytes.empty()) {
         return TwExchangeReplyState::Empty;
     }
     TwXMLItem document;
-    if (!DecodeDocument(bytes, document) || document.CountLevels() > TwExchangeMaxLevels ||
+    switch (DecodeDocument(std::move(bytes), document)) {
+    case Decoding::NotXml:
+        return TwExchangeReplyState::Empty;
+    case Decoding::TooLarge:
+        return TwExchangeReplyState::Malformed;
+    case Decoding::Decoded:
+        break;
+    }
+    if (document.CountLevels() > TwExchangeMaxLevels ||
         CountElements(document, TwExchangeMaxElements) > TwExchangeMaxElements) {
         return TwExchangeReplyState::Malformed;
     }

@@ -39,15 +39,24 @@ TwString TwPresetExchangeAddress(const TwString& host);
 inline constexpr const char* TwServiceHostKey = "ServiceHost";
 
 // The exchange address the configuration allows: the address on the configured service host
-// when "OnlinePresetExchange" is on, else empty (no request is made).
+// when "OnlinePresetExchange" begins with a non-zero decimal integer (" 1" does not), else empty
+// (no request is made).
 TwString TwConfiguredPresetExchangeAddress(const TwXMLItem& pluginConfiguration);
+
+// The same for "TwPluginConfiguration.xml" as it is stored; a configuration without
+// "OnlinePresetExchange" gets it as 0 and is saved. Write failures throw.
+TwString TwLoadConfiguredPresetExchangeAddress();
+
+// The exchange address on the stored configuration's service host, whether the exchange is
+// switched on or not; empty without a host.
+TwString TwConfiguredServiceHostExchangeAddress();
 
 // What reading an answer of the "receive" request found.
 enum class TwExchangeReplyState {
     Presets,   // the item holds the cleaned received document
-    Empty,     // no document, or a root with neither attributes nor sub-items
-    Malformed, // not hexadecimal, too large, not XML, too deep, too many elements, a nameless
-               // folder
+    Empty,     // no document: not hexadecimal text of XML, or a root with neither attributes
+               // nor sub-items
+    Malformed, // too large, too deep, too many elements, a nameless folder
     Nameless,  // a received "preset" has no "name"
 };
 
@@ -107,9 +116,10 @@ inline constexpr int TwPresetExchangeSteps = 6;
 
 // Runs one exchange, blocking the calling thread (a worker, or a test): returns the number of
 // presets added to the presets file. Failures throw TwException:
-// - the server cannot be reached or does not answer, or the answer holds no document: the file
-//   is saved with the new "LastOnlineExchange" (the automatic run waits another interval) and
-//   "Could not access the preset exchange server." is thrown;
+// - the server cannot be reached or does not answer, or the answer holds no document (also an
+//   answer that is not hexadecimal text of XML, such as an error page): the file is saved with the
+//   new "LastOnlineExchange" (the automatic run waits another interval) and "Could not access the
+//   preset exchange server." is thrown;
 // - a malformed or oversized answer: the same message, and the file stays as it was;
 // - a received preset without a name: returns 0 and saves nothing;
 // - the send request fails or its answer's first line is not "OK": the same message, nothing

@@ -183,9 +183,9 @@ TEST_F(PresetExchangeTest, FailingAndHostileAnswersAddNothing) {
     } cases[] = {
         {"not found", TwLoopbackHTTPServer::MakeReply(404, "Not Found", ""), true, true},
         {"empty root", Ok(Hex("<r/>")), true, true},
-        {"not hexadecimal", Ok("3C7Z"), false, true},
-        {"odd digits", Ok("3C7"), false, true},
-        {"not xml", Ok(Hex("<r><preset name=\"a\">")), false, true},
+        {"not hexadecimal", Ok("<html><body>Internal error</body></html>"), true, true},
+        {"odd digits", Ok("3C7"), true, true},
+        {"not xml", Ok(Hex("Internal Server Error")), true, true},
         {"nameless folder", Ok(Hex("<r><Directory><preset name=\"a\"/></Directory></r>")), false,
          true},
         {"too deep", Ok(Hex(Nested(40))), false, true},
@@ -285,6 +285,30 @@ TEST(PresetExchangeSchedule, OnlyTheSwitchAndAHostTurnTheExchangeOn) {
               "https://presets.example.org/twonlinepresetexchange.php");
     configuration.SetAttribute(TwServiceHostKey, " ");
     EXPECT_TRUE(TwConfiguredPresetExchangeAddress(configuration).IsEmpty());
+    // For this switch the number must stand at the start.
+    configuration.SetAttribute(TwServiceHostKey, "presets.example.org");
+    configuration.SetAttribute(TwOnlinePresetExchangeKey, " 1");
+    EXPECT_TRUE(TwConfiguredPresetExchangeAddress(configuration).IsEmpty());
+    configuration.SetAttribute(TwOnlinePresetExchangeKey, "12abc");
+    EXPECT_FALSE(TwConfiguredPresetExchangeAddress(configuration).IsEmpty());
+}
+
+TEST_F(PresetExchangeTest, AMissingSwitchIsStoredAsOff) {
+    TwXMLItem configuration("Configuration");
+    configuration.SetAttribute(TwServiceHostKey, "presets.example.org");
+    configuration.SetAttribute("Surround", "1");
+    SavePluginConfiguration(configuration);
+    EXPECT_TRUE(TwLoadConfiguredPresetExchangeAddress().IsEmpty());
+    TwXMLItem stored;
+    LoadPluginConfiguration(stored);
+    EXPECT_EQ(Utf8(stored.GetAttribute(TwOnlinePresetExchangeKey)), "0");
+    EXPECT_EQ(Utf8(stored.GetAttribute("Surround")), "1");
+    EXPECT_EQ(Utf8(TwConfiguredServiceHostExchangeAddress()),
+              "https://presets.example.org/twonlinepresetexchange.php");
+    // A switch that is there is read, not rewritten.
+    stored.SetAttribute(TwOnlinePresetExchangeKey, "1");
+    SavePluginConfiguration(stored);
+    EXPECT_FALSE(TwLoadConfiguredPresetExchangeAddress().IsEmpty());
 }
 
 TEST(StepSequencePreset, StoresAllValuesAndReadsThemBackBounded) {
@@ -308,8 +332,11 @@ TEST(StepSequencePreset, StoresAllValuesAndReadsThemBackBounded) {
     hostile.AddSubItem("Item1")->SetAttribute("value", "0.5");
     TwLoadStepSequencePreset(hostile, count, loaded);
     EXPECT_EQ(count, 32);
-    EXPECT_FLOAT_EQ(loaded[0], values[0]);
     EXPECT_FLOAT_EQ(loaded[1], 0.5f);
+    // Unreadable and missing values become 0, not what the steps held before.
+    EXPECT_FLOAT_EQ(loaded[0], 0.0f);
+    EXPECT_FLOAT_EQ(loaded[2], 0.0f);
+    EXPECT_FLOAT_EQ(loaded[31], 0.0f);
 }
 
 } // namespace

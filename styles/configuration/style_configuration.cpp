@@ -22,7 +22,9 @@
 #include "streams/path.h"
 #include "streams/std_file_stream.h"
 #include "styles/base/base_style.h"
+#include "styles/definition/definition_values.h"
 #include "styles/textured/textured_style.h"
+#include "windows/bitmap.h"
 #include "windows/windows.h"
 #include "xml/detail/atomic_file.h"
 
@@ -45,6 +47,8 @@ TwBaseStyleConfiguration::DefinitionFileChooser definitionFileChooser = &ChooseD
 TwBaseStyleConfiguration::PresetBarMaker presetBarMaker = &MakePresetBar;
 
 constexpr int GridColumns = 4;
+// Each main colour's square in a preset's preview (design units).
+constexpr std::int32_t PresetSquareDesignSize = 24;
 // The main-colour buttons are at least this high (design units).
 constexpr std::int32_t ColorButtonMinimalHeight = 32;
 // The pack list shows at least this many rows and is at least this wide (design units).
@@ -235,21 +239,51 @@ void TwBaseStyleConfiguration::OnPresetLoaded(const TwOnNotifyParams& /*params*/
     PostNotify();
 }
 
+TwString TwBaseStyleConfiguration::PresetColorText(const TwXMLItem& preset, int index) const {
+    TwString key = TwString::FromChars("value");
+    key.Append(Int32ToString(index));
+    if (const TwAttribute* stored = preset.FindAttribute(key)) {
+        return stored->value;
+    }
+    // Presets written before hold the style's settings under their own names.
+    if (const TwAttribute* older = preset.FindAttribute(MainColorKey(index))) {
+        return older->value;
+    }
+    return ColorToHexText(style.GetMainColor(index));
+}
+
 bool TwBaseStyleConfiguration::GetPresetContent(TwXMLItem& preset, TwContentRef& content,
                                                 TwControl* /*window*/) {
-    content = TwContentRef::FromText(preset.GetAttribute(TwString("name")), 0);
+    const std::int32_t width = ScaleX(PresetSquareDesignSize);
+    const std::int32_t height = ScaleY(PresetSquareDesignSize);
+    auto preview = std::make_shared<TwBitmap>(TwSize{width * MainColorCount, height}, false);
+    for (int index = 0; index < MainColorCount; ++index) {
+        preview->FillRect(TwRect{index * width, 0, index * width + width - 1, height - 1},
+                          TwColorFromHexText(PresetColorText(preset, index)));
+    }
+    content = TwContentRef::FromBitmap(preview.get(), 0);
+    content.MakeUnique().keptBitmap = std::move(preview);
     return true;
 }
 
 bool TwBaseStyleConfiguration::StorePreset(TwXMLItem& preset, int /*presetCount*/,
                                            TwControl* /*parent*/, bool /*replacing*/) {
-    style.StoreSettings(preset);
+    for (int index = 0; index < MainColorCount; ++index) {
+        TwString key = TwString::FromChars("value");
+        key.Append(Int32ToString(index));
+        preset.SetAttribute(key, ColorToHexText(style.GetMainColor(index)));
+    }
     return true;
 }
 
 bool TwBaseStyleConfiguration::LoadPreset(TwXMLItem& preset, TwControl* /*control*/) {
-    // Colours and factors only: a preset never switches the pack.
-    style.TwBaseStyle::LoadSettings(preset);
+    // The four colours only: a preset never switches the pack, and the size factors that older
+    // presets hold stay with the window's size controls.
+    TwXMLItem& root = style.GetResources().GetDirectory();
+    for (int index = 0; index < MainColorCount; ++index) {
+        root.SetAttribute(MainColorKey(index),
+                          ColorToHexText(TwColorFromHexText(PresetColorText(preset, index))));
+    }
     RebuildStyle();
     return true;
 }

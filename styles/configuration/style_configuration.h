@@ -91,13 +91,19 @@ public:
     // The button of main colour i (0 .. 3); null before the controls are made.
     TwColorSelectButton* GetMainColorButton(int index) const noexcept;
 
-    // The preset operations of the window's preset manager: a preset holds the style's
-    // settings; loading one applies its colours and factors (never the pack).
+    // The preset operations of the window's preset manager: a preset holds the four main
+    // colours as "value0" .. "value3" (presets written before hold them as "maincolor0" ..
+    // "maincolor3", which are read too); its row shows four 24 x 24 squares of them, scaled by
+    // the window's style. Loading applies the colours only, never the pack or size factors.
     bool GetPresetContent(TwXMLItem& preset, TwContentRef& content, TwControl* window);
     bool StorePreset(TwXMLItem& preset, int presetCount, TwControl* parent, bool replacing);
     bool LoadPreset(TwXMLItem& preset, TwControl* control);
 
 protected:
+    // The colour text of main colour index in the preset: "value" + index, else the older
+    // "maincolor" + index, else the style's current colour.
+    TwString PresetColorText(const TwXMLItem& preset, int index) const;
+
     // Rebuilds the style with its owner, sets changed and relayouts the windows using it.
     void RebuildStyle();
     // The preset bar, the 4-column grid of main-colour buttons on the host.

@@ -22,6 +22,7 @@
 #include "styles/textured/textured_style.h"
 #include "testing/string_text.h"
 #include "testing/temporary_folder.h"
+#include "windows/bitmap.h"
 #include "windows/windows.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +164,46 @@ INSTANTIATE_TEST_SUITE_P(
                                     },
                                     "Style", "Second"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A style preset holds the four main colours as "value0" .. "value3"; presets written before
+// (the style's settings, "maincolor" keys and size factors) load their colours but not their
+// factors, which stay with the window's size trackers.
+TEST_F(TwStyleConfigurationTest, PresetsHoldTheFourColoursAndReadOlderOnes) {
+    TwBaseStyleConfiguration window(nullptr, Style(), true);
+    TwXMLItem stored("preset");
+    ASSERT_TRUE(window.StorePreset(stored, 0, nullptr, false));
+    EXPECT_EQ(stored.GetAttributeCount(), 4);
+    for (int index = 0; index < 4; ++index) {
+        const std::string key = "value" + std::to_string(index);
+        EXPECT_EQ(Text(stored.GetAttribute(TwString(key.c_str()))),
+                  Text(Setting(("maincolor" + std::to_string(index)).c_str())));
+    }
+
+    TwXMLItem older("preset");
+    older.SetAttribute(TwString("maincolor0"), TwString("11223344"));
+    older.SetAttribute(TwString("maincolor1"), TwString("55667788"));
+    older.SetAttribute(TwString("value1"), TwString("FF0000FF"));
+    older.SetAttribute(TwString("ResizeX"), TwString("2.0"));
+    older.SetAttribute(TwString("ResizeY"), TwString("1.5"));
+    const std::string third = Text(Setting("maincolor2"));
+    const std::string resizeX = Text(Setting("ResizeX"));
+    const std::string resizeY = Text(Setting("ResizeY"));
+    ASSERT_TRUE(window.LoadPreset(older, nullptr));
+    EXPECT_EQ(Text(Setting("maincolor0")), "11223344");
+    EXPECT_EQ(Text(Setting("maincolor1")), "FF0000FF") << "the new name wins";
+    EXPECT_EQ(Text(Setting("maincolor2")), third) << "a missing colour stays";
+    EXPECT_EQ(Text(Setting("ResizeX")), resizeX);
+    EXPECT_EQ(Text(Setting("ResizeY")), resizeY);
+
+    TwContentRef content;
+    ASSERT_TRUE(window.GetPresetContent(older, content, &window));
+    ASSERT_NE(content->bitmap, nullptr);
+    const std::int32_t square = window.ScaleX(24);
+    EXPECT_EQ(content->bitmap->GetWidth(), 4 * square);
+    EXPECT_EQ(content->bitmap->GetHeight(), window.ScaleY(24));
+    EXPECT_EQ(content->bitmap->At(0, 0), TwColor::FromValue(0x44112233));
+    EXPECT_EQ(content->bitmap->At(square, 0), TwColor::FromValue(0xFFFF0000));
+}
 
 TEST_F(TwStyleConfigurationTest, ClosedThroughTheWindowManagerAfterAChangeIsUndone) {
     const TwString before = Setting("maincolor0");

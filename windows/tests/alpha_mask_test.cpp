@@ -1,6 +1,7 @@
 // Alpha masks: tiles, cells and run lists.
 #include "windows/alpha_mask.h"
 
+#include "windows/bitmap.h"
 #include "windows/color.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,35 @@ TEST(TwAlphaMaskTest, TilesExpandOnlyWhenADifferentValueIsWritten) {
     mask.Create(0, 5);
     EXPECT_EQ(mask.GetWidth(), 0);
     EXPECT_EQ(mask.GetTileColumns(), 0);
+}
+
+// Coverage in a colour across a uniform and an expanded tile: the colour's alpha scales it.
+TEST(TwAlphaMaskTest, ToBitmapColoursTheCoverage) {
+    TwAlphaMask mask;
+    mask.Create(20, 2);
+    for (std::int32_t x = 0; x < 16; ++x) {
+        mask.Set(x, 0, 255);
+        mask.Set(x, 1, 255);
+    }
+    mask.Set(17, 1, 128);
+    const struct {
+        std::uint8_t colourAlpha;
+        std::int32_t x, y;
+        std::uint8_t alpha;
+    } cases[] = {{255, 3, 0, 255},  {127, 3, 1, 127}, {255, 19, 0, 0},
+                 {255, 17, 1, 128}, {127, 17, 1, 64}, {0, 3, 0, 0}};
+    for (const auto& c : cases) {
+        TwBitmap bitmap;
+        mask.ToBitmap(bitmap, TwColor{10, 20, 30, c.colourAlpha});
+        ASSERT_EQ(bitmap.GetWidth(), 20);
+        ASSERT_EQ(bitmap.GetHeight(), 2);
+        const TwColor pixel = bitmap.At(c.x, c.y);
+        EXPECT_EQ(pixel, (TwColor{10, 20, 30, c.alpha})) << c.x << "," << c.y;
+    }
+    TwAlphaMask empty;
+    TwBitmap bitmap;
+    empty.ToBitmap(bitmap, TwColor{});
+    EXPECT_EQ(bitmap.GetWidth(), 0);
 }
 
 TEST(TwAlphaMaskTest, RunListHoldsMaximalRunsOfNonZeroCoverage) {

@@ -3,12 +3,15 @@
 // services.
 #include "effect/editor/editor_frame.h"
 
+#include "controls/basic/button.h"
+#include "controls/basic/static_controls.h"
 #include "controls/core/caption_button.h"
 #include "controls/core/top_window.h"
 #include "controls/lists/menu.h"
 #include "controls/stml/document.h"
 #include "controls/tests/find_control.h"
 #include "controls/tests/synthetic_events.h"
+#include "controls/text/edit.h"
 #include "controls/value/selector.h"
 #include "controls/value/switcher.h"
 #include "effect/adapter/tarvelwork_audio_effect_plugin.h"
@@ -16,6 +19,11 @@
 #include "effect/editor/tests/headless_editor_gui.h"
 #include "effect/editor/windows/shell_menus.h"
 #include "effect/tests/test_effect.h"
+#include "layout/dialogs/button_rows.h"
+#include "layout/dialogs/note_window.h"
+#include "layout/presets/preset_window.h"
+#include "layout/tests/modal_window_driver.h"
+#include "presets/exchange/exchange_transport.h"
 #include "testing/hosts/test_home.h"
 #include "testing/recording_host_adapter.h"
 #include "testing/string_text.h"
@@ -244,8 +252,24 @@ struct Recorded {
     bool connects = true;
     bool answerYes = false;
     bool mailFails = false;
+    // Notes posted: the address, then name=value per field; the answer the service gives.
+    std::vector<std::vector<std::string>> posts;
+    std::string noteAnswer;
 };
 Recorded* recorded = nullptr;
+
+class RecordingTransport final : public TwFormTransport {
+public:
+    std::string Post(const TwString& address, const std::vector<TwFormField>& fields,
+                     std::size_t) override {
+        std::vector<std::string> post{Utf8(address)};
+        for (const TwFormField& field : fields) {
+            post.push_back(Utf8(field.name) + "=" + Utf8(field.value));
+        }
+        recorded->posts.push_back(post);
+        return recorded->noteAnswer;
+    }
+};
 
 TwEditorCommandServices RecordingServices() {
     TwEditorCommandServices services;
@@ -275,6 +299,9 @@ TwEditorCommandServices RecordingServices() {
         first = TwString(recorded->first.c_str());
         second = TwString(recorded->first == "OK" ? recorded->second.c_str() : "");
     };
+    services.makeFormTransport = [](const TwString&) -> std::unique_ptr<TwFormTransport> {
+        return std::make_unique<RecordingTransport>();
+    };
     return services;
 }
 
@@ -297,11 +324,9 @@ TEST_F(EditorCommandTest, PagesMailAndMessagesPerCommand) {
     Open("TwEqualizer");
     TwRunEditorCommand(*plugin, TwCommandHome);
     TwRunEditorCommand(*plugin, TwCommandTutorials);
-    TwRunEditorCommand(*plugin, TwCommandContactSupport);
     EXPECT_EQ(record.urls,
               (std::vector<std::string>{std::string(TwMakerWebSite) + "/quillset/twequalizer.php",
-                                        std::string(TwMakerWebSite) + "/audiotutorials/",
-                                        std::string(TwMakerWebSite) + "/contact.php"}));
+                                        std::string(TwMakerWebSite) + "/audiotutorials/"}));
     TwRunEditorCommand(*plugin, TwCommandMailSupport);
     EXPECT_EQ(record.mails,
               std::vector<std::string>{std::string(TwMakerSupportAddress) + "?TwEqualizer"});
@@ -372,6 +397,112 @@ TEST_F(EditorCommandTest, EditorModeIsStoredAndTheEditorRebuilt) {
     EXPECT_EQ(CaptionButtonNames(Window()).size(), 6u) << "the old caption buttons are gone";
     TwRunEditorCommand(*plugin, TwCommandEditorModeKnobs);
     EXPECT_EQ(plugin->GetEditorModeSetting(), TwEditorModeKnobs);
+}
+
+// "Contact support" opens the contact form; a confirmed note goes to the note service of the
+// service host, and the box says what became of it.
+TEST_F(EditorCommandTest, ContactSupportPostsTheNoteOfTheContactForm) {
+    Open("TwEqualizer");
+    record.host = "notes.example.org";
+    struct Case {
+        const char* text;
+        const char* answer;
+        const char* message;
+        std::size_t posts;
+    } cases[] = {
+        {"Hello", "", "info: Your note has successfully been posted.", 1},
+        {"Hello", "Bad hash.", "error: Bad hash.", 1},
+        {"", "", "error: You did not specify any note.", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        record.posts.clear();
+        record.messages.clear();
+        record.noteAnswer = c.answer;
+        ModalWindowDriver<TwNoteWindow> driver(gui.GetWindows());
+        driver.Then([&c](TwNoteWindow& form) {
+            EXPECT_EQ(Utf8(form.GetName()), "note");
+            EXPECT_TRUE(form.GetButtons().okButton->IsEnabledInTree());
+            form.GetEmailEdit().SetText("a@b.c");
+            form.GetTextEdit().SetText(c.text);
+            form.GetButtons().okButton->Click(0, 0);
+        });
+        driver.Start();
+        TwRunEditorCommand(*plugin, TwCommandContactSupport);
+        EXPECT_FALSE(driver.TimedOutOnce());
+        EXPECT_EQ(record.messages, std::vector<std::string>{c.message});
+        ASSERT_EQ(record.posts.size(), c.posts);
+        if (c.posts > 0) {
+            const std::vector<std::string>& post = record.posts[0];
+            ASSERT_EQ(post.size(), 5u);
+            EXPECT_EQ(post[0], "https://notes.example.org/submitnoteprog.php");
+            EXPECT_EQ(post[1], "email=a@b.c");
+            EXPECT_EQ(post[2], "text=Hello");
+            EXPECT_EQ(post[3], "subject=TWEQUALIZER (PROG)");
+        }
+    }
+    EXPECT_TRUE(record.urls.empty()) << "no web page instead";
+}
+
+// The preset window of the plug-in's presets offers the submission of the current settings.
+TEST_F(EditorCommandTest, PresetWindowSubmitsTheCurrentSettingsAsAPreset) {
+    Open("TwEqualizer");
+    record.host = "notes.example.org";
+    TwPresetAccess* access = plugin->GetPresetManager().FindAccess();
+    ASSERT_NE(access, nullptr);
+    TwPresetWindow window(*access, &Window());
+    ASSERT_NE(window.GetSubmitButton(), nullptr);
+
+    ModalWindowDriver<TwNoteWindowWithAttachement> driver(gui.GetWindows());
+    driver.Then([](TwNoteWindowWithAttachement& form) {
+        form.GetNameEdit().SetText("Ann");
+        form.GetButtons().okButton->Click(0, 0);
+    });
+    driver.Start();
+    window.GetSubmitButton()->Click(0, 0);
+    gui.GetWindows().ExecutePendingEvents();
+    EXPECT_FALSE(driver.TimedOutOnce());
+    EXPECT_EQ(record.messages,
+              std::vector<std::string>{"info: Your preset has successfully been submitted."});
+    ASSERT_EQ(record.posts.size(), 1u);
+    const std::vector<std::string>& post = record.posts[0];
+    ASSERT_EQ(post.size(), 7u);
+    EXPECT_EQ(post[2], "text=TESTING PRESET\nName: Ann\n");
+    EXPECT_EQ(post[3], "subject=TWEQUALIZER (PRESET)");
+    EXPECT_EQ(post[5].rfind("attachementname=TwEqualizerpresets", 0), 0u);
+    const std::string hex = post[6].substr(std::string("attachementhex=").size());
+    std::string xml;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+        xml += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    }
+    EXPECT_NE(xml.find("name=\"TEST Ann\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<AUTHOR Name=\"Ann\"/>"), std::string::npos) << xml;
+}
+
+// Without a service host both forms say so, cannot be confirmed and send nothing.
+TEST_F(EditorCommandTest, WithoutAServiceHostTheFormsSendNothing) {
+    Open("TwEqualizer");
+    const auto refuses = [](const TwOkCancelButtons& buttons, TwStaticMultiLine* info) {
+        EXPECT_FALSE(buttons.okButton->IsEnabledInTree());
+        ASSERT_NE(info, nullptr);
+        EXPECT_NE(Utf8(info->GetContent()->text).find("No note service is configured"),
+                  std::string::npos);
+        buttons.cancelButton->Click(0, 0);
+    };
+    ModalWindowDriver<TwNoteWindow> contact(gui.GetWindows());
+    contact.Then([&](TwNoteWindow& form) { refuses(form.GetButtons(), form.GetInfo()); });
+    contact.Start();
+    TwRunEditorCommand(*plugin, TwCommandContactSupport);
+    EXPECT_FALSE(contact.TimedOutOnce());
+
+    ModalWindowDriver<TwNoteWindowWithAttachement> submission(gui.GetWindows());
+    submission.Then(
+        [&](TwNoteWindowWithAttachement& form) { refuses(form.GetButtons(), form.GetInfo()); });
+    submission.Start();
+    TwSendPreset(*plugin, &Window());
+    EXPECT_FALSE(submission.TimedOutOnce());
+    EXPECT_TRUE(record.posts.empty());
+    EXPECT_TRUE(record.messages.empty());
 }
 
 } // namespace

@@ -371,9 +371,10 @@ void TwControllerEditor::BuildControllerRow(TwControl& panel, int row) {
     KeepNarrow(*maxValueTrackers[row]);
     grid.AddControl(maxValueTrackers[row]);
     FitValueBoxes(row);
-    auto* depth =
-        new TwTracker(&panel, Numbered("Depth", row),
-                      new TwValuePercents(TwValueStorage<double>(&entry.range), 0.0, 1.0), true);
+    // A reset gives the full range, whatever depth the entry held when the row was built.
+    auto* depthCell = new TwValuePercents(TwValueStorage<double>(&entry.range), 0.0, 1.0);
+    depthCell->defaultValue = 1.0;
+    auto* depth = new TwTracker(&panel, Numbered("Depth", row), depthCell, true);
     // The box holds "100.0%" with the style's margins, the bar keeps room beside it.
     depth->FitValueTextWidth();
     depth->SetMinClientSize({MinimalTrackerWidth, depth->GetMinClientSize().y});

@@ -83,13 +83,6 @@ TwCheckBox* AddBox(TwControl& panel, const TwString& name, const TwString& marku
     return box;
 }
 
-// The exchange address on the service host of the family configuration; empty without one.
-TwString ConfiguredExchangeAddress() {
-    TwXMLItem configuration;
-    LoadPluginConfiguration(configuration);
-    return TwPresetExchangeAddress(configuration.GetAttribute(TwServiceHostKey));
-}
-
 } // namespace
 
 TwSettingsWindow::TwSettingsWindow(TwAudioEffectPluginToAudioPluginAdapter& adapter)
@@ -111,12 +104,20 @@ TwSettingsWindow::TwSettingsWindow(TwAudioEffectPluginToAudioPluginAdapter& adap
                                    "your presets and receives presets from other users.")),
             !adapter.GetPresetManager().exchangeAddress.IsEmpty(), this,
             &TwSettingsWindow::OnExchangeChanged);
-        // The exchange on demand needs the maker's service host in the configuration.
+        // Both need the maker's service host in the configuration: without it a tick could not
+        // turn the exchange on, so the box is disabled and says why.
+        const bool serviceConfigured = !TwConfiguredServiceHostExchangeAddress().IsEmpty();
+        if (!serviceConfigured) {
+            exchangeBox->SetEnabled(false);
+            exchangeBox->SetHelp(TranslateText(
+                TwString("<name>Enable online preset exchange</name> is not available: no online "
+                         "preset exchange service is configured.")));
+        }
         exchangeNowButton = new TwButton(general, TwString("onlinepresetexchangenow"),
                                          TwContentRef::FromText("Exchange now!", 24), this,
                                          &TwSettingsWindow::OnExchangeNow);
         exchangeNowButton->SetLayoutRatio({0, exchangeNowButton->GetLayoutRatio().y});
-        exchangeNowButton->SetEnabled(!ConfiguredExchangeAddress().IsEmpty());
+        exchangeNowButton->SetEnabled(serviceConfigured);
         exchangeNowButton->SetHelp(TranslateText(
             TwString("<name>Exchange now!</name> shares your presets and receives presets from "
                      "other users at once.")));
@@ -208,8 +209,8 @@ void TwSettingsWindow::OnExchangeChanged(const TwOnNotifyParams& params) {
 void TwSettingsWindow::OnExchangeNow(const TwOnClickParams& params) {
     (void)params;
     try {
-        const int added = TwRunPresetExchangeWithProgress(plugin.GetPresetManager(),
-                                                          ConfiguredExchangeAddress(), this);
+        const int added = TwRunPresetExchangeWithProgress(
+            plugin.GetPresetManager(), TwConfiguredServiceHostExchangeAddress(), this);
         const TwString message =
             added != 0
                 ? TwFormat(TranslateText(TwString("{0} presets have been added.")))

@@ -189,6 +189,15 @@ TEST_F(TwControllerEditorTest, TypedRangeValuesAreClampedIntoTheParameter) {
     EXPECT_EQ(value->GetValue()->GetDisplayText(), adapter.GetParameterValueNameFrom01(0, 1.0));
 }
 
+TEST_F(TwControllerEditorTest, DepthResetsToTheFullRange) {
+    entries[2].range = 0.25;
+    TwControllerEditor editor(adapter);
+    auto* depth = dynamic_cast<TwControlValue*>(Descendant(editor, "Depth2"));
+    ASSERT_NE(depth, nullptr);
+    depth->GetValue()->Reset();
+    EXPECT_EQ(entries[2].range, 1.0);
+}
+
 TEST_F(TwControllerEditorTest, CancelRestoresEveryEntryAndAClosedEditorHearsNothing) {
     const Entry before = entries[6];
     const bool noteBefore = adapter.GetNoteControllers()[1].enabled;

@@ -116,6 +116,11 @@ TEST_F(TwSettingsWindowTest, InitialStatesComeFromThePluginAndTheFamilyConfigura
     EXPECT_EQ(window.GetChannelModeGroup().GetSelected(),
               window.GetChannelModeGroup().GetBoxes()[TwChannelModeSide]);
     EXPECT_EQ(window.GetProtectionGroup().GetSelected(), window.GetProtectionGroup().GetBoxes()[3]);
+    // Without a service host a tick could not turn the exchange on: the box says so instead.
+    EXPECT_FALSE(window.GetExchangeBox()->IsEnabledInTree());
+    EXPECT_NE(Utf8(window.GetExchangeBox()->GetHelp())
+                  .find("no online preset exchange service is configured"),
+              std::string::npos);
     EXPECT_FALSE(window.GetExchangeNowButton()->IsEnabledInTree())
         << "the exchange itself is not offered";
 }
@@ -154,24 +159,29 @@ TEST_F(TwSettingsWindowTest, ExchangeBoxAddressesTheConfiguredServiceHost) {
     SavePluginConfiguration(configuration);
     TwSettingsWindow window(adapter);
     ASSERT_EQ(window.GetExchangeBox()->GetCheckState(), TwCheckBox::Off);
+    EXPECT_TRUE(window.GetExchangeBox()->IsEnabledInTree());
 
     Click(*window.GetExchangeBox());
     EXPECT_EQ(Utf8(adapter.GetPresetManager().exchangeAddress),
               "https://presets.example.org/twonlinepresetexchange.php");
     EXPECT_TRUE(FamilyFlag(TwOnlinePresetExchangeKey, false));
     EXPECT_EQ(FamilyText(TwServiceHostKey), "presets.example.org") << "the host stays";
+    EXPECT_EQ(TwSettingsWindow(adapter).GetExchangeBox()->GetCheckState(), TwCheckBox::On)
+        << "the window opened again shows the tick";
     Click(*window.GetExchangeBox());
     EXPECT_TRUE(adapter.GetPresetManager().exchangeAddress.IsEmpty());
 }
 
 TEST_F(TwSettingsWindowTest, BoxesWriteTheFamilyConfigurationAndThePlugin) {
     adapter.GetEditorReferences().shell = &shell;
+    TwXMLItem configuration;
+    configuration.SetAttribute(TwServiceHostKey, TwString("presets.example.org"));
+    SavePluginConfiguration(configuration);
     TwSettingsWindow window(adapter);
 
-    // Without a service host the choice is kept but the exchange stays off.
     Click(*window.GetExchangeBox());
     EXPECT_TRUE(FamilyFlag(TwOnlinePresetExchangeKey, false));
-    EXPECT_TRUE(adapter.GetPresetManager().exchangeAddress.IsEmpty());
+    EXPECT_FALSE(adapter.GetPresetManager().exchangeAddress.IsEmpty());
     Click(*window.GetExchangeBox());
     EXPECT_FALSE(FamilyFlag(TwOnlinePresetExchangeKey, true));
     EXPECT_TRUE(adapter.GetPresetManager().exchangeAddress.IsEmpty());
