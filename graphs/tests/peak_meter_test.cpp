@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -404,7 +405,14 @@ TEST_F(TwPeakMeterTest, FeedBesideThePaint) {
     in.GetBar(0)->SetSizeValue({4, 100});
     window.UpdateClipRects();
     std::atomic<bool> done{false};
+    std::atomic<bool> painted{false};
     std::thread audio([&] {
+        // The feed starts once the first paint has run (or after a bounded wait), so the two
+        // overlap however fast the blocks go.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!painted && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
         std::vector<float> samples(Block);
         for (int block = 0; block < 3000; ++block) {
             for (int i = 0; i < Block; ++i) {
@@ -418,11 +426,12 @@ TEST_F(TwPeakMeterTest, FeedBesideThePaint) {
     });
     int paints = 0;
     TwDrawer sink;
-    while (!done) {
+    do {
         in.GetBar(0)->DrawContents(sink);
         in.GetValueBox()->GetShownText();
         ++paints;
-    }
+        painted = true;
+    } while (!done);
     audio.join();
     EXPECT_GT(paints, 0);
     EXPECT_NEAR(in.GetMaximum(0), 0.975, 1e-6);
