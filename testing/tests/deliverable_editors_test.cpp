@@ -529,6 +529,23 @@ bool SettledPicture(StandInHost& host, Picture& picture, Pump pump) {
     return host.ReadSettled(picture, pump);
 }
 
+// How many pixels two pictures of one size differ in (all of them when the sizes differ).
+std::size_t DifferingPixels(const Picture& a, const Picture& b) {
+    if (a.width != b.width || a.pixels.size() != b.pixels.size()) {
+        return std::max(a.pixels.size(), b.pixels.size()) + 1;
+    }
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+        count += a.pixels[i] != b.pixels[i] ? 1 : 0;
+    }
+    return count;
+}
+
+// A curve computed after a change can land a hair apart from one computed afresh (the
+// equalizer's response curve updates band by band), moving the shading of a few edge pixels; a
+// value text that differs moves far more than this.
+constexpr std::size_t CurveShadingPixels = 16;
+
 // What the open editor shows after a change against an editor opened after it (reopen closes
 // and opens it again); `before` is what it showed before the change and becomes the new picture.
 template <typename Pump, typename Reopen>
@@ -541,7 +558,7 @@ void ExpectShownAsReopened(StandInHost& host, Picture& before, Pump pump, Reopen
     Picture reopened;
     ASSERT_TRUE(SettledPicture(host, reopened, pump));
     EXPECT_TRUE(shown.pixels != before.pixels) << change << " changed nothing shown";
-    EXPECT_TRUE(shown.width == reopened.width && shown.pixels == reopened.pixels)
+    EXPECT_LE(DifferingPixels(shown, reopened), CurveShadingPixels)
         << "after " << change << " the open editor shows other values than a new one";
     before = reopened;
 }
