@@ -60,10 +60,10 @@ std::intptr_t TwPlugin::Dispatch(int code, TwHostMessage& message) {
         return 0;
     }
     case TwPluginCreateEditor:
-        CreateEditorContents(message.GetPointer(0));
+        CreateEditorContents(message.GetPointerAs<TwControl>(0));
         return 0;
     case TwPluginEditorClosed:
-        OnEditorClosed(message.GetPointer(0));
+        OnEditorClosed(message.GetPointerAs<TwControl>(0));
         return 0;
     case TwPluginStoreSettings: {
         auto* item = message.GetPointerAs<TwXMLItem>(0);
@@ -119,13 +119,13 @@ int TwAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double rate) {
     return 0;
 }
 
-void TwAudioEffectPlugin::CreateEditorContents(void* context) {
-    (void)context;
+void TwAudioEffectPlugin::CreateEditorContents(TwControl* parent) {
+    (void)parent;
     editorOpen.store(true, std::memory_order_release);
 }
 
-void TwAudioEffectPlugin::OnEditorClosed(void* context) {
-    (void)context;
+void TwAudioEffectPlugin::OnEditorClosed(TwControl* parent) {
+    (void)parent;
     editorOpen.store(false, std::memory_order_release);
 }
 

@@ -15,6 +15,8 @@
 #include <memory>
 
 class TwXMLItem;
+// The editor's container control (controls/core/control.h), which the effect fills.
+class TwControl;
 // The record the effect adapter shares with its effect
 // (effect/adapter/audio_effect_plugin_adapter.h).
 struct TwEffectHostData;
@@ -26,8 +28,8 @@ enum TwPluginMessageCode : int {
     TwPluginGetDescription = 2,     // answers the TwPluginDescription*
     TwPluginCreated = 3,            // OnCreated
     TwPluginParameterChanged = 4,   // value 1 parameter index
-    TwPluginCreateEditor = 5,       // value 1 editor context
-    TwPluginEditorClosed = 6,       // value 1 editor context
+    TwPluginCreateEditor = 5,       // value 1 the editor's container (TwControl*)
+    TwPluginEditorClosed = 6,       // value 1 the editor's container (TwControl*)
     TwPluginGetObject = 7,          // answered by the interface function: the effect object
     TwPluginStoreSettings = 11,     // value 1 TwXMLItem*
     TwPluginLoadSettings = 12,      // value 1 TwXMLItem*
@@ -83,8 +85,9 @@ public:
     virtual void OnParameterChanged(int index) { (void)index; }
     virtual void OnParametersChanged() {}
     // Not locked (GUI thread): the editor shell builds and closes the effect's editor contents.
-    virtual void CreateEditorContents(void* context) { (void)context; }
-    virtual void OnEditorClosed(void* context) { (void)context; }
+    // `parent` is the container the effect fills (null: nothing is built).
+    virtual void CreateEditorContents(TwControl* parent) { (void)parent; }
+    virtual void OnEditorClosed(TwControl* parent) { (void)parent; }
     // Locked. Writes every parameter as an attribute "parameter" + key of the item, then the
     // effect's own settings. Answers 0.
     virtual int StoreSettings(TwXMLItem& item);
@@ -162,8 +165,8 @@ public:
     // Not locked (GUI thread): the editor should repaint.
     virtual void RefreshEditor() {}
     // The base records the editor as open or closed (IsEditorOpen); an override calls it first.
-    void CreateEditorContents(void* context) override;
-    void OnEditorClosed(void* context) override;
+    void CreateEditorContents(TwControl* parent) override;
+    void OnEditorClosed(TwControl* parent) override;
 
     // Locked, audio thread: no allocation, no other lock, no I/O.
     // Processes the block's frames (0 allowed) of the effect's channels: channel c is slot c
