@@ -4,7 +4,6 @@
 
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
-#include "foundation/datetime/millisecond_clock.h"
 #include "plugin/parameter_description.h"
 
 #include <algorithm>
@@ -21,9 +20,6 @@ std::intptr_t AsAnswer(const TwPlugin* plugin) noexcept {
 int CountFromSlot(std::intptr_t value) noexcept {
     return value < 0 || value > 0x7FFFFFFF ? 0 : static_cast<int>(value);
 }
-
-// Constant-initialised, so the generator works before the library entry seeds it.
-std::atomic<std::uint32_t> randomState{0};
 
 } // namespace
 
@@ -200,22 +196,4 @@ std::intptr_t TwDispatchPluginMessage(TwPlugin* effect, bool created, int code,
         delete effect;
     }
     return 0;
-}
-
-int TwRandomDraw() noexcept {
-    const std::uint32_t state = randomState.load(std::memory_order_relaxed) * 214013u + 2531011u;
-    randomState.store(state, std::memory_order_relaxed);
-    return static_cast<int>((state >> 16) & 0x7FFFu);
-}
-
-void TwSeedRandom(std::uint32_t seed) noexcept {
-    randomState.store(seed, std::memory_order_relaxed);
-}
-
-void TwSeedRandomFromClock() noexcept {
-    TwSeedRandom(TwGetMillisecondClock());
-}
-
-std::uint32_t TwGetRandomState() noexcept {
-    return randomState.load(std::memory_order_relaxed);
 }

@@ -1,5 +1,6 @@
 // TwPlugin and TwAudioEffectPlugin: the effect side of the effect interface protocol (message
-// dispatch, parameter settings storage, random settings), and the process-wide random generator.
+// dispatch, parameter settings storage, random settings). The process-wide random generator they
+// draw from is in plugin/random_generator.h.
 #pragma once
 
 #include "foundation/core/exception.h"
@@ -8,6 +9,7 @@
 #include "plugin/audio_block.h"
 #include "plugin/host_message.h"
 #include "plugin/plugin_description.h"
+#include "plugin/random_generator.h"
 
 #include <atomic>
 #include <cstdint>
@@ -250,13 +252,3 @@ std::intptr_t TwPluginInterface(void* effect, int code, TwHostMessage* message) 
     }
     return TwDispatchPluginMessage(plugin, created, code, message);
 }
-
-// The process-wide random generator: state = state * 214013 + 2531011 (32-bit wrap); a draw is
-// (state >> 16) & 0x7FFF (0 to 32767). Not locked: concurrent draws may repeat a value but never
-// misbehave. Never allocates; any thread.
-inline constexpr int TwRandomMaximum = 0x7FFF;
-int TwRandomDraw() noexcept;
-// Seeds the generator; the library entry does this once at load with the millisecond clock.
-void TwSeedRandom(std::uint32_t seed) noexcept;
-void TwSeedRandomFromClock() noexcept;
-std::uint32_t TwGetRandomState() noexcept;
