@@ -12,7 +12,10 @@
 # SOURCES (effect/adapter/deliverable_library.h): the effect class followed by "Interface". A
 # library that defines its interface function by hand names it with INTERFACE_FUNCTION; it must
 # have C linkage and default visibility (extern "C" TW_EXPORT, from plugin/library_exports.h),
-# because the library's own sources are compiled with hidden visibility.
+# because the library's own sources are compiled with hidden visibility. A library with the
+# deliverable line is recorded once here, with its effect class, that source's headers from
+# plugins/ and its LIBRARIES: the lists of every deliverable are built from this record
+# (quillbox_add_deliverable_effects).
 #
 # Build tree:
 #   ${CMAKE_BINARY_DIR}/bundle/vst3/<NAME>.vst3/Contents/<arch>-linux/<NAME>.so  (the library)
@@ -45,8 +48,13 @@ function(quillbox_add_plugin name)
         message(FATAL_ERROR "quillbox_add_plugin(${name}): no SOURCES")
     endif()
 
+    set(effect_class "")
+    set(effect_headers "")
     if(NOT arg_INTERFACE_FUNCTION)
-        _quillbox_find_interface_function(${name} arg_INTERFACE_FUNCTION ${arg_SOURCES})
+        _quillbox_read_deliverable_line(${name} effect_class effect_headers ${arg_SOURCES})
+        if(effect_class)
+            set(arg_INTERFACE_FUNCTION "${effect_class}Interface")
+        endif()
     endif()
 
     set(bundle ${CMAKE_BINARY_DIR}/bundle/vst3/${name}.vst3)
@@ -111,6 +119,15 @@ function(quillbox_add_plugin name)
     cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL
                    _quillbox_write_plugin_exports [[${name}]] [[${export_map}]])")
 
+    if(effect_class)
+        # The record of the deliverable that the lists of every deliverable are built from
+        # (quillbox_add_deliverable_effects).
+        set_property(GLOBAL APPEND PROPERTY TW_DELIVERABLE_PLUGINS ${name})
+        set_target_properties(${name} PROPERTIES TW_EFFECT_CLASS ${effect_class}
+                                                 TW_EFFECT_HEADERS "${effect_headers}"
+                                                 TW_EFFECT_LIBRARIES "${arg_LIBRARIES}")
+    endif()
+
     if(NOT arg_NO_INSTALL)
         # The installer carries every installed deliverable.
         set_property(GLOBAL APPEND PROPERTY TW_INSTALLED_PLUGINS ${name})
@@ -126,10 +143,13 @@ function(quillbox_add_plugin name)
     endif()
 endfunction()
 
-# The interface function named by the deliverable line of the sources (the effect class followed
-# by "Interface"), into <variable>; empty when no source holds one. A changed line reconfigures.
-function(_quillbox_find_interface_function name variable)
+# The effect class named by the deliverable line of the sources (TW_DEFINE_DELIVERABLE(<row name>,
+# <effect class>...)) into <class_variable>, and that source's includes from plugins/ (the effect's
+# headers) into <headers_variable>; both empty when no source holds the line. A changed line
+# reconfigures.
+function(_quillbox_read_deliverable_line name class_variable headers_variable)
     set(found "")
+    set(headers "")
     foreach(source IN LISTS ARGN)
         get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
         if(NOT EXISTS ${path})
@@ -143,10 +163,54 @@ function(_quillbox_find_interface_function name variable)
                 message(FATAL_ERROR "quillbox_add_plugin(${name}): cannot read the effect class "
                                     "of `${line}` in ${source}")
             endif()
-            set(found "${CMAKE_MATCH_1}Interface")
+            set(found "${CMAKE_MATCH_1}")
+            file(STRINGS ${path} includes REGEX "^#include \"plugins/[^\"]+\"")
+            set(headers "")
+            foreach(include IN LISTS includes)
+                string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${include}")
+                list(APPEND headers ${header})
+            endforeach()
         endif()
     endforeach()
-    set(${variable} "${found}" PARENT_SCOPE)
+    set(${class_variable} "${found}" PARENT_SCOPE)
+    set(${headers_variable} "${headers}" PARENT_SCOPE)
+endfunction()
+
+# quillbox_add_deliverable_effects(<target>): the INTERFACE library <target> over the effects of
+# every deliverable recorded so far by quillbox_add_plugin (call it after the plug-ins' folders).
+# It links every deliverable's LIBRARIES and gives the generated header
+# "plugins/deliverable_effects.h": the effects' headers and TW_DELIVERABLE_EFFECTS(X), which
+# expands to X(<row name>, <effect class>) once per deliverable, in the order of the names.
+function(quillbox_add_deliverable_effects target)
+    get_property(plugins GLOBAL PROPERTY TW_DELIVERABLE_PLUGINS)
+    list(SORT plugins)
+    set(headers "")
+    set(libraries "")
+    set(rows "")
+    foreach(plugin IN LISTS plugins)
+        get_target_property(effect_class ${plugin} TW_EFFECT_CLASS)
+        get_target_property(effect_headers ${plugin} TW_EFFECT_HEADERS)
+        get_target_property(effect_libraries ${plugin} TW_EFFECT_LIBRARIES)
+        list(APPEND headers ${effect_headers})
+        list(APPEND libraries ${effect_libraries})
+        string(APPEND rows " \\\n    X(${plugin}, ${effect_class})")
+    endforeach()
+    list(REMOVE_DUPLICATES headers)
+    list(SORT headers)
+    list(REMOVE_DUPLICATES libraries)
+    set(include_lines "")
+    foreach(header IN LISTS headers)
+        string(APPEND include_lines "#include \"${header}\"\n")
+    endforeach()
+    set(content "// Written by the build from the plug-ins' quillbox_add_plugin calls: the effect\n")
+    string(APPEND content "// of every deliverable.\n#pragma once\n\n${include_lines}\n")
+    string(APPEND content "#define TW_DELIVERABLE_EFFECTS(X)${rows}\n")
+    set(folder ${CMAKE_BINARY_DIR}/generated)
+    # Rewritten only when the record changes, so that an unchanged configuration rebuilds nothing.
+    file(CONFIGURE OUTPUT ${folder}/plugins/deliverable_effects.h CONTENT "${content}" @ONLY)
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${folder})
+    target_link_libraries(${target} INTERFACE ${libraries})
 endfunction()
 
 # Writes the version script of the plug-in: global the export names, local everything else.

@@ -4,7 +4,6 @@
 
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
-#include "foundation/datetime/millisecond_clock.h"
 #include "plugin/parameter_description.h"
 
 #include <algorithm>
@@ -21,9 +20,6 @@ std::intptr_t AsAnswer(const TwPlugin* plugin) noexcept {
 int CountFromSlot(std::intptr_t value) noexcept {
     return value < 0 || value > 0x7FFFFFFF ? 0 : static_cast<int>(value);
 }
-
-// Constant-initialised, so the generator works before the library entry seeds it.
-std::atomic<std::uint32_t> randomState{0};
 
 } // namespace
 
@@ -60,10 +56,10 @@ std::intptr_t TwPlugin::Dispatch(int code, TwHostMessage& message) {
         return 0;
     }
     case TwPluginCreateEditor:
-        CreateEditorContents(message.GetPointer(0));
+        CreateEditorContents(message.GetPointerAs<TwControl>(0));
         return 0;
     case TwPluginEditorClosed:
-        OnEditorClosed(message.GetPointer(0));
+        OnEditorClosed(message.GetPointerAs<TwControl>(0));
         return 0;
     case TwPluginStoreSettings: {
         auto* item = message.GetPointerAs<TwXMLItem>(0);
@@ -119,13 +115,13 @@ int TwAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double rate) {
     return 0;
 }
 
-void TwAudioEffectPlugin::CreateEditorContents(void* context) {
-    (void)context;
+void TwAudioEffectPlugin::CreateEditorContents(TwControl* parent) {
+    (void)parent;
     editorOpen.store(true, std::memory_order_release);
 }
 
-void TwAudioEffectPlugin::OnEditorClosed(void* context) {
-    (void)context;
+void TwAudioEffectPlugin::OnEditorClosed(TwControl* parent) {
+    (void)parent;
     editorOpen.store(false, std::memory_order_release);
 }
 
@@ -200,22 +196,4 @@ std::intptr_t TwDispatchPluginMessage(TwPlugin* effect, bool created, int code,
         delete effect;
     }
     return 0;
-}
-
-int TwRandomDraw() noexcept {
-    const std::uint32_t state = randomState.load(std::memory_order_relaxed) * 214013u + 2531011u;
-    randomState.store(state, std::memory_order_relaxed);
-    return static_cast<int>((state >> 16) & 0x7FFFu);
-}
-
-void TwSeedRandom(std::uint32_t seed) noexcept {
-    randomState.store(seed, std::memory_order_relaxed);
-}
-
-void TwSeedRandomFromClock() noexcept {
-    TwSeedRandom(TwGetMillisecondClock());
-}
-
-std::uint32_t TwGetRandomState() noexcept {
-    return randomState.load(std::memory_order_relaxed);
 }

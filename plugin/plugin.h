@@ -1,5 +1,6 @@
 // TwPlugin and TwAudioEffectPlugin: the effect side of the effect interface protocol (message
-// dispatch, parameter settings storage, random settings), and the process-wide random generator.
+// dispatch, parameter settings storage, random settings). The process-wide random generator they
+// draw from is in plugin/random_generator.h.
 #pragma once
 
 #include "foundation/core/exception.h"
@@ -8,6 +9,7 @@
 #include "plugin/audio_block.h"
 #include "plugin/host_message.h"
 #include "plugin/plugin_description.h"
+#include "plugin/random_generator.h"
 
 #include <atomic>
 #include <cstdint>
@@ -15,6 +17,8 @@
 #include <memory>
 
 class TwXMLItem;
+// The editor's container control (controls/core/control.h), which the effect fills.
+class TwControl;
 // The record the effect adapter shares with its effect
 // (effect/adapter/audio_effect_plugin_adapter.h).
 struct TwEffectHostData;
@@ -26,8 +30,8 @@ enum TwPluginMessageCode : int {
     TwPluginGetDescription = 2,     // answers the TwPluginDescription*
     TwPluginCreated = 3,            // OnCreated
     TwPluginParameterChanged = 4,   // value 1 parameter index
-    TwPluginCreateEditor = 5,       // value 1 editor context
-    TwPluginEditorClosed = 6,       // value 1 editor context
+    TwPluginCreateEditor = 5,       // value 1 the editor's container (TwControl*)
+    TwPluginEditorClosed = 6,       // value 1 the editor's container (TwControl*)
     TwPluginGetObject = 7,          // answered by the interface function: the effect object
     TwPluginStoreSettings = 11,     // value 1 TwXMLItem*
     TwPluginLoadSettings = 12,      // value 1 TwXMLItem*
@@ -83,8 +87,9 @@ public:
     virtual void OnParameterChanged(int index) { (void)index; }
     virtual void OnParametersChanged() {}
     // Not locked (GUI thread): the editor shell builds and closes the effect's editor contents.
-    virtual void CreateEditorContents(void* context) { (void)context; }
-    virtual void OnEditorClosed(void* context) { (void)context; }
+    // `parent` is the container the effect fills (null: nothing is built).
+    virtual void CreateEditorContents(TwControl* parent) { (void)parent; }
+    virtual void OnEditorClosed(TwControl* parent) { (void)parent; }
     // Locked. Writes every parameter as an attribute "parameter" + key of the item, then the
     // effect's own settings. Answers 0.
     virtual int StoreSettings(TwXMLItem& item);
@@ -162,8 +167,8 @@ public:
     // Not locked (GUI thread): the editor should repaint.
     virtual void RefreshEditor() {}
     // The base records the editor as open or closed (IsEditorOpen); an override calls it first.
-    void CreateEditorContents(void* context) override;
-    void OnEditorClosed(void* context) override;
+    void CreateEditorContents(TwControl* parent) override;
+    void OnEditorClosed(TwControl* parent) override;
 
     // Locked, audio thread: no allocation, no other lock, no I/O.
     // Processes the block's frames (0 allowed) of the effect's channels: channel c is slot c
@@ -247,13 +252,3 @@ std::intptr_t TwPluginInterface(void* effect, int code, TwHostMessage* message) 
     }
     return TwDispatchPluginMessage(plugin, created, code, message);
 }
-
-// The process-wide random generator: state = state * 214013 + 2531011 (32-bit wrap); a draw is
-// (state >> 16) & 0x7FFF (0 to 32767). Not locked: concurrent draws may repeat a value but never
-// misbehave. Never allocates; any thread.
-inline constexpr int TwRandomMaximum = 0x7FFF;
-int TwRandomDraw() noexcept;
-// Seeds the generator; the library entry does this once at load with the millisecond clock.
-void TwSeedRandom(std::uint32_t seed) noexcept;
-void TwSeedRandomFromClock() noexcept;
-std::uint32_t TwGetRandomState() noexcept;

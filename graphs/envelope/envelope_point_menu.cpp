@@ -13,7 +13,7 @@
 #include "graphs/envelope/envelope_editor.h"
 #include "graphs/envelope/segment_shape_icons.h"
 #include "graphs/graph_editor.h"
-#include "plugin/plugin.h"
+#include "plugin/random_generator.h"
 
 #include <algorithm>
 #include <utility>

@@ -59,11 +59,15 @@ public:
         Log("CopyParameterValues");
         TwAudioEffectPlugin::CopyParameterValues();
     }
-    void CreateEditorContents(void* context) override {
-        Log(context == this ? "CreateEditorContents self" : "CreateEditorContents");
+    // The message's pointer arrives unchanged: the test sends the effect's own address.
+    void CreateEditorContents(TwControl* parent) override {
+        Log(IsSelf(parent) ? "CreateEditorContents self" : "CreateEditorContents");
     }
-    void OnEditorClosed(void* context) override {
-        Log(context == this ? "OnEditorClosed self" : "OnEditorClosed");
+    void OnEditorClosed(TwControl* parent) override {
+        Log(IsSelf(parent) ? "OnEditorClosed self" : "OnEditorClosed");
+    }
+    bool IsSelf(const TwControl* parent) const {
+        return static_cast<const void*>(parent) == static_cast<const void*>(this);
     }
     void StoreOrLoadCustomSettings(TwPluginSettingsAccess& access) override {
         Log(access.store ? "StoreCustom" : "LoadCustom");

@@ -55,8 +55,9 @@ public:
 
     // Takes the plug-in. busSlotCount (1..8) is the number of channels the deliverable takes
     // from each host bus; bus b always starts at slot b x 8 of the arrays handed to
-    // TwAudioPlugin::ProcessAudio, as the plug-in walks them. Asks nothing of the plug-in yet;
-    // counts the adapter among the live VST 3 adapters (the module lives while any does).
+    // TwAudioPlugin::ProcessAudio, as the plug-in walks them. Asks nothing of the plug-in
+    // (initialize prepares it); counts the adapter among the live VST 3 adapters (the module
+    // lives while any does).
     TwAudioPluginVST3Adapter(std::unique_ptr<TwAudioPlugin> plugin, int busSlotCount);
     TwAudioPluginVST3Adapter(const TwAudioPluginVST3Adapter&) = delete;
     TwAudioPluginVST3Adapter& operator=(const TwAudioPluginVST3Adapter&) = delete;

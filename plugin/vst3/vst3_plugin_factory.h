@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-// The factory's vendor. The web address and e-mail fields are left empty: the deliverables carry
-// no such settings yet.
+// The factory's vendor, and its web address and e-mail fields, which the factory info carries for
+// hosts to show: the deliverables name neither, so both are empty.
 inline constexpr const char* TwVst3FactoryVendor = "Tarvelwork";
 inline constexpr const char* TwVst3FactoryURL = "";
 inline constexpr const char* TwVst3FactoryEmail = "";

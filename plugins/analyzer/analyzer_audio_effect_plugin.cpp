@@ -191,9 +191,8 @@ void TwAnalyzerAudioEffectPlugin::SetMeterChannelsAndSampleRate(int channels, do
     }
 }
 
-void TwAnalyzerAudioEffectPlugin::CreateEditorContents(void* context) {
-    TwAudioEffectPlugin::CreateEditorContents(context);
-    auto* parent = static_cast<TwControl*>(context);
+void TwAnalyzerAudioEffectPlugin::CreateEditorContents(TwControl* parent) {
+    TwAudioEffectPlugin::CreateEditorContents(parent);
     if (parent == nullptr) {
         return;
     }
@@ -256,8 +255,8 @@ void TwAnalyzerAudioEffectPlugin::BuildMetersPanel(TwControl* parent) {
     metersPanel = panel;
 }
 
-void TwAnalyzerAudioEffectPlugin::OnEditorClosed(void* context) {
-    TwAudioEffectPlugin::OnEditorClosed(context);
+void TwAnalyzerAudioEffectPlugin::OnEditorClosed(TwControl* parent) {
+    TwAudioEffectPlugin::OnEditorClosed(parent);
     TwLocker locker(GetLock());
     std::lock_guard<std::mutex> guard(meterLock);
     analyzer.graphEditor.store(nullptr);

@@ -68,14 +68,14 @@ public:
     // ---- TwPlugin ----
     // UpdateAnalyzer, rebuilding the averaging only for "Average length".
     void OnParameterChanged(int index) override;
-    // `context` is the parent control: the graph area (through the installed builder), the
+    // `parent` is the container control: the graph area (through the installed builder), the
     // "Meters" panel on the right with a dB scale, "Peak", a spacer, the loudness scale and "LU";
     // then, under the processing lock, the binding of the graph editor, the meters and the
-    // panel, and UpdateAnalyzer with rebuild. A null context builds nothing.
-    void CreateEditorContents(void* context) override;
+    // panel, and UpdateAnalyzer with rebuild. A null parent builds nothing.
+    void CreateEditorContents(TwControl* parent) override;
     // Under the processing lock: forgets the graph editor, both meters, the panel and the
     // invalidator's control.
-    void OnEditorClosed(void* context) override;
+    void OnEditorClosed(TwControl* parent) override;
     // The parameters, then the engine's settings on the same item. Answers 0.
     int StoreSettings(TwXMLItem& item) override;
     // The parameters and the engine's settings from the item, then UpdateAnalyzer with

@@ -119,12 +119,12 @@ public:
     int GetFrameSize() const noexcept;
 
     // ---- the editor's contents (auto_pitch_editor.cpp; GUI thread) ----
-    // `context` (the editor's contents container; null: nothing is built) gets the "Scale" panel
+    // `parent` (the editor's contents container; null: nothing is built) gets the "Scale" panel
     // (the one-octave keyboard "piano" on the Scale, the root buttons "C" .. "B", the selector
     // "ScaleType" and the caption button "Reset") and below it the indicator "Log".
-    void CreateEditorContents(void* context) override;
+    void CreateEditorContents(TwControl* parent) override;
     // Forgets the keyboard and the indicator under the processing lock.
-    void OnEditorClosed(void* context) override;
+    void OnEditorClosed(TwControl* parent) override;
     // Refreshes the indicator and repaints the keyboard when the Scale changed elsewhere.
     void ProcessUpdate() override;
     // Rewrites the indicator from the chosen, input and output notes; nothing without an editor.

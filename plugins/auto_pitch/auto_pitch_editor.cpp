@@ -111,9 +111,8 @@ private:
     const int note;
 };
 
-void TwAutoPitchAudioEffectPlugin::CreateEditorContents(void* context) {
-    TwAudioEffectPlugin::CreateEditorContents(context);
-    auto* parent = static_cast<TwControl*>(context);
+void TwAutoPitchAudioEffectPlugin::CreateEditorContents(TwControl* parent) {
+    TwAudioEffectPlugin::CreateEditorContents(parent);
     if (parent == nullptr) {
         return;
     }
@@ -177,8 +176,8 @@ void TwAutoPitchAudioEffectPlugin::CreateEditorContents(void* context) {
     RefreshIndicator();
 }
 
-void TwAutoPitchAudioEffectPlugin::OnEditorClosed(void* context) {
-    TwAudioEffectPlugin::OnEditorClosed(context);
+void TwAutoPitchAudioEffectPlugin::OnEditorClosed(TwControl* parent) {
+    TwAudioEffectPlugin::OnEditorClosed(parent);
     TwLocker locker(GetLock());
     keyboard = nullptr;
     scaleEditor = nullptr;

@@ -294,22 +294,22 @@ void TwCompressorAudioEffectPlugin::FollowStandardCurve() {
     shapeFollowed = curveVersion;
 }
 
-void TwCompressorAudioEffectPlugin::CreateEditorContents(void* context) {
+void TwCompressorAudioEffectPlugin::CreateEditorContents(TwControl* parent) {
     // The editor shell calls outside the processing lock: the contents are built under it, so
     // that no block sees them half made; the meters read the detector.
     TwLocker locker(GetLock());
-    TwAudioEffectPlugin::CreateEditorContents(context);
+    TwAudioEffectPlugin::CreateEditorContents(parent);
     OnParametersChanged();
     PublishGainReduction();
     FollowStandardCurve();
-    if (context != nullptr) {
-        editorContents->Build(*static_cast<TwControl*>(context));
+    if (parent != nullptr) {
+        editorContents->Build(*parent);
     }
 }
 
-void TwCompressorAudioEffectPlugin::OnEditorClosed(void* context) {
+void TwCompressorAudioEffectPlugin::OnEditorClosed(TwControl* parent) {
     TwLocker locker(GetLock());
-    TwAudioEffectPlugin::OnEditorClosed(context);
+    TwAudioEffectPlugin::OnEditorClosed(parent);
     editorContents->Forget();
 }
 

@@ -67,9 +67,9 @@ public:
     void OnParametersChanged() override;
     // With a container (a TwControl*), builds the editor's own contents into it under the lock;
     // then the meters start publishing. Without one, only the meters start.
-    void CreateEditorContents(void* context) override;
+    void CreateEditorContents(TwControl* parent) override;
     // Under the lock: the contents' controls are gone (their graphs and ranges stay).
-    void OnEditorClosed(void* context) override;
+    void OnEditorClosed(TwControl* parent) override;
     // The parameters, the custom shape in "graph", "halfgain" 0, "amplituderatio" 0 and the
     // side-chain attributes. Answers 0.
     int StoreSettings(TwXMLItem& item) override;

@@ -120,9 +120,8 @@ void TwEqualizerAudioEffectPlugin::OnParametersChanged() {
     processor.UpdateFromParameters();
 }
 
-void TwEqualizerAudioEffectPlugin::CreateEditorContents(void* context) {
-    TwAudioEffectPlugin::CreateEditorContents(context);
-    auto* parent = static_cast<TwControl*>(context);
+void TwEqualizerAudioEffectPlugin::CreateEditorContents(TwControl* parent) {
+    TwAudioEffectPlugin::CreateEditorContents(parent);
     if (parent == nullptr) {
         return;
     }
@@ -168,8 +167,8 @@ void TwEqualizerAudioEffectPlugin::ForgetEditorContents(TwObject* contents) noex
     }
 }
 
-void TwEqualizerAudioEffectPlugin::OnEditorClosed(void* context) {
-    TwAudioEffectPlugin::OnEditorClosed(context);
+void TwEqualizerAudioEffectPlugin::OnEditorClosed(TwControl* parent) {
+    TwAudioEffectPlugin::OnEditorClosed(parent);
     {
         // The editor shell closes outside the processing lock: no block overlaps the close.
         TwLocker locker(GetLock());

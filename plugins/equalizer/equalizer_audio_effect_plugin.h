@@ -52,10 +52,10 @@ public:
     // processor under the processing lock.
     void OnParametersChanged() override;
     // GUI thread: builds the equalizer's editor contents (TwEqualizerEditorContents) into the
-    // editor's user controls, the TwControl `context`.
-    void CreateEditorContents(void* context) override;
+    // editor's user controls, the TwControl `parent`.
+    void CreateEditorContents(TwControl* parent) override;
     // Under the processing lock: forgets the editor contents and the analyzer's graph editor.
-    void OnEditorClosed(void* context) override;
+    void OnEditorClosed(TwControl* parent) override;
     // The parameters, the equalizer settings ("Graph", "Areas", "AutoListenEnabled"), the
     // analyzer in "Analyzer" and "halfgain" 0. Answers 0.
     int StoreSettings(TwXMLItem& item) override;

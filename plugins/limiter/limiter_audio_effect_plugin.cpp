@@ -153,20 +153,20 @@ void TwLimiterAudioEffectPlugin::OnParametersChanged() {
     inputGain = DbToGain(parameters[GainIndex].FloatInEffect());
 }
 
-void TwLimiterAudioEffectPlugin::CreateEditorContents(void* context) {
+void TwLimiterAudioEffectPlugin::CreateEditorContents(TwControl* parent) {
     // The editor shell calls outside the processing lock: the contents are built under it, so
     // that no block sees them half made; the recompute needs it too.
     TwLocker locker(GetLock());
-    TwAudioEffectPlugin::CreateEditorContents(context);
-    if (context != nullptr) {
-        editorContents->Build(*static_cast<TwControl*>(context));
+    TwAudioEffectPlugin::CreateEditorContents(parent);
+    if (parent != nullptr) {
+        editorContents->Build(*parent);
     }
     OnParametersChanged();
 }
 
-void TwLimiterAudioEffectPlugin::OnEditorClosed(void* context) {
+void TwLimiterAudioEffectPlugin::OnEditorClosed(TwControl* parent) {
     TwLocker locker(GetLock());
-    TwAudioEffectPlugin::OnEditorClosed(context);
+    TwAudioEffectPlugin::OnEditorClosed(parent);
     editorContents->Forget();
 }
 

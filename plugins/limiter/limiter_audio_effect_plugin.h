@@ -56,9 +56,9 @@ public:
     void OnParametersChanged() override;
     // With a container (a TwControl*), builds the shape editor into it under the lock; the
     // input level starts following for the editor that asked.
-    void CreateEditorContents(void* context) override;
+    void CreateEditorContents(TwControl* parent) override;
     // Under the lock: the shape editor is gone (its graphs stay).
-    void OnEditorClosed(void* context) override;
+    void OnEditorClosed(TwControl* parent) override;
     // The parameters and "halfgain" 0. Answers 0.
     int StoreSettings(TwXMLItem& item) override;
     // The parameters; without "halfgain" a non-zero Gain is doubled (held within +-24 dB); then

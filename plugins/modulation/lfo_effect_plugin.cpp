@@ -190,9 +190,8 @@ int TwLFOEffectPlugin::LoadSettings(TwXMLItem& item) {
     return 0;
 }
 
-void TwLFOEffectPlugin::CreateEditorContents(void* context) {
-    TwAudioEffectPlugin::CreateEditorContents(context);
-    auto* parent = static_cast<TwControl*>(context);
+void TwLFOEffectPlugin::CreateEditorContents(TwControl* parent) {
+    TwAudioEffectPlugin::CreateEditorContents(parent);
     if (parent == nullptr) {
         return;
     }
@@ -220,8 +219,8 @@ void TwLFOEffectPlugin::OnShapeEdited(const TwOnNotifyParams& params) {
     OnParametersChanged();
 }
 
-void TwLFOEffectPlugin::OnEditorClosed(void* context) {
-    TwAudioEffectPlugin::OnEditorClosed(context);
+void TwLFOEffectPlugin::OnEditorClosed(TwControl* parent) {
+    TwAudioEffectPlugin::OnEditorClosed(parent);
     // The shape's special parameter reads the slot under the processing lock.
     TwLocker locker(GetLock());
     signalEditor = nullptr;

@@ -68,12 +68,12 @@ public:
     // The shape (sub-item or older attribute), then the parameters, the older sync lengths (with
     // a recompute when present) and LoadOlderSettings. Answers 0.
     int LoadSettings(TwXMLItem& item) override;
-    // Under the processing lock: the signal editor on the shape inside the container `context`
+    // Under the processing lock: the signal editor on the shape inside the container `parent`
     // (a TwControl; null builds nothing), kept in the shape's cell and laid out at the
     // container's left, ahead of its other layouts. GUI thread.
-    void CreateEditorContents(void* context) override;
+    void CreateEditorContents(TwControl* parent) override;
     // Forgets the signal editor control.
-    void OnEditorClosed(void* context) override;
+    void OnEditorClosed(TwControl* parent) override;
     // The signal editor's change handler: the shape changed (OnParameterChanged(-1)), host
     // message 1, then the recompute, each under the processing lock. GUI thread.
     void OnShapeEdited(const TwOnNotifyParams& params);

@@ -263,9 +263,8 @@ private:
     int lastShown; // the effect's note the keyboard last took
 };
 
-void TwOscillatorAudioEffectPlugin::CreateEditorContents(void* context) {
-    TwAudioEffectPlugin::CreateEditorContents(context);
-    auto* parent = static_cast<TwControl*>(context);
+void TwOscillatorAudioEffectPlugin::CreateEditorContents(TwControl* parent) {
+    TwAudioEffectPlugin::CreateEditorContents(parent);
     if (parent == nullptr) {
         return;
     }
@@ -297,8 +296,8 @@ void TwOscillatorAudioEffectPlugin::CreateEditorContents(void* context) {
     pianoInvalidator = std::move(invalidator);
 }
 
-void TwOscillatorAudioEffectPlugin::OnEditorClosed(void* context) {
-    TwAudioEffectPlugin::OnEditorClosed(context);
+void TwOscillatorAudioEffectPlugin::OnEditorClosed(TwControl* parent) {
+    TwAudioEffectPlugin::OnEditorClosed(parent);
     std::unique_ptr<TwControlInvalidator> invalidator;
     {
         TwLocker locker(GetLock());

@@ -74,12 +74,12 @@ public:
     // audio thread: no allocation; frames <= 0 do nothing. Inputs may be the outputs.
     void Process(TwHostSyncInfo* sync, const TwAudioBlock& block) override;
     bool IsOutputSilent() override { return false; }
-    // GUI thread. `context` is the editor's contents container (null: nothing is built): the
+    // GUI thread. `parent` is the editor's contents container (null: nothing is built): the
     // shape editor "signaleditor" over the piano keyboard "piano", which shows and sets the
     // note.
-    void CreateEditorContents(void* context) override;
+    void CreateEditorContents(TwControl* parent) override;
     // Forgets the editor's controls; a MIDI note then repaints nothing.
-    void OnEditorClosed(void* context) override;
+    void OnEditorClosed(TwControl* parent) override;
 
     TwParameterDescription& GetParameter(int index) noexcept { return parameters[index]; }
     TwSignalGenerator& GetSignal() noexcept { return signal; }

@@ -138,9 +138,8 @@ int TwRingModulatorAudioEffectPlugin::LoadSettings(TwXMLItem& item) {
     return TwPlugin::LoadSettings(item);
 }
 
-void TwRingModulatorAudioEffectPlugin::CreateEditorContents(void* context) {
-    TwAudioEffectPlugin::CreateEditorContents(context);
-    auto* parent = static_cast<TwControl*>(context);
+void TwRingModulatorAudioEffectPlugin::CreateEditorContents(TwControl* parent) {
+    TwAudioEffectPlugin::CreateEditorContents(parent);
     if (parent == nullptr) {
         return;
     }
@@ -199,8 +198,8 @@ void TwRingModulatorAudioEffectPlugin::OnEnableClicked(
     }
 }
 
-void TwRingModulatorAudioEffectPlugin::OnEditorClosed(void* context) {
-    TwAudioEffectPlugin::OnEditorClosed(context);
+void TwRingModulatorAudioEffectPlugin::OnEditorClosed(TwControl* parent) {
+    TwAudioEffectPlugin::OnEditorClosed(parent);
     // The shapes' special parameters read the slots under the processing lock.
     TwLocker locker(GetLock());
     for (Oscillator& oscillator : oscillators) {

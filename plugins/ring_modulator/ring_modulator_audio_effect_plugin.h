@@ -47,11 +47,11 @@ public:
     int LoadSettings(TwXMLItem& item) override;
     // Under the processing lock, per oscillator: a signal editor "signaleditor0" / "1" on its
     // shape, captioned with the oscillator and carrying an "Enable" caption button on its
-    // Enable record, stacked at the top of the container `context` (a TwControl; null builds
-    // nothing). GUI thread.
-    void CreateEditorContents(void* context) override;
+    // Enable record, stacked at the top of the container `parent` (null builds nothing). GUI
+    // thread.
+    void CreateEditorContents(TwControl* parent) override;
     // Forgets both editors under the processing lock.
-    void OnEditorClosed(void* context) override;
+    void OnEditorClosed(TwControl* parent) override;
     // A shape editor's change handler: host message 1, then the recompute under the lock.
     void OnShapeEdited(const TwOnNotifyParams& params);
     // An Enable caption button toggled its record: the host hears of that parameter, then

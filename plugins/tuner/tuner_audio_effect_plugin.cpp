@@ -49,9 +49,9 @@ int TwTunerAudioEffectPlugin::CentsOfFrequency(double hertz, int note) noexcept 
     return RoundHalfUp(CentsPerOctave * std::log2(hertz / TwAutoTune::FrequencyFromNote(note)));
 }
 
-void TwTunerAudioEffectPlugin::CreateEditorContents(void* context) {
-    TwAudioEffectPlugin::CreateEditorContents(context);
-    if (auto* parent = static_cast<TwControl*>(context)) {
+void TwTunerAudioEffectPlugin::CreateEditorContents(TwControl* parent) {
+    TwAudioEffectPlugin::CreateEditorContents(parent);
+    if (parent != nullptr) {
         constexpr int Width = 300;
         constexpr int Height = 160;
         constexpr int Ratio = 100;
@@ -70,8 +70,8 @@ void TwTunerAudioEffectPlugin::CreateEditorContents(void* context) {
     }
 }
 
-void TwTunerAudioEffectPlugin::OnEditorClosed(void* context) {
-    TwAudioEffectPlugin::OnEditorClosed(context);
+void TwTunerAudioEffectPlugin::OnEditorClosed(TwControl* parent) {
+    TwAudioEffectPlugin::OnEditorClosed(parent);
     TwLocker locker(GetLock());
     log = nullptr;
 }

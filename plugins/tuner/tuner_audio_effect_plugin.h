@@ -30,11 +30,11 @@ public:
 
     // ---- TwPlugin ----
     // Headless: the editor link opens and the display is refreshed once.
-    // `context` (the editor's contents container) gets the rich-text static "Log" as its
+    // `parent` (the editor's contents container) gets the rich-text static "Log" as its
     // client control.
-    void CreateEditorContents(void* context) override;
+    void CreateEditorContents(TwControl* parent) override;
     // Forgets the "Log" static.
-    void OnEditorClosed(void* context) override;
+    void OnEditorClosed(TwControl* parent) override;
     // The open editor's display; null while none is open.
     TwStatic* GetLog() const noexcept { return log; }
 

@@ -242,20 +242,20 @@ void TwWaveShaperAudioEffectPlugin::EditShape(const TwEnvelope& shape) {
     OnParametersChanged();
 }
 
-void TwWaveShaperAudioEffectPlugin::CreateEditorContents(void* context) {
+void TwWaveShaperAudioEffectPlugin::CreateEditorContents(TwControl* parent) {
     // The editor shell calls outside the processing lock: the contents are built under it.
     TwLocker locker(GetLock());
-    TwAudioEffectPlugin::CreateEditorContents(context);
-    if (context != nullptr) {
-        editorContents->Build(*static_cast<TwControl*>(context));
+    TwAudioEffectPlugin::CreateEditorContents(parent);
+    if (parent != nullptr) {
+        editorContents->Build(*parent);
         editorContents->ShowShape(envelope);
         shapeShown = shapeVersion;
     }
 }
 
-void TwWaveShaperAudioEffectPlugin::OnEditorClosed(void* context) {
+void TwWaveShaperAudioEffectPlugin::OnEditorClosed(TwControl* parent) {
     TwLocker locker(GetLock());
-    TwAudioEffectPlugin::OnEditorClosed(context);
+    TwAudioEffectPlugin::OnEditorClosed(parent);
     editorContents->Forget();
 }
 

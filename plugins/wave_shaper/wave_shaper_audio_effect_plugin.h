@@ -42,9 +42,9 @@ public:
     // parameters; the framework loader's result.
     int LoadSettings(TwXMLItem& item) override;
     // With a container (a TwControl*), builds the shape editor into it under the lock.
-    void CreateEditorContents(void* context) override;
+    void CreateEditorContents(TwControl* parent) override;
     // Under the lock: the shape editor is gone (its graph stays).
-    void OnEditorClosed(void* context) override;
+    void OnEditorClosed(TwControl* parent) override;
 
     // ---- TwAudioEffectPlugin ----
     int SetChannelsAndSampleRate(int channels, double sampleRate) override;

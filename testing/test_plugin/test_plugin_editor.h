@@ -1,7 +1,7 @@
 // The test plug-in's editor: a small drawn root window that proves embedding, input and painting.
 #pragma once
 
-#include "plugin/window_editor_root.h"
+#include "testing/test_plugin/window_editor_root.h"
 
 // Draws the editor of TwTestPluginInfo through the drawing interface; a left click on the button
 // switches its colour and repaints.

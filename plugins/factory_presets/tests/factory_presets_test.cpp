@@ -4,25 +4,7 @@
 #include "effect/adapter/tarvelwork_audio_effect_plugin.h"
 #include "plugin/parameter_description.h"
 #include "plugin/plugin.h"
-#include "plugins/analyzer/analyzer_audio_effect_plugin.h"
-#include "plugins/auto_pitch/auto_pitch_audio_effect_plugin.h"
-#include "plugins/autopan/autopan_audio_effect_plugin.h"
-#include "plugins/compressor/compressor_audio_effect_plugin.h"
-#include "plugins/equalizer/equalizer_audio_effect_plugin.h"
-#include "plugins/flanger/flanger_audio_effect_plugin.h"
-#include "plugins/frequency_shifter/frequency_shifter_audio_effect_plugin.h"
-#include "plugins/limiter/limiter_audio_effect_plugin.h"
-#include "plugins/modulators/generator_audio_effect_plugin.h"
-#include "plugins/noise_generator/noise_generator_audio_effect_plugin.h"
-#include "plugins/oscillator/oscillator_audio_effect_plugin.h"
-#include "plugins/phaser/phaser_audio_effect_plugin.h"
-#include "plugins/ring_modulator/ring_modulator_audio_effect_plugin.h"
-#include "plugins/stereo_expander/stereo_expander_audio_effect_plugin.h"
-#include "plugins/tremolo/tremolo_audio_effect_plugin.h"
-#include "plugins/tuner/tuner_audio_effect_plugin.h"
-#include "plugins/utility/utility_audio_effect_plugin.h"
-#include "plugins/vibrato/vibrato_audio_effect_plugin.h"
-#include "plugins/wave_shaper/wave_shaper_audio_effect_plugin.h"
+#include "plugins/deliverable_effects.h"
 #include "presets/preset_files.h"
 #include "testing/hosts/test_home.h"
 #include "testing/string_text.h"
@@ -43,29 +25,11 @@ namespace {
 struct Deliverable {
     const char* name;
     TwPluginInterfaceFunction function;
-    bool generator;
 };
 
-const Deliverable Deliverables[] = {
-    {"TwAnalyzer", &TwPluginInterface<TwAnalyzerAudioEffectPlugin>, false},
-    {"TwAutoPitch", &TwPluginInterface<TwAutoPitchAudioEffectPlugin>, false},
-    {"TwAutopan", &TwPluginInterface<TwAutopanAudioEffectPlugin>, false},
-    {"TwCompressor", &TwPluginInterface<TwCompressorAudioEffectPlugin>, false},
-    {"TwEqualizer", &TwPluginInterface<TwEqualizerAudioEffectPlugin>, false},
-    {"TwFlanger", &TwPluginInterface<TwFlangerAudioEffectPlugin>, false},
-    {"TwFreqShifter", &TwPluginInterface<TwFrequencyShifterAudioEffectPlugin>, false},
-    {"TwLimiter", &TwPluginInterface<TwLimiterAudioEffectPlugin>, false},
-    {"TwNoiseGenerator", &TwPluginInterface<TwNoiseGeneratorAudioEffectPlugin>, true},
-    {"TwOscillator", &TwPluginInterface<TwOscillatorAudioEffectPlugin>, true},
-    {"TwPhaser", &TwPluginInterface<TwPhaserAudioEffectPlugin>, false},
-    {"TwRingModulator", &TwPluginInterface<TwRingModulatorAudioEffectPlugin>, false},
-    {"TwStereoExpander", &TwPluginInterface<TwStereoExpanderAudioEffectPlugin>, false},
-    {"TwTremolo", &TwPluginInterface<TwTremoloAudioEffectPlugin>, false},
-    {"TwTuner", &TwPluginInterface<TwTunerAudioEffectPlugin>, false},
-    {"TwUtility", &TwPluginInterface<TwUtilityAudioEffectPlugin>, false},
-    {"TwVibrato", &TwPluginInterface<TwVibratoAudioEffectPlugin>, false},
-    {"TwWaveShaper", &TwPluginInterface<TwWaveShaperAudioEffectPlugin>, false},
-};
+#define TW_FACTORY_DELIVERABLE(name, effect) {#name, &TwPluginInterface<effect>},
+const Deliverable Deliverables[] = {TW_DELIVERABLE_EFFECTS(TW_FACTORY_DELIVERABLE)};
+#undef TW_FACTORY_DELIVERABLE
 
 const TwDeliverableInfo* FindRow(const char* name) {
     for (const TwDeliverableInfo& row : TwDeliverables) {
@@ -81,7 +45,7 @@ std::unique_ptr<TwTarvelworkAudioEffectPlugin> Create(const Deliverable& deliver
     if (row == nullptr) {
         return nullptr;
     }
-    TwAudioPlugin* plugin = deliverable.generator
+    TwAudioPlugin* plugin = row->generator
                                 ? TwCreateGeneratorPluginInstance(*row, deliverable.function)
                                 : TwCreateDeliverablePluginInstance(*row, deliverable.function);
     return std::unique_ptr<TwTarvelworkAudioEffectPlugin>(

@@ -10,8 +10,9 @@
 class TwWindows;
 
 // One native window per editor, made by CreateEditorWindow and destroyed with the root (so before
-// the window system). The control tree is not there yet: a deliverable with editor content
-// derives and draws it in PaintEditor and takes input in OnEditorEvent. GUI thread only.
+// the window system), with no control tree: it lets a test plug-in prove embedding, painting and
+// input through the hosts with an editor of its own, drawn in PaintEditor and fed by
+// OnEditorEvent. GUI thread only.
 class TwWindowEditorRoot : public TwEditorRoot, public TwNativeWindowClient {
 public:
     // `windows` must outlive the root; `minimalSize` is what GetMinimalSize answers.

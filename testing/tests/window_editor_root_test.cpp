@@ -1,6 +1,6 @@
 // Tests of the editor root over a native window, on the off-screen window system: the window's
 // size and embedding follow the editor, input reaches the content, the pump paints it.
-#include "plugin/window_editor_root.h"
+#include "testing/test_plugin/window_editor_root.h"
 
 #include "platform/offscreen/window_system_offscreen.h"
 #include "windows/bitmap.h"

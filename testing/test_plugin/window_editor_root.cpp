@@ -1,5 +1,5 @@
 // The editor root over a native window.
-#include "plugin/window_editor_root.h"
+#include "testing/test_plugin/window_editor_root.h"
 
 #include "windows/windows.h"
 
