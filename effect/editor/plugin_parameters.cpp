@@ -19,6 +19,7 @@
 #include "plugin/parameter_description.h"
 #include "plugin/plugin.h"
 #include "plugin/plugin_host.h"
+#include "windows/text_layout.h"
 #include "windows/windows.h"
 #include "xml/values/content.h"
 #include "xml/values/name_table_gui.h"
@@ -245,7 +246,8 @@ TwControl* TwPluginParameters::AddRecordControl(TwControl& panel, const TwParame
             grid->AddControl(
                 new TwStatic(&panel, labelName, TwContentRef::FromText(TwString(), LeftText)));
         }
-        auto* button = new TwButton(&panel, name, TwContentRef::FromText(record.name, 25));
+        auto* button =
+            new TwButton(&panel, name, TwContentRef::FromText(record.name, TwTextAlignCentredLine));
         button->clickEvent.AddHandler(this, &TwPluginParameters::OnButtonClicked);
         control = button;
     } else {

@@ -6,11 +6,11 @@
 #include "foundation/stream/stream.h"
 #include "layout/dialogs/message_dialog.h"
 #include "layout/dialogs/progress_window.h"
+#include "windows/text_layout.h"
 
 namespace {
 
 constexpr int LineLayout = 24;
-constexpr int WrappingLayout = 8;
 
 } // namespace
 
@@ -64,12 +64,13 @@ void TwDownloaderWindowView::Hide() {
 
 void TwDownloaderWindowView::ShowError(const TwString& text) {
     Hide();
-    TwMessageDialogWindow::ShowError(TwContentRef::FromText(text, WrappingLayout), nullptr);
+    TwMessageDialogWindow::ShowError(TwContentRef::FromText(text, TwTextAlignMiddle), nullptr);
 }
 
 void TwDownloaderWindowView::ShowInformation(const TwString& text) {
     Hide();
-    TwMessageDialogWindow::ShowInformation(TwContentRef::FromText(text, WrappingLayout), nullptr);
+    TwMessageDialogWindow::ShowInformation(TwContentRef::FromText(text, TwTextAlignMiddle),
+                                           nullptr);
 }
 
 void TwRunDownloaderWindow(TwStream& description, const TwDownloaderOptions& options) {
@@ -78,8 +79,8 @@ void TwRunDownloaderWindow(TwStream& description, const TwDownloaderOptions& opt
     try {
         caption = LoadDownloaderDescription(description).id.Concat(TranslateText(" downloader"));
     } catch (const TwException& error) {
-        TwMessageDialogWindow::ShowError(TwContentRef::FromText(error.GetMessage(), WrappingLayout),
-                                         nullptr);
+        TwMessageDialogWindow::ShowError(
+            TwContentRef::FromText(error.GetMessage(), TwTextAlignMiddle), nullptr);
         return;
     }
     description.Seek(start, TwStream::FromStart);

@@ -9,6 +9,7 @@
 #include "layout/occupy_border_layout.h"
 #include "setup/wizard/setup_pages.h"
 #include "setup/wizard/setup_window.h"
+#include "windows/text_layout.h"
 #include "xml/values/name_table_gui.h"
 #include "xml/xml_item.h"
 
@@ -109,7 +110,8 @@ void TwSetupPage::ActivatePage(bool backward) {
         if (errorPage != nullptr && errorPage != this) {
             errorPage->ActivatePage(false);
         }
-        TwMessageDialogWindow::ShowError(TwContentRef::FromText(error.GetMessage(), 8), this);
+        TwMessageDialogWindow::ShowError(
+            TwContentRef::FromText(error.GetMessage(), TwTextAlignMiddle), this);
     }
 }
 
@@ -149,7 +151,8 @@ void TwSetupPage::Exit() {
         root.FindAttribute(TwString("exitconfirm")) != nullptr
             ? root.GetAttribute(TwString("exitconfirm"))
             : TranslateText("Are you sure you want to exit the installation.");
-    if (!TwMessageDialogWindow::AskQuestion(TwContentRef::FromText(question, 8), this, true)) {
+    if (!TwMessageDialogWindow::AskQuestion(TwContentRef::FromText(question, TwTextAlignMiddle),
+                                            this, true)) {
         return;
     }
     OnExit();

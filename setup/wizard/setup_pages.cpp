@@ -27,6 +27,7 @@
 #include "streams/path.h"
 #include "streams/process.h"
 #include "streams/system_path.h"
+#include "windows/text_layout.h"
 #include "windows/windows.h"
 #include "xml/large_resource_library.h"
 #include "xml/values/name_table_gui.h"
@@ -40,8 +41,6 @@ namespace {
 
 // One line, vertically centred.
 constexpr int LineLayout = 24;
-// Wrapping text, aligned left.
-constexpr int WrappingLayout = 8;
 constexpr std::int32_t FullShare = 100;
 constexpr std::int32_t BoxMinimalWidth = 400;
 // Room the boxes of an info page take from the bottom of its text.
@@ -62,7 +61,7 @@ int ReadInteger(const TwXMLItem& item, const char* name, int defaultValue) {
     return attribute == nullptr ? defaultValue : static_cast<int>(ParseInteger(attribute->value));
 }
 
-TwContentRef RichText(const TwString& markup, int layout = WrappingLayout) {
+TwContentRef RichText(const TwString& markup, int layout = TwTextAlignMiddle) {
     TwContentRef content = TwContentRef::FromText(TwString(), layout);
     content.MakeUnique().SetSTMLText(markup);
     return content;
@@ -74,7 +73,7 @@ TwString NormalPath(const TwString& path) {
 }
 
 void ShowErrorBox(const TwString& message, TwControl* owner) {
-    TwMessageDialogWindow::ShowError(TwContentRef::FromText(message, WrappingLayout), owner);
+    TwMessageDialogWindow::ShowError(TwContentRef::FromText(message, TwTextAlignMiddle), owner);
 }
 
 TwCheckBox* MakeBox(TwControl* parent, const TwString& name, const TwContentRef& content,
@@ -150,7 +149,7 @@ TwInfoSetupPage::TwInfoSetupPage(TwSetupWindow& window, const TwString& name, Tw
                                  bool updateBox)
     : TwSetupPage(window, name), element(element) {
     title = AddHeader(*this, "title", TwString());
-    info = new TwStaticMultiLine(this, "info", TwString(), WrappingLayout);
+    info = new TwStaticMultiLine(this, "info", TwString(), TwTextAlignMiddle);
     info->SetMinClientSize({InfoMinimalSize, InfoMinimalSize});
     info->GetFlags().SetPlastic(true);
     SetClientControl(info);
@@ -608,7 +607,7 @@ TwDirectorySetupPage::TwDirectorySetupPage(TwSetupWindow& window, const TwString
         grid->AddControl(browse);
         browseButtons.push_back(browse);
         auto* description =
-            new TwStaticMultiLine(this, id.Concat(TwString("info")), TwString(), WrappingLayout);
+            new TwStaticMultiLine(this, id.Concat(TwString("info")), TwString(), TwTextAlignMiddle);
         description->SetContent(RichText(TwString("<i>").Concat(child->text)));
         description->GetFlags().SetPlastic(true);
         grid->NextCell();

@@ -15,6 +15,7 @@
 #include "streams/path.h"
 #include "streams/process.h"
 #include "windows/bitmap.h"
+#include "windows/text_layout.h"
 #include "xml/large_resource_library.h"
 #include "xml/values/name_table_gui.h"
 #include "xml/xml_item.h"
@@ -22,7 +23,6 @@
 namespace {
 
 constexpr int LineLayout = 24;
-constexpr int WrappingLayout = 8;
 constexpr TwPoint WindowMinimalSize{750, 400};
 constexpr TwPoint PageMinimalSize{400, 0};
 constexpr int PageBorder = 8;
@@ -229,7 +229,7 @@ void TwSetupWindow::RemoveOlderInstallations() {
     }
     question += "\n\n";
     question += TranslateText("Do you want to proceed?");
-    if (!TwMessageDialogWindow::AskQuestion(TwContentRef::FromText(question, WrappingLayout),
+    if (!TwMessageDialogWindow::AskQuestion(TwContentRef::FromText(question, TwTextAlignMiddle),
                                             nullptr, true)) {
         return;
     }
@@ -294,7 +294,7 @@ void TwSetupWindow::OnNext(const TwOnClickParams&) {
         // A page that refuses with a message has shown it; other errors of Leave are shown here.
         if (!error.GetMessage().IsEmpty()) {
             TwMessageDialogWindow::ShowError(
-                TwContentRef::FromText(error.GetMessage(), WrappingLayout), this);
+                TwContentRef::FromText(error.GetMessage(), TwTextAlignMiddle), this);
         }
     }
 }

@@ -20,13 +20,13 @@
 #include "setup/uninstall_thread.h"
 #include "setup/wizard/setup_page.h"
 #include "streams/path.h"
+#include "windows/text_layout.h"
 #include "windows/windows.h"
 #include "xml/values/name_table_gui.h"
 
 namespace {
 
 constexpr int LineLayout = 24;
-constexpr int WrappingLayout = 8;
 constexpr int Gap = 10;
 constexpr std::int32_t QuestionMinimalWidth = 500;
 constexpr std::int32_t DetailsMinimalHeight = 64;
@@ -35,7 +35,7 @@ constexpr std::int32_t FullShare = 100;
 constexpr std::int32_t EndedAtOnce = 1;
 
 TwContentRef RichText(const TwString& markup) {
-    TwContentRef content = TwContentRef::FromText(TwString(), WrappingLayout);
+    TwContentRef content = TwContentRef::FromText(TwString(), TwTextAlignMiddle);
     content.MakeUnique().SetSTMLText(markup);
     return content;
 }
@@ -102,7 +102,7 @@ TwUninstallWindow::TwUninstallWindow(const TwUninstallWindowSource& source)
         TwMessageDialogWindow::ShowError(
             TwContentRef::FromText(
                 TranslateText("Sorry. The software definition file has not been found."),
-                WrappingLayout),
+                TwTextAlignMiddle),
             nullptr);
         return;
     }
@@ -127,7 +127,7 @@ TwUninstallWindow::TwUninstallWindow(const TwUninstallWindowSource& source)
                                  "computer, please help us improve it by selecting the reasons "
                                  "you are doing so. We would appreciate any information that "
                                  "would help us make our software better. Thank you!"),
-                   WrappingLayout));
+                   TwTextAlignMiddle));
     top2->GetFlags().SetPlastic(true);
     AddGap(*this);
     for (int index = 0; index < ReasonCount; ++index) {
@@ -226,8 +226,8 @@ void TwUninstallWindow::OnUninstall(const TwOnClickParams&) {
         thread->finished.AddHandler(this, &TwUninstallWindow::OnFinished);
         thread->Start();
     } catch (const TwException& error) {
-        TwMessageDialogWindow::ShowError(TwContentRef::FromText(error.GetMessage(), WrappingLayout),
-                                         this);
+        TwMessageDialogWindow::ShowError(
+            TwContentRef::FromText(error.GetMessage(), TwTextAlignMiddle), this);
         EndModal(EndedAtOnce);
     }
 }
@@ -251,11 +251,11 @@ void TwUninstallWindow::OnFinished(const TwOnThreadNotifyParams&) {
         if (!thread->GetErrorText().IsEmpty()) {
             // A removal that stopped half-way is no completed one.
             TwMessageDialogWindow::ShowError(
-                TwContentRef::FromText(thread->GetErrorText(), WrappingLayout), this);
+                TwContentRef::FromText(thread->GetErrorText(), TwTextAlignMiddle), this);
         } else if (thread->GetFailures() < 1) {
             TwMessageDialogWindow::ShowInformation(
                 TwContentRef::FromText(TranslateText("Uninstallation has been completed."),
-                                       WrappingLayout),
+                                       TwTextAlignMiddle),
                 this);
         } else {
             TwMessageDialogWindow::ShowInformation(

@@ -13,13 +13,13 @@
 #include "layout/dialogs/message_dialog.h"
 #include "layout/switch_layout.h"
 #include "setup/wizard/setup_page.h"
+#include "windows/text_layout.h"
 #include "windows/windows.h"
 #include "xml/values/name_table_gui.h"
 
 namespace {
 
 constexpr int LineLayout = 24;
-constexpr int WrappingLayout = 8;
 constexpr std::int32_t FullShare = 100;
 constexpr std::int32_t SettingsMinimalHeight = 200;
 constexpr std::int32_t DescriptionMinimalWidth = 600;
@@ -29,7 +29,7 @@ constexpr std::int32_t ListSpacing = 8;
 constexpr std::int32_t EndedRun = 1;
 
 TwContentRef RichText(const TwString& markup) {
-    TwContentRef content = TwContentRef::FromText(TwString(), WrappingLayout);
+    TwContentRef content = TwContentRef::FromText(TwString(), TwTextAlignMiddle);
     content.MakeUnique().SetSTMLText(markup);
     return content;
 }
@@ -98,7 +98,7 @@ TwUpdateInstallerWindow::~TwUpdateInstallerWindow() {
 void TwUpdateInstallerWindow::BuildSettings() {
     TwContainer& panel = *settingsPanel;
     if (packageMode) {
-        auto* text = new TwStaticMultiLine(&panel, "info", TwString(), WrappingLayout);
+        auto* text = new TwStaticMultiLine(&panel, "info", TwString(), TwTextAlignMiddle);
         text->SetContent(RichText(installer.GetPackageDescription()));
         text->SetLayoutRatio({FullShare, FullShare});
         text->SetMinClientSize({DescriptionMinimalWidth, text->GetMinClientSize().y});
@@ -121,7 +121,7 @@ void TwUpdateInstallerWindow::BuildSettings() {
     packagesList = MakeEntryList(&panel, "PackagesListBox", true);
     packagesList->CheckEvent.AddHandler(this, &TwUpdateInstallerWindow::OnPackageChecked);
     column->AddControl(packagesList);
-    summary = new TwStaticMultiLine(&panel, "info", TwString(), WrappingLayout);
+    summary = new TwStaticMultiLine(&panel, "info", TwString(), TwTextAlignMiddle);
     summary->SetLayoutRatio({summary->GetLayoutRatio().x, 0});
     column->AddControl(summary);
     UpdateSummary();
@@ -129,8 +129,8 @@ void TwUpdateInstallerWindow::BuildSettings() {
 
 void TwUpdateInstallerWindow::BuildProcessing() {
     TwContainer& panel = *processingPanel;
-    processingInfo =
-        new TwStaticMultiLine(&panel, "info", TranslateText("Processing files..."), WrappingLayout);
+    processingInfo = new TwStaticMultiLine(&panel, "info", TranslateText("Processing files..."),
+                                           TwTextAlignMiddle);
     processingInfo->SetFont(TwStdFont::Bold);
     processingInfo->GetFlags().SetPlastic(true);
     (new TwLayoutTop(&panel))->AddControl(processingInfo);
@@ -184,8 +184,8 @@ void TwUpdateInstallerWindow::OnPackageChecked(const TwOnItemParams<TwListBoxIte
     try {
         UpdateSummary();
     } catch (const TwException& error) {
-        TwMessageDialogWindow::ShowError(TwContentRef::FromText(error.GetMessage(), WrappingLayout),
-                                         this);
+        TwMessageDialogWindow::ShowError(
+            TwContentRef::FromText(error.GetMessage(), TwTextAlignMiddle), this);
     }
 }
 
@@ -206,8 +206,8 @@ void TwUpdateInstallerWindow::OnProcess(const TwOnClickParams&) {
         thread->Start();
     } catch (const TwException& error) {
         thread.reset();
-        TwMessageDialogWindow::ShowError(TwContentRef::FromText(error.GetMessage(), WrappingLayout),
-                                         this);
+        TwMessageDialogWindow::ShowError(
+            TwContentRef::FromText(error.GetMessage(), TwTextAlignMiddle), this);
         EndModal(EndedRun);
     }
 }
@@ -217,11 +217,11 @@ void TwUpdateInstallerWindow::OnProcessingFinished(const TwOnThreadNotifyParams&
         thread->Wait(-1); // the body has returned: this only joins the system thread
         if (!installer.GetErrorText().IsEmpty()) {
             TwMessageDialogWindow::ShowError(
-                TwContentRef::FromText(installer.GetErrorText(), WrappingLayout), this);
+                TwContentRef::FromText(installer.GetErrorText(), TwTextAlignMiddle), this);
         } else {
             TwMessageDialogWindow::ShowInformation(
                 TwContentRef::FromText(TranslateText("Updates has been successfuly installed."),
-                                       WrappingLayout),
+                                       TwTextAlignMiddle),
                 this);
         }
     } catch (const TwException&) {
@@ -236,14 +236,14 @@ void TwUpdateInstallerWindow::OnExit(const TwOnClickParams&) {
             if (TwMessageDialogWindow::AskQuestion(
                     TwContentRef::FromText(
                         TranslateText("Are you sure you want to terminate the installation?"),
-                        WrappingLayout),
+                        TwTextAlignMiddle),
                     this, false)) {
                 installer.RequestStop();
                 TwMessageDialogWindow::ShowInformation(
                     TwContentRef::FromText(
                         TranslateText(
                             "Program will terminate as soon as current update is installed."),
-                        WrappingLayout),
+                        TwTextAlignMiddle),
                     this);
             }
             return;
@@ -251,7 +251,7 @@ void TwUpdateInstallerWindow::OnExit(const TwOnClickParams&) {
         if (TwMessageDialogWindow::AskQuestion(
                 TwContentRef::FromText(
                     TranslateText("Are you sure you want to close the application?"),
-                    WrappingLayout),
+                    TwTextAlignMiddle),
                 this, false)) {
             EndModal(EndedRun);
         }
@@ -378,10 +378,10 @@ void TwUpdateInstallerWindowFrontEnd::RunModal(TwUpdateInstaller& installer) {
 }
 
 void TwUpdateInstallerWindowFrontEnd::ShowInformation(const TwString& text) {
-    TwMessageDialogWindow::ShowInformation(TwContentRef::FromText(text, WrappingLayout),
+    TwMessageDialogWindow::ShowInformation(TwContentRef::FromText(text, TwTextAlignMiddle),
                                            window.get());
 }
 
 void TwUpdateInstallerWindowFrontEnd::ShowError(const TwString& text) {
-    TwMessageDialogWindow::ShowError(TwContentRef::FromText(text, WrappingLayout), window.get());
+    TwMessageDialogWindow::ShowError(TwContentRef::FromText(text, TwTextAlignMiddle), window.get());
 }

@@ -23,6 +23,7 @@
 #include "layout/dialog_parts.h"
 #include "layout/dialogs/message_dialog.h"
 #include "streams/clipboard.h"
+#include "windows/text_layout.h"
 #include "windows/window_system.h"
 #include "windows/windows.h"
 #include "xml/values/name_table_gui.h"
@@ -41,8 +42,6 @@ using Target = TwAdapter::TwParameterToEdit;
 
 namespace {
 
-// Text content: left, vertically centred.
-constexpr int TextLayout = 24;
 constexpr int WindowMinimalWidth = 300;
 constexpr int PanelMinimalWidth = 150;
 constexpr int ListMinimalWidth = 150;
@@ -117,7 +116,7 @@ TwString Translated(const char* text) {
 }
 
 TwContentRef Label(const char* text) {
-    return TwContentRef::FromText(Translated(text), TextLayout);
+    return TwContentRef::FromText(Translated(text), TwTextAlignMiddleLine);
 }
 
 void RefreshValueControl(TwControl* control) {
@@ -413,8 +412,8 @@ void Editor::RefreshTargets() {
             if (target.ParameterName.IsEmpty()) {
                 target.ParameterName = adapter.GetParameterID(target.parameter);
             }
-            auto* item =
-                new TwListBoxItem(TwContentRef::FromText(target.ParameterName, TextLayout));
+            auto* item = new TwListBoxItem(
+                TwContentRef::FromText(target.ParameterName, TwTextAlignMiddleLine));
             item->SetCheck(target.ParameterEnabled ? TwCheckBox::On : TwCheckBox::Off);
             list->AddItem(item);
         }
@@ -428,7 +427,8 @@ void Editor::RefreshTargets() {
         rangeModeValue.storage = TwValueStorage<int>(&target.FullRange);
         invertState = target.Invert ? TwCheckBox::On : TwCheckBox::Off;
         useFirstRangeState = target.UseFirstRange ? TwCheckBox::On : TwCheckBox::Off;
-        parameterButton->SetContent(TwContentRef::FromText(target.ParameterName, TextLayout));
+        parameterButton->SetContent(
+            TwContentRef::FromText(target.ParameterName, TwTextAlignMiddleLine));
 
         useFirstRangeBox->SetEnabled(selectedTarget > 0);
         const bool ownRange = !(selectedTarget > 0 && target.UseFirstRange);
