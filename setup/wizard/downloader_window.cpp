@@ -8,20 +8,15 @@
 #include "layout/dialogs/progress_window.h"
 #include "windows/text_layout.h"
 
-namespace {
-
-constexpr int LineLayout = 24;
-
-} // namespace
-
 TwDownloaderWindowView::TwDownloaderWindowView(const TwString& caption) : caption(caption) {}
 
 TwDownloaderWindowView::~TwDownloaderWindowView() = default;
 
 TwProgressWindow& TwDownloaderWindowView::Window(const TwString& text) {
     if (window == nullptr) {
-        window = std::make_unique<TwProgressWindow>(TwContentRef::FromText(text, LineLayout),
-                                                    nullptr, 0.0, 1.0, 0.0, true, 1, caption);
+        window =
+            std::make_unique<TwProgressWindow>(TwContentRef::FromText(text, TwTextAlignMiddleLine),
+                                               nullptr, 0.0, 1.0, 0.0, true, 1, caption);
         // The downloader asks IsCancelled after each stored part; reports never throw.
         window->SetThrowWhenCancelled(false);
         window->ShowNonModal();
@@ -31,7 +26,7 @@ TwProgressWindow& TwDownloaderWindowView::Window(const TwString& text) {
 
 void TwDownloaderWindowView::SetActivity(const TwString& text) {
     TwProgressWindow& shown = Window(text);
-    shown.SetCaption(TwContentRef::FromText(text, LineLayout), 0);
+    shown.SetCaption(TwContentRef::FromText(text, TwTextAlignMiddleLine), 0);
 }
 
 void TwDownloaderWindowView::SetProgress(std::int64_t maximum, std::int64_t position) {

@@ -24,6 +24,12 @@ constexpr std::int32_t LeftFromClosingPage = 2;
 
 } // namespace
 
+TwContentRef RichText(const TwString& markup, int layout) {
+    TwContentRef content = TwContentRef::FromText(TwString(), layout);
+    content.MakeUnique().SetSTMLText(markup);
+    return content;
+}
+
 void AddGradientHeader(TwControl& window, const TwContentRef& content) {
     auto* band = new TwPanelGradientBlack(&window, "gradient", content);
     band->SetFont(TwStdFont::Large3);

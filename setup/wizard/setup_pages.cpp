@@ -22,6 +22,7 @@
 #include "layout/occupy_border_layout.h"
 #include "setup/definition.h"
 #include "setup/install_thread.h"
+#include "setup/wizard/setup_page.h"
 #include "setup/wizard/setup_window.h"
 #include "streams/file_operations.h"
 #include "streams/path.h"
@@ -39,9 +40,6 @@
 
 namespace {
 
-// One line, vertically centred.
-constexpr int LineLayout = 24;
-constexpr std::int32_t FullShare = 100;
 constexpr std::int32_t BoxMinimalWidth = 400;
 // Room the boxes of an info page take from the bottom of its text.
 constexpr int BoxesBorder = 64;
@@ -59,12 +57,6 @@ bool IsNamed(const TwXMLItem& item, const char* name) {
 int ReadInteger(const TwXMLItem& item, const char* name, int defaultValue) {
     const TwAttribute* attribute = item.FindAttribute(TwString(name));
     return attribute == nullptr ? defaultValue : static_cast<int>(ParseInteger(attribute->value));
-}
-
-TwContentRef RichText(const TwString& markup, int layout = TwTextAlignMiddle) {
-    TwContentRef content = TwContentRef::FromText(TwString(), layout);
-    content.MakeUnique().SetSTMLText(markup);
-    return content;
 }
 
 // The single-path form: absolute, "/" only, no trailing "/".
@@ -347,7 +339,7 @@ TwLicenceSetupPage::TwLicenceSetupPage(TwSetupWindow& window, const TwString& na
                        TwContentRef::FromText(agree != nullptr
                                                   ? agree->value
                                                   : TranslateText("I agree to the licence terms."),
-                                              LineLayout),
+                                              TwTextAlignMiddleLine),
                        false);
     agreeBox->GetNotifyEvent().AddHandler(this, &TwLicenceSetupPage::OnAgreeChanged);
     (new TwLayoutBottom(this))->AddControl(agreeBox);
@@ -489,9 +481,9 @@ TwComponentSetupPage::TwComponentSetupPage(TwSetupWindow& window, const TwString
             // Entries stand further apart than a name and its description.
             column->AddControl(new TwSpacer(this, TwString(), EntrySpacing, EntrySpacing));
         }
-        TwCheckBox* box =
-            MakeBox(this, TwFormat::Format("CheckBox{0}", static_cast<int>(index)),
-                    RichText(TwFormat::Format("<b>{0}</b>", component.name), LineLayout), true);
+        TwCheckBox* box = MakeBox(
+            this, TwFormat::Format("CheckBox{0}", static_cast<int>(index)),
+            RichText(TwFormat::Format("<b>{0}</b>", component.name), TwTextAlignMiddleLine), true);
         auto* description = new TwBoxCaptionStatic(
             this, RichText(TwFormat::Format("<justify>{0}", component.description)), *box);
         for (TwControl* control : std::initializer_list<TwControl*>{box, description}) {
@@ -589,9 +581,10 @@ TwDirectorySetupPage::TwDirectorySetupPage(TwSetupWindow& window, const TwString
             continue;
         }
         const TwString id = child->GetRequiredAttribute(TwString("id"));
-        auto* label = new TwStatic(
-            this, id.Concat(TwString("label")),
-            TwContentRef::FromText(child->GetRequiredAttribute(TwString("name")), LineLayout));
+        auto* label =
+            new TwStatic(this, id.Concat(TwString("label")),
+                         TwContentRef::FromText(child->GetRequiredAttribute(TwString("name")),
+                                                TwTextAlignMiddleLine));
         label->SetFont(TwStdFont::Bold);
         grid->AddControl(label);
         auto* edit = new TwEdit(this, id, TwString());
@@ -600,9 +593,10 @@ TwDirectorySetupPage::TwDirectorySetupPage(TwSetupWindow& window, const TwString
         grid->AddControl(edit);
         edits.push_back(edit);
         elements.push_back(child);
-        auto* browse = new TwButton(this, id.Concat(TwString("browse")),
-                                    TwContentRef::FromText(TranslateText("Browse"), LineLayout),
-                                    this, &TwDirectorySetupPage::OnBrowse);
+        auto* browse =
+            new TwButton(this, id.Concat(TwString("browse")),
+                         TwContentRef::FromText(TranslateText("Browse"), TwTextAlignMiddleLine),
+                         this, &TwDirectorySetupPage::OnBrowse);
         browse->SetLayoutRatio({0, browse->GetLayoutRatio().y});
         grid->AddControl(browse);
         browseButtons.push_back(browse);
@@ -724,23 +718,27 @@ TwProcessingSetupPage::TwProcessingSetupPage(TwSetupWindow& window, const TwStri
     : TwSetupPage(window, name) {
     AddHeader(*this, "header", TranslateText("Setup is now installing the software, please wait."));
     auto* grid = new TwLayoutGrid(this, 2, 0);
-    infoStatic = new TwStatic(this, "Info", TwContentRef::FromText(TwString(), LineLayout), true);
-    AddWithLabel(*this, TwContentRef::FromText(TranslateText("Actually performing"), LineLayout),
-                 infoStatic);
+    infoStatic =
+        new TwStatic(this, "Info", TwContentRef::FromText(TwString(), TwTextAlignMiddleLine), true);
+    AddWithLabel(
+        *this, TwContentRef::FromText(TranslateText("Actually performing"), TwTextAlignMiddleLine),
+        infoStatic);
     infoStatic->SetFont(TwStdFont::Bold);
-    fileInfoStatic =
-        new TwStatic(this, "FileInfo", TwContentRef::FromText(TwString(), LineLayout), true);
-    AddWithLabel(*this, TwContentRef::FromText(TwString(), LineLayout), fileInfoStatic);
+    fileInfoStatic = new TwStatic(this, "FileInfo",
+                                  TwContentRef::FromText(TwString(), TwTextAlignMiddleLine), true);
+    AddWithLabel(*this, TwContentRef::FromText(TwString(), TwTextAlignMiddleLine), fileInfoStatic);
     auto* space = new TwContainer(this, "space");
     space->SetLayoutRatio({0, 0});
     space->SetMinClientSize({0, SpaceHeight});
     grid->AddControl(space);
     grid->NextCell();
     totalBar = new TwProgressBar(this, "TotalProgess", 0.0, 100.0);
-    AddWithLabel(*this, TwContentRef::FromText(TranslateText("Total progress"), LineLayout),
+    AddWithLabel(*this,
+                 TwContentRef::FromText(TranslateText("Total progress"), TwTextAlignMiddleLine),
                  totalBar);
     fileBar = new TwProgressBar(this, "OpProgress", 0.0, 100.0);
-    AddWithLabel(*this, TwContentRef::FromText(TranslateText("File progress"), LineLayout),
+    AddWithLabel(*this,
+                 TwContentRef::FromText(TranslateText("File progress"), TwTextAlignMiddleLine),
                  fileBar);
     refresh.AddHandler(this, &TwProcessingSetupPage::OnRefresh);
     mainPath = GetSystemPath(TwSystemPathCommonApplicationData);
@@ -881,8 +879,8 @@ void TwProcessingSetupPage::OnRefresh(const TwOnClickParams&) {
         shown = report;
         report.posted = false;
     }
-    infoStatic->SetContent(TwContentRef::FromText(shown.status, LineLayout));
-    fileInfoStatic->SetContent(TwContentRef::FromText(shown.operation, LineLayout));
+    infoStatic->SetContent(TwContentRef::FromText(shown.status, TwTextAlignMiddleLine));
+    fileInfoStatic->SetContent(TwContentRef::FromText(shown.operation, TwTextAlignMiddleLine));
     const auto apply = [](TwProgressBar& bar, std::int64_t maximum, std::int64_t position) {
         bar.SetRange(0.0, static_cast<double>(maximum > 0 ? maximum : 1),
                      static_cast<double>(position));

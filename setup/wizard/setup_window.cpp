@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int LineLayout = 24;
 constexpr TwPoint WindowMinimalSize{750, 400};
 constexpr TwPoint PageMinimalSize{400, 0};
 constexpr int PageBorder = 8;
@@ -84,10 +83,10 @@ TwSetupWindow::TwSetupWindow(const TwSetupWindowSource& source)
             leftImage = LoadImage(*source.library, *leftItem);
         }
     }
-    auto* band =
-        new TwPanelGradientBlack(this, "gradient",
-                                 topImage != nullptr ? TwContentRef::FromBitmap(topImage.get(), 0)
-                                                     : TwContentRef::FromText(caption, LineLayout));
+    auto* band = new TwPanelGradientBlack(
+        this, "gradient",
+        topImage != nullptr ? TwContentRef::FromBitmap(topImage.get(), 0)
+                            : TwContentRef::FromText(caption, TwTextAlignMiddleLine));
     band->SetFont(TwStdFont::Large3);
     (new TwLayoutTop(this))->AddControl(band); // layouts are owned by the stack they join
     auto* bottom = new TwLayoutBottom(this);
@@ -147,9 +146,9 @@ TwSetupWindow::TwSetupWindow(const TwSetupWindowSource& source)
     row->SetLayoutSpace(ButtonSpacing);
     const auto makeButton = [&](const char* name, const char* text,
                                 void (TwSetupWindow::*handler)(const TwOnClickParams&)) {
-        auto* button =
-            new TwButton(buttons, TwString(name),
-                         TwContentRef::FromText(TranslateText(text), LineLayout), this, handler);
+        auto* button = new TwButton(
+            buttons, TwString(name),
+            TwContentRef::FromText(TranslateText(text), TwTextAlignMiddleLine), this, handler);
         button->SetFont(TwStdFont::Large1);
         row->AddControl(button);
         return button;

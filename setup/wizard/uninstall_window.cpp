@@ -26,19 +26,10 @@
 
 namespace {
 
-constexpr int LineLayout = 24;
 constexpr int Gap = 10;
 constexpr std::int32_t QuestionMinimalWidth = 500;
 constexpr std::int32_t DetailsMinimalHeight = 64;
-constexpr std::int32_t WindowMinimalWidth = 400;
-constexpr std::int32_t FullShare = 100;
 constexpr std::int32_t EndedAtOnce = 1;
-
-TwContentRef RichText(const TwString& markup) {
-    TwContentRef content = TwContentRef::FromText(TwString(), TwTextAlignMiddle);
-    content.MakeUnique().SetSTMLText(markup);
-    return content;
-}
 
 void AddGap(TwControl& window) {
     new TwLayoutOccupyBorder(&window, 0, Gap, 0, 0); // owned by the stack it joins
@@ -107,8 +98,9 @@ TwUninstallWindow::TwUninstallWindow(const TwUninstallWindowSource& source)
         return;
     }
     productName = record.GetRequiredAttribute(TwString("name"));
-    AddGradientHeader(*this, TwContentRef::FromText(
-                                 productName.Concat(TranslateText(" uninstaller")), LineLayout));
+    AddGradientHeader(*this,
+                      TwContentRef::FromText(productName.Concat(TranslateText(" uninstaller")),
+                                             TwTextAlignMiddleLine));
     new TwLayoutOccupyBorder(this, Gap, Gap, Gap, Gap);
     auto* top = AddTop(
         *this,
@@ -116,7 +108,7 @@ TwUninstallWindow::TwUninstallWindow(const TwUninstallWindowSource& source)
                      TwContentRef::FromText(
                          TwFormat::Format(TranslateText("Are you sure you want to uninstall {0}?"),
                                           productName),
-                         LineLayout)));
+                         TwTextAlignMiddleLine)));
     top->SetFont(TwStdFont::Large1);
     top->SetMinClientSize({QuestionMinimalWidth, top->GetMinClientSize().y});
     AddGap(*this);
@@ -145,8 +137,9 @@ TwUninstallWindow::TwUninstallWindow(const TwUninstallWindowSource& source)
 
     auto* bottom = new TwLayoutBottom(this);
     const auto makeButton = [&](const char* name) {
-        auto* button = new TwButton(this, TwString(name),
-                                    TwContentRef::FromText(TranslateText(name), LineLayout));
+        auto* button =
+            new TwButton(this, TwString(name),
+                         TwContentRef::FromText(TranslateText(name), TwTextAlignMiddleLine));
         button->SetFont(TwStdFont::Large1);
         bottom->AddControl(button);
         return button;
@@ -159,10 +152,10 @@ TwUninstallWindow::TwUninstallWindow(const TwUninstallWindowSource& source)
     cancelButton = makeButton("Cancel");
     cancelButton->modalValue = TwModalValue::Cancel;
     AddGap(*this);
-    info = AddTop(*this,
-                  new TwStatic(this, "info",
-                               TwContentRef::FromText(TranslateText("Preparing..."), LineLayout),
-                               true));
+    info = AddTop(*this, new TwStatic(this, "info",
+                                      TwContentRef::FromText(TranslateText("Preparing..."),
+                                                             TwTextAlignMiddleLine),
+                                      true));
     info->SetLayoutRatio({FullShare, info->GetLayoutRatio().y});
     AddGap(*this);
     progress = AddTop(*this, new TwProgressBar(this, "progress", 0.0, 100.0));
@@ -306,7 +299,7 @@ void TwUninstallWindow::OnRefresh(const TwOnClickParams&) {
         report.posted = false;
     }
     if (!shown.status.IsEmpty()) {
-        info->SetContent(TwContentRef::FromText(shown.status, LineLayout));
+        info->SetContent(TwContentRef::FromText(shown.status, TwTextAlignMiddleLine));
     }
     progress->SetRange(0.0, static_cast<double>(shown.maximum > 0 ? shown.maximum : 1),
                        static_cast<double>(shown.position));

@@ -19,20 +19,11 @@
 
 namespace {
 
-constexpr int LineLayout = 24;
-constexpr std::int32_t FullShare = 100;
 constexpr std::int32_t SettingsMinimalHeight = 200;
 constexpr std::int32_t DescriptionMinimalWidth = 600;
 constexpr std::int32_t ListMinimalHeight = 150;
-constexpr std::int32_t WindowMinimalWidth = 400;
 constexpr std::int32_t ListSpacing = 8;
 constexpr std::int32_t EndedRun = 1;
-
-TwContentRef RichText(const TwString& markup) {
-    TwContentRef content = TwContentRef::FromText(TwString(), TwTextAlignMiddle);
-    content.MakeUnique().SetSTMLText(markup);
-    return content;
-}
 
 TwListBox* MakeEntryList(TwControl* parent, const char* name, bool checks) {
     auto* list = new TwListBox(parent, TwString(name));
@@ -51,13 +42,14 @@ TwUpdateInstallerWindow::TwUpdateInstallerWindow(TwUpdateInstaller& installer)
     refresh.AddHandler(this, &TwUpdateInstallerWindow::OnRefresh);
     showBox.AddHandler(this, &TwUpdateInstallerWindow::OnShowInformation);
     GetFlags().SetAutoSaveState(false);
-    AddGradientHeader(*this, TwContentRef::FromText(installer.GetTitle(), LineLayout));
+    AddGradientHeader(*this, TwContentRef::FromText(installer.GetTitle(), TwTextAlignMiddleLine));
 
     auto* bottom = new TwLayoutBottom(this);
     const auto makeButton = [&](const char* name, const TwString& text,
                                 void (TwUpdateInstallerWindow::*handler)(const TwOnClickParams&)) {
-        auto* button = new TwButton(this, TwString(name), TwContentRef::FromText(text, LineLayout),
-                                    this, handler);
+        auto* button =
+            new TwButton(this, TwString(name), TwContentRef::FromText(text, TwTextAlignMiddleLine),
+                         this, handler);
         button->SetFont(TwStdFont::Large1);
         bottom->AddControl(button);
         return button;
@@ -108,8 +100,8 @@ void TwUpdateInstallerWindow::BuildSettings() {
     }
     auto* column = new TwLayoutVertical(&panel);
     const auto heading = [&](const char* text) {
-        auto* label =
-            new TwStatic(&panel, TwString(), TwContentRef::FromText(TwString(text), LineLayout));
+        auto* label = new TwStatic(&panel, TwString(),
+                                   TwContentRef::FromText(TwString(text), TwTextAlignMiddleLine));
         label->SetLayoutRatio({label->GetLayoutRatio().x, 0});
         column->AddControl(label);
     };
@@ -136,14 +128,16 @@ void TwUpdateInstallerWindow::BuildProcessing() {
     (new TwLayoutTop(&panel))->AddControl(processingInfo);
     new TwLayoutGrid(&panel, 2, 0);
     totalBar = new TwProgressBar(&panel, "totalprogress", 0.0, 100.0);
-    AddWithLabel(panel, TwContentRef::FromText(TranslateText("Total progress"), LineLayout),
+    AddWithLabel(panel,
+                 TwContentRef::FromText(TranslateText("Total progress"), TwTextAlignMiddleLine),
                  totalBar);
     fileInfo = new TwStatic(
         &panel, "fileinfo",
-        TwContentRef::FromText(TranslateText("Processing files..."), LineLayout), true);
-    AddWithLabel(panel, TwContentRef::FromText(TwString(), LineLayout), fileInfo);
+        TwContentRef::FromText(TranslateText("Processing files..."), TwTextAlignMiddleLine), true);
+    AddWithLabel(panel, TwContentRef::FromText(TwString(), TwTextAlignMiddleLine), fileInfo);
     fileBar = new TwProgressBar(&panel, "opprogress", 0.0, 100.0);
-    AddWithLabel(panel, TwContentRef::FromText(TranslateText("File progress"), LineLayout),
+    AddWithLabel(panel,
+                 TwContentRef::FromText(TranslateText("File progress"), TwTextAlignMiddleLine),
                  fileBar);
 }
 
@@ -318,7 +312,7 @@ void TwUpdateInstallerWindow::OnRefresh(const TwOnClickParams&) {
         processingInfo->SetContent(RichText(shown.processingText));
     }
     if (!shown.fileText.IsEmpty()) {
-        fileInfo->SetContent(TwContentRef::FromText(shown.fileText, LineLayout));
+        fileInfo->SetContent(TwContentRef::FromText(shown.fileText, TwTextAlignMiddleLine));
     }
     const auto apply = [](TwProgressBar& bar, std::int64_t maximum, std::int64_t position) {
         bar.SetRange(0.0, static_cast<double>(maximum > 0 ? maximum : 1),
