@@ -106,19 +106,16 @@ struct HeaderCell {
 };
 constexpr HeaderCell ControllerHeader[] = {
     {"Enable", "<name>Enable</name> enables or disables the controller."},
-    {"Parameter", "<name>Parameter</name> defines target parameter being controlled. The set "
-                  "contains all automatable parameters."},
+    {"Parameter", TwModulationParameterHelp},
     {"", "<name>Learn</name> enables or disables MIDI learn."},
     {"Channel", "<name>Channel</name> defines controller MIDI channel."},
     {"Controller", "<name>Controller</name> defines source controller."},
-    {"Value", "<name>Value</name> defines center value of the modulation."},
+    {"Value", TwModulationValueHelp},
     {"MaxValue", "<name>MaxValue</name> defines maximum value in case <reference>interval "
                  "mode</reference> is used."},
-    {"Depth", "<name>Depth</name> defines modulation range, size of the interval from which the "
-              "values are used. Higher depth causes higher modulation and more audible effect."},
+    {"Depth", TwModulationDepthHelp},
     {"Range mode", TwRangeModeHelp},
-    {"Invert", "<name>Invert</name> checkbox inverts the modulator shape, so minimum becomes "
-               "maximum etc."},
+    {"Invert", TwModulationInvertHelp},
 };
 constexpr int RangeModeColumn = 8;
 constexpr const char* LogarithmicHelp =
