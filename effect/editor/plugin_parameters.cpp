@@ -234,7 +234,6 @@ TwControl* TwPluginParameters::AddRecordControl(TwControl& panel, const TwParame
     if (grid == nullptr) {
         return nullptr;
     }
-    constexpr int LeftText = 24;
     const TwParameterDescription& record = *item.record;
     TwString name(record.type == TwParameterTypeButton ? TwString("Button") : TwString("Text"));
     name += Int32ToString(item.recordIndex);
@@ -243,8 +242,8 @@ TwControl* TwPluginParameters::AddRecordControl(TwControl& panel, const TwParame
         if (!knobs) {
             TwString labelName(name);
             labelName += TwString("Label");
-            grid->AddControl(
-                new TwStatic(&panel, labelName, TwContentRef::FromText(TwString(), LeftText)));
+            grid->AddControl(new TwStatic(
+                &panel, labelName, TwContentRef::FromText(TwString(), TwTextAlignMiddleLine)));
         }
         auto* button =
             new TwButton(&panel, name, TwContentRef::FromText(record.name, TwTextAlignCentredLine));
@@ -253,8 +252,8 @@ TwControl* TwPluginParameters::AddRecordControl(TwControl& panel, const TwParame
     } else {
         TwString labelName(record.name);
         labelName += TwString("Label");
-        grid->AddControl(
-            new TwStatic(&panel, labelName, TwContentRef::FromText(record.name, LeftText)));
+        grid->AddControl(new TwStatic(&panel, labelName,
+                                      TwContentRef::FromText(record.name, TwTextAlignMiddleLine)));
         auto* edit = new TwEdit(&panel, name, record.text);
         edit->SetWrapLines(false);
         edit->GetNotifyEvent().AddHandler(this, &TwPluginParameters::OnTextEdited);
