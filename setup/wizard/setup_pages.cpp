@@ -740,7 +740,7 @@ TwProcessingSetupPage::TwProcessingSetupPage(TwSetupWindow& window, const TwStri
     AddWithLabel(*this,
                  TwContentRef::FromText(TranslateText("File progress"), TwTextAlignMiddleLine),
                  fileBar);
-    refresh.AddHandler(this, &TwProcessingSetupPage::OnRefresh);
+    reports.GetRefresh().AddHandler(this, &TwProcessingSetupPage::OnRefresh);
     mainPath = GetSystemPath(TwSystemPathCommonApplicationData);
 }
 
@@ -831,54 +831,40 @@ void TwProcessingSetupPage::CheckStop() {
     }
 }
 
-void TwProcessingSetupPage::PostRefresh(std::unique_lock<std::mutex>& locked) {
-    if (report.posted) {
-        return;
-    }
-    report.posted = true;
-    locked.unlock();
-    if (TwEventProcessor* windows = thread != nullptr ? thread->GetNotifyWindows() : nullptr) {
-        refresh.Post(windows, TwOnClickParams{});
-    }
+template <class Change>
+void TwProcessingSetupPage::PostReport(Change change) {
+    reports.Update(change,
+                   [this] { return thread != nullptr ? thread->GetNotifyWindows() : nullptr; });
 }
 
 void TwProcessingSetupPage::SetStatus(const TwString& text) {
     CheckStop();
-    std::unique_lock locked(reportLock);
-    report.status = text;
-    PostRefresh(locked);
+    PostReport([&](Report& pending) { pending.status = text; });
 }
 
 void TwProcessingSetupPage::SetOperation(const TwString& text) {
     CheckStop();
-    std::unique_lock locked(reportLock);
-    report.operation = text;
-    PostRefresh(locked);
+    PostReport([&](Report& pending) { pending.operation = text; });
 }
 
 void TwProcessingSetupPage::SetFileProgress(std::int64_t maximum, std::int64_t position) {
     CheckStop();
-    std::unique_lock locked(reportLock);
-    report.fileMaximum = maximum;
-    report.filePosition = position;
-    PostRefresh(locked);
+    PostReport([&](Report& pending) {
+        pending.fileMaximum = maximum;
+        pending.filePosition = position;
+    });
 }
 
 void TwProcessingSetupPage::SetTotalProgress(std::int64_t maximum, std::int64_t position) {
     CheckStop();
-    std::unique_lock locked(reportLock);
-    report.totalMaximum = maximum;
-    report.totalPosition = position;
-    PostRefresh(locked);
+    PostReport([&](Report& pending) {
+        pending.totalMaximum = maximum;
+        pending.totalPosition = position;
+    });
 }
 
 void TwProcessingSetupPage::OnRefresh(const TwOnClickParams&) {
-    Report shown;
-    {
-        std::lock_guard locked(reportLock);
-        shown = report;
-        report.posted = false;
-    }
+    const Report shown = reports.Take();
     infoStatic->SetContent(TwContentRef::FromText(shown.status, TwTextAlignMiddleLine));
     fileInfoStatic->SetContent(TwContentRef::FromText(shown.operation, TwTextAlignMiddleLine));
     const auto apply = [](TwProgressBar& bar, std::int64_t maximum, std::int64_t position) {

@@ -85,7 +85,7 @@ private:
 TwUninstallWindow::TwUninstallWindow(const TwUninstallWindowSource& source)
     : TwWindow(nullptr, "uninstaller", TranslateText("Uninstaller"), AppWindowFlag),
       source(source) {
-    refresh.AddHandler(this, &TwUninstallWindow::OnRefresh);
+    reports.GetRefresh().AddHandler(this, &TwUninstallWindow::OnRefresh);
     try {
         record.LoadFromFile(source.statePath);
         recordLoaded = true;
@@ -263,21 +263,14 @@ void TwUninstallWindow::OnFinished(const TwOnThreadNotifyParams&) {
     EndModal(EndedAtOnce);
 }
 
-void TwUninstallWindow::PostRefresh(std::unique_lock<std::mutex>& locked) {
-    if (report.posted) {
-        return;
-    }
-    report.posted = true;
-    locked.unlock();
-    if (TwEventProcessor* windows = thread != nullptr ? thread->GetNotifyWindows() : nullptr) {
-        refresh.Post(windows, TwOnClickParams{});
-    }
+template <class Change>
+void TwUninstallWindow::PostReport(Change change) {
+    reports.Update(change,
+                   [this] { return thread != nullptr ? thread->GetNotifyWindows() : nullptr; });
 }
 
 void TwUninstallWindow::SetStatus(const TwString& text) {
-    std::unique_lock locked(reportLock);
-    report.status = text;
-    PostRefresh(locked);
+    PostReport([&](Report& pending) { pending.status = text; });
 }
 
 void TwUninstallWindow::SetOperation(const TwString&) {}
@@ -285,19 +278,14 @@ void TwUninstallWindow::SetOperation(const TwString&) {}
 void TwUninstallWindow::SetFileProgress(std::int64_t, std::int64_t) {}
 
 void TwUninstallWindow::SetTotalProgress(std::int64_t maximum, std::int64_t position) {
-    std::unique_lock locked(reportLock);
-    report.maximum = maximum;
-    report.position = position;
-    PostRefresh(locked);
+    PostReport([&](Report& pending) {
+        pending.maximum = maximum;
+        pending.position = position;
+    });
 }
 
 void TwUninstallWindow::OnRefresh(const TwOnClickParams&) {
-    Report shown;
-    {
-        std::lock_guard locked(reportLock);
-        shown = report;
-        report.posted = false;
-    }
+    const Report shown = reports.Take();
     if (!shown.status.IsEmpty()) {
         info->SetContent(TwContentRef::FromText(shown.status, TwTextAlignMiddleLine));
     }

@@ -39,7 +39,7 @@ TwListBox* MakeEntryList(TwControl* parent, const char* name, bool checks) {
 TwUpdateInstallerWindow::TwUpdateInstallerWindow(TwUpdateInstaller& installer)
     : TwWindow(nullptr, "updateinstaller", TranslateText("Update installer"), AppWindowFlag),
       installer(installer), packageMode(installer.GetPackageDescription().GetLength() > 0) {
-    refresh.AddHandler(this, &TwUpdateInstallerWindow::OnRefresh);
+    reports.GetRefresh().AddHandler(this, &TwUpdateInstallerWindow::OnRefresh);
     showBox.AddHandler(this, &TwUpdateInstallerWindow::OnShowInformation);
     GetFlags().SetAutoSaveState(false);
     AddGradientHeader(*this, TwContentRef::FromText(installer.GetTitle(), TwTextAlignMiddleLine));
@@ -262,52 +262,38 @@ bool TwUpdateInstallerWindow::QueryClose() {
     return false;
 }
 
-void TwUpdateInstallerWindow::PostRefresh(std::unique_lock<std::mutex>& locked) {
-    if (report.posted) {
-        return;
-    }
-    report.posted = true;
-    locked.unlock();
-    if (TwEventProcessor* windows = thread != nullptr ? thread->GetNotifyWindows() : nullptr) {
-        refresh.Post(windows, TwOnClickParams{});
-    }
+template <class Change>
+void TwUpdateInstallerWindow::PostReport(Change change) {
+    reports.Update(change,
+                   [this] { return thread != nullptr ? thread->GetNotifyWindows() : nullptr; });
 }
 
 void TwUpdateInstallerWindow::SetStatus(const TwString&) {}
 
 void TwUpdateInstallerWindow::SetOperation(const TwString& text) {
-    std::unique_lock locked(reportLock);
-    report.fileText = text;
-    PostRefresh(locked);
+    PostReport([&](Report& pending) { pending.fileText = text; });
 }
 
 void TwUpdateInstallerWindow::SetFileProgress(std::int64_t maximum, std::int64_t position) {
-    std::unique_lock locked(reportLock);
-    report.fileMaximum = maximum;
-    report.filePosition = position;
-    PostRefresh(locked);
+    PostReport([&](Report& pending) {
+        pending.fileMaximum = maximum;
+        pending.filePosition = position;
+    });
 }
 
 void TwUpdateInstallerWindow::SetTotalProgress(std::int64_t maximum, std::int64_t position) {
-    std::unique_lock locked(reportLock);
-    report.totalMaximum = maximum;
-    report.totalPosition = position;
-    PostRefresh(locked);
+    PostReport([&](Report& pending) {
+        pending.totalMaximum = maximum;
+        pending.totalPosition = position;
+    });
 }
 
 void TwUpdateInstallerWindow::SetProcessingText(const TwString& richText) {
-    std::unique_lock locked(reportLock);
-    report.processingText = richText;
-    PostRefresh(locked);
+    PostReport([&](Report& pending) { pending.processingText = richText; });
 }
 
 void TwUpdateInstallerWindow::OnRefresh(const TwOnClickParams&) {
-    Report shown;
-    {
-        std::lock_guard locked(reportLock);
-        shown = report;
-        report.posted = false;
-    }
+    const Report shown = reports.Take();
     if (!shown.processingText.IsEmpty()) {
         processingInfo->SetContent(RichText(shown.processingText));
     }
