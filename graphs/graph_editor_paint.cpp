@@ -22,10 +22,9 @@ constexpr double RendererMinimalView = 0.1;
 constexpr std::int32_t YLabelGap = 4;
 // Half the height of an evenly spaced y label's box.
 constexpr std::int32_t YLabelHalfHeight = 10;
-// Single-line alignments: left, centre, right on the middle row, and the corners.
-constexpr std::int32_t AlignLeftMiddle = TwTextAlignSingleLine | TwTextAlignMiddle;
-constexpr std::int32_t AlignCentreMiddle = AlignLeftMiddle | TwTextAlignCentre;
-constexpr std::int32_t AlignRightMiddle = AlignLeftMiddle | TwTextAlignRight;
+// Single-line alignments besides TwTextAlignMiddleLine and TwTextAlignCentredLine: right on the
+// middle row, and the corners.
+constexpr std::int32_t AlignRightMiddle = TwTextAlignMiddleLine | TwTextAlignRight;
 constexpr std::int32_t AlignLeftTop = TwTextAlignSingleLine;
 constexpr std::int32_t AlignRightTop = TwTextAlignSingleLine | TwTextAlignRight;
 constexpr std::int32_t AlignLeftBottom = TwTextAlignSingleLine | TwTextAlignBottom;
@@ -209,7 +208,7 @@ void TwGraphEditor::DrawXAxis(TwDrawer& drawer, const PaintColours& colours) {
                           [&](const TwAxisMark& mark) {
                               if (labelled) {
                                   DrawText(drawer, colours.font, mark.labelRect, mark.label,
-                                           AlignLeftMiddle, colours.text);
+                                           TwTextAlignMiddleLine, colours.text);
                               }
                           });
         return;
@@ -218,7 +217,7 @@ void TwGraphEditor::DrawXAxis(TwDrawer& drawer, const PaintColours& colours) {
     const double span = viewXMax - viewXMin;
     if (HasEditorFlag(XLabelsFlag)) {
         DrawText(drawer, colours.font, labels, FormatX(xMin + viewXMin * (xMax - xMin)),
-                 AlignLeftMiddle, colours.text);
+                 TwTextAlignMiddleLine, colours.text);
         DrawText(drawer, colours.font, labels, FormatX(xMin + viewXMax * (xMax - xMin)),
                  AlignRightMiddle, colours.text);
         const std::int32_t n = width / labelSpacingX;
@@ -227,7 +226,7 @@ void TwGraphEditor::DrawXAxis(TwDrawer& drawer, const PaintColours& colours) {
             const double u = viewXMin + span * k / n;
             DrawText(drawer, colours.font,
                      {px - labelSpacingX, area.bottom + 1, px + labelSpacingX, bottom},
-                     FormatX(xMin + u * (xMax - xMin)), AlignCentreMiddle, colours.text);
+                     FormatX(xMin + u * (xMax - xMin)), TwTextAlignCentredLine, colours.text);
         }
     }
     const std::int32_t perLabel = std::max(1, labelSpacingX / labelSpacingY);
@@ -290,7 +289,7 @@ void TwGraphEditor::DrawY2Axis(TwDrawer& drawer, const PaintColours& colours) {
         y2Renderer->Render(colours.font, labels, TwAxisRenderer::Vertical, layout, params, viewYMin,
                            viewYMax);
         for (const TwAxisMark* mark : layout.placed) {
-            DrawText(drawer, colours.font, mark->labelRect, mark->label, AlignLeftMiddle,
+            DrawText(drawer, colours.font, mark->labelRect, mark->label, TwTextAlignMiddleLine,
                      colours.text);
         }
         return;
@@ -310,7 +309,7 @@ void TwGraphEditor::DrawY2Axis(TwDrawer& drawer, const PaintColours& colours) {
         const double v = viewYMin + span * k / n;
         DrawText(drawer, colours.font,
                  {area.right + YLabelGap, py - YLabelHalfHeight, right, py + YLabelHalfHeight},
-                 FormatY2(y2Min + v * (y2Max - y2Min)), AlignLeftMiddle, colours.text);
+                 FormatY2(y2Min + v * (y2Max - y2Min)), TwTextAlignMiddleLine, colours.text);
     }
 }
 

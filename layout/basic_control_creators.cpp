@@ -15,13 +15,14 @@
 #include "controls/lists/menu_bar.h"
 #include "controls/text/edit.h"
 #include "controls/value/switcher.h"
+#include "windows/text_layout.h"
 
 namespace {
 
 // The content the content controls start with: empty text laid out on one line, centred
 // vertically (text flags 24); the element's "text" keeps these flags.
 TwContentRef EmptyContent() {
-    return TwContentRef::FromText(TwString(), 24);
+    return TwContentRef::FromText(TwString(), TwTextAlignMiddleLine);
 }
 
 template <typename T>

@@ -15,6 +15,7 @@
 #include "streams/system_path.h"
 #include "windows/bitmap.h"
 #include "windows/module.h"
+#include "windows/text_layout.h"
 #include "windows/windows.h"
 #include "xml/xml_item.h"
 
@@ -487,7 +488,8 @@ bool ExportDocumentationPage(TwControl& window, const TwString& path, const TwSt
         WriteDocumentationPage(window, path, textFolder, extraFiles);
         return true;
     } catch (const TwException& failure) {
-        TwMessageDialogWindow::ShowError(TwContentRef::FromText(failure.GetMessage(), 24), &window);
+        TwMessageDialogWindow::ShowError(
+            TwContentRef::FromText(failure.GetMessage(), TwTextAlignMiddleLine), &window);
         return false;
     }
 }
@@ -551,6 +553,7 @@ void TwSaveWindowScreenshotForUser(TwControl& window) {
     try {
         SaveWindowScreenshot(window, GetSystemPath(TwSystemPathUserDocuments));
     } catch (const TwException& failure) {
-        TwMessageDialogWindow::ShowError(TwContentRef::FromText(failure.GetMessage(), 24), &window);
+        TwMessageDialogWindow::ShowError(
+            TwContentRef::FromText(failure.GetMessage(), TwTextAlignMiddleLine), &window);
     }
 }

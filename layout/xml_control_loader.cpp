@@ -27,6 +27,7 @@
 #include "layout/occupy_border_layout.h"
 #include "layout/presets/preset_window.h"
 #include "layout/switch_layout.h"
+#include "windows/text_layout.h"
 #include "xml/values/name_table_gui.h"
 #include "xml/values/name_table_locale.h"
 #include "xml/values/name_table_runtime.h"
@@ -121,18 +122,20 @@ namespace {
 // Clipboard failures of edits reach the user in the error box (text flags 24: one line,
 // centred vertically, as messages are).
 void ShowEditError(TwControl& owner, const TwString& message) {
-    TwMessageDialogWindow::ShowError(TwContentRef::FromText(message, 24), &owner);
+    TwMessageDialogWindow::ShowError(TwContentRef::FromText(message, TwTextAlignMiddleLine),
+                                     &owner);
 }
 
 // The folder and file commands ask through the modal dialogs.
 bool AskFileCommandText(TwControl& owner, const TwString& message, TwString& text) {
     static const TwCharFilter::AllFilter everyCharacter;
-    return TwEditTextDialog::Execute(TwContentRef::FromText(message, 24), text, true, &owner,
-                                     TwString(), &everyCharacter, false);
+    return TwEditTextDialog::Execute(TwContentRef::FromText(message, TwTextAlignMiddleLine), text,
+                                     true, &owner, TwString(), &everyCharacter, false);
 }
 
 bool AskFileCommandQuestion(TwControl& owner, const TwString& question) {
-    return TwMessageDialogWindow::AskQuestion(TwContentRef::FromText(question, 24), &owner, false);
+    return TwMessageDialogWindow::AskQuestion(
+        TwContentRef::FromText(question, TwTextAlignMiddleLine), &owner, false);
 }
 
 const TwFileCommandPrompts FileCommandPrompts{&AskFileCommandText, &AskFileCommandQuestion,

@@ -3,6 +3,7 @@
 
 #include "foundation/core/report.h"
 #include "presets/preset_files.h"
+#include "windows/text_layout.h"
 #include "xml/values/name_table_gui.h"
 #include "xml/xml_item.h"
 
@@ -11,8 +12,6 @@
 namespace {
 constexpr const char* FolderElementName = "Directory";
 constexpr const char* FolderNameAttribute = "Name";
-// One line, vertically centred.
-constexpr int RowTextFlags = 24;
 } // namespace
 
 TwPresetTree::~TwPresetTree() = default;
@@ -97,10 +96,11 @@ TwPresetTree* TwPresetTree::GetChild(std::int32_t index) const noexcept {
 const TwContentRef& TwPresetTree::GetContent() const {
     if (content.IsNull()) {
         if (parent == nullptr) {
-            content = TwContentRef::FromText(TranslateText(TwString("Default")), RowTextFlags);
+            content =
+                TwContentRef::FromText(TranslateText(TwString("Default")), TwTextAlignMiddleLine);
             content.MakeUnique().fontId = TwStdFont::Italic;
         } else {
-            content = TwContentRef::FromText(name, RowTextFlags);
+            content = TwContentRef::FromText(name, TwTextAlignMiddleLine);
         }
     }
     return content;
@@ -125,8 +125,9 @@ bool TwDefaultPresetContent(const TwXMLItem& preset, TwContentRef& content) {
     if (presetName == nullptr) {
         return false;
     }
-    content = TwContentRef::FromText(
-        presetName->value.IsEmpty() ? TwString("Unnamed preset") : presetName->value, RowTextFlags);
+    content = TwContentRef::FromText(presetName->value.IsEmpty() ? TwString("Unnamed preset")
+                                                                 : presetName->value,
+                                     TwTextAlignMiddleLine);
     return true;
 }
 

@@ -20,6 +20,10 @@ enum TwTextAlignFlags : std::int32_t {
     TwTextAlignMiddle = 0x8,
     // No wrapping; the text ends at its first line feed.
     TwTextAlignSingleLine = 0x10,
+    // One line, left and vertically centred: captions, buttons, list items.
+    TwTextAlignMiddleLine = TwTextAlignMiddle | TwTextAlignSingleLine,
+    // One line, centred both ways: shown values.
+    TwTextAlignCentredLine = TwTextAlignCentre | TwTextAlignMiddle | TwTextAlignSingleLine,
 };
 
 // The layout state of one aligned text: the whole text is measured once by Start, which places

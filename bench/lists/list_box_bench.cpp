@@ -10,6 +10,7 @@
 #include "testing/blank_style_parts.h"
 #include "windows/drawer.h"
 #include "windows/module.h"
+#include "windows/text_layout.h"
 #include "windows/windows.h"
 
 #include <benchmark/benchmark.h>
@@ -82,8 +83,8 @@ public:
         auto items = std::make_unique<std::vector<TwListBoxItem*>>();
         for (int index = 0; index < ItemCount; ++index) {
             const std::string text = "Item " + std::to_string(index);
-            items->push_back(
-                new TwListBoxItem(TwContentRef::FromText(TwString::FromChars(text.c_str()), 24)));
+            items->push_back(new TwListBoxItem(
+                TwContentRef::FromText(TwString::FromChars(text.c_str()), TwTextAlignMiddleLine)));
         }
         list->SetItems(std::move(items));
         window.GetFlags().SetShown(true);
@@ -161,8 +162,9 @@ void BM_MenuOf100000ItemsSize(benchmark::State& state) {
     menu.SetStyle(window.GetList().GetStyle());
     for (int index = 0; index < ItemCount; ++index) {
         const std::string text = "Entry " + std::to_string(index);
-        menu.GetItemList()->push_back(
-            new TwMenuItem(TwContentRef::FromText(TwString::FromChars(text.c_str()), 24), index));
+        menu.GetItemList()->push_back(new TwMenuItem(
+            TwContentRef::FromText(TwString::FromChars(text.c_str()), TwTextAlignMiddleLine),
+            index));
     }
     for (auto _ : state) {
         std::int32_t width = 0;

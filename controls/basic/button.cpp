@@ -7,6 +7,7 @@
 #include "foundation/core/report.h"
 #include "foundation/string/conversion.h"
 #include "windows/drawer.h"
+#include "windows/text_layout.h"
 #include "windows/virtual_keys.h"
 #include "windows/windows.h"
 #include "xml/values/name_table_gui.h"
@@ -48,14 +49,15 @@ constexpr StandardButton StandardButtons[] = {
 } // namespace
 
 TwButton::TwButton(TwControl* parent, const TwString& name, const TwContentRef& content)
-    : TwControlContent(parent, name, content), switchedContent(TwContentRef::FromText("", 8)) {
+    : TwControlContent(parent, name, content),
+      switchedContent(TwContentRef::FromText("", TwTextAlignMiddle)) {
     SetControlTypeValue(TwControlType::Button);
     GetFlags().SetHighlightOnHover(true);
     ContentChanged(&this->content);
 }
 
 TwButton::TwButton(TwControl* parent, const TwString& name, int standardKind)
-    : TwButton(parent, name, TwContentRef::FromText("", 8)) {
+    : TwButton(parent, name, TwContentRef::FromText("", TwTextAlignMiddle)) {
     if (standardKind < OkKind || standardKind > ProcessKind) {
         TwThrow("Invalid standard button kind.");
     }
@@ -445,7 +447,7 @@ void TwRepeaterButton::PerformClick(std::int32_t, std::int32_t) {
 
 TwButtonWithInfo::TwButtonWithInfo(TwControl* parent, const TwString& name, const TwString& title,
                                    const TwString& info, std::int32_t icon)
-    : TwButton(parent, name, TwContentRef::FromText("", 24)) {
+    : TwButton(parent, name, TwContentRef::FromText("", TwTextAlignMiddleLine)) {
     TwString image;
     if (icon >= 0) {
         image = "<img icon=";

@@ -3,6 +3,7 @@
 
 #include "foundation/core/exception.h"
 #include "foundation/string/conversion.h"
+#include "windows/text_layout.h"
 #include "windows/virtual_keys.h"
 #include "xml/xml_item.h"
 
@@ -230,12 +231,12 @@ void TwCheckBoxGroup::Clear() noexcept {
 TwCheckBoxWithInfo::TwCheckBoxWithInfo(TwControl* parent, const TwString& name,
                                        const TwString& title, const TwString& info,
                                        const TwStateRef<std::int32_t>& state)
-    : TwCheckBox(parent, name, TwContentRef::FromText("", 24), state) {
+    : TwCheckBox(parent, name, TwContentRef::FromText("", TwTextAlignMiddleLine), state) {
     TwString markup = "<b>";
     markup += title;
     markup += "</b><p>";
     markup += info;
-    TwContentRef made = TwContentRef::FromText("", 24);
+    TwContentRef made = TwContentRef::FromText("", TwTextAlignMiddleLine);
     made.MakeUnique().SetSTMLText(markup);
     made.MakeUnique().alignment = 1; // "left,center"
     SetContent(made);

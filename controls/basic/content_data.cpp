@@ -7,6 +7,7 @@
 #include "windows/bitmap.h"
 #include "windows/drawer.h"
 #include "windows/font.h"
+#include "windows/text_layout.h"
 
 #include <algorithm>
 
@@ -14,8 +15,6 @@ namespace {
 
 // Wide enough that only line feeds break lines.
 constexpr std::int32_t Unbounded = 2147483646;
-// Text layout flag bit: one line, no wrapping.
-constexpr std::int32_t SingleLineBit = 16;
 
 bool ImageStacked(std::int32_t position) {
     return position == TwContentImageBelow || position == TwContentImageAbove;
@@ -66,7 +65,8 @@ struct ContentParts {
 
 // Width of the widest line and the sum of the line heights, lines broken at line feeds only.
 void TextExtent(const ContentParts& parts, std::int32_t& width, std::int32_t& height) {
-    height = MeasureTextHeight(parts.Measure(), Unbounded, &width, parts.flags & ~SingleLineBit);
+    height =
+        MeasureTextHeight(parts.Measure(), Unbounded, &width, parts.flags & ~TwTextAlignSingleLine);
 }
 
 // The rich text's font: -1 reads as the normal font.
@@ -343,7 +343,7 @@ bool TwContentData::IsWrappable(const TwContentRef& content) const {
         return richText != nullptr && richText->IsWrappable();
     }
     if (Has(TwContentHasText)) {
-        return (textLayoutFlags & SingleLineBit) == 0;
+        return (textLayoutFlags & TwTextAlignSingleLine) == 0;
     }
     return false;
 }

@@ -4,6 +4,7 @@
 
 #include "controls/lists/menu_presenters.h"
 #include "controls/value/value_entry.h"
+#include "windows/text_layout.h"
 #include "xml/values/value.h"
 #include "xml/xml_item.h"
 
@@ -109,7 +110,7 @@ void TwControlValue::Refresh() {
         TwAssertGuiThread(*this);
         const std::lock_guard<TwLock> guard(contentLock);
         if (mainValue == nullptr) {
-            content = TwContentRef::FromText(TwString(), EmptyTextLayout);
+            content = TwContentRef::FromText(TwString(), TwTextAlignMiddleLine);
         } else {
             if (secondValue != nullptr) {
                 const double lower = mainValue->GetPosition();
@@ -125,7 +126,7 @@ void TwControlValue::Refresh() {
             } else {
                 content = mainValue->GetContent();
             }
-            content.MakeUnique().textLayoutFlags = ValueTextLayout;
+            content.MakeUnique().textLayoutFlags = TwTextAlignCentredLine;
         }
     }
     Invalidate();

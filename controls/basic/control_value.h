@@ -20,10 +20,6 @@ public:
     static constexpr std::uint8_t OwnsMainValueFlag = 0x01;
     static constexpr std::uint8_t OwnsSecondValueFlag = 0x02;
     static constexpr std::uint8_t ValueMenuFlag = 0x04;
-    // Text layout of a shown value: centred, vertically centred, single line.
-    static constexpr std::uint8_t ValueTextLayout = 25;
-    // Text layout of the empty content without a value: left, vertically centred, single line.
-    static constexpr std::uint8_t EmptyTextLayout = 24;
 
     // Makes a value from a value element (its "type" names the value class); null for an
     // unknown type. The XML control loader, which knows the value types, installs it when it

@@ -3,6 +3,7 @@
 
 #include "foundation/core/report.h"
 #include "foundation/string/conversion.h"
+#include "windows/text_layout.h"
 #include "xml/values/content.h"
 #include "xml/xml_item.h"
 
@@ -89,8 +90,7 @@ double TwProgressBar::Advance(double step) {
 void TwProgressBar::DrawContents(TwDrawer& drawer) {
     TwString text = Int64ToString(GetPercentage());
     text += "%";
-    constexpr int CentredSingleLine = 25;
-    const TwContentRef shown = TwContentRef::FromText(text, CentredSingleLine);
+    const TwContentRef shown = TwContentRef::FromText(text, TwTextAlignCentredLine);
     shown->Draw(shown, drawer, GetClientRect());
 }
 

@@ -3,6 +3,7 @@
 
 #include "controls/basic/content_style.h"
 #include "windows/drawer.h"
+#include "windows/text_layout.h"
 
 #include <mutex>
 
@@ -49,8 +50,7 @@ TwStatic::TwStatic(TwControl* parent, const TwString& name, const TwContentRef& 
 TwStaticMultiLine::TwStaticMultiLine(TwControl* parent, const TwString& name, const TwString& text,
                                      int textLayoutFlags)
     : TwStatic(parent, name) {
-    constexpr int SingleLineBit = 16;
-    SetContentUnlocked(TwContentRef::FromText(text, textLayoutFlags & ~SingleLineBit));
+    SetContentUnlocked(TwContentRef::FromText(text, textLayoutFlags & ~TwTextAlignSingleLine));
     SetLayoutRatio({100, 100});
 }
 
@@ -69,9 +69,8 @@ void TwStaticHeader::SetHeaderText(const TwString& text) {
         markup += "</left><p>";
         made.MakeUnique().SetSTMLText(markup);
     }
-    constexpr int SingleLineBit = 16;
     TwContentData& data = made.MakeUnique();
-    data.textLayoutFlags = static_cast<std::uint8_t>(data.textLayoutFlags & ~SingleLineBit);
+    data.textLayoutFlags = static_cast<std::uint8_t>(data.textLayoutFlags & ~TwTextAlignSingleLine);
     SetContent(made);
 }
 

@@ -4,6 +4,7 @@
 
 #include "controls/basic/button.h"
 #include "controls/basic/content_data.h"
+#include "controls/basic/item_strip_input.h"
 #include "controls/core/control_state.h"
 #include "controls/core/style.h"
 #include "controls/layouts/side_layout.h"
@@ -12,7 +13,6 @@
 #include "foundation/core/report.h"
 #include "foundation/string/conversion.h"
 #include "windows/drawer.h"
-#include "windows/virtual_keys.h"
 #include "windows/window_system.h"
 #include "windows/windows.h"
 #include "xml/xml_item.h"
@@ -406,22 +406,12 @@ std::int32_t TwTabSet::PreviewEvent(TwControl* child, const TwSystemEvent& event
 }
 
 std::int32_t TwTabSet::OnEvent(const TwSystemEvent& event) {
-    const std::int32_t x = event.x - GetWindowOrigin().x;
-    const std::int32_t y = event.y - GetWindowOrigin().y;
-    switch (event.type) {
-    case TwSystemEvent::LeftButtonDown: {
-        if (TwRectContains(GetClientRect(), x, y)) {
-            const std::int32_t index = GetTabAt(x, y);
-            if (index >= 0) {
-                SetSelectedRef(TwStateRef<std::int32_t>::Value(index), true);
-            }
-        }
-        SetHovered(GetTabAt(x, y));
+    const auto tabAt = [this](std::int32_t x, std::int32_t y) { return GetTabAt(x, y); };
+    const auto setHovered = [this](std::int32_t index) { SetHovered(index); };
+    if (TwHandleItemStripEvent(*this, event, tabAt, setHovered)) {
         return 1;
     }
-    case TwSystemEvent::MouseMove:
-        SetHovered(GetTabAt(x, y));
-        return 1;
+    switch (event.type) {
     case TwSystemEvent::MouseLeave:
         SetHovered(-1);
         return TwControl::OnEvent(event);
@@ -432,25 +422,6 @@ std::int32_t TwTabSet::OnEvent(const TwSystemEvent& event) {
             ShowTabMenu();
         }
         return 1;
-    case TwSystemEvent::KeyDown:
-        if (event.key == TwVirtualKey::Left) {
-            if (GetSelected() > 0) {
-                SetSelectedRef(TwStateRef<std::int32_t>::Value(GetSelected() - 1), true);
-            }
-            return 1;
-        }
-        if (event.key == TwVirtualKey::Right) {
-            if (GetSelected() < GetCount() - 1) {
-                SetSelectedRef(TwStateRef<std::int32_t>::Value(GetSelected() + 1), true);
-            }
-            return 1;
-        }
-        return TwControl::OnEvent(event);
-    case TwSystemEvent::KeyUp:
-        if (event.key == TwVirtualKey::Left || event.key == TwVirtualKey::Right) {
-            return 1;
-        }
-        return TwControl::OnEvent(event);
     default:
         return TwControl::OnEvent(event);
     }

@@ -6,6 +6,7 @@
 #include "controls/core/caption_button.h"
 #include "controls/core/layout.h"
 #include "controls/core/renderer.h"
+#include "windows/text_layout.h"
 #include "windows/window_system.h"
 #include "windows/windows.h"
 
@@ -450,7 +451,7 @@ TwContentRef TwControl::GetCaptionContent() const {
         return captionContent;
     }
     // Text layout 24: left, vertically centred, one line.
-    return TwContentRef::FromText(caption, 24);
+    return TwContentRef::FromText(caption, TwTextAlignMiddleLine);
 }
 
 void TwControl::SetCaptionType(std::int32_t type) {

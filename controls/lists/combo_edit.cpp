@@ -5,6 +5,7 @@
 #include "controls/layouts/side_layout.h"
 #include "foundation/core/report.h"
 #include "foundation/text/string_list.h"
+#include "windows/text_layout.h"
 #include "windows/virtual_keys.h"
 #include "windows/window_system.h"
 #include "xml/xml_item.h"
@@ -13,9 +14,6 @@
 #include <vector>
 
 namespace {
-
-// One line, left, vertically centred.
-constexpr int PlainTextLayout = 24;
 
 constexpr const char* ComboEditName = "Combo-edit";
 // Stored as the help window and the translation tables expect it, trailing blank included.
@@ -37,7 +35,7 @@ bool IsMenuKey(const TwSystemEvent& event) noexcept {
 } // namespace
 
 TwComboEdit::MenuItem::MenuItem(const TwString& text)
-    : TwMenuItem(TwContentRef::FromText(text, PlainTextLayout), 0), text(text) {}
+    : TwMenuItem(TwContentRef::FromText(text, TwTextAlignMiddleLine), 0), text(text) {}
 
 TwComboEdit::TwComboEdit(TwControl* parent, const TwString& name, const TwString& text)
     : TwEdit(parent, name, text), menu(nullptr, TwString()) {

@@ -6,6 +6,7 @@
 #include "streams/path.h"
 #include "streams/std_file_stream.h"
 #include "streams/system_path.h"
+#include "windows/text_layout.h"
 #include "xml/values/name_table_gui.h"
 #include "xml/xml_item.h"
 
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr int TextFlags = 24;
 // The size of a folder's own icon in pixels, and the largest icon file read.
 constexpr std::int32_t DirectoryIconSize = 16;
 constexpr off_t MaxDirectoryIconBytes = 1 << 20;
@@ -221,7 +221,7 @@ const TwContentRef& TwDirectoryTreeDynamic::GetContent() const {
                           ? TwContentRef::FromTextWithBitmap(name, const_cast<TwBitmap*>(&icon), 1)
                           : TwContentRef::FromTextWithIcon(name, TwStdIcon::Directory, 1);
         } else {
-            content = TwContentRef::FromText(name, TextFlags);
+            content = TwContentRef::FromText(name, TwTextAlignMiddleLine);
         }
         if (font >= 0) {
             content.MakeUnique().fontId = font;

@@ -8,13 +8,13 @@
 #include "foundation/text/string_list.h"
 #include "streams/file_operations.h"
 #include "streams/path.h"
+#include "windows/text_layout.h"
 #include "xml/values/name_table_gui.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr int TextFlags = 24;
 constexpr std::int32_t IconItemHeight = 18;
 
 // "." and ".." would move the walk instead of naming a child.
@@ -28,7 +28,7 @@ TwDirectoryTreeControl::TwDirectoryTreeControl(TwControl* parent, const TwString
                                                const TwString& path, bool files, bool icons)
     : TwTreeControlT<TwDirectoryTreeDynamic>(parent, name), rootPath(path), showFiles(files),
       withIcons(icons) {
-    rootCaption = TwContentRef::FromText(TranslateText(TwString(u"Root")), TextFlags);
+    rootCaption = TwContentRef::FromText(TranslateText(TwString(u"Root")), TwTextAlignMiddleLine);
     rootCaption.MakeUnique().fontId = TwStdFont::Italic;
     if (withIcons && GetItemHeight() < IconItemHeight) {
         SetItemHeight(IconItemHeight);

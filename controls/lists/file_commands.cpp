@@ -3,6 +3,7 @@
 #include "controls/basic/button.h"
 #include "controls/layouts/side_layout.h"
 #include "foundation/core/report.h"
+#include "windows/text_layout.h"
 #include "xml/values/name_table_gui.h"
 
 #include "streams/file_operations.h"
@@ -13,8 +14,6 @@
 namespace {
 
 const TwFileCommandPrompts* installed = nullptr;
-
-constexpr int TextFlags = 24;
 
 } // namespace
 
@@ -64,9 +63,9 @@ TwLayout& FileCommandLayout(TwControl& owner, TwLayout* layout) {
 
 TwButton* AddFileCommandButton(TwControl& owner, TwLayout& layout, const char* name,
                                const char* caption, bool withoutBackground) {
-    auto* button =
-        new TwButton(&owner, name, // owned by the tree of controls
-                     TwContentRef::FromText(TranslateText(TwString(caption)), TextFlags));
+    auto* button = new TwButton(
+        &owner, name, // owned by the tree of controls
+        TwContentRef::FromText(TranslateText(TwString(caption)), TwTextAlignMiddleLine));
     button->SetControlType(withoutBackground ? TwControlType::NoBackground : TwControlType::Button);
     button->GetFlags().SetTabStop(false);
     layout.AddControl(button);

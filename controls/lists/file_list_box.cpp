@@ -9,6 +9,7 @@
 #include "foundation/format/format.h"
 #include "streams/file_operations.h"
 #include "streams/path.h"
+#include "windows/text_layout.h"
 #include "xml/values/name_table_gui.h"
 
 #include <algorithm>
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr int TextFlags = 24;
 constexpr std::int32_t IconItemHeight = 18;
 constexpr std::int32_t IconBeforeText = 1;
 constexpr std::int32_t FolderIconSize = 16;
@@ -33,7 +33,7 @@ TwContentRef TwFileListBoxItem::GetContent(bool /*current*/) const {
     if (isFolder) {
         return TwContentRef::FromTextWithIcon(displayText, TwStdIcon::Directory, IconBeforeText);
     }
-    return TwContentRef::FromText(displayText, TextFlags);
+    return TwContentRef::FromText(displayText, TwTextAlignMiddleLine);
 }
 
 TwFileListBox::TwFileListBox(TwControl* parent, const TwString& name, bool folders, bool icons)

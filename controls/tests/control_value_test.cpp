@@ -3,6 +3,7 @@
 #include "controls/basic/control_value.h"
 
 #include "controls/tests/content_test_style.h"
+#include "windows/text_layout.h"
 #include "xml/values/value_number.h"
 #include "xml/xml_item.h"
 
@@ -60,12 +61,12 @@ protected:
 TEST_F(TwControlValueTest, ShowsTheValueOrAnEmptyContent) {
     TwControlValue shown(&window, TwString("shown"), Number(42), true);
     EXPECT_EQ(Text(shown.GetContent()), "42");
-    EXPECT_EQ(shown.GetContent()->textLayoutFlags, TwControlValue::ValueTextLayout);
+    EXPECT_EQ(shown.GetContent()->textLayoutFlags, TwTextAlignCentredLine);
 
     TwControlValue empty(&window, TwString("empty"), nullptr, false);
     empty.Refresh();
     EXPECT_EQ(Text(empty.GetContent()), "");
-    EXPECT_EQ(empty.GetContent()->textLayoutFlags, TwControlValue::EmptyTextLayout);
+    EXPECT_EQ(empty.GetContent()->textLayoutFlags, TwTextAlignMiddleLine);
     // Every value operation is a no-op without a value.
     empty.StepValue(3, false);
     empty.ResetValue();
@@ -80,7 +81,7 @@ TEST_F(TwControlValueTest, AnIntervalShowsItsLowerValueFirst) {
     EXPECT_EQ(Text(interval.GetContent()), "20 .. 70");
     EXPECT_EQ(lower->GetValue(), 20);
     EXPECT_EQ(upper->GetValue(), 70);
-    EXPECT_EQ(interval.GetContent()->textLayoutFlags, TwControlValue::ValueTextLayout);
+    EXPECT_EQ(interval.GetContent()->textLayoutFlags, TwTextAlignCentredLine);
 }
 
 TEST_F(TwControlValueTest, UserChangesTable) {
@@ -177,7 +178,7 @@ TEST_F(TwControlValueTest, ValueElementsMakeOwnedValues) {
     EXPECT_NE(control.GetValue(), &bound);
     EXPECT_EQ(control.GetSecondValue(), nullptr);
     EXPECT_EQ(Text(control.GetContent()), "64");
-    EXPECT_EQ(control.GetContent()->textLayoutFlags, TwControlValue::ValueTextLayout);
+    EXPECT_EQ(control.GetContent()->textLayoutFlags, TwTextAlignCentredLine);
 
     // A bound value not owned stays when its element is absent.
     TwControlValue keeps(&window, TwString("keeps"), &bound, false);

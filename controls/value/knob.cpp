@@ -4,20 +4,14 @@
 
 #include "controls/value/value_text_width.h"
 #include "windows/drawer.h"
+#include "windows/text_layout.h"
 
 #include <algorithm>
 #include <mutex>
 
-namespace {
-
-// One line, centred horizontally and vertically.
-constexpr int LabelLayout = 25;
-
-} // namespace
-
 TwKnob::TwKnob(TwControl* parent, const TwString& name, TwValue* value, bool ownsValue)
     : TwRotator(parent, name, value, ownsValue),
-      label(TwContentRef::FromText(TwString(), LabelLayout)) {
+      label(TwContentRef::FromText(TwString(), TwTextAlignCentredLine)) {
     SetControlTypeValue(TwControlType::Knob);
     SetLayoutRatio({100, 0});
     SetDefaultSize();
@@ -38,7 +32,7 @@ void TwKnob::SetLabel(const TwContentRef& newLabel) {
         const std::lock_guard<TwLock> guard(contentLock);
         label = newLabel;
         ContentChanged(&label);
-        label.MakeUnique().textLayoutFlags = LabelLayout;
+        label.MakeUnique().textLayoutFlags = TwTextAlignCentredLine;
     }
     Invalidate();
 }

@@ -2,9 +2,9 @@
 #include "controls/value/selector.h"
 
 #include "controls/basic/content_data.h"
+#include "controls/basic/item_strip_input.h"
 #include "controls/core/control_state.h"
 #include "windows/drawer.h"
-#include "windows/virtual_keys.h"
 #include "windows/window_system.h"
 #include "xml/values/value.h"
 #include "xml/xml_item.h"
@@ -195,45 +195,14 @@ void TwSelector::SetHovered(std::int32_t index) {
 }
 
 std::int32_t TwSelector::OnEvent(const TwSystemEvent& event) {
-    const std::int32_t x = event.x - GetWindowOrigin().x;
-    const std::int32_t y = event.y - GetWindowOrigin().y;
-    switch (event.type) {
-    case TwSystemEvent::LeftButtonDown:
-        if (TwRectContains(GetClientRect(), x, y)) {
-            const std::int32_t index = ItemAt(x, y);
-            if (index >= 0) {
-                SetSelectedRef(TwStateRef<std::int32_t>::Value(index), true);
-            }
-        }
-        SetHovered(ItemAt(x, y));
+    const auto itemAt = [this](std::int32_t x, std::int32_t y) { return ItemAt(x, y); };
+    const auto setHovered = [this](std::int32_t index) { SetHovered(index); };
+    if (TwHandleItemStripEvent(*this, event, itemAt, setHovered)) {
         return 1;
-    case TwSystemEvent::MouseMove:
-        SetHovered(ItemAt(x, y));
-        return 1;
-    case TwSystemEvent::MouseLeave:
+    }
+    if (event.type == TwSystemEvent::MouseLeave) {
         SetHovered(-1);
         return 1;
-    case TwSystemEvent::KeyDown:
-        if (event.key == TwVirtualKey::Left) {
-            if (GetSelected() > 0) {
-                SetSelectedRef(TwStateRef<std::int32_t>::Value(GetSelected() - 1), true);
-            }
-            return 1;
-        }
-        if (event.key == TwVirtualKey::Right) {
-            if (GetSelected() < GetCount() - 1) {
-                SetSelectedRef(TwStateRef<std::int32_t>::Value(GetSelected() + 1), true);
-            }
-            return 1;
-        }
-        break;
-    case TwSystemEvent::KeyUp:
-        if (event.key == TwVirtualKey::Left || event.key == TwVirtualKey::Right) {
-            return 1;
-        }
-        break;
-    default:
-        break;
     }
     return TwControl::OnEvent(event);
 }

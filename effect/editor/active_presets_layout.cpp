@@ -14,6 +14,7 @@
 #include "graphs/meters/peak_meter.h"
 #include "layout/occupy_border_layout.h"
 #include "layout/switch_layout.h"
+#include "windows/text_layout.h"
 #include "xml/values/name_table_gui.h"
 
 #include <algorithm>
@@ -23,8 +24,6 @@ namespace {
 
 std::atomic<TwActivePresetsPanelBuilder> panelBuilder{nullptr};
 
-// Text content: left, vertically centred; the icon before the text.
-constexpr int TextLayout = 24;
 constexpr std::int32_t IconBeforeText = 1;
 constexpr int PageMargin = 10;
 constexpr int MetersBottomMargin = 4;
@@ -131,7 +130,7 @@ void TwActivePresetsLayout::BuildSelectorStrip() {
     selector->SetMinClientSize({SelectorMinimalWidth, selector->GetMinClientSize().y});
     const TwList<TwActivePreset>& presets = plugin.GetActivePresets();
     for (int index = 0; index < presets.Count(); ++index) {
-        TwContentRef item = TwContentRef::FromText(TwString(), TextLayout);
+        TwContentRef item = TwContentRef::FromText(TwString(), TwTextAlignMiddleLine);
         item.MakeUnique().SetSTMLText(TwString("<center>").Concat(presets[index].name));
         selector->AddItem(item);
     }
@@ -163,8 +162,8 @@ void TwActivePresetsLayout::BuildMeters() {
     row->AddControl(CreateAxisdB(panel, false, false));
     row->AddControl(
         meters->CreatePeakMeter(panel, TwAdapterMeterGroup::InputMeter, TwString("In")));
-    row->AddControl(
-        new TwStatic(panel, TwString("spacer"), TwContentRef::FromText(TwString(), TextLayout)));
+    row->AddControl(new TwStatic(panel, TwString("spacer"),
+                                 TwContentRef::FromText(TwString(), TwTextAlignMiddleLine)));
     row->AddControl(
         meters->CreatePeakMeter(panel, TwAdapterMeterGroup::OutputMeter, TwString("Out")));
     if (!gainReduction) {
@@ -184,7 +183,7 @@ void TwActivePresetsLayout::BuildImageAndEditors() {
     box->SetVisible(false);
     (new TwLayoutLeft(&page))->AddControl(box);
     auto* image = new TwStatic(box, TwString(TwActivePresetsImageName),
-                               TwContentRef::FromText(TwString(), TextLayout));
+                               TwContentRef::FromText(TwString(), TwTextAlignMiddleLine));
     box->SetClientControl(image);
 
     auto* editors = new TwContainer(&page, TwString(TwActivePresetsEditorsName));

@@ -18,6 +18,7 @@
 #include "layout/xml_control_loader.h"
 #include "plugin/editor_root.h"
 #include "streams/memory_stream.h"
+#include "windows/text_layout.h"
 #include "windows/window_system.h"
 #include "windows/windows.h"
 #include "xml/store_context.h"
@@ -29,8 +30,6 @@
 
 namespace {
 
-// Text content: left, vertically centred (the caption buttons' and the bar's texts).
-constexpr int TextLayout = 24;
 constexpr int ChannelModeButtonWidth = 36;
 constexpr int UpsamplingSwitcherWidth = 60;
 constexpr double FullRandomisation = 1.0;
@@ -130,7 +129,7 @@ TwCaptionButton* TwEditorFrame::AddCaptionButton(
     const char* name, const TwString& text, const char* help,
     void (TwEditorFrame::*handler)(const TwOnItemParams<TwCaptionButton*>&)) {
     auto button = std::make_unique<TwCaptionButton>(
-        TwString(name), TwContentRef::FromText(text, TextLayout), false);
+        TwString(name), TwContentRef::FromText(text, TwTextAlignMiddleLine), false);
     button->help = Translated(help);
     button->clickEvent.AddHandler(this, handler);
     TwCaptionButton* added = button.get();
@@ -158,8 +157,8 @@ void TwEditorFrame::BuildCaption() {
     }
     state.bypass = plugin.IsBypassed() ? 1 : 0;
     auto bypass = std::make_unique<TwCaptionButton>(
-        TwString("Bypass"), TwContentRef::FromText(Translated("Bypass"), TextLayout), true,
-        &state.bypass);
+        TwString("Bypass"), TwContentRef::FromText(Translated("Bypass"), TwTextAlignMiddleLine),
+        true, &state.bypass);
     bypass->help = Translated("<name>Bypass</name> passes the input through unchanged.");
     bypass->clickEvent.AddHandler(this, &TwEditorFrame::OnBypass);
     bypassButton = bypass.get();
@@ -171,7 +170,7 @@ void TwEditorFrame::BuildFrame() {
     markup.AppendLiteral(" <normal>(");
     markup.AppendLiteral(TwEditorVersionText);
     markup.AppendLiteral(")");
-    TwContentRef caption = TwContentRef::FromText(TwString(), TextLayout);
+    TwContentRef caption = TwContentRef::FromText(TwString(), TwTextAlignMiddleLine);
     caption.MakeUnique().SetSTMLText(markup);
     window.SetCaptionContent(caption);
 
@@ -186,8 +185,8 @@ void TwEditorFrame::BuildFrame() {
     settingsButton->flags |= TwCaptionButton::GapBefore;
     if (features.random) {
         auto random = std::make_unique<TwCaptionButton>(
-            TwString(TwRandomButtonName), TwContentRef::FromText(Translated("Random"), TextLayout),
-            false);
+            TwString(TwRandomButtonName),
+            TwContentRef::FromText(Translated("Random"), TwTextAlignMiddleLine), false);
         random->help = Translated(RandomHelp);
         random->flags |= TwCaptionButton::GapBefore;
         random->clickEvent.AddHandler(this, &TwEditorFrame::OnRandomButton);
@@ -206,7 +205,7 @@ void TwEditorFrame::BuildBottomBar() {
         auto* maker = static_cast<TwTarvelworkAudioEffectPlugin*>(&plugin);
         upsamplingSwitcher = new TwSwitcher(&bar, TwString(TwUpsamplingSwitcherName),
                                             maker->GetUpsamplingSelector());
-        AddWithLabel(bar, TwContentRef::FromText(Translated("Upsampling"), TextLayout),
+        AddWithLabel(bar, TwContentRef::FromText(Translated("Upsampling"), TwTextAlignMiddleLine),
                      upsamplingSwitcher);
         upsamplingSwitcher->SetLayoutRatio({0, upsamplingSwitcher->GetLayoutRatio().y});
         upsamplingSwitcher->SetMinClientSize({UpsamplingSwitcherWidth, 0});
@@ -215,7 +214,7 @@ void TwEditorFrame::BuildBottomBar() {
     }
     presetsSelector = new TwSelector(&bar, TwString(TwPresetsSelectorName));
     for (const char* letter : {"A", "B", "C", "D", "E", "F", "G", "H"}) {
-        presetsSelector->AddItem(TwContentRef::FromText(TwString(letter), TextLayout));
+        presetsSelector->AddItem(TwContentRef::FromText(TwString(letter), TwTextAlignMiddleLine));
     }
     RefreshPresetsSelector();
     presetsSelector->SetFont(TwStdFont::Bold);
@@ -223,8 +222,8 @@ void TwEditorFrame::BuildBottomBar() {
     presetsSelector->GetNotifyEvent().AddHandler(this, &TwEditorFrame::OnPresetSelected);
     row->AddControl(presetsSelector);
 
-    AddBarButton(bar, *row, TwSwitchABButtonName, TwContentRef::FromText("A/B", TextLayout),
-                 SwitchABHelp)
+    AddBarButton(bar, *row, TwSwitchABButtonName,
+                 TwContentRef::FromText("A/B", TwTextAlignMiddleLine), SwitchABHelp)
         ->clickEvent.AddHandler(this, &TwEditorFrame::OnSwitchAB);
     AddBarButton(bar, *row, TwMorphButtonName, TwContentRef::FromIcon(TwStdIcon::Arrow, 0),
                  MorphHelp)
@@ -256,7 +255,7 @@ bool TwEditorFrame::GetChannelModeCaption(TwString& caption) const {
 
 void TwEditorFrame::SetChannelModeCaption(const TwString& caption) {
     if (channelModeButton != nullptr) {
-        channelModeButton->content = TwContentRef::FromText(caption, TextLayout);
+        channelModeButton->content = TwContentRef::FromText(caption, TwTextAlignMiddleLine);
     }
 }
 

@@ -30,6 +30,7 @@
 #include "styles/textured/default_style.h"
 #include "styles/textured/textured_style.h"
 #include "windows/module.h"
+#include "windows/text_layout.h"
 #include "windows/window_system.h"
 #include "windows/windows.h"
 
@@ -593,7 +594,7 @@ public:
             plugin, dynamic_cast<TwControl*>(plugin.GetEditorReferences().rootControl), keptState);
     }
     bool AskQuestion(const TwString& text, const TwString& title) override {
-        TwContentRef content = TwContentRef::FromText(TwString(), 24);
+        TwContentRef content = TwContentRef::FromText(TwString(), TwTextAlignMiddleLine);
         content.MakeUnique().SetSTMLText(text);
         return TwMessageDialogWindow::AskQuestion(content, nullptr, true, title);
     }

@@ -14,6 +14,7 @@
 #include "foundation/string/conversion.h"
 #include "layout/switch_layout.h"
 #include "windows/bitmap.h"
+#include "windows/text_layout.h"
 #include "xml/values/name_table_gui.h"
 #include "xml/values/value_percent.h"
 
@@ -25,8 +26,6 @@ using TwMultiParameter = TwAdapter::TwMultiParameter;
 
 namespace {
 
-// Text content: left, vertically centred.
-constexpr int TextLayout = 24;
 // A new row layout starts at every eighth multiparameter of the row.
 constexpr int ButtonsPerRow = 8;
 constexpr int TrackerVerticalRatio = 100;
@@ -227,10 +226,10 @@ void TwMultiParameterPanel::BuildMultiParameterPanel(TwControl& editors, TwContr
         if (multi.Mode != TwAdapter::MultiParameterNormal) {
             auto* holder = new TwContainer(row, multi.Name);
             rowLayout->AddControl(holder);
-            auto* button =
-                new TwButton(holder, multi.Name, TwContentRef::FromText(multi.Name, TextLayout));
+            auto* button = new TwButton(holder, multi.Name,
+                                        TwContentRef::FromText(multi.Name, TwTextAlignMiddleLine));
             holder->SetClientControl(button);
-            TwContentRef lit = TwContentRef::FromText(multi.Name, TextLayout);
+            TwContentRef lit = TwContentRef::FromText(multi.Name, TwTextAlignMiddleLine);
             lit.MakeUnique().textAlpha = FaintAlpha;
             button->SetSwitchedContent(lit);
             button->SetMinClientSize({KnobButtonWidth, KnobButtonHeight});
@@ -247,7 +246,7 @@ void TwMultiParameterPanel::BuildMultiParameterPanel(TwControl& editors, TwContr
             inner->SetLayoutRatio({0, 0});
             holder->SetClientControl(inner);
             auto* column = new TwLayoutVertical(inner);
-            TwContentRef caption = TwContentRef::FromText(multi.Name, TextLayout);
+            TwContentRef caption = TwContentRef::FromText(multi.Name, TwTextAlignMiddleLine);
             caption.MakeUnique().alignment = LabelAlignment;
             auto* label = new TwStatic(inner, TwString("Label"), caption);
             label->SetLayoutRatio({label->GetLayoutRatio().x, 0});
@@ -281,7 +280,7 @@ void TwMultiParameterPanel::UpdateMultiParameterButtons() {
                 caption = TwString("Multiparameter ");
                 caption.Append(Int64ToString(index + 1));
             }
-            buttons[index]->SetContent(TwContentRef::FromText(caption, TextLayout));
+            buttons[index]->SetContent(TwContentRef::FromText(caption, TwTextAlignMiddleLine));
             const bool normal = multi->Mode == TwAdapter::MultiParameterNormal;
             trackers[index]->SetVisible(normal);
             switches[index]->SetVisible(!normal);

@@ -19,6 +19,7 @@
 #include "plugin/plugin.h"
 #include "plugin/plugin_description.h"
 #include "plugin/special_parameter.h"
+#include "windows/text_layout.h"
 #include "xml/values/content.h"
 
 #include <algorithm>
@@ -293,12 +294,11 @@ TwControl* TwAddParameterControl(TwControl& panel, TwAudioEffectPluginToAudioPlu
         return nullptr;
     }
     const int type = plugin.GetParameterType(index);
-    constexpr int LeftText = 24;
     TwString name(TwString("Parameter"));
     name += Int32ToString(index);
     // The panel's caption names the section.
     const TwContentRef label =
-        TwContentRef::FromText(plugin.GetParameterNameWithoutSection(index), LeftText);
+        TwContentRef::FromText(plugin.GetParameterNameWithoutSection(index), TwTextAlignMiddleLine);
     TwLayout* grid = panel.GetLayouts().empty() ? nullptr : panel.GetLayouts().back();
     if (grid == nullptr) {
         return nullptr;
@@ -311,8 +311,8 @@ TwControl* TwAddParameterControl(TwControl& panel, TwAudioEffectPluginToAudioPlu
     if (type == TwParameterTypeSwitch) {
         // A check box needs no label: in the tracker layout it takes the control's cell.
         if (!knobs) {
-            grid->AddControl(
-                new TwStatic(&panel, labelName, TwContentRef::FromText(TwString(), LeftText)));
+            grid->AddControl(new TwStatic(
+                &panel, labelName, TwContentRef::FromText(TwString(), TwTextAlignMiddleLine)));
         }
         control = new ParameterCheckBox(&panel, name, label, plugin, index);
         grid->AddControl(control);

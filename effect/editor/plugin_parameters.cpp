@@ -19,6 +19,7 @@
 #include "plugin/parameter_description.h"
 #include "plugin/plugin.h"
 #include "plugin/plugin_host.h"
+#include "windows/text_layout.h"
 #include "windows/windows.h"
 #include "xml/values/content.h"
 #include "xml/values/name_table_gui.h"
@@ -233,7 +234,6 @@ TwControl* TwPluginParameters::AddRecordControl(TwControl& panel, const TwParame
     if (grid == nullptr) {
         return nullptr;
     }
-    constexpr int LeftText = 24;
     const TwParameterDescription& record = *item.record;
     TwString name(record.type == TwParameterTypeButton ? TwString("Button") : TwString("Text"));
     name += Int32ToString(item.recordIndex);
@@ -242,17 +242,18 @@ TwControl* TwPluginParameters::AddRecordControl(TwControl& panel, const TwParame
         if (!knobs) {
             TwString labelName(name);
             labelName += TwString("Label");
-            grid->AddControl(
-                new TwStatic(&panel, labelName, TwContentRef::FromText(TwString(), LeftText)));
+            grid->AddControl(new TwStatic(
+                &panel, labelName, TwContentRef::FromText(TwString(), TwTextAlignMiddleLine)));
         }
-        auto* button = new TwButton(&panel, name, TwContentRef::FromText(record.name, 25));
+        auto* button =
+            new TwButton(&panel, name, TwContentRef::FromText(record.name, TwTextAlignCentredLine));
         button->clickEvent.AddHandler(this, &TwPluginParameters::OnButtonClicked);
         control = button;
     } else {
         TwString labelName(record.name);
         labelName += TwString("Label");
-        grid->AddControl(
-            new TwStatic(&panel, labelName, TwContentRef::FromText(record.name, LeftText)));
+        grid->AddControl(new TwStatic(&panel, labelName,
+                                      TwContentRef::FromText(record.name, TwTextAlignMiddleLine)));
         auto* edit = new TwEdit(&panel, name, record.text);
         edit->SetWrapLines(false);
         edit->GetNotifyEvent().AddHandler(this, &TwPluginParameters::OnTextEdited);

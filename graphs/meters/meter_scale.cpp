@@ -2,13 +2,13 @@
 #include "graphs/meters/meter_scale.h"
 
 #include "controls/layouts/side_layout.h"
+#include "windows/text_layout.h"
 #include "xml/values/content.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr int LeftCentredText = 24;
 constexpr double QuarterOfTheRange = 0.25;
 
 TwStaticAxis* MakeScale(TwPeakMeter::AxisBase& column, TwAxisRenderer* renderer, bool flip,
@@ -26,10 +26,10 @@ TwStaticAxis* MakeScale(TwPeakMeter::AxisBase& column, TwAxisRenderer* renderer,
 
 TwPeakMeter::AxisBase::AxisBase(TwControl* parent, bool compact)
     : TwPanel(parent, TwString(), false) {
-    nameRow = new TwStatic(this, "name", TwContentRef::FromText(TwString(), LeftCentredText));
+    nameRow = new TwStatic(this, "name", TwContentRef::FromText(TwString(), TwTextAlignMiddleLine));
     nameRow->SetMinClientSize({compact ? CompactNameWidth : NameWidth, 0});
     (new TwLayoutTop(this))->AddControl(nameRow); // layouts belong to their owner's stack
-    boxRow = new TwStatic(this, "Content", TwContentRef::FromText(" ", LeftCentredText));
+    boxRow = new TwStatic(this, "Content", TwContentRef::FromText(" ", TwTextAlignMiddleLine));
     // Drawn as the value boxes are, so that the style gives both rows one height.
     boxRow->SetControlTypeValue(TwControlType::NoBackground);
     boxRow->SetFontValue(TwStdFont::Small);

@@ -10,6 +10,7 @@
 #include "dsp/vector.h"
 #include "foundation/core/report.h"
 #include "foundation/string/conversion.h"
+#include "windows/text_layout.h"
 #include "xml/values/content.h"
 #include "xml/values/physical.h"
 
@@ -33,8 +34,6 @@ constexpr double LargestMeteredAmplitude = 1000.0;
 constexpr std::int32_t ValueBoxWidth = 32;
 constexpr std::int32_t ValueBoxHeight = 16;
 constexpr int ValueBoxRatioX = 100;
-// Text at the left, centred vertically.
-constexpr int LeftCentredText = 24;
 
 // A NaN amount counts as none; a huge one as the largest metered one.
 double SanitiseAmount(double value) noexcept {
@@ -149,7 +148,7 @@ std::vector<TwMeterMenuEntry> TwPeakMeter::FillChannelMenu(const TwAdapterMeterG
 // ---- the value box ----
 
 TwMeterValueBox::TwMeterValueBox(TwPeakMeter::Item& item, const TwString& name)
-    : TwButton(&item, name, TwContentRef::FromText(" ", LeftCentredText)), item(item) {}
+    : TwButton(&item, name, TwContentRef::FromText(" ", TwTextAlignMiddleLine)), item(item) {}
 
 void TwMeterValueBox::UpdateText() {
     const double value = item.GetShownValue();
@@ -159,7 +158,7 @@ void TwMeterValueBox::UpdateText() {
     }
     shown = true;
     shownValue = value;
-    SetContentUnlocked(TwContentRef::FromText(item.FormatValue(value), LeftCentredText));
+    SetContentUnlocked(TwContentRef::FromText(item.FormatValue(value), TwTextAlignMiddleLine));
 }
 
 void TwMeterValueBox::DrawContents(TwDrawer& drawer) {
@@ -190,7 +189,8 @@ TwPeakMeter::Item::~Item() {
 
 void TwPeakMeter::Item::CreateContents(const TwString& name, int barCount) {
     if (!name.IsEmpty()) {
-        auto* label = new TwStatic(this, "name", TwContentRef::FromText(name, LeftCentredText));
+        auto* label =
+            new TwStatic(this, "name", TwContentRef::FromText(name, TwTextAlignMiddleLine));
         auto* top = new TwLayoutTop(this); // owned by the layout stack it pushed itself onto
         top->AddControl(label);
     }

@@ -24,6 +24,7 @@
 #include "layout/xml_control_loader.h"
 #include "streams/path.h"
 #include "streams/system_path.h"
+#include "windows/text_layout.h"
 #include "xml/values/name_table_gui.h"
 #include "xml/xml_item.h"
 
@@ -32,7 +33,6 @@
 
 namespace {
 
-constexpr int TextFlags = 24;
 constexpr std::uint8_t HelpButtonBit = 8;
 constexpr std::int32_t SelectorVisibleRows = 16;
 constexpr TwPoint EditBorder{4, 4};
@@ -41,7 +41,7 @@ constexpr TwPoint TreeMinimalClientSize{300, 300};
 constexpr std::int32_t FilterMenuTag = 0x54774646;
 
 TwContentRef Text(const char16_t* text) {
-    return TwContentRef::FromText(TranslateText(TwString(text)), TextFlags);
+    return TwContentRef::FromText(TranslateText(TwString(text)), TwTextAlignMiddleLine);
 }
 
 TwString HomePathOrEmpty() {
@@ -316,7 +316,8 @@ void TwFileDialog::ApplyFilter() {
     appliedFilters.Add(&appliedFilter);
     selector->SetFilter(&appliedFilters);
     filterButton->SetVisible(true);
-    filterButton->SetContent(TwContentRef::FromText(GetFilterText(filterIndex), TextFlags));
+    filterButton->SetContent(
+        TwContentRef::FromText(GetFilterText(filterIndex), TwTextAlignMiddleLine));
 }
 
 void TwFileDialog::ChooseFilter(std::int32_t index) {
@@ -334,8 +335,8 @@ void TwFileDialog::OnFilterButton(const TwOnClickParams& /*params*/) {
         *this, FilterMenuTag,
         [this](TwMenu& menu) {
             for (std::int32_t index = 0; index < filters->Count(); ++index) {
-                menu.AddItem(
-                    new TwMenuItem(TwContentRef::FromText(GetFilterText(index), TextFlags), index));
+                menu.AddItem(new TwMenuItem(
+                    TwContentRef::FromText(GetFilterText(index), TwTextAlignMiddleLine), index));
             }
             menu.SetCurrentItem(filterIndex, false);
         },
@@ -364,8 +365,8 @@ void TwFileDialog::EndWithResult(std::int32_t value) {
         const TwString question = TwFormat::Format(
             TranslateText(TwString(u"Are you sure you want to rewrite file \"{0}\"?")),
             GetFilePath());
-        if (!TwMessageDialogWindow::AskQuestion(TwContentRef::FromText(question, TextFlags), this,
-                                                false)) {
+        if (!TwMessageDialogWindow::AskQuestion(
+                TwContentRef::FromText(question, TwTextAlignMiddleLine), this, false)) {
             return;
         }
     }

@@ -7,6 +7,7 @@
 #include "foundation/core/report.h"
 #include "layout/dialogs/forced_cursor.h"
 #include "layout/dialogs/viewer_window.h"
+#include "windows/text_layout.h"
 #include "windows/windows.h"
 #include "xml/xml_item.h"
 
@@ -37,8 +38,6 @@ constexpr const char* NoHelpText = "Sorry, no help is defined for this control."
 constexpr const char* TitleStart = "<center invert=1 singleline=1><l2>";
 constexpr const char* TitleEnd = "</l2></center>";
 
-// Vertically centred, one line: the plain "no help" text.
-constexpr int NoHelpTextFlags = 24;
 constexpr std::int32_t HelpViewerMinimalWidth = 400;
 
 TwString Translated(const char* text) {
@@ -175,8 +174,8 @@ void TwHelpWindow::ShowHelp(std::int32_t mode, TwControl* control) {
         const TwContentRef content = TwContentRef::FromSTML(std::make_shared<TwSTML>(page));
         ShowHelpViewer(content, parent, TwString());
     } else if (mode == RequestMode) {
-        ShowHelpViewer(TwContentRef::FromText(Translated(NoHelpText), NoHelpTextFlags), parent,
-                       TwString());
+        ShowHelpViewer(TwContentRef::FromText(Translated(NoHelpText), TwTextAlignMiddleLine),
+                       parent, TwString());
     }
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/core/report.h"
 #include "foundation/string/conversion.h"
 #include "layout/dialogs/forced_cursor.h"
+#include "windows/text_layout.h"
 #include "windows/window_system.h"
 #include "xml/values/name_table_gui.h"
 
@@ -14,8 +15,6 @@
 
 namespace {
 
-// One line, vertically centred: the text flags of messages and button texts.
-constexpr int MessageTextFlags = 24;
 // "center,center".
 constexpr std::uint8_t CentredAlignment = 0;
 // The message takes the free space in both directions, 10 pixels from its neighbours.
@@ -38,8 +37,8 @@ TwContentRef TranslatedTextWithIcon(const char* text, std::int32_t icon) {
 }
 
 bool AskBeforeClosing(TwControl& window, const TwString& question) {
-    return TwMessageDialogWindow::AskQuestion(TwContentRef::FromText(question, MessageTextFlags),
-                                              &window, true, TwString());
+    return TwMessageDialogWindow::AskQuestion(
+        TwContentRef::FromText(question, TwTextAlignMiddleLine), &window, true, TwString());
 }
 
 } // namespace
@@ -79,8 +78,8 @@ TwMessageDialogWindow::TwMessageDialogWindow(TwControl* owner, const TwString& c
     for (int index = 0; index < count; ++index) {
         TwString buttonName("button");
         buttonName += Int64ToString(index);
-        auto* button =
-            new TwButton(this, buttonName, TwContentRef::FromText(TwString(), MessageTextFlags));
+        auto* button = new TwButton(this, buttonName,
+                                    TwContentRef::FromText(TwString(), TwTextAlignMiddleLine));
         button->modalValue = TwModalValue::Ok;
         row->AddControl(button);
         buttons.push_back(button);

@@ -6,6 +6,7 @@
 #include "foundation/core/exception.h"
 #include "foundation/text/string_list.h"
 #include "layout/dialogs/button_rows.h"
+#include "windows/text_layout.h"
 
 #include <algorithm>
 
@@ -14,8 +15,6 @@ namespace {
 // The tree and the grouped list at least 200 x 200, the single list 300 x 200.
 constexpr TwPoint PartMinimalSize{200, 200};
 constexpr TwPoint SingleListMinimalSize{300, 200};
-// Texts of groups and of the root: one line, centred vertically.
-constexpr int GroupTextFlags = 24;
 constexpr std::uint8_t HelpButtonBit = 8;
 
 // A list that shows items it does not own.
@@ -37,7 +36,7 @@ TwStringListBoxWithTree::TwStringListBoxWithTree(TwControl* parent, const TwStri
 
     tree = new TwTreeControl(splitter, "tree");
     TwTreeControlItem* root = tree->CreateRootItem();
-    root->content = TwContentRef::FromText(rootCaption, GroupTextFlags);
+    root->content = TwContentRef::FromText(rootCaption, TwTextAlignMiddleLine);
     tree->SetMinClientSize(PartMinimalSize);
     // The root's entries are shown until the user picks a group.
     tree->SetSelectedItem(root, false);
@@ -100,7 +99,8 @@ void TwStringListBoxWithTree::Add(const TwString& groupPath, const TwString& sep
                 TwTreeControlItem* item = FindGroup(prefix);
                 if (item == nullptr) {
                     auto made = std::make_unique<TwTreeControlItem>();
-                    made->content = TwContentRef::FromText(components[index], GroupTextFlags);
+                    made->content =
+                        TwContentRef::FromText(components[index], TwTextAlignMiddleLine);
                     item = level->AppendChild(std::move(made));
                     AddGroup(prefix, item);
                 }

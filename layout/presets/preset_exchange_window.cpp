@@ -6,6 +6,7 @@
 #include "layout/dialogs/progress_window.h"
 #include "presets/exchange/preset_exchange.h"
 #include "presets/preset_manager.h"
+#include "windows/text_layout.h"
 
 #include <chrono>
 #include <thread>
@@ -13,7 +14,6 @@
 namespace {
 // How long the GUI thread sleeps between two looks at the running exchange.
 constexpr std::chrono::milliseconds PollInterval{10};
-constexpr int MessageTextFlags = 0;
 // Set while a run pumps the window messages: a second run started from them (another preset
 // window opening) would write the same presets file at the same time.
 bool exchangeRunning = false;
@@ -36,7 +36,7 @@ int TwRunPresetExchangeWithProgress(const TwPresetManagerBase& manager, const Tw
     TwProgressWindow progress(
         TwContentRef::FromText(
             TranslateText(TwString("Searching for internet connection for online preset exchange")),
-            MessageTextFlags),
+            TwTextAlignLeft),
         owner, 0.0, TwPresetExchangeSteps, 0.0, true, 1, TwString());
     // The window reports the cancel; the run ends at its next step and says so itself.
     progress.SetThrowWhenCancelled(false);
@@ -51,7 +51,7 @@ int TwRunPresetExchangeWithProgress(const TwPresetManagerBase& manager, const Tw
             connected = true;
             progress.SetCaption(
                 TwContentRef::FromText(TranslateText(TwString("Performing online preset exchange")),
-                                       MessageTextFlags),
+                                       TwTextAlignLeft),
                 0);
         }
         progress.SetPosition(position, 0);

@@ -19,6 +19,7 @@
 #include "plugins/equalizer/band_clipboard.h"
 #include "plugins/equalizer/band_type_images.h"
 #include "plugins/equalizer/equalizer_base.h"
+#include "windows/text_layout.h"
 #include "windows/windows.h"
 #include "xml/values/content.h"
 #include "xml/values/name_table_gui.h"
@@ -36,8 +37,6 @@ void KeepHeight(TwControl& control) {
     control.SetLayoutRatio({control.GetLayoutRatio().x, 0});
 }
 
-constexpr int CentredText = 25;
-constexpr int LeftText = 24;
 // Band setting kinds as the band automation numbers them.
 constexpr int FrequencyKind = 1;
 constexpr int GainKind = 2;
@@ -55,7 +54,7 @@ TwString Translated(const char* text) {
 }
 
 TwContentRef Label(const char* text) {
-    return TwContentRef::FromText(Translated(text), LeftText);
+    return TwContentRef::FromText(Translated(text), TwTextAlignMiddleLine);
 }
 
 // The type button's rich text: the type's icon as image 0 beside its name in bold, and for the
@@ -109,7 +108,7 @@ TwEqualizerBandWindow::TwEqualizerBandWindow(TwEqualizerBase& equalizer, int ban
     (new TwLayoutBottom(this))->AddControl(buttons);
     auto* buttonRow = new TwLayoutHorizontal(buttons);
     auto* ok = new TwButton(buttons, TwString("okbutton"),
-                            TwContentRef::FromText(Translated("OK"), CentredText));
+                            TwContentRef::FromText(Translated("OK"), TwTextAlignCentredLine));
     buttonRow->AddControl(ok);
     ok->clickEvent.AddHandler(this, &TwEqualizerBandWindow::OnOkClicked);
 
@@ -158,7 +157,8 @@ TwEqualizerBandWindow::TwEqualizerBandWindow(TwEqualizerBase& equalizer, int ban
     KeepHeight(*general);
     column->AddControl(general);
     // In the small font of the panel's caption band.
-    TwContentRef invertText = TwContentRef::FromText(Translated("Invert gain"), CentredText);
+    TwContentRef invertText =
+        TwContentRef::FromText(Translated("Invert gain"), TwTextAlignCentredLine);
     invertText.MakeUnique().fontId = TwStdFont::Small;
     auto invert = std::make_unique<TwCaptionButton>(TwString("InvertGain"), invertText, false);
     invert->help = Translated("<name>Invert gain</name> inverts the gain of the band, e.g. makes "
@@ -325,8 +325,8 @@ void TwEqualizerBandWindow::Paste() {
     try {
         TwPasteEqualizerBand(windows->GetWindowSystem(), equalizer, bandIndex);
     } catch (const TwException& error) {
-        TwMessageDialogWindow::ShowError(TwContentRef::FromText(error.GetMessage(), LeftText),
-                                         this);
+        TwMessageDialogWindow::ShowError(
+            TwContentRef::FromText(error.GetMessage(), TwTextAlignMiddleLine), this);
         return;
     }
     UpdateFromBand();

@@ -6,13 +6,7 @@
 #include "foundation/stream/stream.h"
 #include "layout/dialogs/message_dialog.h"
 #include "layout/dialogs/progress_window.h"
-
-namespace {
-
-constexpr int LineLayout = 24;
-constexpr int WrappingLayout = 8;
-
-} // namespace
+#include "windows/text_layout.h"
 
 TwDownloaderWindowView::TwDownloaderWindowView(const TwString& caption) : caption(caption) {}
 
@@ -20,8 +14,9 @@ TwDownloaderWindowView::~TwDownloaderWindowView() = default;
 
 TwProgressWindow& TwDownloaderWindowView::Window(const TwString& text) {
     if (window == nullptr) {
-        window = std::make_unique<TwProgressWindow>(TwContentRef::FromText(text, LineLayout),
-                                                    nullptr, 0.0, 1.0, 0.0, true, 1, caption);
+        window =
+            std::make_unique<TwProgressWindow>(TwContentRef::FromText(text, TwTextAlignMiddleLine),
+                                               nullptr, 0.0, 1.0, 0.0, true, 1, caption);
         // The downloader asks IsCancelled after each stored part; reports never throw.
         window->SetThrowWhenCancelled(false);
         window->ShowNonModal();
@@ -31,7 +26,7 @@ TwProgressWindow& TwDownloaderWindowView::Window(const TwString& text) {
 
 void TwDownloaderWindowView::SetActivity(const TwString& text) {
     TwProgressWindow& shown = Window(text);
-    shown.SetCaption(TwContentRef::FromText(text, LineLayout), 0);
+    shown.SetCaption(TwContentRef::FromText(text, TwTextAlignMiddleLine), 0);
 }
 
 void TwDownloaderWindowView::SetProgress(std::int64_t maximum, std::int64_t position) {
@@ -64,12 +59,13 @@ void TwDownloaderWindowView::Hide() {
 
 void TwDownloaderWindowView::ShowError(const TwString& text) {
     Hide();
-    TwMessageDialogWindow::ShowError(TwContentRef::FromText(text, WrappingLayout), nullptr);
+    TwMessageDialogWindow::ShowError(TwContentRef::FromText(text, TwTextAlignMiddle), nullptr);
 }
 
 void TwDownloaderWindowView::ShowInformation(const TwString& text) {
     Hide();
-    TwMessageDialogWindow::ShowInformation(TwContentRef::FromText(text, WrappingLayout), nullptr);
+    TwMessageDialogWindow::ShowInformation(TwContentRef::FromText(text, TwTextAlignMiddle),
+                                           nullptr);
 }
 
 void TwRunDownloaderWindow(TwStream& description, const TwDownloaderOptions& options) {
@@ -78,8 +74,8 @@ void TwRunDownloaderWindow(TwStream& description, const TwDownloaderOptions& opt
     try {
         caption = LoadDownloaderDescription(description).id.Concat(TranslateText(" downloader"));
     } catch (const TwException& error) {
-        TwMessageDialogWindow::ShowError(TwContentRef::FromText(error.GetMessage(), WrappingLayout),
-                                         nullptr);
+        TwMessageDialogWindow::ShowError(
+            TwContentRef::FromText(error.GetMessage(), TwTextAlignMiddle), nullptr);
         return;
     }
     description.Seek(start, TwStream::FromStart);

@@ -9,6 +9,7 @@
 #include "layout/occupy_border_layout.h"
 #include "setup/wizard/setup_pages.h"
 #include "setup/wizard/setup_window.h"
+#include "windows/text_layout.h"
 #include "xml/values/name_table_gui.h"
 #include "xml/xml_item.h"
 
@@ -22,6 +23,12 @@ constexpr std::int32_t RunPastLastPage = 1;
 constexpr std::int32_t LeftFromClosingPage = 2;
 
 } // namespace
+
+TwContentRef RichText(const TwString& markup, int layout) {
+    TwContentRef content = TwContentRef::FromText(TwString(), layout);
+    content.MakeUnique().SetSTMLText(markup);
+    return content;
+}
 
 void AddGradientHeader(TwControl& window, const TwContentRef& content) {
     auto* band = new TwPanelGradientBlack(&window, "gradient", content);
@@ -109,7 +116,8 @@ void TwSetupPage::ActivatePage(bool backward) {
         if (errorPage != nullptr && errorPage != this) {
             errorPage->ActivatePage(false);
         }
-        TwMessageDialogWindow::ShowError(TwContentRef::FromText(error.GetMessage(), 8), this);
+        TwMessageDialogWindow::ShowError(
+            TwContentRef::FromText(error.GetMessage(), TwTextAlignMiddle), this);
     }
 }
 
@@ -149,7 +157,8 @@ void TwSetupPage::Exit() {
         root.FindAttribute(TwString("exitconfirm")) != nullptr
             ? root.GetAttribute(TwString("exitconfirm"))
             : TranslateText("Are you sure you want to exit the installation.");
-    if (!TwMessageDialogWindow::AskQuestion(TwContentRef::FromText(question, 8), this, true)) {
+    if (!TwMessageDialogWindow::AskQuestion(TwContentRef::FromText(question, TwTextAlignMiddle),
+                                            this, true)) {
         return;
     }
     OnExit();

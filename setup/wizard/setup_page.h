@@ -1,12 +1,24 @@
 // TwSetupPage: one page of the setup wizard and the navigation between pages (showing a page or
 // passing over it, Next, Previous and Exit, the exit question and the fall-back to the error
-// page); AddGradientHeader: the dark title band of the installer's windows.
+// page); AddGradientHeader: the dark title band of the installer's windows; RichText and the
+// sizes these windows share.
 #pragma once
 
 #include "controls/basic/static_controls.h"
+#include "windows/text_layout.h"
 #include "xml/values/content.h"
 
+#include <cstdint>
+
 class TwSetupWindow;
+
+// A layout ratio share that takes all the room of its row or column.
+inline constexpr std::int32_t FullShare = 100;
+// The least client width of the update installer and uninstall windows.
+inline constexpr std::int32_t WindowMinimalWidth = 400;
+
+// Content showing STML markup, wrapped and aligned left unless another layout is given.
+TwContentRef RichText(const TwString& markup, int layout = TwTextAlignMiddle);
 
 // Puts the black gradient band "gradient" (standard font 6) holding content at the top of the
 // window, hides the window's own caption and pushes a border of 10 pixels on every side for what

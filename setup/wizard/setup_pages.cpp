@@ -22,11 +22,13 @@
 #include "layout/occupy_border_layout.h"
 #include "setup/definition.h"
 #include "setup/install_thread.h"
+#include "setup/wizard/setup_page.h"
 #include "setup/wizard/setup_window.h"
 #include "streams/file_operations.h"
 #include "streams/path.h"
 #include "streams/process.h"
 #include "streams/system_path.h"
+#include "windows/text_layout.h"
 #include "windows/windows.h"
 #include "xml/large_resource_library.h"
 #include "xml/values/name_table_gui.h"
@@ -38,11 +40,6 @@
 
 namespace {
 
-// One line, vertically centred.
-constexpr int LineLayout = 24;
-// Wrapping text, aligned left.
-constexpr int WrappingLayout = 8;
-constexpr std::int32_t FullShare = 100;
 constexpr std::int32_t BoxMinimalWidth = 400;
 // Room the boxes of an info page take from the bottom of its text.
 constexpr int BoxesBorder = 64;
@@ -62,19 +59,13 @@ int ReadInteger(const TwXMLItem& item, const char* name, int defaultValue) {
     return attribute == nullptr ? defaultValue : static_cast<int>(ParseInteger(attribute->value));
 }
 
-TwContentRef RichText(const TwString& markup, int layout = WrappingLayout) {
-    TwContentRef content = TwContentRef::FromText(TwString(), layout);
-    content.MakeUnique().SetSTMLText(markup);
-    return content;
-}
-
 // The single-path form: absolute, "/" only, no trailing "/".
 TwString NormalPath(const TwString& path) {
     return GetFullPath(path);
 }
 
 void ShowErrorBox(const TwString& message, TwControl* owner) {
-    TwMessageDialogWindow::ShowError(TwContentRef::FromText(message, WrappingLayout), owner);
+    TwMessageDialogWindow::ShowError(TwContentRef::FromText(message, TwTextAlignMiddle), owner);
 }
 
 TwCheckBox* MakeBox(TwControl* parent, const TwString& name, const TwContentRef& content,
@@ -150,7 +141,7 @@ TwInfoSetupPage::TwInfoSetupPage(TwSetupWindow& window, const TwString& name, Tw
                                  bool updateBox)
     : TwSetupPage(window, name), element(element) {
     title = AddHeader(*this, "title", TwString());
-    info = new TwStaticMultiLine(this, "info", TwString(), WrappingLayout);
+    info = new TwStaticMultiLine(this, "info", TwString(), TwTextAlignMiddle);
     info->SetMinClientSize({InfoMinimalSize, InfoMinimalSize});
     info->GetFlags().SetPlastic(true);
     SetClientControl(info);
@@ -348,7 +339,7 @@ TwLicenceSetupPage::TwLicenceSetupPage(TwSetupWindow& window, const TwString& na
                        TwContentRef::FromText(agree != nullptr
                                                   ? agree->value
                                                   : TranslateText("I agree to the licence terms."),
-                                              LineLayout),
+                                              TwTextAlignMiddleLine),
                        false);
     agreeBox->GetNotifyEvent().AddHandler(this, &TwLicenceSetupPage::OnAgreeChanged);
     (new TwLayoutBottom(this))->AddControl(agreeBox);
@@ -490,9 +481,9 @@ TwComponentSetupPage::TwComponentSetupPage(TwSetupWindow& window, const TwString
             // Entries stand further apart than a name and its description.
             column->AddControl(new TwSpacer(this, TwString(), EntrySpacing, EntrySpacing));
         }
-        TwCheckBox* box =
-            MakeBox(this, TwFormat::Format("CheckBox{0}", static_cast<int>(index)),
-                    RichText(TwFormat::Format("<b>{0}</b>", component.name), LineLayout), true);
+        TwCheckBox* box = MakeBox(
+            this, TwFormat::Format("CheckBox{0}", static_cast<int>(index)),
+            RichText(TwFormat::Format("<b>{0}</b>", component.name), TwTextAlignMiddleLine), true);
         auto* description = new TwBoxCaptionStatic(
             this, RichText(TwFormat::Format("<justify>{0}", component.description)), *box);
         for (TwControl* control : std::initializer_list<TwControl*>{box, description}) {
@@ -590,9 +581,10 @@ TwDirectorySetupPage::TwDirectorySetupPage(TwSetupWindow& window, const TwString
             continue;
         }
         const TwString id = child->GetRequiredAttribute(TwString("id"));
-        auto* label = new TwStatic(
-            this, id.Concat(TwString("label")),
-            TwContentRef::FromText(child->GetRequiredAttribute(TwString("name")), LineLayout));
+        auto* label =
+            new TwStatic(this, id.Concat(TwString("label")),
+                         TwContentRef::FromText(child->GetRequiredAttribute(TwString("name")),
+                                                TwTextAlignMiddleLine));
         label->SetFont(TwStdFont::Bold);
         grid->AddControl(label);
         auto* edit = new TwEdit(this, id, TwString());
@@ -601,14 +593,15 @@ TwDirectorySetupPage::TwDirectorySetupPage(TwSetupWindow& window, const TwString
         grid->AddControl(edit);
         edits.push_back(edit);
         elements.push_back(child);
-        auto* browse = new TwButton(this, id.Concat(TwString("browse")),
-                                    TwContentRef::FromText(TranslateText("Browse"), LineLayout),
-                                    this, &TwDirectorySetupPage::OnBrowse);
+        auto* browse =
+            new TwButton(this, id.Concat(TwString("browse")),
+                         TwContentRef::FromText(TranslateText("Browse"), TwTextAlignMiddleLine),
+                         this, &TwDirectorySetupPage::OnBrowse);
         browse->SetLayoutRatio({0, browse->GetLayoutRatio().y});
         grid->AddControl(browse);
         browseButtons.push_back(browse);
         auto* description =
-            new TwStaticMultiLine(this, id.Concat(TwString("info")), TwString(), WrappingLayout);
+            new TwStaticMultiLine(this, id.Concat(TwString("info")), TwString(), TwTextAlignMiddle);
         description->SetContent(RichText(TwString("<i>").Concat(child->text)));
         description->GetFlags().SetPlastic(true);
         grid->NextCell();
@@ -725,25 +718,29 @@ TwProcessingSetupPage::TwProcessingSetupPage(TwSetupWindow& window, const TwStri
     : TwSetupPage(window, name) {
     AddHeader(*this, "header", TranslateText("Setup is now installing the software, please wait."));
     auto* grid = new TwLayoutGrid(this, 2, 0);
-    infoStatic = new TwStatic(this, "Info", TwContentRef::FromText(TwString(), LineLayout), true);
-    AddWithLabel(*this, TwContentRef::FromText(TranslateText("Actually performing"), LineLayout),
-                 infoStatic);
+    infoStatic =
+        new TwStatic(this, "Info", TwContentRef::FromText(TwString(), TwTextAlignMiddleLine), true);
+    AddWithLabel(
+        *this, TwContentRef::FromText(TranslateText("Actually performing"), TwTextAlignMiddleLine),
+        infoStatic);
     infoStatic->SetFont(TwStdFont::Bold);
-    fileInfoStatic =
-        new TwStatic(this, "FileInfo", TwContentRef::FromText(TwString(), LineLayout), true);
-    AddWithLabel(*this, TwContentRef::FromText(TwString(), LineLayout), fileInfoStatic);
+    fileInfoStatic = new TwStatic(this, "FileInfo",
+                                  TwContentRef::FromText(TwString(), TwTextAlignMiddleLine), true);
+    AddWithLabel(*this, TwContentRef::FromText(TwString(), TwTextAlignMiddleLine), fileInfoStatic);
     auto* space = new TwContainer(this, "space");
     space->SetLayoutRatio({0, 0});
     space->SetMinClientSize({0, SpaceHeight});
     grid->AddControl(space);
     grid->NextCell();
     totalBar = new TwProgressBar(this, "TotalProgess", 0.0, 100.0);
-    AddWithLabel(*this, TwContentRef::FromText(TranslateText("Total progress"), LineLayout),
+    AddWithLabel(*this,
+                 TwContentRef::FromText(TranslateText("Total progress"), TwTextAlignMiddleLine),
                  totalBar);
     fileBar = new TwProgressBar(this, "OpProgress", 0.0, 100.0);
-    AddWithLabel(*this, TwContentRef::FromText(TranslateText("File progress"), LineLayout),
+    AddWithLabel(*this,
+                 TwContentRef::FromText(TranslateText("File progress"), TwTextAlignMiddleLine),
                  fileBar);
-    refresh.AddHandler(this, &TwProcessingSetupPage::OnRefresh);
+    reports.GetRefresh().AddHandler(this, &TwProcessingSetupPage::OnRefresh);
     mainPath = GetSystemPath(TwSystemPathCommonApplicationData);
 }
 
@@ -834,56 +831,42 @@ void TwProcessingSetupPage::CheckStop() {
     }
 }
 
-void TwProcessingSetupPage::PostRefresh(std::unique_lock<std::mutex>& locked) {
-    if (report.posted) {
-        return;
-    }
-    report.posted = true;
-    locked.unlock();
-    if (TwEventProcessor* windows = thread != nullptr ? thread->GetNotifyWindows() : nullptr) {
-        refresh.Post(windows, TwOnClickParams{});
-    }
+template <class Change>
+void TwProcessingSetupPage::PostReport(Change change) {
+    reports.Update(change,
+                   [this] { return thread != nullptr ? thread->GetNotifyWindows() : nullptr; });
 }
 
 void TwProcessingSetupPage::SetStatus(const TwString& text) {
     CheckStop();
-    std::unique_lock locked(reportLock);
-    report.status = text;
-    PostRefresh(locked);
+    PostReport([&](Report& pending) { pending.status = text; });
 }
 
 void TwProcessingSetupPage::SetOperation(const TwString& text) {
     CheckStop();
-    std::unique_lock locked(reportLock);
-    report.operation = text;
-    PostRefresh(locked);
+    PostReport([&](Report& pending) { pending.operation = text; });
 }
 
 void TwProcessingSetupPage::SetFileProgress(std::int64_t maximum, std::int64_t position) {
     CheckStop();
-    std::unique_lock locked(reportLock);
-    report.fileMaximum = maximum;
-    report.filePosition = position;
-    PostRefresh(locked);
+    PostReport([&](Report& pending) {
+        pending.fileMaximum = maximum;
+        pending.filePosition = position;
+    });
 }
 
 void TwProcessingSetupPage::SetTotalProgress(std::int64_t maximum, std::int64_t position) {
     CheckStop();
-    std::unique_lock locked(reportLock);
-    report.totalMaximum = maximum;
-    report.totalPosition = position;
-    PostRefresh(locked);
+    PostReport([&](Report& pending) {
+        pending.totalMaximum = maximum;
+        pending.totalPosition = position;
+    });
 }
 
 void TwProcessingSetupPage::OnRefresh(const TwOnClickParams&) {
-    Report shown;
-    {
-        std::lock_guard locked(reportLock);
-        shown = report;
-        report.posted = false;
-    }
-    infoStatic->SetContent(TwContentRef::FromText(shown.status, LineLayout));
-    fileInfoStatic->SetContent(TwContentRef::FromText(shown.operation, LineLayout));
+    const Report shown = reports.Take();
+    infoStatic->SetContent(TwContentRef::FromText(shown.status, TwTextAlignMiddleLine));
+    fileInfoStatic->SetContent(TwContentRef::FromText(shown.operation, TwTextAlignMiddleLine));
     const auto apply = [](TwProgressBar& bar, std::int64_t maximum, std::int64_t position) {
         bar.SetRange(0.0, static_cast<double>(maximum > 0 ? maximum : 1),
                      static_cast<double>(position));

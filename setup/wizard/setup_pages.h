@@ -6,11 +6,11 @@
 #include "controls/lists/list_box.h"
 #include "foundation/event/event.h"
 #include "setup/setup_progress.h"
+#include "setup/wizard/posted_report.h"
 #include "setup/wizard/setup_page.h"
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 class TwButton;
@@ -228,11 +228,12 @@ private:
         std::int64_t filePosition = 0;
         std::int64_t totalMaximum = 0;
         std::int64_t totalPosition = 0;
-        bool posted = false;
     };
 
     void CheckStop();
-    void PostRefresh(std::unique_lock<std::mutex>& locked);
+    // Worker thread: applies change to the report and posts the refresh.
+    template <class Change>
+    void PostReport(Change change);
     void OnRefresh(const TwOnClickParams& params);
     void OnThreadFinished(const TwOnThreadNotifyParams& params);
 
@@ -242,8 +243,6 @@ private:
     TwStatic* fileInfoStatic = nullptr;
     TwProgressBar* totalBar = nullptr;
     TwProgressBar* fileBar = nullptr;
-    std::mutex reportLock;
-    Report report;
-    TwOnClick refresh;
+    TwPostedReport<Report> reports;
     bool stopping = false;
 };

@@ -15,14 +15,13 @@
 #include "streams/path.h"
 #include "streams/process.h"
 #include "windows/bitmap.h"
+#include "windows/text_layout.h"
 #include "xml/large_resource_library.h"
 #include "xml/values/name_table_gui.h"
 #include "xml/xml_item.h"
 
 namespace {
 
-constexpr int LineLayout = 24;
-constexpr int WrappingLayout = 8;
 constexpr TwPoint WindowMinimalSize{750, 400};
 constexpr TwPoint PageMinimalSize{400, 0};
 constexpr int PageBorder = 8;
@@ -84,10 +83,10 @@ TwSetupWindow::TwSetupWindow(const TwSetupWindowSource& source)
             leftImage = LoadImage(*source.library, *leftItem);
         }
     }
-    auto* band =
-        new TwPanelGradientBlack(this, "gradient",
-                                 topImage != nullptr ? TwContentRef::FromBitmap(topImage.get(), 0)
-                                                     : TwContentRef::FromText(caption, LineLayout));
+    auto* band = new TwPanelGradientBlack(
+        this, "gradient",
+        topImage != nullptr ? TwContentRef::FromBitmap(topImage.get(), 0)
+                            : TwContentRef::FromText(caption, TwTextAlignMiddleLine));
     band->SetFont(TwStdFont::Large3);
     (new TwLayoutTop(this))->AddControl(band); // layouts are owned by the stack they join
     auto* bottom = new TwLayoutBottom(this);
@@ -147,9 +146,9 @@ TwSetupWindow::TwSetupWindow(const TwSetupWindowSource& source)
     row->SetLayoutSpace(ButtonSpacing);
     const auto makeButton = [&](const char* name, const char* text,
                                 void (TwSetupWindow::*handler)(const TwOnClickParams&)) {
-        auto* button =
-            new TwButton(buttons, TwString(name),
-                         TwContentRef::FromText(TranslateText(text), LineLayout), this, handler);
+        auto* button = new TwButton(
+            buttons, TwString(name),
+            TwContentRef::FromText(TranslateText(text), TwTextAlignMiddleLine), this, handler);
         button->SetFont(TwStdFont::Large1);
         row->AddControl(button);
         return button;
@@ -229,7 +228,7 @@ void TwSetupWindow::RemoveOlderInstallations() {
     }
     question += "\n\n";
     question += TranslateText("Do you want to proceed?");
-    if (!TwMessageDialogWindow::AskQuestion(TwContentRef::FromText(question, WrappingLayout),
+    if (!TwMessageDialogWindow::AskQuestion(TwContentRef::FromText(question, TwTextAlignMiddle),
                                             nullptr, true)) {
         return;
     }
@@ -294,7 +293,7 @@ void TwSetupWindow::OnNext(const TwOnClickParams&) {
         // A page that refuses with a message has shown it; other errors of Leave are shown here.
         if (!error.GetMessage().IsEmpty()) {
             TwMessageDialogWindow::ShowError(
-                TwContentRef::FromText(error.GetMessage(), WrappingLayout), this);
+                TwContentRef::FromText(error.GetMessage(), TwTextAlignMiddle), this);
         }
     }
 }

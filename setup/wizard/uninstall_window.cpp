@@ -20,25 +20,16 @@
 #include "setup/uninstall_thread.h"
 #include "setup/wizard/setup_page.h"
 #include "streams/path.h"
+#include "windows/text_layout.h"
 #include "windows/windows.h"
 #include "xml/values/name_table_gui.h"
 
 namespace {
 
-constexpr int LineLayout = 24;
-constexpr int WrappingLayout = 8;
 constexpr int Gap = 10;
 constexpr std::int32_t QuestionMinimalWidth = 500;
 constexpr std::int32_t DetailsMinimalHeight = 64;
-constexpr std::int32_t WindowMinimalWidth = 400;
-constexpr std::int32_t FullShare = 100;
 constexpr std::int32_t EndedAtOnce = 1;
-
-TwContentRef RichText(const TwString& markup) {
-    TwContentRef content = TwContentRef::FromText(TwString(), WrappingLayout);
-    content.MakeUnique().SetSTMLText(markup);
-    return content;
-}
 
 void AddGap(TwControl& window) {
     new TwLayoutOccupyBorder(&window, 0, Gap, 0, 0); // owned by the stack it joins
@@ -94,7 +85,7 @@ private:
 TwUninstallWindow::TwUninstallWindow(const TwUninstallWindowSource& source)
     : TwWindow(nullptr, "uninstaller", TranslateText("Uninstaller"), AppWindowFlag),
       source(source) {
-    refresh.AddHandler(this, &TwUninstallWindow::OnRefresh);
+    reports.GetRefresh().AddHandler(this, &TwUninstallWindow::OnRefresh);
     try {
         record.LoadFromFile(source.statePath);
         recordLoaded = true;
@@ -102,13 +93,14 @@ TwUninstallWindow::TwUninstallWindow(const TwUninstallWindowSource& source)
         TwMessageDialogWindow::ShowError(
             TwContentRef::FromText(
                 TranslateText("Sorry. The software definition file has not been found."),
-                WrappingLayout),
+                TwTextAlignMiddle),
             nullptr);
         return;
     }
     productName = record.GetRequiredAttribute(TwString("name"));
-    AddGradientHeader(*this, TwContentRef::FromText(
-                                 productName.Concat(TranslateText(" uninstaller")), LineLayout));
+    AddGradientHeader(*this,
+                      TwContentRef::FromText(productName.Concat(TranslateText(" uninstaller")),
+                                             TwTextAlignMiddleLine));
     new TwLayoutOccupyBorder(this, Gap, Gap, Gap, Gap);
     auto* top = AddTop(
         *this,
@@ -116,7 +108,7 @@ TwUninstallWindow::TwUninstallWindow(const TwUninstallWindowSource& source)
                      TwContentRef::FromText(
                          TwFormat::Format(TranslateText("Are you sure you want to uninstall {0}?"),
                                           productName),
-                         LineLayout)));
+                         TwTextAlignMiddleLine)));
     top->SetFont(TwStdFont::Large1);
     top->SetMinClientSize({QuestionMinimalWidth, top->GetMinClientSize().y});
     AddGap(*this);
@@ -127,7 +119,7 @@ TwUninstallWindow::TwUninstallWindow(const TwUninstallWindowSource& source)
                                  "computer, please help us improve it by selecting the reasons "
                                  "you are doing so. We would appreciate any information that "
                                  "would help us make our software better. Thank you!"),
-                   WrappingLayout));
+                   TwTextAlignMiddle));
     top2->GetFlags().SetPlastic(true);
     AddGap(*this);
     for (int index = 0; index < ReasonCount; ++index) {
@@ -145,8 +137,9 @@ TwUninstallWindow::TwUninstallWindow(const TwUninstallWindowSource& source)
 
     auto* bottom = new TwLayoutBottom(this);
     const auto makeButton = [&](const char* name) {
-        auto* button = new TwButton(this, TwString(name),
-                                    TwContentRef::FromText(TranslateText(name), LineLayout));
+        auto* button =
+            new TwButton(this, TwString(name),
+                         TwContentRef::FromText(TranslateText(name), TwTextAlignMiddleLine));
         button->SetFont(TwStdFont::Large1);
         bottom->AddControl(button);
         return button;
@@ -159,10 +152,10 @@ TwUninstallWindow::TwUninstallWindow(const TwUninstallWindowSource& source)
     cancelButton = makeButton("Cancel");
     cancelButton->modalValue = TwModalValue::Cancel;
     AddGap(*this);
-    info = AddTop(*this,
-                  new TwStatic(this, "info",
-                               TwContentRef::FromText(TranslateText("Preparing..."), LineLayout),
-                               true));
+    info = AddTop(*this, new TwStatic(this, "info",
+                                      TwContentRef::FromText(TranslateText("Preparing..."),
+                                                             TwTextAlignMiddleLine),
+                                      true));
     info->SetLayoutRatio({FullShare, info->GetLayoutRatio().y});
     AddGap(*this);
     progress = AddTop(*this, new TwProgressBar(this, "progress", 0.0, 100.0));
@@ -226,8 +219,8 @@ void TwUninstallWindow::OnUninstall(const TwOnClickParams&) {
         thread->finished.AddHandler(this, &TwUninstallWindow::OnFinished);
         thread->Start();
     } catch (const TwException& error) {
-        TwMessageDialogWindow::ShowError(TwContentRef::FromText(error.GetMessage(), WrappingLayout),
-                                         this);
+        TwMessageDialogWindow::ShowError(
+            TwContentRef::FromText(error.GetMessage(), TwTextAlignMiddle), this);
         EndModal(EndedAtOnce);
     }
 }
@@ -251,11 +244,11 @@ void TwUninstallWindow::OnFinished(const TwOnThreadNotifyParams&) {
         if (!thread->GetErrorText().IsEmpty()) {
             // A removal that stopped half-way is no completed one.
             TwMessageDialogWindow::ShowError(
-                TwContentRef::FromText(thread->GetErrorText(), WrappingLayout), this);
+                TwContentRef::FromText(thread->GetErrorText(), TwTextAlignMiddle), this);
         } else if (thread->GetFailures() < 1) {
             TwMessageDialogWindow::ShowInformation(
                 TwContentRef::FromText(TranslateText("Uninstallation has been completed."),
-                                       WrappingLayout),
+                                       TwTextAlignMiddle),
                 this);
         } else {
             TwMessageDialogWindow::ShowInformation(
@@ -270,21 +263,14 @@ void TwUninstallWindow::OnFinished(const TwOnThreadNotifyParams&) {
     EndModal(EndedAtOnce);
 }
 
-void TwUninstallWindow::PostRefresh(std::unique_lock<std::mutex>& locked) {
-    if (report.posted) {
-        return;
-    }
-    report.posted = true;
-    locked.unlock();
-    if (TwEventProcessor* windows = thread != nullptr ? thread->GetNotifyWindows() : nullptr) {
-        refresh.Post(windows, TwOnClickParams{});
-    }
+template <class Change>
+void TwUninstallWindow::PostReport(Change change) {
+    reports.Update(change,
+                   [this] { return thread != nullptr ? thread->GetNotifyWindows() : nullptr; });
 }
 
 void TwUninstallWindow::SetStatus(const TwString& text) {
-    std::unique_lock locked(reportLock);
-    report.status = text;
-    PostRefresh(locked);
+    PostReport([&](Report& pending) { pending.status = text; });
 }
 
 void TwUninstallWindow::SetOperation(const TwString&) {}
@@ -292,21 +278,16 @@ void TwUninstallWindow::SetOperation(const TwString&) {}
 void TwUninstallWindow::SetFileProgress(std::int64_t, std::int64_t) {}
 
 void TwUninstallWindow::SetTotalProgress(std::int64_t maximum, std::int64_t position) {
-    std::unique_lock locked(reportLock);
-    report.maximum = maximum;
-    report.position = position;
-    PostRefresh(locked);
+    PostReport([&](Report& pending) {
+        pending.maximum = maximum;
+        pending.position = position;
+    });
 }
 
 void TwUninstallWindow::OnRefresh(const TwOnClickParams&) {
-    Report shown;
-    {
-        std::lock_guard locked(reportLock);
-        shown = report;
-        report.posted = false;
-    }
+    const Report shown = reports.Take();
     if (!shown.status.IsEmpty()) {
-        info->SetContent(TwContentRef::FromText(shown.status, LineLayout));
+        info->SetContent(TwContentRef::FromText(shown.status, TwTextAlignMiddleLine));
     }
     progress->SetRange(0.0, static_cast<double>(shown.maximum > 0 ? shown.maximum : 1),
                        static_cast<double>(shown.position));

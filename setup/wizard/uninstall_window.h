@@ -6,12 +6,12 @@
 #include "controls/core/top_window.h"
 #include "foundation/event/event.h"
 #include "setup/setup_progress.h"
+#include "setup/wizard/posted_report.h"
 #include "xml/xml_item.h"
 
 #include <array>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 class TwButton;
 class TwCheckBox;
@@ -83,12 +83,13 @@ private:
         TwString status;
         std::int64_t maximum = 0;
         std::int64_t position = 0;
-        bool posted = false;
     };
 
     void OnFinished(const TwOnThreadNotifyParams& params);
     void OnRefresh(const TwOnClickParams& params);
-    void PostRefresh(std::unique_lock<std::mutex>& locked);
+    // Worker thread: applies change to the report and posts the refresh.
+    template <class Change>
+    void PostReport(Change change);
 
     TwUninstallWindowSource source;
     TwStatic* info = nullptr;
@@ -104,7 +105,5 @@ private:
     bool recordLoaded = false;
     TwString noteText;
     std::unique_ptr<RemovalThread> thread;
-    std::mutex reportLock;
-    Report report;
-    TwOnClick refresh;
+    TwPostedReport<Report> reports;
 };

@@ -13,26 +13,17 @@
 #include "layout/dialogs/message_dialog.h"
 #include "layout/switch_layout.h"
 #include "setup/wizard/setup_page.h"
+#include "windows/text_layout.h"
 #include "windows/windows.h"
 #include "xml/values/name_table_gui.h"
 
 namespace {
 
-constexpr int LineLayout = 24;
-constexpr int WrappingLayout = 8;
-constexpr std::int32_t FullShare = 100;
 constexpr std::int32_t SettingsMinimalHeight = 200;
 constexpr std::int32_t DescriptionMinimalWidth = 600;
 constexpr std::int32_t ListMinimalHeight = 150;
-constexpr std::int32_t WindowMinimalWidth = 400;
 constexpr std::int32_t ListSpacing = 8;
 constexpr std::int32_t EndedRun = 1;
-
-TwContentRef RichText(const TwString& markup) {
-    TwContentRef content = TwContentRef::FromText(TwString(), WrappingLayout);
-    content.MakeUnique().SetSTMLText(markup);
-    return content;
-}
 
 TwListBox* MakeEntryList(TwControl* parent, const char* name, bool checks) {
     auto* list = new TwListBox(parent, TwString(name));
@@ -48,16 +39,17 @@ TwListBox* MakeEntryList(TwControl* parent, const char* name, bool checks) {
 TwUpdateInstallerWindow::TwUpdateInstallerWindow(TwUpdateInstaller& installer)
     : TwWindow(nullptr, "updateinstaller", TranslateText("Update installer"), AppWindowFlag),
       installer(installer), packageMode(installer.GetPackageDescription().GetLength() > 0) {
-    refresh.AddHandler(this, &TwUpdateInstallerWindow::OnRefresh);
+    reports.GetRefresh().AddHandler(this, &TwUpdateInstallerWindow::OnRefresh);
     showBox.AddHandler(this, &TwUpdateInstallerWindow::OnShowInformation);
     GetFlags().SetAutoSaveState(false);
-    AddGradientHeader(*this, TwContentRef::FromText(installer.GetTitle(), LineLayout));
+    AddGradientHeader(*this, TwContentRef::FromText(installer.GetTitle(), TwTextAlignMiddleLine));
 
     auto* bottom = new TwLayoutBottom(this);
     const auto makeButton = [&](const char* name, const TwString& text,
                                 void (TwUpdateInstallerWindow::*handler)(const TwOnClickParams&)) {
-        auto* button = new TwButton(this, TwString(name), TwContentRef::FromText(text, LineLayout),
-                                    this, handler);
+        auto* button =
+            new TwButton(this, TwString(name), TwContentRef::FromText(text, TwTextAlignMiddleLine),
+                         this, handler);
         button->SetFont(TwStdFont::Large1);
         bottom->AddControl(button);
         return button;
@@ -98,7 +90,7 @@ TwUpdateInstallerWindow::~TwUpdateInstallerWindow() {
 void TwUpdateInstallerWindow::BuildSettings() {
     TwContainer& panel = *settingsPanel;
     if (packageMode) {
-        auto* text = new TwStaticMultiLine(&panel, "info", TwString(), WrappingLayout);
+        auto* text = new TwStaticMultiLine(&panel, "info", TwString(), TwTextAlignMiddle);
         text->SetContent(RichText(installer.GetPackageDescription()));
         text->SetLayoutRatio({FullShare, FullShare});
         text->SetMinClientSize({DescriptionMinimalWidth, text->GetMinClientSize().y});
@@ -108,8 +100,8 @@ void TwUpdateInstallerWindow::BuildSettings() {
     }
     auto* column = new TwLayoutVertical(&panel);
     const auto heading = [&](const char* text) {
-        auto* label =
-            new TwStatic(&panel, TwString(), TwContentRef::FromText(TwString(text), LineLayout));
+        auto* label = new TwStatic(&panel, TwString(),
+                                   TwContentRef::FromText(TwString(text), TwTextAlignMiddleLine));
         label->SetLayoutRatio({label->GetLayoutRatio().x, 0});
         column->AddControl(label);
     };
@@ -121,7 +113,7 @@ void TwUpdateInstallerWindow::BuildSettings() {
     packagesList = MakeEntryList(&panel, "PackagesListBox", true);
     packagesList->CheckEvent.AddHandler(this, &TwUpdateInstallerWindow::OnPackageChecked);
     column->AddControl(packagesList);
-    summary = new TwStaticMultiLine(&panel, "info", TwString(), WrappingLayout);
+    summary = new TwStaticMultiLine(&panel, "info", TwString(), TwTextAlignMiddle);
     summary->SetLayoutRatio({summary->GetLayoutRatio().x, 0});
     column->AddControl(summary);
     UpdateSummary();
@@ -129,21 +121,23 @@ void TwUpdateInstallerWindow::BuildSettings() {
 
 void TwUpdateInstallerWindow::BuildProcessing() {
     TwContainer& panel = *processingPanel;
-    processingInfo =
-        new TwStaticMultiLine(&panel, "info", TranslateText("Processing files..."), WrappingLayout);
+    processingInfo = new TwStaticMultiLine(&panel, "info", TranslateText("Processing files..."),
+                                           TwTextAlignMiddle);
     processingInfo->SetFont(TwStdFont::Bold);
     processingInfo->GetFlags().SetPlastic(true);
     (new TwLayoutTop(&panel))->AddControl(processingInfo);
     new TwLayoutGrid(&panel, 2, 0);
     totalBar = new TwProgressBar(&panel, "totalprogress", 0.0, 100.0);
-    AddWithLabel(panel, TwContentRef::FromText(TranslateText("Total progress"), LineLayout),
+    AddWithLabel(panel,
+                 TwContentRef::FromText(TranslateText("Total progress"), TwTextAlignMiddleLine),
                  totalBar);
     fileInfo = new TwStatic(
         &panel, "fileinfo",
-        TwContentRef::FromText(TranslateText("Processing files..."), LineLayout), true);
-    AddWithLabel(panel, TwContentRef::FromText(TwString(), LineLayout), fileInfo);
+        TwContentRef::FromText(TranslateText("Processing files..."), TwTextAlignMiddleLine), true);
+    AddWithLabel(panel, TwContentRef::FromText(TwString(), TwTextAlignMiddleLine), fileInfo);
     fileBar = new TwProgressBar(&panel, "opprogress", 0.0, 100.0);
-    AddWithLabel(panel, TwContentRef::FromText(TranslateText("File progress"), LineLayout),
+    AddWithLabel(panel,
+                 TwContentRef::FromText(TranslateText("File progress"), TwTextAlignMiddleLine),
                  fileBar);
 }
 
@@ -184,8 +178,8 @@ void TwUpdateInstallerWindow::OnPackageChecked(const TwOnItemParams<TwListBoxIte
     try {
         UpdateSummary();
     } catch (const TwException& error) {
-        TwMessageDialogWindow::ShowError(TwContentRef::FromText(error.GetMessage(), WrappingLayout),
-                                         this);
+        TwMessageDialogWindow::ShowError(
+            TwContentRef::FromText(error.GetMessage(), TwTextAlignMiddle), this);
     }
 }
 
@@ -206,8 +200,8 @@ void TwUpdateInstallerWindow::OnProcess(const TwOnClickParams&) {
         thread->Start();
     } catch (const TwException& error) {
         thread.reset();
-        TwMessageDialogWindow::ShowError(TwContentRef::FromText(error.GetMessage(), WrappingLayout),
-                                         this);
+        TwMessageDialogWindow::ShowError(
+            TwContentRef::FromText(error.GetMessage(), TwTextAlignMiddle), this);
         EndModal(EndedRun);
     }
 }
@@ -217,11 +211,11 @@ void TwUpdateInstallerWindow::OnProcessingFinished(const TwOnThreadNotifyParams&
         thread->Wait(-1); // the body has returned: this only joins the system thread
         if (!installer.GetErrorText().IsEmpty()) {
             TwMessageDialogWindow::ShowError(
-                TwContentRef::FromText(installer.GetErrorText(), WrappingLayout), this);
+                TwContentRef::FromText(installer.GetErrorText(), TwTextAlignMiddle), this);
         } else {
             TwMessageDialogWindow::ShowInformation(
                 TwContentRef::FromText(TranslateText("Updates has been successfuly installed."),
-                                       WrappingLayout),
+                                       TwTextAlignMiddle),
                 this);
         }
     } catch (const TwException&) {
@@ -236,14 +230,14 @@ void TwUpdateInstallerWindow::OnExit(const TwOnClickParams&) {
             if (TwMessageDialogWindow::AskQuestion(
                     TwContentRef::FromText(
                         TranslateText("Are you sure you want to terminate the installation?"),
-                        WrappingLayout),
+                        TwTextAlignMiddle),
                     this, false)) {
                 installer.RequestStop();
                 TwMessageDialogWindow::ShowInformation(
                     TwContentRef::FromText(
                         TranslateText(
                             "Program will terminate as soon as current update is installed."),
-                        WrappingLayout),
+                        TwTextAlignMiddle),
                     this);
             }
             return;
@@ -251,7 +245,7 @@ void TwUpdateInstallerWindow::OnExit(const TwOnClickParams&) {
         if (TwMessageDialogWindow::AskQuestion(
                 TwContentRef::FromText(
                     TranslateText("Are you sure you want to close the application?"),
-                    WrappingLayout),
+                    TwTextAlignMiddle),
                 this, false)) {
             EndModal(EndedRun);
         }
@@ -268,57 +262,43 @@ bool TwUpdateInstallerWindow::QueryClose() {
     return false;
 }
 
-void TwUpdateInstallerWindow::PostRefresh(std::unique_lock<std::mutex>& locked) {
-    if (report.posted) {
-        return;
-    }
-    report.posted = true;
-    locked.unlock();
-    if (TwEventProcessor* windows = thread != nullptr ? thread->GetNotifyWindows() : nullptr) {
-        refresh.Post(windows, TwOnClickParams{});
-    }
+template <class Change>
+void TwUpdateInstallerWindow::PostReport(Change change) {
+    reports.Update(change,
+                   [this] { return thread != nullptr ? thread->GetNotifyWindows() : nullptr; });
 }
 
 void TwUpdateInstallerWindow::SetStatus(const TwString&) {}
 
 void TwUpdateInstallerWindow::SetOperation(const TwString& text) {
-    std::unique_lock locked(reportLock);
-    report.fileText = text;
-    PostRefresh(locked);
+    PostReport([&](Report& pending) { pending.fileText = text; });
 }
 
 void TwUpdateInstallerWindow::SetFileProgress(std::int64_t maximum, std::int64_t position) {
-    std::unique_lock locked(reportLock);
-    report.fileMaximum = maximum;
-    report.filePosition = position;
-    PostRefresh(locked);
+    PostReport([&](Report& pending) {
+        pending.fileMaximum = maximum;
+        pending.filePosition = position;
+    });
 }
 
 void TwUpdateInstallerWindow::SetTotalProgress(std::int64_t maximum, std::int64_t position) {
-    std::unique_lock locked(reportLock);
-    report.totalMaximum = maximum;
-    report.totalPosition = position;
-    PostRefresh(locked);
+    PostReport([&](Report& pending) {
+        pending.totalMaximum = maximum;
+        pending.totalPosition = position;
+    });
 }
 
 void TwUpdateInstallerWindow::SetProcessingText(const TwString& richText) {
-    std::unique_lock locked(reportLock);
-    report.processingText = richText;
-    PostRefresh(locked);
+    PostReport([&](Report& pending) { pending.processingText = richText; });
 }
 
 void TwUpdateInstallerWindow::OnRefresh(const TwOnClickParams&) {
-    Report shown;
-    {
-        std::lock_guard locked(reportLock);
-        shown = report;
-        report.posted = false;
-    }
+    const Report shown = reports.Take();
     if (!shown.processingText.IsEmpty()) {
         processingInfo->SetContent(RichText(shown.processingText));
     }
     if (!shown.fileText.IsEmpty()) {
-        fileInfo->SetContent(TwContentRef::FromText(shown.fileText, LineLayout));
+        fileInfo->SetContent(TwContentRef::FromText(shown.fileText, TwTextAlignMiddleLine));
     }
     const auto apply = [](TwProgressBar& bar, std::int64_t maximum, std::int64_t position) {
         bar.SetRange(0.0, static_cast<double>(maximum > 0 ? maximum : 1),
@@ -378,10 +358,10 @@ void TwUpdateInstallerWindowFrontEnd::RunModal(TwUpdateInstaller& installer) {
 }
 
 void TwUpdateInstallerWindowFrontEnd::ShowInformation(const TwString& text) {
-    TwMessageDialogWindow::ShowInformation(TwContentRef::FromText(text, WrappingLayout),
+    TwMessageDialogWindow::ShowInformation(TwContentRef::FromText(text, TwTextAlignMiddle),
                                            window.get());
 }
 
 void TwUpdateInstallerWindowFrontEnd::ShowError(const TwString& text) {
-    TwMessageDialogWindow::ShowError(TwContentRef::FromText(text, WrappingLayout), window.get());
+    TwMessageDialogWindow::ShowError(TwContentRef::FromText(text, TwTextAlignMiddle), window.get());
 }

@@ -7,6 +7,7 @@
 #include "controls/lists/list_box.h"
 #include "foundation/event/event.h"
 #include "setup/update_installer.h"
+#include "setup/wizard/posted_report.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -68,14 +69,15 @@ private:
         std::int64_t filePosition = 0;
         std::int64_t totalMaximum = 0;
         std::int64_t totalPosition = 0;
-        bool posted = false;
     };
 
     void BuildSettings();
     void BuildProcessing();
     void OnPackageChecked(const TwOnItemParams<TwListBoxItem*>& params);
     void OnProcessingFinished(const TwOnThreadNotifyParams& params);
-    void PostRefresh(std::unique_lock<std::mutex>& locked);
+    // Worker thread: applies change to the report and posts the refresh.
+    template <class Change>
+    void PostReport(Change change);
     void OnRefresh(const TwOnClickParams& params);
     void OnShowInformation(const TwOnClickParams& params);
 
@@ -94,9 +96,7 @@ private:
     TwString summaryText;
     bool packageMode = false;
 
-    std::mutex reportLock;
-    Report report;
-    TwOnClick refresh;
+    TwPostedReport<Report> reports;
 
     // The information box the processing thread waits for.
     std::mutex boxLock;

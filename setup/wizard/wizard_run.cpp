@@ -23,6 +23,7 @@
 #include "streams/std_file_stream.h"
 #include "styles/textured/default_style.h"
 #include "windows/module.h"
+#include "windows/text_layout.h"
 #include "windows/windows.h"
 #include "xml/large_resource_library.h"
 #include "xml/xml_item.h"
@@ -33,14 +34,12 @@
 
 namespace {
 
-constexpr int WrappingLayout = 8;
-
 bool IsWord(const TwStringList& arguments, int index, const char* word) {
     return arguments.Count() > index && TwString::Compare(arguments[index], TwString(word)) == 0;
 }
 
 void ShowError(const TwString& message) {
-    TwMessageDialogWindow::ShowError(TwContentRef::FromText(message, WrappingLayout), nullptr);
+    TwMessageDialogWindow::ShowError(TwContentRef::FromText(message, TwTextAlignMiddle), nullptr);
 }
 
 // The digest check of "setup.dat": a mismatch, or no digest at all, asks whether to install
@@ -53,8 +52,8 @@ bool AcceptSetupDat(const TwString& folder) {
         TwString question = error.GetMessage();
         question += "\n\n";
         question += TranslateText("Do you want to install anyway?");
-        return TwMessageDialogWindow::AskQuestion(TwContentRef::FromText(question, WrappingLayout),
-                                                  nullptr, false);
+        return TwMessageDialogWindow::AskQuestion(
+            TwContentRef::FromText(question, TwTextAlignMiddle), nullptr, false);
     }
 }
 

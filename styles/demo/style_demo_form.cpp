@@ -14,14 +14,11 @@
 #include "controls/value/rotator.h"
 #include "controls/value/tracker.h"
 #include "layout/dialog_parts.h"
+#include "windows/text_layout.h"
 #include "xml/values/content.h"
 #include "xml/values/value_number.h"
 
 namespace {
-
-// One line, left, vertically centred; and the same centred horizontally.
-constexpr int LeftText = 24;
-constexpr int CentredText = 25;
 
 using IntValue = TwValueNumber<int, int, 1, 0>;
 
@@ -29,7 +26,7 @@ TwValue* NewValue(int number, int minimum, int maximum) {
     return new IntValue(TwValueStorage<int>(number), minimum, maximum);
 }
 
-TwContentRef Text(const char* text, int layout = LeftText) {
+TwContentRef Text(const char* text, int layout = TwTextAlignMiddleLine) {
     return TwContentRef::FromText(TwString(text), layout);
 }
 
@@ -67,8 +64,10 @@ TwStyleDemoForm::TwStyleDemoForm()
     auto* column = new TwLayoutVertical(&form);
     buttonPanel = AddPanel(form, *column, "buttons", "Buttons");
     auto* buttonRow = new TwLayoutHorizontal(buttonPanel);
-    applyButton = new TwButton(buttonPanel, TwString("apply"), Text("Apply", CentredText));
-    bypassButton = new TwButton(buttonPanel, TwString("bypass"), Text("Bypass", CentredText));
+    applyButton =
+        new TwButton(buttonPanel, TwString("apply"), Text("Apply", TwTextAlignCentredLine));
+    bypassButton =
+        new TwButton(buttonPanel, TwString("bypass"), Text("Bypass", TwTextAlignCentredLine));
     bypassButton->SetClassFlags(bypassButton->GetClassFlags() | (TwButton::SwitchableFlag));
     bypassButton->SetSwitched(true);
     enabledBox = new TwCheckBox(buttonPanel, TwString("enabled"), Text("Enabled"),

@@ -13,6 +13,7 @@
 #include "layout/dialogs/progress_window.h"
 #include "layout/dialogs/viewer_window.h"
 #include "streams/path.h"
+#include "windows/text_layout.h"
 #include "xml/values/content.h"
 
 #include <cstdlib>
@@ -22,10 +23,8 @@
 
 namespace {
 
-constexpr int LeftText = 24;
-
 TwContentRef Text(const char* text) {
-    return TwContentRef::FromText(TwString(text), LeftText);
+    return TwContentRef::FromText(TwString(text), TwTextAlignMiddleLine);
 }
 
 // Check states of the tree's boxes.

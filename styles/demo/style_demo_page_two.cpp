@@ -18,17 +18,14 @@
 #include "controls/text/edit.h"
 #include "foundation/text/string_list.h"
 #include "layout/dialogs/message_dialog.h"
+#include "windows/text_layout.h"
 #include "windows/window_system.h"
 #include "xml/values/content.h"
 #include "xml/values/name_table_gui.h"
 
 namespace {
 
-// One line, left, vertically centred; and the same centred horizontally.
-constexpr int LeftText = 24;
-constexpr int CentredText = 25;
-
-TwContentRef Text(const char* text, int layout = LeftText) {
+TwContentRef Text(const char* text, int layout = TwTextAlignMiddleLine) {
     return TwContentRef::FromText(TwString(text), layout);
 }
 
@@ -77,11 +74,14 @@ TwStyleDemoPageTwo::TwStyleDemoPageTwo()
     AddMenuItem(*insertMenu, "Tempo", TwStdIcon::Report, 53);
     insert->SetSubmenu(submenu.release(), true);
     using Caption = TwMenuBar::Item;
-    menuBar->AddItem(std::make_unique<Caption>(Text("File", CentredText), nullptr, false, true));
     menuBar->AddItem(
-        std::make_unique<Caption>(Text("Edit", CentredText), edit.release(), true, true));
-    menuBar->AddItem(std::make_unique<Caption>(Text("View", CentredText), nullptr, false, true));
-    menuBar->AddItem(std::make_unique<Caption>(Text("Help", CentredText), nullptr, false, true));
+        std::make_unique<Caption>(Text("File", TwTextAlignCentredLine), nullptr, false, true));
+    menuBar->AddItem(std::make_unique<Caption>(Text("Edit", TwTextAlignCentredLine), edit.release(),
+                                               true, true));
+    menuBar->AddItem(
+        std::make_unique<Caption>(Text("View", TwTextAlignCentredLine), nullptr, false, true));
+    menuBar->AddItem(
+        std::make_unique<Caption>(Text("Help", TwTextAlignCentredLine), nullptr, false, true));
 
     zoomer = new TwZoomer(
         &form, TwString("zoom"), TwScrollBar::Horizontal, 0.0, 100.0,
@@ -109,8 +109,8 @@ TwStyleDemoPageTwo::TwStyleDemoPageTwo()
     }
     trackList->SetCurrentItem(2, false);
     sideColumn->AddControl(trackList);
-    tabSet->AddItem(Text("Buses", CentredText));
-    tabSet->AddItem(Text("Tracks", CentredText), trackList);
+    tabSet->AddItem(Text("Buses", TwTextAlignCentredLine));
+    tabSet->AddItem(Text("Tracks", TwTextAlignCentredLine), trackList);
     tabSet->SetSelectedRef(TwStateRef<std::int32_t>::Value(SelectedTab), false);
 
     // The rest: the arrangement pane, over which the menus open, and the inspector, split.
@@ -151,8 +151,8 @@ TwStyleDemoPageTwo::TwStyleDemoPageTwo()
             return image;
         }(),
         2, 0);
-    dialog->GetButton(0)->SetContent(Text("Yes", CentredText));
-    dialog->GetButton(1)->SetContent(Text("No", CentredText));
+    dialog->GetButton(0)->SetContent(Text("Yes", TwTextAlignCentredLine));
+    dialog->GetButton(1)->SetContent(Text("No", TwTextAlignCentredLine));
 }
 
 TwStyleDemoPageTwo::~TwStyleDemoPageTwo() {

@@ -16,6 +16,7 @@
 #include "foundation/string/conversion.h"
 #include "foundation/sync/lock.h"
 #include "presets/preset_window.h"
+#include "windows/text_layout.h"
 #include "xml/store_context.h"
 #include "xml/values/name_table_gui.h"
 #include "xml/values/value_enum.h"
@@ -34,7 +35,6 @@ using SourceList = TwValueList<TwString, const TwStringList&, int>;
 
 // Tags: the row record of a parameter button ("TwCR") and its parameter menu ("TwPM").
 constexpr std::int32_t RowRecordTag = 0x54774352;
-constexpr int TextLayout = 24;
 constexpr int CaptionTypeTitle = TwCaptionType::Normal;
 constexpr int MinimalWindowWidth = 400;
 constexpr int MidiNotificationRoom = 64;
@@ -106,19 +106,16 @@ struct HeaderCell {
 };
 constexpr HeaderCell ControllerHeader[] = {
     {"Enable", "<name>Enable</name> enables or disables the controller."},
-    {"Parameter", "<name>Parameter</name> defines target parameter being controlled. The set "
-                  "contains all automatable parameters."},
+    {"Parameter", TwModulationParameterHelp},
     {"", "<name>Learn</name> enables or disables MIDI learn."},
     {"Channel", "<name>Channel</name> defines controller MIDI channel."},
     {"Controller", "<name>Controller</name> defines source controller."},
-    {"Value", "<name>Value</name> defines center value of the modulation."},
+    {"Value", TwModulationValueHelp},
     {"MaxValue", "<name>MaxValue</name> defines maximum value in case <reference>interval "
                  "mode</reference> is used."},
-    {"Depth", "<name>Depth</name> defines modulation range, size of the interval from which the "
-              "values are used. Higher depth causes higher modulation and more audible effect."},
+    {"Depth", TwModulationDepthHelp},
     {"Range mode", TwRangeModeHelp},
-    {"Invert", "<name>Invert</name> checkbox inverts the modulator shape, so minimum becomes "
-               "maximum etc."},
+    {"Invert", TwModulationInvertHelp},
 };
 constexpr int RangeModeColumn = 8;
 constexpr const char* LogarithmicHelp =
@@ -136,7 +133,8 @@ public:
         return AssignAndValidate(entry.ParseValueText(text), GetValue());
     }
     TwContentRef GetContentAt(double position) const override {
-        return TwContentRef::FromText(entry.GetValueText(NumberAtPosition(position)), TextLayout);
+        return TwContentRef::FromText(entry.GetValueText(NumberAtPosition(position)),
+                                      TwTextAlignMiddleLine);
     }
 
 private:
@@ -200,8 +198,8 @@ TwString Numbered(const char* name, int row) {
 }
 
 void AddHeader(TwControl& panel, TwLayoutGrid& grid, const HeaderCell& cell, bool translateHelp) {
-    auto* label =
-        new TwStatic(&panel, TwString(), TwContentRef::FromText(cell.caption, TextLayout));
+    auto* label = new TwStatic(&panel, TwString(),
+                               TwContentRef::FromText(cell.caption, TwTextAlignMiddleLine));
     label->SetHelp(translateHelp ? TranslateText(TwString(cell.help)) : TwString(cell.help));
     KeepNarrow(*label);
     grid.AddControl(label);
@@ -301,11 +299,13 @@ bool TwControllerEditor::LoadPreset(TwXMLItem& preset, TwControl* /*control*/) {
         }
     }
     for (int row = 0; row < RowCount; ++row) {
-        parameterButtons[row]->SetContent(TwContentRef::FromText(entries[row].name, TextLayout));
+        parameterButtons[row]->SetContent(
+            TwContentRef::FromText(entries[row].name, TwTextAlignMiddleLine));
         FitValueBoxes(row);
     }
     for (int row = 0; row < NoteRowCount; ++row) {
-        noteParameterButtons[row]->SetContent(TwContentRef::FromText(notes[row].name, TextLayout));
+        noteParameterButtons[row]->SetContent(
+            TwContentRef::FromText(notes[row].name, TwTextAlignMiddleLine));
     }
     Invalidate();
     InvalidateMinimalSize();
@@ -327,16 +327,16 @@ void TwControllerEditor::BuildControllerRow(TwControl& panel, int row) {
     }
 
     auto* parameter = new TwButton(&panel, Numbered("Parameter", row),
-                                   TwContentRef::FromText(entry.name, TextLayout));
+                                   TwContentRef::FromText(entry.name, TwTextAlignMiddleLine));
     auto record = std::make_unique<RowRecord>(*this, row, false);
     parameter->clickEvent.AddHandler(record.get(), &RowRecord::OnClick);
     parameter->SetAttachment(RowRecordTag, std::move(record));
     parameterButtons[row] = parameter;
     grid.AddControl(parameter);
 
-    auto* learn =
-        new TwButton(&panel, Numbered("Learn", row),
-                     TwContentRef::FromText(TranslateText(TwString("Learn")), TextLayout));
+    auto* learn = new TwButton(
+        &panel, Numbered("Learn", row),
+        TwContentRef::FromText(TranslateText(TwString("Learn")), TwTextAlignMiddleLine));
     learn->SetClassFlags(learn->GetClassFlags() | TwButton::SwitchableFlag);
     learnFlags[row] = 0;
     learn->SetSwitchedRef(TwStateRef<std::uint8_t>::Cell(&learnFlags[row]));
@@ -402,7 +402,7 @@ void TwControllerEditor::BuildNoteRow(TwControl& panel, int row) {
         note.name = plugin.GetParameterID(note.parameter);
     }
     auto* parameter = new TwButton(&panel, Numbered("Parameter", row),
-                                   TwContentRef::FromText(note.name, TextLayout));
+                                   TwContentRef::FromText(note.name, TwTextAlignMiddleLine));
     auto record = std::make_unique<RowRecord>(*this, row, true);
     parameter->clickEvent.AddHandler(record.get(), &RowRecord::OnClick);
     parameter->SetAttachment(RowRecordTag, std::move(record));
@@ -500,7 +500,8 @@ void TwControllerEditor::SetRowParameter(int row, int parameter) {
         entries[row].parameter = parameter;
         entries[row].name = plugin.GetParameterID(parameter);
     }
-    parameterButtons[row]->SetContent(TwContentRef::FromText(entries[row].name, TextLayout));
+    parameterButtons[row]->SetContent(
+        TwContentRef::FromText(entries[row].name, TwTextAlignMiddleLine));
     FitValueBoxes(row);
     // The row's boxes may have grown: the fixed columns take their new minimal widths.
     InvalidateMinimalSize();
@@ -516,7 +517,8 @@ void TwControllerEditor::SetNoteRowParameter(int row, int parameter) {
         notes[row].parameter = parameter;
         notes[row].name = plugin.GetParameterID(parameter);
     }
-    noteParameterButtons[row]->SetContent(TwContentRef::FromText(notes[row].name, TextLayout));
+    noteParameterButtons[row]->SetContent(
+        TwContentRef::FromText(notes[row].name, TwTextAlignMiddleLine));
     UpdateLayout();
 }
 

@@ -1,6 +1,17 @@
-// The help text shared by the windows that set a modulation's range: the controller editor's
+// The help texts shared by the windows that set a modulation's range: the controller editor's
 // rows and the multiparameter editor's parameter list.
 #pragma once
+
+inline constexpr char TwModulationParameterHelp[] =
+    "<name>Parameter</name> defines target parameter being controlled. The set contains all "
+    "automatable parameters.";
+inline constexpr char TwModulationValueHelp[] =
+    "<name>Value</name> defines center value of the modulation.";
+inline constexpr char TwModulationDepthHelp[] =
+    "<name>Depth</name> defines modulation range, size of the interval from which the values are "
+    "used. Higher depth causes higher modulation and more audible effect.";
+inline constexpr char TwModulationInvertHelp[] =
+    "<name>Invert</name> checkbox inverts the modulator shape, so minimum becomes maximum etc.";
 
 // How the value, the depth and the range mode give the interval a modulation covers.
 inline constexpr char TwRangeModeHelp[] =

@@ -23,6 +23,7 @@
 #include "layout/dialog_parts.h"
 #include "layout/dialogs/message_dialog.h"
 #include "streams/clipboard.h"
+#include "windows/text_layout.h"
 #include "windows/window_system.h"
 #include "windows/windows.h"
 #include "xml/values/name_table_gui.h"
@@ -41,8 +42,6 @@ using Target = TwAdapter::TwParameterToEdit;
 
 namespace {
 
-// Text content: left, vertically centred.
-constexpr int TextLayout = 24;
 constexpr int WindowMinimalWidth = 300;
 constexpr int PanelMinimalWidth = 150;
 constexpr int ListMinimalWidth = 150;
@@ -90,18 +89,9 @@ const char* const SwitchTimeHelp =
 const char* const SetDefaultHelp =
     "<name>Set current value as defaut</name> stores current value as default one for the "
     "multiparameter.";
-const char* const ParameterHelp =
-    "<name>Parameter</name> defines target parameter being controlled. The set contains all "
-    "automatable parameters.";
-const char* const ValueHelp = "<name>Value</name> defines center value of the modulation.";
 const char* const MaxValueHelp =
     "<name>Maximal value</name> defines limit when <reference>interval mode</reference> is "
     "being used.";
-const char* const DepthHelp =
-    "<name>Depth</name> defines modulation range, size of the interval from which the values are "
-    "used. Higher depth causes higher modulation and more audible effect.";
-const char* const InvertHelp =
-    "<name>Invert</name> checkbox inverts the modulator shape, so minimum becomes maximum etc.";
 const char* const UseFirstRangeHelp =
     "<name>Use first parameter's range</name> makes the parameter use the same range as the "
     "first parameter in the list. This is often useful if want to control the range somehow and "
@@ -117,7 +107,7 @@ TwString Translated(const char* text) {
 }
 
 TwContentRef Label(const char* text) {
-    return TwContentRef::FromText(Translated(text), TextLayout);
+    return TwContentRef::FromText(Translated(text), TwTextAlignMiddleLine);
 }
 
 void RefreshValueControl(TwControl* control) {
@@ -340,7 +330,7 @@ void Editor::BuildTargets() {
     new TwLayoutGrid(choice, 2 * 2, 0); // pushes itself
     parameterButton = new TwButton(choice, TwString("Parameter"), TwContentRef(), this,
                                    &Editor::OnParameterButton);
-    parameterButton->SetHelp(Translated(ParameterHelp));
+    parameterButton->SetHelp(Translated(TwModulationParameterHelp));
     AddWithLabel(*choice, Label("Parameter"), parameterButton);
     rangeModeSwitcher = new TwSwitcher(choice, TwString("RangeMode"), &rangeModeValue, false);
     rangeModeSwitcher->SetHelp(Translated(TwRangeModeHelp));
@@ -357,13 +347,13 @@ void Editor::BuildTargets() {
     // A knob or a tracker: both are value controls.
     valueControl = static_cast<TwControlValue*>(
         AddValueControl(*values, knobs, Label("Value"), TwString("Value"), &targetValue, false));
-    valueControl->SetHelp(Translated(ValueHelp));
+    valueControl->SetHelp(Translated(TwModulationValueHelp));
     maxValueControl = static_cast<TwControlValue*>(AddValueControl(
         *values, knobs, Label("Maximal value"), TwString("MaxValue"), &targetMaxValue, false));
     maxValueControl->SetHelp(Translated(MaxValueHelp));
     depthControl = static_cast<TwControlValue*>(
         AddValueControl(*values, knobs, Label("Depth"), TwString("Depth"), &depthValue, false));
-    depthControl->SetHelp(Translated(DepthHelp));
+    depthControl->SetHelp(Translated(TwModulationDepthHelp));
 
     auto* boxes = new TwContainer(settings, TwString("TargetFlags"));
     boxes->SetLayoutRatio({boxes->GetLayoutRatio().x, 0});
@@ -374,7 +364,7 @@ void Editor::BuildTargets() {
     useFirstRangeBox =
         new TwCheckBox(boxes, TwString("UseFirstRange"), Label("Use first parameter's range"),
                        TwStateRef<std::int32_t>::Cell(&useFirstRangeState));
-    invertBox->SetHelp(Translated(InvertHelp));
+    invertBox->SetHelp(Translated(TwModulationInvertHelp));
     useFirstRangeBox->SetHelp(Translated(UseFirstRangeHelp));
     for (TwCheckBox* box : {invertBox, useFirstRangeBox}) {
         box->GetNotifyEvent().AddHandler(this, &Editor::OnBoxChanged);
@@ -413,8 +403,8 @@ void Editor::RefreshTargets() {
             if (target.ParameterName.IsEmpty()) {
                 target.ParameterName = adapter.GetParameterID(target.parameter);
             }
-            auto* item =
-                new TwListBoxItem(TwContentRef::FromText(target.ParameterName, TextLayout));
+            auto* item = new TwListBoxItem(
+                TwContentRef::FromText(target.ParameterName, TwTextAlignMiddleLine));
             item->SetCheck(target.ParameterEnabled ? TwCheckBox::On : TwCheckBox::Off);
             list->AddItem(item);
         }
@@ -428,7 +418,8 @@ void Editor::RefreshTargets() {
         rangeModeValue.storage = TwValueStorage<int>(&target.FullRange);
         invertState = target.Invert ? TwCheckBox::On : TwCheckBox::Off;
         useFirstRangeState = target.UseFirstRange ? TwCheckBox::On : TwCheckBox::Off;
-        parameterButton->SetContent(TwContentRef::FromText(target.ParameterName, TextLayout));
+        parameterButton->SetContent(
+            TwContentRef::FromText(target.ParameterName, TwTextAlignMiddleLine));
 
         useFirstRangeBox->SetEnabled(selectedTarget > 0);
         const bool ownRange = !(selectedTarget > 0 && target.UseFirstRange);

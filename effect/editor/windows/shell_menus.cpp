@@ -9,12 +9,10 @@
 #include "foundation/core/report.h"
 #include "foundation/sync/lock.h"
 #include "layout/dialogs/message_dialog.h"
+#include "windows/text_layout.h"
 #include "xml/values/name_table_gui.h"
 
 namespace {
-
-// Text layout of the error message and the channel-mode items: left, vertically centred.
-constexpr int MessageLayout = 24;
 
 constexpr const char* EditorModeHelp =
     "Changes the editor mode for all instances of the plugin, the change may need restart of your "
@@ -93,7 +91,7 @@ void ShowSettingsMenu(TwAudioEffectPluginToAudioPluginAdapter& adapter, TwContro
             [&adapter](std::int32_t value) { adapter.ExecuteMenuCommand(value); });
     } catch (const TwException& exception) {
         TwMessageDialogWindow::ShowError(
-            TwContentRef::FromText(exception.GetMessage(), MessageLayout), root);
+            TwContentRef::FromText(exception.GetMessage(), TwTextAlignMiddleLine), root);
     }
 }
 
@@ -103,7 +101,7 @@ void ShowChannelModeMenu(TwAudioEffectPluginToAudioPluginAdapter& adapter, TwCon
         [](TwMenu& menu) {
             menu.SetName(TwString("ChannelModeMenu"));
             for (int mode = 0; mode < TwChannelModeCount; ++mode) {
-                TwContentRef content = TwContentRef::FromText("", MessageLayout);
+                TwContentRef content = TwContentRef::FromText("", TwTextAlignMiddleLine);
                 content.MakeUnique().SetSTMLText(
                     TwAudioEffectPluginToAudioPluginAdapter::GetChannelModeHelpText(mode));
                 menu.AddItem(new TwMenuItem(content, mode));
