@@ -193,7 +193,7 @@ void TwListBoxBase::UpdateScrollBar() {
         visibleCount = std::max(visibleCount, fullyVisibleCount);
     }
     scrollBar->SetRange(0, rangeEnd, firstVisible, fullyVisibleCount, false);
-    firstVisible = scrollBar->position;
+    firstVisible = scrollBar->GetPosition();
 }
 
 void TwListBoxBase::SetFirstVisible(std::int32_t index) {
@@ -257,7 +257,7 @@ void TwListBoxBase::RefreshItem(std::int32_t index) {
 
 void TwListBoxBase::OnScroll(const TwOnNotifyParams&) {
     TwAssertGuiThread(*this);
-    SetFirstVisible(scrollBar->position);
+    SetFirstVisible(scrollBar->GetPosition());
 }
 
 void TwListBoxBase::GetContentSize(std::int32_t& x, std::int32_t& y) {

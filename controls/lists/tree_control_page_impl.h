@@ -98,7 +98,7 @@ template <TwTreeItem Item>
 void TwTreeControlT<Item>::OnScrollBarChanged() {
     TwAssertGuiThread(*this);
     if (TwScrollBar* bar = GetScrollBar()) {
-        if (Item* item = GetItemByIndex(bar->position)) {
+        if (Item* item = GetItemByIndex(bar->GetPosition())) {
             SetFirstVisibleItem(item);
         }
     }
