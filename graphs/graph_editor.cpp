@@ -459,7 +459,7 @@ std::int32_t TwGraphEditor::OnUnusedEvent(const TwSystemEvent& event) {
             return TwControl::OnEvent(event);
         }
         if (event.type == TwSystemEvent::KeyDown) {
-            const double step = zoomer->lineFraction * zoomer->GetPageSize();
+            const double step = zoomer->GetLineFraction() * zoomer->GetPageSize();
             zoomer->SetPosition(zoomer->GetPosition() + direction * step, true);
             OnZoomerChanged();
         }

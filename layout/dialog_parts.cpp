@@ -22,7 +22,7 @@ void AddOkCancelButtons(TwControl& window, bool noDefault) {
     window.MoveLastLayoutFirst();
     const auto addButton = [&](const char* buttonName, std::int32_t icon, std::int32_t modal) {
         auto* button = new TwButton(&window, buttonName, TwContentRef::FromIcon(icon, 0));
-        button->modalValue = modal;
+        button->SetModalValue(modal);
         if (!noDefault) {
             button->MakeDefault();
         }

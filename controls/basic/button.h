@@ -79,8 +79,13 @@ public:
     void JoinGroup(std::int32_t* cell, TwButton* member);
     bool HasStateChanged() const noexcept { return stateChanged != 0; }
 
-    std::int32_t modalValue = 0;     // a TwModalValue; XML "modalvalue"
-    std::int32_t overlayColorId = 1; // a TwStdColor (shape)
+    // A TwModalValue (XML "modalvalue"): a click ends the root's modal loop with it unless it is
+    // TwModalValue::NoResult.
+    std::int32_t GetModalValue() const noexcept { return modalValue; }
+    void SetModalValue(std::int32_t value) noexcept { modalValue = value; }
+    // A TwStdColor (shape).
+    void SetOverlayColorId(std::int32_t colorId) noexcept { overlayColorId = colorId; }
+
     // Posted on every click with (nullptr, the button, x, y).
     TwOnClick clickEvent;
 
@@ -90,6 +95,9 @@ protected:
 
 private:
     void LeaveGroup() noexcept;
+
+    std::int32_t modalValue = 0;
+    std::int32_t overlayColorId = 1;
 
     TwContentRef switchedContent;
     std::uint8_t ownState = 0;

@@ -5,6 +5,7 @@
 #include "windows/drawer.h"
 #include "windows/text_layout.h"
 
+#include <cstddef>
 #include <mutex>
 
 namespace {
@@ -92,26 +93,25 @@ TwPanelGradient::TwPanelGradient(TwControl* parent, const TwString& name,
 void TwPanelGradient::DrawContents(TwDrawer& drawer) {
     const TwContentStyle style(drawer);
     TwRect rect = GetClientControlArea();
-    const auto edge = [&](std::int32_t colorId, float factor, TwPoint from, TwPoint to) {
-        if (colorId == -1) {
+    const auto edge = [&](Edge side, TwPoint from, TwPoint to) {
+        const EdgeLine& line = edges[static_cast<std::size_t>(side)];
+        if (line.colorId == -1) {
             return false;
         }
         drawer.MoveTo(from);
-        drawer.LineTo(to, Scaled(style.GetColor(colorId), factor), TwColorOp::Copy);
+        drawer.LineTo(to, Scaled(style.GetColor(line.colorId), line.factor), TwColorOp::Copy);
         return true;
     };
-    if (edge(leftEdgeColorId, leftEdgeFactor, {rect.left, rect.top}, {rect.left, rect.bottom})) {
+    if (edge(Edge::Left, {rect.left, rect.top}, {rect.left, rect.bottom})) {
         ++rect.left;
     }
-    if (edge(topEdgeColorId, topEdgeFactor, {rect.left, rect.top}, {rect.right, rect.top})) {
+    if (edge(Edge::Top, {rect.left, rect.top}, {rect.right, rect.top})) {
         ++rect.top;
     }
-    if (edge(rightEdgeColorId, rightEdgeFactor, {rect.right, rect.top},
-             {rect.right, rect.bottom})) {
+    if (edge(Edge::Right, {rect.right, rect.top}, {rect.right, rect.bottom})) {
         --rect.right;
     }
-    if (edge(bottomEdgeColorId, bottomEdgeFactor, {rect.left, rect.bottom},
-             {rect.right, rect.bottom})) {
+    if (edge(Edge::Bottom, {rect.left, rect.bottom}, {rect.right, rect.bottom})) {
         --rect.bottom;
     }
     const auto pick = [&](std::uint32_t custom, std::int32_t colorId, float factor) {
@@ -146,11 +146,27 @@ void TwPanelGradient::OnClick() {
     PostNotify();
 }
 
+void TwPanelGradient::SetStyleColors(std::int32_t topId, std::int32_t bottomId, float topScale,
+                                     float bottomScale) noexcept {
+    topColorId = topId;
+    bottomColorId = bottomId;
+    topFactor = topScale;
+    bottomFactor = bottomScale;
+}
+
+void TwPanelGradient::SetCustomColors(std::uint32_t top, std::uint32_t bottom) noexcept {
+    topCustomColor = top;
+    bottomCustomColor = bottom;
+}
+
+void TwPanelGradient::SetEdge(Edge edge, std::int32_t colorId, float factor) noexcept {
+    edges[static_cast<std::size_t>(edge)] = {colorId, factor};
+}
+
 TwPanelGradientBlack::TwPanelGradientBlack(TwControl* parent, const TwString& name,
                                            const TwContentRef& content, bool bordered)
     : TwPanelGradient(parent, name, content) {
-    topCustomColor = 0xff404040;
-    bottomCustomColor = 0xff000000;
+    SetCustomColors(0xff404040, 0xff000000);
     const std::lock_guard<TwLock> guard(contentLock);
     TwContentData& data = this->content.MakeUnique();
     data.colorId = -1;
@@ -163,6 +179,16 @@ TwPanelGradientBlack::TwPanelGradientBlack(TwControl* parent, const TwString& na
 
 TwColorBox::TwColorBox(TwControl* parent, const TwString& name) : TwControl(parent, name) {
     MakePassive(*this, TwControlType::NoBackground);
+}
+
+void TwColorBox::SetStyleColor(std::int32_t id, std::uint8_t alpha) noexcept {
+    colorId = id;
+    colorAlpha = alpha;
+}
+
+void TwColorBox::SetCustomColor(std::uint32_t argb) noexcept {
+    colorAlpha = 0;
+    customColor = argb;
 }
 
 void TwColorBox::GetContentSize(std::int32_t& x, std::int32_t& y) {

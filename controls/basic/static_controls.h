@@ -3,6 +3,7 @@
 
 #include "controls/basic/control_content.h"
 
+#include <array>
 #include <cstdint>
 
 // Shows a content; takes no focus, hit tests go to the parent. Without keepLayoutRatio the
@@ -52,22 +53,33 @@ public:
     std::int32_t HitTest(std::int32_t x, std::int32_t y, TwCursor*& cursorOverride) override;
     virtual void OnClick();
 
-    // Colour ids are TwStdColor values; an edge id of -1 draws no line. A custom colour with an
-    // alpha byte other than 0 replaces its id. Factors multiply red, green and blue.
+    // The one-pixel lines along the sides.
+    enum class Edge { Left, Top, Right, Bottom };
+
+    // Colour ids are TwStdColor values; factors multiply red, green and blue. A custom colour
+    // with an alpha byte other than 0 replaces its id.
+    void SetStyleColors(std::int32_t topId, std::int32_t bottomId, float topScale = 1.0f,
+                        float bottomScale = 1.0f) noexcept;
+    // 0xAARRGGBB; an alpha byte of 0 falls back to the style colour.
+    void SetCustomColors(std::uint32_t top, std::uint32_t bottom) noexcept;
+    std::uint32_t GetTopCustomColor() const noexcept { return topCustomColor; }
+    std::uint32_t GetBottomCustomColor() const noexcept { return bottomCustomColor; }
+    // The line of one side in a TwStdColor scaled by factor; an id of -1 draws no line.
+    void SetEdge(Edge edge, std::int32_t colorId, float factor = 1.0f) noexcept;
+
+private:
     std::int32_t topColorId = 3;    // light
     std::int32_t bottomColorId = 4; // dark
     std::uint32_t topCustomColor = 0;
     std::uint32_t bottomCustomColor = 0;
-    std::int32_t leftEdgeColorId = -1;
-    std::int32_t rightEdgeColorId = -1;
-    std::int32_t topEdgeColorId = -1;
-    std::int32_t bottomEdgeColorId = -1;
     float topFactor = 1.0f;
     float bottomFactor = 1.0f;
-    float leftEdgeFactor = 1.0f;
-    float rightEdgeFactor = 1.0f;
-    float topEdgeFactor = 1.0f;
-    float bottomEdgeFactor = 1.0f;
+    struct EdgeLine {
+        std::int32_t colorId = -1;
+        float factor = 1.0f;
+    };
+    // Indexed by Edge.
+    std::array<EdgeLine, 4> edges;
 };
 
 // A gradient panel from dark grey to black with white text; bordered gives the content 8-pixel
@@ -86,6 +98,16 @@ public:
     void GetContentSize(std::int32_t& x, std::int32_t& y) override;
     void DrawContents(TwDrawer& drawer) override;
 
+    // A TwStdColor drawn at alpha (255 opaque).
+    void SetStyleColor(std::int32_t id, std::uint8_t alpha = 255) noexcept;
+    // 0xAARRGGBB in place of the style colour.
+    void SetCustomColor(std::uint32_t argb) noexcept;
+    // 0: square corners.
+    void SetCornerSize(std::int32_t size) noexcept { cornerSize = size; }
+    // Pixels left free on every side of the client rectangle.
+    void SetInset(std::int32_t pixels) noexcept { inset = pixels; }
+
+private:
     std::int32_t colorId = 1;      // a TwStdColor (shape)
     std::uint8_t colorAlpha = 255; // 0: customColor instead of the style colour
     std::uint32_t customColor = 0; // 0xAARRGGBB

@@ -15,18 +15,6 @@ public:
     static constexpr std::int32_t Horizontal = 1;
     static constexpr std::int32_t Vertical = 0;
 
-    std::int32_t position = 0;
-    std::int32_t pageSize = 0;
-    std::int32_t minimum = 0;
-    std::int32_t maximum = 0;
-    std::int32_t increase = 1;
-    // First and last pixel of the thumb along the bar, from the last ComputeThumb.
-    std::int32_t thumbStart = 0;
-    std::int32_t thumbEnd = 0;
-    // Pixels from the thumb start to where the thumb was grabbed; -1 without a drag.
-    std::int32_t dragOffset = -1;
-    bool dragging = false;
-
     // Orientation 1 (Horizontal) is horizontal, any other value vertical. The numbers are stored
     // as given, then the position goes through SetPosition without notification. Never a tab
     // stop. The XML creator's bar is vertical over 0 to 100 with page 10 and increase 1.
@@ -46,6 +34,22 @@ public:
     void LoadState(TwXMLItem& element) override;
 
     bool IsHorizontal() const noexcept { return GetControlType() == TwControlType::HScrollBar; }
+
+    std::int32_t GetPosition() const noexcept { return position; }
+    std::int32_t GetPageSize() const noexcept { return pageSize; }
+    std::int32_t GetMinimum() const noexcept { return minimum; }
+    std::int32_t GetMaximum() const noexcept { return maximum; }
+    // The step of a line (LineUp, LineDown, the arrow zones and the wheel).
+    std::int32_t GetIncrease() const noexcept { return increase; }
+    // Stored as given; the position is not touched.
+    void SetIncrease(std::int32_t newIncrease) noexcept { increase = newIncrease; }
+    // First and last pixel of the thumb along the bar, from the last ComputeThumb.
+    std::int32_t GetThumbStart() const noexcept { return thumbStart; }
+    std::int32_t GetThumbEnd() const noexcept { return thumbEnd; }
+    // Whether the thumb is grabbed, and the pixels from the thumb start to where it was grabbed
+    // (-1 without a drag).
+    bool IsDragging() const noexcept { return dragging; }
+    std::int32_t GetDragOffset() const noexcept { return dragOffset; }
 
     // The checked setter: the page limited to the range's count (at least 0), the position to
     // the range; the bar is enabled exactly when there is something to scroll. Notifies even
@@ -80,6 +84,16 @@ public:
                                    std::int32_t minimalThumb);
 
 private:
+    std::int32_t position = 0;
+    std::int32_t pageSize = 0;
+    std::int32_t minimum = 0;
+    std::int32_t maximum = 0;
+    std::int32_t increase = 1;
+    std::int32_t thumbStart = 0;
+    std::int32_t thumbEnd = 0;
+    std::int32_t dragOffset = -1;
+    bool dragging = false;
+
     // SetPosition in 64 bits, so that steps near the ends of the integer range cannot wrap.
     void MoveTo(std::int64_t target, bool notify);
     // The point (control coordinates) along the bar's axis, clamped to the bar.

@@ -27,7 +27,7 @@ TwScroller::TwScroller(TwControl* parent, const TwString& name, std::uint8_t bar
         new TwScrollBar(this, TwString("hscrollbar"), TwScrollBar::Horizontal, 0, 100, 0, 10, 1);
     container = new TwPanel(this, TwString("container"), false);
     for (TwScrollBar* bar : {verticalBar, horizontalBar}) {
-        bar->increase = LineStep;
+        bar->SetIncrease(LineStep);
         bar->GetNotifyEvent().AddHandler(this, &TwScroller::OnBarMoved);
     }
     auto* corner = new TwLayoutCorner(this);
@@ -80,20 +80,20 @@ void TwScroller::UpdateClipRect() {
     TwPoint size{width, height};
     if (horizontal) {
         if (contentWidth > width) {
-            horizontalBar->SetRange(0, contentWidth, horizontalBar->position, width, false);
+            horizontalBar->SetRange(0, contentWidth, horizontalBar->GetPosition(), width, false);
         } else {
             horizontalBar->Reset(false);
         }
-        offset.x = -horizontalBar->position;
+        offset.x = -horizontalBar->GetPosition();
         size.x = contentWidth;
     }
     if (vertical) {
         if (contentHeight > height) {
-            verticalBar->SetRange(0, contentHeight, verticalBar->position, height, false);
+            verticalBar->SetRange(0, contentHeight, verticalBar->GetPosition(), height, false);
         } else {
             verticalBar->Reset(false);
         }
-        offset.y = -verticalBar->position;
+        offset.y = -verticalBar->GetPosition();
         size.y = contentHeight;
     }
     container->SetPositionValue({0, 0});

@@ -121,7 +121,7 @@ void TwZoomer::ClampView(bool notify) {
         const double units = scale * BarRange;
         scrollBar->SetRange(0, BarRange, Truncate((position - minimum) * units),
                             RoundHalfUp(std::max(1.0, pageSize * units)), false);
-        scrollBar->increase = Truncate(lineFraction * pageSize * units);
+        scrollBar->SetIncrease(Truncate(lineFraction * pageSize * units));
     }
     if (zoomInButton != nullptr) {
         zoomInButton->SetEnabled(pageSize > minimalPageSize + Tiny);
@@ -211,7 +211,7 @@ void TwZoomer::OnScroll(const TwOnNotifyParams&) {
     if (scrollBar == nullptr) {
         return;
     }
-    position = minimum + scrollBar->position * (maximum - minimum) * InverseBarRange;
+    position = minimum + scrollBar->GetPosition() * (maximum - minimum) * InverseBarRange;
     ClampView(true);
 }
 

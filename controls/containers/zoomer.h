@@ -74,8 +74,12 @@ public:
     TwButton* GetZoomDefaultButton() const noexcept { return zoomDefaultButton; }
 
     // Page-size factor of one zoom-in step, and the share of the page one bar line moves.
-    double zoomFactor = 0.5;
-    double lineFraction = 0.15;
+    double GetZoomFactor() const noexcept { return zoomFactor; }
+    double GetLineFraction() const noexcept { return lineFraction; }
+    void SetZoomSteps(double newZoomFactor, double newLineFraction) noexcept {
+        zoomFactor = newZoomFactor;
+        lineFraction = newLineFraction;
+    }
 
 private:
     void CreateScrollBar(std::int32_t orientation);
@@ -93,6 +97,8 @@ private:
     double minimalPageSize = 0.1;
     double position = 0.0;
     double pageSize = 1.0;
+    double zoomFactor = 0.5;
+    double lineFraction = 0.15;
     double* viewStart = nullptr;
     double* viewEnd = nullptr;
     TwControl* linkedControl = nullptr;

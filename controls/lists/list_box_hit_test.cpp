@@ -1,4 +1,5 @@
-// TwListBoxBase::IndexAt: which item lies under a point, for fixed and for variable row heights.
+// TwListBoxBase hit testing: which item lies under a point, for fixed and for variable row heights,
+// and the cursor over a check box.
 #include "controls/lists/list_box.h"
 
 #include <algorithm>
@@ -49,4 +50,16 @@ std::int32_t TwListBoxBase::IndexAt(std::int32_t x, std::int32_t y) {
         }
     }
     return std::clamp(index, 0, count - 1);
+}
+
+std::int32_t TwListBoxBase::HitTest(std::int32_t x, std::int32_t y, TwCursor*& cursorOverride) {
+    const std::int32_t index = IndexAt(x, y);
+    if (IsValidIndex(index) && HasOption(ItemChecks) &&
+        (ItemFeatures(index) & TwListBoxItemBaseWithFeatures::HasCheckBox) != 0 &&
+        TwRectContains(GetCheckBoxRect(index), x, y)) {
+        return (ItemFeatures(index) & TwListBoxItemBaseWithFeatures::Enabled) != 0
+                   ? TwStdCursor::Link
+                   : TwStdCursor::No;
+    }
+    return TwControl::HitTest(x, y, cursorOverride);
 }

@@ -175,7 +175,7 @@ TEST_F(TwButtonTest, StandardButtonsCarryTextIconAndModalValue) {
         EXPECT_EQ(Utf8(content.GetText()), row.text);
         EXPECT_EQ(content->imageNumber, row.icon) << row.text;
         EXPECT_EQ(content->alignment, 0) << "button contents are centred";
-        EXPECT_EQ(button.modalValue, row.modal) << row.text;
+        EXPECT_EQ(button.GetModalValue(), row.modal) << row.text;
     }
     EXPECT_THROW(TwButton(&window, "bad", 6), TwException);
 }
@@ -309,7 +309,7 @@ TEST_F(TwButtonTest, XmlAttributesSetTheButtonUp) {
     button.LoadFromXml(element);
     EXPECT_NE(button.GetClassFlags() & TwButton::SwitchableFlag, 0);
     EXPECT_TRUE(button.IsSwitched());
-    EXPECT_EQ(button.modalValue, 2);
+    EXPECT_EQ(button.GetModalValue(), 2);
     EXPECT_EQ(button.GetControlType(), TwControlType::NoBackground);
     EXPECT_NE(button.GetClassFlags() & TwControl::DefaultControlFlag, 0);
 }

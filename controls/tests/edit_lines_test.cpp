@@ -63,8 +63,8 @@ TEST_F(TwEditTest, ScrollBarsFollowTheLines) {
     EXPECT_EQ(edit.GetVisibleLineCount(), 2);
     EXPECT_TRUE(edit.GetVerticalScrollBar()->GetFlags().IsVisible());
     EXPECT_FALSE(edit.GetHorizontalScrollBar()->GetFlags().IsVisible());
-    EXPECT_EQ(edit.GetVerticalScrollBar()->maximum, 3);
-    EXPECT_EQ(edit.GetVerticalScrollBar()->pageSize, 2);
+    EXPECT_EQ(edit.GetVerticalScrollBar()->GetMaximum(), 3);
+    EXPECT_EQ(edit.GetVerticalScrollBar()->GetPageSize(), 2);
 
     edit.SetWrapLines(false);
     edit.RebuildLines();
@@ -76,7 +76,7 @@ TEST_F(TwEditTest, ScrollBarsFollowTheLines) {
     // A text rectangle narrower than a pixel leaves the table empty and the bars as they were.
     Resize(edit, {0, 2 * LineHeight});
     EXPECT_TRUE(edit.GetLines().empty());
-    EXPECT_EQ(edit.GetVerticalScrollBar()->maximum, 3);
+    EXPECT_EQ(edit.GetVerticalScrollBar()->GetMaximum(), 3);
     EXPECT_EQ(edit.GetCaretLine(), -1);
     EXPECT_EQ(Key(Vk::Up), 1) << "moves without lines do nothing";
     EXPECT_EQ(Key(Vk::Home), 1);

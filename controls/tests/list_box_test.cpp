@@ -277,7 +277,7 @@ TEST_F(TwListBoxTest, FixedHeightColumns) {
     EXPECT_EQ(list.GetRowsPerColumn(), 3);
     EXPECT_EQ(list.GetFullyVisibleCount(), 9);
     EXPECT_EQ(list.GetVisibleCount(), 12);
-    EXPECT_EQ(list.GetScrollBar()->maximum, 12);
+    EXPECT_EQ(list.GetScrollBar()->GetMaximum(), 12);
     EXPECT_EQ(list.GetColumnWidth(), 30);
     // The scroll bar takes a column of its own width along the whole right edge.
     const TwScrollBar& bar = *list.GetScrollBar();

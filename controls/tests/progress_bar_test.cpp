@@ -103,8 +103,7 @@ protected:
 TEST_F(TwPassiveDrawingTest, GradientRunsFromTopToBottomColourInsideItsEdges) {
     TwPanelGradient* panel = new TwPanelGradient(&window, "panel");
     panel->SetSizeValue({40, 30});
-    panel->topCustomColor = 0xff00ff00;
-    panel->bottomCustomColor = 0xff0000ff;
+    panel->SetCustomColors(0xff00ff00, 0xff0000ff);
     const TwRect area = [&] {
         panel->UpdateLayoutAreas();
         return panel->GetClientControlArea();
@@ -116,7 +115,7 @@ TEST_F(TwPassiveDrawingTest, GradientRunsFromTopToBottomColourInsideItsEdges) {
     EXPECT_GE(At(plain, area.left + 2, area.bottom).blue, 250);
     EXPECT_LE(At(plain, area.left + 2, area.bottom).green, 10);
 
-    panel->leftEdgeColorId = TwStdColor::Red;
+    panel->SetEdge(TwPanelGradient::Edge::Left, TwStdColor::Red);
     const auto edged = Draw(*panel);
     TwColor line;
     style->GetColor(line, TwStdColor::Red, panel, panel->GetDrawState());
@@ -132,17 +131,16 @@ TEST_F(TwPassiveDrawingTest, BlackGradientHasWhiteTextAndOptionalBorders) {
     EXPECT_EQ(content->customColor, 0xffffffffu);
     EXPECT_EQ(content->borderX, 8);
     EXPECT_EQ(content->borderY, 8);
-    EXPECT_EQ(bordered.topCustomColor, 0xff404040u);
-    EXPECT_EQ(bordered.bottomCustomColor, 0xff000000u);
+    EXPECT_EQ(bordered.GetTopCustomColor(), 0xff404040u);
+    EXPECT_EQ(bordered.GetBottomCustomColor(), 0xff000000u);
     EXPECT_EQ(bordered.GetControlType(), TwControlType::NoBackground);
 }
 
 TEST_F(TwPassiveDrawingTest, ColourBoxFillsItsInsetRectangle) {
     TwColorBox* box = new TwColorBox(&window, "box");
     box->SetSizeValue({20, 10});
-    box->colorAlpha = 0;
-    box->customColor = 0xff102030;
-    box->inset = 2;
+    box->SetCustomColor(0xff102030);
+    box->SetInset(2);
     const auto drawn = Draw(*box);
     const TwRect client = box->GetClientRect();
     EXPECT_EQ(At(drawn, client.left + 1, client.top + 5).ToValue(), 0xffffffffu)

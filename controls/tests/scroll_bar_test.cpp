@@ -68,15 +68,15 @@ TEST_F(TwScrollBarTest, SetRangeLimitsPageAndPosition) {
     for (const Case& c : cases) {
         CountingBar& bar = MakeBar(TwScrollBar::Vertical, 0, 1, 0, 1);
         bar.SetRange(c.low, c.high, c.at, c.page, true);
-        EXPECT_EQ(bar.position, c.position) << c.name;
-        EXPECT_EQ(bar.pageSize, c.pageSize) << c.name;
+        EXPECT_EQ(bar.GetPosition(), c.position) << c.name;
+        EXPECT_EQ(bar.GetPageSize(), c.pageSize) << c.name;
         EXPECT_EQ(bar.GetFlags().IsEnabled(), c.enabled) << c.name;
         EXPECT_EQ(bar.notifications, 1) << c.name;
         delete &bar;
     }
     CountingBar& bar = MakeBar(TwScrollBar::Vertical, 0, 100, 40, 10);
     bar.Reset(true);
-    EXPECT_EQ(bar.pageSize, 100);
+    EXPECT_EQ(bar.GetPageSize(), 100);
     EXPECT_FALSE(bar.GetFlags().IsEnabled());
     // SetRange notifies even when nothing changed; SetPosition only on a change.
     bar.SetRange(0, 100, 0, 10, true);
@@ -84,9 +84,9 @@ TEST_F(TwScrollBarTest, SetRangeLimitsPageAndPosition) {
     bar.SetPosition(0, true);
     EXPECT_EQ(bar.notifications, 3);
     bar.SetPosition(-5, true);
-    EXPECT_EQ(bar.position, 0);
+    EXPECT_EQ(bar.GetPosition(), 0);
     bar.ScrollToMaximum(true);
-    EXPECT_EQ(bar.position, 91);
+    EXPECT_EQ(bar.GetPosition(), 91);
     EXPECT_EQ(bar.notifications, 4);
 }
 
@@ -110,7 +110,7 @@ TEST_F(TwScrollBarTest, KeysMoveInTheDirectionOfTheArrow) {
     for (const Case& c : cases) {
         CountingBar& bar = MakeBar(c.orientation, 0, 100, 50, 10, 3);
         EXPECT_EQ(bar.OnEvent(Key(Event::KeyDown, c.key)), 1) << c.name;
-        EXPECT_EQ(bar.position, c.position) << c.name;
+        EXPECT_EQ(bar.GetPosition(), c.position) << c.name;
         EXPECT_EQ(bar.notifications, 1) << c.name;
         EXPECT_EQ(bar.OnEvent(Key(Event::KeyUp, c.key)), 1) << c.name;
         delete &bar;
@@ -137,7 +137,7 @@ TEST_F(TwScrollBarTest, WheelStepsByTheIncreaseRoundedHalfUp) {
         TwSystemEvent wheel = Mouse(Event::Wheel, 5, 5);
         wheel.wheelDelta = c.delta;
         EXPECT_EQ(window.DispatchEvent(wheel), 1) << c.name;
-        EXPECT_EQ(bar.position, c.position) << c.name;
+        EXPECT_EQ(bar.GetPosition(), c.position) << c.name;
         delete &bar;
     }
 }
@@ -161,8 +161,8 @@ TEST_F(TwScrollBarTest, ThumbIsProportionalAndAtLeastTheMinimalLength) {
         CountingBar& bar = MakeBar(TwScrollBar::Vertical, 0, 1, 0, 1);
         bar.SetRange(c.low, c.high, c.at, c.page, false);
         bar.ComputeThumb(TwValueTestStyle::ArrowLength, TwValueTestStyle::MinimalThumb);
-        EXPECT_EQ(bar.thumbStart, c.start) << c.name;
-        EXPECT_EQ(bar.thumbEnd, c.end) << c.name;
+        EXPECT_EQ(bar.GetThumbStart(), c.start) << c.name;
+        EXPECT_EQ(bar.GetThumbEnd(), c.end) << c.name;
         delete &bar;
     }
 }
@@ -186,9 +186,9 @@ TEST_F(TwScrollBarTest, OneClickStepsOnce) {
         Click(bar, Event::LeftButtonDown, c.along, Event::LeftButton);
         Click(bar, Event::MouseMove, c.along, Event::LeftButton);
         Click(bar, Event::LeftButtonUp, c.along);
-        EXPECT_EQ(bar.position, c.position) << c.name;
+        EXPECT_EQ(bar.GetPosition(), c.position) << c.name;
         EXPECT_EQ(bar.notifications, c.position != 40 ? 1 : 0) << c.name;
-        EXPECT_FALSE(bar.dragging) << c.name;
+        EXPECT_FALSE(bar.IsDragging()) << c.name;
         delete &bar;
     }
 }
@@ -201,19 +201,19 @@ TEST_F(TwScrollBarTest, DraggingTheThumbFollowsThePointer) {
     EXPECT_EQ(bar.HitTest(5, 20, cursor), TwStdCursor::Arrow);
 
     Click(bar, Event::LeftButtonDown, 50, Event::LeftButton);
-    EXPECT_TRUE(bar.dragging);
-    EXPECT_EQ(bar.dragOffset, 8);
+    EXPECT_TRUE(bar.IsDragging());
+    EXPECT_EQ(bar.GetDragOffset(), 8);
     EXPECT_EQ(bar.HitTest(5, 20, cursor), TwStdCursor::Move);
     // The thumb start follows the pointer less the grab offset: (70 - 8 - 10) / 80 of 100.
     Click(bar, Event::MouseMove, 70, Event::LeftButton);
-    EXPECT_EQ(bar.position, 65);
+    EXPECT_EQ(bar.GetPosition(), 65);
     Click(bar, Event::MouseMove, 200, Event::LeftButton);
-    EXPECT_EQ(bar.position, 80);
+    EXPECT_EQ(bar.GetPosition(), 80);
     Click(bar, Event::MouseMove, 0, Event::LeftButton);
-    EXPECT_EQ(bar.position, 0);
+    EXPECT_EQ(bar.GetPosition(), 0);
     Click(bar, Event::LeftButtonUp, 0);
-    EXPECT_FALSE(bar.dragging);
-    EXPECT_EQ(bar.dragOffset, -1);
+    EXPECT_FALSE(bar.IsDragging());
+    EXPECT_EQ(bar.GetDragOffset(), -1);
     EXPECT_EQ(bar.notifications, 3);
 }
 
@@ -221,7 +221,7 @@ TEST_F(TwScrollBarTest, XmlAndStateRoundTrip) {
     auto* bar = new TwScrollBar(&window, TwString());
     EXPECT_EQ(bar->GetControlType(), TwControlType::VScrollBar);
     EXPECT_FALSE(bar->GetFlags().IsTabStop());
-    EXPECT_EQ(bar->pageSize, 10);
+    EXPECT_EQ(bar->GetPageSize(), 10);
     TwXMLItem element(TwString("scrollbar"));
     element.SetAttributeInt("vertical", 0);
     element.SetAttributeInt("mmin", 5);
@@ -234,9 +234,9 @@ TEST_F(TwScrollBarTest, XmlAndStateRoundTrip) {
     EXPECT_EQ(bar->GetLayoutRatio().x, 100);
     EXPECT_EQ(bar->GetLayoutRatio().y, 0);
     // Stored as they stand.
-    EXPECT_EQ(bar->pageSize, 100);
-    EXPECT_EQ(bar->position, 70);
-    EXPECT_EQ(bar->increase, 4);
+    EXPECT_EQ(bar->GetPageSize(), 100);
+    EXPECT_EQ(bar->GetPosition(), 70);
+    EXPECT_EQ(bar->GetIncrease(), 4);
 
     bar->SetRange(0, 200, 30, 20, false);
     TwXMLItem state(TwString("bar"));
@@ -245,10 +245,10 @@ TEST_F(TwScrollBarTest, XmlAndStateRoundTrip) {
     EXPECT_EQ(state.GetAttribute(TwString("mmax")), TwString("200"));
     auto* other = new TwScrollBar(&window, TwString("other"), TwScrollBar::Vertical, 0, 10, 0, 5);
     other->LoadState(state);
-    EXPECT_EQ(other->minimum, 0);
-    EXPECT_EQ(other->maximum, 200);
-    EXPECT_EQ(other->position, 30);
-    EXPECT_EQ(other->pageSize, 20);
+    EXPECT_EQ(other->GetMinimum(), 0);
+    EXPECT_EQ(other->GetMaximum(), 200);
+    EXPECT_EQ(other->GetPosition(), 30);
+    EXPECT_EQ(other->GetPageSize(), 20);
 }
 
 } // namespace

@@ -62,8 +62,8 @@ TEST_F(TwTreeControlTest, EmptyHiddenRootTreeHasNothingToSelectOrScroll) {
     Build("");
     EXPECT_EQ(tree->GetFirstItem(), nullptr);
     EXPECT_EQ(tree->GetSelectedItem(), nullptr);
-    EXPECT_EQ(tree->GetScrollBar()->minimum, 0);
-    EXPECT_EQ(tree->GetScrollBar()->maximum, -1);
+    EXPECT_EQ(tree->GetScrollBar()->GetMinimum(), 0);
+    EXPECT_EQ(tree->GetScrollBar()->GetMaximum(), -1);
     EXPECT_FALSE(tree->GetScrollBar()->GetFlags().IsEnabled());
     for (int key : {TwVirtualKey::Down, TwVirtualKey::Up, TwVirtualKey::PageDown, TwVirtualKey::End,
                     TwVirtualKey::Home}) {
@@ -88,9 +88,9 @@ TEST_F(TwTreeControlTest, PageModelFillsTheLastPageAndSetsTheScrollRange) {
     EXPECT_EQ(Text(tree->GetFirstVisibleItem()), "I5");
     EXPECT_EQ(tree->GetFirstVisibleIndex(), 5);
     EXPECT_EQ(tree->GetRowsInUse(), 5);
-    EXPECT_EQ(tree->GetScrollBar()->position, 5);
-    EXPECT_EQ(tree->GetScrollBar()->pageSize, 5);
-    EXPECT_EQ(tree->GetScrollBar()->maximum, 9);
+    EXPECT_EQ(tree->GetScrollBar()->GetPosition(), 5);
+    EXPECT_EQ(tree->GetScrollBar()->GetPageSize(), 5);
+    EXPECT_EQ(tree->GetScrollBar()->GetMaximum(), 9);
     EXPECT_TRUE(tree->GetScrollBar()->GetFlags().IsEnabled());
     RunPostedEvents();
     EXPECT_EQ(events.selects, 1);
@@ -108,7 +108,7 @@ TEST_F(TwTreeControlTest, ClientShorterThanARowLeavesThePageAsItWas) {
     Build("A,B,C");
     EXPECT_EQ(tree->GetPageRows(), 0);
     EXPECT_EQ(tree->GetTotalRows(), 1);
-    EXPECT_EQ(tree->GetScrollBar()->maximum, 100);
+    EXPECT_EQ(tree->GetScrollBar()->GetMaximum(), 100);
 }
 
 TEST_F(TwTreeControlTest, EnsureVisibleScrollsTheLeastAndOpensClosedBranches) {
@@ -170,7 +170,7 @@ TEST_F(TwTreeControlTest, FirstVisibleItemHiddenByAClosedAncestorFallsBackToIt) 
     EXPECT_EQ(Text(tree->GetFirstVisibleItem()), "A");
     EXPECT_EQ(tree->GetFirstVisibleIndex(), 0);
     EXPECT_EQ(tree->GetRowsInUse(), 5);
-    EXPECT_EQ(tree->GetScrollBar()->maximum, 5);
+    EXPECT_EQ(tree->GetScrollBar()->GetMaximum(), 5);
 }
 
 TEST_F(TwTreeControlTest, ChildOperationsKeepLinksAndLevels) {

@@ -112,7 +112,7 @@ TEST_F(TwZoomerTest, AnEmptyRangeUsesScaleOneAndTheMinimalPage) {
     EXPECT_EQ(zoomer.GetPageSize(), 0.25);
     EXPECT_EQ(zoomer.GetPosition(), 3.0);
     // Scale 1: the page of 0.25 is a quarter of the bar's range.
-    EXPECT_EQ(zoomer.GetScrollBar()->pageSize, 268435456);
+    EXPECT_EQ(zoomer.GetScrollBar()->GetPageSize(), 268435456);
     EXPECT_EQ(zoomer.notifications, 0);
 }
 
@@ -120,11 +120,11 @@ TEST_F(TwZoomerTest, TheBarMirrorsTheViewAndMovesIt) {
     CountingZoomer& zoomer = MakeZoomer(10.0, 20.0, 0.1);
     zoomer.SetView(10.0, 20.0, 10.0, 5.0, false);
     TwScrollBar& bar = *zoomer.GetScrollBar();
-    EXPECT_EQ(bar.position, 0);
-    EXPECT_EQ(bar.minimum, 0);
-    EXPECT_EQ(bar.maximum, TwZoomer::BarRange);
-    EXPECT_EQ(bar.pageSize, 536870912); // half the range, rounded half up
-    EXPECT_EQ(bar.increase, 80530636);  // 0.15 of the page
+    EXPECT_EQ(bar.GetPosition(), 0);
+    EXPECT_EQ(bar.GetMinimum(), 0);
+    EXPECT_EQ(bar.GetMaximum(), TwZoomer::BarRange);
+    EXPECT_EQ(bar.GetPageSize(), 536870912); // half the range, rounded half up
+    EXPECT_EQ(bar.GetIncrease(), 80530636);  // 0.15 of the page
 
     bar.SetPosition(536870911, true);
     RunPostedEvents();
@@ -261,8 +261,8 @@ TEST_F(TwScrollerTest, BarsFollowTheContainersMinimalSize) {
     TwPanel& container = *scroller->GetContainer();
     TwScrollBar& vertical = *scroller->GetVerticalBar();
     TwScrollBar& horizontal = *scroller->GetHorizontalBar();
-    EXPECT_EQ(vertical.increase, 16);
-    EXPECT_EQ(horizontal.increase, 16);
+    EXPECT_EQ(vertical.GetIncrease(), 16);
+    EXPECT_EQ(horizontal.GetIncrease(), 16);
 
     // Smaller than the scroller: the bars reset and the container fills the layout area.
     container.SetMinimalSize({10, 10});
@@ -284,8 +284,8 @@ TEST_F(TwScrollerTest, BarsFollowTheContainersMinimalSize) {
     container.SetMinimalSize({300, 400});
     window.UpdateClipRects();
     EXPECT_EQ(container.GetSizeValue().y, 400);
-    EXPECT_EQ(vertical.maximum, 400);
-    EXPECT_EQ(vertical.pageSize, area.bottom - area.top + 1);
+    EXPECT_EQ(vertical.GetMaximum(), 400);
+    EXPECT_EQ(vertical.GetPageSize(), area.bottom - area.top + 1);
     EXPECT_TRUE(vertical.GetFlags().IsEnabled());
     vertical.LineDown(true);
     RunPostedEvents();
@@ -297,7 +297,7 @@ TEST_F(TwScrollerTest, BarsFollowTheContainersMinimalSize) {
     wheel.wheelDelta = -TwSystemEvent::WheelStep;
     EXPECT_NE(scroller->OnEvent(wheel), 0);
     RunPostedEvents();
-    EXPECT_GT(vertical.position, 16);
+    EXPECT_GT(vertical.GetPosition(), 16);
 }
 
 TEST_F(TwScrollerTest, HiddenBarsLeaveTheContainerToTheLayoutArea) {

@@ -419,8 +419,8 @@ TwRect TwEdit::GetTextRect(const TwRect& clientRect) {
 }
 
 void TwEdit::OnScrollBar(const TwOnNotifyParams&) {
-    firstVisibleLine = verticalBar->position;
-    scrollX = horizontalBar->position;
+    firstVisibleLine = verticalBar->GetPosition();
+    scrollX = horizontalBar->GetPosition();
     Invalidate();
 }
 

@@ -158,11 +158,11 @@ void TwEdit::UpdateScrollBars() {
     const TwRect textRect = GetTextRect(GetClientRect());
     if (horizontal) {
         horizontalBar->SetRange(0, widestLine, scrollX, textRect.right - textRect.left + 1, false);
-        scrollX = horizontalBar->position;
+        scrollX = horizontalBar->GetPosition();
     }
     verticalBar->SetRange(0, static_cast<std::int32_t>(lines.size()) - 1, firstVisibleLine,
                           visibleLineCount, false);
-    firstVisibleLine = verticalBar->position;
+    firstVisibleLine = verticalBar->GetPosition();
 }
 
 void TwEdit::SetScrollX(std::int32_t x) {

@@ -163,8 +163,7 @@ void TwMultiParameterPanel::BuildMultiParameterPanel(TwControl& editors, TwContr
     if (imageBackground != nullptr) {
         imageBackground->SetVisible(hasImage);
         if (auto* box = dynamic_cast<TwColorBox*>(imageBackground); box != nullptr && hasImage) {
-            box->colorAlpha = 0;
-            box->customColor = 0xff000000; // opaque black
+            box->SetCustomColor(0xff000000); // opaque black
         }
     }
     if (auto* shown = dynamic_cast<TwControlContent*>(image); shown != nullptr && hasImage) {

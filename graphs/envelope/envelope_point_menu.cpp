@@ -99,7 +99,7 @@ void TwEnvelopeGraphMenu::Build(bool offerInsert) {
     if (offerInsert) {
         TwButton* insert =
             button(this, *top, "Insert", "Insert point", "Creates a point at mouse position.");
-        insert->modalValue = InsertResult;
+        insert->SetModalValue(InsertResult);
         insert->SetEnabled(envelope.GetPointCount() < graph.maximumPointCount);
     }
     button(this, *top, "StepSequencer", "Step sequencer",
@@ -115,7 +115,7 @@ void TwEnvelopeGraphMenu::Build(bool offerInsert) {
     button(this, *top, "Randomize", "Randomize", "Modifies Y coordinates slightly.")
         ->clickEvent.AddHandler(this, &TwEnvelopeGraphMenu::OnRandomize);
     clearPoints = button(this, *top, "Clear", "Clear points", "Deletes all points.");
-    clearPoints->modalValue = ClearResult;
+    clearPoints->SetModalValue(ClearResult);
     clearPoints->SetEnabled(envelope.GetPointCount() > graph.minimumPointCount);
 
     auto* curvature = new TwPanel(this, TwString("Curvature"));

@@ -172,7 +172,7 @@ int TwPiano::ContentWidth() {
 }
 
 int TwPiano::GetScrollOffset() const noexcept {
-    return scrollBar != nullptr ? scrollBar->position : scrollOffset;
+    return scrollBar != nullptr ? scrollBar->GetPosition() : scrollOffset;
 }
 
 void TwPiano::SetScrollOffset(int offset) {
@@ -187,7 +187,8 @@ void TwPiano::SetScrollOffset(int offset) {
 
 void TwPiano::UpdateScrollBar() {
     if (scrollBar != nullptr) {
-        scrollBar->SetRange(0, KeyboardWidth() - 1, scrollBar->position, ContentWidth(), false);
+        scrollBar->SetRange(0, KeyboardWidth() - 1, scrollBar->GetPosition(), ContentWidth(),
+                            false);
     }
 }
 

@@ -82,8 +82,8 @@ TEST_F(TwEnvelopeEditorTest, StepSequencerCancelRestoresCountAndValues) {
     EXPECT_EQ(count, 8);
     EXPECT_EQ(values[0], 0.25F);
     EXPECT_EQ(values[31], 0.25F);
-    EXPECT_EQ(editor.GetCancelButton()->modalValue, 2);
-    EXPECT_EQ(editor.GetOkButton()->modalValue, 1);
+    EXPECT_EQ(editor.GetCancelButton()->GetModalValue(), 2);
+    EXPECT_EQ(editor.GetOkButton()->GetModalValue(), 1);
 }
 
 TEST_F(TwEnvelopeEditorTest, StepSequencerCountStaysBetweenTwoAndThirtyTwo) {

@@ -162,7 +162,7 @@ TEST_F(TwEnvelopePointMenuTest, InitialStatesAndLimitsOfTheCommands) {
     EXPECT_EQ(menu->GetChoices().faster, 1);
     EXPECT_FALSE(menu->FindItem("Insert")->GetFlags().IsEnabled());
     EXPECT_FALSE(menu->GetClearPointsButton()->GetFlags().IsEnabled());
-    EXPECT_EQ(menu->GetClearPointsButton()->modalValue, TwEnvelopeGraphMenu::ClearResult);
+    EXPECT_EQ(menu->GetClearPointsButton()->GetModalValue(), TwEnvelopeGraphMenu::ClearResult);
 }
 
 TEST_F(TwEnvelopePointMenuTest, HandlersChangeEveryListedPointLockedOrNot) {

@@ -101,13 +101,13 @@ TwEditTextDialog::TwEditTextDialog(TwControl* owner, const TwContentRef& message
         editor->SetPasswordChar(PasswordCharacter);
     }
     okButton = new TwButton(this, TwString("Ok"), TwContentRef::FromIcon(TwStdIcon::Ok, 0));
-    okButton->modalValue = OkModalValue;
+    okButton->SetModalValue(OkModalValue);
     okButton->MakeDefault();
     buttonRow->AddControl(okButton);
     if (withCancel) {
         cancelButton =
             new TwButton(this, TwString("Cancel"), TwContentRef::FromIcon(TwStdIcon::Cancel, 0));
-        cancelButton->modalValue = CancelModalValue;
+        cancelButton->SetModalValue(CancelModalValue);
         buttonRow->AddControl(cancelButton);
     }
 }

@@ -176,10 +176,10 @@ TwFileDialog::TwFileDialog(const TwString& name, bool save, const TwString& capt
 
     okButton = new TwButton(this, "ok", TwContentRef::FromIcon(TwStdIcon::Ok, 0), this,
                             &TwFileDialog::OnOk);
-    okButton->modalValue = TwModalValue::NoResult;
+    okButton->SetModalValue(TwModalValue::NoResult);
     okButton->MakeDefault();
     cancelButton = new TwButton(this, "cancel", TwContentRef::FromIcon(TwStdIcon::Cancel, 0));
-    cancelButton->modalValue = TwModalValue::Cancel;
+    cancelButton->SetModalValue(TwModalValue::Cancel);
 
     // The rows from the bottom up, each layout owned by the window's stack.
     auto* buttonRow = new TwLayoutBottom(this);

@@ -80,7 +80,7 @@ TwMessageDialogWindow::TwMessageDialogWindow(TwControl* owner, const TwString& c
         buttonName += Int64ToString(index);
         auto* button = new TwButton(this, buttonName,
                                     TwContentRef::FromText(TwString(), TwTextAlignMiddleLine));
-        button->modalValue = TwModalValue::Ok;
+        button->SetModalValue(TwModalValue::Ok);
         row->AddControl(button);
         buttons.push_back(button);
     }
@@ -127,9 +127,9 @@ bool TwMessageDialogWindow::AskQuestion(const TwContentRef& message, TwControl* 
     TwButton* yes = box.GetButton(YesIndex);
     TwButton* no = box.GetButton(NoIndex);
     yes->SetContent(TranslatedTextWithIcon("Yes", TwStdIcon::Ok));
-    yes->modalValue = TwModalValue::Yes;
+    yes->SetModalValue(TwModalValue::Yes);
     no->SetContent(TranslatedTextWithIcon("No", TwStdIcon::Close));
-    no->modalValue = TwModalValue::No;
+    no->SetModalValue(TwModalValue::No);
     // A question needs an answer: Escape must not pass for either.
     box.GetFlags().SetCloseOnEscape(false);
     return box.ShowModal(KeepCurrentOwner()) == TwModalValue::Yes;

@@ -25,7 +25,7 @@ TEST(TwButtonRowsTest, OkRowWithAndWithoutCancel) {
     EXPECT_EQ(okOnly.cancelButton, nullptr);
     EXPECT_EQ(okOnly.okButton->GetName(), TwString("okbutton"));
     EXPECT_EQ(Utf8(okOnly.okButton->GetContent().GetText()), "Ok");
-    EXPECT_EQ(okOnly.okButton->modalValue, TwModalValue::Ok);
+    EXPECT_EQ(okOnly.okButton->GetModalValue(), TwModalValue::Ok);
     EXPECT_TRUE(IsDefault(okOnly.okButton));
     EXPECT_EQ(okOnly.okButton->GetMinClientSize().y, 20);
 
@@ -37,7 +37,7 @@ TEST(TwButtonRowsTest, OkRowWithAndWithoutCancel) {
     EXPECT_EQ(row.layout->GetControls(), (std::vector<TwControl*>{row.okButton, row.cancelButton}));
     EXPECT_EQ(row.cancelButton->GetName(), TwString("cancelbutton"));
     EXPECT_EQ(Utf8(row.cancelButton->GetContent().GetText()), "Cancel");
-    EXPECT_EQ(row.cancelButton->modalValue, TwModalValue::Cancel);
+    EXPECT_EQ(row.cancelButton->GetModalValue(), TwModalValue::Cancel);
     EXPECT_FALSE(IsDefault(row.cancelButton));
     EXPECT_EQ(row.cancelButton->GetMinClientSize().y, 0) << "keeps its own minimal size";
 }
@@ -49,7 +49,7 @@ TEST(TwButtonRowsTest, CloseRowHasOneDefaultCloseButton) {
     EXPECT_EQ(row.layout->GetControls(), (std::vector<TwControl*>{row.closeButton}));
     EXPECT_EQ(row.closeButton->GetName(), TwString("closebutton"));
     EXPECT_EQ(Utf8(row.closeButton->GetContent().GetText()), "Close");
-    EXPECT_EQ(row.closeButton->modalValue, TwModalValue::Cancel);
+    EXPECT_EQ(row.closeButton->GetModalValue(), TwModalValue::Cancel);
     EXPECT_TRUE(IsDefault(row.closeButton));
 }
 

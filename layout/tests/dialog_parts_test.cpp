@@ -38,8 +38,8 @@ TEST(TwDialogPartsTest, OkCancelRowGoesInFrontOfAnExistingGrid) {
     ASSERT_NE(cancel, nullptr);
     EXPECT_EQ(ok->GetName(), TwString("buttonok"));
     EXPECT_EQ(cancel->GetName(), TwString("buttoncancel"));
-    EXPECT_EQ(ok->modalValue, 1);
-    EXPECT_EQ(cancel->modalValue, 2);
+    EXPECT_EQ(ok->GetModalValue(), 1);
+    EXPECT_EQ(cancel->GetModalValue(), 2);
     EXPECT_NE(ok->GetClassFlags() & TwControl::DefaultControlFlag, 0);
 
     LayoutTestWindow plain;
@@ -130,7 +130,7 @@ TEST(TwDialogPartsTest, FormTagsMakeTheBasicControls) {
     const auto at = [&](int index) { return test.window.GetChildren()[index]; };
     auto* apply = dynamic_cast<TwButton*>(at(0));
     ASSERT_NE(apply, nullptr);
-    EXPECT_EQ(apply->modalValue, 1);
+    EXPECT_EQ(apply->GetModalValue(), 1);
     EXPECT_NE(dynamic_cast<TwRepeaterButton*>(at(1)), nullptr);
     auto* bypass = dynamic_cast<TwCheckBox*>(at(2));
     ASSERT_NE(bypass, nullptr);

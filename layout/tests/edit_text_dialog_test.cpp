@@ -106,10 +106,10 @@ TEST_F(TwEditTextDialogTest, BuildsTheFormsItIsAskedFor) {
     EXPECT_EQ(&full.GetEditor().GetCharFilter(), &integers);
     EXPECT_EQ(full.GetEditor().GetPasswordChar(), TwEditTextDialog::PasswordCharacter);
     EXPECT_EQ(full.GetOkButton().GetName(), TwString("Ok"));
-    EXPECT_EQ(full.GetOkButton().modalValue, 1);
+    EXPECT_EQ(full.GetOkButton().GetModalValue(), 1);
     EXPECT_NE(full.GetOkButton().GetClassFlags() & TwControl::DefaultControlFlag, 0);
     ASSERT_NE(full.GetCancelButton(), nullptr);
-    EXPECT_EQ(full.GetCancelButton()->modalValue, 2);
+    EXPECT_EQ(full.GetCancelButton()->GetModalValue(), 2);
     EXPECT_NE(full.GetCaptionType(), TwCaptionType::NoCaption);
 
     // No message, no cancel, no caption: the edit and "Ok" alone, moved by any free area.

@@ -103,7 +103,7 @@ protected:
                 seen.buttonTexts.push_back(Utf8(content.GetText()));
                 seen.buttonIcons.push_back(content->Has(TwContentHasImage) ? content->imageNumber
                                                                            : -1);
-                seen.modalValues.push_back(button->modalValue);
+                seen.modalValues.push_back(button->GetModalValue());
                 if ((button->GetClassFlags() & TwControl::DefaultControlFlag) != 0) {
                     seen.defaultButton = index;
                 }
@@ -305,8 +305,8 @@ TEST_F(TwMessageDialogTest, BuiltBoxReturnsTheModalValueOfTheWayOut) {
         for (int index = 0; index < box.GetButtonCount(); ++index) {
             box.GetButton(index)->SetContent(Message("Choice"));
         }
-        box.GetButton(0)->modalValue = 5;
-        box.GetButton(1)->modalValue = 7;
+        box.GetButton(0)->SetModalValue(5);
+        box.GetButton(1)->SetModalValue(7);
         MessageBoxDriver caseDriver(*windows);
         caseDriver.Then(tested.step).Start();
         EXPECT_EQ(box.ShowModal(TwControl::KeepCurrentOwner()), tested.result);

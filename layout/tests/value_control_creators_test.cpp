@@ -50,10 +50,10 @@ TEST(TwValueControlCreatorsTest, FormMakesEachControlWithItsValues) {
     EXPECT_EQ(knob->GetContent().GetText(), TwString("42"));
     EXPECT_EQ(knob->GetControlType(), TwControlType::Knob);
     EXPECT_TRUE(bar->IsHorizontal());
-    EXPECT_EQ(bar->minimum, 1);
-    EXPECT_EQ(bar->maximum, 20);
-    EXPECT_EQ(bar->pageSize, 5);
-    EXPECT_EQ(bar->position, 4);
+    EXPECT_EQ(bar->GetMinimum(), 1);
+    EXPECT_EQ(bar->GetMaximum(), 20);
+    EXPECT_EQ(bar->GetPageSize(), 5);
+    EXPECT_EQ(bar->GetPosition(), 4);
     for (TwControl* control : window.GetChildren()) {
         EXPECT_NE(control->GetOwnerLayout(), nullptr) << control->GetName().ToUTF8(true).GetChars();
     }

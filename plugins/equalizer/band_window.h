@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class TwButton;
@@ -15,7 +16,7 @@ class TwEqualizerBase;
 struct BandPoint;
 
 // Edits the band in place; every change goes to the host and the filters through the
-// equalizer, then to onChanged (the editor redraws its graph and band list). GUI thread.
+// equalizer, then to the change handler (the editor redraws its graph and band list). GUI thread.
 class TwEqualizerBandWindow : public TwWindow {
 public:
     static constexpr const char* Name = "EqBandSettings";
@@ -42,13 +43,16 @@ public:
     // A refused paste shows its message in the error box; the band is then unchanged.
     void Paste();
 
-    std::function<void()> onChanged;
+    // Called after every change the window makes to the band; empty for none.
+    void SetChangeHandler(std::function<void()> handler) { onChanged = std::move(handler); }
 
 private:
     struct ValueControl {
         TwControl* control = nullptr;
         int kind = -1;
     };
+
+    std::function<void()> onChanged;
 
     void OnValueChanged(const TwOnNotifyParams& params);
     void OnTypeClicked(const TwOnClickParams& params);

@@ -429,9 +429,9 @@ void TwEqualizerEditorContents::OpenBandWindow(int band) {
     bandWindow.reset();
     bandWindow = std::make_unique<TwEqualizerBandWindow>(
         effect.GetProcessor(), band, effect.GetEditorMode() == TwEditorModeKnobs);
-    bandWindow->onChanged = [this] {
+    bandWindow->SetChangeHandler([this] {
         RefreshBandRows();
         graphEditor->Invalidate();
-    };
+    });
     bandWindow->ShowWindow();
 }

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TwAnalyzerGraphEditor;
@@ -51,10 +52,15 @@ public:
     void OpenBandWindow(int band);
     TwEqualizerBandWindow* GetBandWindow() const noexcept { return bandWindow.get(); }
 
-    // Replaces OpenBandWindow as what the point's right click and the type buttons do.
-    std::function<void(int)> onOpenBandWindow;
+    // Replaces OpenBandWindow as what the point's right click and the type buttons do; empty
+    // restores it.
+    void SetOpenBandWindowHandler(std::function<void(int)> handler) {
+        onOpenBandWindow = std::move(handler);
+    }
 
 private:
+    std::function<void(int)> onOpenBandWindow;
+
     // One control of the band list with the band setting it edits (kind as the band automation
     // numbers it; -1 for all of the band's settings).
     struct BandControl {

@@ -139,7 +139,7 @@ TwSetupWindow::TwSetupWindow(const TwSetupWindowSource& source)
     }
 
     auto* buttons = new TwColorBox(this, "Buttons");
-    buttons->colorId = ButtonRowColor;
+    buttons->SetStyleColor(ButtonRowColor);
     buttons->SetLayoutRatio({buttons->GetLayoutRatio().x, 0});
     bottom->AddControl(buttons);
     auto* row = new TwLayoutHorizontal(buttons);

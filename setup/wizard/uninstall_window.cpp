@@ -150,7 +150,7 @@ TwUninstallWindow::TwUninstallWindow(const TwUninstallWindowSource& source)
     updateButton->clickEvent.AddHandler(this, &TwUninstallWindow::OnUpdate);
     updateButton->SetVisible(static_cast<bool>(source.runUpdate));
     cancelButton = makeButton("Cancel");
-    cancelButton->modalValue = TwModalValue::Cancel;
+    cancelButton->SetModalValue(TwModalValue::Cancel);
     AddGap(*this);
     info = AddTop(*this, new TwStatic(this, "info",
                                       TwContentRef::FromText(TranslateText("Preparing..."),

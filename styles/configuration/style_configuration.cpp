@@ -188,14 +188,14 @@ void TwBaseStyleConfiguration::BuildColorControls(TwControl& host) {
 
 void TwBaseStyleConfiguration::BuildOkCancel(TwLayout& layout) {
     auto* ok = new TwButton(this, "ok", TwButton::OkKind);
-    ok->modalValue = TwModalValue::Ok;
+    ok->SetModalValue(TwModalValue::Ok);
     ok->SetLayoutRatio({ok->GetLayoutRatio().x, 0});
     ok->SetHelp(TranslateText(
         TwString("<name><img icon=ok> button</name> accepts the settings and closes the window.")));
     layout.AddControl(ok);
     auto* cancel = new TwButton(this, "cancel", TwButton::CancelKind);
     // The run ends in OnCancel, after the settings are back.
-    cancel->modalValue = TwModalValue::NoResult;
+    cancel->SetModalValue(TwModalValue::NoResult);
     cancel->clickEvent.AddHandler(this, &TwBaseStyleConfiguration::OnCancel);
     cancel->SetLayoutRatio({cancel->GetLayoutRatio().x, 0});
     cancel->SetHelp(

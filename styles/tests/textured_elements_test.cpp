@@ -326,9 +326,9 @@ TEST(TwTexturedElementsTest, ScrollBarInputGoesToTheBarWithItsElementSizes) {
     press.x = element.arrowSize / 2;
     press.y = 8;
     EXPECT_EQ(style.ScrollBarMouse(bar, press), 1);
-    EXPECT_EQ(bar.position, 38) << "the first arrow steps back one line";
+    EXPECT_EQ(bar.GetPosition(), 38) << "the first arrow steps back one line";
     EXPECT_EQ(style.ScrollBarCursor(bar, element.arrowSize / 2, 8), TwStdCursor::Link);
-    EXPECT_EQ(style.ScrollBarCursor(bar, (bar.thumbStart + bar.thumbEnd) / 2, 8),
+    EXPECT_EQ(style.ScrollBarCursor(bar, (bar.GetThumbStart() + bar.GetThumbEnd()) / 2, 8),
               TwStdCursor::Move);
 
     TwControl other(nullptr, TwString("other"));

@@ -374,8 +374,8 @@ TEST_F(TwTexturedValuesTest, LocatorCoversTheThumbSpan) {
         const TwScrollBarElement& element =
             horizontal ? Elements().horizontalScrollBar : Elements().verticalScrollBar;
         ASSERT_EQ(element.arrowSize, 14);
-        EXPECT_EQ(bar.thumbStart, 83);
-        EXPECT_EQ(bar.thumbEnd, 117);
+        EXPECT_EQ(bar.GetThumbStart(), 83);
+        EXPECT_EQ(bar.GetThumbEnd(), 117);
         EXPECT_EQ(drawer->BoundsOf(element.locator),
                   horizontal ? (TwRect{83, 0, 117, 13}) : (TwRect{0, 83, 13, 117}));
     }
@@ -438,7 +438,7 @@ TEST(TwTexturedScaleTest, LookDoublesAtTwoHundredPercent) {
     EXPECT_EQ(normal.ScrollBarCursor(bar, 20, 10), TwStdCursor::Arrow);
     EXPECT_EQ(doubled.ScrollBarCursor(bar, 20, 10), TwStdCursor::Link) << "in the 28-pixel arrow";
     (void)Draw(doubled, bar);
-    EXPECT_EQ(bar.thumbStart, 28 + 138); // L = 344, round(0.4 L) = 138
+    EXPECT_EQ(bar.GetThumbStart(), 28 + 138); // L = 344, round(0.4 L) = 138
 }
 
 } // namespace

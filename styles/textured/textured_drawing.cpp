@@ -327,9 +327,10 @@ void TwTexturedStyle::DrawScrollBar(TwControl& control, TwDrawer& drawer, const 
     std::int32_t minimalThumb = 0;
     GetScrollBarLengths(control, arrowLength, minimalThumb);
     bar->ComputeThumb(arrowLength, minimalThumb);
-    const TwRect locator = bar->IsHorizontal()
-                               ? TwRect{bar->thumbStart, whole.top, bar->thumbEnd, whole.bottom}
-                               : TwRect{whole.left, bar->thumbStart, whole.right, bar->thumbEnd};
+    const TwRect locator =
+        bar->IsHorizontal()
+            ? TwRect{bar->GetThumbStart(), whole.top, bar->GetThumbEnd(), whole.bottom}
+            : TwRect{whole.left, bar->GetThumbStart(), whole.right, bar->GetThumbEnd()};
     DrawStateImageSet(element.locator, drawer, locator, drawState);
 }
 

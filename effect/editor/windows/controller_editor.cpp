@@ -267,7 +267,7 @@ TwControllerEditor::TwControllerEditor(TwAudioEffectPluginToAudioPluginAdapter& 
     }
     // The click is posted: the run ends from its handler, after the entries are back, instead
     // of before the handler could run.
-    buttons.cancelButton->modalValue = TwModalValue::NoResult;
+    buttons.cancelButton->SetModalValue(TwModalValue::NoResult);
     buttons.cancelButton->clickEvent.AddHandler(this, &TwControllerEditor::OnCancel);
 
     presetManager.name = plugin.GetPresetManager().name.Concat("Controllers");

@@ -228,7 +228,7 @@ Editor::MultiParameterEditor(int index, TwMultiParameter& live, Adapter& adapter
     if (buttons.cancelButton != nullptr) {
         // The click is posted: the run ends from its handler, after the copy is back, instead
         // of before the handler could run.
-        buttons.cancelButton->modalValue = TwModalValue::NoResult;
+        buttons.cancelButton->SetModalValue(TwModalValue::NoResult);
         buttons.cancelButton->clickEvent.AddHandler(this, &Editor::OnCancel);
     }
     BuildGlobal();

@@ -195,7 +195,7 @@ TEST_F(EqualizerEditorTest, RightClickOnTheSamePointOpensItsWindow) {
     PlaceBand(1, 2.0, 0.0, true);
     PlaceBand(3, 3.0, 0.0, true);
     int opened = -1;
-    contents->onOpenBandWindow = [&](int band) { opened = band; };
+    contents->SetOpenBandWindowHandler([&](int band) { opened = band; });
     const TwPoint a = Bands().PixelOf(Processor().GetBand(1));
     const TwPoint b = Bands().PixelOf(Processor().GetBand(3));
     EXPECT_EQ(Send(Bands(), TwSystemEvent::RightButtonDown, a), 1);

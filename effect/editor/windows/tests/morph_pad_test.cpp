@@ -123,7 +123,7 @@ TEST_F(TwMorphPadTest, ModalRunAnswersTheButtonAndKeepsTheOpeningState) {
             .Then([button](TwMorphPad& pad) {
                 TwButton* chosen =
                     button == 1 ? pad.GetButtons().okButton : pad.GetButtons().cancelButton;
-                pad.EndModal(chosen->modalValue);
+                pad.EndModal(chosen->GetModalValue());
             });
         driver.Start();
         TwXMLItem kept;
