@@ -4,15 +4,11 @@
 
 #include "controls/containers/scroll_bar.h"
 #include "controls/layouts/side_layout.h"
+#include "windows/text_layout.h"
 
 #include <algorithm>
 
-namespace {
-
-// The text flags of list item contents: left, vertically centred, one line.
-constexpr int SingleLineText = 24;
-
-} // namespace
+namespace {} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Construction
@@ -233,5 +229,5 @@ void TwListBoxBase::SetComputeColumnCount(bool on) {
 }
 
 TwContentRef TwStringListBoxItem::GetContent(bool) const {
-    return TwContentRef::FromText(text, SingleLineText);
+    return TwContentRef::FromText(text, TwTextAlignMiddleLine);
 }

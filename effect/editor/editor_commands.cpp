@@ -20,6 +20,7 @@
 #include "presets/exchange/preset_exchange.h"
 #include "streams/http_stream.h"
 #include "streams/process.h"
+#include "windows/text_layout.h"
 #include "xml/store_context.h"
 #include "xml/xml_item.h"
 
@@ -27,19 +28,20 @@
 
 namespace {
 
-constexpr int MessageLayout = 24;
 constexpr const char* UpdateCheckPath = "/updatecheck.php";
 
 void ShowInformationBox(const TwString& text, TwControl* owner) {
-    TwMessageDialogWindow::ShowInformation(TwContentRef::FromText(text, MessageLayout), owner);
+    TwMessageDialogWindow::ShowInformation(TwContentRef::FromText(text, TwTextAlignMiddleLine),
+                                           owner);
 }
 
 void ShowErrorBox(const TwString& text, TwControl* owner) {
-    TwMessageDialogWindow::ShowError(TwContentRef::FromText(text, MessageLayout), owner);
+    TwMessageDialogWindow::ShowError(TwContentRef::FromText(text, TwTextAlignMiddleLine), owner);
 }
 
 bool AskQuestionBox(const TwString& text, TwControl* owner) {
-    return TwMessageDialogWindow::AskQuestion(TwContentRef::FromText(text, MessageLayout), owner);
+    return TwMessageDialogWindow::AskQuestion(TwContentRef::FromText(text, TwTextAlignMiddleLine),
+                                              owner);
 }
 
 TwString ConfiguredServiceHost() {

@@ -8,13 +8,12 @@
 #include "controls/layouts/client_layout.h"
 #include "controls/layouts/side_layout.h"
 #include "controls/text/edit.h"
+#include "windows/text_layout.h"
 #include "windows/windows.h"
 #include "xml/values/name_table_gui.h"
 
 namespace {
 
-// Text layout of the message: left, vertically centred, one line.
-constexpr int MessageLayout = 24;
 // Borders around the message and the edit.
 constexpr TwPoint MessageBorder{5, 10};
 constexpr TwPoint EditorBorder{5, 5};
@@ -143,8 +142,8 @@ class ValueEntryDialog final : public TwEditTextDialog {
 public:
     ValueEntryDialog(TwControlValue& control, bool second, const TwString& title,
                      const TwString& text)
-        : TwEditTextDialog(&control, TwContentRef::FromText(title, MessageLayout), text, true,
-                           TwString(), nullptr, false, false),
+        : TwEditTextDialog(&control, TwContentRef::FromText(title, TwTextAlignMiddleLine), text,
+                           true, TwString(), nullptr, false, false),
           control(control), second(second) {
         OnText.AddHandler(this, &ValueEntryDialog::OnEntered);
     }

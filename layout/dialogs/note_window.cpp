@@ -14,6 +14,7 @@
 #include "layout/occupy_border_layout.h"
 #include "presets/exchange/exchange_transport.h"
 #include "presets/exchange/note_submission.h"
+#include "windows/text_layout.h"
 #include "xml/values/name_table_gui.h"
 
 #include <atomic>
@@ -23,8 +24,6 @@
 
 namespace {
 
-// Label alignment of the grid's labels: left, vertically centred.
-constexpr int LabelLayout = 24;
 // The information text: justified and vertically centred, the picture before it.
 constexpr int InformationLayout = 11;
 constexpr int PictureBeforeText = 1;
@@ -52,7 +51,8 @@ TwEdit* AddLabelledEdit(TwControl& window, const char* name, const char* label,
     if (notRequiredHint) {
         edit->SetHintText(TranslateText("Not required", ""));
     }
-    AddWithLabel(window, TwContentRef::FromText(TranslateText(label, ""), LabelLayout), edit);
+    AddWithLabel(window, TwContentRef::FromText(TranslateText(label, ""), TwTextAlignMiddleLine),
+                 edit);
     return edit;
 }
 

@@ -13,6 +13,7 @@
 #include "foundation/format/format.h"
 #include "layout/dialogs/message_dialog.h"
 #include "layout/occupy_border_layout.h"
+#include "windows/text_layout.h"
 #include "xml/values/name_table_gui.h"
 
 #include <algorithm>
@@ -21,8 +22,6 @@
 
 namespace {
 
-// One line, vertically centred: captions, line texts and statistics.
-constexpr int LineTextFlags = 24;
 // The only caption button; without a title bar it is not shown.
 constexpr std::uint8_t MinimizeButtonOnly = 4;
 // Free pixels around the window's contents.
@@ -79,8 +78,8 @@ TwProgressWindow::TwProgressWindow(const TwContentRef& message, TwControl* owner
     GetFlags().SetDocumented(true);
     SetCaptionType(TwCaptionType::NoCaption);
 
-    auto* title = new TwPanelGradientBlack(this, "gradient",
-                                           TwContentRef::FromText(shownCaption, LineTextFlags));
+    auto* title = new TwPanelGradientBlack(
+        this, "gradient", TwContentRef::FromText(shownCaption, TwTextAlignMiddleLine));
     title->SetFont(TwStdFont::Large3);
     (new TwLayoutTop(this))->AddControl(title); // layouts are owned by the stack they join
 
@@ -104,12 +103,14 @@ TwProgressWindow::TwProgressWindow(const TwContentRef& message, TwControl* owner
     notice.MakeUnique().SetStdBitmap(TwStdBitmap::Notice);
     imageStatic = new TwStatic(statisticsContainer, "image", notice);
     (new TwLayoutLeft(statisticsContainer))->AddControl(imageStatic);
-    statisticsStatic = new TwStatic(statisticsContainer, "Statistics",
-                                    TwContentRef::FromText(TwString(), LineTextFlags), true);
+    statisticsStatic =
+        new TwStatic(statisticsContainer, "Statistics",
+                     TwContentRef::FromText(TwString(), TwTextAlignMiddleLine), true);
     statisticsStatic->SetMinClientSize(
         {StatisticsMinimalWidth, statisticsStatic->GetMinClientSize().y});
-    customStatisticsStatic = new TwStatic(statisticsContainer, "CustomStatistics",
-                                          TwContentRef::FromText(TwString(), LineTextFlags), true);
+    customStatisticsStatic =
+        new TwStatic(statisticsContainer, "CustomStatistics",
+                     TwContentRef::FromText(TwString(), TwTextAlignMiddleLine), true);
     auto* statisticsRow = new TwLayoutHorizontal(statisticsContainer);
     statisticsRow->AddControl(statisticsStatic);
     statisticsRow->AddControl(customStatisticsStatic);
@@ -117,7 +118,8 @@ TwProgressWindow::TwProgressWindow(const TwContentRef& message, TwControl* owner
     auto* column = new TwLayoutVertical(this);
     for (std::size_t line = 0; line < MaxLines; ++line) {
         TwStatic* info = new TwStatic(
-            this, "info", line == 0 ? message : TwContentRef::FromText(TwString(), LineTextFlags));
+            this, "info",
+            line == 0 ? message : TwContentRef::FromText(TwString(), TwTextAlignMiddleLine));
         info->SetLayoutRatio({InfoShare, InfoShare});
         info->SetLayoutBorder({InfoBorder, InfoBorder});
         info->SetMinClientSize({info->GetMinClientSize().x, InfoMinimalHeight});
@@ -254,10 +256,10 @@ void TwProgressWindow::UpdateStatistics() {
     // Local time may step back (a clock or daylight-saving change): no negative elapsed time.
     const std::int64_t elapsed = std::max<std::int64_t>(NowSeconds() - startTime, 0);
     const TwString text = FormatStatistics(elapsed, done);
-    statisticsStatic->SetContent(TwContentRef::FromText(text, LineTextFlags));
+    statisticsStatic->SetContent(TwContentRef::FromText(text, TwTextAlignMiddleLine));
     if (!customStatisticsText.IsEmpty()) {
         customStatisticsStatic->SetContent(
-            TwContentRef::FromText(customStatisticsText, LineTextFlags));
+            TwContentRef::FromText(customStatisticsText, TwTextAlignMiddleLine));
     }
 }
 
@@ -303,7 +305,7 @@ bool TwProgressWindow::QueryClose() {
 void TwProgressWindow::OnCancelClick(const TwOnClickParams&) {
     if (TwMessageDialogWindow::AskQuestion(
             TwContentRef::FromText(Translated("Are you sure you want to cancel the operation?"),
-                                   LineTextFlags),
+                                   TwTextAlignMiddleLine),
             this, false, TwString())) {
         cancelled = true;
     }

@@ -21,6 +21,7 @@
 #include "plugins/equalizer/band_type_images.h"
 #include "plugins/equalizer/band_window.h"
 #include "plugins/equalizer/equalizer_audio_effect_plugin.h"
+#include "windows/text_layout.h"
 #include "xml/values/content.h"
 #include "xml/values/name_table_gui.h"
 #include "xml/values/physical.h"
@@ -32,8 +33,6 @@
 
 namespace {
 
-constexpr int LeftText = 24;
-constexpr int CentredText = 25;
 constexpr int AxisStepDb = 6;
 constexpr const char* GainFormat = "{+0.2} dB";
 // Band setting kinds as the band automation numbers them.
@@ -48,7 +47,7 @@ TwString Translated(const char* text) {
     return TranslateText(TwString(text), TwString());
 }
 
-TwContentRef Text(const char* text, int layout = CentredText) {
+TwContentRef Text(const char* text, int layout = TwTextAlignCentredLine) {
     return TwContentRef::FromText(Translated(text), layout);
 }
 
@@ -63,7 +62,7 @@ TwString BandName(const char* prefix, int band) {
 TwContentRef EnableContent(int band, bool on) {
     TwBitmap& image = on ? GetBandPointImage(band) : GetBandPointOffImage(band);
     if (image.GetWidth() <= 0 || image.GetHeight() <= 0) {
-        return TwContentRef::FromText(Int32ToString(band + 1), CentredText);
+        return TwContentRef::FromText(Int32ToString(band + 1), TwTextAlignCentredLine);
     }
     return TwContentRef::FromBitmap(&image, 0);
 }
@@ -257,7 +256,7 @@ void TwEqualizerEditorContents::BuildBandList(TwControl& panel) {
     constexpr int Columns = 6;
     new TwLayoutGrid(&panel, Columns, 0); // pushes itself
     auto header = [&](const char* name, const char* text) {
-        auto* label = new TwStatic(&panel, TwString(name), Text(text, LeftText));
+        auto* label = new TwStatic(&panel, TwString(name), Text(text, TwTextAlignMiddleLine));
         panel.GetLayouts().back()->AddControl(label);
     };
     header("header0", "");
@@ -417,8 +416,8 @@ void TwEqualizerEditorContents::ResetBands() {
         }
         effect.OnParametersChanged();
     } catch (const TwException& error) {
-        TwMessageDialogWindow::ShowError(TwContentRef::FromText(error.GetMessage(), LeftText),
-                                         this);
+        TwMessageDialogWindow::ShowError(
+            TwContentRef::FromText(error.GetMessage(), TwTextAlignMiddleLine), this);
     }
     // The bands as they are now, also after a failure part of the way.
     RefreshBandRows();

@@ -25,6 +25,7 @@
 #include "styles/definition/definition_values.h"
 #include "styles/textured/textured_style.h"
 #include "windows/bitmap.h"
+#include "windows/text_layout.h"
 #include "windows/windows.h"
 #include "xml/detail/atomic_file.h"
 
@@ -54,8 +55,6 @@ constexpr std::int32_t ColorButtonMinimalHeight = 32;
 // The pack list shows at least this many rows and is at least this wide (design units).
 constexpr std::int32_t StyleListRows = 8;
 constexpr std::int32_t StyleListMinimalWidth = 300;
-// Text layout of a static: the text wraps (flag 8).
-constexpr int WrappedTextFlags = 8;
 
 const char* const MainColorLabels[TwBaseStyleConfiguration::MainColorCount] = {
     "General control background", "Control title background", "Background of editors",
@@ -367,7 +366,7 @@ TwTexturedStyleConfiguration::TwTexturedStyleConfiguration(TwControl* owner, TwT
             "When you select different style, size of most control will change. However some of "
             "the properties cannot be adjusted correctly, so the style will be fully updated "
             "after you restart the application.")),
-        WrappedTextFlags);
+        TwTextAlignMiddle);
     warning->SetLayoutRatio({warning->GetLayoutRatio().x, 0});
     // Plastic: the text wraps to the width the other controls give the window.
     warning->GetFlags().SetPlastic(true);

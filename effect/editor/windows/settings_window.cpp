@@ -16,6 +16,7 @@
 #include "layout/presets/preset_exchange_window.h"
 #include "presets/configuration.h"
 #include "presets/exchange/preset_exchange.h"
+#include "windows/text_layout.h"
 #include "xml/values/name_table_gui.h"
 #include "xml/xml_item.h"
 
@@ -50,7 +51,7 @@ GeneralGroup GeneralGroupOf(TwAudioEffectPluginToAudioPluginAdapter& adapter) {
 
 // Rich text left-aligned beside the box's mark.
 TwContentRef RichContent(const TwString& markup) {
-    TwContentRef made = TwContentRef::FromText("", 24);
+    TwContentRef made = TwContentRef::FromText("", TwTextAlignMiddleLine);
     made.MakeUnique().SetSTMLText(markup);
     made.MakeUnique().alignment = 1; // "left,center"
     return made;
@@ -113,9 +114,10 @@ TwSettingsWindow::TwSettingsWindow(TwAudioEffectPluginToAudioPluginAdapter& adap
                 TwString("<name>Enable online preset exchange</name> is not available: no online "
                          "preset exchange service is configured.")));
         }
-        exchangeNowButton = new TwButton(general, TwString("onlinepresetexchangenow"),
-                                         TwContentRef::FromText("Exchange now!", 24), this,
-                                         &TwSettingsWindow::OnExchangeNow);
+        exchangeNowButton =
+            new TwButton(general, TwString("onlinepresetexchangenow"),
+                         TwContentRef::FromText("Exchange now!", TwTextAlignMiddleLine), this,
+                         &TwSettingsWindow::OnExchangeNow);
         exchangeNowButton->SetLayoutRatio({0, exchangeNowButton->GetLayoutRatio().y});
         exchangeNowButton->SetEnabled(serviceConfigured);
         exchangeNowButton->SetHelp(TranslateText(
@@ -219,9 +221,11 @@ void TwSettingsWindow::OnExchangeNow(const TwOnClickParams& params) {
                 : TranslateText(TwString("There are no new presets available. Note that presets "
                                          "are managed by our administrators and this is done "
                                          "usually once a week."));
-        TwMessageDialogWindow::ShowInformation(TwContentRef::FromText(message, 24), this);
+        TwMessageDialogWindow::ShowInformation(
+            TwContentRef::FromText(message, TwTextAlignMiddleLine), this);
     } catch (const TwException& failure) {
-        TwMessageDialogWindow::ShowError(TwContentRef::FromText(failure.GetMessage(), 24), this);
+        TwMessageDialogWindow::ShowError(
+            TwContentRef::FromText(failure.GetMessage(), TwTextAlignMiddleLine), this);
     }
 }
 
