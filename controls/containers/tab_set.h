@@ -88,7 +88,7 @@ public:
     TwRepeaterButton* GetUpButton() const noexcept { return upButton; }
 
     // Selects the equal-width variant of the fit-all geometry (set on construction).
-    bool equalWidths = true;
+    void SetEqualWidths(bool on) noexcept { equalWidths = on; }
 
 private:
     struct Metrics {
@@ -108,6 +108,7 @@ private:
     std::int32_t ownCell = 0;
     std::int32_t* cell = &ownCell;
     bool changed = true;
+    bool equalWidths = true;
     std::int32_t hovered = -1;
     std::int32_t offset = 0;
     bool fitAllButtons = false;

@@ -216,7 +216,7 @@ TEST_F(TwSelectorTest, ItemsShareTheClientRectangleWithRemaindersLast) {
     EXPECT_EQ(row.ItemAt(33, 10), 1);
     EXPECT_EQ(row.ItemAt(100, 10), -1);
     EXPECT_EQ(row.GetItems()[0]->alignment, 0); // centred
-    row.vertical = true;
+    row.SetVertical(true);
     EXPECT_EQ(row.GetItemRect(2), (TwRect{0, 13, 99, 19})); // 6, 7 and 7 pixels
 }
 

@@ -93,7 +93,7 @@ TEST_F(TwTabSetTest, FitAllGeometryFillsTheClientWidth) {
     };
     for (const Case& c : cases) {
         CountingTabSet& tabs = MakeTabs(true, c.widths);
-        tabs.equalWidths = c.equal;
+        tabs.SetEqualWidths(c.equal);
         for (std::size_t i = 0; i < c.rects.size(); ++i) {
             EXPECT_EQ(tabs.GetTabRect(static_cast<int>(i)), c.rects[i]) << c.name << " " << i;
         }

@@ -50,10 +50,12 @@ public:
     std::int32_t GetCount() const noexcept { return static_cast<std::int32_t>(items.size()); }
     const std::vector<TwContentRef>& GetItems() const noexcept { return items; }
 
-    // Owners switch these on; no XML attribute reads them.
-    bool vertical = false;   // items stacked top to bottom
-    bool buttonLook = false; // the selected item drawn as a raised button
-    bool background = false; // the faint background also without the focus
+    // Owners switch these on; no XML attribute reads them. Items stacked top to bottom, the
+    // selected item drawn as a raised button, the faint background also without the focus.
+    void SetVertical(bool on) noexcept { vertical = on; }
+    void SetButtonLook(bool on) noexcept { buttonLook = on; }
+    void SetBackground(bool on) noexcept { background = on; }
+    bool IsVertical() const noexcept { return vertical; }
 
 private:
     // The entry index of a value: its position x (count - 1), rounded half up.
@@ -66,4 +68,7 @@ private:
     std::int32_t ownIndex = 0;
     std::int32_t* indexCell = &ownIndex;
     std::int32_t hovered = -1;
+    bool vertical = false;
+    bool buttonLook = false;
+    bool background = false;
 };

@@ -123,8 +123,8 @@ void TwActivePresetsLayout::BuildSelectorStrip() {
     strip->AddControl(editButton);
 
     selector = new TwSelector(&page, TwString(TwActivePresetSelectorName));
-    selector->vertical = true;
-    selector->background = true;
+    selector->SetVertical(true);
+    selector->SetBackground(true);
     selector->SetFont(TwStdFont::Bold);
     selector->SetLayoutRatio({0, selector->GetLayoutRatio().y});
     selector->SetMinClientSize({SelectorMinimalWidth, selector->GetMinClientSize().y});
