@@ -28,7 +28,7 @@ class TwCursor;
 class TwDrawer;
 class TwLayout;
 class TwNativeWindow;
-class TwTopWindowRecord;
+class TwTopWindow;
 class TwWindows;
 class TwXMLItem;
 
@@ -560,54 +560,16 @@ public:
     std::int32_t GetLayoutWord() const noexcept { return layoutAttributes.word; }
     void SetLayoutWord(std::int32_t value) noexcept { layoutAttributes.word = value; }
 
-    // ---- the top-window part (TwTopWindowRecord, top_window.h) ----
+    // ---- the top-window part (TwTopWindow, top_window.h) ----
 
     // What only a top window has lives in its top-window part, which a root owns once it acts
     // as a window (InitWindow, a native window, an owner or owned window, a focus, a modal
-    // result, a drag). Read without one, these give their defaults (null, empty, 0).
-    // The part of this control; null when it has none.
-    TwTopWindowRecord* GetTopWindowPart() const noexcept { return windowPart.get(); }
-    // Root: not owned.
-    const std::vector<TwControl*>& GetUnhandledEventReceivers() const noexcept;
-    // Root: the control with the keyboard focus.
-    TwControl* GetFocusedControl() const noexcept;
-    void SetFocusedControl(TwControl* value);
-    std::int32_t GetModalResult() const noexcept;
-    void SetModalResult(std::int32_t value);
-    // Top window: the owning window.
-    TwControl* GetOwnerWindow() const noexcept;
-    // Top window: not owned.
-    const std::vector<TwControl*>& GetOwnedWindows() const noexcept;
-    // Top window: not owned.
-    TwBitmap* GetBackgroundBitmap() const noexcept;
-    // Pixels of the border that resizes a window.
-    std::uint8_t GetResizeBorder() const noexcept;
-    // Edges being dragged (ResizeEdgeLeft, ...).
-    std::uint8_t GetDragEdges() const noexcept;
-    // Left, top, width, height: the anchor of a move or resize.
-    TwRect GetDragRect() const noexcept;
-    // Top-window bits: opened by ShowModal or Show (OpenModal) or by Show (Modeless); a move in
-    // progress (Moving); the mouse captured for a move or resize (WindowDragCapture); embedded
-    // in a host's window (Embedded); the keyboard focus (Active); the stored state loaded
-    // (StateLoaded) and its rectangle applied (WindowRectRestored); painting suspended.
-    bool IsOpenModal() const noexcept;
-    void SetOpenModal(bool value);
-    bool IsModeless() const noexcept;
-    void SetModeless(bool value);
-    bool IsMoving() const noexcept;
-    void SetMoving(bool value);
-    bool IsWindowDragCapture() const noexcept;
-    void SetWindowDragCapture(bool value);
-    bool IsEmbedded() const noexcept;
-    void SetEmbedded(bool value);
-    bool IsActive() const noexcept;
-    void SetActive(bool value);
-    bool IsStateLoaded() const noexcept;
-    void SetStateLoaded(bool value);
-    bool IsWindowRectRestored() const noexcept;
-    void SetWindowRectRestored(bool value);
-    bool IsPaintingSuspended() const noexcept;
-    void SetPaintingSuspended(bool value);
+    // result, a drag). The part of this control; null when it has none.
+    TwTopWindow* GetTopWindowPart() const noexcept { return windowPart.get(); }
+    // The part of this control, or the defaults (null, empty, 0) when it has none.
+    const TwTopWindow& GetWindowState() const noexcept;
+    // The part of this control, made by the first need. GUI thread.
+    TwTopWindow& WindowPart();
 
     // ---- what the renderer reads ----
 
@@ -625,14 +587,12 @@ private:
     // A layout pushes itself onto its owner's layout stack and takes itself off again.
     friend class TwLayout;
 
-    // The top-window part; made by the first need (see GetTopWindowPart). GUI thread.
-    TwTopWindowRecord& WindowPart();
     TwControl* FindTabStop(TwControl* TwControl::*link) const; // first focusable along link
     void LeaveTabRing() noexcept; // closes the ring around this control; links cleared
     void PlaceNativeWindow(TwNativeWindow& native, const TwRect& rect); // rect; ends a capture
 
     TwControlFlags flags;
-    std::unique_ptr<TwTopWindowRecord> windowPart;
+    std::unique_ptr<TwTopWindow> windowPart;
     // Bits that belong to the control classes; DefaultControlFlag is defaultControl.
     std::uint8_t classFlags = 0;
     TwPropertyTable properties;

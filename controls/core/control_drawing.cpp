@@ -24,7 +24,7 @@ std::uint8_t TwControl::GetDrawState() {
     if (IsEnabledInTree()) {
         state |= TwDrawStateEnabled;
     }
-    if (root->GetFocusedControl() == this) {
+    if (root->GetWindowState().GetFocusedControl() == this) {
         state |= TwDrawStateFocused;
     }
     if (GetFlags().IsMouseInside() && GetFlags().IsHighlightOnHover()) {
@@ -37,10 +37,10 @@ std::uint8_t TwControl::GetDrawState() {
 }
 
 void TwControl::DrawDecoration(TwDrawer& drawer) {
-    if (IsTopWindow() && GetBackgroundBitmap() != nullptr) {
-        drawer.BitBlt(
-            {0, 0, GetBackgroundBitmap()->GetWidth() - 1, GetBackgroundBitmap()->GetHeight() - 1},
-            *GetBackgroundBitmap(), 0, 0, 255, TwColorOp::Copy);
+    if (IsTopWindow() && GetWindowState().GetBackgroundBitmap() != nullptr) {
+        drawer.BitBlt({0, 0, GetWindowState().GetBackgroundBitmap()->GetWidth() - 1,
+                       GetWindowState().GetBackgroundBitmap()->GetHeight() - 1},
+                      *GetWindowState().GetBackgroundBitmap(), 0, 0, 255, TwColorOp::Copy);
         return;
     }
     if (TwStyle* current = GetStyle()) {
@@ -63,7 +63,8 @@ void TwControl::Invalidate() {
 }
 
 void TwControl::InvalidateRect(const TwRect& rect) {
-    if (!root->GetFlags().IsRealized() || root->IsPaintingSuspended() || !IsShown()) {
+    if (!root->GetFlags().IsRealized() || root->GetWindowState().IsPaintingSuspended() ||
+        !IsShown()) {
         return;
     }
     const TwRect clipped = TwIntersectRect(rect, visibleRect);
@@ -95,7 +96,7 @@ void TwControl::UpdateWindow() {
 }
 
 bool TwControl::MarkDirty(const TwRect& rect) {
-    if (TwIsEmptyRect(rect) || root->IsPaintingSuspended()) {
+    if (TwIsEmptyRect(rect) || root->GetWindowState().IsPaintingSuspended()) {
         return false;
     }
     TwStyle* current = GetStyle();
@@ -113,7 +114,7 @@ bool TwControl::MarkAllDirty() {
 
 void TwControl::PreparePaint(const TwRect* rect) {
     TwAssertGuiThread(*this);
-    if (root->IsPaintingSuspended()) {
+    if (root->GetWindowState().IsPaintingSuspended()) {
         return;
     }
     paintRect = dirtyRect;
@@ -153,9 +154,9 @@ void TwControl::DrawTree() {
     }
     TwStyle* current = GetStyle();
     TwRenderer* renderer = current != nullptr ? current->GetRenderer(this) : nullptr;
-    const TwRect area = root->IsPaintingSuspended() ? visibleRect
-                        : painting != 0             ? TwIntersectRect(paintRect, visibleRect)
-                                                    : TwEmptyRect;
+    const TwRect area = root->GetWindowState().IsPaintingSuspended() ? visibleRect
+                        : painting != 0 ? TwIntersectRect(paintRect, visibleRect)
+                                        : TwEmptyRect;
     if (renderer != nullptr && !TwIsEmptyRect(area)) {
         renderer->DrawControl(*this, area);
     }

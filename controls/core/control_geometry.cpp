@@ -139,7 +139,8 @@ TwRect TwControl::GetWorkArea(const TwControl* control) {
     }
     // A top window's position is on the screen; an embedded window's is in its host's window.
     TwPoint corner = window->position;
-    if (TwNativeWindow* native = window->IsEmbedded() ? window->GetNativeWindow() : nullptr) {
+    if (TwNativeWindow* native =
+            window->GetWindowState().IsEmbedded() ? window->GetNativeWindow() : nullptr) {
         corner = native->GetScreenPosition();
     }
     const TwPoint extent = window->GetEffectiveSize();

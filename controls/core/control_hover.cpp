@@ -43,11 +43,11 @@ void TwControl::SetFocus() {
     if (IsTopWindow()) {
         ActivateWindow();
     }
-    if (root->GetFocusedControl() == this || !CanTakeFocus()) {
+    if (root->GetWindowState().GetFocusedControl() == this || !CanTakeFocus()) {
         return;
     }
-    TwControl* previous = root->GetFocusedControl();
-    root->WindowPart().focusedControl = this;
+    TwControl* previous = root->GetWindowState().GetFocusedControl();
+    root->WindowPart().SetFocusedControl(this);
     focusChild = nullptr;
     for (TwControl* control = this; control->parent != nullptr; control = control->parent) {
         control->parent->focusChild = control;
@@ -93,12 +93,12 @@ void TwControl::FocusPrevious() {
 }
 
 bool TwControl::HasFocus() const {
-    return root->GetFocusedControl() == this;
+    return root->GetWindowState().GetFocusedControl() == this;
 }
 
 bool TwControl::IsOnFocusPath() const {
     TwAssertGuiThread(*this);
-    if (root->GetFocusedControl() == nullptr) {
+    if (root->GetWindowState().GetFocusedControl() == nullptr) {
         return false;
     }
     for (const TwControl* control = this; control->parent != nullptr; control = control->parent) {
@@ -163,7 +163,7 @@ void TwControl::CaptureMouse() {
         control->parent->captureChild = control;
         control->parent->SetHoverChild(control);
     }
-    root->WindowPart().mouseCaptured = true;
+    root->WindowPart().SetMouseCaptured(true);
     if (TwNativeWindow* native = GetNativeWindow()) {
         native->SetCapture(true);
     }
@@ -174,8 +174,8 @@ void TwControl::ReleaseMouse() {
     for (TwControl* control = this; control->parent != nullptr; control = control->parent) {
         control->parent->captureChild = nullptr;
     }
-    if (TwTopWindowRecord* window = root->GetTopWindowPart()) {
-        window->mouseCaptured = false;
+    if (TwTopWindow* window = root->GetTopWindowPart()) {
+        window->SetMouseCaptured(false);
     }
     if (TwNativeWindow* native = GetNativeWindow()) {
         native->SetCapture(false);
@@ -197,8 +197,7 @@ void TwControl::ClearCaptureChain() {
 }
 
 bool TwControl::HoldsCapture() const {
-    const TwTopWindowRecord* window = root->GetTopWindowPart();
-    if (captureChild != nullptr || window == nullptr || !window->mouseCaptured) {
+    if (captureChild != nullptr || !root->GetWindowState().IsMouseCaptured()) {
         return false;
     }
     return parent == nullptr || parent->captureChild == this;
@@ -217,7 +216,7 @@ void TwControl::SetHoverChild(TwControl* child) {
 
 void TwControl::UpdateHover(std::int32_t x, std::int32_t y, TwControl* child) {
     TwAssertGuiThread(*this);
-    if (captureChild != nullptr || IsWindowDragCapture() || HoldsCapture()) {
+    if (captureChild != nullptr || GetWindowState().IsWindowDragCapture() || HoldsCapture()) {
         return;
     }
     SetHoverChild(child != nullptr ? child : FindChildAt(x, y));
@@ -306,7 +305,7 @@ void TwControl::UpdateCursor(std::int32_t x, std::int32_t y) {
     TwCursor* cursor = nullptr;
     if (windows != nullptr && windows->GetCursorId() != -1) {
         code = windows->GetCursorId();
-    } else if (root->IsActive()) {
+    } else if (root->GetWindowState().IsActive()) {
         code = HitTest(x, y, cursor);
     }
     if (cursor == nullptr && current != nullptr) {

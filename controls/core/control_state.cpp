@@ -113,7 +113,7 @@ void LoadWindowRectState(TwControl& window, TwXMLItem& element) {
     const TwPoint& size = window.GetSizeValue();
     if (TwReadStateFlag(element, "maximized", false)) {
         window.Maximize();
-        window.SetWindowRectRestored(true);
+        window.WindowPart().SetWindowRectRestored(true);
         return;
     }
     const int storedX = TwReadStateInt(element, "windowposx", AbsentPosition, INT_MIN, INT_MAX);
@@ -156,7 +156,7 @@ void LoadWindowRectState(TwControl& window, TwXMLItem& element) {
         native->SetRect(TwRect{position.x, position.y, position.x + shownSize.x - 1,
                                position.y + shownSize.y - 1});
     }
-    window.SetWindowRectRestored(true);
+    window.WindowPart().SetWindowRectRestored(true);
 }
 
 } // namespace

@@ -109,7 +109,7 @@ TEST_F(TwWindowWalksTest, BorderDragsKeepTheFixedEdgeAndTheFixedDirection) {
     // (The off-screen system does not resize live: the rectangle is applied at the end.)
     window.BeginWindowResize(0, 50, TwControl::ResizeEdgeLeft);
     EXPECT_TRUE(window.ContinueWindowDrag(100, 50));
-    EXPECT_EQ(window.GetDragRect(), (TwRect{200, 100, 300, 300}));
+    EXPECT_EQ(window.GetWindowState().GetDragRect(), (TwRect{200, 100, 300, 300}));
     EXPECT_TRUE(window.ContinueWindowDrag(350, 50));
     EXPECT_TRUE(window.EndWindowDrag(350, 50));
     EXPECT_EQ(window.NativeRect(), (TwRect{300, 100, 499, 399}));
@@ -211,7 +211,7 @@ TEST_F(TwWindowWalksTest, TheSystemsCloseRequestWaitsForTheModalWindowAbove) {
     owner.ShowWindow();
     bool ownerStayed = false;
     PostedAction requestOwner([&] {
-        TwTopWindowRecord::Find(owner)->GetClient().OnCloseRequest();
+        TwTopWindow::Find(owner)->GetClient().OnCloseRequest();
         ownerStayed = owner.IsWindowVisible() && dialog.IsWindowVisible();
         offscreen->SendCloseRequest(dialog.Handle());
     });
@@ -267,7 +267,7 @@ TEST_F(TwWindowWalksTest, TabStopsSkipWhatCannotTakeTheFocusAndComeBackToTheCont
     EXPECT_EQ(only->NextTabStop(), only);
     EXPECT_EQ(only->PreviousTabStop(), only);
     only->FocusNext();
-    EXPECT_EQ(window.GetFocusedControl(), only);
+    EXPECT_EQ(window.GetWindowState().GetFocusedControl(), only);
 }
 
 TEST_F(TwWindowWalksTest, OwnerAndKindReachTheNativeWindowOnlyOnAChange) {

@@ -273,7 +273,7 @@ bool TwEffectEditorRoot::DispatchEvent(int type, int code, int x, int y, int mod
     } else {
         event.key = code;
     }
-    TwTopWindowRecord* record = TwTopWindowRecord::Find(*window);
+    TwTopWindow* record = TwTopWindow::Find(*window);
     return record != nullptr && record->GetClient().OnSystemEvent(event);
 }
 
