@@ -138,16 +138,17 @@ void TwControl::SetWindowKind(TwWindowKind kind) {
 namespace {
 
 // Steps 1 to 3 of both show operations: the owner, the flags, the show and the activation.
-void OpenWindow(TwControl& window, TwControl* owner, bool modal) {
+// `part` is the window's top-window part.
+void OpenWindow(TwControl& window, TwTopWindow& part, TwControl* owner, bool modal) {
     TwAssertGuiThread(window);
     if (owner != TwControl::KeepCurrentOwner()) {
         window.SetOwner(owner != nullptr ? owner->GetRoot() : nullptr);
     }
-    window.WindowPart().SetOpenModal(true);
-    window.WindowPart().SetModeless(!modal);
+    part.SetOpenModal(true);
+    part.SetModeless(!modal);
     const bool closeOnDeactivation = window.GetFlags().IsCloseOnDeactivation();
     window.GetFlags().SetCloseOnDeactivation(false);
-    window.WindowPart().BeginRun();
+    part.BeginRun();
     window.ShowWindow();
     window.ActivateWindow();
     if (closeOnDeactivation) {
@@ -171,7 +172,7 @@ std::int32_t TwControl::ShowModal(TwControl* owner) {
     if (const ModalRunHook hook = modalRunHook.load()) {
         hook(*this);
     }
-    OpenWindow(*this, owner, true);
+    OpenWindow(*this, WindowPart(), owner, true);
     TwWindows* windows = GetWindows();
     const TwTopWindow* record = TwTopWindow::Find(*this);
     // Handlers of the events posted to the window run inside this loop, on this thread.
@@ -198,7 +199,7 @@ std::int32_t TwControl::ShowModal(TwControl* owner) {
 }
 
 void TwControl::Show(TwControl* owner) {
-    OpenWindow(*this, owner, false);
+    OpenWindow(*this, WindowPart(), owner, false);
 }
 
 void TwControl::ShowNonModal() {
@@ -335,7 +336,7 @@ bool TwControl::IsWindowVisible() const {
 
 bool TwControl::IsWindowMaximized() const {
     TwAssertGuiThread(*this);
-    return root->IsMaximized();
+    return root->GetWindowState().IsMaximized();
 }
 
 bool TwControl::IsFreeWindow() const {

@@ -54,19 +54,6 @@ void TwControl::KillTimer() {
     }
 }
 
-void TwControl::DispatchTimerTick() {
-    TwTopWindow* window = root->GetTopWindowPart();
-    if (window == nullptr) {
-        return;
-    }
-    for (TwControl* control : window->TakeDueTimers(TwGetMillisecondClock())) {
-        // A handler may stop or delete other timers' controls: only those still listed tick.
-        if (window->HasTimer(control)) {
-            control->OnTimer();
-        }
-    }
-}
-
 void TwControl::OnTimer() {
     RepaintNow();
 }
@@ -78,7 +65,8 @@ std::uint8_t TwControl::GetResizeEdges(std::uint8_t& edges, std::int32_t x, std:
     TwAssertGuiThread(*this);
     edges = 0;
     if (GetFlags().IsCollapsed() || GetWindowState().GetBackgroundBitmap() != nullptr ||
-        (!GetFlags().IsResizableX() && !GetFlags().IsResizableY()) || IsMaximized()) {
+        (!GetFlags().IsResizableX() && !GetFlags().IsResizableY()) ||
+        root->GetWindowState().IsMaximized()) {
         return edges;
     }
     const TwPoint effective = GetEffectiveSize();
@@ -114,7 +102,7 @@ std::uint8_t TwControl::GetResizeEdges(std::uint8_t& edges, std::int32_t x, std:
 
 void TwControl::BeginWindowMove(std::int32_t x, std::int32_t y) {
     TwAssertGuiThread(*this);
-    if (IsMaximized()) {
+    if (root->GetWindowState().IsMaximized()) {
         return;
     }
     ReadWindowRect(false);
@@ -126,7 +114,7 @@ void TwControl::BeginWindowMove(std::int32_t x, std::int32_t y) {
 
 void TwControl::BeginWindowResize(std::int32_t x, std::int32_t y, std::uint8_t edges) {
     TwAssertGuiThread(*this);
-    if (IsMaximized()) {
+    if (root->GetWindowState().IsMaximized()) {
         return;
     }
     ReadWindowRect(false);
@@ -248,12 +236,6 @@ bool TwControl::EndWindowDrag(std::int32_t x, std::int32_t y) {
 
 bool TwControl::CanDragMove() const {
     return GetFlags().IsMovable() && !GetWindowState().IsEmbedded();
-}
-
-bool TwControl::IsMaximized() const {
-    // The window-system interface keeps no maximized state: a maximized window is a window
-    // whose rectangle was set to the work area, with the rectangle before kept for Restore.
-    return root->GetWindowState().IsMaximized();
 }
 
 void TwControl::Maximize() {

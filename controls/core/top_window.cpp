@@ -2,6 +2,7 @@
 #include "controls/core/top_window.h"
 
 #include "foundation/core/report.h"
+#include "foundation/datetime/millisecond_clock.h"
 
 #include <algorithm>
 #include <atomic>
@@ -85,6 +86,15 @@ std::vector<TwControl*> TwTopWindow::TakeDueTimers(std::uint32_t now) {
         }
     }
     return due;
+}
+
+void TwTopWindow::DispatchTimerTick() {
+    for (TwControl* control : TakeDueTimers(TwGetMillisecondClock())) {
+        // A handler may stop or delete other timers' controls: only those still listed tick.
+        if (HasTimer(control)) {
+            control->OnTimer();
+        }
+    }
 }
 
 bool TwTopWindow::HasTimer(const TwControl* control) const noexcept {
@@ -204,7 +214,11 @@ void TwTopWindow::Client::OnResize(TwSize) {
 void TwTopWindow::Client::OnTimer() {
     TwControl& window = *windowControl;
     // One native timer serves every control of the tree that runs a timer.
-    GuardWindowHandler(window, "TwWindowSystem::OnTimer", [&] { window.DispatchTimerTick(); });
+    GuardWindowHandler(window, "TwWindowSystem::OnTimer", [&] {
+        if (TwTopWindow* part = window.GetTopWindowPart()) {
+            part->DispatchTimerTick();
+        }
+    });
 }
 
 void TwTopWindow::Client::OnCloseRequest() {

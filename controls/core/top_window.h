@@ -179,6 +179,8 @@ public:
     // start again.
     std::vector<TwControl*> TakeDueTimers(std::uint32_t now);
     bool HasTimer(const TwControl* control) const noexcept;
+    // The native window's timer ticked: every control whose interval passed gets OnTimer.
+    void DispatchTimerTick();
 
 private:
     TwTopWindow() : client(nullptr) {}

@@ -2,6 +2,7 @@
 // of key events, resize edges, window drags, timers and dropped files.
 #include "controls/core/control.h"
 #include "controls/core/top_window.h"
+#include "controls/tests/control_test_peer.h"
 
 #include "controls/core/layout.h"
 
@@ -48,7 +49,7 @@ protected:
     TwInputTest() {
         window.SetSizeValue({200, 100});
         native = &MakeWindow(window);
-        window.AddUnhandledEventReceiver();
+        TwControlTestPeer::AddUnhandledEventReceiver(window);
         window.BuildTabOrder();
         for (TwControl* control : std::initializer_list<TwControl*>{&window, a, a1, b}) {
             recorder.Watch(*control);
@@ -275,8 +276,8 @@ TEST_F(TwInputTest, ChildrenOfADisabledParentAreNotEnabledInTheTree) {
 }
 
 TEST_F(TwInputTest, EscapeClosesOnlyWindowsThatCloseOnEscape) {
-    window.WindowPart().SetOpenModal(true);
-    window.WindowPart().SetModeless(true);
+    TwControlTestPeer::WindowPart(window).SetOpenModal(true);
+    TwControlTestPeer::WindowPart(window).SetModeless(true);
     window.GetFlags().SetCloseOnEscape(false);
     EXPECT_EQ(window.DispatchEvent(Key(E::KeyDown, TwVirtualKey::Escape)), 0);
     EXPECT_EQ(window.GetWindowState().GetModalResult(), 0);
@@ -315,7 +316,7 @@ TEST_P(TwResizeEdgeTest, EdgesNearTheBorderOfAWindow) {
     window.SetSizeValue({200, 100});
     new TwTestControl(&window, "Child", {150, 40, 199, 59});
     MakeWindow(window);
-    window.WindowPart().SetEmbedded(GetParam().embedded);
+    TwControlTestPeer::WindowPart(window).SetEmbedded(GetParam().embedded);
     std::uint8_t edges = 0xFF;
     EXPECT_EQ(window.GetResizeEdges(edges, GetParam().x, GetParam().y), GetParam().edges);
     EXPECT_EQ(edges, GetParam().edges);
@@ -401,7 +402,7 @@ TEST_F(TwInputTest, ControlsShareTheWindowsTimer) {
     b->SetTimer(1);
     EXPECT_EQ(native->timerIntervals, (std::vector<int>{50, 1}));
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    window.DispatchTimerTick();
+    TwControlTestPeer::WindowPart(window).DispatchTimerTick();
     EXPECT_EQ(b->ticks, 1);
     EXPECT_EQ(a->ticks, 0);
     b->KillTimer();

@@ -4,6 +4,7 @@
 #include "controls/core/caption_button.h"
 #include "controls/core/control_state.h"
 #include "controls/core/top_window.h"
+#include "controls/tests/control_test_peer.h"
 #include "controls/tests/top_window_fixture.h"
 #include "xml/xml_item.h"
 
@@ -99,7 +100,7 @@ TEST_F(TwControlStateTest, MissingFileOrNoModuleLeavesTheWindowAsLaidOut) {
 
     TwControl plain(nullptr, "NoWindows");
     TwSetWindows(nullptr);
-    EXPECT_EQ(plain.GetStateFilePath().IsEmpty(), TwGetModule() == nullptr);
+    EXPECT_EQ(TwControlTestPeer::GetStateFilePath(plain).IsEmpty(), TwGetModule() == nullptr);
     TwSetWindows(windows.get());
 }
 

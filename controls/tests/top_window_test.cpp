@@ -1,6 +1,7 @@
 // Top windows on the off-screen window system: becoming a window, showing modelessly and
 // modally, ending, closing with owned windows, owners, embedding, and the state saved on hide.
 #include "controls/core/top_window.h"
+#include "controls/tests/control_test_peer.h"
 
 #include "controls/tests/flat_test_style.h"
 #include "controls/tests/top_window_fixture.h"
@@ -124,7 +125,7 @@ TEST_F(TwTopWindowTest, ModelessShowEndsWithTheResultAndCloses) {
 TEST_F(TwTopWindowTest, EndModalOnAWindowNeverOpenedOnlyClosesIt) {
     TwWindow window(nullptr, "Plain", "Plain");
     window.GetFlags().SetAutoSaveState(false);
-    window.WindowPart().SetModalResult(5);
+    TwControlTestPeer::WindowPart(window).SetModalResult(5);
     window.ShowWindow();
     ASSERT_TRUE(window.IsWindowVisible());
 
@@ -139,7 +140,7 @@ TEST_F(TwTopWindowTest, ModalRunEndsWithTheValueAndHidesTheWindow) {
     owner.GetFlags().SetAutoSaveState(false);
     dialog.GetFlags().SetAutoSaveState(false);
     owner.ShowWindow();
-    owner.WindowPart().SetModalResult(9);
+    TwControlTestPeer::WindowPart(owner).SetModalResult(9);
 
     Ender ender(dialog, 7);
     ender.Post(windows.get());
