@@ -226,7 +226,6 @@ TwString TwControl::GetFullName(std::int32_t cutLength) const {
 }
 
 TwControl* TwControl::FindChildAt(std::int32_t x, std::int32_t y) {
-    TwAssertGuiThread(*this);
     for (TwControl* child : children) {
         if (child->GetFlags().IsVisible() && child->HitTestContent(x, y)) {
             return child;
@@ -236,7 +235,6 @@ TwControl* TwControl::FindChildAt(std::int32_t x, std::int32_t y) {
 }
 
 TwControl* TwControl::FindDeepestChildAt(std::int32_t x, std::int32_t y) {
-    TwAssertGuiThread(*this);
     TwControl* found = this;
     while (TwControl* child = found->FindChildAt(x, y)) {
         found = child;

@@ -19,7 +19,6 @@ TwColor& TwControl::GetColor(TwColor& colour, TwStdColor::Value index) {
 }
 
 std::uint8_t TwControl::GetDrawState() {
-    TwAssertGuiThread(*this);
     std::uint8_t state = 0;
     if (IsEnabledInTree()) {
         state |= TwDrawStateEnabled;

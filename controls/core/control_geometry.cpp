@@ -41,7 +41,6 @@ std::int32_t PlaceClientControl(std::int32_t ratio, std::int32_t border, std::in
 // Coordinates and extents
 
 std::int32_t TwControl::GetOffsetX() const {
-    TwAssertGuiThread(*this);
     if (GetFlags().IsOverlayControl()) {
         return position.x;
     }
@@ -52,7 +51,6 @@ std::int32_t TwControl::GetOffsetX() const {
 }
 
 std::int32_t TwControl::GetOffsetY() const {
-    TwAssertGuiThread(*this);
     if (GetFlags().IsOverlayControl()) {
         return position.y;
     }
@@ -76,7 +74,6 @@ TwPoint TwControl::GetEffectiveSize() const noexcept {
 }
 
 TwRect TwControl::GetWindowRect() const {
-    TwAssertGuiThread(*this);
     const TwPoint effective = GetEffectiveSize();
     const std::int32_t x = GetOffsetX();
     const std::int32_t y = GetOffsetY();
@@ -84,7 +81,6 @@ TwRect TwControl::GetWindowRect() const {
 }
 
 bool TwControl::IsShown() const {
-    TwAssertGuiThread(*this);
     const TwPoint effective = GetEffectiveSize();
     if (effective.x <= 0 || effective.y <= 0) {
         return false;
@@ -98,7 +94,6 @@ bool TwControl::IsShown() const {
 }
 
 TwRect& TwControl::GetContentRect(TwRect& rect) {
-    TwAssertGuiThread(*this);
     rect = clientRect;
     if (TwStyle* current = GetStyle()) {
         current->AdjustContentRect(*this, rect);
@@ -446,7 +441,6 @@ void TwControl::SetCaptionContent(const TwContentRef& content) {
 }
 
 TwContentRef TwControl::GetCaptionContent() const {
-    TwAssertGuiThread(*this);
     if (!captionContent.IsNull()) {
         return captionContent;
     }

@@ -63,7 +63,6 @@ void TwControl::SetFocus() {
 }
 
 TwControl* TwControl::FindTabStop(TwControl* TwControl::*link) const {
-    TwAssertGuiThread(*this);
     TwControl* control = this->*link;
     // Back at this control the ring holds no other stop: the answer is this control.
     while (control != nullptr && control != this && !control->CanTakeFocus()) {
@@ -97,7 +96,6 @@ bool TwControl::HasFocus() const {
 }
 
 bool TwControl::IsOnFocusPath() const {
-    TwAssertGuiThread(*this);
     if (root->GetWindowState().GetFocusedControl() == nullptr) {
         return false;
     }
@@ -110,7 +108,6 @@ bool TwControl::IsOnFocusPath() const {
 }
 
 bool TwControl::CanTakeFocus() const {
-    TwAssertGuiThread(*this);
     if (!GetFlags().IsTabStop() || !IsEnabledInTree() || !GetFlags().TakesMouseInput()) {
         return false;
     }
@@ -122,7 +119,6 @@ bool TwControl::CanTakeFocus() const {
 }
 
 bool TwControl::IsEnabledInTree() const {
-    TwAssertGuiThread(*this);
     if (!GetFlags().IsEnabled()) {
         return false;
     }
@@ -183,12 +179,10 @@ void TwControl::ReleaseMouse() {
 }
 
 void TwControl::SetCaptureChild(TwControl* child) {
-    TwAssertGuiThread(*this);
     captureChild = child;
 }
 
 void TwControl::ClearCaptureChain() {
-    TwAssertGuiThread(*this);
     for (TwControl* control = this; control != nullptr;) {
         TwControl* next = control->captureChild;
         control->captureChild = nullptr;
@@ -204,7 +198,6 @@ bool TwControl::HoldsCapture() const {
 }
 
 void TwControl::SetHoverChild(TwControl* child) {
-    TwAssertGuiThread(*this);
     if (child == hoverChild) {
         return;
     }
@@ -215,7 +208,6 @@ void TwControl::SetHoverChild(TwControl* child) {
 }
 
 void TwControl::UpdateHover(std::int32_t x, std::int32_t y, TwControl* child) {
-    TwAssertGuiThread(*this);
     if (captureChild != nullptr || GetWindowState().IsWindowDragCapture() || HoldsCapture()) {
         return;
     }
@@ -294,7 +286,6 @@ void TwControl::ResetHover() {
 // Cursor
 
 void TwControl::UpdateCursor(std::int32_t x, std::int32_t y) {
-    TwAssertGuiThread(*this);
     TwNativeWindow* native = GetNativeWindow();
     TwStyle* current = GetStyle();
     if (native == nullptr) {

@@ -207,7 +207,6 @@ void TwControl::BeforeEvent(const TwSystemEvent& event) {
 }
 
 std::int32_t TwControl::AfterEvent(const TwSystemEvent& event, std::int32_t result) {
-    TwAssertGuiThread(*this);
     const bool inClient =
         TwRectContains(clientRect, event.x - windowOrigin.x, event.y - windowOrigin.y);
     const TwOnClickParams params{nullptr, reinterpret_cast<std::intptr_t>(this), event.x, event.y};
@@ -403,7 +402,6 @@ std::int32_t TwControl::HitTest(std::int32_t x, std::int32_t y, TwCursor*& curso
 }
 
 bool TwControl::HitTestContent(std::int32_t x, std::int32_t y) {
-    TwAssertGuiThread(*this);
     const std::int32_t localX = x - windowOrigin.x;
     const std::int32_t localY = y - windowOrigin.y;
     // What ancestors clip away is never hit.

@@ -79,7 +79,6 @@ void TwControl::InitWindow(TwControl* owner, const TwString& captionText, std::u
 void TwControl::CreateNativeWindow(const TwString& captionText, std::uint32_t flags,
                                    TwPoint windowPosition, TwSize windowSize, TwControl* owner,
                                    std::int32_t /*option*/) {
-    TwAssertGuiThread(*this);
     TwWindows* windows = GetWindows();
     if (windows == nullptr) {
         TwThrow("There is no window system to create a window with.");
@@ -329,18 +328,15 @@ void TwControl::HideWindow() {
 // Queries, placement, embedding
 
 bool TwControl::IsWindowVisible() const {
-    TwAssertGuiThread(*this);
     TwNativeWindow* native = GetNativeWindow();
     return native != nullptr && native->IsVisible();
 }
 
 bool TwControl::IsWindowMaximized() const {
-    TwAssertGuiThread(*this);
     return root->GetWindowState().IsMaximized();
 }
 
 bool TwControl::IsFreeWindow() const {
-    TwAssertGuiThread(*this);
     for (const TwControl* window = root; window != nullptr;
          window = window->GetWindowState().GetOwnerWindow()) {
         if (window->GetWindowState().IsEmbedded()) {

@@ -62,7 +62,6 @@ void TwControl::OnTimer() {
 // Window move and resize
 
 std::uint8_t TwControl::GetResizeEdges(std::uint8_t& edges, std::int32_t x, std::int32_t y) {
-    TwAssertGuiThread(*this);
     edges = 0;
     if (GetFlags().IsCollapsed() || GetWindowState().GetBackgroundBitmap() != nullptr ||
         (!GetFlags().IsResizableX() && !GetFlags().IsResizableY()) ||
@@ -169,7 +168,6 @@ void TwControl::ShowFocusRect() {
 void TwControl::HideFocusRect() {}
 
 bool TwControl::ContinueWindowDrag(std::int32_t x, std::int32_t y) {
-    TwAssertGuiThread(*this);
     TwNativeWindow* native = GetNativeWindow();
     if (GetWindowState().IsMoving()) {
         const TwPoint moved{x + position.x - GetWindowState().GetDragRect().left,
@@ -203,7 +201,6 @@ bool TwControl::ContinueWindowDrag(std::int32_t x, std::int32_t y) {
 }
 
 bool TwControl::EndWindowDrag(std::int32_t x, std::int32_t y) {
-    TwAssertGuiThread(*this);
     // The release that ends a drag is consumed before the window's own handler: the press that
     // began the drag is taken back here.
     if (GetWindowState().IsMoving()) {

@@ -162,6 +162,7 @@ bool TwTopWindow::Client::OnSystemEvent(const TwSystemEvent& event) {
     return GuardWindowHandler(
         window, "TwWindowProc (messages)",
         [&] {
+            TwAssertGuiThread(window);
             const bool mouse = event.type <= TwSystemEvent::Wheel;
             // A modal window above this one takes the mouse for itself.
             if (mouse && !window.IsNotBlockedByModal()) {
@@ -215,6 +216,7 @@ void TwTopWindow::Client::OnTimer() {
     TwControl& window = *windowControl;
     // One native timer serves every control of the tree that runs a timer.
     GuardWindowHandler(window, "TwWindowSystem::OnTimer", [&] {
+        TwAssertGuiThread(window);
         if (TwTopWindow* part = window.GetTopWindowPart()) {
             part->DispatchTimerTick();
         }

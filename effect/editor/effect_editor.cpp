@@ -133,6 +133,7 @@ void TwEffectEditorRoot::Layout() {
     if (!window) {
         return;
     }
+    TwAssertGuiThread(*window);
     window->RealizeWindow();
     KeepRequestedSize();
 }
@@ -211,6 +212,7 @@ void TwEffectEditorRoot::SetSize(const TwEditorSize& size) {
     if (!window || size.width <= 0 || size.height <= 0) {
         return;
     }
+    TwAssertGuiThread(*window);
     // Never smaller than the contents need, so that nothing of them is cut off; the host reads
     // the native window's size.
     const TwEditorSize minimal = contentsBuilt ? GetMinimalSize() : TwEditorSize();
@@ -232,6 +234,7 @@ void TwEffectEditorRoot::ReleaseStyleFrames() noexcept {
 
 void TwEffectEditorRoot::SetNativeParent(NativeWindow parentWindow) {
     if (window) {
+        TwAssertGuiThread(*window);
         window->EmbedInHostWindow(parentWindow);
     }
 }
@@ -240,6 +243,7 @@ void TwEffectEditorRoot::ShowWindow() {
     if (!window) {
         return;
     }
+    TwAssertGuiThread(*window);
     window->ShowWindow();
     KeepRequestedSize();
     window->SetTimer(TwEditorUpdateIntervalMs);
@@ -247,6 +251,7 @@ void TwEffectEditorRoot::ShowWindow() {
 
 void TwEffectEditorRoot::HideWindow() {
     if (window) {
+        TwAssertGuiThread(*window);
         window->KillTimer();
         window->HideWindow();
     }
