@@ -6,39 +6,8 @@
 #include "controls/core/top_window.h"
 #include "windows/windows.h"
 
-#include <poll.h>
-
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <thread>
-
-namespace {
-
-// Longest wait of the modal loop between two looks at its end condition.
-constexpr int ModalWaitMs = 10;
-
-// Sleeps until the window system has input for the GUI thread or the time is up. Without
-// descriptors to watch (the off-screen system) it only yields for a moment.
-void WaitForWindowEvents(TwWindowSystem& windowSystem, int timeoutMs) {
-    const TwWindowSystem::EventDescriptors descriptors = windowSystem.GetEventDescriptors();
-    pollfd watched[2]{};
-    nfds_t count = 0;
-    for (int descriptor : {descriptors.connection, descriptors.wakeUp}) {
-        if (descriptor >= 0) {
-            watched[count].fd = descriptor;
-            watched[count].events = POLLIN;
-            ++count;
-        }
-    }
-    if (count == 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return;
-    }
-    poll(watched, count, timeoutMs);
-}
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Becoming a top window
@@ -173,16 +142,8 @@ std::int32_t TwControl::ShowModal(TwControl* owner) {
     }
     OpenWindow(*this, WindowPart(), owner, true);
     TwWindows* windows = GetWindows();
-    const TwTopWindow* record = TwTopWindow::Find(*this);
-    // Handlers of the events posted to the window run inside this loop, on this thread.
-    while (windows != nullptr && record != nullptr && !record->IsRunEnding()) {
-        TwWindowSystem& windowSystem = windows->GetWindowSystem();
-        if (windowSystem.ProcessEvents() == 0) {
-            if (record->IsRunEnding()) {
-                break;
-            }
-            WaitForWindowEvents(windowSystem, ModalWaitMs);
-        }
+    if (const TwTopWindow* record = TwTopWindow::Find(*this); windows != nullptr && record) {
+        record->RunModalLoop(windows->GetWindowSystem());
     }
     TwControl* ownerAfterRun = nullptr;
     TwAssertGuiThread(*this);

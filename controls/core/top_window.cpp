@@ -3,10 +3,15 @@
 
 #include "foundation/core/report.h"
 #include "foundation/datetime/millisecond_clock.h"
+#include "windows/window_system.h"
+
+#include <poll.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <thread>
 
 TwWindow::TwWindow(TwControl* owner, const TwString& name, const TwString& caption,
                    std::uint32_t flags)
@@ -100,6 +105,48 @@ void TwTopWindow::DispatchTimerTick() {
 bool TwTopWindow::HasTimer(const TwControl* control) const noexcept {
     return std::any_of(timers.begin(), timers.end(),
                        [control](const Timer& timer) { return timer.control == control; });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The modal loop
+
+namespace {
+
+// Longest wait of the modal loop between two looks at its end condition.
+constexpr int ModalWaitMs = 10;
+
+// Sleeps until the window system has input for the GUI thread or the time is up. Without
+// descriptors to watch (the off-screen system) it only yields for a moment.
+void WaitForWindowEvents(TwWindowSystem& windowSystem, int timeoutMs) {
+    const TwWindowSystem::EventDescriptors descriptors = windowSystem.GetEventDescriptors();
+    pollfd watched[2]{};
+    nfds_t count = 0;
+    for (int descriptor : {descriptors.connection, descriptors.wakeUp}) {
+        if (descriptor >= 0) {
+            watched[count].fd = descriptor;
+            watched[count].events = POLLIN;
+            ++count;
+        }
+    }
+    if (count == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return;
+    }
+    poll(watched, count, timeoutMs);
+}
+
+} // namespace
+
+void TwTopWindow::RunModalLoop(TwWindowSystem& windowSystem) const {
+    // Handlers of the events posted to the window run inside this loop, on this thread.
+    while (!IsRunEnding()) {
+        if (windowSystem.ProcessEvents() == 0) {
+            if (IsRunEnding()) {
+                break;
+            }
+            WaitForWindowEvents(windowSystem, ModalWaitMs);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

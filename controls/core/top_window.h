@@ -91,6 +91,9 @@ public:
         return true;
     }
 
+    // Handles the window system's events, waiting for more between them, until the run ends.
+    void RunModalLoop(TwWindowSystem& windowSystem) const;
+
     // ---- owner links and receivers ----
 
     TwControl* GetOwnerWindow() const noexcept { return ownerWindow; }
