@@ -1,5 +1,6 @@
 // The documentation page of a window and the window screenshot.
 #include "layout/documentation_export.h"
+#include "controls/core/top_window.h"
 
 #include "controls/core/caption_button.h"
 #include "controls/core/control.h"
@@ -140,7 +141,7 @@ private:
         cursorSet = cursor;
         windows->SetCursorId(cursor);
         for (TwControl* window : windows->GetTopWindows()) {
-            if (window->IsActive()) {
+            if (window->GetWindowState().IsActive()) {
                 window->RefreshCursor();
             }
         }
@@ -387,7 +388,7 @@ void WriteControlDocumentation(TwControl& control, TwStream& stream, const TwBit
     for (std::size_t index = 0; index < control.GetCaptionButtons().size(); ++index) {
         WriteCaptionButtonHelp(control, index, windowImage, imagesFolder, stream);
     }
-    if (control.GetRoot()->GetOwnerWindow() == nullptr) {
+    if (control.GetRoot()->GetWindowState().GetOwnerWindow() == nullptr) {
         RecordControlType(control, info, windowImage, imagesFolder, types);
     }
     for (TwControl* child : control.GetChildren()) {
@@ -458,7 +459,7 @@ void WriteDocumentationPage(TwControl& window, const TwString& path, const TwStr
     for (int number = 1; number <= 9; ++number) {
         appendText(Join({Literal("GENDOC_"), Int32ToString(number), Literal(".txt")}));
     }
-    if (window.GetOwnerWindow() == nullptr) {
+    if (window.GetWindowState().GetOwnerWindow() == nullptr) {
         for (int line = 0; line < 4; ++line) {
             file.WriteLine(TwString());
         }

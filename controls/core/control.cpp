@@ -82,15 +82,15 @@ TwControl::~TwControl() {
     const bool topWindow = IsTopWindow();
     if (topWindow) {
         // Owned windows close before anything of this window goes.
-        const std::vector<TwControl*> owned = GetOwnedWindows();
+        const std::vector<TwControl*> owned = GetWindowState().GetOwnedWindows();
         for (TwControl* window : owned) {
-            window->WindowPart().ownerWindow = nullptr;
+            window->WindowPart().SetOwnerWindow(nullptr);
             window->CloseWithOwnedWindows();
         }
         // They no longer name this window as owner, so one deleted with a child of it (a
         // control's own dialog) cannot take itself off this list: forget them here.
         if (windowPart) {
-            windowPart->ownedWindows.clear();
+            windowPart->ForgetOwnedWindows();
         }
     }
     captionContent.Release();
@@ -136,11 +136,11 @@ TwControl::~TwControl() {
         if (parent->focusChild == this) {
             parent->focusChild = nullptr;
         }
-        if (root->GetFocusedControl() == this) {
-            root->SetFocusedControl(nullptr);
+        if (root->GetWindowState().GetFocusedControl() == this) {
+            root->WindowPart().SetFocusedControl(nullptr);
         }
         if (root->windowPart) {
-            RemoveFrom(root->windowPart->unhandledEventReceivers, this);
+            root->windowPart->RemoveUnhandledEventReceiver(this);
         }
     }
     LeaveTabRing();
@@ -150,12 +150,12 @@ TwControl::~TwControl() {
                 windows->RemoveTopWindow(this);
             }
         }
-        if (GetOwnerWindow() != nullptr) {
-            RemoveFrom(GetOwnerWindow()->WindowPart().ownedWindows, this);
-            WindowPart().ownerWindow = nullptr;
+        if (GetWindowState().GetOwnerWindow() != nullptr) {
+            GetWindowState().GetOwnerWindow()->WindowPart().RemoveOwnedWindow(this);
+            WindowPart().SetOwnerWindow(nullptr);
         }
-        for (TwControl* window : GetOwnedWindows()) {
-            window->WindowPart().ownerWindow = nullptr;
+        for (TwControl* window : GetWindowState().GetOwnedWindows()) {
+            window->WindowPart().SetOwnerWindow(nullptr);
         }
         if (GetFlags().HasNativeWindow()) {
             SetNativeWindow(nullptr);
@@ -188,18 +188,18 @@ TwNativeWindow* TwControl::GetNativeWindow() const noexcept {
     if (root == nullptr || !root->windowPart) {
         return nullptr;
     }
-    return root->windowPart->nativeWindow.get();
+    return root->windowPart->GetNativeWindow();
 }
 
 void TwControl::SetNativeWindow(std::unique_ptr<TwNativeWindow> window) {
     if (!window) {
         if (windowPart) {
-            windowPart->nativeWindow.reset();
+            windowPart->SetNativeWindow(nullptr);
         }
         GetFlags().SetHasNativeWindow(false);
         return;
     }
-    WindowPart().nativeWindow = std::move(window);
+    WindowPart().SetNativeWindow(std::move(window));
     GetFlags().SetHasNativeWindow(true);
 }
 
@@ -226,7 +226,6 @@ TwString TwControl::GetFullName(std::int32_t cutLength) const {
 }
 
 TwControl* TwControl::FindChildAt(std::int32_t x, std::int32_t y) {
-    TwAssertGuiThread(*this);
     for (TwControl* child : children) {
         if (child->GetFlags().IsVisible() && child->HitTestContent(x, y)) {
             return child;
@@ -236,7 +235,6 @@ TwControl* TwControl::FindChildAt(std::int32_t x, std::int32_t y) {
 }
 
 TwControl* TwControl::FindDeepestChildAt(std::int32_t x, std::int32_t y) {
-    TwAssertGuiThread(*this);
     TwControl* found = this;
     while (TwControl* child = found->FindChildAt(x, y)) {
         found = child;
@@ -266,7 +264,8 @@ bool TwControl::DeleteChildren(std::int32_t first) {
     }
     bool focusDeleted = false;
     const auto deleteChild = [&](TwControl* child) {
-        for (const TwControl* at = root->GetFocusedControl(); at != nullptr; at = at->parent) {
+        for (const TwControl* at = root->GetWindowState().GetFocusedControl(); at != nullptr;
+             at = at->parent) {
             if (at == child) {
                 focusDeleted = true;
                 break;
@@ -294,15 +293,15 @@ bool TwControl::DeleteChildren(std::int32_t first) {
         }
     }
     if (focusDeleted) {
-        root->SetFocusedControl(nullptr);
+        root->WindowPart().SetFocusedControl(nullptr);
     }
     layoutOffset = {0, 0};
     hoverChild = nullptr;
     captureChild = nullptr;
     focusChild = nullptr;
     if (windowPart) {
-        windowPart->focusedControl = nullptr;
-        windowPart->unhandledEventReceivers.clear();
+        windowPart->SetFocusedControl(nullptr);
+        windowPart->ForgetUnhandledEventReceivers();
     }
     return focusDeleted;
 }

@@ -28,7 +28,7 @@ class TwCursor;
 class TwDrawer;
 class TwLayout;
 class TwNativeWindow;
-class TwTopWindowRecord;
+class TwTopWindow;
 class TwWindows;
 class TwXMLItem;
 
@@ -182,10 +182,7 @@ public:
     void InvalidateMinimalSize();
     void UpdateClipRects();
     void ApplyStyleDefaultSizes();
-    void RunAdaptPass();
     void UpdateHelpButton();
-    void EndModalOk(const TwOnClickParams& params);
-    void SetItemsCheckable(bool checkable);
     // The process-wide flag closeOnDeactivation copies at construction.
     static void SetCloseOnDeactivationDefault(bool value) noexcept;
     // The owner argument of ShowModal and Show that keeps the current owner.
@@ -230,7 +227,6 @@ public:
     // else a new content made from the caption text (left, vertically centred, one line).
     TwContentRef GetCaptionContent() const;
     void SetCaptionType(std::int32_t type);
-    void SetShowHelp(std::uint8_t mask);
     void SetClientControl(TwControl* child);
     void SetFont(std::int32_t fontId);
     void SetControlType(std::int32_t type);
@@ -252,31 +248,19 @@ public:
 
     // Routes one event (top-window coordinates) through this control; non-zero when handled.
     std::int32_t DispatchEvent(const TwSystemEvent& event);
-    void BeforeEvent(const TwSystemEvent& event);
-    std::int32_t AfterEvent(const TwSystemEvent& event, std::int32_t result);
-    std::int32_t RouteEventTo(TwControl* target, const TwSystemEvent& event);
     // The point in window coordinates, through TwStyle::IsPointInside.
     bool HitTestContent(std::int32_t x, std::int32_t y);
-    // The point in control coordinates lies in the caption band (TwStyle::IsInCaption).
-    bool IsOverDragArea(std::int32_t x, std::int32_t y);
     void SetFocus();
     void FocusNext();
-    void FocusPrevious();
     bool HasFocus() const;
     bool IsOnFocusPath() const;
-    bool CanTakeFocus() const;
     // The first control along the tab ring after (before) this one that can take the focus;
     // this control itself when the ring comes back to it, null at an open end.
     TwControl* NextTabStop() const;
     TwControl* PreviousTabStop() const;
     void CaptureMouse();
     void ReleaseMouse();
-    void SetCaptureChild(TwControl* child);
-    void ClearCaptureChain();
     bool HoldsCapture() const;
-    void SetHoverChild(TwControl* child);
-    void UpdateHover(std::int32_t x, std::int32_t y, TwControl* child);
-    void UpdateCursor(std::int32_t x, std::int32_t y);
     void RefreshCursor();
     TwPoint GetCursorPos();
     TwPoint GetCursorScreenPos();
@@ -298,30 +282,12 @@ public:
     // controls of one window share its native timer.
     void SetTimer(std::int32_t intervalMs);
     void KillTimer();
-    // The native window's timer ticked: every control of the tree whose interval passed gets
-    // OnTimer. Called on the top window by its native window's client.
-    void DispatchTimerTick();
-    // Appends the control (once) to its root's unhandled-event receivers.
-    void AddUnhandledEventReceiver();
-    // A mouse move (window coordinates) while the window is moved or resized; false when no
-    // drag runs.
-    bool ContinueWindowDrag(std::int32_t x, std::int32_t y);
-    bool EndWindowDrag(std::int32_t x, std::int32_t y);
-    // The border resize's rectangle (left, top, width, height) for the mouse point, kept
-    // within the minimal and maximal size; a grabbed left or top edge moves, the other stays.
-    void ComputeResizeRect(std::int32_t x, std::int32_t y);
-    void ShowFocusRect();
-    void HideFocusRect();
-    bool CanDragMove() const;
     // A top window resizable in some direction fills the work area of its monitor; the
     // rectangle it had is kept for Restore (a second Maximize keeps the first one).
     void Maximize();
-    // A maximized top window resizable in some direction takes back the rectangle it had.
-    void Restore();
     // A free window (IsFreeWindow) is minimized, and while it was opened as a window its owner
     // too; embedded windows stay as they are. True when a native window was minimized.
     bool Minimize();
-    bool IsMaximized() const;
     // What the caption buttons do: close after QueryClose agrees (with the owned windows),
     // maximize or restore, collapse or expand.
     void OnCloseButton();
@@ -341,13 +307,8 @@ public:
     bool MarkAllDirty();
     // Distributes the dirty areas down the tree into paint rectangles (null: none given).
     void PreparePaint(const TwRect* rect);
-    // Draws every shown control of the tree within its paint rectangle, parents before
-    // children (the whole visible rectangle while the window's painting is suspended), then
-    // calls the control's draw callbacks; a control not shown is skipped with its subtree.
-    void DrawTree();
     // The paint of a top window's native window: PreparePaint, then DrawTree. GUI thread.
     void PaintWindow();
-    void NotifyHidden();
     // The nearest ancestor (or this control) whose type is not empty; null when none.
     TwControl* GetDrawingControl();
 
@@ -377,21 +338,16 @@ public:
     // Places the control in a rectangle of its parent's coordinates, axis by axis: stretched
     // (ratio or plastic) less its border on both sides, else by the placement bits.
     void SetLayoutRect(const TwRect& rect);
-    // One axis of SetLayoutRect: position and extent in [start, end] (inclusive).
-    static void PlaceOnAxis(std::int32_t start, std::int32_t end, std::int32_t ratio,
-                            std::int32_t border, bool startBit, bool endBit, bool stretched,
-                            std::int32_t& position, std::int32_t& extent);
-    // The parent's window origin plus the control's offset in it; (0, 0) without a parent.
-    void UpdateAbsoluteOffset();
     // Direction 0: the outer height the plastic control needs at the outer width `extent`;
     // direction 1: the outer width at the outer height. Converts through the style's borders.
     std::int32_t ComputePlasticExtent(std::int32_t direction, std::int32_t extent);
-    // The outer size that the layouts, client control, absolute children and content need:
-    // minimal footprints (minimal) or current ones (the adapt pass).
-    TwPoint ComputeOuterSize(bool minimal);
 
     // ---- top windows and window operations ----
 
+    // What only a top window has lives in its top-window part (TwTopWindow, top_window.h),
+    // which a root owns once it acts as a window. The part of this control, or the defaults
+    // (null, empty, 0) when it has none.
+    const TwTopWindow& GetWindowState() const noexcept;
     // Bit of InitWindow's flags: an application window (with a task-bar entry); without it a
     // tool window.
     static constexpr std::uint32_t AppWindowFlag = 1;
@@ -448,9 +404,6 @@ public:
     void EndModal(std::int32_t result);
     void Close();
     void HideWindow();
-    // Owned windows first (recursively), then the window itself.
-    // A modal window ends its run with 2 (cancel), another window closes.
-    void CloseWithOwnedWindows();
 
     // ---- stored state ----
 
@@ -459,8 +412,6 @@ public:
     // Reads the state file and loads it: 0; 1 when there is none or it cannot be read (the
     // window then keeps its layout).
     std::int32_t LoadStateFromFile();
-    // "<module's data folder>/<window name>.winstate"; empty without a module.
-    TwString GetStateFilePath() const;
 
     // ---- flags ----
 
@@ -516,7 +467,6 @@ public:
     TwControl* GetClientControl() const noexcept { return clientControl; }
     const std::vector<TwLayout*>& GetLayouts() const noexcept { return layouts; }
     TwLayout* GetOwnerLayout() const noexcept { return ownerLayout; }
-    void SetOwnerLayout(TwLayout* value) noexcept { ownerLayout = value; }
     std::uint8_t GetLayoutPlacement() const noexcept { return layoutAttributes.placement; }
     void SetLayoutPlacement(std::uint8_t value) noexcept { layoutAttributes.placement = value; }
     const TwRect& GetDirtyRect() const noexcept { return dirtyRect; }
@@ -562,55 +512,6 @@ public:
     std::int32_t GetLayoutWord() const noexcept { return layoutAttributes.word; }
     void SetLayoutWord(std::int32_t value) noexcept { layoutAttributes.word = value; }
 
-    // ---- the top-window part (TwTopWindowRecord, top_window.h) ----
-
-    // What only a top window has lives in its top-window part, which a root owns once it acts
-    // as a window (InitWindow, a native window, an owner or owned window, a focus, a modal
-    // result, a drag). Read without one, these give their defaults (null, empty, 0).
-    // The part of this control; null when it has none.
-    TwTopWindowRecord* GetTopWindowPart() const noexcept { return windowPart.get(); }
-    // Root: not owned.
-    const std::vector<TwControl*>& GetUnhandledEventReceivers() const noexcept;
-    // Root: the control with the keyboard focus.
-    TwControl* GetFocusedControl() const noexcept;
-    void SetFocusedControl(TwControl* value);
-    std::int32_t GetModalResult() const noexcept;
-    void SetModalResult(std::int32_t value);
-    // Top window: the owning window.
-    TwControl* GetOwnerWindow() const noexcept;
-    // Top window: not owned.
-    const std::vector<TwControl*>& GetOwnedWindows() const noexcept;
-    // Top window: not owned.
-    TwBitmap* GetBackgroundBitmap() const noexcept;
-    // Pixels of the border that resizes a window.
-    std::uint8_t GetResizeBorder() const noexcept;
-    // Edges being dragged (ResizeEdgeLeft, ...).
-    std::uint8_t GetDragEdges() const noexcept;
-    // Left, top, width, height: the anchor of a move or resize.
-    TwRect GetDragRect() const noexcept;
-    // Top-window bits: opened by ShowModal or Show (OpenModal) or by Show (Modeless); a move in
-    // progress (Moving); the mouse captured for a move or resize (WindowDragCapture); embedded
-    // in a host's window (Embedded); the keyboard focus (Active); the stored state loaded
-    // (StateLoaded) and its rectangle applied (WindowRectRestored); painting suspended.
-    bool IsOpenModal() const noexcept;
-    void SetOpenModal(bool value);
-    bool IsModeless() const noexcept;
-    void SetModeless(bool value);
-    bool IsMoving() const noexcept;
-    void SetMoving(bool value);
-    bool IsWindowDragCapture() const noexcept;
-    void SetWindowDragCapture(bool value);
-    bool IsEmbedded() const noexcept;
-    void SetEmbedded(bool value);
-    bool IsActive() const noexcept;
-    void SetActive(bool value);
-    bool IsStateLoaded() const noexcept;
-    void SetStateLoaded(bool value);
-    bool IsWindowRectRestored() const noexcept;
-    void SetWindowRectRestored(bool value);
-    bool IsPaintingSuspended() const noexcept;
-    void SetPaintingSuspended(bool value);
-
     // ---- what the renderer reads ----
 
     std::int32_t GetOwnBufferMode() const override;
@@ -626,15 +527,72 @@ public:
 private:
     // A layout pushes itself onto its owner's layout stack and takes itself off again.
     friend class TwLayout;
+    // The tests' peer and the top-window part (its client's calls) reach the internals below.
+    friend class TwControlTestPeer;
+    friend class TwTopWindow;
 
-    // The top-window part; made by the first need (see GetTopWindowPart). GUI thread.
-    TwTopWindowRecord& WindowPart();
+    void RunAdaptPass();
+    void EndModalOk(const TwOnClickParams& params);
+    void SetItemsCheckable(bool checkable);
+    void SetShowHelp(std::uint8_t mask);
+    void BeforeEvent(const TwSystemEvent& event);
+    std::int32_t AfterEvent(const TwSystemEvent& event, std::int32_t result);
+    std::int32_t RouteEventTo(TwControl* target, const TwSystemEvent& event);
+    // The point in control coordinates lies in the caption band (TwStyle::IsInCaption).
+    bool IsOverDragArea(std::int32_t x, std::int32_t y);
+    void FocusPrevious();
+    bool CanTakeFocus() const;
+    void SetCaptureChild(TwControl* child);
+    void ClearCaptureChain();
+    void SetHoverChild(TwControl* child);
+    void UpdateHover(std::int32_t x, std::int32_t y, TwControl* child);
+    void UpdateCursor(std::int32_t x, std::int32_t y);
+    // Appends the control (once) to its root's unhandled-event receivers.
+    void AddUnhandledEventReceiver();
+    // A mouse move (window coordinates) while the window is moved or resized; false when no
+    // drag runs.
+    bool ContinueWindowDrag(std::int32_t x, std::int32_t y);
+    bool EndWindowDrag(std::int32_t x, std::int32_t y);
+    // The border resize's rectangle (left, top, width, height) for the mouse point, kept
+    // within the minimal and maximal size; a grabbed left or top edge moves, the other stays.
+    void ComputeResizeRect(std::int32_t x, std::int32_t y);
+    void ShowFocusRect();
+    void HideFocusRect();
+    bool CanDragMove() const;
+    // A maximized top window resizable in some direction takes back the rectangle it had.
+    void Restore();
+    // Draws every shown control of the tree within its paint rectangle, parents before
+    // children (the whole visible rectangle while the window's painting is suspended), then
+    // calls the control's draw callbacks; a control not shown is skipped with its subtree.
+    void DrawTree();
+    void NotifyHidden();
+    // One axis of SetLayoutRect: position and extent in [start, end] (inclusive).
+    static void PlaceOnAxis(std::int32_t start, std::int32_t end, std::int32_t ratio,
+                            std::int32_t border, bool startBit, bool endBit, bool stretched,
+                            std::int32_t& position, std::int32_t& extent);
+    // The parent's window origin plus the control's offset in it; (0, 0) without a parent.
+    void UpdateAbsoluteOffset();
+    // The outer size that the layouts, client control, absolute children and content need:
+    // minimal footprints (minimal) or current ones (the adapt pass).
+    TwPoint ComputeOuterSize(bool minimal);
+    // Owned windows first (recursively), then the window itself.
+    // A modal window ends its run with 2 (cancel), another window closes.
+    void CloseWithOwnedWindows();
+    // "<module's data folder>/<window name>.winstate"; empty without a module.
+    TwString GetStateFilePath() const;
+    void SetOwnerLayout(TwLayout* value) noexcept { ownerLayout = value; }
+    // The top-window part of this control (made by InitWindow, an owner or owned window, a
+    // focus, a modal result, a drag); null when it has none.
+    TwTopWindow* GetTopWindowPart() const noexcept { return windowPart.get(); }
+    // The part of this control, made by the first need. GUI thread.
+    TwTopWindow& WindowPart();
+
     TwControl* FindTabStop(TwControl* TwControl::*link) const; // first focusable along link
     void LeaveTabRing() noexcept; // closes the ring around this control; links cleared
     void PlaceNativeWindow(TwNativeWindow& native, const TwRect& rect); // rect; ends a capture
 
     TwControlFlags flags;
-    std::unique_ptr<TwTopWindowRecord> windowPart;
+    std::unique_ptr<TwTopWindow> windowPart;
     // Bits that belong to the control classes; DefaultControlFlag is defaultControl.
     std::uint8_t classFlags = 0;
     TwPropertyTable properties;

@@ -19,12 +19,11 @@ TwColor& TwControl::GetColor(TwColor& colour, TwStdColor::Value index) {
 }
 
 std::uint8_t TwControl::GetDrawState() {
-    TwAssertGuiThread(*this);
     std::uint8_t state = 0;
     if (IsEnabledInTree()) {
         state |= TwDrawStateEnabled;
     }
-    if (root->GetFocusedControl() == this) {
+    if (root->GetWindowState().GetFocusedControl() == this) {
         state |= TwDrawStateFocused;
     }
     if (GetFlags().IsMouseInside() && GetFlags().IsHighlightOnHover()) {
@@ -37,10 +36,10 @@ std::uint8_t TwControl::GetDrawState() {
 }
 
 void TwControl::DrawDecoration(TwDrawer& drawer) {
-    if (IsTopWindow() && GetBackgroundBitmap() != nullptr) {
-        drawer.BitBlt(
-            {0, 0, GetBackgroundBitmap()->GetWidth() - 1, GetBackgroundBitmap()->GetHeight() - 1},
-            *GetBackgroundBitmap(), 0, 0, 255, TwColorOp::Copy);
+    if (IsTopWindow() && GetWindowState().GetBackgroundBitmap() != nullptr) {
+        drawer.BitBlt({0, 0, GetWindowState().GetBackgroundBitmap()->GetWidth() - 1,
+                       GetWindowState().GetBackgroundBitmap()->GetHeight() - 1},
+                      *GetWindowState().GetBackgroundBitmap(), 0, 0, 255, TwColorOp::Copy);
         return;
     }
     if (TwStyle* current = GetStyle()) {
@@ -63,7 +62,8 @@ void TwControl::Invalidate() {
 }
 
 void TwControl::InvalidateRect(const TwRect& rect) {
-    if (!root->GetFlags().IsRealized() || root->IsPaintingSuspended() || !IsShown()) {
+    if (!root->GetFlags().IsRealized() || root->GetWindowState().IsPaintingSuspended() ||
+        !IsShown()) {
         return;
     }
     const TwRect clipped = TwIntersectRect(rect, visibleRect);
@@ -95,7 +95,7 @@ void TwControl::UpdateWindow() {
 }
 
 bool TwControl::MarkDirty(const TwRect& rect) {
-    if (TwIsEmptyRect(rect) || root->IsPaintingSuspended()) {
+    if (TwIsEmptyRect(rect) || root->GetWindowState().IsPaintingSuspended()) {
         return false;
     }
     TwStyle* current = GetStyle();
@@ -113,7 +113,7 @@ bool TwControl::MarkAllDirty() {
 
 void TwControl::PreparePaint(const TwRect* rect) {
     TwAssertGuiThread(*this);
-    if (root->IsPaintingSuspended()) {
+    if (root->GetWindowState().IsPaintingSuspended()) {
         return;
     }
     paintRect = dirtyRect;
@@ -153,9 +153,9 @@ void TwControl::DrawTree() {
     }
     TwStyle* current = GetStyle();
     TwRenderer* renderer = current != nullptr ? current->GetRenderer(this) : nullptr;
-    const TwRect area = root->IsPaintingSuspended() ? visibleRect
-                        : painting != 0             ? TwIntersectRect(paintRect, visibleRect)
-                                                    : TwEmptyRect;
+    const TwRect area = root->GetWindowState().IsPaintingSuspended() ? visibleRect
+                        : painting != 0 ? TwIntersectRect(paintRect, visibleRect)
+                                        : TwEmptyRect;
     if (renderer != nullptr && !TwIsEmptyRect(area)) {
         renderer->DrawControl(*this, area);
     }

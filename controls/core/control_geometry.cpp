@@ -42,7 +42,6 @@ std::int32_t PlaceClientControl(std::int32_t ratio, std::int32_t border, std::in
 // Coordinates and extents
 
 std::int32_t TwControl::GetOffsetX() const {
-    TwAssertGuiThread(*this);
     if (GetFlags().IsOverlayControl()) {
         return position.x;
     }
@@ -53,7 +52,6 @@ std::int32_t TwControl::GetOffsetX() const {
 }
 
 std::int32_t TwControl::GetOffsetY() const {
-    TwAssertGuiThread(*this);
     if (GetFlags().IsOverlayControl()) {
         return position.y;
     }
@@ -77,7 +75,6 @@ TwPoint TwControl::GetEffectiveSize() const noexcept {
 }
 
 TwRect TwControl::GetWindowRect() const {
-    TwAssertGuiThread(*this);
     const TwPoint effective = GetEffectiveSize();
     const std::int32_t x = GetOffsetX();
     const std::int32_t y = GetOffsetY();
@@ -85,7 +82,6 @@ TwRect TwControl::GetWindowRect() const {
 }
 
 bool TwControl::IsShown() const {
-    TwAssertGuiThread(*this);
     const TwPoint effective = GetEffectiveSize();
     if (effective.x <= 0 || effective.y <= 0) {
         return false;
@@ -99,7 +95,6 @@ bool TwControl::IsShown() const {
 }
 
 TwRect& TwControl::GetContentRect(TwRect& rect) {
-    TwAssertGuiThread(*this);
     rect = clientRect;
     if (TwStyle* current = GetStyle()) {
         current->AdjustContentRect(*this, rect);
@@ -140,7 +135,8 @@ TwRect TwControl::GetWorkArea(const TwControl* control) {
     }
     // A top window's position is on the screen; an embedded window's is in its host's window.
     TwPoint corner = window->position;
-    if (TwNativeWindow* native = window->IsEmbedded() ? window->GetNativeWindow() : nullptr) {
+    if (TwNativeWindow* native =
+            window->GetWindowState().IsEmbedded() ? window->GetNativeWindow() : nullptr) {
         corner = native->GetScreenPosition();
     }
     const TwPoint extent = window->GetEffectiveSize();
@@ -446,7 +442,6 @@ void TwControl::SetCaptionContent(const TwContentRef& content) {
 }
 
 TwContentRef TwControl::GetCaptionContent() const {
-    TwAssertGuiThread(*this);
     if (!captionContent.IsNull()) {
         return captionContent;
     }

@@ -43,11 +43,11 @@ void TwControl::SetFocus() {
     if (IsTopWindow()) {
         ActivateWindow();
     }
-    if (root->GetFocusedControl() == this || !CanTakeFocus()) {
+    if (root->GetWindowState().GetFocusedControl() == this || !CanTakeFocus()) {
         return;
     }
-    TwControl* previous = root->GetFocusedControl();
-    root->WindowPart().focusedControl = this;
+    TwControl* previous = root->GetWindowState().GetFocusedControl();
+    root->WindowPart().SetFocusedControl(this);
     focusChild = nullptr;
     for (TwControl* control = this; control->parent != nullptr; control = control->parent) {
         control->parent->focusChild = control;
@@ -63,7 +63,6 @@ void TwControl::SetFocus() {
 }
 
 TwControl* TwControl::FindTabStop(TwControl* TwControl::*link) const {
-    TwAssertGuiThread(*this);
     TwControl* control = this->*link;
     // Back at this control the ring holds no other stop: the answer is this control.
     while (control != nullptr && control != this && !control->CanTakeFocus()) {
@@ -93,12 +92,11 @@ void TwControl::FocusPrevious() {
 }
 
 bool TwControl::HasFocus() const {
-    return root->GetFocusedControl() == this;
+    return root->GetWindowState().GetFocusedControl() == this;
 }
 
 bool TwControl::IsOnFocusPath() const {
-    TwAssertGuiThread(*this);
-    if (root->GetFocusedControl() == nullptr) {
+    if (root->GetWindowState().GetFocusedControl() == nullptr) {
         return false;
     }
     for (const TwControl* control = this; control->parent != nullptr; control = control->parent) {
@@ -110,7 +108,6 @@ bool TwControl::IsOnFocusPath() const {
 }
 
 bool TwControl::CanTakeFocus() const {
-    TwAssertGuiThread(*this);
     if (!GetFlags().IsTabStop() || !IsEnabledInTree() || !GetFlags().TakesMouseInput()) {
         return false;
     }
@@ -122,7 +119,6 @@ bool TwControl::CanTakeFocus() const {
 }
 
 bool TwControl::IsEnabledInTree() const {
-    TwAssertGuiThread(*this);
     if (!GetFlags().IsEnabled()) {
         return false;
     }
@@ -163,7 +159,7 @@ void TwControl::CaptureMouse() {
         control->parent->captureChild = control;
         control->parent->SetHoverChild(control);
     }
-    root->WindowPart().mouseCaptured = true;
+    root->WindowPart().SetMouseCaptured(true);
     if (TwNativeWindow* native = GetNativeWindow()) {
         native->SetCapture(true);
     }
@@ -174,8 +170,8 @@ void TwControl::ReleaseMouse() {
     for (TwControl* control = this; control->parent != nullptr; control = control->parent) {
         control->parent->captureChild = nullptr;
     }
-    if (TwTopWindowRecord* window = root->GetTopWindowPart()) {
-        window->mouseCaptured = false;
+    if (TwTopWindow* window = root->GetTopWindowPart()) {
+        window->SetMouseCaptured(false);
     }
     if (TwNativeWindow* native = GetNativeWindow()) {
         native->SetCapture(false);
@@ -183,12 +179,10 @@ void TwControl::ReleaseMouse() {
 }
 
 void TwControl::SetCaptureChild(TwControl* child) {
-    TwAssertGuiThread(*this);
     captureChild = child;
 }
 
 void TwControl::ClearCaptureChain() {
-    TwAssertGuiThread(*this);
     for (TwControl* control = this; control != nullptr;) {
         TwControl* next = control->captureChild;
         control->captureChild = nullptr;
@@ -197,15 +191,13 @@ void TwControl::ClearCaptureChain() {
 }
 
 bool TwControl::HoldsCapture() const {
-    const TwTopWindowRecord* window = root->GetTopWindowPart();
-    if (captureChild != nullptr || window == nullptr || !window->mouseCaptured) {
+    if (captureChild != nullptr || !root->GetWindowState().IsMouseCaptured()) {
         return false;
     }
     return parent == nullptr || parent->captureChild == this;
 }
 
 void TwControl::SetHoverChild(TwControl* child) {
-    TwAssertGuiThread(*this);
     if (child == hoverChild) {
         return;
     }
@@ -216,8 +208,7 @@ void TwControl::SetHoverChild(TwControl* child) {
 }
 
 void TwControl::UpdateHover(std::int32_t x, std::int32_t y, TwControl* child) {
-    TwAssertGuiThread(*this);
-    if (captureChild != nullptr || IsWindowDragCapture() || HoldsCapture()) {
+    if (captureChild != nullptr || GetWindowState().IsWindowDragCapture() || HoldsCapture()) {
         return;
     }
     SetHoverChild(child != nullptr ? child : FindChildAt(x, y));
@@ -295,7 +286,6 @@ void TwControl::ResetHover() {
 // Cursor
 
 void TwControl::UpdateCursor(std::int32_t x, std::int32_t y) {
-    TwAssertGuiThread(*this);
     TwNativeWindow* native = GetNativeWindow();
     TwStyle* current = GetStyle();
     if (native == nullptr) {
@@ -306,7 +296,7 @@ void TwControl::UpdateCursor(std::int32_t x, std::int32_t y) {
     TwCursor* cursor = nullptr;
     if (windows != nullptr && windows->GetCursorId() != -1) {
         code = windows->GetCursorId();
-    } else if (root->IsActive()) {
+    } else if (root->GetWindowState().IsActive()) {
         code = HitTest(x, y, cursor);
     }
     if (cursor == nullptr && current != nullptr) {

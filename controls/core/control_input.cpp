@@ -95,7 +95,7 @@ std::int32_t TwControl::DispatchEvent(const TwSystemEvent& event) {
         if (const std::int32_t previewed = PreviewEvent(focusChild, event)) {
             return previewed;
         }
-        if (root->GetFocusedControl() != nullptr && focusChild != nullptr) {
+        if (root->GetWindowState().GetFocusedControl() != nullptr && focusChild != nullptr) {
             result = RouteEventTo(focusChild, event);
         } else {
             result = ownChain();
@@ -123,7 +123,7 @@ std::int32_t TwControl::DispatchEvent(const TwSystemEvent& event) {
         result = shortcuts.HasShortcutOfKind0(event.key, offered) ? 1 : 0;
     }
     if (result == 0 && IsTopWindow()) {
-        const std::vector<TwControl*> handlers = GetUnhandledEventReceivers();
+        const std::vector<TwControl*> handlers = GetWindowState().GetUnhandledEventReceivers();
         for (TwControl* handler : handlers) {
             if ((result = handler->OnUnhandledEvent(event)) != 0) {
                 break;
@@ -191,10 +191,10 @@ void TwControl::BeforeEvent(const TwSystemEvent& event) {
         break;
     case TwSystemEvent::FocusChange:
         if (event.gained) {
-            root->SetActive(true);
+            root->WindowPart().SetActive(true);
             RefreshCursor();
         } else {
-            root->SetActive(false);
+            root->WindowPart().SetActive(false);
         }
         break;
     default:
@@ -207,7 +207,6 @@ void TwControl::BeforeEvent(const TwSystemEvent& event) {
 }
 
 std::int32_t TwControl::AfterEvent(const TwSystemEvent& event, std::int32_t result) {
-    TwAssertGuiThread(*this);
     const bool inClient =
         TwRectContains(clientRect, event.x - windowOrigin.x, event.y - windowOrigin.y);
     const TwOnClickParams params{nullptr, reinterpret_cast<std::intptr_t>(this), event.x, event.y};
@@ -340,10 +339,11 @@ std::int32_t TwControl::OnEvent(const TwSystemEvent& event) {
                    : 0;
     }
     if (event.type == TwSystemEvent::FocusChange && !event.gained && IsTopWindow() &&
-        IsOpenModal() && GetFlags().IsCloseOnDeactivation()) {
-        const bool ownedOpen =
-            std::any_of(GetOwnedWindows().begin(), GetOwnedWindows().end(), [](TwControl* owned) {
-                return owned->IsOpenModal() && owned->GetFlags().IsShown();
+        GetWindowState().IsOpenModal() && GetFlags().IsCloseOnDeactivation()) {
+        const bool ownedOpen = std::any_of(
+            GetWindowState().GetOwnedWindows().begin(), GetWindowState().GetOwnedWindows().end(),
+            [](TwControl* owned) {
+                return owned->GetWindowState().IsOpenModal() && owned->GetFlags().IsShown();
             });
         if (!ownedOpen) {
             EndModal(2);
@@ -358,7 +358,7 @@ std::int32_t TwControl::OnUnhandledEvent(const TwSystemEvent& event) {
     }
     TwAssertGuiThread(*this);
     std::uint8_t edges = 0;
-    if (!GetFlags().IsCollapsed() && GetBackgroundBitmap() == nullptr &&
+    if (!GetFlags().IsCollapsed() && GetWindowState().GetBackgroundBitmap() == nullptr &&
         (GetFlags().IsResizableX() || GetFlags().IsResizableY()) &&
         GetResizeEdges(edges, event.x, event.y) != 0) {
         ClearCaptureChain();
@@ -402,7 +402,6 @@ std::int32_t TwControl::HitTest(std::int32_t x, std::int32_t y, TwCursor*& curso
 }
 
 bool TwControl::HitTestContent(std::int32_t x, std::int32_t y) {
-    TwAssertGuiThread(*this);
     const std::int32_t localX = x - windowOrigin.x;
     const std::int32_t localY = y - windowOrigin.y;
     // What ancestors clip away is never hit.
@@ -443,8 +442,8 @@ bool TwControl::OnDropFiles(const std::vector<TwString>& names) {
 }
 
 TwControl* TwControl::FindShownModalWindow() const {
-    for (TwControl* owned : GetOwnedWindows()) {
-        if (owned->IsOpenModal() && owned->GetFlags().IsShown()) {
+    for (TwControl* owned : GetWindowState().GetOwnedWindows()) {
+        if (owned->GetWindowState().IsOpenModal() && owned->GetFlags().IsShown()) {
             return owned;
         }
         if (TwControl* deeper = owned->FindShownModalWindow()) {
@@ -468,8 +467,9 @@ TwControl* TwControl::FindTopModalWindow() const {
 
 TwControl* TwControl::FindActivationWindow() const {
     const TwControl* window = root;
-    while (!window->IsOpenModal() && window->GetOwnerWindow() != nullptr) {
-        window = window->GetOwnerWindow();
+    while (!window->GetWindowState().IsOpenModal() &&
+           window->GetWindowState().GetOwnerWindow() != nullptr) {
+        window = window->GetWindowState().GetOwnerWindow();
     }
     return window->FindTopModalWindow();
 }
@@ -481,8 +481,5 @@ bool TwControl::IsNotBlockedByModal() const {
 
 void TwControl::AddUnhandledEventReceiver() {
     TwAssertGuiThread(*this);
-    std::vector<TwControl*>& handlers = root->WindowPart().unhandledEventReceivers;
-    if (std::find(handlers.begin(), handlers.end(), this) == handlers.end()) {
-        handlers.push_back(this);
-    }
+    root->WindowPart().AddUnhandledEventReceiver(this);
 }

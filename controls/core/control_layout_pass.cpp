@@ -248,11 +248,11 @@ void TwControl::RealizeWindow() {
     GetFlags().SetRealized(false);
 
     bool stateLoadedNow = false;
-    if (GetFlags().IsAutoSaveState() && !IsStateLoaded()) {
+    if (GetFlags().IsAutoSaveState() && !GetWindowState().IsStateLoaded()) {
         // Once per window, whatever the result: a missing or unreadable file leaves the window
         // as it is laid out.
         LoadStateFromFile();
-        SetStateLoaded(true);
+        WindowPart().SetStateLoaded(true);
         stateLoadedNow = true;
     }
 
@@ -279,7 +279,8 @@ void TwControl::RealizeWindow() {
     GetFlags().SetRealized(true);
 
     TwNativeWindow* native = GetNativeWindow();
-    if (GetBackgroundBitmap() == nullptr && current != nullptr && native != nullptr) {
+    if (GetWindowState().GetBackgroundBitmap() == nullptr && current != nullptr &&
+        native != nullptr) {
         TwAlphaMask shape;
         current->BuildWindowShape(*this, shape);
         if (!shape.IsEmpty()) {
@@ -290,7 +291,7 @@ void TwControl::RealizeWindow() {
     UpdateClipRects();
 
     if (GetFlags().IsMoveToScreenCenter()) {
-        if (!(stateLoadedNow && IsWindowRectRestored())) {
+        if (!(stateLoadedNow && GetWindowState().IsWindowRectRestored())) {
             CenterOnWorkArea();
         }
         GetFlags().SetMoveToScreenCenter(false);

@@ -107,18 +107,18 @@ void TwCaptionButton::LoadState(TwXMLItem& element) {
 
 namespace {
 
-// Step 3 of LoadState for a top window with saveWindowPosSize.
-void LoadWindowRectState(TwControl& window, TwXMLItem& element) {
+// Step 3 of LoadState for a top window with saveWindowPosSize; true when the stored rectangle
+// (or the maximized state) was applied.
+bool LoadWindowRectState(TwControl& window, TwXMLItem& element) {
     const TwPoint& position = window.GetPositionValue();
     const TwPoint& size = window.GetSizeValue();
     if (TwReadStateFlag(element, "maximized", false)) {
         window.Maximize();
-        window.SetWindowRectRestored(true);
-        return;
+        return true;
     }
     const int storedX = TwReadStateInt(element, "windowposx", AbsentPosition, INT_MIN, INT_MAX);
     if (storedX == AbsentPosition) {
-        return;
+        return false;
     }
     TwStoredWindowRect stored;
     stored.x = storedX;
@@ -132,7 +132,7 @@ void LoadWindowRectState(TwControl& window, TwXMLItem& element) {
         stored, workArea,
         TwSize{std::max(window.GetMinimalSize().x, 1), std::max(window.GetMinimalSize().y, 1)});
     if (!placed) {
-        return;
+        return false;
     }
     window.SetPositionValue(TwPoint{placed->left, placed->top});
     window.SetSizeValue(
@@ -156,7 +156,7 @@ void LoadWindowRectState(TwControl& window, TwXMLItem& element) {
         native->SetRect(TwRect{position.x, position.y, position.x + shownSize.x - 1,
                                position.y + shownSize.y - 1});
     }
-    window.SetWindowRectRestored(true);
+    return true;
 }
 
 } // namespace
@@ -214,7 +214,9 @@ void TwControl::LoadState(TwXMLItem& element) {
         }
     }
     if (IsTopWindow() && GetFlags().IsSaveWindowPosSize()) {
-        LoadWindowRectState(*this, element);
+        if (LoadWindowRectState(*this, element)) {
+            WindowPart().SetWindowRectRestored(true);
+        }
     }
     if (GetFlags().IsSaveSubControlState()) {
         const std::vector<TwControl*> current = children;

@@ -6,53 +6,15 @@
 #include "controls/core/top_window.h"
 #include "windows/windows.h"
 
-#include <poll.h>
-
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <thread>
-
-namespace {
-
-// Longest wait of the modal loop between two looks at its end condition.
-constexpr int ModalWaitMs = 10;
-
-void RemoveWindowFrom(std::vector<TwControl*>& list, TwControl* window) {
-    auto found = std::find(list.begin(), list.end(), window);
-    if (found != list.end()) {
-        list.erase(found);
-    }
-}
-
-// Sleeps until the window system has input for the GUI thread or the time is up. Without
-// descriptors to watch (the off-screen system) it only yields for a moment.
-void WaitForWindowEvents(TwWindowSystem& windowSystem, int timeoutMs) {
-    const TwWindowSystem::EventDescriptors descriptors = windowSystem.GetEventDescriptors();
-    pollfd watched[2]{};
-    nfds_t count = 0;
-    for (int descriptor : {descriptors.connection, descriptors.wakeUp}) {
-        if (descriptor >= 0) {
-            watched[count].fd = descriptor;
-            watched[count].events = POLLIN;
-            ++count;
-        }
-    }
-    if (count == 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return;
-    }
-    poll(watched, count, timeoutMs);
-}
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Becoming a top window
 
 void TwControl::InitWindow(TwControl* owner, const TwString& captionText, std::uint32_t flags,
                            TwPoint windowPosition, TwSize windowSize, std::int32_t option) {
-    if (TwTopWindowRecord::Find(*this) != nullptr) {
+    if (TwTopWindow::Find(*this) != nullptr) {
         TwThrow("The control is a window already.");
     }
     if (owner != nullptr && owner->root->style != nullptr) {
@@ -74,7 +36,7 @@ void TwControl::InitWindow(TwControl* owner, const TwString& captionText, std::u
 
     TwAssertGuiThread(*this);
     GetFlags().SetTabStop(false);
-    SetOpenModal(false);
+    WindowPart().SetOpenModal(false);
     CreateNativeWindow(captionText, flags, position, TwSize{size.x, size.y},
                        owner != nullptr ? owner->root : nullptr, option);
     if (TwWindows* windows = GetWindows()) {
@@ -86,13 +48,12 @@ void TwControl::InitWindow(TwControl* owner, const TwString& captionText, std::u
 void TwControl::CreateNativeWindow(const TwString& captionText, std::uint32_t flags,
                                    TwPoint windowPosition, TwSize windowSize, TwControl* owner,
                                    std::int32_t /*option*/) {
-    TwAssertGuiThread(*this);
     TwWindows* windows = GetWindows();
     if (windows == nullptr) {
         TwThrow("There is no window system to create a window with.");
     }
     caption = captionText;
-    TwTopWindowRecord& record = WindowPart();
+    TwTopWindow& record = WindowPart();
     TwWindowCreation creation;
     creation.client = &record.GetClient();
     creation.caption = captionText;
@@ -100,8 +61,8 @@ void TwControl::CreateNativeWindow(const TwString& captionText, std::uint32_t fl
     creation.position = windowPosition;
     creation.size = windowSize;
     SetNativeWindow(windows->GetWindowSystem().CreateNativeWindow(creation));
-    record.windowCreated = true;
-    WindowPart().ownerWindow = nullptr;
+    record.MarkWindowCreated();
+    record.SetOwnerWindow(nullptr);
     SetOwner(owner);
     GetFlags().SetHasNativeWindow(true);
 }
@@ -114,15 +75,15 @@ void TwControl::SetOwner(TwControl* owner) {
     if (owner == this) {
         owner = nullptr;
     }
-    if (owner == GetOwnerWindow()) {
+    if (owner == GetWindowState().GetOwnerWindow()) {
         return;
     }
-    if (GetOwnerWindow() != nullptr) {
-        RemoveWindowFrom(GetOwnerWindow()->WindowPart().ownedWindows, this);
+    if (GetWindowState().GetOwnerWindow() != nullptr) {
+        GetWindowState().GetOwnerWindow()->WindowPart().RemoveOwnedWindow(this);
     }
-    WindowPart().ownerWindow = owner;
+    WindowPart().SetOwnerWindow(owner);
     if (owner != nullptr) {
-        owner->WindowPart().ownedWindows.push_back(this);
+        owner->WindowPart().AddOwnedWindow(this);
         InheritStyle(owner);
     }
     // The window manager keeps the window above its owner (transient for it); the framework
@@ -145,19 +106,17 @@ void TwControl::SetWindowKind(TwWindowKind kind) {
 namespace {
 
 // Steps 1 to 3 of both show operations: the owner, the flags, the show and the activation.
-void OpenWindow(TwControl& window, TwControl* owner, bool modal) {
+// `part` is the window's top-window part.
+void OpenWindow(TwControl& window, TwTopWindow& part, TwControl* owner, bool modal) {
     TwAssertGuiThread(window);
     if (owner != TwControl::KeepCurrentOwner()) {
         window.SetOwner(owner != nullptr ? owner->GetRoot() : nullptr);
     }
-    window.SetOpenModal(true);
-    window.SetModeless(!modal);
+    part.SetOpenModal(true);
+    part.SetModeless(!modal);
     const bool closeOnDeactivation = window.GetFlags().IsCloseOnDeactivation();
     window.GetFlags().SetCloseOnDeactivation(false);
-    window.SetModalResult(0);
-    if (TwTopWindowRecord* record = TwTopWindowRecord::Find(window)) {
-        record->endRequested = false;
-    }
+    part.BeginRun();
     window.ShowWindow();
     window.ActivateWindow();
     if (closeOnDeactivation) {
@@ -181,35 +140,26 @@ std::int32_t TwControl::ShowModal(TwControl* owner) {
     if (const ModalRunHook hook = modalRunHook.load()) {
         hook(*this);
     }
-    OpenWindow(*this, owner, true);
+    OpenWindow(*this, WindowPart(), owner, true);
     TwWindows* windows = GetWindows();
-    TwTopWindowRecord* record = TwTopWindowRecord::Find(*this);
-    // Handlers of the events posted to the window run inside this loop, on this thread.
-    while (windows != nullptr && record != nullptr && GetModalResult() == 0 &&
-           !record->endRequested) {
-        TwWindowSystem& windowSystem = windows->GetWindowSystem();
-        if (windowSystem.ProcessEvents() == 0) {
-            if (GetModalResult() != 0 || record->endRequested) {
-                break;
-            }
-            WaitForWindowEvents(windowSystem, ModalWaitMs);
-        }
+    if (const TwTopWindow* record = TwTopWindow::Find(*this); windows != nullptr && record) {
+        record->RunModalLoop(windows->GetWindowSystem());
     }
     TwControl* ownerAfterRun = nullptr;
     TwAssertGuiThread(*this);
-    SetOpenModal(false);
+    WindowPart().SetOpenModal(false);
     GetFlags().SetShown(false);
     HideWindow();
-    ownerAfterRun = GetOwnerWindow();
+    ownerAfterRun = GetWindowState().GetOwnerWindow();
     if (ownerAfterRun != nullptr) {
-        ownerAfterRun->SetModalResult(0);
+        ownerAfterRun->WindowPart().SetModalResult(0);
         ownerAfterRun->ActivateWindow();
     }
-    return GetModalResult();
+    return GetWindowState().GetModalResult();
 }
 
 void TwControl::Show(TwControl* owner) {
-    OpenWindow(*this, owner, false);
+    OpenWindow(*this, WindowPart(), owner, false);
 }
 
 void TwControl::ShowNonModal() {
@@ -221,22 +171,20 @@ void TwControl::ShowNonModal() {
 
 void TwControl::EndModal(std::int32_t result) {
     TwControl& window = *root;
-    if (!window.IsOpenModal()) {
+    if (!window.GetWindowState().IsOpenModal()) {
         window.Close();
         return;
     }
-    if (window.IsModeless()) {
-        window.SetModalResult(result);
+    if (window.GetWindowState().IsModeless()) {
+        window.WindowPart().SetModalResult(result);
         window.Close();
         return;
     }
     // A modal run ends once: a stored result or a pending end leaves the call without effect.
-    TwTopWindowRecord* record = TwTopWindowRecord::Find(window);
-    if (window.GetModalResult() != 0 || record == nullptr || record->endRequested) {
+    TwTopWindow* record = TwTopWindow::Find(window);
+    if (record == nullptr || !record->RequestEnd(result)) {
         return;
     }
-    window.SetModalResult(result);
-    record->endRequested = true;
     if (TwWindows* windows = GetWindows()) {
         windows->GetWindowSystem().PostEvent();
     }
@@ -245,7 +193,7 @@ void TwControl::EndModal(std::int32_t result) {
 void TwControl::Close() {
     TwControl& window = *root;
     TwAssertGuiThread(window);
-    const std::vector<TwControl*> owned = window.GetOwnedWindows();
+    const std::vector<TwControl*> owned = window.GetWindowState().GetOwnedWindows();
     for (TwControl* ownedWindow : owned) {
         ownedWindow->Close();
     }
@@ -253,13 +201,13 @@ void TwControl::Close() {
         return;
     }
     // A window in a modal run would stay in it, hidden, with nothing left to end it.
-    if (window.IsOpenModal() && !window.IsModeless()) {
+    if (window.GetWindowState().IsOpenModal() && !window.GetWindowState().IsModeless()) {
         window.EndModal(2);
     }
     window.HideWindow();
     window.GetFlags().SetShown(false);
-    if (window.GetOwnerWindow() != nullptr) {
-        window.GetOwnerWindow()->ActivateWindow();
+    if (window.GetWindowState().GetOwnerWindow() != nullptr) {
+        window.GetWindowState().GetOwnerWindow()->ActivateWindow();
     }
     window.OnClosed();
 }
@@ -273,11 +221,11 @@ void TwControl::OnCloseButton() {
 void TwControl::CloseWithOwnedWindows() {
     TwControl& window = *root;
     TwAssertGuiThread(window);
-    const std::vector<TwControl*> owned = window.GetOwnedWindows();
+    const std::vector<TwControl*> owned = window.GetWindowState().GetOwnedWindows();
     for (TwControl* ownedWindow : owned) {
         ownedWindow->CloseWithOwnedWindows();
     }
-    if (window.IsOpenModal()) {
+    if (window.GetWindowState().IsOpenModal()) {
         window.EndModal(2);
     } else {
         window.Close();
@@ -298,7 +246,7 @@ void TwControl::ShowWindow() {
     } else {
         window.RealizeWindow();
     }
-    if (window.GetFocusedControl() == nullptr) {
+    if (window.GetWindowState().GetFocusedControl() == nullptr) {
         // The first tab stop: the one after the window's last.
         TwControl* first = window.NextTabStop();
         if (first != nullptr && first != &window) {
@@ -308,7 +256,7 @@ void TwControl::ShowWindow() {
     if (TwNativeWindow* native = window.GetNativeWindow()) {
         native->Show();
     }
-    const std::vector<TwControl*> owned = window.GetOwnedWindows();
+    const std::vector<TwControl*> owned = window.GetWindowState().GetOwnedWindows();
     for (TwControl* ownedWindow : owned) {
         if (ownedWindow->GetFlags().IsShown()) {
             ownedWindow->ShowWindow();
@@ -319,13 +267,13 @@ void TwControl::ShowWindow() {
 void TwControl::HideWindow() {
     TwControl& window = *root;
     TwAssertGuiThread(window);
-    window.SetOpenModal(false);
-    if (window.GetFlags().IsAutoSaveState() &&
-        (!window.GetFlags().IsSaveStateOnlyIfAccepted() || window.GetModalResult() == 0 ||
-         window.GetModalResult() == 1)) {
+    window.WindowPart().SetOpenModal(false);
+    if (window.GetFlags().IsAutoSaveState() && (!window.GetFlags().IsSaveStateOnlyIfAccepted() ||
+                                                window.GetWindowState().GetModalResult() == 0 ||
+                                                window.GetWindowState().GetModalResult() == 1)) {
         (void)window.SaveStateToFile();
     }
-    const std::vector<TwControl*> owned = window.GetOwnedWindows();
+    const std::vector<TwControl*> owned = window.GetWindowState().GetOwnedWindows();
     for (TwControl* ownedWindow : owned) {
         ownedWindow->HideWindow();
     }
@@ -341,20 +289,18 @@ void TwControl::HideWindow() {
 // Queries, placement, embedding
 
 bool TwControl::IsWindowVisible() const {
-    TwAssertGuiThread(*this);
     TwNativeWindow* native = GetNativeWindow();
     return native != nullptr && native->IsVisible();
 }
 
 bool TwControl::IsWindowMaximized() const {
-    TwAssertGuiThread(*this);
-    return root->IsMaximized();
+    return root->GetWindowState().IsMaximized();
 }
 
 bool TwControl::IsFreeWindow() const {
-    TwAssertGuiThread(*this);
-    for (const TwControl* window = root; window != nullptr; window = window->GetOwnerWindow()) {
-        if (window->IsEmbedded()) {
+    for (const TwControl* window = root; window != nullptr;
+         window = window->GetWindowState().GetOwnerWindow()) {
+        if (window->GetWindowState().IsEmbedded()) {
             return false;
         }
     }
@@ -378,7 +324,7 @@ void TwControl::SetWindowRect(const TwRect& rect) {
 void TwControl::CenterOnWorkArea() {
     TwAssertGuiThread(*this);
     TwControl& window = *root;
-    const TwRect work = GetWorkArea(window.GetOwnerWindow());
+    const TwRect work = GetWorkArea(window.GetWindowState().GetOwnerWindow());
     const TwPoint effective = window.GetEffectiveSize();
     TwPoint centred{(work.left + work.right) / 2 - effective.x / 2,
                     (work.top + work.bottom) / 2 - effective.y / 2};
@@ -419,5 +365,5 @@ void TwControl::EmbedInHostWindow(TwNativeWindow::Handle host) {
     if (TwNativeWindow* native = window.GetNativeWindow()) {
         native->EmbedWindow(host);
     }
-    window.SetEmbedded(host != 0);
+    window.WindowPart().SetEmbedded(host != 0);
 }

@@ -20,18 +20,6 @@ constexpr int LiveResizeBit = 2;
 // The grip near a corner is this many resize borders wide.
 constexpr int CornerGripFactor = 4;
 
-using TwTimer = TwTopWindowRecord::Timer;
-
-std::int32_t ShortestInterval(const std::vector<TwTimer>& timers) noexcept {
-    std::int32_t shortest = 0;
-    for (const TwTimer& timer : timers) {
-        if (shortest == 0 || timer.intervalMs < shortest) {
-            shortest = timer.intervalMs;
-        }
-    }
-    return shortest;
-}
-
 } // namespace
 // ---------------------------------------------------------------------------------------------
 // Timers
@@ -42,18 +30,11 @@ void TwControl::SetTimer(std::int32_t intervalMs) {
         KillTimer();
         return;
     }
-    std::vector<TwTimer>& timers = root->WindowPart().timers;
-    auto found = std::find_if(timers.begin(), timers.end(),
-                              [this](const auto& timer) { return timer.control == this; });
-    const TwTimer timer{this, intervalMs, TwGetMillisecondClock()};
-    if (found != timers.end()) {
-        *found = timer;
-    } else {
-        timers.push_back(timer);
-    }
+    const std::int32_t shortest =
+        root->WindowPart().StartTimer(this, intervalMs, TwGetMillisecondClock());
     GetFlags().SetTimerRunning(true);
     if (TwNativeWindow* native = GetNativeWindow()) {
-        native->SetTimer(ShortestInterval(timers));
+        native->SetTimer(shortest);
     }
 }
 
@@ -63,36 +44,13 @@ void TwControl::KillTimer() {
         return;
     }
     GetFlags().SetTimerRunning(false);
-    TwTopWindowRecord* window = root != nullptr ? root->GetTopWindowPart() : nullptr;
+    TwTopWindow* window = root != nullptr ? root->GetTopWindowPart() : nullptr;
     if (window == nullptr) {
         return;
     }
-    std::erase_if(window->timers, [this](const auto& timer) { return timer.control == this; });
+    const std::int32_t shortest = window->StopTimer(this);
     if (TwNativeWindow* native = GetNativeWindow()) {
-        native->SetTimer(ShortestInterval(window->timers));
-    }
-}
-
-void TwControl::DispatchTimerTick() {
-    TwTopWindowRecord* window = root->GetTopWindowPart();
-    if (window == nullptr) {
-        return;
-    }
-    const std::uint32_t now = TwGetMillisecondClock();
-    std::vector<TwControl*> due;
-    for (TwTimer& timer : window->timers) {
-        if (now - timer.startedAt >= static_cast<std::uint32_t>(timer.intervalMs)) {
-            timer.startedAt = now;
-            due.push_back(timer.control);
-        }
-    }
-    for (TwControl* control : due) {
-        // A handler may stop or delete other timers' controls: only those still listed tick.
-        const std::vector<TwTimer>& still = window->timers;
-        if (std::any_of(still.begin(), still.end(),
-                        [control](const auto& timer) { return timer.control == control; })) {
-            control->OnTimer();
-        }
+        native->SetTimer(shortest);
     }
 }
 
@@ -104,14 +62,14 @@ void TwControl::OnTimer() {
 // Window move and resize
 
 std::uint8_t TwControl::GetResizeEdges(std::uint8_t& edges, std::int32_t x, std::int32_t y) {
-    TwAssertGuiThread(*this);
     edges = 0;
-    if (GetFlags().IsCollapsed() || GetBackgroundBitmap() != nullptr ||
-        (!GetFlags().IsResizableX() && !GetFlags().IsResizableY()) || IsMaximized()) {
+    if (GetFlags().IsCollapsed() || GetWindowState().GetBackgroundBitmap() != nullptr ||
+        (!GetFlags().IsResizableX() && !GetFlags().IsResizableY()) ||
+        root->GetWindowState().IsMaximized()) {
         return edges;
     }
     const TwPoint effective = GetEffectiveSize();
-    const std::int32_t border = GetResizeBorder();
+    const std::int32_t border = GetWindowState().GetResizeBorder();
     const std::int32_t corner = CornerGripFactor * border;
     const bool nearVertical = x < corner || x > effective.x - corner;
     const bool nearHorizontal = y < corner || y > effective.y - corner;
@@ -119,14 +77,14 @@ std::uint8_t TwControl::GetResizeEdges(std::uint8_t& edges, std::int32_t x, std:
     if (GetFlags().IsResizableX()) {
         if (x > effective.x - grip) {
             edges |= ResizeEdgeRight;
-        } else if (x < grip && !IsEmbedded()) {
+        } else if (x < grip && !GetWindowState().IsEmbedded()) {
             edges |= ResizeEdgeLeft;
         }
     }
     if (GetFlags().IsResizableY()) {
         if (y > effective.y - grip) {
             edges |= ResizeEdgeBottom;
-        } else if (y < grip && !IsEmbedded()) {
+        } else if (y < grip && !GetWindowState().IsEmbedded()) {
             edges |= ResizeEdgeTop;
         }
     }
@@ -143,26 +101,26 @@ std::uint8_t TwControl::GetResizeEdges(std::uint8_t& edges, std::int32_t x, std:
 
 void TwControl::BeginWindowMove(std::int32_t x, std::int32_t y) {
     TwAssertGuiThread(*this);
-    if (IsMaximized()) {
+    if (root->GetWindowState().IsMaximized()) {
         return;
     }
     ReadWindowRect(false);
-    WindowPart().dragRect = {x, y, 0, 0};
-    SetMoving(true);
-    SetWindowDragCapture(true);
+    WindowPart().SetDragRect({x, y, 0, 0});
+    WindowPart().SetMoving(true);
+    WindowPart().SetWindowDragCapture(true);
     CaptureMouse();
 }
 
 void TwControl::BeginWindowResize(std::int32_t x, std::int32_t y, std::uint8_t edges) {
     TwAssertGuiThread(*this);
-    if (IsMaximized()) {
+    if (root->GetWindowState().IsMaximized()) {
         return;
     }
     ReadWindowRect(false);
-    WindowPart().dragEdges = edges;
+    WindowPart().SetDragEdges(edges);
     ComputeResizeRect(x, y);
     ShowFocusRect();
-    SetWindowDragCapture(true);
+    WindowPart().SetWindowDragCapture(true);
     CaptureMouse();
 }
 
@@ -194,11 +152,13 @@ void TwControl::ComputeResizeRect(std::int32_t x, std::int32_t y) {
     std::int32_t width = 0;
     std::int32_t top = 0;
     std::int32_t height = 0;
-    along((GetDragEdges() & ResizeEdgeLeft) != 0, (GetDragEdges() & ResizeEdgeRight) != 0, x,
-          position.x, size.x, minimalSize.x, maximalSize.x, GetFlags().IsResizableX(), left, width);
-    along((GetDragEdges() & ResizeEdgeTop) != 0, (GetDragEdges() & ResizeEdgeBottom) != 0, y,
-          position.y, size.y, minimalSize.y, maximalSize.y, GetFlags().IsResizableY(), top, height);
-    WindowPart().dragRect = {left, top, width, height};
+    along((GetWindowState().GetDragEdges() & ResizeEdgeLeft) != 0,
+          (GetWindowState().GetDragEdges() & ResizeEdgeRight) != 0, x, position.x, size.x,
+          minimalSize.x, maximalSize.x, GetFlags().IsResizableX(), left, width);
+    along((GetWindowState().GetDragEdges() & ResizeEdgeTop) != 0,
+          (GetWindowState().GetDragEdges() & ResizeEdgeBottom) != 0, y, position.y, size.y,
+          minimalSize.y, maximalSize.y, GetFlags().IsResizableY(), top, height);
+    WindowPart().SetDragRect({left, top, width, height});
 }
 
 void TwControl::ShowFocusRect() {
@@ -208,18 +168,17 @@ void TwControl::ShowFocusRect() {
 void TwControl::HideFocusRect() {}
 
 bool TwControl::ContinueWindowDrag(std::int32_t x, std::int32_t y) {
-    TwAssertGuiThread(*this);
     TwNativeWindow* native = GetNativeWindow();
-    if (IsMoving()) {
-        const TwPoint moved{x + position.x - GetDragRect().left,
-                            y + position.y - GetDragRect().top};
+    if (GetWindowState().IsMoving()) {
+        const TwPoint moved{x + position.x - GetWindowState().GetDragRect().left,
+                            y + position.y - GetWindowState().GetDragRect().top};
         position = moved;
         if (native != nullptr) {
             native->SetPosition(moved);
         }
         return true;
     }
-    if (GetDragEdges() == 0) {
+    if (GetWindowState().GetDragEdges() == 0) {
         return false;
     }
     HideFocusRect();
@@ -231,57 +190,49 @@ bool TwControl::ContinueWindowDrag(std::int32_t x, std::int32_t y) {
         ShowFocusRect();
         return true;
     }
-    if (!IsEmbedded() && native != nullptr) {
-        const TwRect drag = GetDragRect();
+    if (!GetWindowState().IsEmbedded() && native != nullptr) {
+        const TwRect drag = GetWindowState().GetDragRect();
         native->SetRect(
             {drag.left, drag.top, drag.left + drag.right - 1, drag.top + drag.bottom - 1});
         position = {drag.left, drag.top};
     }
-    SetSize({GetDragRect().right, GetDragRect().bottom});
+    SetSize({GetWindowState().GetDragRect().right, GetWindowState().GetDragRect().bottom});
     return true;
 }
 
 bool TwControl::EndWindowDrag(std::int32_t x, std::int32_t y) {
-    TwAssertGuiThread(*this);
     // The release that ends a drag is consumed before the window's own handler: the press that
     // began the drag is taken back here.
-    if (IsMoving()) {
+    if (GetWindowState().IsMoving()) {
         GetFlags().SetLeftDown(false);
-        SetMoving(false);
-        SetWindowDragCapture(false);
+        WindowPart().SetMoving(false);
+        WindowPart().SetWindowDragCapture(false);
         ReleaseMouse();
         return true;
     }
-    if (GetDragEdges() == 0) {
+    if (GetWindowState().GetDragEdges() == 0) {
         return false;
     }
     HideFocusRect();
     ComputeResizeRect(x, y);
     TwNativeWindow* native = GetNativeWindow();
-    if (!IsEmbedded() && native != nullptr) {
-        const TwRect drag = GetDragRect();
+    if (!GetWindowState().IsEmbedded() && native != nullptr) {
+        const TwRect drag = GetWindowState().GetDragRect();
         native->SetRect(
             {drag.left, drag.top, drag.left + drag.right - 1, drag.top + drag.bottom - 1});
         position = {drag.left, drag.top};
     }
-    SetSize({GetDragRect().right, GetDragRect().bottom});
+    SetSize({GetWindowState().GetDragRect().right, GetWindowState().GetDragRect().bottom});
     RepaintNow();
     GetFlags().SetLeftDown(false);
-    WindowPart().dragEdges = 0;
-    SetWindowDragCapture(false);
+    WindowPart().SetDragEdges(0);
+    WindowPart().SetWindowDragCapture(false);
     ReleaseMouse();
     return true;
 }
 
 bool TwControl::CanDragMove() const {
-    return GetFlags().IsMovable() && !IsEmbedded();
-}
-
-bool TwControl::IsMaximized() const {
-    // The window-system interface keeps no maximized state: a maximized window is a window
-    // whose rectangle was set to the work area, with the rectangle before kept for Restore.
-    const TwTopWindowRecord* window = root->GetTopWindowPart();
-    return window != nullptr && window->restoreRect.has_value();
+    return GetFlags().IsMovable() && !GetWindowState().IsEmbedded();
 }
 
 void TwControl::Maximize() {
@@ -291,14 +242,11 @@ void TwControl::Maximize() {
     }
     TwNativeWindow* native = GetNativeWindow();
     if (native != nullptr) {
-        if (!IsMaximized()) {
-            root->WindowPart().restoreRect =
-                TwRect{position.x, position.y, position.x + size.x - 1, position.y + size.y - 1};
-        }
+        root->WindowPart().KeepRestoreRect(
+            TwRect{position.x, position.y, position.x + size.x - 1, position.y + size.y - 1});
         PlaceNativeWindow(*native, GetWorkArea(this));
     }
-    WindowPart().dragEdges = 0;
-    SetMoving(false);
+    WindowPart().StopDrag();
 }
 
 void TwControl::PlaceNativeWindow(TwNativeWindow& native, const TwRect& rect) {
@@ -314,15 +262,14 @@ void TwControl::Restore() {
         return;
     }
     std::optional<TwRect> kept;
-    if (TwTopWindowRecord* window = root->GetTopWindowPart()) {
-        kept.swap(window->restoreRect);
+    if (TwTopWindow* window = root->GetTopWindowPart()) {
+        kept = window->TakeRestoreRect();
     }
     TwNativeWindow* native = GetNativeWindow();
     if (kept.has_value() && native != nullptr) {
         PlaceNativeWindow(*native, *kept);
     }
-    WindowPart().dragEdges = 0;
-    SetMoving(false);
+    WindowPart().StopDrag();
 }
 
 bool TwControl::Minimize() {
@@ -333,15 +280,15 @@ bool TwControl::Minimize() {
     // The window, and while it was opened as a window, its owners with it.
     bool minimized = false;
     for (TwControl* window = root; window != nullptr;
-         window = window->IsOpenModal() ? window->GetOwnerWindow() : nullptr) {
+         window = window->GetWindowState().IsOpenModal() ? window->GetWindowState().GetOwnerWindow()
+                                                         : nullptr) {
         if (TwNativeWindow* native = window->GetNativeWindow()) {
             native->SetCapture(false);
             native->Minimize();
             minimized = true;
         }
     }
-    WindowPart().dragEdges = 0;
-    SetMoving(false);
+    WindowPart().StopDrag();
     return minimized;
 }
 

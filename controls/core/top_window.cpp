@@ -1,10 +1,17 @@
-// TwWindow and the native-window record of a top window.
+// TwWindow and the top-window part of a root control.
 #include "controls/core/top_window.h"
 
 #include "foundation/core/report.h"
+#include "foundation/datetime/millisecond_clock.h"
+#include "windows/window_system.h"
 
+#include <poll.h>
+
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <thread>
 
 TwWindow::TwWindow(TwControl* owner, const TwString& name, const TwString& caption,
                    std::uint32_t flags)
@@ -12,165 +19,148 @@ TwWindow::TwWindow(TwControl* owner, const TwString& name, const TwString& capti
     InitWindow(owner, caption, flags, TwPoint{0, 0}, TwSize{1, 1}, 0);
 }
 
-TwTopWindowRecord* TwTopWindowRecord::Find(const TwControl& control) noexcept {
+TwTopWindow* TwTopWindow::Find(const TwControl& control) noexcept {
     const TwControl* window = control.GetRoot() != nullptr ? control.GetRoot() : &control;
-    TwTopWindowRecord* record = window->GetTopWindowPart();
-    return record != nullptr && record->windowCreated ? record : nullptr;
+    TwTopWindow* part = window->GetTopWindowPart();
+    return part != nullptr && part->windowCreated ? part : nullptr;
+}
+
+const TwTopWindow& TwTopWindow::None() noexcept {
+    static const TwTopWindow none;
+    return none;
+}
+
+void TwTopWindow::RemoveOwnedWindow(TwControl* window) noexcept {
+    std::erase(ownedWindows, window);
+}
+
+void TwTopWindow::AddUnhandledEventReceiver(TwControl* control) {
+    if (std::find(unhandledEventReceivers.begin(), unhandledEventReceivers.end(), control) ==
+        unhandledEventReceivers.end()) {
+        unhandledEventReceivers.push_back(control);
+    }
+}
+
+void TwTopWindow::RemoveUnhandledEventReceiver(TwControl* control) noexcept {
+    std::erase(unhandledEventReceivers, control);
+}
+
+std::optional<TwRect> TwTopWindow::TakeRestoreRect() noexcept {
+    std::optional<TwRect> kept;
+    kept.swap(restoreRect);
+    return kept;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Timers: one native timer per window ticks at the shortest interval of the tree's timers.
+
+std::int32_t TwTopWindow::ShortestInterval() const noexcept {
+    std::int32_t shortest = 0;
+    for (const Timer& timer : timers) {
+        if (shortest == 0 || timer.intervalMs < shortest) {
+            shortest = timer.intervalMs;
+        }
+    }
+    return shortest;
+}
+
+std::int32_t TwTopWindow::StartTimer(TwControl* control, std::int32_t intervalMs,
+                                     std::uint32_t now) {
+    auto found = std::find_if(timers.begin(), timers.end(),
+                              [control](const Timer& timer) { return timer.control == control; });
+    const Timer timer{control, intervalMs, now};
+    if (found != timers.end()) {
+        *found = timer;
+    } else {
+        timers.push_back(timer);
+    }
+    return ShortestInterval();
+}
+
+std::int32_t TwTopWindow::StopTimer(const TwControl* control) noexcept {
+    std::erase_if(timers, [control](const Timer& timer) { return timer.control == control; });
+    return ShortestInterval();
+}
+
+std::vector<TwControl*> TwTopWindow::TakeDueTimers(std::uint32_t now) {
+    std::vector<TwControl*> due;
+    for (Timer& timer : timers) {
+        if (now - timer.startedAt >= static_cast<std::uint32_t>(timer.intervalMs)) {
+            timer.startedAt = now;
+            due.push_back(timer.control);
+        }
+    }
+    return due;
+}
+
+void TwTopWindow::DispatchTimerTick() {
+    for (TwControl* control : TakeDueTimers(TwGetMillisecondClock())) {
+        // A handler may stop or delete other timers' controls: only those still listed tick.
+        if (HasTimer(control)) {
+            control->OnTimer();
+        }
+    }
+}
+
+bool TwTopWindow::HasTimer(const TwControl* control) const noexcept {
+    return std::any_of(timers.begin(), timers.end(),
+                       [control](const Timer& timer) { return timer.control == control; });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The modal loop
+
+namespace {
+
+// Longest wait of the modal loop between two looks at its end condition.
+constexpr int ModalWaitMs = 10;
+
+// Sleeps until the window system has input for the GUI thread or the time is up. Without
+// descriptors to watch (the off-screen system) it only yields for a moment.
+void WaitForWindowEvents(TwWindowSystem& windowSystem, int timeoutMs) {
+    const TwWindowSystem::EventDescriptors descriptors = windowSystem.GetEventDescriptors();
+    pollfd watched[2]{};
+    nfds_t count = 0;
+    for (int descriptor : {descriptors.connection, descriptors.wakeUp}) {
+        if (descriptor >= 0) {
+            watched[count].fd = descriptor;
+            watched[count].events = POLLIN;
+            ++count;
+        }
+    }
+    if (count == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return;
+    }
+    poll(watched, count, timeoutMs);
+}
+
+} // namespace
+
+void TwTopWindow::RunModalLoop(TwWindowSystem& windowSystem) const {
+    // Handlers of the events posted to the window run inside this loop, on this thread.
+    while (!IsRunEnding()) {
+        if (windowSystem.ProcessEvents() == 0) {
+            if (IsRunEnding()) {
+                break;
+            }
+            WaitForWindowEvents(windowSystem, ModalWaitMs);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
 // The top-window part of TwControl
 
-namespace {
-
-const std::vector<TwControl*> noControls;
-
-} // namespace
-
-TwTopWindowRecord& TwControl::WindowPart() {
+TwTopWindow& TwControl::WindowPart() {
     if (!windowPart) {
-        windowPart = std::make_unique<TwTopWindowRecord>(*this);
+        windowPart = std::make_unique<TwTopWindow>(*this);
     }
     return *windowPart;
 }
 
-const std::vector<TwControl*>& TwControl::GetUnhandledEventReceivers() const noexcept {
-    return windowPart ? windowPart->unhandledEventReceivers : noControls;
-}
-
-TwControl* TwControl::GetFocusedControl() const noexcept {
-    return windowPart ? windowPart->focusedControl : nullptr;
-}
-
-void TwControl::SetFocusedControl(TwControl* value) {
-    if (windowPart || value != nullptr) {
-        WindowPart().focusedControl = value;
-    }
-}
-
-std::int32_t TwControl::GetModalResult() const noexcept {
-    return windowPart ? windowPart->modalResult : 0;
-}
-
-void TwControl::SetModalResult(std::int32_t value) {
-    if (windowPart || value != 0) {
-        WindowPart().modalResult = value;
-    }
-}
-
-TwControl* TwControl::GetOwnerWindow() const noexcept {
-    return windowPart ? windowPart->ownerWindow : nullptr;
-}
-
-const std::vector<TwControl*>& TwControl::GetOwnedWindows() const noexcept {
-    return windowPart ? windowPart->ownedWindows : noControls;
-}
-
-TwBitmap* TwControl::GetBackgroundBitmap() const noexcept {
-    return windowPart ? windowPart->backgroundBitmap : nullptr;
-}
-
-std::uint8_t TwControl::GetResizeBorder() const noexcept {
-    constexpr std::uint8_t DefaultResizeBorder = 6;
-    return windowPart ? windowPart->resizeBorder : DefaultResizeBorder;
-}
-
-std::uint8_t TwControl::GetDragEdges() const noexcept {
-    return windowPart ? windowPart->dragEdges : 0;
-}
-
-TwRect TwControl::GetDragRect() const noexcept {
-    return windowPart ? windowPart->dragRect : TwRect{0, 0, 0, 0};
-}
-
-bool TwControl::IsOpenModal() const noexcept {
-    return windowPart && windowPart->openModal;
-}
-
-void TwControl::SetOpenModal(bool value) {
-    if (windowPart || value) {
-        WindowPart().openModal = value;
-    }
-}
-
-bool TwControl::IsModeless() const noexcept {
-    return windowPart && windowPart->modeless;
-}
-
-void TwControl::SetModeless(bool value) {
-    if (windowPart || value) {
-        WindowPart().modeless = value;
-    }
-}
-
-bool TwControl::IsMoving() const noexcept {
-    return windowPart && windowPart->moving;
-}
-
-void TwControl::SetMoving(bool value) {
-    if (windowPart || value) {
-        WindowPart().moving = value;
-    }
-}
-
-bool TwControl::IsWindowDragCapture() const noexcept {
-    return windowPart && windowPart->windowDragCapture;
-}
-
-void TwControl::SetWindowDragCapture(bool value) {
-    if (windowPart || value) {
-        WindowPart().windowDragCapture = value;
-    }
-}
-
-bool TwControl::IsEmbedded() const noexcept {
-    return windowPart && windowPart->embedded;
-}
-
-void TwControl::SetEmbedded(bool value) {
-    if (windowPart || value) {
-        WindowPart().embedded = value;
-    }
-}
-
-bool TwControl::IsActive() const noexcept {
-    return windowPart && windowPart->active;
-}
-
-void TwControl::SetActive(bool value) {
-    if (windowPart || value) {
-        WindowPart().active = value;
-    }
-}
-
-bool TwControl::IsStateLoaded() const noexcept {
-    return windowPart && windowPart->stateLoaded;
-}
-
-void TwControl::SetStateLoaded(bool value) {
-    if (windowPart || value) {
-        WindowPart().stateLoaded = value;
-    }
-}
-
-bool TwControl::IsWindowRectRestored() const noexcept {
-    return windowPart && windowPart->windowRectRestored;
-}
-
-void TwControl::SetWindowRectRestored(bool value) {
-    if (windowPart || value) {
-        WindowPart().windowRectRestored = value;
-    }
-}
-
-bool TwControl::IsPaintingSuspended() const noexcept {
-    return windowPart && windowPart->paintingSuspended;
-}
-
-void TwControl::SetPaintingSuspended(bool value) {
-    if (windowPart || value) {
-        WindowPart().paintingSuspended = value;
-    }
+const TwTopWindow& TwControl::GetWindowState() const noexcept {
+    return windowPart ? *windowPart : TwTopWindow::None();
 }
 
 namespace {
@@ -191,7 +181,8 @@ Result GuardWindowHandler(TwControl& window, const char* entryName, Function&& f
             try {
                 return function();
             } catch (...) {
-                if (window.IsOpenModal() && !window.IsModeless()) {
+                if (window.GetWindowState().IsOpenModal() &&
+                    !window.GetWindowState().IsModeless()) {
                     window.EndModal(HandlerFailedValue);
                 }
                 throw;
@@ -213,18 +204,20 @@ void GuardWindowHandler(TwControl& window, const char* entryName, Function&& fun
 
 } // namespace
 
-bool TwTopWindowRecord::Client::OnSystemEvent(const TwSystemEvent& event) {
+bool TwTopWindow::Client::OnSystemEvent(const TwSystemEvent& event) {
+    TwControl& window = *windowControl;
     return GuardWindowHandler(
         window, "TwWindowProc (messages)",
         [&] {
+            TwAssertGuiThread(window);
             const bool mouse = event.type <= TwSystemEvent::Wheel;
             // A modal window above this one takes the mouse for itself.
             if (mouse && !window.IsNotBlockedByModal()) {
                 return false;
             }
-            const TwTopWindowRecord* record = TwTopWindowRecord::Find(window);
-            if (event.type <= TwSystemEvent::MiddleButtonDown && record != nullptr &&
-                record->activateOnPress) {
+            const TwTopWindow* part = TwTopWindow::Find(window);
+            if (event.type <= TwSystemEvent::MiddleButtonDown && part != nullptr &&
+                part->IsActivateOnPress()) {
                 window.ActivateWindow();
             }
             if (window.DispatchEvent(event) != 0) {
@@ -246,7 +239,8 @@ bool TwTopWindowRecord::Client::OnSystemEvent(const TwSystemEvent& event) {
         false);
 }
 
-void TwTopWindowRecord::Client::OnPaint(TwDrawer&, const TwRect& area) {
+void TwTopWindow::Client::OnPaint(TwDrawer&, const TwRect& area) {
+    TwControl& window = *windowControl;
     TwGuardEntry("TwWindowSystem::PaintWindow", [&] {
         TwAssertGuiThread(window);
         window.PreparePaint(&area);
@@ -254,7 +248,8 @@ void TwTopWindowRecord::Client::OnPaint(TwDrawer&, const TwRect& area) {
     });
 }
 
-void TwTopWindowRecord::Client::OnResize(TwSize) {
+void TwTopWindow::Client::OnResize(TwSize) {
+    TwControl& window = *windowControl;
     // The window system resized the window (the user, the host, a maximize): the tree takes
     // the native window's size. Resizes the framework asked for come back here too; with the
     // size unchanged they cost nothing.
@@ -264,19 +259,26 @@ void TwTopWindowRecord::Client::OnResize(TwSize) {
     });
 }
 
-void TwTopWindowRecord::Client::OnTimer() {
+void TwTopWindow::Client::OnTimer() {
+    TwControl& window = *windowControl;
     // One native timer serves every control of the tree that runs a timer.
-    GuardWindowHandler(window, "TwWindowSystem::OnTimer", [&] { window.DispatchTimerTick(); });
+    GuardWindowHandler(window, "TwWindowSystem::OnTimer", [&] {
+        TwAssertGuiThread(window);
+        if (TwTopWindow* part = window.GetTopWindowPart()) {
+            part->DispatchTimerTick();
+        }
+    });
 }
 
-void TwTopWindowRecord::Client::OnCloseRequest() {
+void TwTopWindow::Client::OnCloseRequest() {
+    TwControl& window = *windowControl;
     GuardWindowHandler(window, "TwWindowSystem::OnCloseRequest", [&] {
         TwAssertGuiThread(window);
         if (window.FindShownModalWindow() != nullptr) {
             window.ActivateWindow();
             return;
         }
-        if (window.IsOpenModal()) {
+        if (window.GetWindowState().IsOpenModal()) {
             window.EndModal(2);
         } else {
             window.OnCloseButton();

@@ -1,6 +1,7 @@
 // TwMenuBase and TwMenu: showing, sizing and placing popup menus, submenus, choosing and
 // closing, keys and focus, drawing of the submenu column, XML and separators.
 #include "controls/lists/menu.h"
+#include "controls/core/top_window.h"
 
 #include "controls/basic/rich_text.h"
 #include "controls/containers/scroll_bar.h"
@@ -400,7 +401,7 @@ void TwMenuBase::Close(std::int32_t modalValue) {
 
 bool TwMenuBase::ChainHasActiveWindow() {
     for (TwMenuBase* menu = GetRootMenu(); menu != nullptr; menu = menu->openSubmenu) {
-        if (menu->IsActive()) {
+        if (menu->GetWindowState().IsActive()) {
             return true;
         }
     }

@@ -2,6 +2,8 @@
 // the default button, the repeater's timing and the overlay of a button without background.
 #include "controls/basic/button.h"
 #include "controls/basic/rich_text.h"
+#include "controls/core/top_window.h"
+#include "controls/tests/control_test_peer.h"
 
 #include "controls/core/caption_button.h"
 #include "controls/core/drawer_using_style.h"
@@ -43,7 +45,7 @@ protected:
             buttons[index]->SetSizeValue({40, 20});
         }
         MakeWindow(window);
-        window.AddUnhandledEventReceiver();
+        TwControlTestPeer::AddUnhandledEventReceiver(window);
         for (TwButton* button : buttons) {
             recorder.Watch(*button);
         }
@@ -183,11 +185,11 @@ TEST_F(TwButtonTest, StandardButtonsCarryTextIconAndModalValue) {
 TEST_F(TwButtonTest, OkButtonEndsTheModalRunWithOk) {
     TwButton* ok = new TwButton(&window, "ok", TwButton::OkKind);
     recorder.Watch(*ok);
-    window.SetOpenModal(true);
-    window.SetModeless(true);
+    TwControlTestPeer::WindowPart(window).SetOpenModal(true);
+    TwControlTestPeer::WindowPart(window).SetModeless(true);
     ok->PerformClick(0, 0);
     RunPostedEvents();
-    EXPECT_EQ(window.GetModalResult(), 1);
+    EXPECT_EQ(window.GetWindowState().GetModalResult(), 1);
     EXPECT_EQ(recorder.events, std::vector<std::string>{"ok:click"});
 }
 

@@ -1,5 +1,6 @@
 // Tests of the combo edit: showing its menu by button and keys, choosing and cancelling, the keys
 // it leaves to the edit, its items from code and XML, and its help.
+#include "controls/core/top_window.h"
 #include "controls/lists/combo_edit.h"
 
 #include "controls/basic/button.h"
@@ -79,7 +80,7 @@ TEST_F(TwComboEditTest, ButtonIsAChildThatSharesTheHelp) {
 TEST_F(TwComboEditTest, ChoosingReplacesTheTextAndTheMenuRemembersTheRow) {
     ClickButton();
     ASSERT_TRUE(Menu().GetFlags().IsVisible());
-    EXPECT_EQ(Menu().GetOwnerWindow(), host.get());
+    EXPECT_EQ(Menu().GetWindowState().GetOwnerWindow(), host.get());
     EXPECT_TRUE(Native(Menu()).grabbed);
     Choose(2);
     EXPECT_FALSE(Menu().GetFlags().IsVisible());
@@ -174,10 +175,10 @@ TEST_F(TwComboEditTest, UpAndDownOnlyShowTheMenu) {
 TEST_F(TwComboEditTest, DestroyedWithItsMenuOpenItLeavesNoOwnedWindowBehind) {
     ClickButton();
     ASSERT_TRUE(Menu().GetFlags().IsVisible());
-    ASSERT_FALSE(host->GetOwnedWindows().empty());
+    ASSERT_FALSE(host->GetWindowState().GetOwnedWindows().empty());
     delete combo; // the host lives on; AddressSanitizer checks that nothing points at the menu
     combo = nullptr;
-    EXPECT_TRUE(host->GetOwnedWindows().empty());
+    EXPECT_TRUE(host->GetWindowState().GetOwnedWindows().empty());
     host.reset();
 }
 

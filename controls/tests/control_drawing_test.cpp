@@ -1,6 +1,8 @@
 // Control drawing: the draw state, dirty-area bookkeeping, the paint distribution and one paint
 // through the fake style into the window's back buffer.
 #include "controls/core/control.h"
+#include "controls/core/top_window.h"
+#include "controls/tests/control_test_peer.h"
 
 #include "controls/core/drawer_using_style.h"
 #include "controls/tests/control_test_fixture.h"
@@ -28,7 +30,7 @@ TEST_P(TwDrawStateTest, BitsFollowTheControlsState) {
     TwControl window(nullptr, "W");
     auto* control = new TwControl(&window, "C");
     control->GetFlags().SetEnabled(state.enabled);
-    window.SetFocusedControl(state.focused ? control : nullptr);
+    TwControlTestPeer::WindowPart(window).SetFocusedControl(state.focused ? control : nullptr);
     control->GetFlags().SetMouseInside(state.mouseInside);
     control->GetFlags().SetHighlightOnHover(state.highlightOnHover);
     control->GetFlags().SetLeftDown(state.leftDown);
@@ -92,9 +94,9 @@ TEST_F(TwInvalidationTest, AnAreaOutsideTheVisibleRectangleMarksNothing) {
 }
 
 TEST_F(TwInvalidationTest, NothingIsMarkedBeforeRealizationOrWhileSuspended) {
-    window.SetPaintingSuspended(true);
+    TwControlTestPeer::WindowPart(window).SetPaintingSuspended(true);
     drawing->Invalidate();
-    window.SetPaintingSuspended(false);
+    TwControlTestPeer::WindowPart(window).SetPaintingSuspended(false);
     window.GetFlags().SetRealized(false);
     drawing->Invalidate();
     EXPECT_TRUE(native->invalidated.empty());

@@ -1,6 +1,7 @@
 // Control geometry: origins, visible rectangles clipped by ancestors, client and layout areas,
 // collapse, and the setters that do nothing for the current value.
 #include "controls/core/control.h"
+#include "controls/core/top_window.h"
 
 #include "controls/tests/control_test_fixture.h"
 
@@ -214,9 +215,9 @@ TEST_F(TwControlGeometryTest, HidingTheFocusedControlMovesTheFocusOn) {
     window.BuildTabOrder();
     a->SetFocus();
     a->SetVisible(false);
-    EXPECT_EQ(window.GetFocusedControl(), b);
+    EXPECT_EQ(window.GetWindowState().GetFocusedControl(), b);
     b->SetEnabled(false);
-    EXPECT_NE(window.GetFocusedControl(), b);
+    EXPECT_NE(window.GetWindowState().GetFocusedControl(), b);
 }
 
 TEST_F(TwControlGeometryTest, ScalingTruncatesTowardZero) {

@@ -1,6 +1,8 @@
 // Control input: mouse routing (press and release pairs, capture, hover, wheel), the focus path
 // of key events, resize edges, window drags, timers and dropped files.
 #include "controls/core/control.h"
+#include "controls/core/top_window.h"
+#include "controls/tests/control_test_peer.h"
 
 #include "controls/core/layout.h"
 
@@ -47,7 +49,7 @@ protected:
     TwInputTest() {
         window.SetSizeValue({200, 100});
         native = &MakeWindow(window);
-        window.AddUnhandledEventReceiver();
+        TwControlTestPeer::AddUnhandledEventReceiver(window);
         window.BuildTabOrder();
         for (TwControl* control : std::initializer_list<TwControl*>{&window, a, a1, b}) {
             recorder.Watch(*control);
@@ -236,10 +238,10 @@ TEST_F(TwInputTest, KeyEventsFollowTheFocusPath) {
     EXPECT_TRUE(Routed(window).empty());
 
     EXPECT_EQ(window.DispatchEvent(Key(E::KeyDown, TwVirtualKey::Tab)), 1);
-    EXPECT_EQ(window.GetFocusedControl(), b);
+    EXPECT_EQ(window.GetWindowState().GetFocusedControl(), b);
     EXPECT_EQ(window.DispatchEvent(Key(E::KeyUp, TwVirtualKey::Tab)), 1);
     EXPECT_EQ(window.DispatchEvent(Key(E::KeyDown, TwVirtualKey::Tab, E::Shift)), 1);
-    EXPECT_EQ(window.GetFocusedControl(), a1);
+    EXPECT_EQ(window.GetWindowState().GetFocusedControl(), a1);
     // The focus moves were announced to the controls concerned.
     EXPECT_EQ(b->Types(), (std::vector<int>{E::FocusGained, E::KeyUp, E::KeyDown, E::FocusLost}));
 }
@@ -250,10 +252,10 @@ TEST_F(TwInputTest, FocusSkipsControlsThatCannotTakeIt) {
     b->GetFlags().SetTabStop(false);
     window.GetFlags().SetTabStop(false);
     a->FocusNext();
-    EXPECT_EQ(window.GetFocusedControl(), a); // nobody else can take it
+    EXPECT_EQ(window.GetWindowState().GetFocusedControl(), a); // nobody else can take it
     b->GetFlags().SetTabStop(true);
     a->FocusNext();
-    EXPECT_EQ(window.GetFocusedControl(), b);
+    EXPECT_EQ(window.GetWindowState().GetFocusedControl(), b);
 }
 
 TEST_F(TwInputTest, ChildrenOfADisabledParentAreNotEnabledInTheTree) {
@@ -274,14 +276,14 @@ TEST_F(TwInputTest, ChildrenOfADisabledParentAreNotEnabledInTheTree) {
 }
 
 TEST_F(TwInputTest, EscapeClosesOnlyWindowsThatCloseOnEscape) {
-    window.SetOpenModal(true);
-    window.SetModeless(true);
+    TwControlTestPeer::WindowPart(window).SetOpenModal(true);
+    TwControlTestPeer::WindowPart(window).SetModeless(true);
     window.GetFlags().SetCloseOnEscape(false);
     EXPECT_EQ(window.DispatchEvent(Key(E::KeyDown, TwVirtualKey::Escape)), 0);
-    EXPECT_EQ(window.GetModalResult(), 0);
+    EXPECT_EQ(window.GetWindowState().GetModalResult(), 0);
     window.GetFlags().SetCloseOnEscape(true);
     EXPECT_EQ(window.DispatchEvent(Key(E::KeyDown, TwVirtualKey::Escape)), 1);
-    EXPECT_EQ(window.GetModalResult(), 2);
+    EXPECT_EQ(window.GetWindowState().GetModalResult(), 2);
 }
 
 TEST_F(TwInputTest, F1AsksTheControlUnderThePointerForHelpOnlyWithTheHelpKey) {
@@ -314,7 +316,7 @@ TEST_P(TwResizeEdgeTest, EdgesNearTheBorderOfAWindow) {
     window.SetSizeValue({200, 100});
     new TwTestControl(&window, "Child", {150, 40, 199, 59});
     MakeWindow(window);
-    window.SetEmbedded(GetParam().embedded);
+    TwControlTestPeer::WindowPart(window).SetEmbedded(GetParam().embedded);
     std::uint8_t edges = 0xFF;
     EXPECT_EQ(window.GetResizeEdges(edges, GetParam().x, GetParam().y), GetParam().edges);
     EXPECT_EQ(edges, GetParam().edges);
@@ -350,7 +352,7 @@ TEST_F(TwInputTest, DraggingTheCaptionMovesTheWindow) {
     window.UpdateClipRects();
     native->rect = {300, 200, 499, 299};
     window.DispatchEvent(At(E::LeftButtonDown, 80, 8)); // in the caption, below the border
-    EXPECT_TRUE(window.IsMoving());
+    EXPECT_TRUE(window.GetWindowState().IsMoving());
     window.seen.clear();
     window.unhandled.clear();
     // The mouse moved by (10, 3): the drag consumes the move, which reaches no handler of the
@@ -361,8 +363,8 @@ TEST_F(TwInputTest, DraggingTheCaptionMovesTheWindow) {
     ASSERT_EQ(window.unhandled.size(), 1u);
     EXPECT_EQ(window.unhandled[0].type, E::MouseMove);
     window.DispatchEvent(At(E::LeftButtonUp, 80, 5));
-    EXPECT_FALSE(window.IsMoving());
-    EXPECT_FALSE(window.IsWindowDragCapture());
+    EXPECT_FALSE(window.GetWindowState().IsMoving());
+    EXPECT_FALSE(window.GetWindowState().IsWindowDragCapture());
     EXPECT_FALSE(native->captured);
     EXPECT_FALSE(window.GetFlags().IsLeftDown());
     // After the drag the children get their presses again.
@@ -384,14 +386,14 @@ TEST_F(TwInputTest, DraggingTheRightEdgeResizesLiveWithinTheLimits) {
     window.SetMinimalSize({150, 50});
     window.SetMaximalSize({250, 400});
     window.DispatchEvent(At(E::LeftButtonDown, 198, 50));
-    EXPECT_EQ(window.GetDragEdges(), 2);
+    EXPECT_EQ(window.GetWindowState().GetDragEdges(), 2);
     window.DispatchEvent(At(E::MouseMove, 220, 50));
     EXPECT_EQ(window.GetSizeValue(), (TwPoint{220, 100}));
     window.DispatchEvent(At(E::MouseMove, 400, 50));
     EXPECT_EQ(window.GetSizeValue(), (TwPoint{250, 100}));
     window.DispatchEvent(At(E::LeftButtonUp, 20, 50));
     EXPECT_EQ(window.GetSizeValue(), (TwPoint{150, 100}));
-    EXPECT_EQ(window.GetDragEdges(), 0);
+    EXPECT_EQ(window.GetWindowState().GetDragEdges(), 0);
     EXPECT_EQ(native->rect.right - native->rect.left + 1, 150);
 }
 
@@ -400,7 +402,7 @@ TEST_F(TwInputTest, ControlsShareTheWindowsTimer) {
     b->SetTimer(1);
     EXPECT_EQ(native->timerIntervals, (std::vector<int>{50, 1}));
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    window.DispatchTimerTick();
+    TwControlTestPeer::WindowPart(window).DispatchTimerTick();
     EXPECT_EQ(b->ticks, 1);
     EXPECT_EQ(a->ticks, 0);
     b->KillTimer();

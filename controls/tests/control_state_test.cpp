@@ -4,6 +4,7 @@
 #include "controls/core/caption_button.h"
 #include "controls/core/control_state.h"
 #include "controls/core/top_window.h"
+#include "controls/tests/control_test_peer.h"
 #include "controls/tests/top_window_fixture.h"
 #include "xml/xml_item.h"
 
@@ -69,7 +70,7 @@ TEST_F(TwControlStateTest, WrittenAndReadBackRestoresTheRectangleAndStates) {
     EXPECT_EQ(loaded.window.GetPositionValue(), (TwPoint{200, 150}));
     EXPECT_EQ(loaded.window.GetSizeValue(), (TwPoint{400, 300}));
     EXPECT_EQ(loaded.window.GetNativeWindow()->GetRect(), (TwRect{200, 150, 599, 449}));
-    EXPECT_TRUE(loaded.window.IsWindowRectRestored());
+    EXPECT_TRUE(loaded.window.GetWindowState().IsWindowRectRestored());
     EXPECT_TRUE(loaded.panel->GetFlags().IsCollapsed());
     EXPECT_EQ(toggle, 1);
     EXPECT_EQ(loaded.button->stateGiven, 1);
@@ -99,7 +100,7 @@ TEST_F(TwControlStateTest, MissingFileOrNoModuleLeavesTheWindowAsLaidOut) {
 
     TwControl plain(nullptr, "NoWindows");
     TwSetWindows(nullptr);
-    EXPECT_EQ(plain.GetStateFilePath().IsEmpty(), TwGetModule() == nullptr);
+    EXPECT_EQ(TwControlTestPeer::GetStateFilePath(plain).IsEmpty(), TwGetModule() == nullptr);
     TwSetWindows(windows.get());
 }
 
@@ -123,7 +124,8 @@ TEST_P(TwDamagedStateTest, LoadsClampedOrNotAtAll) {
     loaded.window.SetSizeValue(TwPoint{100, 80});
 
     EXPECT_EQ(loaded.window.LoadStateFromFile(), tested.loadResult) << tested.what;
-    EXPECT_EQ(loaded.window.IsWindowRectRestored(), tested.restored) << tested.what;
+    EXPECT_EQ(loaded.window.GetWindowState().IsWindowRectRestored(), tested.restored)
+        << tested.what;
     EXPECT_LE(toggle, 1) << tested.what;
     const TwPoint position = loaded.window.GetPositionValue();
     const TwPoint size = loaded.window.GetSizeValue();
@@ -190,7 +192,7 @@ TEST_F(TwControlStateTest, MaximizedStateFillsTheWorkAreaOnlyForAResizableWindow
         loaded.window.GetFlags().SetResizableY(tested.resizable);
         loaded.window.SetPositionValue(TwPoint{11, 12});
         EXPECT_EQ(loaded.window.LoadStateFromFile(), 0);
-        EXPECT_TRUE(loaded.window.IsWindowRectRestored());
+        EXPECT_TRUE(loaded.window.GetWindowState().IsWindowRectRestored());
         EXPECT_EQ(loaded.window.GetPositionValue(), tested.position)
             << "resizable " << tested.resizable;
     }
@@ -246,7 +248,7 @@ TEST_F(TwControlStateTest, TheFirstLayoutPassLoadsTheStateOnceAndCentresOnlyWith
         window.window.SetSizeValue(TwPoint{400, 300});
         window.window.SetPositionValue(TwPoint{1, 2});
         window.window.RealizeWindow();
-        EXPECT_TRUE(window.window.IsStateLoaded()) << tested.what;
+        EXPECT_TRUE(window.window.GetWindowState().IsStateLoaded()) << tested.what;
         EXPECT_EQ(window.window.GetPositionValue(), tested.position) << tested.what;
         EXPECT_FALSE(window.window.GetFlags().IsMoveToScreenCenter()) << tested.what;
 

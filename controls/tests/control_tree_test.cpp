@@ -1,5 +1,6 @@
 // The control tree: names, full names, the tab ring, deleting children, the GUI-thread check.
 #include "controls/core/control.h"
+#include "controls/core/top_window.h"
 
 #include "controls/core/layout.h"
 #include "controls/tests/control_test_fixture.h"
@@ -153,9 +154,9 @@ TEST_F(TwControlTreeTest, DeletingTheFocusedControlClearsTheWindowFocus) {
     auto* edit = new TwTestControl(panel, "E", {0, 0, 9, 9});
     MakeWindow(window);
     edit->SetFocus();
-    ASSERT_EQ(window.GetFocusedControl(), edit);
+    ASSERT_EQ(window.GetWindowState().GetFocusedControl(), edit);
     EXPECT_TRUE(window.DeleteChildren(0));
-    EXPECT_EQ(window.GetFocusedControl(), nullptr);
+    EXPECT_EQ(window.GetWindowState().GetFocusedControl(), nullptr);
     EXPECT_TRUE(window.GetChildren().empty());
 }
 
@@ -170,7 +171,7 @@ TEST_F(TwControlTreeTest, AChildDeletedDirectlyLeavesItsParentAndItsLinks) {
     window.SetClientControl(a);
     delete a;
     EXPECT_EQ(window.GetChildren(), std::vector<TwControl*>{b});
-    EXPECT_EQ(window.GetFocusedControl(), nullptr);
+    EXPECT_EQ(window.GetWindowState().GetFocusedControl(), nullptr);
     EXPECT_EQ(window.GetFocusChild(), nullptr);
     EXPECT_EQ(window.GetClientControl(), nullptr);
     EXPECT_EQ(window.GetNextTabStop(), b);
@@ -185,8 +186,8 @@ TEST_F(TwControlTreeTest, DestroyingATopWindowUnlinksItsOwnedWindows) {
         owned->SetOwner(window.get());
     }
     window.reset();
-    EXPECT_EQ(first.GetOwnerWindow(), nullptr);
-    EXPECT_EQ(second.GetOwnerWindow(), nullptr);
+    EXPECT_EQ(first.GetWindowState().GetOwnerWindow(), nullptr);
+    EXPECT_EQ(second.GetWindowState().GetOwnerWindow(), nullptr);
 }
 
 TEST_F(TwControlTreeTest, DestroyingAnOwnedWindowLeavesItsOwnersList) {
@@ -195,7 +196,7 @@ TEST_F(TwControlTreeTest, DestroyingAnOwnedWindowLeavesItsOwnersList) {
         TwControl owned(nullptr, "Owned");
         owned.SetOwner(&window);
     }
-    EXPECT_TRUE(window.GetOwnedWindows().empty());
+    EXPECT_TRUE(window.GetWindowState().GetOwnedWindows().empty());
 }
 
 // A layout that lets its owner grow in the given directions.

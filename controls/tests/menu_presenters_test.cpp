@@ -1,4 +1,5 @@
 // Tests of the popup menus opened for value controls and tab sets.
+#include "controls/core/top_window.h"
 #include "controls/lists/menu_presenters.h"
 
 #include "controls/basic/control_value.h"
@@ -26,8 +27,8 @@ protected:
 
     // The menu shown last for a control of the host.
     TwMenu& ShownMenu() {
-        EXPECT_FALSE(host->GetOwnedWindows().empty());
-        return dynamic_cast<TwMenu&>(*host->GetOwnedWindows().back());
+        EXPECT_FALSE(host->GetWindowState().GetOwnedWindows().empty());
+        return dynamic_cast<TwMenu&>(*host->GetWindowState().GetOwnedWindows().back());
     }
     void Press(TwControl& window, int key) {
         window.DispatchEvent(Key(TwSystemEvent::KeyDown, key));
@@ -51,7 +52,7 @@ TEST_F(TwMenuPresentersTest, TheValueMenuSetsThePickedEntry) {
 
     // A second menu replaces the first; a cancel changes nothing.
     TwShowValueMenu(*switcher);
-    EXPECT_EQ(host->GetOwnedWindows().size(), 1u);
+    EXPECT_EQ(host->GetWindowState().GetOwnedWindows().size(), 1u);
     Press(ShownMenu(), TwVirtualKey::Escape);
     EXPECT_EQ(IndexOf(*switcher), 2);
 }

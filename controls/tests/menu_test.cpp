@@ -1,5 +1,6 @@
 // Tests of popup menus and menu items: keyboard navigation and submenus, choosing and
 // cancelling, the input grab on every way out, sizing and placement, XML and separators.
+#include "controls/core/top_window.h"
 #include "controls/lists/menu.h"
 
 #include "controls/basic/rich_text.h"
@@ -214,7 +215,7 @@ TEST_F(TwMenuTest, ChoosingPostsTheItemEventAndClosesWithOk) {
     RunPostedEvents();
     EXPECT_EQ(recorder.senders, std::vector<TwObject*>{d});
     EXPECT_EQ(menu->GetChosenItem(), d);
-    EXPECT_EQ(menu->GetModalResult(), 1);
+    EXPECT_EQ(menu->GetWindowState().GetModalResult(), 1);
     EXPECT_EQ(closed.senders.size(), 1u);
 }
 

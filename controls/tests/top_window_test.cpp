@@ -1,6 +1,7 @@
 // Top windows on the off-screen window system: becoming a window, showing modelessly and
 // modally, ending, closing with owned windows, owners, embedding, and the state saved on hide.
 #include "controls/core/top_window.h"
+#include "controls/tests/control_test_peer.h"
 
 #include "controls/tests/flat_test_style.h"
 #include "controls/tests/top_window_fixture.h"
@@ -87,7 +88,7 @@ TEST_F(TwTopWindowTest, InitWindowMakesAHiddenNativeWindow) {
     EXPECT_EQ(window.GetSizeValue(), (TwPoint{1, 1})) << "a window is at least 1 x 1";
     EXPECT_FALSE(window.GetFlags().IsTabStop());
     EXPECT_TRUE(Contains(windows->GetTopWindows(), &window));
-    EXPECT_TRUE(Contains(window.GetUnhandledEventReceivers(), &window));
+    EXPECT_TRUE(Contains(window.GetWindowState().GetUnhandledEventReceivers(), &window));
     EXPECT_THROW(window.InitWindow(nullptr, "Again", 0, TwPoint{}, TwSize{1, 1}, 0), TwException)
         << "a second InitWindow would lose the lock";
 }
@@ -108,13 +109,13 @@ TEST_F(TwTopWindowTest, ModelessShowEndsWithTheResultAndCloses) {
     window.GetClosedCallback().AddHandler(&closed, &ClosedCounter::OnClosed);
 
     window.Show(nullptr);
-    EXPECT_TRUE(window.IsOpenModal());
-    EXPECT_TRUE(window.IsModeless());
+    EXPECT_TRUE(window.GetWindowState().IsOpenModal());
+    EXPECT_TRUE(window.GetWindowState().IsModeless());
     EXPECT_TRUE(window.GetFlags().IsVisible());
     EXPECT_TRUE(window.IsWindowVisible());
 
     window.EndModal(1);
-    EXPECT_EQ(window.GetModalResult(), 1);
+    EXPECT_EQ(window.GetWindowState().GetModalResult(), 1);
     EXPECT_FALSE(window.IsWindowVisible());
     EXPECT_FALSE(window.GetFlags().IsVisible());
     EXPECT_FALSE(window.GetFlags().IsShown());
@@ -124,13 +125,13 @@ TEST_F(TwTopWindowTest, ModelessShowEndsWithTheResultAndCloses) {
 TEST_F(TwTopWindowTest, EndModalOnAWindowNeverOpenedOnlyClosesIt) {
     TwWindow window(nullptr, "Plain", "Plain");
     window.GetFlags().SetAutoSaveState(false);
-    window.SetModalResult(5);
+    TwControlTestPeer::WindowPart(window).SetModalResult(5);
     window.ShowWindow();
     ASSERT_TRUE(window.IsWindowVisible());
 
     window.EndModal(1);
     EXPECT_FALSE(window.IsWindowVisible());
-    EXPECT_EQ(window.GetModalResult(), 5);
+    EXPECT_EQ(window.GetWindowState().GetModalResult(), 5);
 }
 
 TEST_F(TwTopWindowTest, ModalRunEndsWithTheValueAndHidesTheWindow) {
@@ -139,18 +140,19 @@ TEST_F(TwTopWindowTest, ModalRunEndsWithTheValueAndHidesTheWindow) {
     owner.GetFlags().SetAutoSaveState(false);
     dialog.GetFlags().SetAutoSaveState(false);
     owner.ShowWindow();
-    owner.SetModalResult(9);
+    TwControlTestPeer::WindowPart(owner).SetModalResult(9);
 
     Ender ender(dialog, 7);
     ender.Post(windows.get());
     EXPECT_EQ(dialog.ShowModal(&owner), 7);
 
     EXPECT_EQ(ender.calls, 1);
-    EXPECT_EQ(dialog.GetOwnerWindow(), &owner);
-    EXPECT_FALSE(dialog.IsOpenModal());
+    EXPECT_EQ(dialog.GetWindowState().GetOwnerWindow(), &owner);
+    EXPECT_FALSE(dialog.GetWindowState().IsOpenModal());
     EXPECT_FALSE(dialog.GetFlags().IsShown());
     EXPECT_FALSE(dialog.IsWindowVisible());
-    EXPECT_EQ(owner.GetModalResult(), 0) << "the owner's result is reset after its dialog ran";
+    EXPECT_EQ(owner.GetWindowState().GetModalResult(), 0)
+        << "the owner's result is reset after its dialog ran";
 }
 
 // A dialog whose key handler fails with the exception a case names.
@@ -189,7 +191,7 @@ public:
         tick.Post(&windows, TwOnClickParams{});
     }
     void OnTick(const TwOnClickParams&) {
-        if (!window.IsOpenModal()) {
+        if (!window.GetWindowState().IsOpenModal()) {
             return;
         }
         if (std::chrono::steady_clock::now() > deadline) {
@@ -237,7 +239,7 @@ TEST_F(TwTopWindowTest, AHandlerFailingInAModalRunEndsTheRunAsAClose) {
         SetReportExceptionObserver(previous);
         EXPECT_EQ(result, 2) << "framework exception " << tested.frameworkException;
         EXPECT_EQ(dialog.failures, 1);
-        EXPECT_FALSE(dialog.IsOpenModal());
+        EXPECT_FALSE(dialog.GetWindowState().IsOpenModal());
         EXPECT_FALSE(dialog.IsWindowVisible());
         EXPECT_EQ(reports, tested.reports);
     }
@@ -253,7 +255,7 @@ TEST_F(TwTopWindowTest, ModalRunEndsOnceEvenWithTheResultZero) {
     // The second end arrives while the first is pending: the run ends with the first.
     EXPECT_EQ(dialog.ShowModal(nullptr), 0);
     EXPECT_EQ(second.calls, 1);
-    EXPECT_EQ(dialog.GetModalResult(), 0);
+    EXPECT_EQ(dialog.GetWindowState().GetModalResult(), 0);
 }
 
 TEST_F(TwTopWindowTest, ShowOwnerArgumentKeepsMovesOrDetaches) {
@@ -264,22 +266,23 @@ TEST_F(TwTopWindowTest, ShowOwnerArgumentKeepsMovesOrDetaches) {
                               static_cast<TwControl*>(&dialog)}) {
         window->GetFlags().SetAutoSaveState(false);
     }
-    ASSERT_EQ(dialog.GetOwnerWindow(), &first);
+    ASSERT_EQ(dialog.GetWindowState().GetOwnerWindow(), &first);
 
     dialog.Show(TwControl::KeepCurrentOwner());
-    EXPECT_EQ(dialog.GetOwnerWindow(), &first);
+    EXPECT_EQ(dialog.GetWindowState().GetOwnerWindow(), &first);
     dialog.EndModal(1);
 
     auto* child = new TwControl(&second, "Child");
     dialog.Show(child);
-    EXPECT_EQ(dialog.GetOwnerWindow(), &second) << "a control means its top window";
-    EXPECT_FALSE(Contains(first.GetOwnedWindows(), &dialog));
-    EXPECT_TRUE(Contains(second.GetOwnedWindows(), &dialog));
+    EXPECT_EQ(dialog.GetWindowState().GetOwnerWindow(), &second)
+        << "a control means its top window";
+    EXPECT_FALSE(Contains(first.GetWindowState().GetOwnedWindows(), &dialog));
+    EXPECT_TRUE(Contains(second.GetWindowState().GetOwnedWindows(), &dialog));
     dialog.EndModal(1);
 
     dialog.Show(nullptr);
-    EXPECT_EQ(dialog.GetOwnerWindow(), nullptr);
-    EXPECT_FALSE(Contains(second.GetOwnedWindows(), &dialog));
+    EXPECT_EQ(dialog.GetWindowState().GetOwnerWindow(), nullptr);
+    EXPECT_FALSE(Contains(second.GetWindowState().GetOwnedWindows(), &dialog));
     dialog.EndModal(1);
 }
 
@@ -311,13 +314,13 @@ TEST_F(TwTopWindowTest, EmbeddingMarksTheWindowAndItsOwnedWindowsNotFree) {
     constexpr TwNativeWindow::Handle HostWindow = 0x400001;
 
     editor.EmbedInHostWindow(HostWindow);
-    EXPECT_TRUE(editor.IsEmbedded());
+    EXPECT_TRUE(editor.GetWindowState().IsEmbedded());
     EXPECT_EQ(editor.GetNativeWindow()->GetHostWindow(), HostWindow);
     EXPECT_FALSE(editor.IsFreeWindow());
     EXPECT_FALSE(tool.IsFreeWindow()) << "an owner up the chain is embedded";
 
     editor.EmbedInHostWindow(0);
-    EXPECT_FALSE(editor.IsEmbedded());
+    EXPECT_FALSE(editor.GetWindowState().IsEmbedded());
     EXPECT_EQ(editor.GetNativeWindow()->GetHostWindow(), 0u);
     EXPECT_TRUE(tool.IsFreeWindow());
 }

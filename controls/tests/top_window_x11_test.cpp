@@ -213,7 +213,7 @@ TEST_F(TwTopWindowX11Test, ModelessWindowIsLaidOutAsAGridAndItsScreenshotShowsIt
     }
 
     window->EndModal(1);
-    EXPECT_EQ(window->GetModalResult(), 1);
+    EXPECT_EQ(window->GetWindowState().GetModalResult(), 1);
     EXPECT_TRUE(WaitUntil([&] { return !client->Viewable(Native()); }, window.get()));
 }
 
@@ -252,7 +252,7 @@ TEST_F(TwTopWindowX11Test, ModalRunEndsWithTheValueOfTheClickedButton) {
 
     EXPECT_TRUE(clicked.load());
     EXPECT_EQ(result, target.modalValue);
-    EXPECT_FALSE(window->IsOpenModal());
+    EXPECT_FALSE(window->GetWindowState().IsOpenModal());
     EXPECT_TRUE(WaitUntil([&] { return !client->Viewable(native); }, window.get()));
 }
 
@@ -260,7 +260,7 @@ TEST_F(TwTopWindowX11Test, EmbedsIntoAHostWindowAndLeavesItAgain) {
     const Window host = client->CreateHostWindow(400, 300);
     window->EmbedInHostWindow(host);
     window->ShowWindow();
-    EXPECT_TRUE(window->IsEmbedded());
+    EXPECT_TRUE(window->GetWindowState().IsEmbedded());
     EXPECT_FALSE(window->IsFreeWindow());
     ASSERT_TRUE(WaitUntil(
         [&] {
@@ -270,7 +270,7 @@ TEST_F(TwTopWindowX11Test, EmbedsIntoAHostWindowAndLeavesItAgain) {
 
     window->HideWindow();
     window->EmbedInHostWindow(0);
-    EXPECT_FALSE(window->IsEmbedded());
+    EXPECT_FALSE(window->GetWindowState().IsEmbedded());
     EXPECT_TRUE(WaitUntil([&] { return !IsChildOf(*client, Native(), host); }, window.get()));
     XDestroyWindow(client->GetDisplay(), host);
     XSync(client->GetDisplay(), False);

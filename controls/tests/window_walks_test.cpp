@@ -3,6 +3,7 @@
 // walks for the tab order and the blocking modal window, the owner and kind handed to the native
 // windows, and the draw callbacks of the painting walk.
 #include "controls/core/top_window.h"
+#include "controls/tests/control_test_peer.h"
 
 #include "controls/tests/top_window_fixture.h"
 
@@ -108,13 +109,13 @@ TEST_F(TwWindowWalksTest, BorderDragsKeepTheFixedEdgeAndTheFixedDirection) {
     // The left edge dragged right past the minimal width stops there; the right edge stays.
     // (The off-screen system does not resize live: the rectangle is applied at the end.)
     window.BeginWindowResize(0, 50, TwControl::ResizeEdgeLeft);
-    EXPECT_TRUE(window.ContinueWindowDrag(100, 50));
-    EXPECT_EQ(window.GetDragRect(), (TwRect{200, 100, 300, 300}));
-    EXPECT_TRUE(window.ContinueWindowDrag(350, 50));
-    EXPECT_TRUE(window.EndWindowDrag(350, 50));
+    EXPECT_TRUE(TwControlTestPeer::ContinueWindowDrag(window, 100, 50));
+    EXPECT_EQ(window.GetWindowState().GetDragRect(), (TwRect{200, 100, 300, 300}));
+    EXPECT_TRUE(TwControlTestPeer::ContinueWindowDrag(window, 350, 50));
+    EXPECT_TRUE(TwControlTestPeer::EndWindowDrag(window, 350, 50));
     EXPECT_EQ(window.NativeRect(), (TwRect{300, 100, 499, 399}));
-    EXPECT_FALSE(window.EndWindowDrag(0, 0)) << "no drag runs any more";
-    EXPECT_FALSE(window.ContinueWindowDrag(0, 0));
+    EXPECT_FALSE(TwControlTestPeer::EndWindowDrag(window, 0, 0)) << "no drag runs any more";
+    EXPECT_FALSE(TwControlTestPeer::ContinueWindowDrag(window, 0, 0));
 
     // Not resizable across: a drag of the bottom-right corner changes the height only, though
     // the minimal width is smaller.
@@ -122,8 +123,8 @@ TEST_F(TwWindowWalksTest, BorderDragsKeepTheFixedEdgeAndTheFixedDirection) {
     window.ReadWindowRect(true);
     window.GetFlags().SetResizableX(false);
     window.BeginWindowResize(399, 299, TwControl::ResizeEdgeRight | TwControl::ResizeEdgeBottom);
-    EXPECT_TRUE(window.ContinueWindowDrag(600, 250));
-    EXPECT_TRUE(window.EndWindowDrag(600, 250));
+    EXPECT_TRUE(TwControlTestPeer::ContinueWindowDrag(window, 600, 250));
+    EXPECT_TRUE(TwControlTestPeer::EndWindowDrag(window, 600, 250));
     EXPECT_EQ(window.NativeRect(), (TwRect{100, 100, 499, 349}));
 }
 
@@ -211,7 +212,7 @@ TEST_F(TwWindowWalksTest, TheSystemsCloseRequestWaitsForTheModalWindowAbove) {
     owner.ShowWindow();
     bool ownerStayed = false;
     PostedAction requestOwner([&] {
-        TwTopWindowRecord::Find(owner)->GetClient().OnCloseRequest();
+        TwTopWindow::Find(owner)->GetClient().OnCloseRequest();
         ownerStayed = owner.IsWindowVisible() && dialog.IsWindowVisible();
         offscreen->SendCloseRequest(dialog.Handle());
     });
@@ -267,7 +268,7 @@ TEST_F(TwWindowWalksTest, TabStopsSkipWhatCannotTakeTheFocusAndComeBackToTheCont
     EXPECT_EQ(only->NextTabStop(), only);
     EXPECT_EQ(only->PreviousTabStop(), only);
     only->FocusNext();
-    EXPECT_EQ(window.GetFocusedControl(), only);
+    EXPECT_EQ(window.GetWindowState().GetFocusedControl(), only);
 }
 
 TEST_F(TwWindowWalksTest, OwnerAndKindReachTheNativeWindowOnlyOnAChange) {

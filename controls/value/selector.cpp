@@ -1,5 +1,6 @@
 // The selector: its items and selection cell, item geometry, drawing, input and stored state.
 #include "controls/value/selector.h"
+#include "controls/core/top_window.h"
 
 #include "controls/basic/content_data.h"
 #include "controls/basic/item_strip_input.h"
@@ -143,7 +144,7 @@ void TwSelector::DrawContents(TwDrawer& drawer) {
     TwColor shape;
     GetColor(shape, TwStdColor::Shape);
     const TwRect client = GetClientRect();
-    if (background || (GetRoot()->GetFocusedControl() == this)) {
+    if (background || (GetRoot()->GetWindowState().GetFocusedControl() == this)) {
         TwColor faint = shape;
         faint.alpha = static_cast<std::uint8_t>((shape.alpha * 15 + 15) / 256);
         drawer.FillRectangle(client.left, client.top, client.right, client.bottom, faint,

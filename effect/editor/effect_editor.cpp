@@ -134,6 +134,7 @@ void TwEffectEditorRoot::Layout() {
     if (!window) {
         return;
     }
+    TwAssertGuiThread(*window);
     window->RealizeWindow();
     KeepRequestedSize();
 }
@@ -212,6 +213,7 @@ void TwEffectEditorRoot::SetSize(const TwEditorSize& size) {
     if (!window || size.width <= 0 || size.height <= 0) {
         return;
     }
+    TwAssertGuiThread(*window);
     // Never smaller than the contents need, so that nothing of them is cut off; the host reads
     // the native window's size.
     const TwEditorSize minimal = contentsBuilt ? GetMinimalSize() : TwEditorSize();
@@ -233,6 +235,7 @@ void TwEffectEditorRoot::ReleaseStyleFrames() noexcept {
 
 void TwEffectEditorRoot::SetNativeParent(NativeWindow parentWindow) {
     if (window) {
+        TwAssertGuiThread(*window);
         window->EmbedInHostWindow(parentWindow);
     }
 }
@@ -241,6 +244,7 @@ void TwEffectEditorRoot::ShowWindow() {
     if (!window) {
         return;
     }
+    TwAssertGuiThread(*window);
     window->ShowWindow();
     KeepRequestedSize();
     window->SetTimer(TwEditorUpdateIntervalMs);
@@ -248,6 +252,7 @@ void TwEffectEditorRoot::ShowWindow() {
 
 void TwEffectEditorRoot::HideWindow() {
     if (window) {
+        TwAssertGuiThread(*window);
         window->KillTimer();
         window->HideWindow();
     }
@@ -274,7 +279,7 @@ bool TwEffectEditorRoot::DispatchEvent(int type, int code, int x, int y, int mod
     } else {
         event.key = code;
     }
-    TwTopWindowRecord* record = TwTopWindowRecord::Find(*window);
+    TwTopWindow* record = TwTopWindow::Find(*window);
     return record != nullptr && record->GetClient().OnSystemEvent(event);
 }
 

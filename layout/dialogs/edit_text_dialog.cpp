@@ -1,6 +1,7 @@
 // TwEditTextDialog: building the window, its two ways to run, and the typed value entry of the
 // value controls.
 #include "layout/dialogs/edit_text_dialog.h"
+#include "controls/core/top_window.h"
 
 #include "controls/basic/button.h"
 #include "controls/basic/control_value.h"
@@ -115,7 +116,7 @@ TwEditTextDialog::~TwEditTextDialog() = default;
 
 void TwEditTextDialog::OnClosed() {
     TwControl::OnClosed();
-    if (GetModalResult() == OkModalValue) {
+    if (GetWindowState().GetModalResult() == OkModalValue) {
         TwOnStringParams params;
         params.sender = this;
         params.text = editor->GetText();

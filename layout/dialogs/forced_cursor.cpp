@@ -1,5 +1,6 @@
 // The pause of the forced cursor around dialogs.
 #include "layout/dialogs/forced_cursor.h"
+#include "controls/core/top_window.h"
 
 #include "controls/core/control.h"
 #include "foundation/core/report.h"
@@ -12,7 +13,7 @@ constexpr int NoForcedCursor = -1;
 // The cursor of the top window that has the keyboard focus follows the forced cursor now.
 void RefreshActiveWindowCursor(TwWindows& windows) {
     for (TwControl* window : windows.GetTopWindows()) {
-        if (window->IsActive()) {
+        if (window->GetWindowState().IsActive()) {
             window->RefreshCursor();
             return;
         }

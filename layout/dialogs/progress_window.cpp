@@ -1,5 +1,6 @@
 // The progress window: construction, the reports and the time estimates.
 #include "layout/dialogs/progress_window.h"
+#include "controls/core/top_window.h"
 
 #include "controls/basic/button.h"
 #include "controls/basic/progress_bar.h"
@@ -140,7 +141,7 @@ TwProgressWindow::TwProgressWindow(const TwContentRef& message, TwControl* owner
 TwProgressWindow::~TwProgressWindow() = default;
 
 bool TwProgressWindow::IsCancelled() const noexcept {
-    return cancelled || (cancellable && GetModalResult() == TwModalValue::Cancel);
+    return cancelled || (cancellable && GetWindowState().GetModalResult() == TwModalValue::Cancel);
 }
 
 void TwProgressWindow::CheckCancelled() const {

@@ -1,5 +1,6 @@
 // The viewer, the viewer window and the menu-like window base.
 #include "layout/dialogs/viewer_window.h"
+#include "controls/core/top_window.h"
 
 #include "controls/basic/static_controls.h"
 #include "foundation/core/report.h"
@@ -118,8 +119,8 @@ TwWindowMenu::TwWindowMenu(const TwString& name)
     : TwWindow(nullptr, name, TwString(), AppWindowFlag) {
     GetFlags().SetMoveToScreenCenter(false);
     GetFlags().SetAutoSaveState(false);
-    if (TwTopWindowRecord* record = TwTopWindowRecord::Find(*this)) {
-        record->activateOnPress = true;
+    if (TwTopWindow* part = TwTopWindow::Find(*this)) {
+        part->SetActivateOnPress(true);
     }
     constexpr std::uint8_t CloseButtonOnly = 1;
     SetCaptionButtonMask(CloseButtonOnly);

@@ -1,5 +1,6 @@
 // The edit-text dialog on the off-screen window system: what it is built of, how its modal and
 // non-modal runs end, and the typed value entry of a tracker built on it.
+#include "controls/core/top_window.h"
 #include "layout/dialogs/edit_text_dialog.h"
 
 #include "controls/basic/button.h"
@@ -76,9 +77,10 @@ protected:
             ran = true;
             for (TwControl* window : test.windows->GetTopWindows()) {
                 auto* dialog = dynamic_cast<TwEditTextDialog*>(window);
-                if (dialog != nullptr && dialog->IsOpenModal()) {
+                if (dialog != nullptr && dialog->GetWindowState().IsOpenModal()) {
                     actions(*dialog);
-                    if (dialog->GetModalResult() == 0 && dialog->IsOpenModal()) {
+                    if (dialog->GetWindowState().GetModalResult() == 0 &&
+                        dialog->GetWindowState().IsOpenModal()) {
                         ADD_FAILURE() << "the actions left the dialog open";
                         dialog->EndModal(2);
                     }

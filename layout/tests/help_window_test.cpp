@@ -216,7 +216,7 @@ protected:
             }
             seen.text = Utf8(content.GetText());
             seen.textLayout = content.GetLayout();
-            seen.owner = viewer.GetOwnerWindow();
+            seen.owner = viewer.GetWindowState().GetOwnerWindow();
             seen.minimalWidth = viewer.GetMinClientSize().x;
             seen.autoSaveState = viewer.GetFlags().IsAutoSaveState();
         };

@@ -277,7 +277,8 @@ TEST_F(TwMessageDialogTest, EscapeLeavesTheQuestionOpen) {
     bool openAfterEscape = false;
     driver->Then(Key(TwVirtualKey::Escape))
         .Then([&](TwMessageDialogWindow& box) {
-            openAfterEscape = box.IsOpenModal() && box.GetModalResult() == 0;
+            openAfterEscape =
+                box.GetWindowState().IsOpenModal() && box.GetWindowState().GetModalResult() == 0;
         })
         .Then(Click(1))
         .Start();

@@ -4,6 +4,7 @@
 // one that never opens stops the ticks at the deadline: no test waits for ever.
 #pragma once
 
+#include "controls/core/top_window.h"
 #include "foundation/event/event.h"
 #include "platform/offscreen/window_system_offscreen.h"
 #include "windows/windows.h"
@@ -56,7 +57,8 @@ private:
             auto* window = dynamic_cast<Window*>(*top);
             // A window whose run has a result is ending: no step is for it any more. One that a
             // modal window of its own blocks (a question it asked) waits until that closes.
-            if (window != nullptr && window->IsOpenModal() && window->GetModalResult() == 0 &&
+            if (window != nullptr && window->GetWindowState().IsOpenModal() &&
+                window->GetWindowState().GetModalResult() == 0 &&
                 window->FindTopModalWindow() == nullptr) {
                 return window;
             }

@@ -1,5 +1,6 @@
 // The string chooser: the single list while no entry has a group, the groups of the tree and
 // their strings, and how its modal window ends, on the off-screen window system.
+#include "controls/core/top_window.h"
 #include "layout/dialogs/string_list_with_tree.h"
 
 #include "controls/basic/button.h"
@@ -91,7 +92,9 @@ TEST_F(TwStringListBoxWithTreeTest, WindowEndsWithOneOnlyWhenAnItemIsChosen) {
     const auto doubleClickOnVisibleList = [](Window& open) {
         open.GetVisibleList()->GetLeftDoubleClickEvent().Post(open.GetWindows(), TwOnClickParams{});
     };
-    const auto stillOpen = [](Window& open) { EXPECT_EQ(open.GetModalResult(), 0); };
+    const auto stillOpen = [](Window& open) {
+        EXPECT_EQ(open.GetWindowState().GetModalResult(), 0);
+    };
     const Case cases[] = {
         {"activation on an item of the single list", false, 2, {activateVisibleList}, 1, 100},
         {"double click on the grouped list", true, 2, {doubleClickOnVisibleList}, 1, 100},

@@ -150,7 +150,7 @@ TEST(TwWindowMenuTest, PressBringsTheMenuWindowToTheFront) {
         for (const int type : {TwSystemEvent::LeftButtonDown, TwSystemEvent::LeftButtonUp,
                                TwSystemEvent::MouseMove}) {
             event.type = type;
-            TwTopWindowRecord::Find(window)->GetClient().OnSystemEvent(event);
+            TwTopWindow::Find(window)->GetClient().OnSystemEvent(event);
         }
         return native->activations - before;
     };

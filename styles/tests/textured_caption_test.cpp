@@ -1,5 +1,7 @@
 // Tests of the textured style's caption panel and caption buttons, on off-screen windows with the
 // project's pack.
+#include "controls/core/top_window.h"
+#include "controls/tests/control_test_peer.h"
 #include "styles/textured/textured_caption.h"
 
 #include "controls/basic/button.h"
@@ -160,7 +162,7 @@ class TwStandardCaptionButtonsTest : public TwTexturedCaptionTest,
 TEST_P(TwStandardCaptionButtonsTest, LineUpFromTheRight) {
     InstallStyle();
     auto window = MakeWindow();
-    window->SetEmbedded(GetParam().embedded);
+    TwControlTestPeer::WindowPart(*window).SetEmbedded(GetParam().embedded);
     window->GetFlags().SetCollapsable(GetParam().collapsable);
     window->ShowWindow();
     // The first layout pass takes the window's resizability from its contents.

@@ -1,6 +1,8 @@
 // Tests of the textured style's value-dependent drawing with the project's pack: the spans of
 // tracker and progress bars, the tracker's value button, the pointers of rotators and knobs, the
 // scroll-bar locator, and the scaled look at 200 %.
+#include "controls/core/top_window.h"
+#include "controls/tests/control_test_peer.h"
 #include "styles/textured/textured_style.h"
 
 #include "controls/basic/progress_bar.h"
@@ -341,7 +343,7 @@ TEST_F(TwTexturedValuesTest, FocusedValueControlsAreDrawnWithAMark) {
         std::unique_ptr<TwControl> control = c.make();
         control->SetSizeValue(c.size);
         const auto plain = Draw(style, *control);
-        control->SetFocusedControl(control.get());
+        TwControlTestPeer::WindowPart(*control).SetFocusedControl(control.get());
         ASSERT_NE(control->GetDrawState() & TwDrawStateFocused, 0) << c.name;
         const auto focused = Draw(style, *control);
         EXPECT_GT(DifferingPixels(plain->GetTarget(), focused->GetTarget()), 0) << c.name;

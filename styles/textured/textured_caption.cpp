@@ -1,6 +1,7 @@
 // The textured style's caption panel: its layout, its buttons and what they do, the caption text
 // and the release of everything kept for a control.
 #include "styles/textured/textured_caption.h"
+#include "controls/core/top_window.h"
 
 #include "controls/basic/button.h"
 #include "controls/basic/state_ref.h"
@@ -114,7 +115,7 @@ void TwTexturedStyle::ControlCaptionInstance::Update(TwTexturedStyle& style, TwC
                 &ControlCaptionInstance::OnClose, false, {});
     const bool maximizable = (mask & MaximizeBit) != 0 && topWindow &&
                              !control.GetFlags().IsCollapsed() &&
-                             control.GetBackgroundBitmap() == nullptr &&
+                             control.GetWindowState().GetBackgroundBitmap() == nullptr &&
                              control.GetFlags().IsResizableX() && control.GetFlags().IsResizableY();
     PlaceButton(maximizeButton, maximizable, style, "Maximize", icon(TwStdIcon::Maximize),
                 &ControlCaptionInstance::OnMaximize, &ControlCaptionInstance::OnMaximize, false,

@@ -81,7 +81,7 @@ protected:
         gui.GetWindows().ExecutePendingEvents();
     }
     TwMenu* ShownMenu() {
-        const auto& owned = Window().GetOwnedWindows();
+        const auto& owned = Window().GetWindowState().GetOwnedWindows();
         return owned.empty() ? nullptr : dynamic_cast<TwMenu*>(owned.back());
     }
 

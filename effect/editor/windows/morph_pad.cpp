@@ -1,5 +1,6 @@
 // A-B-C-D morphing: capturing slots A to D, the blend sweep and the pad window.
 #include "effect/editor/windows/morph_pad.h"
+#include "controls/core/top_window.h"
 
 #include "controls/basic/button.h"
 #include "controls/basic/content_style.h"
@@ -136,7 +137,7 @@ TwRect TwMorphPad::GetHandleRect() const {
 
 void TwMorphPad::ApplyMorph() {
     blend.Apply(plugin, x, y);
-    if (TwControl* owner = GetOwnerWindow()) {
+    if (TwControl* owner = GetWindowState().GetOwnerWindow()) {
         owner->UpdateLayout();
     }
 }

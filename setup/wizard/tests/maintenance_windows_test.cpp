@@ -3,6 +3,7 @@
 // progress window when no mirror answers.
 #include "controls/basic/button.h"
 #include "controls/basic/static_controls.h"
+#include "controls/core/top_window.h"
 #include "controls/stml/document.h"
 #include "layout/dialogs/progress_window.h"
 #include "layout/tests/message_box_driver.h"
@@ -103,7 +104,7 @@ protected:
             .Start();
         frontEnd.RunModal(installer);
         EXPECT_EQ(Utf8(question), "Are you sure you want to close the application?");
-        EXPECT_EQ(frontEnd.GetWindow()->GetModalResult(), yes ? 1 : StillOpen);
+        EXPECT_EQ(frontEnd.GetWindow()->GetWindowState().GetModalResult(), yes ? 1 : StillOpen);
         EXPECT_FALSE(frontEnd.GetWindow()->IsProcessing());
         EXPECT_EQ(ReadFile(Native("/inst/vst/TwFake.so")), "old plug-in");
     }
@@ -159,7 +160,7 @@ TEST_F(TwUpdateInstallerWindowTest, TickedPackagesJoinTheSummaryAndProcessingEnd
     EXPECT_NE(ticked.find("Number of packages: 1 of 1"), std::string::npos) << ticked;
     EXPECT_NE(ticked.find("1000"), std::string::npos) << ticked; // the package's size joins
     EXPECT_EQ(Utf8(finished), "Updates has been successfuly installed.");
-    EXPECT_EQ(window.GetModalResult(), 1);
+    EXPECT_EQ(window.GetWindowState().GetModalResult(), 1);
     EXPECT_EQ(ReadFile(Native("/inst/vst/TwFake.so")), "new plug-in");
     // The unticked package was not installed.
     TwXMLItem state;
@@ -202,7 +203,7 @@ TEST(TwDownloaderWindowTest, NoMirrorAnsweringShowsTheErrorAfterTheProgressWindo
         .Then([&](TwMessageDialogWindow& box) {
             message = MessageOfBox(box);
             seen = true;
-            owner = box.GetOwnerWindow();
+            owner = box.GetWindowState().GetOwnerWindow();
             for (TwControl* top : gui.windows->GetTopWindows()) {
                 if (auto* progress = dynamic_cast<TwProgressWindow*>(top)) {
                     progressCaption = Utf8(progress->GetCaption());

@@ -4,6 +4,7 @@
 // preset the user changed.
 #include "controls/basic/button.h"
 #include "controls/basic/check_box.h"
+#include "controls/core/top_window.h"
 #include "controls/text/edit.h"
 #include "layout/dialogs/message_dialog.h"
 #include "platform/x11/window_system_x11.h"
@@ -120,7 +121,7 @@ private:
         const auto now = std::chrono::steady_clock::now();
         if (now > deadline) {
             for (TwControl* top : windows.GetTopWindows()) {
-                if (top->IsOpenModal()) {
+                if (top->GetWindowState().IsOpenModal()) {
                     top->EndModal(GaveUp);
                 }
             }
@@ -276,8 +277,8 @@ protected:
 
     std::optional<Target> OnPage(TwSetupWindow& window, const char* page, const char* control) {
         TwSetupPage* current = window.GetCurrentPage();
-        if (!window.IsOpenModal() || window.FindTopModalWindow() != nullptr || current == nullptr ||
-            current->GetName() != TwString(page)) {
+        if (!window.GetWindowState().IsOpenModal() || window.FindTopModalWindow() != nullptr ||
+            current == nullptr || current->GetName() != TwString(page)) {
             return std::nullopt;
         }
         TwControl* found = TwString(control) == TwString("Next") ? window.GetNextButton()
@@ -377,14 +378,15 @@ TEST_F(TwWizardX11Test, UserInstallsWithoutOnePartAndUninstalls) {
         const auto box = [this]() -> std::optional<Target> {
             for (TwControl* top : windows->GetTopWindows()) {
                 auto* shown = dynamic_cast<TwMessageDialogWindow*>(top);
-                if (shown != nullptr && shown->IsOpenModal() && shown->GetButtonCount() > 0) {
+                if (shown != nullptr && shown->GetWindowState().IsOpenModal() &&
+                    shown->GetButtonCount() > 0) {
                     return Centre(*shown->GetButton(0));
                 }
             }
             return std::nullopt;
         };
         UserScript user(*windows, {{[&]() -> std::optional<Target> {
-                                        if (!window.IsOpenModal() ||
+                                        if (!window.GetWindowState().IsOpenModal() ||
                                             window.FindTopModalWindow() != nullptr ||
                                             !window.GetUninstallButton()->GetFlags().IsEnabled()) {
                                             return std::nullopt;

@@ -1,5 +1,6 @@
 // Tests of the editor shell's pop-up menus: the settings menu's items per build and the command
 // it sends, the channel-mode menu and the multiparameter learn menu.
+#include "controls/core/top_window.h"
 #include "effect/editor/windows/shell_menus.h"
 
 #include "controls/lists/menu.h"
@@ -23,8 +24,8 @@ protected:
     void TearDown() override { adapter.GetEditorReferences().Clear(); }
 
     TwMenu& ShownMenu() {
-        EXPECT_FALSE(host->GetOwnedWindows().empty());
-        return dynamic_cast<TwMenu&>(*host->GetOwnedWindows().back());
+        EXPECT_FALSE(host->GetWindowState().GetOwnedWindows().empty());
+        return dynamic_cast<TwMenu&>(*host->GetWindowState().GetOwnedWindows().back());
     }
     void Press(TwControl& window, int key) {
         window.DispatchEvent(Key(TwSystemEvent::KeyDown, key));
@@ -103,7 +104,7 @@ TEST_F(TwShellMenusTest, SettingsMenuSendsTheChosenCommandAndNothingOnEscape) {
 
     // A second menu replaces the first; its choice is reported by value.
     ShowSettingsMenu(adapter, *host);
-    EXPECT_EQ(host->GetOwnedWindows().size(), 1u);
+    EXPECT_EQ(host->GetWindowState().GetOwnedWindows().size(), 1u);
     Choose(ShownMenu(), 2); // "Style"
     EXPECT_EQ(adapter.commands, std::vector<int>{TwCommandStyle});
     EXPECT_FALSE(ShownMenu().HoldsInputGrab());
@@ -123,7 +124,8 @@ TEST_F(TwShellMenusTest, ChannelModeMenuSwitchesTheModeAndTheCaption) {
     TwApplyChannelMode(adapter, TwChannelModeMidSide);
     EXPECT_EQ(shell.captionChanges, 1);
     ShowChannelModeMenu(adapter, *host);
-    EXPECT_EQ(host->GetOwnedWindows().size(), 1u) << "one channel-mode menu at a time";
+    EXPECT_EQ(host->GetWindowState().GetOwnedWindows().size(), 1u)
+        << "one channel-mode menu at a time";
     Press(ShownMenu(), TwVirtualKey::Escape);
     EXPECT_EQ(adapter.GetChannelMode(), TwChannelModeMidSide);
 }
