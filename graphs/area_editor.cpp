@@ -53,8 +53,8 @@ void TwAreasGraphEditor::RunPresetMenu() {
     const TwString closeDescription = Translated("Closes this menu.");
     const TwString editDescription =
         Translated("Shows a preset editor providing additional features.");
-    if (TwRunPresetMenu(presetManager.GetAccess(), GetOwnerWindow(), editDescription,
-                        closeDescription)) {
+    if (TwRunPresetMenu(presetManager.GetAccess(), GetWindowState().GetOwnerWindow(),
+                        editDescription, closeDescription)) {
         ShowModal(KeepCurrentOwner());
     }
 }

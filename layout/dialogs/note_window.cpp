@@ -154,7 +154,7 @@ void TwNoteWindow::Submit(TwFormTransport& transport, const TwString& address,
     }
     const TwString text = GetNoteText();
     const TwString email = GetEmail();
-    TwPostWithProgress(GetOwnerWindow(),
+    TwPostWithProgress(GetWindowState().GetOwnerWindow(),
                        [&] { TwSubmitNote(transport, address, subject, requestId, text, email); });
 }
 
