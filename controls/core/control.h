@@ -462,7 +462,6 @@ public:
     void SetLayoutRatio(const TwPoint& value) { layoutAttributes.ratio = value; }
     const TwPoint& GetLayoutBorder() const noexcept { return layoutAttributes.border; }
     void SetLayoutBorder(const TwPoint& value) { layoutAttributes.border = value; }
-    float GetPlasticAspect() const noexcept { return layoutAttributes.plasticAspect; }
     void SetPlasticAspect(float value) noexcept { layoutAttributes.plasticAspect = value; }
     TwControl* GetClientControl() const noexcept { return clientControl; }
     const std::vector<TwLayout*>& GetLayouts() const noexcept { return layouts; }
