@@ -91,6 +91,7 @@ void TwGraphEditor::ForgetGraph(TwGraph* graph) noexcept {
 }
 
 void TwGraphEditor::AddGraph(TwGraph* graph, bool adoptRanges) {
+    TwAssertGuiThread(*this);
     if (graph == nullptr) {
         return;
     }

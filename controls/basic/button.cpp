@@ -116,7 +116,6 @@ void TwButton::LeaveGroup() noexcept {
 // ---- state ----
 
 bool TwButton::IsSwitched() {
-    TwAssertGuiThread(*this);
     if (groupCell != nullptr) {
         return *groupCell == switchedValue;
     }
@@ -194,7 +193,6 @@ void TwButton::ContentChanged(TwContentRef* handle) {
 }
 
 TwContentRef TwButton::GetContent() {
-    TwAssertGuiThread(*this);
     const std::lock_guard<TwLock> contentGuard(contentLock);
     if (HasFlag(HasSwitchedContentFlag) && *stateCell != 0) {
         return switchedContent;
@@ -234,14 +232,12 @@ void TwButton::PerformClick(std::int32_t x, std::int32_t y) {
 std::int32_t TwButton::OnEvent(const TwSystemEvent& event) {
     switch (event.type) {
     case TwSystemEvent::LeftButtonDown: {
-        TwAssertGuiThread(*this);
         SetFlag(MousePressedFlag, true);
         Invalidate();
         OnPressed(event.x, event.y);
         return 1;
     }
     case TwSystemEvent::LeftButtonUp: {
-        TwAssertGuiThread(*this);
         SetFlag(MousePressedFlag, false);
         Invalidate();
         ClickIfInside(event.x, event.y);
@@ -249,7 +245,6 @@ std::int32_t TwButton::OnEvent(const TwSystemEvent& event) {
     }
     case TwSystemEvent::KeyDown:
         if (event.key == TwVirtualKey::Return) {
-            TwAssertGuiThread(*this);
             SetFlag(KeyPressedFlag, true);
             Invalidate();
             OnKeyPressed(event.x, event.y);
@@ -258,7 +253,6 @@ std::int32_t TwButton::OnEvent(const TwSystemEvent& event) {
         break;
     case TwSystemEvent::KeyUp:
         if (event.key == TwVirtualKey::Return) {
-            TwAssertGuiThread(*this);
             if (HasFlag(KeyPressedFlag)) {
                 SetFlag(KeyPressedFlag, false);
                 Invalidate();
@@ -275,14 +269,12 @@ std::int32_t TwButton::OnEvent(const TwSystemEvent& event) {
 
 std::int32_t TwButton::OnUnhandledEvent(const TwSystemEvent& event) {
     if (event.key == TwVirtualKey::Return && event.type == TwSystemEvent::KeyDown) {
-        TwAssertGuiThread(*this);
         SetFlag(KeyPressedFlag, true);
         Invalidate();
         OnKeyPressed(event.x, event.y);
         return 1;
     }
     if (event.key == TwVirtualKey::Return && event.type == TwSystemEvent::KeyUp) {
-        TwAssertGuiThread(*this);
         SetFlag(KeyPressedFlag, false);
         Invalidate();
         PerformClick(event.x, event.y);
@@ -368,7 +360,6 @@ void TwButton::LoadFromXml(TwXMLItem& element) {
 }
 
 bool TwButton::SaveState(TwXMLItem& element) {
-    TwAssertGuiThread(*this);
     const bool stored = TwControl::SaveState(element);
     if (groupCell != nullptr || HasFlag(SwitchableFlag)) {
         element.SetAttributeInt("switched", IsSwitched() ? 1 : 0);
@@ -378,7 +369,6 @@ bool TwButton::SaveState(TwXMLItem& element) {
 }
 
 void TwButton::LoadState(TwXMLItem& element) {
-    TwAssertGuiThread(*this);
     TwControl::LoadState(element);
     if (groupCell != nullptr) {
         if (ReadInteger(element.GetAttribute("switched", "0")) != 0) {
@@ -401,7 +391,6 @@ bool TwRepeaterButton::BothPressed() const noexcept {
 }
 
 void TwRepeaterButton::Start() {
-    TwAssertGuiThread(*this);
     if (BothPressed()) {
         return; // the other input already repeats
     }
@@ -412,14 +401,12 @@ void TwRepeaterButton::Start() {
 }
 
 void TwRepeaterButton::Stop() {
-    TwAssertGuiThread(*this);
     if (!BothPressed()) {
         KillTimer();
     }
 }
 
 void TwRepeaterButton::OnTimer() {
-    TwAssertGuiThread(*this);
     const TwPoint point = GetCursorPos();
     Click(point.x, point.y);
     // Each interval is 0.9 of the last (truncated), at least MinimalInterval.

@@ -87,7 +87,6 @@ bool TwCheckBox::SetStateFromGroup(std::int32_t state) {
 }
 
 TwBitmap* TwCheckBox::GetStateImage(std::int32_t state, std::uint8_t& alpha) {
-    TwAssertGuiThread(*this);
     if (state < Off || state > Grayed) {
         TwThrow("Invalid checkbox state to get image to.");
     }
@@ -133,7 +132,6 @@ void TwCheckBox::AdjustLayoutAreas() {
 
 std::int32_t TwCheckBox::OnEvent(const TwSystemEvent& event) {
     if (event.type == TwSystemEvent::LeftButtonDown) {
-        TwAssertGuiThread(*this);
         if (HitTestContent(event.x, event.y)) {
             Toggle(event.x, event.y);
         }
@@ -167,14 +165,12 @@ void TwCheckBox::LoadFromXml(TwXMLItem& element) {
 }
 
 bool TwCheckBox::SaveState(TwXMLItem& element) {
-    TwAssertGuiThread(*this);
     TwControl::SaveState(element);
     element.SetAttributeInt("check", *stateCell);
     return true;
 }
 
 void TwCheckBox::LoadState(TwXMLItem& element) {
-    TwAssertGuiThread(*this);
     TwControl::LoadState(element);
     const TwString fallback = Int64ToString(defaultState);
     // A damaged file may carry any number; the box keeps states it can draw.

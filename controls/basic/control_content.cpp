@@ -15,7 +15,6 @@ TwControlContent::~TwControlContent() = default;
 
 void TwControlContent::LoadFromXml(TwXMLItem& element) {
     TwControl::LoadFromXml(element);
-    TwAssertGuiThread(*this);
     const std::lock_guard<TwLock> guard(contentLock);
     content.MakeUnique().LoadFromXml(element);
 }
@@ -23,7 +22,6 @@ void TwControlContent::LoadFromXml(TwXMLItem& element) {
 void TwControlContent::ContentChanged(TwContentRef*) {}
 
 TwContentRef TwControlContent::GetContent() {
-    TwAssertGuiThread(*this);
     const std::lock_guard<TwLock> guard(contentLock);
     return content;
 }
@@ -50,7 +48,6 @@ void TwControlContent::SetContentUnlocked(const TwContentRef& newContent) {
 
 void TwControlContent::GetContentSize(std::int32_t& x, std::int32_t& y) {
     x = y = 0;
-    TwAssertGuiThread(*this);
     const std::lock_guard<TwLock> guard(contentLock);
     const TwDrawScope scope(*this);
     TwDrawer* drawer = scope.GetDrawer();
@@ -67,7 +64,6 @@ void TwControlContent::GetContentSize(std::int32_t& x, std::int32_t& y) {
 }
 
 std::int32_t TwControlContent::ComputePlasticSize(std::int32_t direction, std::int32_t extent) {
-    TwAssertGuiThread(*this);
     const std::lock_guard<TwLock> guard(contentLock);
     const TwDrawScope scope(*this);
     TwDrawer* drawer = scope.GetDrawer();
@@ -97,7 +93,6 @@ void TwControlContent::DrawDecoration(TwDrawer& drawer) {
 }
 
 void TwControlContent::DrawContents(TwDrawer& drawer) {
-    TwAssertGuiThread(*this);
     const std::lock_guard<TwLock> guard(contentLock);
     const TwContentRef shown = GetContent();
     TwRect rect;

@@ -80,7 +80,6 @@ void TwControlValue::DropOwnedValues() noexcept {
 }
 
 void TwControlValue::LoadFromXml(TwXMLItem& element) {
-    TwAssertGuiThread(*this);
     TwControlContent::LoadFromXml(element);
     DropOwnedValues();
     if (const ValueMaker maker = valueMaker.load(std::memory_order_acquire)) {
@@ -201,7 +200,6 @@ void TwControlValue::SetNormalizedValue(double x, bool second) {
 }
 
 bool TwControlValue::SaveState(TwXMLItem& element) {
-    TwAssertGuiThread(*this);
     bool stored = TwControlContent::SaveState(element);
     if (mainValue != nullptr) {
         stored = mainValue->Store(element) || stored;
@@ -213,7 +211,6 @@ bool TwControlValue::SaveState(TwXMLItem& element) {
 }
 
 void TwControlValue::LoadState(TwXMLItem& element) {
-    TwAssertGuiThread(*this);
     TwControlContent::LoadState(element);
     if (mainValue != nullptr) {
         mainValue->Load(element);

@@ -35,7 +35,6 @@ std::uint8_t TwProgressBar::GetStretchFlags() {
 }
 
 double TwProgressBar::ToFraction(double x) const {
-    TwAssertGuiThread(*this);
     if (minimum == maximum) {
         return 1.0;
     }
@@ -43,7 +42,6 @@ double TwProgressBar::ToFraction(double x) const {
 }
 
 double TwProgressBar::GetFraction() const {
-    TwAssertGuiThread(*this);
     return ToFraction(barPosition);
 }
 

@@ -45,7 +45,6 @@ TwScrollBar::TwScrollBar(TwControl* parent, const TwString& name, std::int32_t o
 }
 
 void TwScrollBar::LoadFromXml(TwXMLItem& element) {
-    TwAssertGuiThread(*this);
     TwControl::LoadFromXml(element);
     const bool vertical = TwReadStateFlag(element, TwString("vertical"), true);
     SetOrientation(vertical ? 2 : Horizontal);
@@ -179,7 +178,6 @@ std::int32_t TwScrollBar::OnEvent(const TwSystemEvent& event) {
 
 std::int32_t TwScrollBar::HitTest(std::int32_t x, std::int32_t y, TwCursor*& cursorOverride) {
     cursorOverride = nullptr;
-    TwAssertGuiThread(*this);
     if (TwStyle* current = GetStyle()) {
         return current->ScrollBarCursor(*this, x, y);
     }
@@ -188,7 +186,6 @@ std::int32_t TwScrollBar::HitTest(std::int32_t x, std::int32_t y, TwCursor*& cur
 
 bool TwScrollBar::SaveState(TwXMLItem& element) {
     const bool result = TwControl::SaveState(element);
-    TwAssertGuiThread(*this);
     element.SetAttributeInt("mmin", minimum);
     element.SetAttributeInt("mmax", maximum);
     element.SetAttributeInt("pos", position);

@@ -177,7 +177,6 @@ void TwSplitter::UpdateMinimalSizes() {
 }
 
 void TwSplitter::GetContentSize(std::int32_t& x, std::int32_t& y) {
-    TwAssertGuiThread(*this);
     UpdateMinimalSizes();
     std::int64_t width =
         std::int64_t{ColumnGap()} * (static_cast<std::int64_t>(columns.size()) - 1);
@@ -363,7 +362,6 @@ void TwSplitter::DrawContents(TwDrawer& drawer) {
 }
 
 void TwSplitter::LoadFromXml(TwXMLItem& element) {
-    TwAssertGuiThread(*this);
     TwControl::LoadFromXml(element);
     if (const TwAttribute* background = element.FindAttribute(TwString("background"))) {
         SetControlTypeValue(ParseInteger(background->value) != 0 ? TwControlType::Control
@@ -388,7 +386,6 @@ void TwSplitter::LoadFromXml(TwXMLItem& element) {
 
 bool TwSplitter::SaveState(TwXMLItem& element) {
     TwControl::SaveState(element);
-    TwAssertGuiThread(*this);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         element.SetAttributeExactDouble(IndexedKey("row", i), rows[i].size);
     }

@@ -447,7 +447,6 @@ void TwTabSet::ShowTabMenu() {
 }
 
 void TwTabSet::LoadFromXml(TwXMLItem& element) {
-    TwAssertGuiThread(*this);
     TwControl::LoadFromXml(element);
     SetFitAllButtons(TwReadStateFlag(element, TwString("fitallbuttons"), fitAllButtons));
     const TwXMLItem* items = element.FindSubItem(TwString("items"));

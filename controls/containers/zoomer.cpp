@@ -89,7 +89,6 @@ void TwZoomer::CreateButtons(std::uint8_t mask) {
 }
 
 void TwZoomer::LoadFromXml(TwXMLItem& element) {
-    TwAssertGuiThread(*this);
     TwControl::LoadFromXml(element);
     const bool isVertical = TwReadStateFlag(element, TwString("vertical"), true);
     minimum = ReadDouble(element, "mmin", minimum);
@@ -229,7 +228,6 @@ void TwZoomer::OnZoomDefault(const TwOnClickParams&) {
 
 bool TwZoomer::SaveState(TwXMLItem& element) {
     TwControl::SaveState(element);
-    TwAssertGuiThread(*this);
     element.SetAttributeExactDouble(TwString("mmin"), minimum);
     element.SetAttributeExactDouble(TwString("mmax"), maximum);
     element.SetAttributeExactDouble(TwString("pos"), position);

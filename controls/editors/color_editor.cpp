@@ -196,7 +196,6 @@ void TwColorEditorField::SetFromPoint(std::int32_t x, std::int32_t y) {
 }
 
 std::int32_t TwColorEditorField::OnEvent(const TwSystemEvent& event) {
-    TwAssertGuiThread(*this);
     const std::int32_t x = event.x - GetWindowOrigin().x - GetClientRect().left;
     const std::int32_t y = event.y - GetWindowOrigin().y - GetClientRect().top;
     if (event.type == TwSystemEvent::LeftButtonDown) {

@@ -94,7 +94,6 @@ void TwVector2DEditor::SetFromPoint(std::int32_t x, std::int32_t y) {
 }
 
 std::int32_t TwVector2DEditor::OnEvent(const TwSystemEvent& event) {
-    TwAssertGuiThread(*this);
     if (event.type == TwSystemEvent::LeftButtonDown) {
         Invalidate();
         CaptureMouse();

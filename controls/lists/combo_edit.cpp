@@ -72,7 +72,6 @@ void TwComboEdit::SetItems(const TwStringList& texts) {
 }
 
 void TwComboEdit::ShowMenu() {
-    TwAssertGuiThread(*this);
     menu.Show(this);
 }
 

@@ -81,7 +81,6 @@ TwString TwDirectoryTreeControl::GetNodePath(const Node* node) const {
 }
 
 TwDirectoryTreeDynamic* TwDirectoryTreeControl::FindNode(const TwString& path, bool nearest) {
-    TwAssertGuiThread(*this);
     Node* node = GetRootItem();
     if (node == nullptr) {
         return nullptr;

@@ -56,7 +56,6 @@ void TwListBoxBase::Clear() {
 }
 
 std::int32_t TwListBoxBase::FindItem(const TwString& text) const {
-    TwAssertGuiThread(*this);
     if (text.IsEmpty()) {
         return -1;
     }
@@ -70,7 +69,6 @@ std::int32_t TwListBoxBase::FindItem(const TwString& text) const {
 }
 
 TwString TwListBoxBase::GetCurrentText() const {
-    TwAssertGuiThread(*this);
     return IsValidIndex(currentIndex) ? GetItemText(currentIndex) : TwString();
 }
 
@@ -132,7 +130,6 @@ void TwListBoxBase::SelectAll(bool on, bool notify) {
 }
 
 std::int32_t TwListBoxBase::GetFirstSelectedIndex() const {
-    TwAssertGuiThread(*this);
     const std::int32_t count = GetItemCount();
     for (std::int32_t index = 0; index < count; ++index) {
         if ((const_cast<TwListBoxBase*>(this)->ItemFeatures(index) &

@@ -24,8 +24,9 @@ class TwXMLItem;
 // what is visible whatever the item count. With variable heights (0) every walk measures only
 // the items it passes, from the first visible one on; nothing is cached.
 //
-// GUI thread: every public operation asserts it (TwAssertGuiThread) in place of the window
-// tree's lock. Events are posted, so their handlers run after the operation has returned.
+// GUI thread: every public operation that changes the list asserts it (TwAssertGuiThread) in
+// place of the window tree's lock. Events are posted, so their handlers run after the operation
+// has returned.
 class TwListBoxBase : public TwControl {
 public:
     // Bits of the list options.

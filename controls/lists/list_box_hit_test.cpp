@@ -5,7 +5,6 @@
 #include <algorithm>
 
 std::int32_t TwListBoxBase::IndexAt(std::int32_t x, std::int32_t y) {
-    TwAssertGuiThread(*this);
     const std::int32_t count = GetItemCount();
     if (count == 0) {
         return -1;

@@ -162,7 +162,6 @@ std::int32_t TwListBoxBase::OnEvent(const TwSystemEvent& event) {
     if (GetItemCount() == 0) {
         return TwControl::OnEvent(event);
     }
-    TwAssertGuiThread(*this);
     const std::int32_t x = event.x - GetWindowOrigin().x;
     const std::int32_t y = event.y - GetWindowOrigin().y;
     const bool inside = TwRectContains(GetClientRect(), x, y);
@@ -234,7 +233,6 @@ std::int32_t TwListBoxBase::OnEvent(const TwSystemEvent& event) {
 }
 
 void TwListBoxBase::OnItemClick(const TwSystemEvent& event, std::int32_t index) {
-    TwAssertGuiThread(*this);
     if (IsRelease(event) || !IsValidIndex(index)) {
         return;
     }

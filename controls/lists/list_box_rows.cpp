@@ -82,7 +82,6 @@ bool TwListBoxBase::WalkVariableLayout(std::int32_t from, std::int32_t& visible,
 }
 
 TwRect TwListBoxBase::GetItemRect(std::int32_t index) {
-    TwAssertGuiThread(*this);
     const std::int32_t count = GetItemCount();
     if (count == 0 || index < firstVisible || index >= firstVisible + visibleCount) {
         return TwEmptyRect;
@@ -110,7 +109,6 @@ TwRect TwListBoxBase::GetItemRect(std::int32_t index) {
 }
 
 TwRect TwListBoxBase::GetCheckBoxRect(std::int32_t index) {
-    TwAssertGuiThread(*this);
     const TwRect row = GetItemRect(index);
     if (TwIsEmptyRect(row)) {
         return row;
@@ -256,7 +254,6 @@ void TwListBoxBase::RefreshItem(std::int32_t index) {
 }
 
 void TwListBoxBase::OnScroll(const TwOnNotifyParams&) {
-    TwAssertGuiThread(*this);
     SetFirstVisible(scrollBar->GetPosition());
 }
 

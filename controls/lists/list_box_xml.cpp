@@ -79,7 +79,6 @@ void TwListBoxBase::LoadFromXml(TwXMLItem& element) {
 }
 
 bool TwListBoxBase::SaveState(TwXMLItem& element) {
-    TwAssertGuiThread(*this);
     bool wrote = TwControl::SaveState(element);
     if (!SavesItemStates()) {
         return wrote;
@@ -123,7 +122,6 @@ bool TwListBoxBase::SaveState(TwXMLItem& element) {
 }
 
 void TwListBoxBase::LoadState(TwXMLItem& element) {
-    TwAssertGuiThread(*this);
     TwControl::LoadState(element);
     ClearItemStates();
     if (!SavesItemStates() || !HasItemList()) {

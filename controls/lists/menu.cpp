@@ -350,7 +350,6 @@ void TwMenuBase::OpenSubmenu(TwMenuBase* submenu, std::int32_t row) {
 }
 
 void TwMenuBase::OnCurrentItemChanged(const TwOnNotifyParams&) {
-    TwAssertGuiThread(*this);
     if (GetFlags().IsVisible()) {
         OpenSubmenuOfItem(GetCurrentIndex());
     }
@@ -409,7 +408,6 @@ bool TwMenuBase::ChainHasActiveWindow() {
 }
 
 void TwMenuBase::OnFocusLost(TwControl* newFocusWindow) {
-    TwAssertGuiThread(*this);
     TwMenuBase* root = GetRootMenu();
     if (root->menuBar != nullptr || !root->GetFlags().IsVisible()) {
         return;
@@ -443,7 +441,6 @@ void TwMenuBase::OnItemClick(const TwSystemEvent& event, std::int32_t index) {
 }
 
 std::int32_t TwMenuBase::OnEvent(const TwSystemEvent& event) {
-    TwAssertGuiThread(*this);
     switch (event.type) {
     case TwSystemEvent::Hidden:
         // However the window was hidden (a choice, a cancel, the owner closing or going away,

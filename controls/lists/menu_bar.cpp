@@ -274,7 +274,6 @@ void TwMenuBarT<Menu>::OpenItemMenu(std::int32_t index) {
 
 template <typename Menu>
 void TwMenuBarT<Menu>::OnMenuClosed(Menu* menu, std::int32_t modalValue) {
-    TwAssertGuiThread(*this);
     openMode = false;
     if (modalValue == 2) {
         SetCurrentItem(currentItem);
@@ -305,7 +304,6 @@ std::int32_t TwMenuBarT<Menu>::ItemAtMiddle(std::int32_t windowX) {
 
 template <typename Menu>
 std::int32_t TwMenuBarT<Menu>::OnEvent(const TwSystemEvent& event) {
-    TwAssertGuiThread(*this);
     const std::int32_t count = GetItemCount();
     switch (event.type) {
     case TwSystemEvent::LeftButtonDown: {

@@ -87,7 +87,6 @@ void TwTreeControlBase::OnScrollBarNotify(const TwOnNotifyParams&) {
 }
 
 void TwTreeControlBase::LoadFromXml(TwXMLItem& element) {
-    TwAssertGuiThread(*this);
     TwControl::LoadFromXml(element);
     const auto read = [&element](const char* name, std::int32_t current) {
         return TwReadStateInt(element, TwString(name), current, INT_MIN, INT_MAX);

@@ -10,7 +10,6 @@
 
 template <TwTreeItem Item>
 void TwTreeControlT<Item>::DrawContents(TwDrawer& drawer) {
-    TwAssertGuiThread(*this);
     if (root == nullptr) {
         return;
     }

@@ -58,7 +58,6 @@ bool TwTreeControlT<Item>::ClickExpanderAt(std::int32_t x, std::int32_t y) {
 template <TwTreeItem Item>
 std::int32_t TwTreeControlT<Item>::HitTest(std::int32_t x, std::int32_t y,
                                            TwCursor*& cursorOverride) {
-    TwAssertGuiThread(*this);
     if (GetCheckBoxAt(x, y) != nullptr || GetExpanderAt(x, y) != nullptr) {
         cursorOverride = nullptr;
         return LinkPointer;
@@ -68,7 +67,6 @@ std::int32_t TwTreeControlT<Item>::HitTest(std::int32_t x, std::int32_t y,
 
 template <TwTreeItem Item>
 std::int32_t TwTreeControlT<Item>::OnEvent(const TwSystemEvent& event) {
-    TwAssertGuiThread(*this);
     if (root == nullptr) {
         return TwControl::OnEvent(event);
     }

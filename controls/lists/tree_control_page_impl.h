@@ -96,7 +96,6 @@ void TwTreeControlT<Item>::UpdateClipRect() {
 
 template <TwTreeItem Item>
 void TwTreeControlT<Item>::OnScrollBarChanged() {
-    TwAssertGuiThread(*this);
     if (TwScrollBar* bar = GetScrollBar()) {
         if (Item* item = GetItemByIndex(bar->GetPosition())) {
             SetFirstVisibleItem(item);

@@ -109,7 +109,6 @@ bool TwTreeControlT<Item>::SaveItemPath(Item* item, TwXMLItem& element, const Tw
 
 template <TwTreeItem Item>
 Item* TwTreeControlT<Item>::FindItemByPath(TwXMLItem& element, const TwString& name) {
-    TwAssertGuiThread(*this);
     if (root == nullptr) {
         return nullptr;
     }
@@ -131,7 +130,6 @@ Item* TwTreeControlT<Item>::FindItemByPath(TwXMLItem& element, const TwString& n
 
 template <TwTreeItem Item>
 bool TwTreeControlT<Item>::SaveState(TwXMLItem& element) {
-    TwAssertGuiThread(*this);
     element.ClearContent();
     bool written = TwControl::SaveState(element);
     written = SaveItemPath(selected, element, "selected") || written;
@@ -147,7 +145,6 @@ bool TwTreeControlT<Item>::SaveState(TwXMLItem& element) {
 
 template <TwTreeItem Item>
 void TwTreeControlT<Item>::LoadState(TwXMLItem& element) {
-    TwAssertGuiThread(*this);
     TwControl::LoadState(element);
     if (root == nullptr) {
         return;

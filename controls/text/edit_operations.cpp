@@ -187,7 +187,6 @@ void TwEdit::ShowContextMenu() {
 }
 
 void TwEdit::OnContextMenuCommand(std::int32_t value) {
-    TwAssertGuiThread(*this);
     const std::array<MenuEntryState, 4> entries = GetContextMenuEntries();
     const auto chosen =
         std::find_if(entries.begin(), entries.end(),

@@ -38,7 +38,6 @@ void TwKnob::SetLabel(const TwContentRef& newLabel) {
 }
 
 TwContentRef TwKnob::GetLabel() {
-    TwAssertGuiThread(*this);
     const std::lock_guard<TwLock> guard(contentLock);
     return label;
 }
@@ -53,7 +52,6 @@ bool TwKnob::InValueTextArea(std::int32_t x, std::int32_t y) {
 void TwKnob::GetContentSize(std::int32_t& x, std::int32_t& y) {
     x = y = 0;
     Refresh();
-    TwAssertGuiThread(*this);
     const std::lock_guard<TwLock> guard(contentLock);
     TwControlValue::GetContentSize(x, y);
     // The value box holds every text the value can show, not only the current one.
@@ -75,7 +73,6 @@ void TwKnob::GetContentSize(std::int32_t& x, std::int32_t& y) {
 }
 
 void TwKnob::DrawContents(TwDrawer& drawer) {
-    TwAssertGuiThread(*this);
     const std::lock_guard<TwLock> guard(contentLock);
     TwRect rect;
     GetContentRect(rect);

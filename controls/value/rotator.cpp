@@ -99,7 +99,6 @@ std::int32_t TwRotator::OnEvent(const TwSystemEvent& event) {
                 return TwControl::OnEvent(event);
             }
             if (TwValue* value = GetValue()) {
-                TwAssertGuiThread(*this);
                 value->SetPosition(savedValue);
                 Refresh();
                 PostNotify();

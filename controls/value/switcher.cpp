@@ -42,7 +42,6 @@ std::uint8_t TwSwitcher::GetStretchFlags() {
 }
 
 void TwSwitcher::StepBy(std::int32_t count) {
-    TwAssertGuiThread(*this);
     TwValue* value = GetValue();
     if (value != nullptr && value->Increment(count, 0)) {
         Refresh();

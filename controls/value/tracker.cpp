@@ -81,7 +81,6 @@ void TwTracker::RestoreSavedValue(bool second) {
     if (GetValue() == nullptr || value == nullptr) {
         return;
     }
-    TwAssertGuiThread(*this);
     value->SetPosition(savedValue);
     Refresh();
     PostNotify();

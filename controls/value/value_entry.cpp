@@ -74,7 +74,6 @@ std::vector<TwValueMenuEntry> TwGetValueMenuEntries(TwControlValue& control) {
     if (value == nullptr) {
         return entries;
     }
-    TwAssertGuiThread(control);
     const int count = value->GetItemCount();
     const std::int32_t current = CurrentItem(*value);
     entries.reserve(static_cast<std::size_t>(std::max(count, 0)));

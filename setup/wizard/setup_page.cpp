@@ -95,6 +95,7 @@ void TwSetupPage::UpdateButtons() {
 }
 
 void TwSetupPage::ActivatePage(bool backward) {
+    TwAssertGuiThread(*this);
     try {
         if (OnEnter(backward)) {
             TwSetupPage* other = backward ? previousPage : nextPage;
@@ -127,6 +128,7 @@ void TwSetupPage::MoveTo(TwSetupPage& page) {
 }
 
 void TwSetupPage::GoNext() {
+    TwAssertGuiThread(*this);
     // nextPage null: the last linked page (its successors in the list are the closing pages).
     if (IsLastPage() || !CanGoNext() || !Leave()) {
         return;
@@ -139,6 +141,7 @@ void TwSetupPage::GoNext() {
 }
 
 void TwSetupPage::GoBack() {
+    TwAssertGuiThread(*this);
     if (IsFirstPage() || previousPage == nullptr || !CanGoBack() || !CanLeaveBackward()) {
         return;
     }
@@ -147,6 +150,7 @@ void TwSetupPage::GoBack() {
 }
 
 void TwSetupPage::Exit() {
+    TwAssertGuiThread(*this);
     if (final) {
         OnExit();
         window.EndRun(LeftFromClosingPage);

@@ -256,11 +256,13 @@ TwString TwSetupWindow::ExpandPathMacros(const TwString& text) const {
 }
 
 void TwSetupWindow::EndRun(std::int32_t result) {
+    TwAssertGuiThread(*this);
     runResult = result;
     EndModal(result);
 }
 
 std::int32_t TwSetupWindow::ShowModal(TwControl* owner) {
+    TwAssertGuiThread(*this);
     if (runResult != 0) {
         return runResult;
     }

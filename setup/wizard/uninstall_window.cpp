@@ -172,6 +172,7 @@ TwUninstallWindow::~TwUninstallWindow() {
 }
 
 std::int32_t TwUninstallWindow::ShowModal(TwControl* owner) {
+    TwAssertGuiThread(*this);
     if (!recordLoaded) {
         return EndedAtOnce;
     }

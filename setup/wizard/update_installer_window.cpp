@@ -142,6 +142,7 @@ void TwUpdateInstallerWindow::BuildProcessing() {
 }
 
 void TwUpdateInstallerWindow::FillLists() {
+    TwAssertGuiThread(*this);
     if (packageMode || updatesList == nullptr) {
         return;
     }
@@ -161,6 +162,7 @@ void TwUpdateInstallerWindow::FillLists() {
 }
 
 void TwUpdateInstallerWindow::UpdateSummary() {
+    TwAssertGuiThread(*this);
     if (packagesList == nullptr) {
         return;
     }
