@@ -183,8 +183,6 @@ public:
     void UpdateClipRects();
     void ApplyStyleDefaultSizes();
     void UpdateHelpButton();
-    // The process-wide flag closeOnDeactivation copies at construction.
-    static void SetCloseOnDeactivationDefault(bool value) noexcept;
     // The owner argument of ShowModal and Show that keeps the current owner.
     static TwControl* KeepCurrentOwner() noexcept;
     // The native window of the control's top window (held in its top-window part); null when
@@ -309,8 +307,6 @@ public:
     void PreparePaint(const TwRect* rect);
     // The paint of a top window's native window: PreparePaint, then DrawTree. GUI thread.
     void PaintWindow();
-    // The nearest ancestor (or this control) whose type is not empty; null when none.
-    TwControl* GetDrawingControl();
 
     // ---- minimal size and layout pass ----
 
@@ -320,10 +316,6 @@ public:
     // the XML control loader installs itself on its first use. Null removes it.
     using XmlChildrenCreator = void (*)(TwControl* parent, TwXMLItem& element, bool addToLayout);
     static XmlChildrenCreator SetXmlChildrenCreator(XmlChildrenCreator creator) noexcept;
-    // The children of the element through the installed loader, not added to a layout. Without
-    // a loader an element with child elements throws TwException (nothing is skipped silently);
-    // one without children loads. LoadFromXml calls it after its attributes.
-    void CreateXmlChildren(TwXMLItem& element);
 
     // The layout pass of a top window: the saved state once, the adapt pass once, the minimal
     // sizes once (until InvalidateMinimalSize), clip rectangles, centring on the first pass.
@@ -433,17 +425,13 @@ public:
     TwPropertyTable& GetProperties() noexcept { return properties; }
     const TwPropertyTable& GetProperties() const noexcept { return properties; }
     void SetName(const TwString& value) { name = value; }
-    TwStyle* GetStyleValue() const noexcept { return style; }
     void SetStyleValue(TwStyle* value) noexcept { style = value; }
-    TwControl* GetNextTabStop() const noexcept { return nextTabStop; }
-    TwControl* GetPreviousTabStop() const noexcept { return previousTabStop; }
     const TwPoint& GetPositionValue() const noexcept { return position; }
     void SetPositionValue(const TwPoint& value) { position = value; }
     const TwPoint& GetSizeValue() const noexcept { return size; }
     void SetSizeValue(const TwPoint& value) { size = value; }
     const TwPoint& GetMinimalSize() const noexcept { return minimalSize; }
     void SetMinimalSize(const TwPoint& value) { minimalSize = value; }
-    void SetMaximalSize(const TwPoint& value) { maximalSize = value; }
     const TwPoint& GetMinClientSize() const noexcept { return layoutAttributes.minClientSize; }
     void SetMinClientSize(const TwPoint& value) { layoutAttributes.minClientSize = value; }
     const TwPoint& GetCollapsedSizeValue() const noexcept { return collapsedSize; }
@@ -456,8 +444,6 @@ public:
     void SetLayoutArea(const TwRect& value) { layoutArea = value; }
     const TwRect& GetClientControlArea() const noexcept { return clientControlArea; }
     const TwRect& GetVisibleRect() const noexcept { return visibleRect; }
-    void SetVisibleRect(const TwRect& value) { visibleRect = value; }
-    void SetCollapseGroupNext(TwControl* value) noexcept { collapseGroupNext = value; }
     const TwPoint& GetLayoutRatio() const noexcept { return layoutAttributes.ratio; }
     void SetLayoutRatio(const TwPoint& value) { layoutAttributes.ratio = value; }
     const TwPoint& GetLayoutBorder() const noexcept { return layoutAttributes.border; }
@@ -466,14 +452,7 @@ public:
     TwControl* GetClientControl() const noexcept { return clientControl; }
     const std::vector<TwLayout*>& GetLayouts() const noexcept { return layouts; }
     TwLayout* GetOwnerLayout() const noexcept { return ownerLayout; }
-    std::uint8_t GetLayoutPlacement() const noexcept { return layoutAttributes.placement; }
     void SetLayoutPlacement(std::uint8_t value) noexcept { layoutAttributes.placement = value; }
-    const TwRect& GetDirtyRect() const noexcept { return dirtyRect; }
-    void SetDirtyRect(const TwRect& value) { dirtyRect = value; }
-    const TwRect& GetPaintRect() const noexcept { return paintRect; }
-    std::uint8_t GetDirty() const noexcept { return dirty; }
-    void SetDirty(std::uint8_t value) noexcept { dirty = value; }
-    std::uint8_t GetPainting() const noexcept { return painting; }
     const TwString& GetCaption() const noexcept { return caption; }
     const TwContentRef& GetCaptionContentValue() const noexcept { return captionContent; }
     std::int32_t GetCaptionType() const noexcept { return captionType; }
@@ -488,7 +467,6 @@ public:
         return captionButtons;
     }
     const TwString& GetHelp() const noexcept { return help; }
-    void SetHelpValue(const TwString& value) { help = value; }
     TwOnClick& GetLeftClickEvent() noexcept { return leftClickEvent; }
     const TwOnClick& GetLeftClickEvent() const noexcept { return leftClickEvent; }
     TwOnClick& GetRightClickEvent() noexcept { return rightClickEvent; }
@@ -502,12 +480,7 @@ public:
     const TwCallback<TwOnNotifyParams>& GetClosedCallback() const noexcept {
         return closedCallback;
     }
-    TwCallback<TwOnNotifyParams>& GetDrawCallbacks() noexcept { return drawCallbacks; }
-    TwControl* GetFocusChild() const noexcept { return focusChild; }
-    TwControl* GetLabelControl() const noexcept { return label; }
     void SetLabelControl(TwControl* value) noexcept { label = value; }
-    TwControl* GetHoverChild() const noexcept { return hoverChild; }
-    TwControl* GetCaptureChild() const noexcept { return captureChild; }
     std::int32_t GetLayoutWord() const noexcept { return layoutAttributes.word; }
     void SetLayoutWord(std::int32_t value) noexcept { layoutAttributes.word = value; }
 
@@ -526,10 +499,37 @@ public:
 private:
     // A layout pushes itself onto its owner's layout stack and takes itself off again.
     friend class TwLayout;
-    // The tests' peer and the top-window part (its client's calls) reach the internals below.
+    // The tests' peer, the top-window part and the renderer (dirty areas) reach the internals.
     friend class TwControlTestPeer;
     friend class TwTopWindow;
+    friend class TwRenderer;
 
+    // The process-wide flag closeOnDeactivation copies at construction.
+    static void SetCloseOnDeactivationDefault(bool value) noexcept;
+    // The nearest ancestor (or this control) whose type is not empty; null when none.
+    TwControl* GetDrawingControl();
+    // The element's children through the installed loader, not added to a layout. Without one,
+    // child elements throw TwException (none skipped silently). Called by LoadFromXml.
+    void CreateXmlChildren(TwXMLItem& element);
+    TwStyle* GetStyleValue() const noexcept { return style; }
+    TwControl* GetNextTabStop() const noexcept { return nextTabStop; }
+    TwControl* GetPreviousTabStop() const noexcept { return previousTabStop; }
+    void SetMaximalSize(const TwPoint& value) { maximalSize = value; }
+    void SetVisibleRect(const TwRect& value) { visibleRect = value; }
+    void SetCollapseGroupNext(TwControl* value) noexcept { collapseGroupNext = value; }
+    std::uint8_t GetLayoutPlacement() const noexcept { return layoutAttributes.placement; }
+    const TwRect& GetDirtyRect() const noexcept { return dirtyRect; }
+    void SetDirtyRect(const TwRect& value) { dirtyRect = value; }
+    const TwRect& GetPaintRect() const noexcept { return paintRect; }
+    std::uint8_t GetDirty() const noexcept { return dirty; }
+    void SetDirty(std::uint8_t value) noexcept { dirty = value; }
+    std::uint8_t GetPainting() const noexcept { return painting; }
+    void SetHelpValue(const TwString& value) { help = value; }
+    TwCallback<TwOnNotifyParams>& GetDrawCallbacks() noexcept { return drawCallbacks; }
+    TwControl* GetFocusChild() const noexcept { return focusChild; }
+    TwControl* GetLabelControl() const noexcept { return label; }
+    TwControl* GetHoverChild() const noexcept { return hoverChild; }
+    TwControl* GetCaptureChild() const noexcept { return captureChild; }
     void RunAdaptPass();
     void EndModalOk(const TwOnClickParams& params);
     void SetItemsCheckable(bool checkable);

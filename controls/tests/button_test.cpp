@@ -130,17 +130,18 @@ TEST_F(TwButtonTest, GroupButtonsShareOneCell) {
     buttons[0]->SetSwitched(true);
     ASSERT_EQ(cell, 0);
     for (TwButton* button : buttons) {
-        button->SetDirty(0);
-        button->SetDirtyRect(TwEmptyRect);
+        TwControlTestPeer::SetDirty(*button, 0);
+        TwControlTestPeer::SetDirtyRect(*button, TwEmptyRect);
     }
 
     buttons[2]->SetSwitched(true);
     EXPECT_EQ(cell, 2);
     EXPECT_FALSE(buttons[0]->IsSwitched());
     EXPECT_TRUE(buttons[2]->IsSwitched());
-    EXPECT_NE(buttons[0]->GetDirty(), 0) << "the previously selected button repaints";
-    EXPECT_EQ(buttons[1]->GetDirty(), 0);
-    EXPECT_NE(buttons[2]->GetDirty(), 0);
+    EXPECT_NE(TwControlTestPeer::GetDirty(*buttons[0]), 0)
+        << "the previously selected button repaints";
+    EXPECT_EQ(TwControlTestPeer::GetDirty(*buttons[1]), 0);
+    EXPECT_NE(TwControlTestPeer::GetDirty(*buttons[2]), 0);
 
     buttons[2]->SetSwitched(true);
     EXPECT_EQ(cell, 2) << "selecting the selected button changes nothing";

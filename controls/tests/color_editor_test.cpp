@@ -4,6 +4,7 @@
 #include "controls/editors/color_buttons.h"
 #include "controls/editors/color_editor.h"
 #include "controls/tests/control_test_fixture.h"
+#include "controls/tests/control_test_peer.h"
 #include "controls/tests/top_window_fixture.h"
 #include "controls/text/edit.h"
 #include "controls/value/tracker.h"
@@ -418,8 +419,8 @@ protected:
         MakeWindow(window);
     }
     void ClearDirty() {
-        button->SetDirty(0);
-        button->SetDirtyRect(TwEmptyRect);
+        TwControlTestPeer::SetDirty(*button, 0);
+        TwControlTestPeer::SetDirtyRect(*button, TwEmptyRect);
     }
 
     TwTestControl window{nullptr, TwString("window")};
@@ -431,16 +432,16 @@ TEST_F(TwColorButtonTest, CellBindingRepaintsOnlyOnChange) {
     TwColor cell = Rgba(9, 9, 9);
     ClearDirty();
     button->SetColorRef(TwStateRef<TwColor>::Cell(&cell));
-    EXPECT_NE(button->GetDirty(), 0);
+    EXPECT_NE(TwControlTestPeer::GetDirty(*button), 0);
     cell = Rgba(1, 2, 3);
     EXPECT_EQ(Hex(button->GetColor()), "010203FF") << "read through the bound cell";
 
     ClearDirty();
     button->SetColorRef(TwStateRef<TwColor>::Value(Rgba(1, 2, 3)));
     button->SetColorRef(TwStateRef<TwColor>::Cell(&cell));
-    EXPECT_EQ(button->GetDirty(), 0) << "the colour already in the cell";
+    EXPECT_EQ(TwControlTestPeer::GetDirty(*button), 0) << "the colour already in the cell";
     button->SetColorRef(TwStateRef<TwColor>::Value(Rgba(4, 5, 6)));
-    EXPECT_NE(button->GetDirty(), 0);
+    EXPECT_NE(TwControlTestPeer::GetDirty(*button), 0);
     EXPECT_EQ(Hex(cell), "040506FF");
     button->SetColorRef(TwStateRef<TwColor>::Own());
     EXPECT_EQ(Hex(button->GetColor()), "000000FF");

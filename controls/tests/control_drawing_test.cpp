@@ -71,10 +71,10 @@ protected:
 TEST_F(TwInvalidationTest, AnEmptyTypeControlsDirtyAreaGoesToItsDrawingAncestor) {
     empty->InvalidateRect({2, 3, 5, 7});
     // In the panel: the empty control sits at its layout-area origin (2, 2) plus (10, 10).
-    EXPECT_EQ(panel->GetDirtyRect(), (TwRect{14, 15, 17, 19}));
-    EXPECT_EQ(panel->GetDirty(), 1);
+    EXPECT_EQ(TwControlTestPeer::GetDirtyRect(*panel), (TwRect{14, 15, 17, 19}));
+    EXPECT_EQ(TwControlTestPeer::GetDirty(*panel), 1);
     EXPECT_EQ(native->invalidated, (std::vector<TwRect>{{19, 20, 22, 24}}));
-    EXPECT_EQ(empty->GetDrawingControl(), panel);
+    EXPECT_EQ(TwControlTestPeer::GetDrawingControl(*empty), panel);
 }
 
 TEST_F(TwInvalidationTest, TheSameAreaTwiceAsksTheWindowSystemOnce) {
@@ -84,13 +84,13 @@ TEST_F(TwInvalidationTest, TheSameAreaTwiceAsksTheWindowSystemOnce) {
     EXPECT_EQ(native->invalidated.size(), 1u);
     drawing->InvalidateRect({3, 3, 12, 12}); // clipped to the visible rectangle, then grown
     EXPECT_EQ(native->invalidated.size(), 2u);
-    EXPECT_EQ(drawing->GetDirtyRect(), (TwRect{0, 0, 9, 9}));
+    EXPECT_EQ(TwControlTestPeer::GetDirtyRect(*drawing), (TwRect{0, 0, 9, 9}));
 }
 
 TEST_F(TwInvalidationTest, AnAreaOutsideTheVisibleRectangleMarksNothing) {
     drawing->InvalidateRect({20, 20, 30, 30});
     EXPECT_TRUE(native->invalidated.empty());
-    EXPECT_TRUE(TwIsEmptyRect(drawing->GetDirtyRect()));
+    EXPECT_TRUE(TwIsEmptyRect(TwControlTestPeer::GetDirtyRect(*drawing)));
 }
 
 TEST_F(TwInvalidationTest, NothingIsMarkedBeforeRealizationOrWhileSuspended) {
@@ -109,25 +109,25 @@ TEST_F(TwInvalidationTest, PaintDistributesDirtyAreasAndDropsThoseOfHiddenChildr
     empty->InvalidateRect({0, 0, 3, 3});
     empty->GetFlags().SetVisible(false);
     window.PreparePaint(nullptr);
-    EXPECT_EQ(panel->GetPainting(), 1);
-    EXPECT_EQ(drawing->GetPainting(), 1);
-    EXPECT_EQ(drawing->GetPaintRect(), (TwRect{0, 0, 8, 8}));
-    EXPECT_TRUE(TwIsEmptyRect(empty->GetDirtyRect()));
-    EXPECT_EQ(empty->GetPainting(), 0);
+    EXPECT_EQ(TwControlTestPeer::GetPainting(*panel), 1);
+    EXPECT_EQ(TwControlTestPeer::GetPainting(*drawing), 1);
+    EXPECT_EQ(TwControlTestPeer::GetPaintRect(*drawing), (TwRect{0, 0, 8, 8}));
+    EXPECT_TRUE(TwIsEmptyRect(TwControlTestPeer::GetDirtyRect(*empty)));
+    EXPECT_EQ(TwControlTestPeer::GetPainting(*empty), 0);
     for (const TwControl* control :
          std::initializer_list<const TwControl*>{&window, panel, drawing}) {
-        EXPECT_TRUE(TwIsEmptyRect(control->GetDirtyRect()));
-        EXPECT_EQ(control->GetDirty(), 0);
+        EXPECT_TRUE(TwIsEmptyRect(TwControlTestPeer::GetDirtyRect(*control)));
+        EXPECT_EQ(TwControlTestPeer::GetDirty(*control), 0);
     }
 }
 
 TEST_F(TwInvalidationTest, AGivenPaintRectangleReachesTheChildrenItCovers) {
     const TwRect area{0, 0, 20, 20};
     window.PreparePaint(&area);
-    EXPECT_EQ(window.GetPaintRect(), area);
-    EXPECT_EQ(panel->GetPaintRect(), (TwRect{0, 0, 15, 15}));
-    EXPECT_EQ(panel->GetPainting(), 1);
-    EXPECT_EQ(drawing->GetPainting(), 0); // D lies outside the area
+    EXPECT_EQ(TwControlTestPeer::GetPaintRect(window), area);
+    EXPECT_EQ(TwControlTestPeer::GetPaintRect(*panel), (TwRect{0, 0, 15, 15}));
+    EXPECT_EQ(TwControlTestPeer::GetPainting(*panel), 1);
+    EXPECT_EQ(TwControlTestPeer::GetPainting(*drawing), 0); // D lies outside the area
 }
 
 TEST_F(TwInvalidationTest, HidingAControlDropsItsBackBufferAndTellsIt) {

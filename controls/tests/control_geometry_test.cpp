@@ -4,6 +4,7 @@
 #include "controls/core/top_window.h"
 
 #include "controls/tests/control_test_fixture.h"
+#include "controls/tests/control_test_peer.h"
 
 #include <gtest/gtest.h>
 
@@ -131,9 +132,9 @@ TEST_F(TwControlGeometryTest, CollapsingOneMemberOfAGroupCollapsesTheRing) {
     auto* a = new TwControl(&window, "A");
     auto* b = new TwControl(&window, "B");
     auto* c = new TwControl(&window, "C");
-    a->SetCollapseGroupNext(b);
-    b->SetCollapseGroupNext(c);
-    c->SetCollapseGroupNext(a);
+    TwControlTestPeer::SetCollapseGroupNext(*a, b);
+    TwControlTestPeer::SetCollapseGroupNext(*b, c);
+    TwControlTestPeer::SetCollapseGroupNext(*c, a);
     b->SetCollapsed(true);
     EXPECT_TRUE(a->GetFlags().IsCollapsed() && b->GetFlags().IsCollapsed() &&
                 c->GetFlags().IsCollapsed());

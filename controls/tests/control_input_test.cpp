@@ -126,7 +126,7 @@ TEST_P(TwMouseRoutingTest, ReachesTheRightControls) {
     // Every press was paired with its release: nothing holds the mouse afterwards.
     if (!route.events.empty() && route.events.back().type == E::LeftButtonUp) {
         EXPECT_FALSE(native->captured);
-        EXPECT_EQ(window.GetCaptureChild(), nullptr);
+        EXPECT_EQ(TwControlTestPeer::GetCaptureChild(window), nullptr);
         EXPECT_FALSE(a->GetFlags().IsLeftDown());
     }
 }
@@ -195,12 +195,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TwInputTest, HoverFollowsTheMouseWithEnterAndLeave) {
     window.DispatchEvent(At(E::MouseMove, 40, 40));
-    EXPECT_EQ(window.GetHoverChild(), a);
+    EXPECT_EQ(TwControlTestPeer::GetHoverChild(window), a);
     EXPECT_TRUE(a->GetFlags().IsMouseInside());
     EXPECT_EQ(a->Types(), (std::vector<int>{E::MouseEnter, E::MouseMove}));
     a->seen.clear();
     window.DispatchEvent(At(E::MouseMove, 120, 30));
-    EXPECT_EQ(window.GetHoverChild(), b);
+    EXPECT_EQ(TwControlTestPeer::GetHoverChild(window), b);
     EXPECT_FALSE(a->GetFlags().IsMouseInside());
     EXPECT_EQ(a->Types(), std::vector<int>{E::MouseLeave});
     EXPECT_EQ(b->Types(), (std::vector<int>{E::MouseEnter, E::MouseMove}));
@@ -211,7 +211,7 @@ TEST_F(TwInputTest, HoverFollowsTheMouseWithEnterAndLeave) {
     EXPECT_EQ(windowEnters, 1) << "the container is entered once";
 
     window.ResetHover();
-    EXPECT_EQ(window.GetHoverChild(), nullptr);
+    EXPECT_EQ(TwControlTestPeer::GetHoverChild(window), nullptr);
     EXPECT_FALSE(b->GetFlags().IsMouseInside());
     EXPECT_FALSE(window.GetFlags().IsMouseInside());
 }
@@ -231,7 +231,7 @@ TEST_F(TwInputTest, KeyEventsFollowTheFocusPath) {
     EXPECT_TRUE(a1->HasFocus());
     EXPECT_TRUE(a1->IsOnFocusPath());
     EXPECT_FALSE(b->IsOnFocusPath());
-    EXPECT_EQ(window.GetFocusChild(), a);
+    EXPECT_EQ(TwControlTestPeer::GetFocusChild(window), a);
     window.DispatchEvent(Key(E::KeyDown, KeyX));
     EXPECT_EQ(Routed(*a1), std::vector<int>{E::KeyDown});
     EXPECT_TRUE(Routed(*a).empty());
@@ -384,7 +384,7 @@ TEST_F(TwInputTest, DraggingTheRightEdgeResizesLiveWithinTheLimits) {
     new TwStretchBothWays(&window);
     window.GetFlags().SetMinimalSizeFixed(true);
     window.SetMinimalSize({150, 50});
-    window.SetMaximalSize({250, 400});
+    TwControlTestPeer::SetMaximalSize(window, {250, 400});
     window.DispatchEvent(At(E::LeftButtonDown, 198, 50));
     EXPECT_EQ(window.GetWindowState().GetDragEdges(), 2);
     window.DispatchEvent(At(E::MouseMove, 220, 50));

@@ -4,6 +4,7 @@
 
 #include "controls/core/control.h"
 #include "controls/tests/control_test_fixture.h"
+#include "controls/tests/control_test_peer.h"
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
 #include "testing/allocation_counter.h"
@@ -63,8 +64,8 @@ TEST_F(TwControlInvalidatorTest, ManyRequestsFromAnotherThreadGiveOneRepaint) {
     TwControlInvalidatorThread::GetInstance().ProcessInvalidators();
     EXPECT_GE(invalidator.notify.GetPendingCount(), 2);
     while (invalidator.notify.GetPendingCount() > 0) {
-        window.SetDirtyRect(EmptyRect);
-        window.SetDirty(0);
+        TwControlTestPeer::SetDirtyRect(window, EmptyRect);
+        TwControlTestPeer::SetDirty(window, 0);
         invalidator.notify.DispatchPending();
     }
     ASSERT_EQ(native.invalidated.size(), 1u);
@@ -97,8 +98,8 @@ TEST_F(TwControlInvalidatorTest, RepaintIsClippedToTheSizeAtHandlingTime) {
     window.SetSizeValue(TwPoint{20, 10});
     window.UpdateClipRects();
     native.invalidated.clear();
-    window.SetDirtyRect(EmptyRect);
-    window.SetDirty(0);
+    TwControlTestPeer::SetDirtyRect(window, EmptyRect);
+    TwControlTestPeer::SetDirty(window, 0);
     TwControlInvalidatorThread::GetInstance().ProcessInvalidators();
     RunPostedEvents();
     ASSERT_EQ(native.invalidated.size(), 1u);
@@ -147,8 +148,8 @@ TEST_F(TwControlInvalidatorTest, RecordingBesideResizesOnTheGuiThread) {
     done.store(true);
     TwJoin(audio);
     native.invalidated.clear();
-    window.SetDirtyRect(EmptyRect);
-    window.SetDirty(0);
+    TwControlTestPeer::SetDirtyRect(window, EmptyRect);
+    TwControlTestPeer::SetDirty(window, 0);
     TwControlInvalidatorThread::GetInstance().ProcessInvalidators();
     RunPostedEvents();
     ASSERT_EQ(native.invalidated.size(), 1u);

@@ -4,6 +4,7 @@
 
 #include "controls/core/layout.h"
 #include "controls/tests/control_test_fixture.h"
+#include "controls/tests/control_test_peer.h"
 #include "testing/bounded_wait.h"
 #include "testing/string_text.h"
 
@@ -70,8 +71,9 @@ TEST_F(TwControlTreeTest, TabRingLinksTheSubtreeInPreOrderAndCloses) {
     const std::vector<TwControl*> forward{a, a1, b, &window};
     TwControl* at = &window;
     for (TwControl* expected : forward) {
-        EXPECT_EQ(at->GetNextTabStop(), expected) << "after " << Utf8(at->GetName());
-        EXPECT_EQ(expected->GetPreviousTabStop(), at);
+        EXPECT_EQ(TwControlTestPeer::GetNextTabStop(*at), expected)
+            << "after " << Utf8(at->GetName());
+        EXPECT_EQ(TwControlTestPeer::GetPreviousTabStop(*expected), at);
         at = expected;
     }
 }
@@ -106,9 +108,9 @@ TEST_P(TwTabRingChangeTest, RingStaysClosedAndTheTreeDeletesFromTheTop) {
     TwControl* at = window.get();
     for (int step = 0; step < 16; ++step) {
         ring += Utf8(at->GetName());
-        TwControl* next = at->GetNextTabStop();
+        TwControl* next = TwControlTestPeer::GetNextTabStop(*at);
         ASSERT_NE(next, nullptr) << ring;
-        EXPECT_EQ(next->GetPreviousTabStop(), at) << ring;
+        EXPECT_EQ(TwControlTestPeer::GetPreviousTabStop(*next), at) << ring;
         if (next == window.get()) {
             break;
         }
@@ -172,10 +174,10 @@ TEST_F(TwControlTreeTest, AChildDeletedDirectlyLeavesItsParentAndItsLinks) {
     delete a;
     EXPECT_EQ(window.GetChildren(), std::vector<TwControl*>{b});
     EXPECT_EQ(window.GetWindowState().GetFocusedControl(), nullptr);
-    EXPECT_EQ(window.GetFocusChild(), nullptr);
+    EXPECT_EQ(TwControlTestPeer::GetFocusChild(window), nullptr);
     EXPECT_EQ(window.GetClientControl(), nullptr);
-    EXPECT_EQ(window.GetNextTabStop(), b);
-    EXPECT_EQ(b->GetNextTabStop(), &window);
+    EXPECT_EQ(TwControlTestPeer::GetNextTabStop(window), b);
+    EXPECT_EQ(TwControlTestPeer::GetNextTabStop(*b), &window);
 }
 
 TEST_F(TwControlTreeTest, DestroyingATopWindowUnlinksItsOwnedWindows) {
@@ -247,23 +249,23 @@ TEST_F(TwControlTreeTest, HelpButtonStaysOnlyWithHelpSomewhere) {
     auto* child = new TwControl(&window, "C");
     const auto helpBitAfter = [&](auto prepare) {
         window.SetCaptionButtonMask(15);
-        window.SetHelpValue(TwString());
+        TwControlTestPeer::SetHelpValue(window, TwString());
         window.GetFlags().SetDocumented(false);
-        child->SetHelpValue(TwString());
+        TwControlTestPeer::SetHelpValue(*child, TwString());
         child->GetFlags().SetVisible(true);
         prepare();
         window.UpdateHelpButton();
         return (window.GetCaptionButtonMask() & 8) != 0;
     };
     EXPECT_FALSE(helpBitAfter([] {}));
-    EXPECT_TRUE(helpBitAfter([&] { window.SetHelpValue("about"); }));
-    EXPECT_TRUE(helpBitAfter([&] { child->SetHelpValue("child"); }));
+    EXPECT_TRUE(helpBitAfter([&] { TwControlTestPeer::SetHelpValue(window, "about"); }));
+    EXPECT_TRUE(helpBitAfter([&] { TwControlTestPeer::SetHelpValue(*child, "child"); }));
     EXPECT_FALSE(helpBitAfter([&] {
-        child->SetHelpValue("child");
+        TwControlTestPeer::SetHelpValue(*child, "child");
         child->GetFlags().SetVisible(false);
     }));
     EXPECT_FALSE(helpBitAfter([&] {
-        child->SetHelpValue("child");
+        TwControlTestPeer::SetHelpValue(*child, "child");
         window.GetFlags().SetDocumented(true);
     }));
 }

@@ -2,6 +2,7 @@
 // their odd texts, and the hand-over of the sub-elements to the XML control loader.
 #include "controls/core/control.h"
 
+#include "controls/tests/control_test_peer.h"
 #include "testing/string_text.h"
 #include "xml/xml_item.h"
 
@@ -78,10 +79,10 @@ const AttributeCase AttributeCases[] = {
      }},
     {"layout placement by identifier",
      {{"layoutplacement", "right,bottom"}},
-     [](auto& c) { return c.GetLayoutPlacement() == 10; }},
+     [](auto& c) { return TwControlTestPeer::GetLayoutPlacement(c) == 10; }},
     {"empty layout placement is center,center",
      {{"layoutplacement", ""}},
-     [](auto& c) { return c.GetLayoutPlacement() == 0; }},
+     [](auto& c) { return TwControlTestPeer::GetLayoutPlacement(c) == 0; }},
     {"caption alone is of type normal",
      {{"caption", "Gain"}},
      [](auto& c) {
@@ -154,7 +155,8 @@ TEST(TwControlXmlTest, AnElementWithoutAttributesLeavesTheControlAsConstructed) 
     EXPECT_EQ(loaded.GetControlType(), fresh.GetControlType());
     EXPECT_EQ(loaded.GetCaptionType(), fresh.GetCaptionType());
     EXPECT_EQ(loaded.GetCaptionButtonMask(), fresh.GetCaptionButtonMask());
-    EXPECT_EQ(loaded.GetLayoutPlacement(), fresh.GetLayoutPlacement());
+    EXPECT_EQ(TwControlTestPeer::GetLayoutPlacement(loaded),
+              TwControlTestPeer::GetLayoutPlacement(fresh));
     EXPECT_EQ(loaded.GetPositionValue(), fresh.GetPositionValue());
     EXPECT_EQ(loaded.GetLayoutRatio(), fresh.GetLayoutRatio());
 }

@@ -5,6 +5,7 @@
 #include "controls/basic/static_controls.h"
 #include "controls/core/drawer_using_style.h"
 #include "controls/tests/control_test_fixture.h"
+#include "controls/tests/control_test_peer.h"
 #include "windows/bitmap.h"
 #include "xml/xml_item.h"
 
@@ -24,8 +25,8 @@ protected:
     }
 
     void ClearDirty() {
-        bar->SetDirty(0);
-        bar->SetDirtyRect(TwEmptyRect);
+        TwControlTestPeer::SetDirty(*bar, 0);
+        TwControlTestPeer::SetDirtyRect(*bar, TwEmptyRect);
     }
 
     TwTestControl window{nullptr, "W"};
@@ -40,20 +41,21 @@ TEST_F(TwProgressBarTest, PercentageAndTheRepaintedArea) {
     ClearDirty();
     bar->SetPosition(100.5);
     EXPECT_EQ(bar->GetPercentage(), 50);
-    ASSERT_NE(bar->GetDirty(), 0);
+    ASSERT_NE(TwControlTestPeer::GetDirty(*bar), 0);
     // Columns trunc(0.5 * 200) = 100 to trunc(0.5025 * 200) = 100: one stripe.
-    EXPECT_EQ(bar->GetDirtyRect().left, 100);
-    EXPECT_EQ(bar->GetDirtyRect().right, 100);
+    EXPECT_EQ(TwControlTestPeer::GetDirtyRect(*bar).left, 100);
+    EXPECT_EQ(TwControlTestPeer::GetDirtyRect(*bar).right, 100);
 
     ClearDirty();
     bar->SetPosition(101.0);
     EXPECT_EQ(bar->GetPercentage(), 51) << "0.505 rounds half up";
-    EXPECT_EQ(bar->GetDirtyRect().left, 0) << "a new percentage repaints the whole bar";
-    EXPECT_EQ(bar->GetDirtyRect().right, 200);
+    EXPECT_EQ(TwControlTestPeer::GetDirtyRect(*bar).left, 0)
+        << "a new percentage repaints the whole bar";
+    EXPECT_EQ(TwControlTestPeer::GetDirtyRect(*bar).right, 200);
 
     ClearDirty();
     bar->SetPosition(101.0);
-    EXPECT_EQ(bar->GetDirty(), 0) << "the same position repaints nothing";
+    EXPECT_EQ(TwControlTestPeer::GetDirty(*bar), 0) << "the same position repaints nothing";
 
     EXPECT_EQ(bar->Advance(99.0), 200.0);
     EXPECT_EQ(bar->GetPercentage(), 100);

@@ -352,8 +352,9 @@ TEST_F(TwTopWindowTest, AWindowTakesTheExplicitStyleOfItsOwner) {
 
     TwWindow fromStyled(&styled, "FromStyled", "From styled");
     TwWindow fromPlain(&plain, "FromPlain", "From plain");
-    EXPECT_EQ(fromStyled.GetStyleValue(), &explicitStyle);
-    EXPECT_EQ(fromPlain.GetStyleValue(), nullptr) << "an owner on the default style passes none on";
+    EXPECT_EQ(TwControlTestPeer::GetStyleValue(fromStyled), &explicitStyle);
+    EXPECT_EQ(TwControlTestPeer::GetStyleValue(fromPlain), nullptr)
+        << "an owner on the default style passes none on";
 }
 
 TEST_F(TwTopWindowTest, QueryCloseAsksOnlyWhenConfirmationIsWanted) {
@@ -432,7 +433,8 @@ TEST_F(TwTopWindowTest, AnUnusedDoubleClickReachesTheControlUnderThePointerAsAPr
     }
     offscreen->ProcessEvents();
     EXPECT_EQ(taker->presses, 2);
-    EXPECT_EQ(window.GetCaptureChild(), nullptr) << "the release ends the capture";
+    EXPECT_EQ(TwControlTestPeer::GetCaptureChild(window), nullptr)
+        << "the release ends the capture";
     window.EndModal(1);
 }
 

@@ -3,6 +3,7 @@
 #include "controls/core/drawer_using_style.h"
 #include "controls/editors/vector_editor.h"
 #include "controls/tests/control_test_fixture.h"
+#include "controls/tests/control_test_peer.h"
 #include "testing/string_text.h"
 #include "xml/xml_item.h"
 
@@ -85,10 +86,10 @@ TEST_F(TwVectorEditorTest, ClicksPointAtTheMouseWithEitherYDirection) {
 }
 
 TEST_F(TwVectorEditorTest, MoveWithoutTheButtonRepaintsButChangesNothing) {
-    editor->SetDirty(0);
-    editor->SetDirtyRect(TwEmptyRect);
+    TwControlTestPeer::SetDirty(*editor, 0);
+    TwControlTestPeer::SetDirtyRect(*editor, TwEmptyRect);
     EXPECT_EQ(window.DispatchEvent(Mouse(TwSystemEvent::MouseMove, 10 + 5, 20 + 5)), 1);
-    EXPECT_NE(editor->GetDirty(), 0);
+    EXPECT_NE(TwControlTestPeer::GetDirty(*editor), 0);
     EXPECT_EQ(editor->GetVector(), (Vector{1.0, 0.0}));
     RunPostedEvents();
     EXPECT_EQ(notifications.count, 0);

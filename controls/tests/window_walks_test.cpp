@@ -295,7 +295,7 @@ TEST_F(TwWindowWalksTest, DrawCallbacksFollowTheChildrenAndSkipHiddenSubtrees) {
     }
     DrawCounter counter;
     for (TwControl* control : {static_cast<TwControl*>(&window), shown, hidden, inside}) {
-        control->GetDrawCallbacks().AddHandler(&counter, &DrawCounter::OnDrawn);
+        TwControlTestPeer::GetDrawCallbacks(*control).AddHandler(&counter, &DrawCounter::OnDrawn);
     }
     window.ShowWindow();
     hidden->SetVisible(false);

@@ -7,6 +7,7 @@
 #include "controls/containers/zoomer.h"
 #include "controls/tests/container_test_style.h"
 #include "controls/tests/control_test_fixture.h"
+#include "controls/tests/control_test_peer.h"
 #include "xml/xml_item.h"
 
 #include <gtest/gtest.h>
@@ -146,18 +147,18 @@ TEST_F(TwZoomerTest, CellsAndTheLinkedControlFollowEveryChange) {
     TwTestControl linked(&window, TwString("graph"), {0, 40, 99, 99});
     window.UpdateClipRects();
     zoomer.SetLinkedControl(&linked);
-    linked.SetDirty(0);
+    TwControlTestPeer::SetDirty(linked, 0);
 
     zoomer.SetPageSize(2.0, false); // clamped to the range
     EXPECT_EQ(start, 0.0);
     EXPECT_EQ(end, 1.0);
-    EXPECT_EQ(linked.GetDirty(), 0); // no notification, no invalidation
+    EXPECT_EQ(TwControlTestPeer::GetDirty(linked), 0); // no notification, no invalidation
 
     zoomer.SetPageSize(0.5, true);
     zoomer.SetPosition(0.9, true); // clamped to maximum - page
     EXPECT_EQ(start, 0.5);
     EXPECT_EQ(end, 1.0);
-    EXPECT_NE(linked.GetDirty(), 0);
+    EXPECT_NE(TwControlTestPeer::GetDirty(linked), 0);
     // An unchanged position runs no clamp and notifies nothing.
     const int before = zoomer.notifications;
     zoomer.SetPosition(zoomer.GetPosition(), true);

@@ -2,6 +2,7 @@
 // sequence becomes a staircase envelope, and the control without an envelope ignores input.
 #include "graphs/envelope/envelope_editor.h"
 
+#include "controls/tests/control_test_peer.h"
 #include "graphs/envelope/adsr_editor.h"
 #include "graphs/envelope/signal_generator_editor.h"
 
@@ -172,10 +173,10 @@ TEST_F(TwEnvelopeEditorTest, DeletingAnEmbeddedEditorClosesTheTabRing) {
         TwControl* editor = test.make(window);
         auto* after = new TwTestControl(&window, "After");
         window.BuildTabOrder();
-        ASSERT_NE(before->GetNextTabStop(), after) << test.name;
+        ASSERT_NE(TwControlTestPeer::GetNextTabStop(*before), after) << test.name;
         delete editor;
-        EXPECT_EQ(before->GetNextTabStop(), after) << test.name;
-        EXPECT_EQ(after->GetPreviousTabStop(), before) << test.name;
+        EXPECT_EQ(TwControlTestPeer::GetNextTabStop(*before), after) << test.name;
+        EXPECT_EQ(TwControlTestPeer::GetPreviousTabStop(*after), before) << test.name;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "layout/occupy_border_layout.h"
 #include "layout/switch_layout.h"
 
+#include "controls/tests/control_test_peer.h"
 #include "layout/tests/fake_layout_style.h"
 
 #include "foundation/core/exception.h"
@@ -35,7 +36,7 @@ TEST(TwCornerLayoutTest, TopLeftCellTakesItsCornerAndLeavesTheMiddle) {
     cell->SetMinimalSize({20, 10});
     Target(*corner, cell, "CORNER0");
     EXPECT_EQ(corner->GetCorner(TwLayoutCorner::TopLeft), cell);
-    EXPECT_EQ(cell->GetLayoutPlacement(), 0);
+    EXPECT_EQ(TwControlTestPeer::GetLayoutPlacement(*cell), 0);
     EXPECT_EQ(corner->Arrange(test.window, TwRect{0, 0, 199, 99}), (TwRect{24, 14, 199, 99}));
     EXPECT_EQ(PlacedRect(*cell), (TwRect{0, 0, 19, 9}));
 

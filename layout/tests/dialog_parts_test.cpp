@@ -5,6 +5,7 @@
 #include "controls/basic/static_controls.h"
 #include "controls/layouts/grid_layout.h"
 #include "controls/layouts/side_layout.h"
+#include "controls/tests/control_test_peer.h"
 #include "controls/value/knob.h"
 #include "controls/value/tracker.h"
 #include "layout/dialog_parts.h"
@@ -60,7 +61,7 @@ TEST(TwDialogPartsTest, LabelledControlsFillOneTwoColumnGrid) {
     EXPECT_EQ(grid->GetColumnCount(), 2);
     EXPECT_EQ(grid->GetControls(), (std::vector<TwControl*>{gainLabel, gain, panLabel, pan}));
     EXPECT_EQ(gainLabel->GetName(), TwString("GainLabel"));
-    EXPECT_EQ(gain->GetLabelControl(), gainLabel);
+    EXPECT_EQ(TwControlTestPeer::GetLabelControl(*gain), gainLabel);
     EXPECT_EQ(gain->GetLayoutRatio().x, 100);
     EXPECT_EQ(gainLabel->GetLayoutRatio(), (TwPoint{0, 0}));
     EXPECT_NE(dynamic_cast<TwStatic*>(gainLabel), nullptr);
@@ -92,7 +93,7 @@ TEST(TwDialogPartsTest, ValueControlsAreAKnobOverTwoCellsOrALabelledTracker) {
     ASSERT_NE(grid->GetCell(0, 1), nullptr) << "the tracker's label starts the next row";
     EXPECT_EQ(grid->GetCell(0, 1)->GetName(), TwString("PanLabel"));
     EXPECT_EQ(grid->GetCell(1, 1), tracker);
-    EXPECT_EQ(tracker->GetLabelControl(), grid->GetCell(0, 1));
+    EXPECT_EQ(TwControlTestPeer::GetLabelControl(*tracker), grid->GetCell(0, 1));
 }
 
 TEST(TwDialogPartsTest, KnobWithoutAGridFailsAndTheValueIsNotLeaked) {

@@ -8,6 +8,7 @@
 #include "controls/basic/static_controls.h"
 #include "controls/core/caption_button.h"
 #include "controls/core/top_window.h"
+#include "controls/tests/control_test_peer.h"
 #include "foundation/core/exception.h"
 #include "layout/dialogs/viewer_window.h"
 #include "layout/tests/modal_window_driver.h"
@@ -62,7 +63,7 @@ public:
 
 TwControl* Child(TwControl& parent, const char* name, const char* help) {
     auto* child = new TwControl(&parent, name);
-    child->SetHelpValue(help);
+    TwControlTestPeer::SetHelpValue(*child, help);
     return child;
 }
 
@@ -93,7 +94,7 @@ TEST(TwHelpPageTest, ParentHelpChainsStopAtTheFirstControlWithoutTheFlag) {
     };
     for (const Case& c : cases) {
         TwControl root(nullptr, "root");
-        root.SetHelpValue("Root help");
+        TwControlTestPeer::SetHelpValue(root, "Root help");
         root.GetFlags().SetGathersChildHelp(false);
         root.GetFlags().SetUseParentHelp(true); // the root window ends every chain
         TwControl* panel = Child(root, "panel", c.panelHelp);
@@ -117,7 +118,7 @@ TEST(TwHelpPageTest, UsageTextsFollowTheControlMeaning) {
                               "<li><control>Enter</control> activates.</li></td></tr>";
     EXPECT_EQ(Page(*list), Prefix + usage) << "no meaning title without a help text";
 
-    list->SetHelpValue("Presets of the bank.");
+    TwControlTestPeer::SetHelpValue(*list, "Presets of the bank.");
     EXPECT_EQ(Page(*list),
               Prefix + MeaningTitle + SectionBreak + "Presets of the bank.<p/>" + usage);
 }
@@ -138,7 +139,7 @@ TEST(TwHelpPageTest, PartsListVisibleCaptionButtonsAndChildrenThatTakePart) {
     EXPECT_EQ(Page(root), Prefix + SectionBreak + "Pins the window." + SectionBreak + "First." +
                               SectionBreak + "Second." + SectionBreak + "Third." + F1Hint);
 
-    root.SetHelpValue("The window.");
+    TwControlTestPeer::SetHelpValue(root, "The window.");
     EXPECT_EQ(Page(root).rfind(
                   Prefix + SectionBreak + "The window." + SectionBreak + "Pins the window.", 0),
               0U);
@@ -163,7 +164,7 @@ protected:
     std::unique_ptr<TwWindow> MakeWindow(const char* help) {
         auto window = std::make_unique<TwWindow>(nullptr, "editor", "Editor");
         auto* knob = new TwStatic(window.get(), "knob", TwContentRef::FromText("Knob", 24));
-        knob->SetHelpValue(help);
+        TwControlTestPeer::SetHelpValue(*knob, help);
         knob->SetMinClientSize({120, 60});
         knob->SetLayoutRatio({100, 100});
         window->SetClientControl(knob);
@@ -256,7 +257,7 @@ TEST_F(TwHelpWindowTest, HelpCaptionButtonShowsTheWindowsHelp) {
     auto window = std::make_unique<TwControl>(nullptr, "Main");
     window->InitWindow(nullptr, "Delay", 0, TwPoint{0, 0}, TwSize{300, 200}, 0);
     window->GetFlags().SetAutoSaveState(false);
-    window->SetHelpValue("The <name>delay</name> window.");
+    TwControlTestPeer::SetHelpValue(*window, "The <name>delay</name> window.");
     auto* body = new TwStatic(window.get(), "Body", TwContentRef::FromText("x", 24));
     body->SetMinClientSize({300, 100}); // room for the caption's buttons
     window->SetClientControl(body);

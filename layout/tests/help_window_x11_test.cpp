@@ -4,6 +4,7 @@
 #include "controls/basic/static_controls.h"
 #include "controls/core/top_window.h"
 #include "controls/stml/document.h"
+#include "controls/tests/control_test_peer.h"
 #include "controls/tests/flat_test_style.h"
 #include "controls/value/knob.h"
 #include "layout/dialogs/help_window.h"
@@ -109,7 +110,7 @@ TEST(TwHelpWindowX11Test, F1FromASecondClientOverAKnobOpensItsHelpPage) {
         auto* knob =
             new TwKnob(&window, "Drive", new Number(TwValueStorage<double>(5.0), 0.0, 10.0),
                        true); // owned by the window
-        knob->SetHelpValue(KnobHelp);
+        TwControlTestPeer::SetHelpValue(*knob, KnobHelp);
         knob->SetMinClientSize({160, 80});
         knob->SetLayoutRatio({100, 100});
         window.SetClientControl(knob);

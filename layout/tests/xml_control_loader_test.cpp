@@ -4,6 +4,7 @@
 
 #include "controls/layouts/grid_layout.h"
 #include "controls/layouts/side_layout.h"
+#include "controls/tests/control_test_peer.h"
 #include "layout/tests/fake_layout_style.h"
 
 #include "controls/basic/control_value.h"
@@ -46,7 +47,7 @@ public:
         if (GetParent() != nullptr && Read(element, "clientlayout", 0) != 0) {
             GetParent()->SetClientControl(this);
         }
-        CreateXmlChildren(element);
+        TwControlTestPeer::CreateXmlChildren(*this, element);
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "styles/base/base_style.h"
 
 #include "controls/core/control.h"
+#include "controls/tests/control_test_peer.h"
 #include "streams/memory_stream.h"
 #include "styles/tests/definition_test_pack.h"
 #include "testing/string_text.h"
@@ -373,7 +374,7 @@ TEST_F(TwBaseStyleTest, CollapsedSizeAndCaptionBand) {
 }
 
 TEST_F(TwBaseStyleTest, PointInsideTheVisibleRectangleWithInclusiveBounds) {
-    control.SetVisibleRect(TwRect{2, 3, 10, 20});
+    TwControlTestPeer::SetVisibleRect(control, TwRect{2, 3, 10, 20});
     EXPECT_TRUE(style.IsPointInside(control, 2, 3));
     EXPECT_TRUE(style.IsPointInside(control, 10, 20));
     EXPECT_FALSE(style.IsPointInside(control, 11, 20));

@@ -84,7 +84,7 @@ protected:
         window->InitWindow(nullptr, caption, 0, TwPoint{0, 0}, TwSize{300, 200}, 0);
         window->GetFlags().SetAutoSaveState(false);
         window->GetFlags().SetMoveToScreenCenter(false);
-        window->SetHelpValue("Help of the window");
+        TwControlTestPeer::SetHelpValue(*window, "Help of the window");
         window->SetClientControl(new StretchingBody(window.get()));
         return window;
     }

@@ -2,6 +2,7 @@
 // listen info, and the band window's caption buttons and type buttons.
 #include "controls/basic/button.h"
 #include "controls/core/caption_button.h"
+#include "controls/tests/control_test_peer.h"
 #include "graphs/area_editor.h"
 #include "graphs/tests/help_page.h"
 #include "layout/tests/modal_window_driver.h"
@@ -203,11 +204,11 @@ TEST_F(EqualizerEditorTest, AreasEditorRedrawsTheGraphWhileOpen) {
     driver
         .Then([&](TwAreasGraphEditor& window) {
             windows.ExecutePendingEvents();
-            Editor().SetDirty(0);
+            TwControlTestPeer::SetDirty(Editor(), 0);
             window.AddArea();
         })
         .Then([&](TwAreasGraphEditor& window) {
-            redrawn = Editor().GetDirty() != 0;
+            redrawn = TwControlTestPeer::GetDirty(Editor()) != 0;
             window.EndModal(1);
         })
         .Start();
