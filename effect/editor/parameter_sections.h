@@ -38,7 +38,7 @@ struct TwParameterSection {
 std::vector<TwParameterSection>
 TwCollectParameterSections(TwAudioEffectPluginToAudioPluginAdapter& plugin, bool knobs);
 
-// The table order after the move hints: for i from 0, a record not yet moved whose move count
+// The table order after the move hints: for i from 0, an unmarked record whose move count
 // t is not 0 goes from position i to i + t (kept inside the table) and is marked; the walk stays
 // at i when t > 0 and goes on when t < 0.
 std::vector<int> TwMoveParameterRecords(const std::vector<int>& moves);

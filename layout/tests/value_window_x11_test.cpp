@@ -113,7 +113,7 @@ TEST(TwValueWindowX11Test, OpensLaidOutBelowTheClickInAnEditorDrivenByAHostsRunL
     TwWindows* windows = &gui.GetWindows();
     const TwValueEntryPrompt installedBefore = TwInstallEditTextValueEntry();
 
-    // The host's window for the editor, not yet mapped when the editor is put into it.
+    // The host's window for the editor, unmapped while the editor is put into it.
     constexpr TwPoint HostPlace{200, 150};
     constexpr int KnobWidth = 160;
     constexpr int KnobHeight = 80;

@@ -29,7 +29,7 @@ TEST(TwMoveParameterRecordsTest, MovesEachRecordOnceByItsCount) {
     };
     const Case cases[] = {
         {{0, 0, 0}, {0, 1, 2}},
-        {{2, 0, 0, 0}, {1, 2, 0, 3}},       // two places later
+        {{2, 0, 0, 0}, {1, 2, 0, 3}},       // moved two places on
         {{0, 0, -1}, {0, 2, 1}},            // one place earlier
         {{5, 0}, {1, 0}},                   // kept inside the table
         {{0, 2, 0, 1, 0}, {0, 2, 1, 3, 4}}, // from where the first move left it

@@ -322,7 +322,7 @@ TEST_F(TwAnalyzerEditorTest, SettingsWindowAndParametersFollowEachOther) {
     EXPECT_NEAR(host.automations[1].value, 0.05 / 0.2, 1e-9);
     EXPECT_DOUBLE_EQ(owned.GetAnalyzer().GetLeftPipeline().GetAveragingTime(), 0.5)
         << "applied with a rebuild";
-    // A later change of the other parameter keeps the window's values.
+    // Changing the other parameter afterwards keeps the window's values.
     plugin->SetParameter(1, 0.25, 0);
     EXPECT_DOUBLE_EQ(owned.GetAnalyzer().averageLength, 0.5);
 
