@@ -223,8 +223,8 @@ public:
     void ToggleExpanded(Item* item);
     // Moves the selection by up to page rows, scrolls it into view, posts SelectEvent (also
     // when it did not move). Nothing without a root or a selection.
-    void PageUp();
-    void PageDown();
+    void PageUp() { MoveSelectionByPage(false); }
+    void PageDown() { MoveSelectionByPage(true); }
     // For items that read their children on demand: drops the item's children; a selection or
     // first visible item among them moves to the item first, so nothing points into them. Items
     // without DiscardChildren keep theirs.
@@ -311,6 +311,7 @@ protected:
     void OnScrollBarChanged() override;
 
 private:
+    void MoveSelectionByPage(bool down);
     // Whether the item draws an expander and can open. An item type that reads its children on
     // demand answers through HasChildren without reading them; the others count them.
     static bool HasChildItems(Item* item) {

@@ -168,7 +168,7 @@ void TwTreeControlT<Item>::ToggleExpanded(Item* item) {
 }
 
 template <TwTreeItem Item>
-void TwTreeControlT<Item>::PageUp() {
+void TwTreeControlT<Item>::MoveSelectionByPage(bool down) {
     TwAssertGuiThread(*this);
     if (root == nullptr || selected == nullptr) {
         return;
@@ -176,32 +176,11 @@ void TwTreeControlT<Item>::PageUp() {
     InvalidateItem(selected);
     Item* item = selected;
     for (std::int32_t step = 0; step < pageRows; ++step) {
-        Item* previous = GetPreviousItem(item);
-        if (previous == nullptr) {
+        Item* neighbour = down ? GetNextItem(item) : GetPreviousItem(item);
+        if (neighbour == nullptr) {
             break;
         }
-        item = previous;
-    }
-    selected = item;
-    InvalidateItem(item);
-    EnsureVisible(item);
-    PostSelectEvent();
-}
-
-template <TwTreeItem Item>
-void TwTreeControlT<Item>::PageDown() {
-    TwAssertGuiThread(*this);
-    if (root == nullptr || selected == nullptr) {
-        return;
-    }
-    InvalidateItem(selected);
-    Item* item = selected;
-    for (std::int32_t step = 0; step < pageRows; ++step) {
-        Item* next = GetNextItem(item);
-        if (next == nullptr) {
-            break;
-        }
-        item = next;
+        item = neighbour;
     }
     selected = item;
     InvalidateItem(item);
