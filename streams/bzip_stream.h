@@ -10,6 +10,8 @@ struct TwBZIPFormat {
     static constexpr int OutputSize = 16384;
     static constexpr const char* NotTerminatedMessage = "BZIP2 stream has not been terminated.";
     static constexpr bool CompressingEndIsTargetEnd = false;
+    // The installer's payload: files of any size.
+    static constexpr std::int64_t DefaultDecompressedLimit = INT64_MAX;
 };
 
 extern template class TwCompressionStream<TwBZIPFormat>;

@@ -3,6 +3,8 @@
 
 #include "streams/detail/compression_stream.h"
 
+#include <cstdint>
+
 // The zlib format for the compression filter; its library calls are in zlib_stream.cpp.
 struct TwZLibFormat {
     using Byte = unsigned char;
@@ -10,6 +12,9 @@ struct TwZLibFormat {
     static constexpr int OutputSize = 4096;
     static constexpr const char* NotTerminatedMessage = "ZLIB stream has not been terminated.";
     static constexpr bool CompressingEndIsTargetEnd = true;
+    // zlib inflates up to about 1000:1, so a few hundred kilobytes of a state, a preset or a
+    // clipboard text can stand for gigabytes; no real document comes near this many bytes.
+    static constexpr std::int64_t DefaultDecompressedLimit = std::int64_t{64} << 20;
 };
 
 extern template class TwCompressionStream<TwZLibFormat>;
@@ -23,7 +28,9 @@ extern template class TwCompressionStream<TwZLibFormat>;
 // Failures: "Could not initialize deflating." / "Could not initialize inflating." (257);
 // "Source compressed stream has invalid content." (256 for corrupt data, 0 when the compressed
 // data ends early). Writing to a decompressing or finished stream, or reading from a compressing
-// one, fails as not implemented (code 1).
+// one, fails as not implemented (code 1). Decompressing more than the decompressed limit (64 MB
+// unless SetDecompressedLimit says otherwise) fails with "The compressed data is larger than
+// allowed." (256) as soon as the limit is passed.
 class TwZLibStream : public TwCompressionStream<TwZLibFormat> {
 public:
     // Unbound until Open is called with a target.

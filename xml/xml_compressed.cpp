@@ -21,6 +21,7 @@ void TwXMLItem::LoadCompressedOrPlain(TwStream& stream) {
     const std::int64_t start = stream.GetPosition();
     try {
         TwZLibStream inflater(&stream, false, TwZLibStream::BestLevel);
+        inflater.SetDecompressedLimit(TwMaxInflatedDocumentBytes);
         if (Load(inflater)) {
             return;
         }
@@ -63,6 +64,7 @@ void TwXMLItem::ReadTextAsData(TwStream& target, bool compressed) const {
         hexText.AttachBuffer(bytes.GetData(), bytes.GetSize());
         TwHexaStream hexadecimal(hexText);
         TwZLibStream inflater(&hexadecimal, false, TwZLibStream::BestLevel);
+        inflater.SetDecompressedLimit(TwMaxInflatedDocumentBytes);
         inflater.CopyStream(target);
     } else {
         target.WriteHexText(text);

@@ -15,6 +15,10 @@ struct TwXMLWriterOutput;
 // root counts as level 1). Deeper trees are refused with "Invalid file contents. " followed by
 // "Elements are nested too deeply." (code 256) instead of exhausting the stack.
 inline constexpr int TwXMLMaxNesting = 256;
+// The most bytes a compressed document (a plug-in state, a preset, a clipboard text) inflates to
+// before it is refused: thousands of times any real one, and little enough that a document made
+// to inflate to gigabytes is refused within milliseconds.
+inline constexpr std::int64_t TwMaxInflatedDocumentBytes = std::int64_t{8} << 20;
 
 // One attribute {name; value}; each is a heap object owned by the attribute list of its item.
 class TwAttribute {
@@ -155,6 +159,7 @@ public:
     void SaveCompressedToFile(const TwString& path, const TwString& encoding) const;
     // Loads the item from the stream, inflating it when it is compressed: the compressed attempt
     // is made first from the current position; when it fails the plain text is read from there.
+    // Compressed data that inflates beyond TwMaxInflatedDocumentBytes is not read as such.
     void LoadCompressedOrPlain(TwStream& stream);
     // The item's text := the source's whole content as upper-case hexadecimal, deflated first
     // when asked.
@@ -163,7 +168,8 @@ public:
     // when asked.
     void StoreItemAsText(const TwXMLItem& other, bool compress);
     // Writes the bytes that the text encodes into the target (inflating them when asked), then
-    // seeks the target back to where it was.
+    // seeks the target back to where it was. Inflated data beyond TwMaxInflatedDocumentBytes
+    // throws "The compressed data is larger than allowed." (256).
     void ReadTextAsData(TwStream& target, bool compressed) const;
 
     // Levels of this item's subtree (1 for an item without sub-items), counted without

@@ -139,6 +139,7 @@ bool TwParseStateDocument(const void* data, std::int64_t size, TwXMLItem& item) 
             TwMemoryStream source;
             source.AttachBuffer(data, static_cast<std::int32_t>(size));
             TwZLibStream inflater(&source, false, TwZLibStream::BestLevel);
+            inflater.SetDecompressedLimit(TwMaxInflatedDocumentBytes);
             char block[4096];
             for (;;) {
                 const std::int32_t read = inflater.Read(block, sizeof block);

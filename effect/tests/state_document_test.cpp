@@ -5,6 +5,7 @@
 #include "effect/adapter/active_presets.h"
 #include "effect/tests/test_effect.h"
 #include "streams/memory_stream.h"
+#include "streams/zlib_stream.h"
 #include "testing/bounded_wait.h"
 #include "testing/test_data_folder.h"
 #include "xml/store_context.h"
@@ -206,6 +207,39 @@ TEST_F(TwStateDocumentTest, GarbageAndTruncatedDocumentsAreRefusedWithoutChange)
         EXPECT_EQ(StateText(plugin), before);
     }
     EXPECT_FALSE(TwLoadStateDocument(plugin, nullptr, 10));
+}
+
+// A state of 256 MB of blanks inside a settings element, compressed to a few hundred kilobytes.
+std::string StateBomb() {
+    TwMemoryStream packed;
+    TwZLibStream compressor(&packed, true, 20); // the library's fastest level
+    const std::string open = "<settings Version=\"393216\" parametergain=\"-3\">";
+    compressor.Write(open.data(), static_cast<std::int32_t>(open.size()));
+    const std::string blanks(1 << 20, ' ');
+    for (int megabyte = 0; megabyte < 256; ++megabyte) {
+        compressor.Write(blanks.data(), static_cast<std::int32_t>(blanks.size()));
+    }
+    const std::string close = "</settings>";
+    compressor.Write(close.data(), static_cast<std::int32_t>(close.size()));
+    compressor.Finish();
+    return StreamBytes(packed);
+}
+
+TEST_F(TwStateDocumentTest, AStateThatInflatesBeyondTheLimitIsRefusedWithoutChange) {
+    Edit(plugin);
+    const std::string before = StateText(plugin);
+    const std::string bomb = StateBomb();
+    EXPECT_FALSE(Load(plugin, bomb));
+    EXPECT_EQ(StateText(plugin), before);
+    // The same bytes as an entry of a "presets.active" file: refused (false or a failure).
+    TwXMLItem item;
+    bool decoded = false;
+    try {
+        decoded = TwDecodeActivePresetState(TwString::FromChars(ToHex(bomb).c_str()), item);
+    } catch (const TwException&) {
+    }
+    EXPECT_FALSE(decoded);
+    EXPECT_EQ(item.GetSubItemCount(), 0);
 }
 
 TEST_F(TwStateDocumentTest, ForeignValuesKeepTheDefaults) {

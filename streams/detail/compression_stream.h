@@ -46,6 +46,7 @@ struct TwCompressionLibrary {
 // - `NotTerminatedMessage`: what closing an unfinished compressing binding throws.
 // - `CompressingEndIsTargetEnd`: IsEOF of a compressing stream is the target's (else the ended
 //   flag, which stays false when compressing).
+// - `DefaultDecompressedLimit`: the most bytes a decompressing stream gives before it fails.
 // The calls into the library are TwCompressionLibrary<Format>.
 //
 // The member definitions are in compression_stream_impl.h; each format's source includes them
@@ -86,6 +87,10 @@ public:
 
     bool IsCompressing() const noexcept { return compressing; }
 
+    // The most uncompressed bytes a decompressing binding may give; a read that would pass it
+    // throws "The compressed data is larger than allowed." (256). Kept across Open.
+    void SetDecompressedLimit(std::int64_t bytes) noexcept { decompressedLimit = bytes; }
+
 protected:
     TwCompressionStream() noexcept;
     TwCompressionStream(TwStream* target, bool compressing, int level);
@@ -104,10 +109,13 @@ private:
     // Writes what the last round put into the output buffer to the target.
     void WriteProduced();
     [[noreturn]] static void ThrowInvalidContent(int code);
+    // Throws "The compressed data is larger than allowed." once more than the limit was read.
+    void ThrowWhenPastLimit() const;
 
     std::unique_ptr<Record> record;
     TwStream* target = nullptr;
     std::int64_t total = 0;
+    std::int64_t decompressedLimit = Format::DefaultDecompressedLimit;
     bool compressing = false;
     bool ended = false;
     Byte input[Format::InputSize];

@@ -131,6 +131,12 @@ std::int32_t TwCompressionStream<Format>::Read(void* buffer, std::int32_t count)
     if (count <= 0 || ended) {
         return 0;
     }
+    // Produce at most one byte past the limit: enough to tell a document of exactly the limit
+    // from a larger one without inflating the rest.
+    ThrowWhenPastLimit();
+    if (decompressedLimit - total < count) {
+        count = static_cast<std::int32_t>(decompressedLimit - total + 1);
+    }
     record->next_out = static_cast<Byte*>(buffer);
     record->avail_out = static_cast<unsigned int>(count);
     bool sourceDrained = false;
@@ -152,6 +158,7 @@ std::int32_t TwCompressionStream<Format>::Read(void* buffer, std::int32_t count)
             ended = true;
             const auto produced = static_cast<std::int32_t>(count - record->avail_out);
             total += produced;
+            ThrowWhenPastLimit();
             return produced;
         }
         if (Library::IsCorrupt(status)) {
@@ -162,7 +169,15 @@ std::int32_t TwCompressionStream<Format>::Read(void* buffer, std::int32_t count)
         }
     }
     total += count;
+    ThrowWhenPastLimit();
     return count;
+}
+
+template <typename Format>
+void TwCompressionStream<Format>::ThrowWhenPastLimit() const {
+    if (total > decompressedLimit) {
+        TwThrowTranslated(TwString("The compressed data is larger than allowed."), ErrorCodeIO);
+    }
 }
 
 template <typename Format>

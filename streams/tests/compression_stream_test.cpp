@@ -224,6 +224,56 @@ TYPED_TEST(TwCompressionStreamTest, TruncatedOrCorruptInputFails) {
     }
 }
 
+TYPED_TEST(TwCompressionStreamTest, DataOfTheLimitReadsAndMoreFailsAtOnce) {
+    using Stream = typename TypeParam::Stream;
+    const Bytes data = TestData(10000);
+    const Bytes packed = this->Pack(data);
+    for (const std::int64_t limit : {std::int64_t{10000}, std::int64_t{9999}, std::int64_t{0}}) {
+        SCOPED_TRACE(limit);
+        TwMemoryStream source;
+        Fill(source, packed);
+        Stream decompressor(&source, false);
+        decompressor.SetDecompressedLimit(limit);
+        TwMemoryStream unpacked;
+        if (limit >= 10000) {
+            decompressor.CopyStream(unpacked);
+            EXPECT_EQ(ContentOf(unpacked), data);
+            continue;
+        }
+        ExpectFailure([&] { decompressor.CopyStream(unpacked); },
+                      "The compressed data is larger than allowed.", 256);
+        // Nothing beyond one byte past the limit was inflated.
+        EXPECT_LE(unpacked.GetSize(), limit + 1);
+    }
+}
+
+// 256 MB of blanks packs into about 260 KB; the default limit refuses it after 64 MB.
+TEST(TwZLibStreamTest, ABombIsRefusedAtTheDefaultLimit) {
+    TwMemoryStream packed;
+    {
+        TwZLibStream compressor(&packed, true);
+        const std::string blanks(1 << 20, ' ');
+        for (int megabyte = 0; megabyte < 256; ++megabyte) {
+            compressor.Write(blanks.data(), static_cast<std::int32_t>(blanks.size()));
+        }
+        compressor.Finish();
+    }
+    packed.Seek(0, TwStream::FromStart);
+    TwZLibStream decompressor(&packed, false);
+    std::int64_t read = 0;
+    char buffer[65536];
+    ExpectFailure(
+        [&] {
+            for (;;) {
+                const std::int32_t count = decompressor.Read(buffer, sizeof buffer);
+                ASSERT_GT(count, 0);
+                read += count;
+            }
+        },
+        "The compressed data is larger than allowed.", 256);
+    EXPECT_EQ(read, TwZLibFormat::DefaultDecompressedLimit);
+}
+
 TYPED_TEST(TwCompressionStreamTest, AnUnfinishedCompressingStreamFailsAtClose) {
     using Stream = typename TypeParam::Stream;
     TwMemoryStream packed;
