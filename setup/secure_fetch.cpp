@@ -5,13 +5,12 @@
 
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
+#include "presets/exchange/curl_easy.h"
 #include "presets/exchange/exchange_transport.h"
 #include "streams/http_stream.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
-#include <mutex>
+#include <memory>
 
 namespace {
 
@@ -107,9 +106,7 @@ std::size_t WriteToSink(char* data, std::size_t size, std::size_t count, void* u
 }
 
 std::string FetchHttps(const TwString& address, const TwFetchOptions& options) {
-    static std::once_flag initialised;
-    std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    CURL* curl = curl_easy_init();
+    const std::unique_ptr<TwCurlEasy> curl = TwCurlEasy::Create();
     if (curl == nullptr) {
         TwThrow(TwString("Could not start the secure transport."), TwFetchConnectFailed);
     }
@@ -119,24 +116,22 @@ std::string FetchHttps(const TwString& address, const TwFetchOptions& options) {
     const std::string url = Utf8Text(address);
     const long seconds =
         options.timeoutMilliseconds < 1000 ? 1L : options.timeoutMilliseconds / 1000;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, options.redirects > 0 ? 1L : 0L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(options.redirects));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT,
-                     std::min(seconds, long{TwTransportConnectTimeoutSeconds}));
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, seconds);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes));
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteToSink);
-    const CURLcode result = curl_easy_perform(curl);
-    curl_easy_cleanup(curl);
+    curl->Set(CURLOPT_URL, url.c_str());
+    curl->Set(CURLOPT_PROTOCOLS_STR, "https");
+    curl->Set(CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl->Set(CURLOPT_SSL_VERIFYPEER, 1L);
+    curl->Set(CURLOPT_SSL_VERIFYHOST, 2L);
+    curl->Set(CURLOPT_FOLLOWLOCATION, options.redirects > 0 ? 1L : 0L);
+    curl->Set(CURLOPT_MAXREDIRS, static_cast<long>(options.redirects));
+    curl->Set(CURLOPT_CONNECTTIMEOUT, std::min(seconds, long{TwTransportConnectTimeoutSeconds}));
+    curl->Set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl->Set(CURLOPT_LOW_SPEED_TIME, seconds);
+    curl->Set(CURLOPT_NOSIGNAL, 1L);
+    curl->Set(CURLOPT_FAILONERROR, 1L);
+    curl->Set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes));
+    curl->Set(CURLOPT_WRITEDATA, &sink);
+    curl->Set(CURLOPT_WRITEFUNCTION, &WriteToSink);
+    const CURLcode result = curl->Perform();
     if (result == CURLE_OK) {
         return std::move(sink.body);
     }
@@ -147,7 +142,7 @@ std::string FetchHttps(const TwString& address, const TwFetchOptions& options) {
     if (sink.overflow || result == CURLE_FILESIZE_EXCEEDED) {
         TwThrow(TranslateText("The HTTP reply is larger than allowed."), TwFetchRequestFailed);
     }
-    TwThrow(TwString::FromChars(curl_easy_strerror(result)),
+    TwThrow(TwString::FromChars(curl->DescribeResult(result)),
             connecting ? TwFetchConnectFailed : TwFetchRequestFailed);
 }
 

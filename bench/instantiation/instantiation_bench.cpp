@@ -1,15 +1,19 @@
 // Wall-clock time to instantiate each deliverable as a host does when a session loads: through
 // the VST 2.4 entry of its built library, open, rate and block size, resume (editor closed);
-// and to suspend and close it again.
+// and to suspend and close it again. Beside it, the first dlopen of the library in a fresh
+// process, as a host that scans each plug-in in a process of its own pays it.
 #include "platform/vst2/aeffect.h"
 
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -95,8 +99,71 @@ void BM_Instantiate(benchmark::State& state, const char* name) {
     dlclose(library);
 }
 
+// The milliseconds dlopen of the file took in a new child process (all its dependencies
+// resolved at once); -1 when it did not load. The program links none of the libraries the
+// deliverables need, so each child loads them as a scanning host's new process does.
+double FirstLoadMilliseconds(const std::string& path) {
+    int channel[2];
+    if (pipe(channel) != 0) {
+        return -1.0;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        const auto start = std::chrono::steady_clock::now();
+        void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        const double milliseconds =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        const double answer = library != nullptr ? milliseconds : -1.0;
+        const ssize_t written = write(channel[1], &answer, sizeof answer);
+        _exit(written == sizeof answer ? 0 : 1);
+    }
+    close(channel[1]);
+    double milliseconds = -1.0;
+    const ssize_t read = child > 0 ? ::read(channel[0], &milliseconds, sizeof milliseconds) : 0;
+    close(channel[0]);
+    if (child > 0) {
+        waitpid(child, nullptr, 0);
+    }
+    return read == sizeof milliseconds ? milliseconds : -1.0;
+}
+
+// The median of the iterations (one untimed load first brings the files into the cache); the
+// median keeps a loaded machine's outliers out of the figure.
+void BM_FirstLoad(benchmark::State& state, std::string path) {
+    std::vector<double> times;
+    if (FirstLoadMilliseconds(path) < 0.0) {
+        state.SkipWithError("the library did not load in a new process");
+        return;
+    }
+    for (auto _ : state) {
+        const double milliseconds = FirstLoadMilliseconds(path);
+        if (milliseconds < 0.0) {
+            state.SkipWithError("the library did not load in a new process");
+            return;
+        }
+        times.push_back(milliseconds);
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["first_dlopen_median_ms"] = times[times.size() / 2];
+    state.counters["first_dlopen_worst_ms"] = times.back();
+}
+
+std::string Vst2File(const char* name) {
+    return std::string(TW_BENCH_VST2_FOLDER) + "/" + name + ".so";
+}
+
+// What loading the network client with a library would add: its own first load.
+BENCHMARK_CAPTURE(BM_FirstLoad, NetworkLibrary, std::string("libcurl.so.4"))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+
 #define TW_INSTANTIATE(Name)                                                                       \
-    BENCHMARK_CAPTURE(BM_Instantiate, Name, #Name)->Unit(benchmark::kMicrosecond)
+    BENCHMARK_CAPTURE(BM_Instantiate, Name, #Name)->Unit(benchmark::kMicrosecond);                 \
+    BENCHMARK_CAPTURE(BM_FirstLoad, Name, Vst2File(#Name))                                         \
+        ->Unit(benchmark::kMillisecond)                                                            \
+        ->Iterations(20)
 
 TW_INSTANTIATE(TwEqualizer);
 TW_INSTANTIATE(TwCompressor);

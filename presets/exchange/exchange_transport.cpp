@@ -2,12 +2,10 @@
 #include "presets/exchange/exchange_transport.h"
 
 #include "foundation/core/exception.h"
+#include "presets/exchange/curl_easy.h"
 #include "streams/http_stream.h"
 
-#include <curl/curl.h>
-
 #include <cstdint>
-#include <mutex>
 
 namespace {
 
@@ -80,7 +78,8 @@ private:
     int timeoutMilliseconds;
 };
 
-// HTTPS through libcurl with the peer certificate and the host name verified.
+// HTTPS through libcurl (loaded on the first request) with the peer certificate and the host
+// name verified.
 class TwCurlFormTransport final : public TwFormTransport {
 public:
     explicit TwCurlFormTransport(int timeoutMilliseconds) noexcept
@@ -88,9 +87,7 @@ public:
 
     std::string Post(const TwString& address, const std::vector<TwFormField>& fields,
                      std::size_t maxBodyBytes) override {
-        static std::once_flag initialised;
-        std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-        CURL* curl = curl_easy_init();
+        const std::unique_ptr<TwCurlEasy> curl = TwCurlEasy::Create();
         if (curl == nullptr) {
             TwThrowTranslated("Could not access the service.");
         }
@@ -101,25 +98,25 @@ public:
         } sink{std::string(), maxBodyBytes};
         const std::string url = Utf8Text(address);
         const std::string form = TwEncodeFormBody(fields);
-        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
-        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTREDIR, CURL_REDIR_POST_ALL);
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long{TwTransportConnectTimeoutSeconds});
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stallSeconds);
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, form.c_str());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(form.size()));
-        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBodyBytes));
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-        curl_easy_setopt(
-            curl, CURLOPT_WRITEFUNCTION,
+        curl->Set(CURLOPT_URL, url.c_str());
+        curl->Set(CURLOPT_PROTOCOLS_STR, "https");
+        curl->Set(CURLOPT_REDIR_PROTOCOLS_STR, "https");
+        curl->Set(CURLOPT_SSL_VERIFYPEER, 1L);
+        curl->Set(CURLOPT_SSL_VERIFYHOST, 2L);
+        curl->Set(CURLOPT_FOLLOWLOCATION, 1L);
+        curl->Set(CURLOPT_MAXREDIRS, 1L);
+        curl->Set(CURLOPT_POSTREDIR, CURL_REDIR_POST_ALL);
+        curl->Set(CURLOPT_CONNECTTIMEOUT, long{TwTransportConnectTimeoutSeconds});
+        curl->Set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl->Set(CURLOPT_LOW_SPEED_TIME, stallSeconds);
+        curl->Set(CURLOPT_NOSIGNAL, 1L);
+        curl->Set(CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
+        curl->Set(CURLOPT_POSTFIELDS, form.c_str());
+        curl->Set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(form.size()));
+        curl->Set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBodyBytes));
+        curl->Set(CURLOPT_WRITEDATA, &sink);
+        curl->Set(
+            CURLOPT_WRITEFUNCTION,
             +[](char* data, std::size_t size, std::size_t count, void* user) -> std::size_t {
                 auto& target = *static_cast<Sink*>(user);
                 const std::size_t bytes = size * count;
@@ -130,13 +127,12 @@ public:
                 target.body.append(data, bytes);
                 return bytes;
             });
-        const CURLcode result = curl_easy_perform(curl);
-        curl_easy_cleanup(curl);
+        const CURLcode result = curl->Perform();
         if (sink.overflow || result == CURLE_FILESIZE_EXCEEDED) {
             TwThrowTranslated("The HTTP reply is larger than allowed.", TwReplyTooLargeCode);
         }
         if (result != CURLE_OK) {
-            TwThrow(TwString::FromChars(curl_easy_strerror(result)));
+            TwThrow(TwString::FromChars(curl->DescribeResult(result)));
         }
         return std::move(sink.body);
     }

@@ -257,6 +257,19 @@ TEST_F(PresetExchangeTest, RemoteAddressesMustUseHttps) {
     EXPECT_TRUE(TwPresetExchangeAddress("").IsEmpty());
 }
 
+// The HTTPS client is opened by the first transfer: a host that cannot be resolved fails with
+// the client library's own text, not with the message of a library that could not be loaded.
+TEST(PresetExchangeTransport, AnHttpsTransferLoadsTheClientLibraryWhenItRuns) {
+    const auto transport = TwMakeFormTransport("https://host.invalid/x", 5000);
+    try {
+        transport->Post("https://host.invalid/x", {{"a", "1"}}, 1024);
+        ADD_FAILURE() << "an unresolvable host answered";
+    } catch (const TwException& exception) {
+        EXPECT_NE(exception.GetMessage(), TwString("Could not access the service."));
+        EXPECT_FALSE(exception.GetMessage().IsEmpty());
+    }
+}
+
 TEST(PresetExchangeNames, ReceivedNamesAreCleaned) {
     TwXMLItem reply;
     ASSERT_EQ(TwReadExchangeReply(Hex("<r><preset name=\" A\tb\x01 \" ExchangeIndex=\"1\"/>"
