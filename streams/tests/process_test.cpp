@@ -25,10 +25,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Longest wait for a detached program's trace.
-constexpr auto DetachedTimeout = std::chrono::seconds(5);
+// Longest wait for a detached program's trace (far above the milliseconds it takes, so that a
+// loaded machine does not fail the test).
+constexpr auto DetachedTimeout = std::chrono::seconds(30);
 
-// Waits (bounded) until the file exists and returns its text; empty after the timeout.
+// Waits (bounded) until the file exists and returns its text; empty after the timeout. The
+// programs that write the traces write them under another name and rename them when complete,
+// so the file, once there, holds its whole text.
 std::string WaitForFile(const std::string& path) {
     const auto deadline = std::chrono::steady_clock::now() + DetachedTimeout;
     while (!fs::exists(path) && std::chrono::steady_clock::now() < deadline) {
@@ -85,7 +88,8 @@ TEST_F(TwProcessTest, ArgumentsAndWorkingDirectoryReachTheProgramUnchanged) {
 }
 
 TEST_F(TwProcessTest, WithoutWaitTheProgramRunsDetached) {
-    const std::string command = "echo done > " + folder + "/mark";
+    const std::string command =
+        "echo done > " + folder + "/mark.part && mv " + folder + "/mark.part " + folder + "/mark";
     const TwStringList arguments = Arguments({"-c", command.c_str()});
     EXPECT_EQ(ExecuteFile(TwString("sh"), &arguments, TwString(), false), 0);
     EXPECT_EQ(WaitForFile(folder + "/mark"), "done\n");
