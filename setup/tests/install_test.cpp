@@ -11,6 +11,7 @@
 #include "setup/uninstall_thread.h"
 #include "setup_test_support.h"
 #include "streams/path.h"
+#include "styles/textured/textured_style.h"
 #include "testing/bounded_wait.h"
 #include "testing/child_process.h"
 #include "xml/large_resource_library.h"
@@ -197,6 +198,11 @@ TEST_F(TwInstallTest, InstallsEverythingAndUninstallRemovesExactlyThat) {
         EXPECT_EQ(ReadFile(Installed(file.staged)), file.content) << file.staged;
     }
     EXPECT_FALSE(fs::exists(home + "/.vst/TwOther.so"));
+    // The style library lies in the folder the style window lists its styles from.
+    TwTexturedStyle style;
+    TwString styles;
+    style.GetStyleFolder(styles);
+    EXPECT_EQ(ReadFile(Utf8(CombinePath(styles, TwString("twstyle.twrf")))), "style");
     // The installed program is the bare one, without the payload.
     EXPECT_EQ(ReadFile(mainPath + "/setup"), ReadFile(Bare));
     EXPECT_TRUE((fs::status(mainPath + "/setup").permissions() & fs::perms::owner_exec) !=
@@ -378,18 +384,50 @@ TEST_F(TwInstallTest, SetupDatBesideTheProgramIsCheckedBeforeInstalling) {
     EXPECT_EQ(ReadFile(bundle), GetFixtureFiles()[1].content);
 }
 
-TEST_F(TwInstallTest, StagingRefusesMissingPlugInsAndFailedStrips) {
-    TwPayloadSources sources;
-    sources.bundleFolder = Path("/build/bundle");
-    sources.licenceFile = Path("/LICENCE.TXT");
-    sources.plugins.Add(TwString("TwMissing"));
-    EXPECT_EQ(MessageOf([&] { StagePayload(sources, Path("/again")); }),
-              "The plug-in \"TwMissing\" has not been built.");
-    sources.plugins.Clear();
-    sources.plugins.Add(TwString("TwFake"));
-    sources.stripProgram = TwString("false");
-    EXPECT_EQ(MessageOf([&] { StagePayload(sources, Path("/again")); }),
-              "Could not strip \"" + folder + "/again/vst/TwFake.so\".");
+// Whatever the installer is to carry must be there: the build of the installer stops, naming
+// the missing file, instead of packing an installer without it.
+TEST_F(TwInstallTest, StagingRefusesMissingContentsAndFailedStrips) {
+    struct Case {
+        const char* name;
+        std::function<void(TwPayloadSources&)> change;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"plug-in", [](TwPayloadSources& s) { s.plugins.Add(TwString("TwMissing")); },
+         "The plug-in \"TwMissing\" has not been built."},
+        {"style library", [&](TwPayloadSources& s) { s.styleFile = Path("/build/none.twrf"); },
+         "The payload file \"" + folder + "/build/none.twrf\" does not exist."},
+        {"preset file", [&](TwPayloadSources& s) { s.presetFolder = Path("/build/bundle"); },
+         "The payload file \"" + folder + "/build/bundle/TwFakepresets.xml\" does not exist."},
+        {"licence", [&](TwPayloadSources& s) { s.licenceFile = Path("/NONE.TXT"); },
+         "The payload file \"" + folder + "/NONE.TXT\" does not exist."},
+        {"strip", [](TwPayloadSources& s) { s.stripProgram = TwString("false"); },
+         "Could not strip \"" + folder + "/again/vst/TwFake.so\"."},
+    };
+    for (const Case& c : cases) {
+        TwPayloadSources sources;
+        sources.bundleFolder = Path("/build/bundle");
+        sources.licenceFile = Path("/LICENCE.TXT");
+        sources.styleFile = Path("/build/twstyle.twrf");
+        sources.presetFolder = Path("/build/presets");
+        sources.plugins.Add(TwString("TwFake"));
+        c.change(sources);
+        EXPECT_EQ(MessageOf([&] { StagePayload(sources, Path("/again")); }), c.message) << c.name;
+    }
+    // A section whose folder was never staged is refused too.
+    fs::remove_all(Native("/staging/styles"));
+    EXPECT_EQ(MessageOf([&] {
+                  BuildSetupProgram(FromNativePath(Bare.c_str()), FromNativePath(Template.c_str()),
+                                    Path("/staging"), TwString(), Path("/again/setup"));
+              }),
+              "The payload folder \"" + folder + "/staging/styles\" does not exist.");
+}
+
+// The build packs the style library the style pack target draws (the path the installer's build
+// hands the builder).
+TEST(TwInstallerBuildTest, StylePackIsWhereTheInstallerBuildTakesIt) {
+    ASSERT_TRUE(fs::is_regular_file(TW_SETUP_STYLE_PACK)) << TW_SETUP_STYLE_PACK;
+    EXPECT_GT(fs::file_size(TW_SETUP_STYLE_PACK), 0u);
 }
 
 TEST_F(TwInstallTest, StagedLibrariesLoseTheirSymbolTable) {
