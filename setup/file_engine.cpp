@@ -14,7 +14,9 @@
 #include "xml/xml_item.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -92,6 +94,8 @@ void TwFileEngine::ProcessFiles(TwXMLItem& root, TwLargeResourceLibrary* newLibr
     uninstall = newUninstall;
     totalBytes = bytesDone = fileSize = fileBytesDone = 0;
     totalCount = doneCount = failures = 0;
+    keptFiles.Clear();
+    keptPaths.clear();
     if (!uninstall) {
         if (library == nullptr) {
             TwThrow("The installation has no files to install from.");
@@ -217,18 +221,17 @@ void TwFileEngine::CountAndPrepare(TwXMLItem& root) {
 }
 
 void TwFileEngine::ProcessSection(TwXMLItem& section) {
-    if (uninstall && !GetDefinitionFlag(section, "uninstall", true)) {
-        return;
-    }
-    const bool createPath = GetDefinitionFlag(section, "createpath", true);
+    const bool keep = uninstall && !GetDefinitionFlag(section, "uninstall", true);
+    const bool createPath = !keep && GetDefinitionFlag(section, "createpath", true);
     if (GetDefinitionFlag(section, "enabled", false)) {
         Context context;
         context.uninstall = uninstall;
+        context.keep = keep;
         context.base = GetSectionFolder(section);
         context.ignoreSubdirs = IgnoresSubdirs(section, context.base);
         ProcessItems(context.base, section, true, context);
         if (uninstall && createPath) {
-            RemoveSectionFolder(context.base);
+            RemoveFolder(context.base);
         }
     }
     for (TwXMLItem* copy : section.GetSubItems()) {
@@ -238,6 +241,7 @@ void TwFileEngine::ProcessSection(TwXMLItem& section) {
         }
         Context context;
         context.uninstall = uninstall;
+        context.keep = keep;
         context.base = GetSectionFolder(*copy);
         context.ignoreSubdirs = IgnoresSubdirs(*copy, context.base);
         for (TwXMLItem* extension : copy->GetSubItems()) {
@@ -248,7 +252,7 @@ void TwFileEngine::ProcessSection(TwXMLItem& section) {
         }
         ProcessItems(context.base, section, true, context);
         if (uninstall && createPath) {
-            RemoveSectionFolder(context.base);
+            RemoveFolder(context.base);
         }
     }
 }
@@ -301,12 +305,18 @@ void TwFileEngine::ProcessFolder(const TwString& target, TwXMLItem& child, bool 
         } else {
             SetOperation("deleting directory {0} ({1} of {2})", target);
         }
-        if (PathExists(target)) {
+        if (context.keep) {
+            // The section's folders stay with its files.
+        } else if (PathExists(target)) {
+            bool inside = true;
             try {
                 CheckInsideFolder(context.base, target);
-                RemoveEmptyDirectory(target);
             } catch (const TwException&) {
+                inside = false;
                 ++failures;
+            }
+            if (inside) {
+                RemoveFolder(target);
             }
         }
     }
@@ -323,7 +333,12 @@ void TwFileEngine::ProcessFile(const TwString& target, TwXMLItem& child, bool re
             SetOperation("deleting file {0} ({1} of {2})", target);
         }
         ++doneCount;
-        if (rewritable && PathExists(target)) {
+        if (!PathExists(target)) {
+            return;
+        }
+        if (uninstall && (!rewritable || context.keep)) {
+            Keep(target);
+        } else if (rewritable) {
             try {
                 CheckInsideFolder(context.base, target);
                 RemoveFile(target);
@@ -377,12 +392,32 @@ void TwFileEngine::CopyEntry(const TwString& target, TwXMLItem& child) {
     }
 }
 
-void TwFileEngine::RemoveSectionFolder(const TwString& path) {
+void TwFileEngine::RemoveFolder(const TwString& path) {
     try {
         RemoveEmptyDirectory(path);
+        return;
     } catch (const TwException&) {
-        ++failures;
+        // Counted below unless only kept files hold it.
     }
+    std::error_code error;
+    bool onlyKept = PathExists(path);
+    for (const std::filesystem::directory_entry& entry :
+         std::filesystem::directory_iterator(ToNativePath(path).GetChars(), error)) {
+        if (keptPaths.count(entry.path().string()) == 0) {
+            onlyKept = false;
+            break;
+        }
+    }
+    if (error || !onlyKept) {
+        ++failures;
+        return;
+    }
+    keptPaths.insert(std::string(ToNativePath(path).GetChars()));
+}
+
+void TwFileEngine::Keep(const TwString& path) {
+    keptFiles.Add(path);
+    keptPaths.insert(std::string(ToNativePath(path).GetChars()));
 }
 
 void TwFileEngine::SetOperation(const char* pattern, const TwString& target) {

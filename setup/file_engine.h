@@ -5,6 +5,8 @@
 #include "foundation/text/string_list.h"
 
 #include <cstdint>
+#include <set>
+#include <string>
 #include <vector>
 
 class TwLargeResourceLibrary;
@@ -34,8 +36,12 @@ public:
     void ProcessFiles(TwXMLItem& root, TwLargeResourceLibrary* library, TwSetupProgress* progress,
                       bool uninstall);
 
-    // Deletions and folder removals that failed (or were refused) in the last run.
+    // Deletions and folder removals that failed (or were refused) in the last run. Files kept on
+    // purpose (not rewritable, or of a section the uninstaller leaves) and folders that hold
+    // nothing but kept files are no failures.
     int GetFailures() const noexcept { return failures; }
+    // The files the last removal kept on purpose and found on disk, in the order met.
+    const TwStringList& GetKeptFiles() const noexcept { return keptFiles; }
     void AddFailure() noexcept { ++failures; }
 
     std::int64_t GetTotalBytes() const noexcept { return totalBytes; }
@@ -44,6 +50,8 @@ public:
 private:
     struct Context {
         bool uninstall = false;
+        // Removing: the section's files stay (its "uninstall" is 0).
+        bool keep = false;
         bool ignoreSubdirs = false;
         // The section's (or copy's) folder, which no target may leave.
         TwString base;
@@ -60,7 +68,10 @@ private:
     void ProcessFile(const TwString& target, TwXMLItem& child, bool rewritable,
                      const Context& context);
     void CopyEntry(const TwString& target, TwXMLItem& child);
-    void RemoveSectionFolder(const TwString& path);
+    // Removes an empty folder; one that cannot go counts as a failure unless everything left in
+    // it was kept, which makes the folder itself kept.
+    void RemoveFolder(const TwString& path);
+    void Keep(const TwString& path);
     void SetOperation(const char* pattern, const TwString& target);
     void UpdateTotal();
 
@@ -75,4 +86,7 @@ private:
     int totalCount = 0;
     int doneCount = 0;
     int failures = 0;
+    TwStringList keptFiles;
+    // Files and folders kept in this run, in their native form.
+    std::set<std::string> keptPaths;
 };

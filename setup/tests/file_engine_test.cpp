@@ -50,7 +50,8 @@ protected:
 TEST_F(TwFileEngineTest, KeptFilesAndKeptSections) {
     Load(R"(<install>
       <files enabled="1" currentpath="@/presets" rewritable="0">
-        <file name="a.xml" op="create"/><file name="b.xml" op="create"/></files>
+        <file name="a.xml" op="create"/>
+        <dir name="Eq" op="create"><file name="b.xml" op="create"/></dir></files>
       <files enabled="1" currentpath="@/styles" uninstall="0">
         <file name="s.twrf" op="create"/></files>
       <files enabled="1" currentpath="@/plugins">
@@ -59,19 +60,26 @@ TEST_F(TwFileEngineTest, KeptFilesAndKeptSections) {
     WriteFile(Native("/presets/a.xml"), "mine");
     engine.ProcessFiles(Root(), &library, nullptr, false);
     EXPECT_EQ(ReadFile(Native("/presets/a.xml")), "mine");
-    EXPECT_EQ(ReadFile(Native("/presets/b.xml")), Content("b.xml"));
+    EXPECT_EQ(ReadFile(Native("/presets/Eq/b.xml")), Content("b.xml"));
     EXPECT_EQ(ReadFile(Native("/styles/s.twrf")), Content("s.twrf"));
     EXPECT_EQ(ReadFile(Native("/plugins/EQ/p.so")), Content("p.so"));
 
     WriteFile(Native("/plugins/user.txt"), "user");
     engine.ProcessFiles(Root(), nullptr, nullptr, true);
-    // Not rewritable: neither replaced nor deleted; its folder stays and counts as a failure.
+    // Not rewritable, or of a section the uninstaller leaves: kept with their folders, and said
+    // so; only the folder holding a file of the user's counts as a failure.
     EXPECT_TRUE(fs::exists(Native("/presets/a.xml")));
-    EXPECT_TRUE(fs::exists(Native("/presets/b.xml")));
+    EXPECT_TRUE(fs::exists(Native("/presets/Eq/b.xml")));
     EXPECT_TRUE(fs::exists(Native("/styles/s.twrf")));
     EXPECT_FALSE(fs::exists(Native("/plugins/EQ")));
     EXPECT_TRUE(fs::exists(Native("/plugins/user.txt")));
-    EXPECT_EQ(engine.GetFailures(), 2);
+    EXPECT_EQ(engine.GetFailures(), 1);
+    std::vector<std::string> kept;
+    for (const TwString& file : engine.GetKeptFiles()) {
+        kept.push_back(Utf8(file));
+    }
+    EXPECT_EQ(kept, (std::vector<std::string>{Native("/presets/a.xml"), Native("/presets/Eq/b.xml"),
+                                              Native("/styles/s.twrf")}));
 }
 
 TEST_F(TwFileEngineTest, CopiesFlattenAndRenameAndOnlyUsedFoldersAreMade) {

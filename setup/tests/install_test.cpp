@@ -249,8 +249,12 @@ TEST_F(TwInstallTest, InstallsEverythingAndUninstallRemovesExactlyThat) {
         ASSERT_TRUE(thread.Wait(-1));
     }
     EXPECT_EQ(Utf8(thread.GetErrorText()), "");
-    // The kept preset's folder cannot be removed: the one failure counted.
-    EXPECT_EQ(thread.GetFailures(), 1);
+    // The shared style library and the presets are kept on purpose, with their folders: no
+    // failure, and they are named.
+    EXPECT_EQ(thread.GetFailures(), 0);
+    ASSERT_EQ(thread.GetKeptFiles().Count(), 2);
+    EXPECT_EQ(Utf8(thread.GetKeptFiles()[0]), home + "/.local/share/TwTexturedStyles/twstyle.twrf");
+    EXPECT_EQ(Utf8(thread.GetKeptFiles()[1]), preset);
 
     EXPECT_EQ(ReadFile(preset), "<presets changed=\"1\"/>");
     EXPECT_TRUE(fs::exists(mainPath + "/setup"));

@@ -5,6 +5,7 @@
 #include "controls/basic/button.h"
 #include "controls/basic/check_box.h"
 #include "controls/core/top_window.h"
+#include "controls/stml/document.h"
 #include "controls/text/edit.h"
 #include "layout/dialogs/message_dialog.h"
 #include "platform/x11/window_system_x11.h"
@@ -375,11 +376,15 @@ TEST_F(TwWizardX11Test, UserInstallsWithoutOnePartAndUninstalls) {
         TwUninstallWindowSource source;
         source.statePath = FromNativePath((mainPath + "/setup.state").c_str());
         TwUninstallWindow window(source);
-        const auto box = [this]() -> std::optional<Target> {
+        std::string report;
+        const auto box = [this, &report]() -> std::optional<Target> {
             for (TwControl* top : windows->GetTopWindows()) {
                 auto* shown = dynamic_cast<TwMessageDialogWindow*>(top);
                 if (shown != nullptr && shown->GetWindowState().IsOpenModal() &&
                     shown->GetButtonCount() > 0) {
+                    const TwContentData* data = shown->GetMessageStatic()->GetContent().GetData();
+                    report =
+                        Utf8(data->richText != nullptr ? data->richText->GetSource() : data->text);
                     return Centre(*shown->GetButton(0));
                 }
             }
@@ -399,6 +404,10 @@ TEST_F(TwWizardX11Test, UserInstallsWithoutOnePartAndUninstalls) {
         TwWaitBound running("the uninstall window's modal run", RunBound);
         EXPECT_EQ(window.ShowModal(nullptr), 1);
         EXPECT_EQ(user.Done(), 2);
+        // The kept preset is named, and is no failure.
+        EXPECT_NE(report.find("These files have been kept for you:"), std::string::npos) << report;
+        EXPECT_NE(report.find(preset), std::string::npos) << report;
+        EXPECT_EQ(report.find("could not be deleted"), std::string::npos) << report;
     }
     EXPECT_FALSE(fs::exists(home + "/plugins/vst/TwFake.so"));
     EXPECT_FALSE(fs::exists(mainPath + "/setup.state"));
