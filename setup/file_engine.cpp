@@ -96,6 +96,7 @@ void TwFileEngine::ProcessFiles(TwXMLItem& root, TwLargeResourceLibrary* newLibr
     totalCount = doneCount = failures = 0;
     keptFiles.Clear();
     keptPaths.clear();
+    written.Clear();
     if (!uninstall) {
         if (library == nullptr) {
             TwThrow("The installation has no files to install from.");
@@ -198,7 +199,7 @@ void TwFileEngine::CountAndPrepare(TwXMLItem& root) {
         }
         if (GetDefinitionFlag(*section, "enabled", false)) {
             if (!uninstall && GetDefinitionFlag(*section, "createpath", true)) {
-                CreatePath(GetSectionFolder(*section));
+                written.CreateFolder(GetSectionFolder(*section));
             }
             totalCount += count;
             totalBytes += bytes;
@@ -212,7 +213,7 @@ void TwFileEngine::CountAndPrepare(TwXMLItem& root) {
                 continue;
             }
             if (!uninstall && GetDefinitionFlag(*copy, "createpath", true)) {
-                CreatePath(GetSectionFolder(*copy));
+                written.CreateFolder(GetSectionFolder(*copy));
             }
             totalCount += count;
             totalBytes += bytes;
@@ -296,7 +297,7 @@ void TwFileEngine::ProcessFolder(const TwString& target, TwXMLItem& child, bool 
     if (!uninstall && IsOp(op, "create")) {
         SetOperation("creating directory {0} ({1} of {2})", target);
         CheckInsideFolder(context.base, target);
-        CreatePath(target);
+        written.CreateFolder(target);
     }
     ProcessItems(target, child, rewritable, context);
     if (uninstall || IsOp(op, "delete")) {
@@ -353,7 +354,7 @@ void TwFileEngine::ProcessFile(const TwString& target, TwXMLItem& child, bool re
     }
     SetOperation("creating file {0} ({1} of {2})", target);
     CheckInsideFolder(context.base, GetPathDirectory(target));
-    CreatePath(GetPathDirectory(target));
+    written.CreateFolder(GetPathDirectory(target));
     CheckInsideFolder(context.base, target);
     if (!rewritable && PathExists(target)) {
         return;
@@ -386,6 +387,7 @@ void TwFileEngine::CopyEntry(const TwString& target, TwXMLItem& child) {
         }
         output.Close();
         ReplaceWithPartial(partial, target);
+        written.AddFile(target);
     } catch (const TwException&) {
         ::unlink(ToNativePath(partial).GetChars());
         throw;

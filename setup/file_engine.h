@@ -3,6 +3,7 @@
 #pragma once
 
 #include "foundation/text/string_list.h"
+#include "setup/installed_paths.h"
 
 #include <cstdint>
 #include <set>
@@ -43,6 +44,11 @@ public:
     // The files the last removal kept on purpose and found on disk, in the order met.
     const TwStringList& GetKeptFiles() const noexcept { return keptFiles; }
     void AddFailure() noexcept { ++failures; }
+
+    // The files the last installing run wrote and the folders it made.
+    const TwInstalledPaths& GetWritten() const noexcept { return written; }
+    // Takes back what the last installing run wrote: its files, then its folders when empty.
+    void RemoveWritten() noexcept { written.RemoveAll(); }
 
     std::int64_t GetTotalBytes() const noexcept { return totalBytes; }
     int GetTotalCount() const noexcept { return totalCount; }
@@ -87,6 +93,7 @@ private:
     int doneCount = 0;
     int failures = 0;
     TwStringList keptFiles;
+    TwInstalledPaths written;
     // Files and folders kept in this run, in their native form.
     std::set<std::string> keptPaths;
 };

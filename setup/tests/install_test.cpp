@@ -66,6 +66,34 @@ bool HasSection(const std::string& image, const std::string& name) {
     return false;
 }
 
+// Fails the run at the first file operation whose text holds marker, after the files before it
+// were written: as the wizard's Exit and window close do when stop is set (a stop request to the
+// thread, then the report throws), otherwise as a failure would.
+class TwFailingProgress final : public TwSetupProgress {
+public:
+    TwFailingProgress(const std::string& marker, bool stop) : marker(marker), stop(stop) {}
+    void SetStatus(const TwString&) override {}
+    void SetOperation(const TwString& text) override {
+        if (Utf8(text).find(marker) == std::string::npos) {
+            return;
+        }
+        if (stop) {
+            thread->RequestStop();
+            throw TwException(TwString(), TwString("Installation has been aborted."), 0);
+        }
+        throw TwException(TwString(), TwString("Disk full."), 0);
+    }
+    void SetFileProgress(std::int64_t, std::int64_t) override {}
+    void SetTotalProgress(std::int64_t, std::int64_t) override {}
+
+    // The thread the run is on (set before it starts).
+    TwThread* thread = nullptr;
+
+private:
+    std::string marker;
+    bool stop = false;
+};
+
 class TwInstallTest : public TwSetupTest {
 protected:
     void SetUp() override {
@@ -115,6 +143,9 @@ protected:
         request.progress = progress;
         EXPECT_EQ(Utf8(request.mainPath), mainPath);
         TwInstallThread thread(request);
+        if (auto* failing = dynamic_cast<TwFailingProgress*>(progress)) {
+            failing->thread = &thread;
+        }
         thread.Start();
         TwWaitBound installing("the install thread");
         EXPECT_TRUE(thread.Wait(-1));
@@ -150,24 +181,27 @@ protected:
     std::string mainPath;
 };
 
-// Stops the run (as the wizard's Exit does) at the second file operation, after a file was
-// written.
-class TwStoppingProgress final : public TwSetupProgress {
-public:
-    void SetStatus(const TwString&) override {}
-    void SetOperation(const TwString&) override {
-        if (++operations == 2) {
-            throw TwException(TwString(), TwString("Installation has been aborted."), 0);
-        }
-    }
-    void SetFileProgress(std::int64_t, std::int64_t) override {}
-    void SetTotalProgress(std::int64_t, std::int64_t) override {}
-    int operations = 0;
-};
-
-TEST_F(TwInstallTest, StoppedInstallationIsRecordedAndRemovable) {
-    TwStoppingProgress stopping;
+// A run stopped while the files are copied takes back everything it wrote: no file, no setup
+// program, no record, no entry; a run that fails instead stays recorded, so that the uninstaller
+// removes what it wrote.
+TEST_F(TwInstallTest, StoppedInstallationTakesBackWhatItWrote) {
+    TwFailingProgress stopping("creating file " + home + "/.vst3", true);
     ASSERT_EQ(Install(nullptr, &stopping), "Installation has been aborted.");
+    EXPECT_FALSE(fs::exists(home + "/.vst")) << "the VST 2.4 libraries written before the stop";
+    EXPECT_FALSE(fs::exists(home + "/.vst3"));
+    EXPECT_FALSE(fs::exists(mainPath));
+    EXPECT_FALSE(fs::exists(home + "/.local/share/Tarvelwork/TwFake"));
+    EXPECT_EQ(MessageOf([&] {
+                  (void)UninstallValue("UninstallString");
+              }).rfind("Cannot open registry key ", 0),
+              0u)
+        << "no uninstall entry";
+}
+
+TEST_F(TwInstallTest, FailedInstallationIsRecordedAndRemovable) {
+    TwFailingProgress failing("creating file " + home + "/.vst3", false);
+    ASSERT_EQ(Install(nullptr, &failing), "Disk full.");
+    ASSERT_TRUE(fs::exists(home + "/.vst/TwFake.so"));
     // What was written is on record: the key and setup.state, beside the setup program.
     ASSERT_TRUE(fs::exists(mainPath + "/setup.state"));
     EXPECT_EQ(Utf8(UninstallValue("UninstallString")), mainPath + "/setup");

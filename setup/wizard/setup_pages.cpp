@@ -754,7 +754,7 @@ void TwProcessingSetupPage::StopInstallation() {
     }
     stopping = true;
     thread->finished.RemoveTarget(this);
-    // The next report of the thread throws; what was written is recorded before the body ends.
+    // The next report of the thread throws; what it wrote is removed before the body ends.
     thread->Stop();
 }
 
@@ -765,12 +765,13 @@ bool TwProcessingSetupPage::CanGoBack() {
     return false;
 }
 bool TwProcessingSetupPage::CanExit() {
-    return true;
+    return false;
 }
 
 bool TwProcessingSetupPage::OnEnter(bool) {
     TwSetupWindow& window = GetSetupWindow();
     bool first = true;
+    TwInstalledPaths created;
     for (TwXMLItem* child : window.GetDefinition().GetSubItems()) {
         if (!IsNamed(*child, "directory")) {
             continue;
@@ -781,7 +782,7 @@ bool TwProcessingSetupPage::OnEnter(bool) {
             first = false;
         }
         window.AddPathMacro(child->GetRequiredAttribute(TwString("id")), path);
-        CreatePath(path);
+        created.CreateFolder(path);
     }
     const TwSetupWindowSource& source = window.GetSource();
     TwInstallRequest request;
@@ -794,6 +795,7 @@ bool TwProcessingSetupPage::OnEnter(bool) {
     request.progress = this;
     request.keyStoreFolder = source.keyStoreFolder;
     request.webAddress = source.webAddress;
+    request.createdFolders = created;
     thread = std::make_unique<TwInstallThread>(request);
     thread->SetNotifyWindows(GetWindows());
     thread->finished.AddHandler(this, &TwProcessingSetupPage::OnThreadFinished);

@@ -110,6 +110,20 @@ TEST_F(TwWizardTest, ButtonsFollowThePositionAndTheLicenceBox) {
     EXPECT_TRUE(window->GetExitButton()->GetFlags().IsVisible());
 }
 
+// While the installation runs no button leaves the page: Exit is hidden, Next and Previous are
+// disabled.
+TEST_F(TwWizardTest, ProcessingPageOffersNoWayOut) {
+    Open(Definition(Folders + Files));
+    while (Current() != "processing") {
+        const std::string before = Current();
+        Next();
+        ASSERT_NE(Current(), before);
+    }
+    EXPECT_FALSE(window->GetExitButton()->GetFlags().IsVisible());
+    EXPECT_FALSE(window->GetNextButton()->GetFlags().IsEnabled());
+    EXPECT_FALSE(window->GetPreviousButton()->GetFlags().IsEnabled());
+}
+
 TEST_F(TwWizardTest, PreviousPassesASingleConfigurationOverAndEndsTheRun) {
     Open(Definition("<configuration id=\"full\" name=\"Full\"/>" + Folders + Files));
     EXPECT_EQ(Current(), "components");
