@@ -101,12 +101,11 @@ void TwFileEngine::ProcessFiles(TwXMLItem& root, TwLargeResourceLibrary* newLibr
         if (library == nullptr) {
             TwThrow("The installation has no files to install from.");
         }
+        // Removal reports only the total progress: its window has its own status line.
+        if (progress != nullptr) {
+            progress->SetStatus(TranslateText("Checking installation..."));
+        }
         VerifySections(root);
-    }
-
-    // Removal reports only the total progress: its window has its own status line.
-    if (progress != nullptr && !uninstall) {
-        progress->SetStatus(TranslateText("Checking installation..."));
     }
     CountAndPrepare(root);
 
@@ -121,8 +120,10 @@ void TwFileEngine::ProcessFiles(TwXMLItem& root, TwLargeResourceLibrary* newLibr
 }
 
 // Before anything is written: every section that will be installed has its folder, every name
-// is safe and every file entry reads back whole.
+// is safe and every file entry reads back whole. Reading takes as long as copying: it is shown as
+// progress of its own.
 void TwFileEngine::VerifySections(TwXMLItem& root) {
+    std::vector<TwXMLItem*> entries;
     for (TwXMLItem* section : root.GetSubItems()) {
         if (!IsNamed(*section, FilesName)) {
             continue;
@@ -139,12 +140,44 @@ void TwFileEngine::VerifySections(TwXMLItem& root) {
             }
         }
         if (used) {
-            VerifyItems(*section);
+            VerifyItems(*section, entries);
         }
+    }
+    std::int64_t total = 0;
+    for (const TwXMLItem* entry : entries) {
+        total += GetDefinitionSize(*entry, "filesize");
+    }
+    std::int64_t checked = 0;
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        TwXMLItem& entry = *entries[index];
+        const std::int64_t expected = GetDefinitionSize(entry, "filesize");
+        if (progress != nullptr) {
+            progress->SetOperation(TwFormat::Format(TranslateText("checking file {0} ({1} of {2})"),
+                                                    entry.GetRequiredAttribute(TwString("name")),
+                                                    static_cast<int>(index),
+                                                    static_cast<int>(entries.size())));
+        }
+        std::unique_ptr<TwLargeResourceLibraryStream> reader = library->OpenFile(entry, false);
+        std::int64_t read = 0;
+        for (;;) {
+            if (progress != nullptr) {
+                progress->SetTotalProgress(total, checked + read);
+                progress->SetFileProgress(expected, read);
+            }
+            const std::int32_t got = reader->Read(copyBuffer.data(), CopyBufferSize);
+            if (got <= 0) {
+                break;
+            }
+            read += got;
+        }
+        if (read != expected) {
+            ThrowDamagedPayload();
+        }
+        checked += read;
     }
 }
 
-void TwFileEngine::VerifyItems(const TwXMLItem& item) {
+void TwFileEngine::VerifyItems(const TwXMLItem& item, std::vector<TwXMLItem*>& entries) {
     for (TwXMLItem* child : item.GetSubItems()) {
         const bool isFile = IsNamed(*child, FileName);
         if (!isFile && !IsNamed(*child, DirName)) {
@@ -153,24 +186,9 @@ void TwFileEngine::VerifyItems(const TwXMLItem& item) {
         CheckEntryName(GetChildName(item, *child));
         const TwString op = child->GetRequiredAttribute(TwString("op"));
         if (!isFile) {
-            VerifyItems(*child);
-            continue;
-        }
-        if (!CopiesFiles(op)) {
-            continue;
-        }
-        const std::int64_t expected = GetDefinitionSize(*child, "filesize");
-        std::unique_ptr<TwLargeResourceLibraryStream> entry = library->OpenFile(*child, false);
-        std::int64_t read = 0;
-        for (;;) {
-            const std::int32_t got = entry->Read(copyBuffer.data(), CopyBufferSize);
-            if (got <= 0) {
-                break;
-            }
-            read += got;
-        }
-        if (read != expected) {
-            ThrowDamagedPayload();
+            VerifyItems(*child, entries);
+        } else if (CopiesFiles(op)) {
+            entries.push_back(child);
         }
     }
 }

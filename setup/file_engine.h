@@ -66,7 +66,8 @@ private:
     };
 
     void VerifySections(TwXMLItem& root);
-    void VerifyItems(const TwXMLItem& item);
+    // Checks the names below item and collects the file entries to read back.
+    void VerifyItems(const TwXMLItem& item, std::vector<TwXMLItem*>& entries);
     void CountAndPrepare(TwXMLItem& root);
     void ProcessSection(TwXMLItem& section);
     void ProcessItems(const TwString& path, TwXMLItem& item, bool inherit, Context& context);

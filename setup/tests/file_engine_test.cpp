@@ -3,6 +3,7 @@
 #include "setup/file_engine.h"
 
 #include "setup/payload_writer.h"
+#include "setup/setup_progress.h"
 #include "setup_test_support.h"
 #include "streams/memory_stream.h"
 #include "xml/large_resource_library.h"
@@ -80,6 +81,34 @@ TEST_F(TwFileEngineTest, KeptFilesAndKeptSections) {
     }
     EXPECT_EQ(kept, (std::vector<std::string>{Native("/presets/a.xml"), Native("/presets/Eq/b.xml"),
                                               Native("/styles/s.twrf")}));
+}
+
+// Reading every entry back before the first write takes as long as the copying: it reports its
+// status, one operation per entry and the bytes read against all there are to read.
+TEST_F(TwFileEngineTest, CheckingTheEntriesShowsProgress) {
+    struct Recorder final : TwSetupProgress {
+        void SetStatus(const TwString& text) override { lines.push_back("status " + Utf8(text)); }
+        void SetOperation(const TwString& text) override { lines.push_back(Utf8(text)); }
+        void SetFileProgress(std::int64_t, std::int64_t) override {}
+        void SetTotalProgress(std::int64_t maximum, std::int64_t position) override {
+            if (lines.back() == "status Copying files...") {
+                return;
+            }
+            lines.push_back(std::to_string(position) + "/" + std::to_string(maximum));
+        }
+        std::vector<std::string> lines;
+    } recorder;
+    Load(R"(<install>
+      <files enabled="1" currentpath="@/a"><file name="x" op="create"/>
+        <dir name="d" op="create"><file name="yy" op="create"/></dir></files>
+    </install>)");
+    engine.ProcessFiles(Root(), &library, &recorder, false);
+    const std::vector<std::string> checking(recorder.lines.begin(), recorder.lines.begin() + 7);
+    // "content of x" is 12 bytes, "content of yy" 13.
+    EXPECT_EQ(checking, (std::vector<std::string>{"status Checking installation...",
+                                                  "checking file x (0 of 2)", "0/25", "12/25",
+                                                  "checking file yy (1 of 2)", "12/25", "25/25"}));
+    EXPECT_EQ(recorder.lines[7], "status Copying files...");
 }
 
 TEST_F(TwFileEngineTest, CopiesFlattenAndRenameAndOnlyUsedFoldersAreMade) {

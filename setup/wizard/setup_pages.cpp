@@ -24,6 +24,7 @@
 #include "setup/install_thread.h"
 #include "setup/wizard/setup_page.h"
 #include "setup/wizard/setup_window.h"
+#include "setup/wizard/shortened_path_static.h"
 #include "streams/file_operations.h"
 #include "streams/path.h"
 #include "streams/process.h"
@@ -724,8 +725,7 @@ TwProcessingSetupPage::TwProcessingSetupPage(TwSetupWindow& window, const TwStri
         *this, TwContentRef::FromText(TranslateText("Actually performing"), TwTextAlignMiddleLine),
         infoStatic);
     infoStatic->SetFont(TwStdFont::Bold);
-    fileInfoStatic = new TwStatic(this, "FileInfo",
-                                  TwContentRef::FromText(TwString(), TwTextAlignMiddleLine), true);
+    fileInfoStatic = new TwShortenedPathStatic(this, "FileInfo");
     AddWithLabel(*this, TwContentRef::FromText(TwString(), TwTextAlignMiddleLine), fileInfoStatic);
     auto* space = new TwContainer(this, "space");
     space->SetLayoutRatio({0, 0});
@@ -868,7 +868,7 @@ void TwProcessingSetupPage::SetTotalProgress(std::int64_t maximum, std::int64_t 
 void TwProcessingSetupPage::OnRefresh(const TwOnClickParams&) {
     const Report shown = reports.Take();
     infoStatic->SetContent(TwContentRef::FromText(shown.status, TwTextAlignMiddleLine));
-    fileInfoStatic->SetContent(TwContentRef::FromText(shown.operation, TwTextAlignMiddleLine));
+    fileInfoStatic->SetFullText(shown.operation);
     const auto apply = [](TwProgressBar& bar, std::int64_t maximum, std::int64_t position) {
         bar.SetRange(0.0, static_cast<double>(maximum > 0 ? maximum : 1),
                      static_cast<double>(position));

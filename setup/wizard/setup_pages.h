@@ -20,6 +20,7 @@ class TwEdit;
 class TwInstallThread;
 class TwMultiLineEdit;
 class TwProgressBar;
+class TwShortenedPathStatic;
 class TwStatic;
 class TwStaticHeader;
 class TwStaticMultiLine;
@@ -210,6 +211,7 @@ public:
     const TwString& GetMainPath() const noexcept { return mainPath; }
     TwInstallThread* GetThread() const noexcept { return thread.get(); }
     TwStatic* GetInfoStatic() const noexcept { return infoStatic; }
+    TwShortenedPathStatic* GetFileInfoStatic() const noexcept { return fileInfoStatic; }
     TwProgressBar* GetTotalBar() const noexcept { return totalBar; }
 
     // ---- TwSetupProgress (the install thread) ----
@@ -241,7 +243,7 @@ private:
     TwString mainPath;
     std::unique_ptr<TwInstallThread> thread;
     TwStatic* infoStatic = nullptr;
-    TwStatic* fileInfoStatic = nullptr;
+    TwShortenedPathStatic* fileInfoStatic = nullptr;
     TwProgressBar* totalBar = nullptr;
     TwProgressBar* fileBar = nullptr;
     TwPostedReport<Report> reports;

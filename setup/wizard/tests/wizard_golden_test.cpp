@@ -6,6 +6,7 @@
 #include "setup/wizard/setup_page.h"
 #include "setup/wizard/setup_pages.h"
 #include "setup/wizard/setup_window.h"
+#include "setup/wizard/shortened_path_static.h"
 #include "setup/wizard/uninstall_window.h"
 #include "setup/wizard/update_installer_window.h"
 #include "streams/std_file_stream.h"
@@ -14,6 +15,7 @@
 #include "testing/read_file.h"
 #include "testing/temporary_folder.h"
 #include "windows/bitmap.h"
+#include "windows/font.h"
 #include "wizard_test_support.h"
 
 #include <gtest/gtest.h>
@@ -112,7 +114,22 @@ TEST_F(TwWizardGoldenTest, PagesAt100Percent) {
     processing.SetVisible(true);
     window.SetCurrentPage(&processing);
     processing.UpdateButtons();
+    auto& progress = dynamic_cast<TwProcessingSetupPage&>(processing);
+    progress.GetInfoStatic()->SetContent(
+        TwContentRef::FromText(TwString("Copying files..."), TwTextAlignMiddleLine));
+    const std::string folder = "/home/somebody/plug-ins/of/the/studio/with/long/folder/names/"
+                               "for/every/kind/of/effect/vst3/TwEqualizer.vst3/Contents/";
+    TwShortenedPathStatic& file = *progress.GetFileInfoStatic();
+    file.SetFullText(TwString(("creating file " + folder + "TwEqualizer.so (3 of 40)").c_str()));
     shot("processing");
+    // The path is shortened in the middle to the width beside the label, its file name whole.
+    const std::string shown = Utf8(file.GetShownText());
+    EXPECT_EQ(shown.rfind("creating file /home/somebody/", 0), 0u) << shown;
+    EXPECT_NE(shown.find("/.../"), std::string::npos) << shown;
+    EXPECT_TRUE(shown.ends_with("/TwEqualizer.so (3 of 40)")) << shown;
+    TwFont* font = file.GetStyle()->GetFont(file.GetFont(), &file, 0);
+    EXPECT_LE(font->GetTextWidth(file.GetShownText()),
+              file.GetClientRect().right - file.GetClientRect().left + 1);
     processing.SetVisible(false);
     window.FindPage(TwString("onsuccess"))->ActivatePage(false);
     shot("success");
