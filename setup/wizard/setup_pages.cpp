@@ -44,7 +44,10 @@ namespace {
 constexpr std::int32_t BoxMinimalWidth = 400;
 // Room the boxes of an info page take from the bottom of its text.
 constexpr int BoxesBorder = 64;
-constexpr std::int32_t InfoMinimalSize = 400;
+// The least size of an info page's text: as wide as a page; low enough that the header and the
+// boxes below it keep their room in the window's least size.
+constexpr std::int32_t InfoMinimalWidth = 400;
+constexpr std::int32_t InfoMinimalHeight = 120;
 constexpr std::int32_t EditMinimalWidth = 300;
 constexpr std::int32_t SpaceHeight = 24;
 // More components than this are listed instead of shown as boxes.
@@ -143,7 +146,7 @@ TwInfoSetupPage::TwInfoSetupPage(TwSetupWindow& window, const TwString& name, Tw
     : TwSetupPage(window, name), element(element) {
     title = AddHeader(*this, "title", TwString());
     info = new TwStaticMultiLine(this, "info", TwString(), TwTextAlignMiddle);
-    info->SetMinClientSize({InfoMinimalSize, InfoMinimalSize});
+    info->SetMinClientSize({InfoMinimalWidth, InfoMinimalHeight});
     info->GetFlags().SetPlastic(true);
     SetClientControl(info);
 
