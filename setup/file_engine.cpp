@@ -14,7 +14,9 @@
 #include "xml/xml_item.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -92,16 +94,18 @@ void TwFileEngine::ProcessFiles(TwXMLItem& root, TwLargeResourceLibrary* newLibr
     uninstall = newUninstall;
     totalBytes = bytesDone = fileSize = fileBytesDone = 0;
     totalCount = doneCount = failures = 0;
+    keptFiles.Clear();
+    keptPaths.clear();
+    written.Clear();
     if (!uninstall) {
         if (library == nullptr) {
             TwThrow("The installation has no files to install from.");
         }
+        // Removal reports only the total progress: its window has its own status line.
+        if (progress != nullptr) {
+            progress->SetStatus(TranslateText("Checking installation..."));
+        }
         VerifySections(root);
-    }
-
-    // Removal reports only the total progress: its window has its own status line.
-    if (progress != nullptr && !uninstall) {
-        progress->SetStatus(TranslateText("Checking installation..."));
     }
     CountAndPrepare(root);
 
@@ -116,8 +120,10 @@ void TwFileEngine::ProcessFiles(TwXMLItem& root, TwLargeResourceLibrary* newLibr
 }
 
 // Before anything is written: every section that will be installed has its folder, every name
-// is safe and every file entry reads back whole.
+// is safe and every file entry reads back whole. Reading takes as long as copying: it is shown as
+// progress of its own.
 void TwFileEngine::VerifySections(TwXMLItem& root) {
+    std::vector<TwXMLItem*> entries;
     for (TwXMLItem* section : root.GetSubItems()) {
         if (!IsNamed(*section, FilesName)) {
             continue;
@@ -134,12 +140,44 @@ void TwFileEngine::VerifySections(TwXMLItem& root) {
             }
         }
         if (used) {
-            VerifyItems(*section);
+            VerifyItems(*section, entries);
         }
+    }
+    std::int64_t total = 0;
+    for (const TwXMLItem* entry : entries) {
+        total += GetDefinitionSize(*entry, "filesize");
+    }
+    std::int64_t checked = 0;
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        TwXMLItem& entry = *entries[index];
+        const std::int64_t expected = GetDefinitionSize(entry, "filesize");
+        if (progress != nullptr) {
+            progress->SetOperation(TwFormat::Format(TranslateText("checking file {0} ({1} of {2})"),
+                                                    entry.GetRequiredAttribute(TwString("name")),
+                                                    static_cast<int>(index),
+                                                    static_cast<int>(entries.size())));
+        }
+        std::unique_ptr<TwLargeResourceLibraryStream> reader = library->OpenFile(entry, false);
+        std::int64_t read = 0;
+        for (;;) {
+            if (progress != nullptr) {
+                progress->SetTotalProgress(total, checked + read);
+                progress->SetFileProgress(expected, read);
+            }
+            const std::int32_t got = reader->Read(copyBuffer.data(), CopyBufferSize);
+            if (got <= 0) {
+                break;
+            }
+            read += got;
+        }
+        if (read != expected) {
+            ThrowDamagedPayload();
+        }
+        checked += read;
     }
 }
 
-void TwFileEngine::VerifyItems(const TwXMLItem& item) {
+void TwFileEngine::VerifyItems(const TwXMLItem& item, std::vector<TwXMLItem*>& entries) {
     for (TwXMLItem* child : item.GetSubItems()) {
         const bool isFile = IsNamed(*child, FileName);
         if (!isFile && !IsNamed(*child, DirName)) {
@@ -148,24 +186,9 @@ void TwFileEngine::VerifyItems(const TwXMLItem& item) {
         CheckEntryName(GetChildName(item, *child));
         const TwString op = child->GetRequiredAttribute(TwString("op"));
         if (!isFile) {
-            VerifyItems(*child);
-            continue;
-        }
-        if (!CopiesFiles(op)) {
-            continue;
-        }
-        const std::int64_t expected = GetDefinitionSize(*child, "filesize");
-        std::unique_ptr<TwLargeResourceLibraryStream> entry = library->OpenFile(*child, false);
-        std::int64_t read = 0;
-        for (;;) {
-            const std::int32_t got = entry->Read(copyBuffer.data(), CopyBufferSize);
-            if (got <= 0) {
-                break;
-            }
-            read += got;
-        }
-        if (read != expected) {
-            ThrowDamagedPayload();
+            VerifyItems(*child, entries);
+        } else if (CopiesFiles(op)) {
+            entries.push_back(child);
         }
     }
 }
@@ -194,7 +217,7 @@ void TwFileEngine::CountAndPrepare(TwXMLItem& root) {
         }
         if (GetDefinitionFlag(*section, "enabled", false)) {
             if (!uninstall && GetDefinitionFlag(*section, "createpath", true)) {
-                CreatePath(GetSectionFolder(*section));
+                written.CreateFolder(GetSectionFolder(*section));
             }
             totalCount += count;
             totalBytes += bytes;
@@ -208,7 +231,7 @@ void TwFileEngine::CountAndPrepare(TwXMLItem& root) {
                 continue;
             }
             if (!uninstall && GetDefinitionFlag(*copy, "createpath", true)) {
-                CreatePath(GetSectionFolder(*copy));
+                written.CreateFolder(GetSectionFolder(*copy));
             }
             totalCount += count;
             totalBytes += bytes;
@@ -217,18 +240,17 @@ void TwFileEngine::CountAndPrepare(TwXMLItem& root) {
 }
 
 void TwFileEngine::ProcessSection(TwXMLItem& section) {
-    if (uninstall && !GetDefinitionFlag(section, "uninstall", true)) {
-        return;
-    }
-    const bool createPath = GetDefinitionFlag(section, "createpath", true);
+    const bool keep = uninstall && !GetDefinitionFlag(section, "uninstall", true);
+    const bool createPath = !keep && GetDefinitionFlag(section, "createpath", true);
     if (GetDefinitionFlag(section, "enabled", false)) {
         Context context;
         context.uninstall = uninstall;
+        context.keep = keep;
         context.base = GetSectionFolder(section);
         context.ignoreSubdirs = IgnoresSubdirs(section, context.base);
         ProcessItems(context.base, section, true, context);
         if (uninstall && createPath) {
-            RemoveSectionFolder(context.base);
+            RemoveFolder(context.base);
         }
     }
     for (TwXMLItem* copy : section.GetSubItems()) {
@@ -238,6 +260,7 @@ void TwFileEngine::ProcessSection(TwXMLItem& section) {
         }
         Context context;
         context.uninstall = uninstall;
+        context.keep = keep;
         context.base = GetSectionFolder(*copy);
         context.ignoreSubdirs = IgnoresSubdirs(*copy, context.base);
         for (TwXMLItem* extension : copy->GetSubItems()) {
@@ -248,7 +271,7 @@ void TwFileEngine::ProcessSection(TwXMLItem& section) {
         }
         ProcessItems(context.base, section, true, context);
         if (uninstall && createPath) {
-            RemoveSectionFolder(context.base);
+            RemoveFolder(context.base);
         }
     }
 }
@@ -292,7 +315,7 @@ void TwFileEngine::ProcessFolder(const TwString& target, TwXMLItem& child, bool 
     if (!uninstall && IsOp(op, "create")) {
         SetOperation("creating directory {0} ({1} of {2})", target);
         CheckInsideFolder(context.base, target);
-        CreatePath(target);
+        written.CreateFolder(target);
     }
     ProcessItems(target, child, rewritable, context);
     if (uninstall || IsOp(op, "delete")) {
@@ -301,12 +324,18 @@ void TwFileEngine::ProcessFolder(const TwString& target, TwXMLItem& child, bool 
         } else {
             SetOperation("deleting directory {0} ({1} of {2})", target);
         }
-        if (PathExists(target)) {
+        if (context.keep) {
+            // The section's folders stay with its files.
+        } else if (PathExists(target)) {
+            bool inside = true;
             try {
                 CheckInsideFolder(context.base, target);
-                RemoveEmptyDirectory(target);
             } catch (const TwException&) {
+                inside = false;
                 ++failures;
+            }
+            if (inside) {
+                RemoveFolder(target);
             }
         }
     }
@@ -323,7 +352,12 @@ void TwFileEngine::ProcessFile(const TwString& target, TwXMLItem& child, bool re
             SetOperation("deleting file {0} ({1} of {2})", target);
         }
         ++doneCount;
-        if (rewritable && PathExists(target)) {
+        if (!PathExists(target)) {
+            return;
+        }
+        if (uninstall && (!rewritable || context.keep)) {
+            Keep(target);
+        } else if (rewritable) {
             try {
                 CheckInsideFolder(context.base, target);
                 RemoveFile(target);
@@ -338,7 +372,7 @@ void TwFileEngine::ProcessFile(const TwString& target, TwXMLItem& child, bool re
     }
     SetOperation("creating file {0} ({1} of {2})", target);
     CheckInsideFolder(context.base, GetPathDirectory(target));
-    CreatePath(GetPathDirectory(target));
+    written.CreateFolder(GetPathDirectory(target));
     CheckInsideFolder(context.base, target);
     if (!rewritable && PathExists(target)) {
         return;
@@ -371,18 +405,39 @@ void TwFileEngine::CopyEntry(const TwString& target, TwXMLItem& child) {
         }
         output.Close();
         ReplaceWithPartial(partial, target);
+        written.AddFile(target);
     } catch (const TwException&) {
         ::unlink(ToNativePath(partial).GetChars());
         throw;
     }
 }
 
-void TwFileEngine::RemoveSectionFolder(const TwString& path) {
+void TwFileEngine::RemoveFolder(const TwString& path) {
     try {
         RemoveEmptyDirectory(path);
+        return;
     } catch (const TwException&) {
-        ++failures;
+        // Counted below unless only kept files hold it.
     }
+    std::error_code error;
+    bool onlyKept = PathExists(path);
+    for (const std::filesystem::directory_entry& entry :
+         std::filesystem::directory_iterator(ToNativePath(path).GetChars(), error)) {
+        if (keptPaths.count(entry.path().string()) == 0) {
+            onlyKept = false;
+            break;
+        }
+    }
+    if (error || !onlyKept) {
+        ++failures;
+        return;
+    }
+    keptPaths.insert(std::string(ToNativePath(path).GetChars()));
+}
+
+void TwFileEngine::Keep(const TwString& path) {
+    keptFiles.Add(path);
+    keptPaths.insert(std::string(ToNativePath(path).GetChars()));
 }
 
 void TwFileEngine::SetOperation(const char* pattern, const TwString& target) {

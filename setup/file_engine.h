@@ -3,8 +3,11 @@
 #pragma once
 
 #include "foundation/text/string_list.h"
+#include "setup/installed_paths.h"
 
 #include <cstdint>
+#include <set>
+#include <string>
 #include <vector>
 
 class TwLargeResourceLibrary;
@@ -34,9 +37,18 @@ public:
     void ProcessFiles(TwXMLItem& root, TwLargeResourceLibrary* library, TwSetupProgress* progress,
                       bool uninstall);
 
-    // Deletions and folder removals that failed (or were refused) in the last run.
+    // Deletions and folder removals that failed (or were refused) in the last run. Files kept on
+    // purpose (not rewritable, or of a section the uninstaller leaves) and folders that hold
+    // nothing but kept files are no failures.
     int GetFailures() const noexcept { return failures; }
+    // The files the last removal kept on purpose and found on disk, in the order met.
+    const TwStringList& GetKeptFiles() const noexcept { return keptFiles; }
     void AddFailure() noexcept { ++failures; }
+
+    // The files the last installing run wrote and the folders it made.
+    const TwInstalledPaths& GetWritten() const noexcept { return written; }
+    // Takes back what the last installing run wrote: its files, then its folders when empty.
+    void RemoveWritten() noexcept { written.RemoveAll(); }
 
     std::int64_t GetTotalBytes() const noexcept { return totalBytes; }
     int GetTotalCount() const noexcept { return totalCount; }
@@ -44,6 +56,8 @@ public:
 private:
     struct Context {
         bool uninstall = false;
+        // Removing: the section's files stay (its "uninstall" is 0).
+        bool keep = false;
         bool ignoreSubdirs = false;
         // The section's (or copy's) folder, which no target may leave.
         TwString base;
@@ -52,7 +66,8 @@ private:
     };
 
     void VerifySections(TwXMLItem& root);
-    void VerifyItems(const TwXMLItem& item);
+    // Checks the names below item and collects the file entries to read back.
+    void VerifyItems(const TwXMLItem& item, std::vector<TwXMLItem*>& entries);
     void CountAndPrepare(TwXMLItem& root);
     void ProcessSection(TwXMLItem& section);
     void ProcessItems(const TwString& path, TwXMLItem& item, bool inherit, Context& context);
@@ -60,7 +75,10 @@ private:
     void ProcessFile(const TwString& target, TwXMLItem& child, bool rewritable,
                      const Context& context);
     void CopyEntry(const TwString& target, TwXMLItem& child);
-    void RemoveSectionFolder(const TwString& path);
+    // Removes an empty folder; one that cannot go counts as a failure unless everything left in
+    // it was kept, which makes the folder itself kept.
+    void RemoveFolder(const TwString& path);
+    void Keep(const TwString& path);
     void SetOperation(const char* pattern, const TwString& target);
     void UpdateTotal();
 
@@ -75,4 +93,8 @@ private:
     int totalCount = 0;
     int doneCount = 0;
     int failures = 0;
+    TwStringList keptFiles;
+    TwInstalledPaths written;
+    // Files and folders kept in this run, in their native form.
+    std::set<std::string> keptPaths;
 };

@@ -61,6 +61,7 @@ int TwInstallThread::Thread() {
 
 void TwInstallThread::Install() {
     errorText = TwString();
+    aborted = false;
     TwXMLItem& root = *request.definition;
     for (TwXMLItem* section : root.GetSubItems()) {
         if (!IsNamed(*section, "files")) {
@@ -78,13 +79,21 @@ void TwInstallThread::Install() {
     try {
         engine.ProcessFiles(root, request.library, request.progress, false);
     } catch (const TwException&) {
-        // Verification reads everything before the first write: an engine that failed (or was
-        // stopped) after counting may have written part of the files, which must stay
-        // removable.
+        if (IsStopRequested()) {
+            TakeBack();
+            throw;
+        }
+        // Verification reads everything before the first write: an engine that failed after
+        // counting may have written part of the files, which must stay removable.
         if (engine.GetTotalCount() > 0) {
             RecordPartialInstallation();
         }
         throw;
+    }
+    if (IsStopRequested()) {
+        // Stopped after the last file: still before anything was recorded.
+        TakeBack();
+        TwThrowTranslated("Installation has been aborted.");
     }
 
     InstallSetupProgram();
@@ -141,6 +150,12 @@ void TwInstallThread::RecordPartialInstallation() noexcept {
         return;
     }
     SaveStateOrRemoveEntry();
+}
+
+void TwInstallThread::TakeBack() noexcept {
+    engine.RemoveWritten();
+    request.createdFolders.RemoveAll();
+    aborted = true;
 }
 
 void TwInstallThread::InstallSetupProgram() {

@@ -4,6 +4,7 @@
 
 #include "foundation/thread/thread.h"
 #include "setup/file_engine.h"
+#include "setup/installed_paths.h"
 #include "setup/path_macros.h"
 
 class TwLargeResourceLibrary;
@@ -27,13 +28,18 @@ struct TwInstallRequest {
     TwString keyStoreFolder;
     // The maker's web address for the entry's "URLInfoAbout" (a build setting; may be empty).
     TwString webAddress;
+    // Folders made for this run before it started (those of the chosen directories): an aborted
+    // run removes them again when they are empty.
+    TwInstalledPaths createdFolders;
 };
 
-// The body runs the installation once; a framework error stops it, its message becomes the error
-// text, and what was done stays done and recorded: once files may have been written (a failure
-// or a stop request reported through the progress), the setup program, the uninstall entry and
-// "setup.state" are written all the same. The entry is taken back when "setup.state" could not
-// be saved (neither is left without the other).
+// The body runs the installation once; a framework error stops it and its message becomes the
+// error text. A stop requested while the files are written (RequestStop, then the progress's
+// next report throws) aborts the run: the files it wrote and the folders it made are removed
+// again, and nothing is recorded. After any other failure what was done stays done and recorded:
+// once files may have been written, the setup program, the uninstall entry and "setup.state" are
+// written all the same. The entry is taken back when "setup.state" could not be saved (neither is
+// left without the other).
 class TwInstallThread : public TwThread {
 public:
     explicit TwInstallThread(const TwInstallRequest& request);
@@ -43,6 +49,8 @@ public:
     const TwString& GetErrorText() const noexcept { return errorText; }
     // The installed setup program's path (set by the run).
     const TwString& GetSetupPath() const noexcept { return setupPath; }
+    // The last run was stopped and what it wrote has been taken back. Read after it has ended.
+    bool IsAborted() const noexcept { return aborted; }
 
     // The installation on the calling thread (what the body runs); throws framework errors.
     void Install();
@@ -60,11 +68,14 @@ private:
     // After a failed or stopped file run: the setup program, the entry and the record, so that
     // the uninstaller (or the next installation) finds and removes what was written.
     void RecordPartialInstallation() noexcept;
+    // After a stop: removes what the run wrote and made.
+    void TakeBack() noexcept;
 
     TwInstallRequest request;
     TwFileEngine engine;
     TwString setupPath;
     TwString errorText;
+    bool aborted = false;
 };
 
 // The sub-key of the uninstall entry: the root's "installationname", else its "name". A name

@@ -28,7 +28,15 @@ TwString FromNative(const fs::path& path) {
     return FromNativePath(path.string().c_str());
 }
 
+// A file the installer must carry: one that is missing stops the build of the installer.
+void RequireFile(const fs::path& path) {
+    if (!fs::is_regular_file(path)) {
+        TwThrow(TwFormat::Format("The payload file \"{0}\" does not exist.", FromNative(path)));
+    }
+}
+
 void CopyFile(const fs::path& from, const fs::path& to) {
+    RequireFile(from);
     std::error_code error;
     fs::create_directories(to.parent_path(), error);
     fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
@@ -78,7 +86,7 @@ void StagePayload(const TwPayloadSources& sources, const TwString& staging) {
     const fs::path root = Native(staging);
     const fs::path bundle = Native(sources.bundleFolder);
     CopyFile(Native(sources.licenceFile), root / "general" / "LICENCE.TXT");
-    const bool style = !sources.styleFile.IsEmpty() && fs::exists(Native(sources.styleFile));
+    const bool style = !sources.styleFile.IsEmpty();
     if (style) {
         // The styles section: the library in the shared style folder, kept by the uninstaller.
         CopyFile(Native(sources.styleFile), root / "styles" / StyleFileName);
@@ -118,9 +126,7 @@ void StagePayload(const TwPayloadSources& sources, const TwString& staging) {
         }
         if (!sources.presetFolder.IsEmpty()) {
             const fs::path presets = Native(sources.presetFolder) / (name + "presets.xml");
-            if (fs::is_regular_file(presets)) {
-                CopyFile(presets, root / "presets" / name / presets.filename());
-            }
+            CopyFile(presets, root / "presets" / name / presets.filename());
         }
     }
 }
@@ -158,9 +164,11 @@ void FillDefinition(TwXMLItem& root, const TwString& staging, const TwString& we
         section->RemoveSubItems(TwString("file"));
         section->RemoveSubItems(TwString("dir"));
         const fs::path folder = Native(CombinePath(staging, path->value));
-        if (fs::is_directory(folder)) {
-            AddTree(*section, folder, writer);
+        if (!fs::is_directory(folder)) {
+            TwThrow(
+                TwFormat::Format("The payload folder \"{0}\" does not exist.", FromNative(folder)));
         }
+        AddTree(*section, folder, writer);
     }
     TwXMLItem* licence = root.FindSubItem(TwString("licence"));
     if (licence != nullptr) {

@@ -9,8 +9,8 @@ class TwPayloadWriter;
 class TwXMLItem;
 
 // Where the installer's contents come from: the build's plug-in bundle folder (with "vst3/" and
-// "vst/" inside), the plug-ins to carry, the licence text, and the style library and preset
-// folder when there are any (empty: none).
+// "vst/" inside), the plug-ins to carry, the licence text, and the style library and the preset
+// folder (empty: none is carried; a path given must hold its files).
 struct TwPayloadSources {
     TwString bundleFolder;
     TwStringList plugins;
@@ -25,8 +25,10 @@ struct TwPayloadSources {
 // Copies the contents into staging, in the folders the Linux definition's sections name:
 // "general/LICENCE.TXT"; "vst/<plug-in>.so" and "vst3/<plug-in>.vst3/..." with "twstyle.twrf"
 // beside every plug-in library; "presets/<plug-in>/<plug-in>presets.xml" for every preset file
-// of the preset folder named after a carried plug-in. A missing plug-in throws "The plug-in
-// \"{0}\" has not been built."; a strip program that fails throws "Could not strip \"{0}\".".
+// of the preset folder named after a carried plug-in, and "styles/twstyle.twrf". A missing
+// plug-in throws "The plug-in \"{0}\" has not been built."; a missing licence, style library or
+// preset file of a carried plug-in throws "The payload file \"{0}\" does not exist."; a strip
+// program that fails throws "Could not strip \"{0}\".".
 void StagePayload(const TwPayloadSources& sources, const TwString& staging);
 
 // A copy of the program in staging ("program", outside the sections' folders), stripped of debug
@@ -36,8 +38,9 @@ TwString StageProgram(const TwPayloadSources& sources, const TwString& program,
 
 // Replaces the "file" and "dir" children of every "files" section that has a "path" with the
 // tree of staging/path (names sorted; every element with op "create"), packing each file into
-// the writer, and points the "licence" element's entry at staging/<its name>. "{webaddress}" in
-// a shortcut's destination becomes webAddress when that is not empty.
+// the writer, and points the "licence" element's entry at staging/<its name>. A section whose
+// folder is missing from staging throws "The payload folder \"{0}\" does not exist.".
+// "{webaddress}" in a shortcut's destination becomes webAddress when that is not empty.
 void FillDefinition(TwXMLItem& root, const TwString& staging, const TwString& webAddress,
                     TwPayloadWriter& writer);
 

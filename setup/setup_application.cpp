@@ -441,6 +441,9 @@ int TwSetupApplication::RunUninstall(const Options& options, const TwString& sta
             TranslateText("{0} files or folders could not be removed (in use or not empty)."),
             thread.GetFailures()));
     }
+    for (const TwString& kept : thread.GetKeptFiles()) {
+        PrintLine(TwFormat::Format(TranslateText("Kept \"{0}\"."), kept));
+    }
     return 0;
 }
 

@@ -30,6 +30,8 @@ public:
     ~UninstallThread() override;
 
     int GetFailures() const noexcept { return engine.GetFailures(); }
+    // The files kept on purpose (presets, shared styles), which are no failures.
+    const TwStringList& GetKeptFiles() const noexcept { return engine.GetKeptFiles(); }
     const TwString& GetErrorText() const noexcept { return errorText; }
 
     // The removal on the calling thread (what the body runs); throws framework errors.

@@ -76,8 +76,12 @@ TwUpdateAddress GetUpdateAddress(const TwXMLItem& record, const TwString& defaul
         address.base = WithScheme(host, scheme).Concat(path).Concat(TwString("?"));
         return address;
     }
+    if (defaultServer.Trimmed().IsEmpty()) {
+        TwThrowTranslated("No update server is configured, so no updates can be looked for.",
+                          TwExceptionCodeNoUpdateServer);
+    }
     const TwAttribute* id = record.FindAttribute(TwString("id"));
-    if (defaultServer.Trimmed().IsEmpty() || id == nullptr) {
+    if (id == nullptr) {
         ThrowNoUpdates();
     }
     address.base = WithScheme(defaultServer.Trimmed(), TwString())

@@ -24,10 +24,15 @@ struct TwUpdateAddress {
     TwString GetURL(const TwString& query) const { return base.Concat(query); }
 };
 
+// The code of the exception GetUpdateAddress throws when no update server is named at all.
+inline constexpr int TwExceptionCodeNoUpdateServer = 0x5550;
+
 // The address from the record's root "updateaddress" (host, optionally "/" and a path; a scheme
-// may stand in front), else defaultServer with "/downloadupdate/?name={id}&". Without either, or
-// without "id", throws "Sorry. This software does not support automatic updates." (translated):
-// no request is made until a server is set.
+// may stand in front), else defaultServer with "/downloadupdate/?name={id}&". No request is made
+// until a server is set: without either, throws "No update server is configured, so no updates
+// can be looked for." (translated, code TwExceptionCodeNoUpdateServer), an information rather
+// than an error; with a default server but no "id", or an address without host, "Sorry. This
+// software does not support automatic updates." (translated).
 TwUpdateAddress GetUpdateAddress(const TwXMLItem& record, const TwString& defaultServer);
 
 // The record's root "time"; missing or malformed gives TwDateTime::FromSeconds(0).

@@ -415,7 +415,11 @@ void RunUpdateInstaller(const TwString& folder, TwUpdateInstallerFrontEnd& front
     try {
         (void)GetUpdateAddress(installer.GetRecord(), TwString(GetDefaultUpdateServer()));
     } catch (const TwException& exception) {
-        frontEnd.ShowError(exception.GetMessage());
+        if (exception.GetCode() == TwExceptionCodeNoUpdateServer) {
+            frontEnd.ShowInformation(exception.GetMessage());
+        } else {
+            frontEnd.ShowError(exception.GetMessage());
+        }
         return;
     }
     if (!installer.CheckForUpdates()) {

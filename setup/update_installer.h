@@ -169,8 +169,9 @@ public:
 
 // Maintenance with "update", the uninstall window's Update button and the check after an
 // installation: the engine over folder/"setup.state", Show, CheckForUpdates, and RunModal when
-// anything is offered, else "No updates or packages are available at the moment.". "Sorry. This
-// software does not support automatic updates." is shown as an error; every other TwException
+// anything is offered, else "No updates or packages are available at the moment.". Without an
+// update server that is said as an information; the other address failures ("Sorry. This
+// software does not support automatic updates.") are shown as an error; every other TwException
 // (construction, network, index) leaves the function.
 void RunUpdateInstaller(const TwString& folder, TwUpdateInstallerFrontEnd& frontEnd);
 

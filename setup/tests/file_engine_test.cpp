@@ -3,6 +3,7 @@
 #include "setup/file_engine.h"
 
 #include "setup/payload_writer.h"
+#include "setup/setup_progress.h"
 #include "setup_test_support.h"
 #include "streams/memory_stream.h"
 #include "xml/large_resource_library.h"
@@ -50,7 +51,8 @@ protected:
 TEST_F(TwFileEngineTest, KeptFilesAndKeptSections) {
     Load(R"(<install>
       <files enabled="1" currentpath="@/presets" rewritable="0">
-        <file name="a.xml" op="create"/><file name="b.xml" op="create"/></files>
+        <file name="a.xml" op="create"/>
+        <dir name="Eq" op="create"><file name="b.xml" op="create"/></dir></files>
       <files enabled="1" currentpath="@/styles" uninstall="0">
         <file name="s.twrf" op="create"/></files>
       <files enabled="1" currentpath="@/plugins">
@@ -59,19 +61,54 @@ TEST_F(TwFileEngineTest, KeptFilesAndKeptSections) {
     WriteFile(Native("/presets/a.xml"), "mine");
     engine.ProcessFiles(Root(), &library, nullptr, false);
     EXPECT_EQ(ReadFile(Native("/presets/a.xml")), "mine");
-    EXPECT_EQ(ReadFile(Native("/presets/b.xml")), Content("b.xml"));
+    EXPECT_EQ(ReadFile(Native("/presets/Eq/b.xml")), Content("b.xml"));
     EXPECT_EQ(ReadFile(Native("/styles/s.twrf")), Content("s.twrf"));
     EXPECT_EQ(ReadFile(Native("/plugins/EQ/p.so")), Content("p.so"));
 
     WriteFile(Native("/plugins/user.txt"), "user");
     engine.ProcessFiles(Root(), nullptr, nullptr, true);
-    // Not rewritable: neither replaced nor deleted; its folder stays and counts as a failure.
+    // Not rewritable, or of a section the uninstaller leaves: kept with their folders, and said
+    // so; only the folder holding a file of the user's counts as a failure.
     EXPECT_TRUE(fs::exists(Native("/presets/a.xml")));
-    EXPECT_TRUE(fs::exists(Native("/presets/b.xml")));
+    EXPECT_TRUE(fs::exists(Native("/presets/Eq/b.xml")));
     EXPECT_TRUE(fs::exists(Native("/styles/s.twrf")));
     EXPECT_FALSE(fs::exists(Native("/plugins/EQ")));
     EXPECT_TRUE(fs::exists(Native("/plugins/user.txt")));
-    EXPECT_EQ(engine.GetFailures(), 2);
+    EXPECT_EQ(engine.GetFailures(), 1);
+    std::vector<std::string> kept;
+    for (const TwString& file : engine.GetKeptFiles()) {
+        kept.push_back(Utf8(file));
+    }
+    EXPECT_EQ(kept, (std::vector<std::string>{Native("/presets/a.xml"), Native("/presets/Eq/b.xml"),
+                                              Native("/styles/s.twrf")}));
+}
+
+// Reading every entry back before the first write takes as long as the copying: it reports its
+// status, one operation per entry and the bytes read against all there are to read.
+TEST_F(TwFileEngineTest, CheckingTheEntriesShowsProgress) {
+    struct Recorder final : TwSetupProgress {
+        void SetStatus(const TwString& text) override { lines.push_back("status " + Utf8(text)); }
+        void SetOperation(const TwString& text) override { lines.push_back(Utf8(text)); }
+        void SetFileProgress(std::int64_t, std::int64_t) override {}
+        void SetTotalProgress(std::int64_t maximum, std::int64_t position) override {
+            if (lines.back() == "status Copying files...") {
+                return;
+            }
+            lines.push_back(std::to_string(position) + "/" + std::to_string(maximum));
+        }
+        std::vector<std::string> lines;
+    } recorder;
+    Load(R"(<install>
+      <files enabled="1" currentpath="@/a"><file name="x" op="create"/>
+        <dir name="d" op="create"><file name="yy" op="create"/></dir></files>
+    </install>)");
+    engine.ProcessFiles(Root(), &library, &recorder, false);
+    const std::vector<std::string> checking(recorder.lines.begin(), recorder.lines.begin() + 7);
+    // "content of x" is 12 bytes, "content of yy" 13.
+    EXPECT_EQ(checking, (std::vector<std::string>{"status Checking installation...",
+                                                  "checking file x (0 of 2)", "0/25", "12/25",
+                                                  "checking file yy (1 of 2)", "12/25", "25/25"}));
+    EXPECT_EQ(recorder.lines[7], "status Copying files...");
 }
 
 TEST_F(TwFileEngineTest, CopiesFlattenAndRenameAndOnlyUsedFoldersAreMade) {

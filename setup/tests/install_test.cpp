@@ -11,6 +11,7 @@
 #include "setup/uninstall_thread.h"
 #include "setup_test_support.h"
 #include "streams/path.h"
+#include "styles/textured/textured_style.h"
 #include "testing/bounded_wait.h"
 #include "testing/child_process.h"
 #include "xml/large_resource_library.h"
@@ -65,6 +66,34 @@ bool HasSection(const std::string& image, const std::string& name) {
     return false;
 }
 
+// Fails the run at the first file operation whose text holds marker, after the files before it
+// were written: as the wizard's Exit and window close do when stop is set (a stop request to the
+// thread, then the report throws), otherwise as a failure would.
+class TwFailingProgress final : public TwSetupProgress {
+public:
+    TwFailingProgress(const std::string& marker, bool stop) : marker(marker), stop(stop) {}
+    void SetStatus(const TwString&) override {}
+    void SetOperation(const TwString& text) override {
+        if (Utf8(text).find(marker) == std::string::npos) {
+            return;
+        }
+        if (stop) {
+            thread->RequestStop();
+            throw TwException(TwString(), TwString("Installation has been aborted."), 0);
+        }
+        throw TwException(TwString(), TwString("Disk full."), 0);
+    }
+    void SetFileProgress(std::int64_t, std::int64_t) override {}
+    void SetTotalProgress(std::int64_t, std::int64_t) override {}
+
+    // The thread the run is on (set before it starts).
+    TwThread* thread = nullptr;
+
+private:
+    std::string marker;
+    bool stop = false;
+};
+
 class TwInstallTest : public TwSetupTest {
 protected:
     void SetUp() override {
@@ -114,6 +143,9 @@ protected:
         request.progress = progress;
         EXPECT_EQ(Utf8(request.mainPath), mainPath);
         TwInstallThread thread(request);
+        if (auto* failing = dynamic_cast<TwFailingProgress*>(progress)) {
+            failing->thread = &thread;
+        }
         thread.Start();
         TwWaitBound installing("the install thread");
         EXPECT_TRUE(thread.Wait(-1));
@@ -149,24 +181,27 @@ protected:
     std::string mainPath;
 };
 
-// Stops the run (as the wizard's Exit does) at the second file operation, after a file was
-// written.
-class TwStoppingProgress final : public TwSetupProgress {
-public:
-    void SetStatus(const TwString&) override {}
-    void SetOperation(const TwString&) override {
-        if (++operations == 2) {
-            throw TwException(TwString(), TwString("Installation has been aborted."), 0);
-        }
-    }
-    void SetFileProgress(std::int64_t, std::int64_t) override {}
-    void SetTotalProgress(std::int64_t, std::int64_t) override {}
-    int operations = 0;
-};
-
-TEST_F(TwInstallTest, StoppedInstallationIsRecordedAndRemovable) {
-    TwStoppingProgress stopping;
+// A run stopped while the files are copied takes back everything it wrote: no file, no setup
+// program, no record, no entry; a run that fails instead stays recorded, so that the uninstaller
+// removes what it wrote.
+TEST_F(TwInstallTest, StoppedInstallationTakesBackWhatItWrote) {
+    TwFailingProgress stopping("creating file " + home + "/.vst3", true);
     ASSERT_EQ(Install(nullptr, &stopping), "Installation has been aborted.");
+    EXPECT_FALSE(fs::exists(home + "/.vst")) << "the VST 2.4 libraries written before the stop";
+    EXPECT_FALSE(fs::exists(home + "/.vst3"));
+    EXPECT_FALSE(fs::exists(mainPath));
+    EXPECT_FALSE(fs::exists(home + "/.local/share/Tarvelwork/TwFake"));
+    EXPECT_EQ(MessageOf([&] {
+                  (void)UninstallValue("UninstallString");
+              }).rfind("Cannot open registry key ", 0),
+              0u)
+        << "no uninstall entry";
+}
+
+TEST_F(TwInstallTest, FailedInstallationIsRecordedAndRemovable) {
+    TwFailingProgress failing("creating file " + home + "/.vst3", false);
+    ASSERT_EQ(Install(nullptr, &failing), "Disk full.");
+    ASSERT_TRUE(fs::exists(home + "/.vst/TwFake.so"));
     // What was written is on record: the key and setup.state, beside the setup program.
     ASSERT_TRUE(fs::exists(mainPath + "/setup.state"));
     EXPECT_EQ(Utf8(UninstallValue("UninstallString")), mainPath + "/setup");
@@ -197,6 +232,11 @@ TEST_F(TwInstallTest, InstallsEverythingAndUninstallRemovesExactlyThat) {
         EXPECT_EQ(ReadFile(Installed(file.staged)), file.content) << file.staged;
     }
     EXPECT_FALSE(fs::exists(home + "/.vst/TwOther.so"));
+    // The style library lies in the folder the style window lists its styles from.
+    TwTexturedStyle style;
+    TwString styles;
+    style.GetStyleFolder(styles);
+    EXPECT_EQ(ReadFile(Utf8(CombinePath(styles, TwString("twstyle.twrf")))), "style");
     // The installed program is the bare one, without the payload.
     EXPECT_EQ(ReadFile(mainPath + "/setup"), ReadFile(Bare));
     EXPECT_TRUE((fs::status(mainPath + "/setup").permissions() & fs::perms::owner_exec) !=
@@ -243,8 +283,12 @@ TEST_F(TwInstallTest, InstallsEverythingAndUninstallRemovesExactlyThat) {
         ASSERT_TRUE(thread.Wait(-1));
     }
     EXPECT_EQ(Utf8(thread.GetErrorText()), "");
-    // The kept preset's folder cannot be removed: the one failure counted.
-    EXPECT_EQ(thread.GetFailures(), 1);
+    // The shared style library and the presets are kept on purpose, with their folders: no
+    // failure, and they are named.
+    EXPECT_EQ(thread.GetFailures(), 0);
+    ASSERT_EQ(thread.GetKeptFiles().Count(), 2);
+    EXPECT_EQ(Utf8(thread.GetKeptFiles()[0]), home + "/.local/share/TwTexturedStyles/twstyle.twrf");
+    EXPECT_EQ(Utf8(thread.GetKeptFiles()[1]), preset);
 
     EXPECT_EQ(ReadFile(preset), "<presets changed=\"1\"/>");
     EXPECT_TRUE(fs::exists(mainPath + "/setup"));
@@ -378,18 +422,50 @@ TEST_F(TwInstallTest, SetupDatBesideTheProgramIsCheckedBeforeInstalling) {
     EXPECT_EQ(ReadFile(bundle), GetFixtureFiles()[1].content);
 }
 
-TEST_F(TwInstallTest, StagingRefusesMissingPlugInsAndFailedStrips) {
-    TwPayloadSources sources;
-    sources.bundleFolder = Path("/build/bundle");
-    sources.licenceFile = Path("/LICENCE.TXT");
-    sources.plugins.Add(TwString("TwMissing"));
-    EXPECT_EQ(MessageOf([&] { StagePayload(sources, Path("/again")); }),
-              "The plug-in \"TwMissing\" has not been built.");
-    sources.plugins.Clear();
-    sources.plugins.Add(TwString("TwFake"));
-    sources.stripProgram = TwString("false");
-    EXPECT_EQ(MessageOf([&] { StagePayload(sources, Path("/again")); }),
-              "Could not strip \"" + folder + "/again/vst/TwFake.so\".");
+// Whatever the installer is to carry must be there: the build of the installer stops, naming
+// the missing file, instead of packing an installer without it.
+TEST_F(TwInstallTest, StagingRefusesMissingContentsAndFailedStrips) {
+    struct Case {
+        const char* name;
+        std::function<void(TwPayloadSources&)> change;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"plug-in", [](TwPayloadSources& s) { s.plugins.Add(TwString("TwMissing")); },
+         "The plug-in \"TwMissing\" has not been built."},
+        {"style library", [&](TwPayloadSources& s) { s.styleFile = Path("/build/none.twrf"); },
+         "The payload file \"" + folder + "/build/none.twrf\" does not exist."},
+        {"preset file", [&](TwPayloadSources& s) { s.presetFolder = Path("/build/bundle"); },
+         "The payload file \"" + folder + "/build/bundle/TwFakepresets.xml\" does not exist."},
+        {"licence", [&](TwPayloadSources& s) { s.licenceFile = Path("/NONE.TXT"); },
+         "The payload file \"" + folder + "/NONE.TXT\" does not exist."},
+        {"strip", [](TwPayloadSources& s) { s.stripProgram = TwString("false"); },
+         "Could not strip \"" + folder + "/again/vst/TwFake.so\"."},
+    };
+    for (const Case& c : cases) {
+        TwPayloadSources sources;
+        sources.bundleFolder = Path("/build/bundle");
+        sources.licenceFile = Path("/LICENCE.TXT");
+        sources.styleFile = Path("/build/twstyle.twrf");
+        sources.presetFolder = Path("/build/presets");
+        sources.plugins.Add(TwString("TwFake"));
+        c.change(sources);
+        EXPECT_EQ(MessageOf([&] { StagePayload(sources, Path("/again")); }), c.message) << c.name;
+    }
+    // A section whose folder was never staged is refused too.
+    fs::remove_all(Native("/staging/styles"));
+    EXPECT_EQ(MessageOf([&] {
+                  BuildSetupProgram(FromNativePath(Bare.c_str()), FromNativePath(Template.c_str()),
+                                    Path("/staging"), TwString(), Path("/again/setup"));
+              }),
+              "The payload folder \"" + folder + "/staging/styles\" does not exist.");
+}
+
+// The build packs the style library the style pack target draws (the path the installer's build
+// hands the builder).
+TEST(TwInstallerBuildTest, StylePackIsWhereTheInstallerBuildTakesIt) {
+    ASSERT_TRUE(fs::is_regular_file(TW_SETUP_STYLE_PACK)) << TW_SETUP_STYLE_PACK;
+    EXPECT_GT(fs::file_size(TW_SETUP_STYLE_PACK), 0u);
 }
 
 TEST_F(TwInstallTest, StagedLibrariesLoseTheirSymbolTable) {

@@ -35,7 +35,7 @@ TEST(TwUpdateCheckTest, AddressTable) {
     struct Case {
         const char* root;
         const char* server;
-        const char* url; // empty: refused
+        const char* url; // the index request, or the message of the refusal
     };
     const Case cases[] = {
         {R"(updateaddress="updates.example.org")", "", "https://updates.example.org/?op=getindex"},
@@ -48,15 +48,15 @@ TEST(TwUpdateCheckTest, AddressTable) {
          "http://updates.example.org/?op=getindex"},
         {R"(id="Q6")", "server.example.org",
          "https://server.example.org/downloadupdate/?name=Q6&op=getindex"},
-        {R"(id="Q6")", "", ""},
-        {R"(name="no id")", "server.example.org", ""},
+        {R"(id="Q6")", "", "No update server is configured, so no updates can be looked for."},
+        {R"(name="no id")", "server.example.org",
+         "Sorry. This software does not support automatic updates."},
     };
     for (const Case& test : cases) {
         TwXMLItem record;
         ParseInto(record, std::string("<install ") + test.root + "/>");
-        if (*test.url == 0) {
-            EXPECT_EQ(MessageOf([&] { GetUpdateAddress(record, TwString(test.server)); }),
-                      "Sorry. This software does not support automatic updates.")
+        if (std::string(test.url).find("://") == std::string::npos) {
+            EXPECT_EQ(MessageOf([&] { GetUpdateAddress(record, TwString(test.server)); }), test.url)
                 << test.root;
             continue;
         }
@@ -368,8 +368,10 @@ public:
         installer.ProcessAll(nullptr);
         errorText = Utf8(installer.GetErrorText());
     }
-    void ShowInformation(const TwString& text) override { messages.push_back(Utf8(text)); }
-    void ShowError(const TwString& text) override { messages.push_back(Utf8(text)); }
+    void ShowInformation(const TwString& text) override {
+        messages.push_back("information: " + Utf8(text));
+    }
+    void ShowError(const TwString& text) override { messages.push_back("error: " + Utf8(text)); }
 
     int shown = 0;
     int modal = 0;
@@ -397,7 +399,7 @@ TEST_F(TwUpdateInstallerTest, UpdatePackageProgramFindsItsInstallation) {
         InstallUpdatePackage(definition, payload, Path("/package-setup"), Path("/keys"), missing));
     EXPECT_EQ(missing.modal, 0);
     ASSERT_EQ(missing.messages.size(), 1u);
-    EXPECT_EQ(missing.messages[0].rfind("No installation has been found", 0), 0u);
+    EXPECT_EQ(missing.messages[0].rfind("error: No installation has been found", 0), 0u);
 
     const TwRegistryKey hive = TwRegistryKey::OpenHive(Path("/keys"), TwString(TwLocalMachineHive));
     TwRegistryKey uninstallKey;
@@ -418,11 +420,13 @@ TEST_F(TwUpdateInstallerTest, UpdatePackageProgramFindsItsInstallation) {
 
 TEST_F(TwUpdateInstallerTest, RunUpdateInstallerWithoutServerOrOffers) {
     WriteFile(Native("/plain/setup.state"), "<install name=\"Q\" mainpath=\"/x\"/>");
+    // No update server named anywhere: said as an information, not as a fault of the software.
     TwRecordingFrontEnd unsupported;
     RunUpdateInstaller(Path("/plain"), unsupported);
     EXPECT_EQ(unsupported.modal, 0);
     ASSERT_EQ(unsupported.messages.size(), 1u);
-    EXPECT_EQ(unsupported.messages[0], "Sorry. This software does not support automatic updates.");
+    EXPECT_EQ(unsupported.messages[0],
+              "information: No update server is configured, so no updates can be looked for.");
 
     indexText = "<index/>";
     TwRecordingFrontEnd nothing;
@@ -430,7 +434,8 @@ TEST_F(TwUpdateInstallerTest, RunUpdateInstallerWithoutServerOrOffers) {
     EXPECT_EQ(nothing.shown, 1);
     EXPECT_EQ(nothing.modal, 0);
     ASSERT_EQ(nothing.messages.size(), 1u);
-    EXPECT_EQ(nothing.messages[0], "No updates or packages are available at the moment.");
+    EXPECT_EQ(nothing.messages[0],
+              "information: No updates or packages are available at the moment.");
 }
 
 TEST_F(TwUpdateInstallerTest, OffersAfterInstallOnlyWhenAsked) {

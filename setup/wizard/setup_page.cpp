@@ -22,6 +22,26 @@ constexpr int HeaderMargin = 10;
 constexpr std::int32_t RunPastLastPage = 1;
 constexpr std::int32_t LeftFromClosingPage = 2;
 
+bool IsUsable(const TwControl& control) {
+    return control.GetFlags().IsVisible() && control.GetFlags().IsEnabled();
+}
+
+// The first visible, enabled tab stop below parent, depth first in creation order.
+TwControl* FindFirstTabStop(TwControl& parent) {
+    for (TwControl* child : parent.GetChildren()) {
+        if (!IsUsable(*child)) {
+            continue;
+        }
+        if (child->GetFlags().IsTabStop()) {
+            return child;
+        }
+        if (TwControl* inner = FindFirstTabStop(*child)) {
+            return inner;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 TwContentRef RichText(const TwString& markup, int layout) {
@@ -94,6 +114,16 @@ void TwSetupPage::UpdateButtons() {
     }
 }
 
+void TwSetupPage::FocusFirstControl() {
+    // Enter presses the focused button: it must never be Exit of a page that is not final.
+    TwButton* goOn = final ? window.GetExitButton() : window.GetNextButton();
+    if (goOn != nullptr && IsUsable(*goOn)) {
+        goOn->SetFocus();
+    } else if (TwControl* first = FindFirstTabStop(*this)) {
+        first->SetFocus();
+    }
+}
+
 void TwSetupPage::ActivatePage(bool backward) {
     TwAssertGuiThread(*this);
     try {
@@ -111,6 +141,7 @@ void TwSetupPage::ActivatePage(bool backward) {
         window.SetCurrentPage(this);
         SetVisible(true);
         UpdateButtons();
+        FocusFirstControl();
     } catch (const TwException& error) {
         SetVisible(false);
         TwSetupPage* errorPage = window.GetErrorPage();

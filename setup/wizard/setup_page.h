@@ -58,8 +58,12 @@ public:
     void UpdateButtons();
     // Shows the page (it becomes current) or, when OnEnter passes it over, activates its
     // neighbour in the direction of travel; no neighbour ends the window's run with 1. A
-    // framework error hides the page, activates the error page and shows the message.
+    // framework error hides the page, activates the error page and shows the message. The shown
+    // page's focus starts on FocusFirstControl.
     void ActivatePage(bool backward);
+    // Focuses the control that goes on (Next, or Exit on a closing page) when it can be used,
+    // else the page's first control that takes the focus; never Exit of another page.
+    void FocusFirstControl();
     // The button handlers on the current page.
     void GoNext();
     void GoBack();

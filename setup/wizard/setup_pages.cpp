@@ -24,6 +24,7 @@
 #include "setup/install_thread.h"
 #include "setup/wizard/setup_page.h"
 #include "setup/wizard/setup_window.h"
+#include "setup/wizard/shortened_path_static.h"
 #include "streams/file_operations.h"
 #include "streams/path.h"
 #include "streams/process.h"
@@ -43,7 +44,10 @@ namespace {
 constexpr std::int32_t BoxMinimalWidth = 400;
 // Room the boxes of an info page take from the bottom of its text.
 constexpr int BoxesBorder = 64;
-constexpr std::int32_t InfoMinimalSize = 400;
+// The least size of an info page's text: as wide as a page; low enough that the header and the
+// boxes below it keep their room in the window's least size.
+constexpr std::int32_t InfoMinimalWidth = 400;
+constexpr std::int32_t InfoMinimalHeight = 120;
 constexpr std::int32_t EditMinimalWidth = 300;
 constexpr std::int32_t SpaceHeight = 24;
 // More components than this are listed instead of shown as boxes.
@@ -142,7 +146,7 @@ TwInfoSetupPage::TwInfoSetupPage(TwSetupWindow& window, const TwString& name, Tw
     : TwSetupPage(window, name), element(element) {
     title = AddHeader(*this, "title", TwString());
     info = new TwStaticMultiLine(this, "info", TwString(), TwTextAlignMiddle);
-    info->SetMinClientSize({InfoMinimalSize, InfoMinimalSize});
+    info->SetMinClientSize({InfoMinimalWidth, InfoMinimalHeight});
     info->GetFlags().SetPlastic(true);
     SetClientControl(info);
 
@@ -724,8 +728,7 @@ TwProcessingSetupPage::TwProcessingSetupPage(TwSetupWindow& window, const TwStri
         *this, TwContentRef::FromText(TranslateText("Actually performing"), TwTextAlignMiddleLine),
         infoStatic);
     infoStatic->SetFont(TwStdFont::Bold);
-    fileInfoStatic = new TwStatic(this, "FileInfo",
-                                  TwContentRef::FromText(TwString(), TwTextAlignMiddleLine), true);
+    fileInfoStatic = new TwShortenedPathStatic(this, "FileInfo");
     AddWithLabel(*this, TwContentRef::FromText(TwString(), TwTextAlignMiddleLine), fileInfoStatic);
     auto* space = new TwContainer(this, "space");
     space->SetLayoutRatio({0, 0});
@@ -754,7 +757,7 @@ void TwProcessingSetupPage::StopInstallation() {
     }
     stopping = true;
     thread->finished.RemoveTarget(this);
-    // The next report of the thread throws; what was written is recorded before the body ends.
+    // The next report of the thread throws; what it wrote is removed before the body ends.
     thread->Stop();
 }
 
@@ -765,12 +768,13 @@ bool TwProcessingSetupPage::CanGoBack() {
     return false;
 }
 bool TwProcessingSetupPage::CanExit() {
-    return true;
+    return false;
 }
 
 bool TwProcessingSetupPage::OnEnter(bool) {
     TwSetupWindow& window = GetSetupWindow();
     bool first = true;
+    TwInstalledPaths created;
     for (TwXMLItem* child : window.GetDefinition().GetSubItems()) {
         if (!IsNamed(*child, "directory")) {
             continue;
@@ -781,7 +785,7 @@ bool TwProcessingSetupPage::OnEnter(bool) {
             first = false;
         }
         window.AddPathMacro(child->GetRequiredAttribute(TwString("id")), path);
-        CreatePath(path);
+        created.CreateFolder(path);
     }
     const TwSetupWindowSource& source = window.GetSource();
     TwInstallRequest request;
@@ -794,6 +798,7 @@ bool TwProcessingSetupPage::OnEnter(bool) {
     request.progress = this;
     request.keyStoreFolder = source.keyStoreFolder;
     request.webAddress = source.webAddress;
+    request.createdFolders = created;
     thread = std::make_unique<TwInstallThread>(request);
     thread->SetNotifyWindows(GetWindows());
     thread->finished.AddHandler(this, &TwProcessingSetupPage::OnThreadFinished);
@@ -866,7 +871,7 @@ void TwProcessingSetupPage::SetTotalProgress(std::int64_t maximum, std::int64_t 
 void TwProcessingSetupPage::OnRefresh(const TwOnClickParams&) {
     const Report shown = reports.Take();
     infoStatic->SetContent(TwContentRef::FromText(shown.status, TwTextAlignMiddleLine));
-    fileInfoStatic->SetContent(TwContentRef::FromText(shown.operation, TwTextAlignMiddleLine));
+    fileInfoStatic->SetFullText(shown.operation);
     const auto apply = [](TwProgressBar& bar, std::int64_t maximum, std::int64_t position) {
         bar.SetRange(0.0, static_cast<double>(maximum > 0 ? maximum : 1),
                      static_cast<double>(position));

@@ -20,6 +20,7 @@ class TwEdit;
 class TwInstallThread;
 class TwMultiLineEdit;
 class TwProgressBar;
+class TwShortenedPathStatic;
 class TwStatic;
 class TwStaticHeader;
 class TwStaticMultiLine;
@@ -189,8 +190,9 @@ private:
 };
 
 // The page of the running installation: makes the chosen folders macros and folders, runs the
-// install thread and moves to the success or the error page when it ends. Exit asks and stops the
-// installation (what was written stays recorded for the uninstaller).
+// install thread and moves to the success or the error page when it ends. Exit is hidden while it
+// runs; a close request of the window still asks, and Yes stops the installation, which takes
+// back what it wrote.
 class TwProcessingSetupPage : public TwSetupPage, public TwSetupProgress {
 public:
     TwProcessingSetupPage(TwSetupWindow& window, const TwString& name);
@@ -199,7 +201,7 @@ public:
     bool OnEnter(bool backward) override;
     bool CanGoNext() override;
     bool CanGoBack() override;
-    // Shown while the installation runs: leaving asks first and stops it.
+    // Hidden: the installation is not left half-way through a button.
     bool CanExit() override;
     void OnExit() override;
     // Stops the install thread and waits for its end, without moving to another page; the
@@ -209,6 +211,7 @@ public:
     const TwString& GetMainPath() const noexcept { return mainPath; }
     TwInstallThread* GetThread() const noexcept { return thread.get(); }
     TwStatic* GetInfoStatic() const noexcept { return infoStatic; }
+    TwShortenedPathStatic* GetFileInfoStatic() const noexcept { return fileInfoStatic; }
     TwProgressBar* GetTotalBar() const noexcept { return totalBar; }
 
     // ---- TwSetupProgress (the install thread) ----
@@ -240,7 +243,7 @@ private:
     TwString mainPath;
     std::unique_ptr<TwInstallThread> thread;
     TwStatic* infoStatic = nullptr;
-    TwStatic* fileInfoStatic = nullptr;
+    TwShortenedPathStatic* fileInfoStatic = nullptr;
     TwProgressBar* totalBar = nullptr;
     TwProgressBar* fileBar = nullptr;
     TwPostedReport<Report> reports;

@@ -7,6 +7,7 @@
 #include "controls/basic/static_controls.h"
 #include "controls/layouts/client_layout.h"
 #include "controls/layouts/side_layout.h"
+#include "controls/stml/document.h"
 #include "controls/text/edit.h"
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
@@ -24,7 +25,29 @@
 #include "windows/windows.h"
 #include "xml/values/name_table_gui.h"
 
+#include <algorithm>
+
 namespace {
+
+// The files were kept on purpose: the report names them, at most KeptFilesShown of them.
+constexpr int KeptFilesShown = 8;
+
+TwString DescribeKeptFiles(const TwStringList& kept) {
+    if (kept.IsEmpty()) {
+        return TwString();
+    }
+    TwString text = TranslateText("<p><p>These files have been kept for you:");
+    const int shown = std::min(kept.Count(), KeptFilesShown);
+    for (int index = 0; index < shown; ++index) {
+        text += "<p>";
+        text += TwSTMLEscape(kept[index]);
+    }
+    if (kept.Count() > shown) {
+        text += "<p>";
+        text += TwFormat::Format(TranslateText("and {0} more."), kept.Count() - shown);
+    }
+    return text;
+}
 
 constexpr int Gap = 10;
 constexpr std::int32_t QuestionMinimalWidth = 500;
@@ -246,17 +269,19 @@ void TwUninstallWindow::OnFinished(const TwOnThreadNotifyParams&) {
             // A removal that stopped half-way is no completed one.
             TwMessageDialogWindow::ShowError(
                 TwContentRef::FromText(thread->GetErrorText(), TwTextAlignMiddle), this);
-        } else if (thread->GetFailures() < 1) {
+        } else if (thread->GetFailures() < 1 && thread->GetKeptFiles().IsEmpty()) {
             TwMessageDialogWindow::ShowInformation(
                 TwContentRef::FromText(TranslateText("Uninstallation has been completed."),
                                        TwTextAlignMiddle),
                 this);
         } else {
-            TwMessageDialogWindow::ShowInformation(
-                RichText(TranslateText("<b>Uninstallation has been completed.</b><p><p>Some of "
-                                       "the files could not be deleted. You may delete them "
-                                       "manually, but they are completely harmless.")),
-                this);
+            TwString text = TranslateText("<b>Uninstallation has been completed.</b>");
+            if (thread->GetFailures() > 0) {
+                text += TranslateText("<p><p>Some of the files could not be deleted. You may "
+                                      "delete them manually, but they are completely harmless.");
+            }
+            text += DescribeKeptFiles(thread->GetKeptFiles());
+            TwMessageDialogWindow::ShowInformation(RichText(text), this);
         }
     } catch (const TwException&) {
         // The window ends all the same.

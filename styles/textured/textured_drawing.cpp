@@ -9,6 +9,7 @@
 #include "controls/containers/scroll_bar.h"
 #include "controls/core/control.h"
 #include "windows/drawer.h"
+#include "windows/text_layout.h"
 #include "xml/values/value.h"
 
 #include <algorithm>
@@ -188,6 +189,35 @@ void TwTexturedStyle::DrawCaptionedElement(const TwCaptionedElement& element, Tw
     DrawCaptionText(control, drawer);
 }
 
+TwRect TwTexturedStyle::GetCheckMarkRect(TwCheckBox& box, TwDrawer& drawer, const TwRect& whole) {
+    TwRect mark{0, 0, GetSize(TwStyleSizeCheckBoxIconSize), whole.bottom};
+    const TwRect client = box.GetClientRect();
+    const std::int32_t clientHeight = client.bottom - client.top + 1;
+    // The height of a box whose caption is one line of its font.
+    const TwContentRef oneLine = TwContentRef::FromText(TwString("X"), TwTextAlignMiddleLine);
+    std::int32_t lineWidth = 0;
+    std::int32_t lineHeight = 0;
+    oneLine->Measure(oneLine, drawer, lineWidth, lineHeight);
+    const std::int32_t lineBox = whole.bottom + 1 - clientHeight + lineHeight;
+    if (lineHeight <= 0 || whole.bottom + 1 <= lineBox) {
+        return mark;
+    }
+    // A taller box keeps that mark beside the caption's first line, where the caption's block
+    // starts.
+    const TwContentRef content = box.GetContent();
+    const std::int32_t block =
+        content->MeasureForWidth(content, drawer, client.right - client.left + 1, nullptr);
+    std::int32_t top = 0;
+    if ((content.GetLayout() & TwTextAlignBottom) != 0) {
+        top = std::max(clientHeight - block, 0);
+    } else if ((content.GetLayout() & TwTextAlignMiddle) != 0) {
+        top = std::max((clientHeight - block) / 2, 0);
+    }
+    mark.top = top;
+    mark.bottom = std::min(top + lineBox - 1, whole.bottom);
+    return mark;
+}
+
 void TwTexturedStyle::DrawCheckBox(TwControl& control, TwDrawer& drawer, const TwRect& whole,
                                    std::uint8_t drawState) {
     auto* box = dynamic_cast<TwCheckBox*>(&control);
@@ -198,7 +228,7 @@ void TwTexturedStyle::DrawCheckBox(TwControl& control, TwDrawer& drawer, const T
         return;
     }
     // The mark in the square at the left: the box's own image for its state, else the element's.
-    const TwRect mark{0, 0, GetSize(TwStyleSizeCheckBoxIconSize), whole.bottom};
+    const TwRect mark = GetCheckMarkRect(*box, drawer, whole);
     const std::int32_t checkState = box->GetDrawnCheckState();
     std::uint8_t alpha = 255;
     if (const TwBitmap* own = box->GetStateImage(checkState, alpha); own != nullptr) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 
+class TwCheckBox;
 class TwStream;
 class TwXMLItem;
 
@@ -110,6 +111,10 @@ public:
     TwStdCursor::Value ScrollBarCursor(TwControl& control, std::int32_t x, std::int32_t y) override;
     void DrawCheckMark(TwControl& control, TwDrawer& drawer, TwCheckBoxState::Value state,
                        const TwRect& rect) override;
+    // Where a check box draws its mark (control coordinates; whole is the box's area): the
+    // width the style keeps for marks, as high as a box of one caption line, beside the first
+    // line of the caption however many lines it has.
+    TwRect GetCheckMarkRect(TwCheckBox& box, TwDrawer& drawer, const TwRect& whole);
     void DrawListItem(TwControl& control, TwDrawer& drawer, const TwRect& rect,
                       std::int32_t itemFlags, bool current) override;
     void DrawTreeExpander(TwControl& control, TwDrawer& drawer, const TwRect& rect, std::int32_t x,

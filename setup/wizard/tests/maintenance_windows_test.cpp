@@ -11,6 +11,7 @@
 #include "setup/payload_writer.h"
 #include "setup/sha256.h"
 #include "setup/tests/setup_test_support.h"
+#include "setup/update_installer.h"
 #include "setup/wizard/downloader_window.h"
 #include "setup/wizard/uninstall_window.h"
 #include "setup/wizard/update_installer_window.h"
@@ -175,6 +176,31 @@ TEST_F(TwUpdateInstallerWindowTest, ExitAnsweredNoKeepsTheWindow) {
 }
 TEST_F(TwUpdateInstallerWindowTest, ExitAnsweredYesEndsTheRun) {
     ExitAnswered(true);
+}
+
+// "Update Quillbox" of an installation that names no update server, in a build without one:
+// an information says so; no fault of the software is reported.
+TEST_F(TwUpdateInstallerWindowTest, WithoutUpdateServerAnInformationSaysSo) {
+    if (*GetDefaultUpdateServer() != 0) {
+        GTEST_SKIP() << "this build names an update server";
+    }
+    WriteFile(Native("/plain/setup.state"),
+              "<install name=\"Quillbox\" id=\"Q6\" mainpath=\"" + Native("/plain") + "\"/>\n");
+    MessageBoxDriver boxes(*gui.windows);
+    TwString caption;
+    TwString text;
+    boxes
+        .Then([&](TwMessageDialogWindow& box) {
+            caption = box.GetCaption();
+            text = MessageOfBox(box);
+        })
+        .Then(MessageBoxDriver::Click(*gui.system, 0))
+        .Start();
+    TwUpdateInstallerWindowFrontEnd frontEnd;
+    RunUpdateInstaller(Path("/plain"), frontEnd);
+    EXPECT_EQ(boxes.StepsTaken(), 2);
+    EXPECT_EQ(Utf8(caption), "Information");
+    EXPECT_EQ(Utf8(text), "No update server is configured, so no updates can be looked for.");
 }
 
 TEST(TwDownloaderWindowTest, NoMirrorAnsweringShowsTheErrorAfterTheProgressWindow) {

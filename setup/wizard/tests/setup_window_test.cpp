@@ -110,6 +110,48 @@ TEST_F(TwWizardTest, ButtonsFollowThePositionAndTheLicenceBox) {
     EXPECT_TRUE(window->GetExitButton()->GetFlags().IsVisible());
 }
 
+// Enter presses the focused control: on every page it is Next when Next can be used, else a
+// control of the page, never Exit.
+TEST_F(TwWizardTest, FocusStartsOnWhatGoesOnNeverOnExit) {
+    Open(Definition(Welcome + Licence +
+                    "<configuration id=\"a\" name=\"A\"/>"
+                    "<configuration id=\"b\" name=\"B\"/>" +
+                    Folders + Files));
+    std::vector<std::string> seen;
+    while (Current() != "processing") {
+        TwSetupPage& page = *window->GetCurrentPage();
+        TwButton& next = *window->GetNextButton();
+        seen.push_back(Current());
+        EXPECT_FALSE(window->GetExitButton()->HasFocus()) << Current();
+        if (next.GetFlags().IsEnabled()) {
+            EXPECT_TRUE(next.HasFocus()) << Current();
+        } else {
+            EXPECT_TRUE(page.IsOnFocusPath()) << Current();
+        }
+        if (auto* licence = dynamic_cast<TwLicenceSetupPage*>(&page)) {
+            Tick(*licence->GetAgreeBox(), true);
+        }
+        Next();
+        ASSERT_NE(seen.back(), Current());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"onstart", "licence", "configuration", "components",
+                                              "directories"}));
+}
+
+// While the installation runs no button leaves the page: Exit is hidden, Next and Previous are
+// disabled.
+TEST_F(TwWizardTest, ProcessingPageOffersNoWayOut) {
+    Open(Definition(Folders + Files));
+    while (Current() != "processing") {
+        const std::string before = Current();
+        Next();
+        ASSERT_NE(Current(), before);
+    }
+    EXPECT_FALSE(window->GetExitButton()->GetFlags().IsVisible());
+    EXPECT_FALSE(window->GetNextButton()->GetFlags().IsEnabled());
+    EXPECT_FALSE(window->GetPreviousButton()->GetFlags().IsEnabled());
+}
+
 TEST_F(TwWizardTest, PreviousPassesASingleConfigurationOverAndEndsTheRun) {
     Open(Definition("<configuration id=\"full\" name=\"Full\"/>" + Folders + Files));
     EXPECT_EQ(Current(), "components");

@@ -1,19 +1,23 @@
 // The wizard's pages and the uninstall window drawn by the textured style at 100 %, against their
 // golden pictures. TW_UPDATE_GOLDEN=1 writes the pictures anew.
 #include "controls/basic/check_box.h"
+#include "controls/core/control.h"
 #include "controls/core/style.h"
 #include "platform/offscreen/window_system_offscreen.h"
 #include "setup/wizard/setup_page.h"
 #include "setup/wizard/setup_pages.h"
 #include "setup/wizard/setup_window.h"
+#include "setup/wizard/shortened_path_static.h"
 #include "setup/wizard/uninstall_window.h"
 #include "setup/wizard/update_installer_window.h"
 #include "streams/std_file_stream.h"
 #include "styles/demo/style_demo_gui.h"
+#include "styles/textured/textured_style.h"
 #include "testing/loopback_server.h"
 #include "testing/read_file.h"
 #include "testing/temporary_folder.h"
 #include "windows/bitmap.h"
+#include "windows/font.h"
 #include "wizard_test_support.h"
 
 #include <gtest/gtest.h>
@@ -112,10 +116,82 @@ TEST_F(TwWizardGoldenTest, PagesAt100Percent) {
     processing.SetVisible(true);
     window.SetCurrentPage(&processing);
     processing.UpdateButtons();
+    auto& progress = dynamic_cast<TwProcessingSetupPage&>(processing);
+    progress.GetInfoStatic()->SetContent(
+        TwContentRef::FromText(TwString("Copying files..."), TwTextAlignMiddleLine));
+    const std::string folder = "/home/somebody/plug-ins/of/the/studio/with/long/folder/names/"
+                               "for/every/kind/of/effect/vst3/TwEqualizer.vst3/Contents/";
+    TwShortenedPathStatic& file = *progress.GetFileInfoStatic();
+    file.SetFullText(TwString(("creating file " + folder + "TwEqualizer.so (3 of 40)").c_str()));
     shot("processing");
+    // The path is shortened in the middle to the width beside the label, its file name whole.
+    const std::string shown = Utf8(file.GetShownText());
+    EXPECT_EQ(shown.rfind("creating file /home/somebody/", 0), 0u) << shown;
+    EXPECT_NE(shown.find("/.../"), std::string::npos) << shown;
+    EXPECT_TRUE(shown.ends_with("/TwEqualizer.so (3 of 40)")) << shown;
+    TwFont* font = file.GetStyle()->GetFont(file.GetFont(), &file, 0);
+    EXPECT_LE(font->GetTextWidth(file.GetShownText()),
+              file.GetClientRect().right - file.GetClientRect().left + 1);
     processing.SetVisible(false);
     window.FindPage(TwString("onsuccess"))->ActivatePage(false);
     shot("success");
+}
+
+// With an update server the success page adds the "Search for updates" box below its header
+// and text, which keep their places; a click in the box ticks it. Its two-line caption leaves the
+// mark as high as a one-line box's, beside the first line.
+TEST_F(TwWizardGoldenTest, SuccessPageWithUpdateBoxAt100Percent) {
+    auto made = std::make_unique<TwWindowSystemOffscreen>();
+    TwWindowSystemOffscreen& system = *made;
+    TwStyleDemoGui gui(std::move(made), 100);
+    auto definition = ParseDefinition(ReadFile(Shipped));
+    definition->SetAttribute(TwString("updateaddress"), TwString("127.0.0.1/updates"));
+    const auto window = ShowSetupWindow(*definition, 750, 480);
+    window->GetCurrentPage()->SetVisible(false);
+    auto& success = dynamic_cast<TwInfoSetupPage&>(*window->FindPage(TwString("onsuccess")));
+    success.ActivatePage(false);
+    window->Refresh();
+    window->ProcessEvents();
+    ExpectGolden(*window, "wizard_success_update_100");
+
+    const auto top = [](const TwControl& control) { return control.GetWindowOrigin().y; };
+    const auto bottom = [](const TwControl& control) {
+        return control.GetWindowOrigin().y + control.GetSizeValue().y;
+    };
+    ASSERT_EQ(success.GetBoxes().size(), 1u);
+    TwCheckBox& box = *success.GetBoxes()[0];
+    EXPECT_GE(top(*success.GetInfo()), bottom(*success.GetTitle()));
+    EXPECT_GE(top(box), bottom(*success.GetInfo()));
+
+    TwSystemEvent event;
+    event.x = box.GetWindowOrigin().x + box.GetSizeValue().x / 2;
+    event.y = box.GetWindowOrigin().y + box.GetSizeValue().y / 2;
+    event.type = TwSystemEvent::LeftButtonDown;
+    event.modifiers = TwSystemEvent::LeftButton;
+    system.SendInput(window->GetNativeWindow()->GetNativeHandle(), event);
+    event.type = TwSystemEvent::LeftButtonUp;
+    event.modifiers = 0;
+    system.SendInput(window->GetNativeWindow()->GetNativeHandle(), event);
+    window->ProcessEvents();
+    EXPECT_EQ(box.GetCheckState(), TwCheckBox::On);
+    EXPECT_EQ(Utf8(definition->FindSubItem(TwString("onsuccess"))
+                       ->FindSubItem(TwString("executeupdate"))
+                       ->GetAttribute(TwString("enabled"))),
+              "1");
+
+    // The mark as high as that of the licence page's one-line box, at the top of the caption.
+    const auto markOf = [&gui](TwCheckBox& shown) {
+        const TwDrawScope scope(shown);
+        const TwRect whole{0, 0, shown.GetSizeValue().x - 1, shown.GetSizeValue().y - 1};
+        return gui.GetStyle().GetCheckMarkRect(shown, *scope.GetDrawer(), whole);
+    };
+    TwCheckBox& oneLine =
+        *dynamic_cast<TwLicenceSetupPage&>(*window->FindPage(TwString("licence"))).GetAgreeBox();
+    const TwRect mark = markOf(box);
+    const TwRect oneLineMark = markOf(oneLine);
+    EXPECT_GT(box.GetSizeValue().y, oneLine.GetSizeValue().y) << "two lines";
+    EXPECT_EQ(mark.bottom - mark.top, oneLineMark.bottom - oneLineMark.top);
+    EXPECT_EQ(mark.top, 0);
 }
 
 TEST_F(TwWizardGoldenTest, UninstallWindowAt100Percent) {

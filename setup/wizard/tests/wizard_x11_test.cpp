@@ -5,6 +5,7 @@
 #include "controls/basic/button.h"
 #include "controls/basic/check_box.h"
 #include "controls/core/top_window.h"
+#include "controls/stml/document.h"
 #include "controls/text/edit.h"
 #include "layout/dialogs/message_dialog.h"
 #include "platform/x11/window_system_x11.h"
@@ -61,6 +62,8 @@ struct Action {
     std::function<std::optional<Target>()> find;
     std::u16string typed;
     std::function<bool()> took;
+    // A key pressed instead of the click (the target's window has the focus), 0: none.
+    unsigned long key = 0;
 };
 
 TwControl* FindNamed(TwControl& parent, const TwString& name) {
@@ -147,6 +150,7 @@ private:
                 std::lock_guard locked(lock);
                 target = *found;
                 typed = actions[current].typed;
+                key = actions[current].key;
                 action = static_cast<int>(current);
                 waitingForClick = true;
                 publishedTicket = ++ticket;
@@ -166,6 +170,7 @@ private:
         while (!finished.load() && std::chrono::steady_clock::now() < deadline) {
             Target shown;
             std::u16string text;
+            unsigned long pressed = 0;
             int index = 0;
             int seen = 0;
             bool ready = false;
@@ -174,14 +179,20 @@ private:
                 seen = publishedTicket.load();
                 shown = target;
                 text = typed;
+                pressed = key;
                 index = action;
-                ready = person.Viewable(shown.window) && HasSize(person, shown);
+                ready = person.Viewable(shown.window) && HasSize(person, shown) &&
+                        (pressed == 0 || person.GetInputFocus() == shown.window);
             }
             if (!ready) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 continue;
             }
-            person.FakeClickLeft(shown.window, shown.point);
+            if (pressed != 0) {
+                person.FakeKeysym(pressed);
+            } else {
+                person.FakeClickLeft(shown.window, shown.point);
+            }
             if (!text.empty()) {
                 person.FakeKeysym(XK_a, true);
                 person.FakeTyping(text);
@@ -205,6 +216,7 @@ private:
     std::mutex lock;
     Target target;
     std::u16string typed;
+    unsigned long key = 0;
     int action = 0;
     std::atomic<int> publishedTicket{0};
     // The user's side.
@@ -271,6 +283,7 @@ protected:
         TwInstallDefaultStyle(*windows);
     }
     void TearDown() override {
+        CloseWizard();
         TwSetWindows(nullptr);
         windows.reset();
     }
@@ -291,27 +304,87 @@ protected:
         return Centre(*found);
     }
 
+    // The wizard over the program's payload, for one user; it lives until CloseWizard.
+    TwSetupWindow& OpenWizard() {
+        payload = std::make_unique<TwSfx>(FromNativePath(program.c_str()));
+        library = std::make_unique<TwLargeResourceLibrary>();
+        library->Open(*payload);
+        TwSetupWindowSource source;
+        source.definition = &library->GetDirectory();
+        source.library = library.get();
+        source.programPath = FromNativePath(program.c_str());
+        source.keyStoreFolder = GetKeyStoreFolder(false);
+        wizard = std::make_unique<TwSetupWindow>(source);
+        return *wizard;
+    }
+    void CloseWizard() {
+        wizard.reset();
+        library.reset();
+        payload.reset();
+    }
+
     std::string program;
     TwModule module;
     std::unique_ptr<TwWindows> windows;
+    std::unique_ptr<TwSfx> payload;
+    std::unique_ptr<TwLargeResourceLibrary> library;
+    std::unique_ptr<TwSetupWindow> wizard;
 };
 
 // Beyond the script's own deadline: the bound of a modal run whose GUI thread stopped handling
 // the script's ticks.
 constexpr std::chrono::seconds RunBound{150};
 
+// Enter presses the focused control: from the welcome page the first Enter goes on to the
+// licence, where two more do nothing (the focus is on the licence, not on Exit, whose question
+// would take Yes); the box is then ticked as the page left it.
+TEST_F(TwWizardX11Test, EnterNeverPressesExit) {
+    TwSetupWindow& window = OpenWizard();
+    const auto on = [&](const char* page, const char* control) {
+        return [&window, this, page, control] { return OnPage(window, page, control); };
+    };
+    const auto onPage = [&window](const char* page) {
+        return [&window, page]() -> std::optional<Target> {
+            TwSetupPage* current = window.GetCurrentPage();
+            if (!window.GetWindowState().IsOpenModal() || window.FindTopModalWindow() != nullptr ||
+                current == nullptr || current->GetName() != TwString(page)) {
+                return std::nullopt;
+            }
+            return Centre(*current);
+        };
+    };
+    const auto delivered = [] { return true; };
+    bool asked = false;
+    const auto quiet = [&window, &asked] {
+        asked = asked || window.FindTopModalWindow() != nullptr;
+        return !asked;
+    };
+    const auto licenceTicked = [&window] {
+        auto* box = dynamic_cast<TwCheckBox*>(
+            FindNamed(*window.FindPage(TwString("licence")), TwString("licenceagree")));
+        return box != nullptr && box->GetCheckState() == TwCheckBox::On;
+    };
+    const auto endRun = [&window]() -> std::optional<Target> {
+        if (window.GetWindowState().IsOpenModal()) {
+            window.EndRun(3);
+        }
+        return std::nullopt;
+    };
+    UserScript user(*windows, {{onPage("onstart"), {}, {}, XK_Return},
+                               {onPage("licence"), {}, delivered, XK_Return},
+                               {onPage("licence"), {}, quiet, XK_Return},
+                               {on("licence", "licenceagree"), {}, licenceTicked},
+                               {endRun, {}, {}}});
+    TwWaitBound running("the wizard's modal run", RunBound);
+    EXPECT_EQ(window.ShowModal(nullptr), 3);
+    EXPECT_FALSE(asked) << "an Enter press asked to exit";
+    EXPECT_EQ(Utf8(window.GetCurrentPage()->GetName()), "licence");
+}
+
 TEST_F(TwWizardX11Test, UserInstallsWithoutOnePartAndUninstalls) {
     const std::string typed = home + "/plugins/vst";
     {
-        TwSfx payload(FromNativePath(program.c_str()));
-        TwLargeResourceLibrary library;
-        library.Open(payload);
-        TwSetupWindowSource source;
-        source.definition = &library.GetDirectory();
-        source.library = &library;
-        source.programPath = FromNativePath(program.c_str());
-        source.keyStoreFolder = GetKeyStoreFolder(false);
-        TwSetupWindow window(source);
+        TwSetupWindow& window = OpenWizard();
         const auto on = [&](const char* page, const char* control) {
             return [&window, this, page, control] { return OnPage(window, page, control); };
         };
@@ -344,6 +417,7 @@ TEST_F(TwWizardX11Test, UserInstallsWithoutOnePartAndUninstalls) {
         const std::int32_t result = window.ShowModal(nullptr);
         EXPECT_EQ(user.Done(), 8) << "the user's actions stopped early";
         EXPECT_EQ(result, 2);
+        CloseWizard();
     }
 
     // The command line with the defaults, into a home of its own.
@@ -375,11 +449,15 @@ TEST_F(TwWizardX11Test, UserInstallsWithoutOnePartAndUninstalls) {
         TwUninstallWindowSource source;
         source.statePath = FromNativePath((mainPath + "/setup.state").c_str());
         TwUninstallWindow window(source);
-        const auto box = [this]() -> std::optional<Target> {
+        std::string report;
+        const auto box = [this, &report]() -> std::optional<Target> {
             for (TwControl* top : windows->GetTopWindows()) {
                 auto* shown = dynamic_cast<TwMessageDialogWindow*>(top);
                 if (shown != nullptr && shown->GetWindowState().IsOpenModal() &&
                     shown->GetButtonCount() > 0) {
+                    const TwContentData* data = shown->GetMessageStatic()->GetContent().GetData();
+                    report =
+                        Utf8(data->richText != nullptr ? data->richText->GetSource() : data->text);
                     return Centre(*shown->GetButton(0));
                 }
             }
@@ -399,6 +477,10 @@ TEST_F(TwWizardX11Test, UserInstallsWithoutOnePartAndUninstalls) {
         TwWaitBound running("the uninstall window's modal run", RunBound);
         EXPECT_EQ(window.ShowModal(nullptr), 1);
         EXPECT_EQ(user.Done(), 2);
+        // The kept preset is named, and is no failure.
+        EXPECT_NE(report.find("These files have been kept for you:"), std::string::npos) << report;
+        EXPECT_NE(report.find(preset), std::string::npos) << report;
+        EXPECT_EQ(report.find("could not be deleted"), std::string::npos) << report;
     }
     EXPECT_FALSE(fs::exists(home + "/plugins/vst/TwFake.so"));
     EXPECT_FALSE(fs::exists(mainPath + "/setup.state"));

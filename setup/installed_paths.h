@@ -1,0 +1,30 @@
+// TwInstalledPaths: the files and folders one installation run has made, so that an aborted run
+// can take them back.
+#pragma once
+
+#include "foundation/text/string_list.h"
+
+// Filled by the thread that installs (or, for the folders of the directory page, by the GUI
+// thread before that thread starts); not shared while it is filled.
+class TwInstalledPaths {
+public:
+    // Creates the folder with its missing parents (CreatePath) and records the folders that did
+    // not exist before, parents first. Throws what CreatePath throws.
+    void CreateFolder(const TwString& path);
+    // A file the run wrote (new or replaced).
+    void AddFile(const TwString& path);
+    // Appends the other record's folders to this one's.
+    void AddFolders(const TwInstalledPaths& other);
+
+    // Deletes the recorded files, then removes the recorded folders that are empty, the last
+    // made first; what cannot be removed stays. Clears the record.
+    void RemoveAll() noexcept;
+    void Clear() noexcept;
+
+    const TwStringList& GetFiles() const noexcept { return files; }
+    const TwStringList& GetFolders() const noexcept { return folders; }
+
+private:
+    TwStringList files;
+    TwStringList folders;
+};
