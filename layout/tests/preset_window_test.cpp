@@ -46,12 +46,16 @@ struct Edited {
         if (failStore) {
             TwThrow("The state could not be stored.");
         }
+        if (declineStore) {
+            return false;
+        }
         preset.AddSubItem("value")->SetAttribute("v", value);
         return true;
     }
     std::vector<std::string> loaded;
     TwString value = "1";
     bool failStore = false;
+    bool declineStore = false;
 };
 
 // The scripted user: answers questions and prompts from queues and records what was asked.
@@ -320,12 +324,40 @@ TEST_F(PresetWindowTest, FailuresAreReportedAndLeaveNoHalfDoneChange) {
     EXPECT_EQ(user.errors, (std::vector<std::string>{"The state could not be stored."}));
     EXPECT_EQ(window->GetDocument().GetSubItemCount(), 3);
 
+    // Replace with a store that throws or declines keeps the old state, in the window and in
+    // the file.
+    manager.currentPresetIndex = 0;
+    window = Open();
+    user.texts = {std::string("Kept")};
+    edited.failStore = false;
+    window->OnAddPreset(); // "Kept" holds the value 1, last in the root folder
+    window = Open();
+    window->GetPresetList()->SetCurrentItem(1, false);
+    ASSERT_EQ(Utf8(window->GetCurrentPreset()->GetAttribute("name")), "Kept");
+    const std::string kept = ReadFile(File());
+    edited.value = "2";
+    for (bool throws : {true, false}) {
+        SCOPED_TRACE(throws ? "throws" : "declines");
+        edited.failStore = throws;
+        edited.declineStore = !throws;
+        user.answers = {true};
+        window->OnReplacePreset();
+        EXPECT_EQ(ReadFile(File()), kept);
+        // Stored plainly: the compression pass stops at the preset without a name.
+        const TwXMLItem* value = window->GetCurrentPreset()->FindSubItem("value");
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(Utf8(value->GetAttribute("v")), "1");
+    }
+    edited.failStore = false;
+    edited.declineStore = false;
+    user.errors.clear();
+
     // A file that cannot be written.
     std::filesystem::remove(File());
     std::filesystem::create_directories(File() / "blocker"); // a folder where the file goes
     user.texts = {std::string("X")};
     window->OnNewFolder();
-    EXPECT_EQ(user.errors.size(), 2u);
+    EXPECT_EQ(user.errors.size(), 1u);
     std::filesystem::remove_all(File());
 }
 
