@@ -6,6 +6,7 @@
 #include "controls/layouts/side_layout.h"
 #include "controls/lists/file_selector.h"
 #include "controls/lists/list_box.h"
+#include "controls/presets/preset_bar.h"
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
 #include "foundation/string/conversion.h"
@@ -611,6 +612,7 @@ bool ShowPresetWindow(TwObject& window, TwControl* owner) {
 
 void TwInstallPresetWindow() noexcept {
     TwSetPresetWindowHooks({&CreatePresetWindow, &ShowPresetWindow});
+    TwInstallPresetLoadHooks();
     TwSetPresetTextPrompt(&PromptThroughWindowPrompts);
 }
 

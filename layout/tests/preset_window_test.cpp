@@ -3,6 +3,8 @@
 #include "layout/presets/preset_window.h"
 
 #include "controls/basic/button.h"
+#include "controls/editors/color_buttons.h"
+#include "controls/editors/color_editor.h"
 #include "controls/lists/file_selector.h"
 #include "controls/lists/list_box.h"
 #include "controls/text/edit.h"
@@ -393,6 +395,35 @@ TEST_F(PresetWindowTest, ManagerOpensTheInstalledWindow) {
     ASSERT_NE(manager.presetWindow, nullptr);
     EXPECT_NE(dynamic_cast<TwPresetWindow*>(manager.presetWindow->GetWindow()), nullptr);
     TwRemovePresetWindow();
+}
+
+// A colour preset loaded in the preset window of the colour editor that a select button opened
+// reaches the button while the editor is open, and OK keeps it.
+TEST_F(PresetWindowTest, ColourPresetReachesTheSelectButtonOfTheOpenEditor) {
+    std::filesystem::create_directories(gui.home.GetDataHome());
+    std::ofstream(gui.home.GetDataHome() / "twcolorpresets.xml")
+        << R"(<twcolorpresets><preset value="11223344"/></twcolorpresets>)";
+    TwControl owner(nullptr, TwString("owner"));
+    auto* button = new TwColorSelectButton(&owner, TwString("pick"),
+                                           TwStateRef<TwColor>::Value(TwColor{0, 0, 255, 255}));
+    std::string live;
+    ModalWindowDriver<TwColorEditor> driver(*gui.windows);
+    driver.Then([&](TwColorEditor& editor) {
+        TwPresetWindow presets(editor.GetPresetManager().GetAccess(), &editor);
+        presets.GetPresetList()->SetCurrentItem(0, false);
+        presets.FindPresetButton("load")->Click(0, 0);
+        for (int round = 0; round < 10; ++round) {
+            gui.windows->ExecutePendingEvents();
+        }
+        live = Utf8(TwColorEditor::FormatHexText(button->GetColor()));
+        editor.EndModal(TwModalValue::Ok);
+    });
+    driver.Start();
+    button->Click(0, 0);
+    EXPECT_FALSE(driver.TimedOutOnce());
+    EXPECT_EQ(live, "11223344");
+    EXPECT_EQ(Utf8(TwColorEditor::FormatHexText(button->GetColor())), "11223344");
+    owner.DeleteChildren();
 }
 
 // The file dialogs of export and import, answered by a driver: the folder, then the name typed
