@@ -659,6 +659,30 @@ int CountPresetBars(TwControl& control) {
     return count;
 }
 
+// Both preset bars of the settings window show their caption: the colour map's in the caption
+// of the "Sonogram" panel that holds the map editor, the prefilter's on its curve.
+TEST_F(TwAnalyzerEditorTest, PresetBarsShowTheirCaptionOnTheirPanels) {
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "full form" : "short form");
+        TwAnalyzerSettingsWindow window(*editor, full);
+        auto* map = dynamic_cast<TwValueToColor<5>::Editor*>(window.Find("Colors"));
+        ASSERT_NE(map, nullptr);
+        TwControl* sonogram = map->GetParent();
+        ASSERT_NE(sonogram, nullptr);
+        EXPECT_EQ(sonogram->GetName(), TwString("Sonogram"));
+        EXPECT_EQ(CountPresetBars(*map), 0);
+        EXPECT_EQ(CountPresetBars(*sonogram), 1);
+        const TwPresetManagerBase* bars[] = {&map->GetPresetManager(),
+                                             &window.GetPrefilterPresets()};
+        const TwControl* hosts[] = {sonogram, window.Find("Prefiltering")};
+        for (int bar = 0; bar < 2; ++bar) {
+            EXPECT_EQ(bars[bar]->presetBarControl, hosts[bar]);
+            ASSERT_NE(bars[bar]->presetButton, nullptr);
+            EXPECT_EQ(bars[bar]->presetButton->content.GetText(), TwString("Presets"));
+        }
+    }
+}
+
 // The prefilter curve carries one preset bar, the prefilter presets'; a new prefilter preset is
 // named through the naming step (a cancelled name stores nothing) and listed by that name.
 TEST_F(TwAnalyzerEditorTest, PrefilterPresetsHaveOneBarAndAreNamed) {
