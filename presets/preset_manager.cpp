@@ -28,11 +28,21 @@ TwString TwPresetManagerBase::GetPresetsFilePath() const {
     return CombinePath(GetSystemPath(TwSystemPathUserApplicationData), GetPresetsFileName());
 }
 
-TwEventProcessor* TwPresetManagerBase::GetWindowSystem() const {
-    return nullptr;
+static TwPresetLoadHooks presetLoadHooks;
+
+TwPresetLoadHooks TwSetPresetLoadHooks(const TwPresetLoadHooks& hooks) noexcept {
+    return std::exchange(presetLoadHooks, hooks);
 }
 
-void TwPresetManagerBase::UpdateRefreshControl(TwControl* /*control*/) {}
+TwEventProcessor* TwPresetManagerBase::GetWindowSystem() const {
+    return presetLoadHooks.windowSystem != nullptr ? presetLoadHooks.windowSystem() : nullptr;
+}
+
+void TwPresetManagerBase::UpdateRefreshControl(TwControl* control) {
+    if (presetLoadHooks.updateLayout != nullptr && control != nullptr) {
+        presetLoadHooks.updateLayout(*control);
+    }
+}
 
 static TwPresetManagerBase::PresetMenuPresenter presetMenuPresenter = nullptr;
 

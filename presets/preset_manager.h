@@ -102,9 +102,9 @@ public:
 protected:
     std::unique_ptr<TwPresetAccess> access;
 
-    // Window-system seams: how the manager reaches the window system it runs in. The base does
-    // nothing, so the manager works without one; an owner that runs inside a window system
-    // overrides them.
+    // Window-system seams: how the manager reaches the window system it runs in, through the
+    // hooks the presets GUI installs (TwSetPresetLoadHooks, presets/preset_window.h); without
+    // them the manager works without a window system.
 
     // The window system that OnPresetLoaded is posted to; null posts nothing.
     virtual TwEventProcessor* GetWindowSystem() const;

@@ -23,6 +23,18 @@ struct TwPresetWindowHooks {
 TwPresetWindowHooks TwSetPresetWindowHooks(const TwPresetWindowHooks& hooks) noexcept;
 const TwPresetWindowHooks& TwGetPresetWindowHooks() noexcept;
 
+// Window-system seam of a load: the window system that a manager posts OnPresetLoaded to (its
+// handlers then run on the GUI thread; null: nothing is posted) and the layout pass and repaint
+// of the manager's refresh control. Installed by the presets GUI (the preset bar and the preset
+// window); without it a load notifies and refreshes nothing.
+struct TwPresetLoadHooks {
+    TwEventProcessor* (*windowSystem)() = nullptr;
+    void (*updateLayout)(TwControl& control) = nullptr;
+};
+
+// Installs the hooks and returns those installed before.
+TwPresetLoadHooks TwSetPresetLoadHooks(const TwPresetLoadHooks& hooks) noexcept;
+
 // The text prompt of the naming step: shows the prompt over the owner with the text as the
 // initial value; true and the edited text when accepted. Installed with the preset window.
 using TwPresetTextPrompt = bool (*)(const TwString& prompt, TwString& text, TwControl* owner);

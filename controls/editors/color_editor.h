@@ -147,8 +147,9 @@ public:
     bool GetPresetContent(TwXMLItem& preset, TwContentRef& content, TwControl* window);
     // "value" := the colour as eight hexadecimal digits; true.
     bool StorePreset(TwXMLItem& preset, int presetCount, TwControl* parent, bool replacing);
-    // The colour of "value" (an empty text when missing) becomes the editor's colour, as a user
-    // change: the editor notifies; true.
+    // The colour of "value" (an empty text when missing) becomes the editor's colour; true. The
+    // manager's notification of the load (OnPresetLoaded) becomes the editor's own, as for a
+    // user change.
     bool LoadPreset(TwXMLItem& preset, TwControl* control);
 
     // ---- handlers of the children's events (connected by the constructor) ----
@@ -163,6 +164,7 @@ public:
 private:
     void OnCopyButton(const TwOnItemParams<TwCaptionButton*>& params);
     void OnPasteButton(const TwOnItemParams<TwCaptionButton*>& params);
+    void OnPresetLoaded(const TwOnNotifyParams& params);
     // The field's mode from the checked mode box; both bitmaps regenerated, the field repainted.
     void ApplyCheckedMode();
     // Binds the preset manager and builds the preset bar in the caption.

@@ -18,7 +18,12 @@ constexpr int SwatchBeforeText = 1;
 void TwColorEditor::BuildPresetBar() {
     presetManager.name = TwString("twcolor");
     presetManager.object = this;
+    presetManager.OnPresetLoaded.AddHandler(this, &TwColorEditor::OnPresetLoaded);
     CreatePresetBar(presetManager, this, true, false);
+}
+
+void TwColorEditor::OnPresetLoaded(const TwOnNotifyParams& /*params*/) {
+    PostNotify();
 }
 
 bool TwColorEditor::GetPresetContent(TwXMLItem& preset, TwContentRef& content,
@@ -41,6 +46,5 @@ bool TwColorEditor::StorePreset(TwXMLItem& preset, int /*presetCount*/, TwContro
 bool TwColorEditor::LoadPreset(TwXMLItem& preset, TwControl* /*control*/) {
     SetColorRef(TwStateRef<TwColor>::Value(ParseHexText(preset.GetAttribute(TwString("value")))),
                 true);
-    PostNotify();
     return true;
 }

@@ -195,7 +195,8 @@ void TwDirectoryTreeControl::CreateDirectory() {
     }
     text = TrimTrailingBlanks(text);
     Node* target = GetSelectedItem() != nullptr ? GetSelectedItem() : GetRootItem();
-    if (target == nullptr || text.IsEmpty()) {
+    // One folder inside the target: a name that nests folders or steps out is refused.
+    if (target == nullptr || text.IsEmpty() || !AcceptEntryName(*this, text)) {
         return;
     }
     const TwString path = CombinePath(target->GetFullPath(), text);

@@ -54,9 +54,10 @@ public:
 
     // ---- folder commands, through the installed prompts (TwSetFileCommandPrompts) ----
 
-    // Asks for a name (trailing blanks dropped) and creates that folder, with missing parents,
-    // below the selected node (the root when none); the receiving node is listed again and the
-    // new folder (after a failure the nearest node) selected with notification.
+    // Asks for a name (trailing blanks dropped) and creates that folder below the selected node
+    // (the root when none); the receiving node is listed again and the new folder (after a
+    // failure the nearest node) selected with notification. A name that RenameDirectory refuses
+    // ("/", "." or "..") is refused the same way and creates nothing.
     void CreateDirectory();
     // Asks for the selected folder's new name and renames it; the node keeps its children.
     void RenameDirectory();

@@ -5,6 +5,9 @@
 #include "controls/core/control.h"
 #include "controls/presets/preset_menu.h"
 #include "foundation/core/report.h"
+#include "presets/preset_window.h"
+#include "windows/module.h"
+#include "windows/windows.h"
 #include "xml/values/name_table_gui.h"
 
 #include <memory>
@@ -24,10 +27,22 @@ TwCaptionButton* AddButton(TwPresetManagerBase& manager, TwControl& control, con
     control.AddCaptionButton(std::move(button));
     return added;
 }
+TwEventProcessor* ModuleWindowSystem() {
+    return TwGetWindows();
+}
+
+void UpdateLayoutOf(TwControl& control) {
+    control.UpdateLayout();
+}
 } // namespace
+
+void TwInstallPresetLoadHooks() noexcept {
+    TwSetPresetLoadHooks({&ModuleWindowSystem, &UpdateLayoutOf});
+}
 
 void TwCreatePresetBar(TwPresetAccess& access, TwControl* control, bool showCaption, bool useMenu) {
     TwPresetManagerBase::SetPresetMenuPresenter(&TwShowPresetMenu);
+    TwInstallPresetLoadHooks();
     TwPresetManagerBase& manager = access.GetManager();
     const TwContentRef presetsContent =
         showCaption ? TwContentRef::FromTextWithIcon(TranslateText(TwString("Presets")),

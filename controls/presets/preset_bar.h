@@ -17,6 +17,11 @@ class TwControl;
 // the first click. GUI thread.
 void TwCreatePresetBar(TwPresetAccess& access, TwControl* control, bool showCaption, bool useMenu);
 
+// Makes every preset manager's load reach the GUI: OnPresetLoaded is posted to the module's
+// window system (its handlers run on the GUI thread) and the refresh control is laid out and
+// repainted. TwCreatePresetBar and the preset window install it.
+void TwInstallPresetLoadHooks() noexcept;
+
 // The same for a manager of any edited type: the one call an editor makes.
 template <typename X>
 void CreatePresetBar(TwPresetManagerT<X>& manager, TwControl* control, bool showCaption,

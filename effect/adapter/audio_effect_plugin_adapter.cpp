@@ -14,25 +14,19 @@
 #include "presets/configuration.h"
 #include "presets/exchange/preset_exchange.h"
 #include "presets/factory_presets.h"
+#include "presets/preset_window.h"
 #include "windows/dynamic_library.h"
 #include "windows/module.h"
 #include "xml/store_context.h"
 
 #include <algorithm>
-#include <atomic>
 
 namespace {
-
-std::atomic<TwEnterPresetNameFunction> enterPresetNameHook{nullptr};
 
 constexpr int SurroundChannelsPerBus = 8;
 constexpr int StereoChannelsPerBus = 2;
 
 } // namespace
-
-void TwSetEnterPresetNameHook(TwEnterPresetNameFunction function) noexcept {
-    enterPresetNameHook.store(function, std::memory_order_release);
-}
 
 // ---- shared block ----
 
@@ -283,11 +277,10 @@ void TwAudioEffectPluginToAudioPluginAdapter::ExecuteMenuCommand(int command) {
     }
 }
 
-bool TwAudioEffectPluginToAudioPluginAdapter::SavePresetSettings(TwXMLItem& preset, int index,
-                                                                 TwObject* control, bool flag) {
-    (void)flag;
-    const TwEnterPresetNameFunction enterName = enterPresetNameHook.load(std::memory_order_acquire);
-    if (enterName == nullptr || !enterName(preset, index, control)) {
+bool TwAudioEffectPluginToAudioPluginAdapter::SavePresetSettings(TwXMLItem& preset, int presetCount,
+                                                                 TwControl* window,
+                                                                 bool replacing) {
+    if (!TwEnterPresetName(preset, presetCount, window, replacing)) {
         return false;
     }
     TwStoreContext context(true, &preset);

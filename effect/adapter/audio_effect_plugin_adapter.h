@@ -68,11 +68,6 @@ public:
     }
 };
 
-// The preset-name dialog of the editor shell: names the preset item and answers whether the user
-// confirmed. Until one is registered nobody can confirm and SavePresetSettings answers false.
-using TwEnterPresetNameFunction = bool (*)(TwXMLItem& preset, int index, TwObject* control);
-void TwSetEnterPresetNameHook(TwEnterPresetNameFunction function) noexcept;
-
 class TwAudioEffectPluginToAudioPluginAdapter;
 class TwEditorRoot;
 
@@ -235,9 +230,11 @@ public:
     // The editor's menu commands by number: the seam the editor shell's menus call. Base: the
     // registered builder's command handler; nothing without one.
     virtual void ExecuteMenuCommand(int command);
-    // Asks for a preset name (EnterPresetName); when confirmed, stores the settings into the item
-    // and answers true, else false.
-    virtual bool SavePresetSettings(TwXMLItem& preset, int index, TwObject* control, bool flag);
+    // Names a new preset through the naming step of every preset owner (TwEnterPresetName, with
+    // the list's preset count and the window as the prompt's owner; a replaced preset keeps its
+    // name); when named, stores the settings into the item and answers true, else false.
+    virtual bool SavePresetSettings(TwXMLItem& preset, int presetCount, TwControl* window,
+                                    bool replacing);
     // Loads the settings from the item, then sends every parameter's value to the host; true.
     virtual bool LoadPresetSettings(TwXMLItem& preset);
     // Randomises every automation adapter by `amount` (adapter_processing.cpp).

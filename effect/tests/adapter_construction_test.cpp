@@ -5,6 +5,7 @@
 #include "effect/tests/test_effect.h"
 #include "plugin/automation_adapter.h"
 #include "presets/configuration.h"
+#include "presets/preset_window.h"
 #include "testing/recording_host_adapter.h"
 #include "testing/string_text.h"
 #include "testing/test_data_folder.h"
@@ -289,22 +290,30 @@ TEST_F(TwAdapterConstructionTest, SendAutomationReachesTheHostAdapter) {
     adapter.SetHostAdapter(nullptr);
 }
 
-bool ConfirmingName(TwXMLItem& preset, int index, TwObject* control) {
-    (void)preset;
-    (void)index;
-    (void)control;
+bool NamingPrompt(const TwString& /*prompt*/, TwString& text, TwControl* /*owner*/) {
+    text = TwString("Named");
     return true;
 }
 
+bool CancellingPrompt(const TwString& /*prompt*/, TwString& /*text*/, TwControl* /*owner*/) {
+    return false;
+}
+
+// A new preset is stored once the naming step named it; a replaced one keeps its name unasked.
 TEST_F(TwAdapterConstructionTest, PresetSaveNeedsAConfirmedNameAndLoadTellsTheHost) {
     TwTestAdapter adapter;
     ASSERT_TRUE(adapter.Create());
-    TwXMLItem preset;
-    TwSetEnterPresetNameHook(nullptr);
+    const TwPresetTextPrompt previous = TwSetPresetTextPrompt(&CancellingPrompt);
+    TwXMLItem preset("preset");
     EXPECT_FALSE(adapter.SavePresetSettings(preset, 0, nullptr, false));
-    TwSetEnterPresetNameHook(&ConfirmingName);
-    EXPECT_TRUE(adapter.SavePresetSettings(preset, 0, nullptr, false));
-    TwSetEnterPresetNameHook(nullptr);
+    EXPECT_EQ(preset.GetAttributeCount(), 0);
+    EXPECT_TRUE(adapter.SavePresetSettings(preset, 0, nullptr, true));
+    EXPECT_GT(preset.GetAttributeCount() + preset.GetSubItemCount(), 0);
+    TwSetPresetTextPrompt(&NamingPrompt);
+    TwXMLItem named("preset");
+    EXPECT_TRUE(adapter.SavePresetSettings(named, 0, nullptr, false));
+    EXPECT_EQ(Utf8(named.GetAttribute("name")), "Named");
+    TwSetPresetTextPrompt(previous);
 
     TwRecordingHostAdapter host;
     adapter.SetHostAdapter(&host);

@@ -350,7 +350,8 @@ void TwAnalyzerSettingsWindow::BuildSettingsPage(TwControl& page) {
              [this] { editor.RefreshGraphs(); });
     auto* mapEditor = new TwValueToColor<5>::Editor(sonogram, TwString("Colors"), colorMap);
     Place(*sonogram, mapEditor);
-    CreatePresetBar(mapEditor->GetPresetManager(), mapEditor, false, true);
+    // The colour map's presets sit in the caption of the panel that holds the map editor.
+    CreatePresetBar(mapEditor->GetPresetManager(), sonogram, true, true);
     Remember("Colors", mapEditor, [this] {
         for (int i = 0; i < 5; ++i) {
             const TwColor& c = colorMap.colors[i];
@@ -454,7 +455,7 @@ void TwAnalyzerSettingsWindow::BuildPrefilterPage(TwControl& page) {
     // The prefilter presets are the curve's only preset bar.
     prefilterPresets.name = TwString("TwSpectralAnalyzerPrefilter");
     prefilterPresets.object = this;
-    CreatePresetBar(prefilterPresets, graph, false, true);
+    CreatePresetBar(prefilterPresets, graph, true, true);
     Remember("Prefiltering", graph, [this] { analyzer.ReapplyQuick(); });
 }
 

@@ -7,6 +7,7 @@
 #include "controls/core/drawer_using_style.h"
 #include "controls/editors/color_buttons.h"
 #include "controls/layouts/side_layout.h"
+#include "controls/lists/list_box.h"
 #include "controls/tests/control_test_fixture.h"
 #include "graphs/analyzer/analyzer_buttons.h"
 #include "graphs/analyzer/analyzer_clipboard.h"
@@ -14,6 +15,7 @@
 #include "graphs/analyzer/analyzer_graphs.h"
 #include "graphs/analyzer/analyzer_settings_window.h"
 #include "graphs/tests/golden_picture.h"
+#include "layout/presets/preset_window.h"
 #include "layout/tests/modal_window_driver.h"
 #include "layout/tests/offscreen_gui.h"
 #include "platform/offscreen/window_system_offscreen.h"
@@ -30,6 +32,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -655,6 +659,30 @@ int CountPresetBars(TwControl& control) {
     return count;
 }
 
+// Both preset bars of the settings window show their caption: the colour map's in the caption
+// of the "Sonogram" panel that holds the map editor, the prefilter's on its curve.
+TEST_F(TwAnalyzerEditorTest, PresetBarsShowTheirCaptionOnTheirPanels) {
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "full form" : "short form");
+        TwAnalyzerSettingsWindow window(*editor, full);
+        auto* map = dynamic_cast<TwValueToColor<5>::Editor*>(window.Find("Colors"));
+        ASSERT_NE(map, nullptr);
+        TwControl* sonogram = map->GetParent();
+        ASSERT_NE(sonogram, nullptr);
+        EXPECT_EQ(sonogram->GetName(), TwString("Sonogram"));
+        EXPECT_EQ(CountPresetBars(*map), 0);
+        EXPECT_EQ(CountPresetBars(*sonogram), 1);
+        const TwPresetManagerBase* bars[] = {&map->GetPresetManager(),
+                                             &window.GetPrefilterPresets()};
+        const TwControl* hosts[] = {sonogram, window.Find("Prefiltering")};
+        for (int bar = 0; bar < 2; ++bar) {
+            EXPECT_EQ(bars[bar]->presetBarControl, hosts[bar]);
+            ASSERT_NE(bars[bar]->presetButton, nullptr);
+            EXPECT_EQ(bars[bar]->presetButton->content.GetText(), TwString("Presets"));
+        }
+    }
+}
+
 // The prefilter curve carries one preset bar, the prefilter presets'; a new prefilter preset is
 // named through the naming step (a cancelled name stores nothing) and listed by that name.
 TEST_F(TwAnalyzerEditorTest, PrefilterPresetsHaveOneBarAndAreNamed) {
@@ -683,6 +711,57 @@ TEST_F(TwAnalyzerEditorTest, PrefilterPresetsHaveOneBarAndAreNamed) {
     EXPECT_NE(named.FindSubItem(TwString("Point")), nullptr);
     EXPECT_TRUE(Operations::GetPresetContent(window, named, content, nullptr)) << "listed";
     TwSetPresetTextPrompt(previous);
+}
+
+} // namespace
+
+namespace {
+
+// The element named `name` anywhere below the item; null when there is none.
+const TwXMLItem* FindBelow(const TwXMLItem& item, const char* name) {
+    for (const TwXMLItem* sub : item.GetSubItems()) {
+        if (sub->name == TwString(name))
+            return sub;
+        if (const TwXMLItem* found = FindBelow(*sub, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// A sonogram colour map loaded in the preset window of either form of the settings window
+// reaches the analyzer: the colours it draws the sonogram with and the ones it stores.
+TEST_F(TwAnalyzerEditorTest, ColorMapPresetLoadedInThePresetWindowReachesTheAnalyzer) {
+    TemporaryHome home("tw_analyzer_presets");
+    std::filesystem::create_directories(home.GetDataHome());
+    std::ofstream(home.GetDataHome() / "TwValueToColor5presets.xml")
+        << R"(<TwValueToColor5presets><preset Color0="00000000" Color1="01020304" )"
+           R"(Color2="05060708" Color3="090A0B0C" Color4="0A141E28"/></TwValueToColor5presets>)";
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "full form" : "short form");
+        std::copy(std::begin(second.colorMap), std::end(second.colorMap), first.colorMap);
+        TwAnalyzerSettingsWindow settings(*editor, full);
+        auto* map = dynamic_cast<TwValueToColor<5>::Editor*>(settings.Find("Colors"));
+        ASSERT_NE(map, nullptr);
+        TwPresetWindow presets(map->GetPresetManager().GetAccess(), &settings);
+        ASSERT_EQ(presets.GetPresetList()->GetItemCount(), 1);
+        presets.GetPresetList()->SetCurrentItem(0, false);
+        presets.FindPresetButton("load")->Click(0, 0);
+        for (int round = 0; round < 10; ++round)
+            windows->ExecutePendingEvents();
+
+        EXPECT_EQ(settings.GetColorMap().colors[4], (TwColor{0x1E, 0x14, 0x0A, 0x28}))
+            << "the window's swatches";
+        EXPECT_EQ(first.colorMap[4], (TwAnalyzerColor{0x0A, 0x14, 0x1E, 0x28}))
+            << "the colours the sonogram is drawn with";
+        EXPECT_EQ(first.colorMap[1], (TwAnalyzerColor{1, 2, 3, 4}));
+        TwXMLItem stored(TwString("settings"));
+        TwStoreContext context(true, &stored);
+        first.Store(context);
+        const TwXMLItem* colors = FindBelow(stored, "Colors");
+        ASSERT_NE(colors, nullptr);
+        EXPECT_EQ(colors->GetAttribute(TwString("Color4")),
+                  TwAnalyzerColor({0x0A, 0x14, 0x1E, 0x28}).ToHexText());
+    }
 }
 
 } // namespace

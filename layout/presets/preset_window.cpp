@@ -6,6 +6,7 @@
 #include "controls/layouts/side_layout.h"
 #include "controls/lists/file_selector.h"
 #include "controls/lists/list_box.h"
+#include "controls/presets/preset_bar.h"
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
 #include "foundation/string/conversion.h"
@@ -374,13 +375,20 @@ void TwPresetWindow::OnReplacePreset() {
         if (preset == nullptr || !Ask("Are you sure you want to replace selected preset?", this)) {
             return;
         }
+        // The new state is stored beside the old one, which it replaces only once the store
+        // worked: a store that fails or declines leaves the preset and the file as they were.
         // The name and the other attributes stay; the stored state goes.
-        while (preset->GetSubItemCount() > 0) {
-            preset->DeleteSubItem(preset->GetSubItem(0));
+        TwXMLItem replacement;
+        replacement.Assign(*preset);
+        while (replacement.GetSubItemCount() > 0) {
+            replacement.DeleteSubItem(replacement.GetSubItem(0));
         }
-        preset->text = TwString();
-        preset->RemoveAttribute("compressed");
-        access.StorePreset(*preset, presetList->GetItemCount(), this, true);
+        replacement.text = TwString();
+        replacement.RemoveAttribute("compressed");
+        if (!access.StorePreset(replacement, presetList->GetItemCount(), this, true)) {
+            return;
+        }
+        preset->Assign(replacement);
         SavePresetsFile();
         SetCurrentPreset(preset);
         EndModal(CloseValue);
@@ -604,6 +612,7 @@ bool ShowPresetWindow(TwObject& window, TwControl* owner) {
 
 void TwInstallPresetWindow() noexcept {
     TwSetPresetWindowHooks({&CreatePresetWindow, &ShowPresetWindow});
+    TwInstallPresetLoadHooks();
     TwSetPresetTextPrompt(&PromptThroughWindowPrompts);
 }
 

@@ -9,9 +9,11 @@
 #include "controls/lists/directory_tree.h"
 #include "controls/lists/file_selector.h"
 #include "controls/text/edit.h"
+#include "layout/dialogs/edit_text_dialog.h"
 #include "layout/tests/message_box_driver.h"
 #include "layout/tests/modal_window_driver.h"
 #include "layout/tests/offscreen_gui.h"
+#include "layout/xml_control_loader.h"
 #include "streams/path.h"
 #include "streams/system_path.h"
 #include "testing/string_text.h"
@@ -357,6 +359,51 @@ TEST_F(TwFileDialogTest, StateIsRememberedOnlyAfterAcceptedUses) {
               2);
     EXPECT_EQ(seen, std::vector<std::string>{"Sorry, this directory is not accessible."})
         << "the cancelled use stored nothing: the saved folder is the vanished A";
+}
+
+// "Create" under the folder tree makes one folder inside the selected one: a name that would
+// nest folders or step out of it is refused with the message "Rename" gives.
+TEST_F(TwFileDialogTest, CreateMakesOneFolderInsideTheSelectedOne) {
+    (void)TwControl::TwXmlLoader::Instance(); // the dialogs the folder commands ask through
+    using TextDriver = ModalWindowDriver<TwEditTextDialog>;
+    struct Case {
+        const char* typed;
+        const char* refusal; // null: made
+    };
+    const char* const refused = "A name cannot contain \"/\" or be \".\" or \"..\".";
+    const Case cases[] = {
+        {"a/b", refused}, {"../escaped", refused}, {"..", refused}, {"made", nullptr}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.typed);
+        TwFileDialog dialog("LoadDialog", false, "Open", &oneFilter, Root(),
+                            TwFileSelector::DefaultOptions);
+        TextDriver prompt(*gui.windows);
+        prompt.Then([&test](TwEditTextDialog& text) {
+            text.GetEditor().SetText(FromNativePath(test.typed));
+            text.GetOkButton().Click(0, 0);
+        });
+        const auto create = [&prompt](TwFileDialog& open) {
+            prompt.Start();
+            TwControl* button = nullptr;
+            for (TwControl* child : open.GetSelector()->GetTree()->GetChildren()) {
+                button = child->GetName() == TwString("create") ? child : button;
+            }
+            ASSERT_NE(button, nullptr);
+            static_cast<TwButton*>(button)->Click(0, 0);
+        };
+        std::vector<std::string> seen;
+        std::vector<MessageBoxDriver::Step> boxSteps;
+        if (test.refusal != nullptr) {
+            boxSteps = {Record(seen), ClickBox(0)};
+        }
+        EXPECT_EQ(Run(dialog, {Select("A", ""), create, Cancel()}, boxSteps), 2);
+        EXPECT_FALSE(prompt.TimedOutOnce());
+        EXPECT_EQ(seen, test.refusal != nullptr ? std::vector<std::string>{test.refusal}
+                                                : std::vector<std::string>{});
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(temp.GetPath() / "A/made"));
+    EXPECT_FALSE(std::filesystem::exists(temp.GetPath() / "A/a"));
+    EXPECT_FALSE(std::filesystem::exists(temp.GetPath() / "escaped"));
 }
 
 TEST_F(TwFileDialogTest, DirectoryQuestionReturnsTheFolderOrNothing) {

@@ -3,6 +3,8 @@
 #include "layout/presets/preset_window.h"
 
 #include "controls/basic/button.h"
+#include "controls/editors/color_buttons.h"
+#include "controls/editors/color_editor.h"
 #include "controls/lists/file_selector.h"
 #include "controls/lists/list_box.h"
 #include "controls/text/edit.h"
@@ -46,12 +48,16 @@ struct Edited {
         if (failStore) {
             TwThrow("The state could not be stored.");
         }
+        if (declineStore) {
+            return false;
+        }
         preset.AddSubItem("value")->SetAttribute("v", value);
         return true;
     }
     std::vector<std::string> loaded;
     TwString value = "1";
     bool failStore = false;
+    bool declineStore = false;
 };
 
 // The scripted user: answers questions and prompts from queues and records what was asked.
@@ -320,12 +326,40 @@ TEST_F(PresetWindowTest, FailuresAreReportedAndLeaveNoHalfDoneChange) {
     EXPECT_EQ(user.errors, (std::vector<std::string>{"The state could not be stored."}));
     EXPECT_EQ(window->GetDocument().GetSubItemCount(), 3);
 
+    // Replace with a store that throws or declines keeps the old state, in the window and in
+    // the file.
+    manager.currentPresetIndex = 0;
+    window = Open();
+    user.texts = {std::string("Kept")};
+    edited.failStore = false;
+    window->OnAddPreset(); // "Kept" holds the value 1, last in the root folder
+    window = Open();
+    window->GetPresetList()->SetCurrentItem(1, false);
+    ASSERT_EQ(Utf8(window->GetCurrentPreset()->GetAttribute("name")), "Kept");
+    const std::string kept = ReadFile(File());
+    edited.value = "2";
+    for (bool throws : {true, false}) {
+        SCOPED_TRACE(throws ? "throws" : "declines");
+        edited.failStore = throws;
+        edited.declineStore = !throws;
+        user.answers = {true};
+        window->OnReplacePreset();
+        EXPECT_EQ(ReadFile(File()), kept);
+        // Stored plainly: the compression pass stops at the preset without a name.
+        const TwXMLItem* value = window->GetCurrentPreset()->FindSubItem("value");
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(Utf8(value->GetAttribute("v")), "1");
+    }
+    edited.failStore = false;
+    edited.declineStore = false;
+    user.errors.clear();
+
     // A file that cannot be written.
     std::filesystem::remove(File());
     std::filesystem::create_directories(File() / "blocker"); // a folder where the file goes
     user.texts = {std::string("X")};
     window->OnNewFolder();
-    EXPECT_EQ(user.errors.size(), 2u);
+    EXPECT_EQ(user.errors.size(), 1u);
     std::filesystem::remove_all(File());
 }
 
@@ -361,6 +395,35 @@ TEST_F(PresetWindowTest, ManagerOpensTheInstalledWindow) {
     ASSERT_NE(manager.presetWindow, nullptr);
     EXPECT_NE(dynamic_cast<TwPresetWindow*>(manager.presetWindow->GetWindow()), nullptr);
     TwRemovePresetWindow();
+}
+
+// A colour preset loaded in the preset window of the colour editor that a select button opened
+// reaches the button while the editor is open, and OK keeps it.
+TEST_F(PresetWindowTest, ColourPresetReachesTheSelectButtonOfTheOpenEditor) {
+    std::filesystem::create_directories(gui.home.GetDataHome());
+    std::ofstream(gui.home.GetDataHome() / "twcolorpresets.xml")
+        << R"(<twcolorpresets><preset value="11223344"/></twcolorpresets>)";
+    TwControl owner(nullptr, TwString("owner"));
+    auto* button = new TwColorSelectButton(&owner, TwString("pick"),
+                                           TwStateRef<TwColor>::Value(TwColor{0, 0, 255, 255}));
+    std::string live;
+    ModalWindowDriver<TwColorEditor> driver(*gui.windows);
+    driver.Then([&](TwColorEditor& editor) {
+        TwPresetWindow presets(editor.GetPresetManager().GetAccess(), &editor);
+        presets.GetPresetList()->SetCurrentItem(0, false);
+        presets.FindPresetButton("load")->Click(0, 0);
+        for (int round = 0; round < 10; ++round) {
+            gui.windows->ExecutePendingEvents();
+        }
+        live = Utf8(TwColorEditor::FormatHexText(button->GetColor()));
+        editor.EndModal(TwModalValue::Ok);
+    });
+    driver.Start();
+    button->Click(0, 0);
+    EXPECT_FALSE(driver.TimedOutOnce());
+    EXPECT_EQ(live, "11223344");
+    EXPECT_EQ(Utf8(TwColorEditor::FormatHexText(button->GetColor())), "11223344");
+    owner.DeleteChildren();
 }
 
 // The file dialogs of export and import, answered by a driver: the folder, then the name typed

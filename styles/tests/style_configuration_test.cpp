@@ -7,11 +7,14 @@
 #include "controls/core/caption_button.h"
 #include "controls/core/top_window.h"
 #include "controls/editors/color_buttons.h"
+#include "controls/editors/color_editor.h"
 #include "controls/lists/file_selector.h"
+#include "controls/lists/list_box.h"
 #include "controls/tests/find_control.h"
 #include "controls/text/edit.h"
 #include "controls/value/tracker.h"
 #include "layout/dialogs/file_dialog.h"
+#include "layout/presets/preset_window.h"
 #include "layout/tests/message_box_driver.h"
 #include "layout/tests/modal_window_driver.h"
 #include "platform/offscreen/window_system_offscreen.h"
@@ -203,6 +206,40 @@ TEST_F(TwStyleConfigurationTest, PresetsHoldTheFourColoursAndReadOlderOnes) {
     EXPECT_EQ(content->bitmap->GetHeight(), window.ScaleY(24));
     EXPECT_EQ(content->bitmap->At(0, 0), TwColor::FromValue(0x44112233));
     EXPECT_EQ(content->bitmap->At(square, 0), TwColor::FromValue(0xFFFF0000));
+}
+
+// Counts the notifications it receives.
+struct NotifyCounter : TwEventTarget {
+    void OnNotify(const TwOnNotifyParams& /*params*/) { ++count; }
+    int count = 0;
+};
+
+// A style preset loaded in the preset window of the open textured window ("Color settings")
+// rebuilds the style with its colours, which its colour buttons show and OK keeps, and the
+// window tells its listeners.
+TEST_F(TwStyleConfigurationTest, PresetLoadedInThePresetWindowReachesTheStyle) {
+    std::filesystem::create_directories(folder.GetPath() / "data");
+    std::ofstream(folder.GetPath() / "data" / "twbasestyleconfigurationpresets.xml")
+        << R"(<twbasestyleconfigurationpresets><preset value0="11223344" value1="55667788" )"
+           R"(value2="99AABBCC" value3="DDEEFF00"/></twbasestyleconfigurationpresets>)";
+    NotifyCounter notifications;
+    std::string shown;
+    EXPECT_TRUE(RunConfiguration(
+        [&](TwTexturedStyleConfiguration& window) {
+            window.GetNotifyEvent().AddHandler(&notifications, &NotifyCounter::OnNotify);
+            TwPresetWindow presets(window.GetPresetManager().GetAccess(), &window);
+            presets.GetPresetList()->SetCurrentItem(0, false);
+            presets.FindPresetButton("load")->Click(0, 0);
+            for (int round = 0; round < 10; ++round) {
+                gui.GetWindows().ExecutePendingEvents();
+            }
+            shown = Text(TwColorEditor::FormatHexText(window.GetMainColorButton(0)->GetColor()));
+        },
+        "ok"));
+    EXPECT_EQ(shown, "11223344");
+    EXPECT_EQ(Text(Setting("maincolor0")), "11223344");
+    EXPECT_EQ(Text(Setting("maincolor3")), "DDEEFF00");
+    EXPECT_EQ(notifications.count, 1);
 }
 
 TEST_F(TwStyleConfigurationTest, ClosedThroughTheWindowManagerAfterAChangeIsUndone) {

@@ -2,21 +2,26 @@
 // listen info, and the band window's caption buttons and type buttons.
 #include "controls/basic/button.h"
 #include "controls/core/caption_button.h"
+#include "controls/lists/list_box.h"
 #include "controls/tests/control_test_peer.h"
 #include "graphs/area_editor.h"
 #include "graphs/tests/help_page.h"
+#include "layout/presets/preset_window.h"
 #include "layout/tests/modal_window_driver.h"
 #include "layout/xml_control_loader.h"
 #include "plugins/equalizer/band_window.h"
 #include "plugins/equalizer/equalizer_graphs.h"
 #include "plugins/equalizer/tests/equalizer_editor_fixture.h"
 #include "raster/drawer_to_bitmap.h"
+#include "streams/path.h"
 #include "testing/string_text.h"
 #include "xml/values/name_table_gui.h"
 #include "xml/xml_item.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -215,6 +220,48 @@ TEST_F(EqualizerEditorTest, AreasEditorRedrawsTheGraphWhileOpen) {
     contents->OpenAreasEditor();
     EXPECT_FALSE(driver.TimedOutOnce());
     EXPECT_TRUE(redrawn) << "the added area shows on the graph before the editor closes";
+}
+
+// An areas preset loaded in the preset window of the open "Area settings" shows on the
+// equalizer's graph at once, before the window closes.
+TEST_F(EqualizerEditorTest, AreasPresetLoadedWhileTheEditorIsOpenRedrawsTheGraph) {
+    ASSERT_NE(contents, nullptr);
+    TwWindows& windows = gui.GetWindows();
+    std::filesystem::path file;
+    bool redrawn = false;
+    std::vector<std::string> shown;
+    ModalWindowDriver<TwAreasGraphEditor> driver(windows);
+    driver
+        .Then([&](TwAreasGraphEditor& window) {
+            // Written once the window is open: with a presets file the preset menu comes first.
+            file = ToNativePath(window.GetPresetManager().GetPresetsFilePath()).GetChars();
+            std::ofstream(file) << R"(<TwEqualizerAreasEditorpresets><preset name="Vocals">)"
+                                   R"(<Item Name="Voice" Color="FF000080"/><Item Name="Air"/>)"
+                                   R"(</preset></TwEqualizerAreasEditorpresets>)";
+            TwPresetWindow presets(window.GetPresetManager().GetAccess(), &window);
+            windows.ExecutePendingEvents();
+            TwControlTestPeer::SetDirty(Editor(), 0);
+            presets.GetPresetList()->SetCurrentItem(0, false);
+            presets.FindPresetButton("load")->Click(0, 0);
+            for (int round = 0; round < 10; ++round) {
+                windows.ExecutePendingEvents();
+            }
+            redrawn = TwControlTestPeer::GetDirty(Editor()) != 0;
+            for (TwGraph* graph : Editor().GetGraphs()) {
+                if (auto* areas = dynamic_cast<TwAreasGraph*>(graph)) {
+                    for (const auto& area : areas->items) {
+                        shown.push_back(Utf8(area->name));
+                    }
+                }
+            }
+            window.EndModal(1);
+        })
+        .Start();
+    contents->OpenAreasEditor();
+    std::filesystem::remove(file);
+    EXPECT_FALSE(driver.TimedOutOnce());
+    EXPECT_EQ(shown, (std::vector<std::string>{"Voice", "Air"}));
+    EXPECT_TRUE(redrawn) << "the loaded areas show on the graph before the editor closes";
 }
 
 } // namespace
