@@ -335,6 +335,10 @@ void TwEqualizerEditorContents::RefreshBandRows() {
             row.enable->SetContent(look);
         }
     }
+    // An open band window shows its band as it now is.
+    if (bandWindow != nullptr) {
+        bandWindow->ShowBand();
+    }
     Invalidate();
 }
 

@@ -40,7 +40,8 @@ public:
     TwEqualizerAutoListenGraph& GetAutoListenGraph() noexcept { return autoListenGraph; }
     TwControl* GetBandsPanel() const noexcept { return bandsPanel; }
 
-    // Shows the bands' current values: the row controls follow the band's enable and type.
+    // Shows the bands' current values: the row controls follow the band's enable and type, and
+    // an open band window shows its band.
     void RefreshBandRows();
     // The areas editor, modal; its areas go to the effect's stored areas when it closes.
     void OpenAreasEditor();

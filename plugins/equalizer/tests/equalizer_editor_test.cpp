@@ -11,6 +11,7 @@
 #include "controls/tests/find_control.h"
 #include "controls/value/knob.h"
 #include "controls/value/tracker.h"
+#include "controls/value/value_entry.h"
 #include "effect/adapter/deliverables.h"
 #include "effect/adapter/tarvelwork_audio_effect_plugin.h"
 #include "effect/editor/tests/headless_editor_gui.h"
@@ -27,7 +28,9 @@
 #include "plugins/equalizer/equalizer_editor.h"
 #include "plugins/equalizer/tests/equalizer_editor_fixture.h"
 #include "testing/hosts/test_home.h"
+#include "testing/recording_host_adapter.h"
 #include "testing/string_text.h"
+#include "windows/module.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +39,7 @@
 #include <complex>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -459,6 +463,99 @@ TEST_F(EqualizerEditorTest, BandWindowShowsTheTypeAndEditsTheBand) {
     EXPECT_EQ(contents->GetBandWindow()->GetBandIndex(), 5);
     EXPECT_EQ(Utf8(contents->GetBandWindow()->GetCaption()), "Band 6 settings");
     (void)p;
+}
+
+// The deliverable's module, under whose data folder windows keep their ".winstate" files.
+class EqualizerModule {
+public:
+    EqualizerModule() {
+        TwSetModuleEntry(
+            [] {
+                auto module = std::make_unique<TwModule>();
+                module->SetName(TwString("TwEqualizer"));
+                return module;
+            },
+            nullptr);
+        TwCreateModuleInstance();
+    }
+    ~EqualizerModule() {
+        TwDestroyModuleInstance();
+        TwSetModuleEntry(nullptr, nullptr);
+    }
+    EqualizerModule(const EqualizerModule&) = delete;
+    EqualizerModule& operator=(const EqualizerModule&) = delete;
+};
+
+// The window opened, edited, closed and opened again as a user does, with the band moved in the
+// graph between: it shows the band as it is and sends only what the user typed.
+TEST_F(EqualizerEditorTest, BandWindowShowsTheBandAsItIsAndSendsOnlyTheUsersEdits) {
+    ASSERT_NE(contents, nullptr);
+    const EqualizerModule module;
+    ASSERT_NE(TwGetModule(), nullptr);
+    TwRecordingHostAdapter host;
+    adapter->SetHostAdapter(&host);
+    Processor().InitBands(true);
+    BandPoint& band = Processor().GetBand(2);
+    const int frequencyParameter =
+        Processor().GetAutomationAdapter().GetFirstParameter() + 2 * 7 + 1;
+    auto normalized = [](double hertz) {
+        return (std::log10(hertz) - BandPoint::MinimumX) /
+               (BandPoint::MaximumX - BandPoint::MinimumX);
+    };
+    auto open = [&] {
+        contents->OpenBandWindow(2);
+        TwEqualizerBandWindow* window = contents->GetBandWindow();
+        window->UpdateLayout(); // the first layout reads the window's stored state
+        return window;
+    };
+    auto frequencyControl = [&](TwEqualizerBandWindow& window) {
+        return static_cast<TwControlValue*>(TwFindControlByName(window, "freq"));
+    };
+    auto close = [&](TwEqualizerBandWindow& window) {
+        static_cast<TwButton*>(TwFindControlByName(window, "okbutton"))->Click(0, 0);
+        gui.GetWindows().ExecutePendingEvents();
+        EXPECT_FALSE(window.GetFlags().IsVisible());
+    };
+    auto dragTo = [&](double x) {
+        Processor().MoveBandTo(2, x, std::nullopt);
+        Bands().onPointChanged(2);
+    };
+    // The value-entry prompt's accepted text, with the notification it posts.
+    auto type = [&](TwEqualizerBandWindow& window, const char* text) {
+        const bool changed = TwAcceptValueEntry(*frequencyControl(window), false, TwString(text));
+        gui.GetWindows().ExecutePendingEvents();
+        return changed;
+    };
+
+    TwEqualizerBandWindow* window = open();
+    ASSERT_TRUE(type(*window, "100 Hz"));
+    EXPECT_NEAR(band.x, 2.0, 1e-9);
+    ASSERT_FALSE(host.automations.empty());
+    EXPECT_EQ(host.automations.back().index, frequencyParameter);
+    EXPECT_NEAR(host.automations.back().value, normalized(100.0), 1e-9);
+    close(*window);
+
+    dragTo(3.0);
+    host.automations.clear();
+    window = open();
+    EXPECT_EQ(Utf8(frequencyControl(*window)->GetContent().GetText()), "1000 Hz");
+    EXPECT_NEAR(band.x, 3.0, 1e-9);
+    // A drag while the window is open shows in it at once.
+    dragTo(2.5);
+    EXPECT_EQ(Utf8(frequencyControl(*window)->GetContent().GetText()), "316 Hz");
+    host.automations.clear();
+    close(*window);
+    EXPECT_NEAR(band.x, 2.5, 1e-9);
+    EXPECT_TRUE(host.automations.empty());
+
+    // Typed in kHz, as the parameter windows read it; only the frequency goes to the host.
+    window = open();
+    ASSERT_TRUE(type(*window, "2 kHz"));
+    EXPECT_NEAR(band.x, std::log10(2000.0), 1e-9);
+    ASSERT_EQ(host.automations.size(), 1U);
+    EXPECT_EQ(host.automations[0].index, frequencyParameter);
+    EXPECT_NEAR(host.automations[0].value, normalized(2000.0), 1e-9);
+    adapter->SetHostAdapter(nullptr);
 }
 
 TEST_F(EqualizerEditorTest, BandImagesAreTheStylesDiscInEachBandsColour) {
