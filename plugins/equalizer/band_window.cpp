@@ -94,6 +94,15 @@ BandPoint ReadBand(TwEqualizerBase& equalizer, int index) {
 
 } // namespace
 
+TwContentRef TwEqualizerCaptionButtonText(const char* text) {
+    TwContentRef content = TwContentRef::FromText(Translated(text), TwTextAlignCentredLine);
+    TwContentData& data = content.MakeUnique();
+    data.fontId = TwStdFont::Small;
+    // The band is lower than a line of the small font with the content's vertical borders.
+    data.SetBorder(data.borderX, 0);
+    return content;
+}
+
 TwEqualizerBandWindow::TwEqualizerBandWindow(TwEqualizerBase& equalizer, int bandIndex, bool wide)
     : TwWindow(nullptr, TwString(Name),
                TwFormat(Translated("Band {0} settings")).Insert(bandIndex + 1).GetString()),
@@ -169,11 +178,8 @@ TwEqualizerBandWindow::TwEqualizerBandWindow(TwEqualizerBase& equalizer, int ban
     // the type buttons left blank bands in them and a window taller than a laptop screen.
     KeepHeight(*general);
     column->AddControl(general);
-    // In the small font of the panel's caption band.
-    TwContentRef invertText =
-        TwContentRef::FromText(Translated("Invert gain"), TwTextAlignCentredLine);
-    invertText.MakeUnique().fontId = TwStdFont::Small;
-    auto invert = std::make_unique<TwCaptionButton>(TwString("InvertGain"), invertText, false);
+    auto invert = std::make_unique<TwCaptionButton>(
+        TwString("InvertGain"), TwEqualizerCaptionButtonText("Invert gain"), false);
     invert->help = Translated("<name>Invert gain</name> inverts the gain of the band, e.g. makes "
                               "-6dB from +6dB.");
     invert->clickEvent.AddHandler(this, &TwEqualizerBandWindow::OnInvertClicked);

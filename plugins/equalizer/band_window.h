@@ -5,6 +5,7 @@
 #include "controls/core/top_window.h"
 #include "foundation/text/string_list.h"
 #include "plugins/equalizer/band_point.h"
+#include "xml/values/content.h"
 
 #include <cstdint>
 #include <functional>
@@ -14,6 +15,10 @@
 class TwButton;
 class TwCaptionButton;
 class TwEqualizerBase;
+
+// A text for a caption button of the equalizer's panels: in the small font and without vertical
+// borders, so that the whole line, descenders included, fits the panel's caption band.
+TwContentRef TwEqualizerCaptionButtonText(const char* text);
 
 // Shows a copy of the band, taken when the window opens and again by ShowBand whenever the band
 // changed elsewhere (the graph, the band list, the host). Only the setting a user edits goes

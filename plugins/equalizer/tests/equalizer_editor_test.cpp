@@ -15,6 +15,7 @@
 #include "effect/adapter/deliverables.h"
 #include "effect/adapter/tarvelwork_audio_effect_plugin.h"
 #include "effect/editor/tests/headless_editor_gui.h"
+#include "foundation/string/conversion.h"
 #include "foundation/text/translator.h"
 #include "graphs/analyzer/analyzer_graph_editor.h"
 #include "graphs/analyzer/analyzer_settings_window.h"
@@ -903,6 +904,132 @@ TEST_F(EqualizerEditorTest, RefusedPasteLeavesTheBandAsItWas) {
     EXPECT_EQ(Processor().GetBand(2).x, before.x);
     EXPECT_EQ(Processor().GetBand(2).y, before.y);
     EXPECT_EQ(Processor().GetBand(2).q, before.q);
+}
+
+} // namespace
+namespace {
+
+// The control's rectangle in top-window coordinates.
+TwRect WindowRectOf(const TwControl& control) {
+    const TwPoint origin = control.GetWindowOrigin();
+    const TwPoint size = control.GetEffectiveSize();
+    return {origin.x, origin.y, origin.x + size.x - 1, origin.y + size.y - 1};
+}
+
+// Expanded with its caption's button in the editor at its own size, the band list keeps its
+// header in the contents and the graph above it; rows that do not fit scroll inside the panel
+// and never show over the parameter panel above.
+TEST_F(EqualizerEditorTest, ExpandedBandListStaysInsideTheEditorWithItsHeaderReachable) {
+    ASSERT_NE(contents, nullptr);
+    TwControl& panel = *contents->GetBandsPanel();
+    ASSERT_TRUE(panel.GetFlags().IsCollapsed());
+    const TwRect before = WindowRectOf(*contents);
+    panel.OnCollapseButton();
+    gui.GetWindows().ExecutePendingEvents();
+    ASSERT_FALSE(panel.GetFlags().IsCollapsed());
+
+    const TwRect area = WindowRectOf(*contents);
+    EXPECT_EQ(area.top, before.top) << "the contents keep their place";
+    EXPECT_EQ(area.bottom, before.bottom);
+    const TwRect bands = WindowRectOf(panel);
+    EXPECT_GE(bands.top, area.top) << "the header stays in view";
+    EXPECT_LE(bands.bottom, area.bottom);
+    const TwRect graph = WindowRectOf(Editor());
+    EXPECT_GE(graph.top, area.top);
+    EXPECT_LT(graph.bottom, bands.top);
+    EXPECT_GE(graph.bottom - graph.top + 1, 80) << "the graph stays usable";
+    // Every row control that shows lies in the panel, under its caption.
+    int shownRows = 0;
+    for (int band = 1; band <= TwEqualizerBase::BandCount; ++band) {
+        for (const char* prefix : {"enable", "type", "freq", "q", "gain", "harmonics"}) {
+            TwString name(prefix);
+            name += Int32ToString(band);
+            TwControl* control = TwFindControlByName(panel, Utf8(name).c_str());
+            ASSERT_NE(control, nullptr) << Utf8(name);
+            // What shows of it after every ancestor's clipping, in window coordinates.
+            const TwRect& visible = control->GetVisibleRect();
+            if (visible.right < visible.left || visible.bottom < visible.top) {
+                continue;
+            }
+            const TwPoint origin = control->GetWindowOrigin();
+            const TwRect shown{origin.x + visible.left, origin.y + visible.top,
+                               origin.x + visible.right, origin.y + visible.bottom};
+            shownRows += prefix[0] == 'e' ? 1 : 0;
+            EXPECT_GT(shown.top, bands.top) << Utf8(name);
+            EXPECT_LE(shown.bottom, bands.bottom) << Utf8(name);
+        }
+    }
+    EXPECT_GE(shownRows, 1);
+    // The header's button collapses the list again.
+    panel.OnCollapseButton();
+    gui.GetWindows().ExecutePendingEvents();
+    EXPECT_TRUE(panel.GetFlags().IsCollapsed());
+    EXPECT_EQ(WindowRectOf(Editor()).top, graph.top);
+}
+
+// The text buttons in the caption bands of the band window and the band list, as painted: below
+// the baseline of the text (the foot of its first letter) the button keeps room for descenders,
+// and the descender of "Invert gain" shows.
+TEST_F(EqualizerEditorTest, CaptionButtonTextsKeepTheirDescenders) {
+    ASSERT_NE(contents, nullptr);
+    contents->OpenBandWindow(0);
+    TwEqualizerBandWindow& window = *contents->GetBandWindow();
+    window.UpdateLayout();
+    contents->GetBandsPanel()->OnCollapseButton();
+    gui.GetWindows().ExecutePendingEvents();
+    // Rows a descender of the caption's text needs below the baseline.
+    constexpr int DescenderRows = 2;
+    struct Case {
+        TwControl* top;
+        TwControl* panel;
+        const char* text;
+        bool hasDescender;
+    };
+    for (const Case c :
+         {Case{&window, TwFindControlByName(window, "settings"), "Invert gain", true},
+          Case{root->GetWindow(), contents->GetBandsPanel(), "Reset", false}}) {
+        ASSERT_NE(c.panel, nullptr) << c.text;
+        std::vector<TwControl*> pending{c.panel};
+        TwControl* button = nullptr;
+        while (!pending.empty() && button == nullptr) {
+            TwControl* control = pending.back();
+            pending.pop_back();
+            auto* candidate = dynamic_cast<TwButton*>(control);
+            if (candidate != nullptr && Utf8(candidate->GetContent().GetText()) == c.text) {
+                button = candidate;
+            }
+            pending.insert(pending.end(), control->GetChildren().begin(),
+                           control->GetChildren().end());
+        }
+        ASSERT_NE(button, nullptr) << c.text;
+        TwBitmap picture;
+        ASSERT_NE(c.top->GetNativeWindow(), nullptr);
+        ASSERT_TRUE(c.top->GetNativeWindow()->CopyWindowBitmap(picture));
+        const TwRect rect = WindowRectOf(*button);
+        auto ink = [&](int x, int y) {
+            const TwColor& pixel = picture.At(x, y);
+            return pixel.red + pixel.green + pixel.blue < 3 * 128;
+        };
+        // The baseline is the foot of the first column with ink (the first letter's stem).
+        int baseline = -1;
+        int lowest = -1;
+        for (int x = rect.left; x <= rect.right; ++x) {
+            const bool firstColumn = baseline < 0;
+            for (int y = rect.top; y <= rect.bottom; ++y) {
+                if (ink(x, y)) {
+                    lowest = std::max(lowest, y);
+                    if (firstColumn) {
+                        baseline = y;
+                    }
+                }
+            }
+        }
+        ASSERT_GE(baseline, rect.top) << c.text << ": no text painted";
+        EXPECT_LE(baseline, rect.bottom - DescenderRows) << c.text;
+        if (c.hasDescender) {
+            EXPECT_GT(lowest, baseline) << c.text;
+        }
+    }
 }
 
 } // namespace
