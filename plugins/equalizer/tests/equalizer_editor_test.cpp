@@ -4,6 +4,7 @@
 #include "controls/basic/check_box.h"
 #include "controls/basic/control_value.h"
 #include "controls/core/caption_button.h"
+#include "controls/core/style.h"
 #include "controls/layouts/grid_layout.h"
 #include "controls/stml/document.h"
 #include "controls/stml/paragraph.h"
@@ -810,6 +811,42 @@ TEST_F(EqualizerEditorTest, KnobsModeLaysTheAnalyzerSettingsOutInSixColumns) {
     }
     adapter->DestroyEditor();
     EXPECT_EQ(effect->GetAnalyzer().layoutMode, nullptr) << "the closed editor's mode";
+}
+
+// Every value text of the analyzer settings fits its value button at both ends of its range
+// ("+36.00 dB", "5000 ms"), and a stored averaging beyond a second shows as it is.
+TEST_F(EqualizerEditorTest, AnalyzerSettingsShowWholeValueTextsOverTheirRanges) {
+    ASSERT_NE(contents, nullptr);
+    effect->GetAnalyzer().averageLength = 3.0;
+    TwAnalyzerSettingsWindow window(contents->GetGraphEditor(), true);
+    window.ShowWindow();
+    window.UpdateLayout();
+    auto* averaging = static_cast<TwControlValue*>(window.Find("Averaging"));
+    ASSERT_NE(averaging, nullptr);
+    EXPECT_EQ(Utf8(averaging->GetContent().GetText()), "3000 ms");
+    EXPECT_DOUBLE_EQ(effect->GetAnalyzer().averageLength, 3.0);
+    TwStyle* style = window.GetStyle();
+    ASSERT_NE(style, nullptr);
+    for (const char* name :
+         {"Opacity", "Averaging", "Smoothness", "Slope", "Deharmonize", "Gain", "Resolution"}) {
+        auto* control = static_cast<TwControlValue*>(window.Find(name));
+        ASSERT_NE(control, nullptr) << name;
+        for (const double position : {0.0, 1.0}) {
+            control->GetValue()->SetPosition(position);
+            control->Refresh();
+            const TwDrawScope scope(*control);
+            ASSERT_NE(scope.GetDrawer(), nullptr);
+            const TwContentRef& content = control->GetContent();
+            std::int32_t width = 0;
+            std::int32_t height = 0;
+            content->Measure(content, *scope.GetDrawer(), width, height);
+            TwRect button = TwEmptyRect;
+            style->GetValueButtonRect(button, *control);
+            EXPECT_LE(width, button.right - button.left + 1)
+                << name << " at " << position << ": " << Utf8(content.GetText());
+        }
+    }
+    window.HideWindow();
 }
 
 TEST_F(EqualizerEditorTest, CopiedBandPastesWholeIntoAnotherBand) {
