@@ -189,6 +189,19 @@ protected:
     // The editor's contents go before the effect, as a host's editor close does.
     ~TwAnalyzerEditorTest() override { parent.DeleteChildren(); }
 
+    // The TwAnalyzer deliverable (its plug-in object over a new effect) in a temporary home;
+    // null when it cannot be made.
+    static std::unique_ptr<TwTarvelworkAudioEffectPlugin> MakeDeliverable() {
+        TwUseTemporaryTestHome();
+        const TwDeliverableInfo* row = TwFindDeliverable("TwAnalyzer");
+        if (row == nullptr) {
+            return nullptr;
+        }
+        return std::unique_ptr<TwTarvelworkAudioEffectPlugin>(
+            dynamic_cast<TwTarvelworkAudioEffectPlugin*>(
+                TwCreateDeliverablePluginInstance(*row, &TwPluginInterface<Plugin>)));
+    }
+
     TwTestControl parent{nullptr, "Editor"};
     Plugin effect;
 };
@@ -290,12 +303,7 @@ TEST_F(TwAnalyzerEditorTest, BlocksAndTheWorkerRunBesideEditorsOpeningAndClosing
 // change in the window becomes the parameter's value and reaches the host, and a host's change
 // shows in the window, so neither overwrites the other.
 TEST_F(TwAnalyzerEditorTest, SettingsWindowAndParametersFollowEachOther) {
-    TwUseTemporaryTestHome();
-    const TwDeliverableInfo* row = TwFindDeliverable("TwAnalyzer");
-    ASSERT_NE(row, nullptr);
-    std::unique_ptr<TwTarvelworkAudioEffectPlugin> plugin(
-        dynamic_cast<TwTarvelworkAudioEffectPlugin*>(
-            TwCreateDeliverablePluginInstance(*row, &TwPluginInterface<Plugin>)));
+    std::unique_ptr<TwTarvelworkAudioEffectPlugin> plugin = MakeDeliverable();
     ASSERT_NE(plugin, nullptr);
     TwRecordingHostAdapter host;
     plugin->SetHostAdapter(&host);
@@ -341,12 +349,7 @@ TEST_F(TwAnalyzerEditorTest, SettingsWindowAndParametersFollowEachOther) {
 // The window's Averaging spans the parameter's range: a host's 3 s shows and stays 3 s, and a
 // typed 4000 ms reaches the parameter.
 TEST_F(TwAnalyzerEditorTest, SettingsWindowAveragingSpansTheParametersRange) {
-    TwUseTemporaryTestHome();
-    const TwDeliverableInfo* row = TwFindDeliverable("TwAnalyzer");
-    ASSERT_NE(row, nullptr);
-    std::unique_ptr<TwTarvelworkAudioEffectPlugin> plugin(
-        dynamic_cast<TwTarvelworkAudioEffectPlugin*>(
-            TwCreateDeliverablePluginInstance(*row, &TwPluginInterface<Plugin>)));
+    std::unique_ptr<TwTarvelworkAudioEffectPlugin> plugin = MakeDeliverable();
     ASSERT_NE(plugin, nullptr);
     auto& owned = *static_cast<Plugin*>(plugin->GetEffect());
     owned.SetChannelsAndSampleRate(2, Rate);
