@@ -27,7 +27,7 @@ constexpr int MinimumResolutiondB = -180;
 constexpr int MaximumResolutiondB = -30;
 constexpr int MinimumOverlap = 1;
 constexpr int MaximumOverlap = 16;
-constexpr double MaximumAverageLength = 1.0; // seconds
+
 constexpr double MaximumSmoothness = 0.2;
 constexpr double SlopeLimit = 9.0; // dB per octave
 constexpr double GainLimit = 36.0; // dB
@@ -148,7 +148,8 @@ void TwSpectralAnalyzerAdvanced::Store(TwStoreContext& context) {
     freeze.store(frozen);
     attributes.Bool("SuperResolution", superResolution, Presence::UnlessDefault, false);
     attributes.Double("Alpha", alpha, 1.0, 0.0, 1.0);
-    attributes.Double("AverageLength", averageLength, 0.1, 0.0, MaximumAverageLength);
+    attributes.Double("AverageLength", averageLength, 0.1, 0.0,
+                      TwSpectralAnalyzerAdvanced::MaximumAverageLength);
     attributes.Double("Smoothness", smoothness, 0.01, 0.0, MaximumSmoothness);
     attributes.Bool("MaximizedSmoothing", maximizedSmoothing, Presence::UnlessDefault, false);
     attributes.Int("ResolutiondB", resolutiondB, StoredDefaultResolutiondB, MinimumResolutiondB,

@@ -34,6 +34,8 @@ public:
     static constexpr double PrefilterMaximumY = 20.0;
     // Highest analysed frequency.
     static constexpr double MaximumFrequency = 20000.0;
+    // The longest averaging the settings window and the analyzer's parameter offer, in seconds.
+    static constexpr double MaximumAverageLength = 5.0;
 
     // What a drawing graph shows of one curve; written by ApplySettings and UpdateGraphs.
     struct GraphState {

@@ -250,7 +250,7 @@ TEST(TwAnalyzerSettingsTest, DamagedValuesLoadWithinTheirRanges) {
     EXPECT_DOUBLE_EQ(analyzer->alpha, 1.0);
     EXPECT_EQ(analyzer->overlap, 1);
     EXPECT_EQ(analyzer->resolutiondB, -30);
-    EXPECT_DOUBLE_EQ(analyzer->averageLength, 1.0);
+    EXPECT_DOUBLE_EQ(analyzer->averageLength, Analyzer::MaximumAverageLength);
     EXPECT_EQ(analyzer->comparisonSpectrum[5], 0.0f);
     EXPECT_EQ(analyzer->comparisonColor, (TwAnalyzerColor{172, 0, 0, 255}));
     EXPECT_EQ(analyzer->colorMap[0], (TwAnalyzerColor{0xA0, 0xB0, 0xC0, 255}));

@@ -12,6 +12,7 @@
 #include "controls/layouts/side_layout.h"
 #include "controls/presets/preset_bar.h"
 #include "controls/value/switcher.h"
+#include "controls/value/tracker.h"
 #include "foundation/core/report.h"
 #include "foundation/sync/lock.h"
 #include "graphs/analyzer/analyzer_graph_editor.h"
@@ -124,8 +125,9 @@ TwAnalyzerSettingsWindow::TwAnalyzerSettingsWindow(TwAnalyzerGraphEditor& editor
              std::make_unique<TwValuePercents>(TwValueStorage<double>(&analyzer.alpha), 0.0, 1.0),
              refresh);
     if (full) {
-        auto averaging = std::make_unique<TwValueTimeMS>(
-            TwValueStorage<double>(&analyzer.averageLength), 0.0, 1.0);
+        auto averaging =
+            std::make_unique<TwValueTimeMS>(TwValueStorage<double>(&analyzer.averageLength), 0.0,
+                                            TwSpectralAnalyzerAdvanced::MaximumAverageLength);
         averaging->inc = 0.001;
         averaging->maxinc = 0.01;
         averaging->defaultValue = 0.1;
@@ -198,6 +200,10 @@ void TwAnalyzerSettingsWindow::AddValue(TwControl& parent, const std::string& na
     TwControl* control =
         AddValueControl(parent, false, Label(label), Name(name), value.get(), false);
     values.push_back(std::move(value));
+    // The value button holds every text of the range ("+36.00 dB", "5000 ms").
+    if (auto* tracker = dynamic_cast<TwTracker*>(control)) {
+        tracker->FitValueTextWidth();
+    }
     control->SetHelp(Translated(help));
     Remember(name, control, std::move(then));
 }

@@ -36,7 +36,6 @@ namespace {
 constexpr std::int32_t GroupColumns = 1;
 constexpr std::int32_t GroupKnobColumns = 2;
 // Ranges and defaults of the two parameters.
-constexpr double MaximumAverageLength = 5.0;
 constexpr double DefaultAverageLength = 0.1;
 constexpr double MaximumSmoothness = 0.2;
 constexpr double DefaultSmoothness = 0.01;
@@ -100,7 +99,8 @@ void TwAnalyzerAudioEffectPlugin::DescribeParameters() {
         "<name>Averaging</name> makes the analyser show mean values over a specified period of "
         "time, which makes the values \"jump\" less and display more user-friendly value, which "
         "is however not so accurate in the time-domain.",
-        0.0, MaximumAverageLength, DefaultAverageLength, TwString(), &FormatMillisecondsValue);
+        0.0, TwSpectralAnalyzerAdvanced::MaximumAverageLength, DefaultAverageLength, TwString(),
+        &FormatMillisecondsValue);
     records[SmoothnessIndex].SetFloat(
         "Smoothness", "smooth",
         "<name>Smoothness</name> makes the analyser smooth out the curve, so it contains less "

@@ -2,6 +2,7 @@
 
 #include "controls/basic/button.h"
 #include "controls/basic/check_box.h"
+#include "controls/basic/control_value.h"
 #include "controls/basic/static_controls.h"
 #include "controls/core/caption_button.h"
 #include "controls/layouts/client_layout.h"
@@ -28,7 +29,9 @@
 #include "xml/values/value_number.h"
 #include "xml/values/value_percent.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -83,14 +86,33 @@ const TwObject* ClickSender(const TwOnClickParams& params) noexcept {
     return static_cast<const TwObject*>(reinterpret_cast<const TwButton*>(params.word1));
 }
 
+// The band's settings as they are now, read under the update lock.
+BandPoint ReadBand(TwEqualizerBase& equalizer, int index) {
+    TwLocker locker(equalizer.GetUpdateLock());
+    return equalizer.GetBand(index);
+}
+
 } // namespace
+
+TwContentRef TwEqualizerCaptionButtonText(const char* text) {
+    TwContentRef content = TwContentRef::FromText(Translated(text), TwTextAlignCentredLine);
+    TwContentData& data = content.MakeUnique();
+    data.fontId = TwStdFont::Small;
+    // The band is lower than a line of the small font with the content's vertical borders.
+    data.SetBorder(data.borderX, 0);
+    return content;
+}
 
 TwEqualizerBandWindow::TwEqualizerBandWindow(TwEqualizerBase& equalizer, int bandIndex, bool wide)
     : TwWindow(nullptr, TwString(Name),
                TwFormat(Translated("Band {0} settings")).Insert(bandIndex + 1).GetString()),
-      equalizer(equalizer), bandIndex(bandIndex), wide(wide) {
+      equalizer(equalizer), bandIndex(bandIndex), wide(wide),
+      shown(ReadBand(equalizer, bandIndex)) {
     GetFlags().SetMoveToScreenCenter(false);
-    BandPoint& band = equalizer.GetBand(bandIndex);
+    // Only the window's place and size are kept: stored control values would be another
+    // band's, or this band's from an earlier session, written back over the band as it is.
+    GetFlags().SetSaveSubControlState(false);
+    BandPoint& band = shown;
 
     // Copy and paste in the caption, the paste button set apart from what comes before it.
     auto copy = std::make_unique<TwCaptionButton>(
@@ -140,12 +162,12 @@ TwEqualizerBandWindow::TwEqualizerBandWindow(TwEqualizerBase& equalizer, int ban
     // Knobs fill two cells of a six-column grid, labelled sliders two of a two-column one.
     const int columns = wide ? 6 : 2;
     auto addValue = [&](TwControl& panel, const char* label, const char* name, TwValue* value,
-                        int kind, const char* help) {
+                        Setting setting, const char* help) {
         TwControl* control =
             AddValueControl(panel, wide, Label(label), TwString(name), value, true);
         control->GetNotifyEvent().AddHandler(this, &TwEqualizerBandWindow::OnValueChanged);
         control->SetHelp(Translated(help));
-        valueControls.push_back({control, kind});
+        valueControls.push_back({control, setting});
         return control;
     };
     auto* general = new TwPanel(this, TwString("settings"));
@@ -156,11 +178,8 @@ TwEqualizerBandWindow::TwEqualizerBandWindow(TwEqualizerBase& equalizer, int ban
     // the type buttons left blank bands in them and a window taller than a laptop screen.
     KeepHeight(*general);
     column->AddControl(general);
-    // In the small font of the panel's caption band.
-    TwContentRef invertText =
-        TwContentRef::FromText(Translated("Invert gain"), TwTextAlignCentredLine);
-    invertText.MakeUnique().fontId = TwStdFont::Small;
-    auto invert = std::make_unique<TwCaptionButton>(TwString("InvertGain"), invertText, false);
+    auto invert = std::make_unique<TwCaptionButton>(
+        TwString("InvertGain"), TwEqualizerCaptionButtonText("Invert gain"), false);
     invert->help = Translated("<name>Invert gain</name> inverts the gain of the band, e.g. makes "
                               "-6dB from +6dB.");
     invert->clickEvent.AddHandler(this, &TwEqualizerBandWindow::OnInvertClicked);
@@ -170,10 +189,10 @@ TwEqualizerBandWindow::TwEqualizerBandWindow(TwEqualizerBase& equalizer, int ban
                                               BandPoint::MaximumX);
     frequency->defaultValue =
         BandPoint::MinimumX + (BandPoint::MaximumX - BandPoint::MinimumX) * (bandIndex + 1) / 7.0;
-    addValue(*general, "Frequency", "freq", frequency, FrequencyKind,
+    addValue(*general, "Frequency", "freq", frequency, Setting::Frequency,
              "<name>Frequency</name> defines band central frequency, which has different "
              "meaning depending of filter type.");
-    qControl = addValue(*general, "Q", "Q", new TwEqualizerQValue(band), QKind,
+    qControl = addValue(*general, "Q", "Q", new TwEqualizerQValue(band), Setting::Q,
                         "<name>Q</name> defines bandwidth. Note that Q is an engineering term and "
                         "the higher it is, the lower the bandwidth. Therefore our implementation "
                         "is trying to be more user-friendly, and by increasing the value (thus to "
@@ -182,7 +201,7 @@ TwEqualizerBandWindow::TwEqualizerBandWindow(TwEqualizerBase& equalizer, int ban
     auto* gain = new TwValueNumber<double, double, 0, 0>(
         TwValueStorage<double>(&band.y), BandPoint::MinimumGain, BandPoint::MaximumGain);
     gain->format = TwString("{+0.2} dB");
-    gainControl = addValue(*general, "Gain", "Gain", gain, GainKind,
+    gainControl = addValue(*general, "Gain", "Gain", gain, Setting::Gain,
                            "<name>Gain</name> defines how the particular frequencies are amplified "
                            "or attenuated. This parameter is used only by peak and shelf filters.");
     if (wide) {
@@ -218,7 +237,7 @@ TwEqualizerBandWindow::TwEqualizerBandWindow(TwEqualizerBase& equalizer, int ban
              new TwValuePercents(TwValueStorage<double>(&band.harmonicsDepth),
                                  BandPoint::MinimumHarmonicsDepth,
                                  BandPoint::MaximumHarmonicsDepth),
-             DepthKind,
+             Setting::Depth,
              "<name>Depth</name> defines gain of the created harmonics. With maximum depth, all "
              "harmonics will have the same gain as the original band. Lower value makes higher "
              "harmonics have lower gain. Negative depth may even make one have positive and the "
@@ -227,14 +246,14 @@ TwEqualizerBandWindow::TwEqualizerBandWindow(TwEqualizerBase& equalizer, int ban
         TwValueStorage<double>(&band.harmonicsSemitones), BandPoint::MinimumSemitones,
         BandPoint::MaximumSemitones);
     semitones->defaultValue = 12.0;
-    addValue(*harmonics, "Semitones", "Semitones", semitones, SemitonesKind,
+    addValue(*harmonics, "Semitones", "Semitones", semitones, Setting::Semitones,
              "<name>Semitones</name> defines frequency of the harmonics. For example if the band "
              "is at 100Hz and number of semitones is 12 (default), then the first harmonic will "
              "be at 200Hz (12 semitones higher), second at 400Hz etc.");
     auto* maximalCount = new TwValueNumber<std::int32_t, std::int32_t, 1, 0>(
         TwValueStorage<std::int32_t>(&band.harmonicsMaxCount), 1, BandPoint::MaximumHarmonicsCount);
     maximalCount->defaultValue = BandPoint::MaximumHarmonicsCount;
-    addValue(*harmonics, "Maximal count", "maxcount", maximalCount, -1,
+    addValue(*harmonics, "Maximal count", "maxcount", maximalCount, Setting::MaximalCount,
              "<name>Maximal count</name> defines maximum number of harmonics created.");
     if (wide) {
         new TwLayoutGrid(harmonics, 2, 0); // the switches below the knobs
@@ -259,32 +278,78 @@ TwEqualizerBandWindow::TwEqualizerBandWindow(TwEqualizerBase& equalizer, int ban
 TwEqualizerBandWindow::~TwEqualizerBandWindow() = default;
 
 void TwEqualizerBandWindow::OnHarmonicChanged(const TwOnNotifyParams&) {
-    {
-        TwLocker locker(equalizer.GetUpdateLock());
-        BandPoint& band = equalizer.GetBand(bandIndex);
-        for (int i = 0; i < BandPoint::HarmonicCount; ++i) {
-            band.harmonics[i] = harmonicCells[i] != TwCheckBox::Off;
-        }
+    for (int i = 0; i < BandPoint::HarmonicCount; ++i) {
+        shown.harmonics[i] = harmonicCells[i] != TwCheckBox::Off;
     }
-    Changed(-1);
+    Apply(Setting::Harmonics);
+}
+
+void TwEqualizerBandWindow::ShowBand() {
+    shown = ReadBand(equalizer, bandIndex);
+    for (const ValueControl& value : valueControls) {
+        static_cast<TwControlValue*>(value.control)->Refresh();
+    }
+    static_cast<TwControlValue*>(orderControl)->Refresh();
+    UpdateFromBand();
 }
 
 void TwEqualizerBandWindow::UpdateFromBand() {
-    const BandPoint& band = equalizer.GetBand(bandIndex);
     for (int i = 0; i < BandPoint::HarmonicCount; ++i) {
-        harmonicCells[i] = band.harmonics[i] ? TwCheckBox::On : TwCheckBox::Off;
+        harmonicCells[i] = shown.harmonics[i] ? TwCheckBox::On : TwCheckBox::Off;
     }
     for (int type = 0; type < BandTypeCount; ++type) {
-        typeButtons[type]->SetContent(TypeContent(type, band.order));
-        typeButtons[type]->SetButtonBackground(type != band.type);
+        typeButtons[type]->SetContent(TypeContent(type, shown.order));
+        typeButtons[type]->SetButtonBackground(type != shown.type);
     }
-    gainControl->SetEnabled(BandTypeHasGain(band.type));
-    qControl->SetEnabled(BandTypeHasQ(band.type));
-    orderControl->SetEnabled(BandTypeIsPass(band.type));
+    gainControl->SetEnabled(BandTypeHasGain(shown.type));
+    qControl->SetEnabled(BandTypeHasQ(shown.type));
+    orderControl->SetEnabled(BandTypeIsPass(shown.type));
     Invalidate();
 }
 
-void TwEqualizerBandWindow::Changed(int kind) {
+void TwEqualizerBandWindow::Apply(Setting setting) {
+    // The band automation's kind of the setting; -1 sends the band whole.
+    int kind = -1;
+    {
+        TwLocker locker(equalizer.GetUpdateLock());
+        BandPoint& band = equalizer.GetBand(bandIndex);
+        switch (setting) {
+        case Setting::Frequency:
+            band.x = shown.x;
+            kind = FrequencyKind;
+            break;
+        case Setting::Q:
+            band.q = shown.q;
+            kind = QKind;
+            break;
+        case Setting::Gain:
+            band.y = shown.y;
+            kind = GainKind;
+            break;
+        case Setting::Depth:
+            band.harmonicsDepth = shown.harmonicsDepth;
+            kind = DepthKind;
+            break;
+        case Setting::Semitones:
+            band.harmonicsSemitones = shown.harmonicsSemitones;
+            kind = SemitonesKind;
+            break;
+        case Setting::MaximalCount:
+            band.harmonicsMaxCount = shown.harmonicsMaxCount;
+            break;
+        case Setting::Order:
+            band.order = shown.order;
+            break;
+        case Setting::Type:
+            band.type = shown.type;
+            kind = TypeKind;
+            break;
+        case Setting::Harmonics:
+            std::copy(std::begin(shown.harmonics), std::end(shown.harmonics), band.harmonics);
+            break;
+        }
+        band.Clamp();
+    }
     equalizer.OnBandControlChanged(bandIndex, kind);
     if (onChanged) {
         onChanged();
@@ -292,28 +357,22 @@ void TwEqualizerBandWindow::Changed(int kind) {
 }
 
 void TwEqualizerBandWindow::SelectType(int type) {
-    {
-        TwLocker locker(equalizer.GetUpdateLock());
-        equalizer.GetBand(bandIndex).type = ClampBandType(type);
-    }
+    shown.type = ClampBandType(type);
     UpdateFromBand();
-    Changed(TypeKind);
+    Apply(Setting::Type);
 }
 
 void TwEqualizerBandWindow::InvertGain() {
-    {
-        TwLocker locker(equalizer.GetUpdateLock());
-        BandPoint& band = equalizer.GetBand(bandIndex);
-        band.y = std::fabs(band.y) < 1e-50 ? 0.0 : -band.y;
-    }
-    Invalidate();
-    Changed(GainKind);
+    shown.y = ReadBand(equalizer, bandIndex).y;
+    shown.y = std::fabs(shown.y) < 1e-50 ? 0.0 : -shown.y;
+    static_cast<TwControlValue*>(gainControl)->Refresh();
+    Apply(Setting::Gain);
 }
 
 void TwEqualizerBandWindow::Copy() {
     TwWindows* windows = GetWindows();
     if (windows != nullptr) {
-        TwCopyEqualizerBand(windows->GetWindowSystem(), equalizer.GetBand(bandIndex));
+        TwCopyEqualizerBand(windows->GetWindowSystem(), ReadBand(equalizer, bandIndex));
     }
 }
 
@@ -329,14 +388,17 @@ void TwEqualizerBandWindow::Paste() {
             TwContentRef::FromText(error.GetMessage(), TwTextAlignMiddleLine), this);
         return;
     }
-    UpdateFromBand();
-    Changed(-1);
+    equalizer.OnBandControlChanged(bandIndex, -1);
+    ShowBand();
+    if (onChanged) {
+        onChanged();
+    }
 }
 
 void TwEqualizerBandWindow::OnValueChanged(const TwOnNotifyParams& params) {
     for (const ValueControl& value : valueControls) {
         if (static_cast<const TwObject*>(value.control) == params.sender) {
-            Changed(value.kind);
+            Apply(value.setting);
             return;
         }
     }
@@ -366,7 +428,7 @@ void TwEqualizerBandWindow::OnInvertClicked(const TwOnItemParams<TwCaptionButton
 void TwEqualizerBandWindow::OnOrderChanged(const TwOnNotifyParams&) {
     // The order is no automation value of its own: the band is sent whole.
     UpdateFromBand();
-    Changed(-1);
+    Apply(Setting::Order);
 }
 
 void TwEqualizerBandWindow::OnCopyClicked(const TwOnItemParams<TwCaptionButton*>&) {

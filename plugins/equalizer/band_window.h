@@ -4,6 +4,8 @@
 
 #include "controls/core/top_window.h"
 #include "foundation/text/string_list.h"
+#include "plugins/equalizer/band_point.h"
+#include "xml/values/content.h"
 
 #include <cstdint>
 #include <functional>
@@ -13,10 +15,16 @@
 class TwButton;
 class TwCaptionButton;
 class TwEqualizerBase;
-struct BandPoint;
 
-// Edits the band in place; every change goes to the host and the filters through the
-// equalizer, then to the change handler (the editor redraws its graph and band list). GUI thread.
+// A text for a caption button of the equalizer's panels: in the small font and without vertical
+// borders, so that the whole line, descenders included, fits the panel's caption band.
+TwContentRef TwEqualizerCaptionButtonText(const char* text);
+
+// Shows a copy of the band, taken when the window opens and again by ShowBand whenever the band
+// changed elsewhere (the graph, the band list, the host). Only the setting a user edits goes
+// into the band, then to the host and the filters through the equalizer, then to the change
+// handler (the editor redraws its graph and band list). The controls keep no stored state of
+// their own: a window opened later shows the band as it is then. GUI thread.
 class TwEqualizerBandWindow : public TwWindow {
 public:
     static constexpr const char* Name = "EqBandSettings";
@@ -33,8 +41,9 @@ public:
     TwControl* GetHarmonicSwitch(int index) const noexcept { return harmonicBoxes[index]; }
     // The switcher of the pass filters' order ("12 dB/oct" .. "120 dB/oct").
     TwControl* GetOrderControl() const noexcept { return orderControl; }
-    // Shows the band's type on the type buttons and enables the order, gain and Q controls by
-    // it.
+    // Takes the band's current settings into every control, the type buttons included.
+    void ShowBand();
+    // Shows the type on the type buttons and enables the order, gain and Q controls by it.
     void UpdateFromBand();
     // The window's actions, also reached through its buttons.
     void SelectType(int type);
@@ -47,9 +56,21 @@ public:
     void SetChangeHandler(std::function<void()> handler) { onChanged = std::move(handler); }
 
 private:
+    // The settings the window edits one by one.
+    enum class Setting {
+        Frequency,
+        Q,
+        Gain,
+        Depth,
+        Semitones,
+        MaximalCount,
+        Order,
+        Type,
+        Harmonics
+    };
     struct ValueControl {
         TwControl* control = nullptr;
-        int kind = -1;
+        Setting setting = Setting::Frequency;
     };
 
     std::function<void()> onChanged;
@@ -64,11 +85,14 @@ private:
     void OnHarmonicChanged(const TwOnNotifyParams& params);
     void OnCopyClicked(const TwOnItemParams<TwCaptionButton*>& params);
     void OnPasteClicked(const TwOnItemParams<TwCaptionButton*>& params);
-    void Changed(int kind);
+    // The shown setting goes into the band (under the update lock), then to the host.
+    void Apply(Setting setting);
 
     TwEqualizerBase& equalizer;
     int bandIndex;
     bool wide;
+    // What the controls show and edit; the band itself changes only through Apply.
+    BandPoint shown;
     TwButton* typeButtons[9] = {};
     TwControl* orderControl = nullptr;
     // "12 dB/oct" .. "120 dB/oct", read by the order switcher's value.
@@ -76,7 +100,7 @@ private:
     TwControl* gainControl = nullptr;
     TwControl* qControl = nullptr;
     std::vector<ValueControl> valueControls;
-    // The harmonic switches' states (0 off), mirrored from and into the band's switches.
+    // The harmonic switches' states (0 off), mirrored from and into the shown switches.
     std::int32_t harmonicCells[10] = {};
     TwControl* harmonicBoxes[10] = {};
 };

@@ -1,6 +1,7 @@
 #include "plugins/equalizer/equalizer_editor.h"
 
 #include "controls/basic/button.h"
+#include "controls/containers/scroller.h"
 #include "controls/core/caption_button.h"
 #include "controls/layouts/client_layout.h"
 #include "controls/layouts/grid_layout.h"
@@ -34,6 +35,11 @@
 namespace {
 
 constexpr int AxisStepDb = 6;
+// The least heights of the graph (its button row and plot) and of the band list's view (about
+// one row of it) while the list is open; the rest of the editor's height goes to the list as far
+// as it needs, and what does not fit scrolls.
+constexpr int GraphMinimalHeight = 60;
+constexpr int BandListMinimalHeight = 40;
 constexpr const char* GainFormat = "{+0.2} dB";
 // Band setting kinds as the band automation numbers them.
 constexpr int EnabledKind = 0;
@@ -137,12 +143,14 @@ TwEqualizerEditorContents::TwEqualizerEditorContents(TwControl* parent,
     bandsPanel = new TwPanel(this, TwString("editors"));
     bandsPanel->SetCaption(Translated("Bands"), TwCaptionType::Small);
     bandsPanel->GetFlags().SetCollapsable(true);
-    (new TwLayoutBottom(this))->AddControl(bandsPanel);
-    BuildBandList(*bandsPanel);
-    // In the small font of the panel's caption band.
-    TwContentRef resetText = Text("Reset");
-    resetText.MakeUnique().fontId = TwStdFont::Small;
-    auto reset = std::make_unique<TwCaptionButton>(TwString("Reset"), resetText, false);
+    bandsLayout = new TwLayoutBottom(this);
+    bandsLayout->AddControl(bandsPanel);
+    bandsScroller = new TwScroller(bandsPanel, TwString("bandlist"), TwScroller::VerticalBar);
+    bandsScroller->SetMinClientSize({bandsScroller->GetMinClientSize().x, BandListMinimalHeight});
+    bandsPanel->SetClientControl(bandsScroller);
+    BuildBandList(*bandsScroller->GetContainer());
+    auto reset = std::make_unique<TwCaptionButton>(TwString("Reset"),
+                                                   TwEqualizerCaptionButtonText("Reset"), false);
     reset->help = Translated("<name>Reset button</name> restores the original equalizer settings.");
     reset->clickEvent.AddHandler(this, &TwEqualizerEditorContents::OnResetClicked);
     bandsPanel->AddCaptionButton(std::move(reset));
@@ -171,12 +179,38 @@ TwEqualizerEditorContents::~TwEqualizerEditorContents() {
     }
 }
 
+void TwEqualizerEditorContents::AdjustLayoutAreas() {
+    TwContainer::AdjustLayoutAreas();
+    if (bandsPanel == nullptr) {
+        return;
+    }
+    // The client placement only ever grows the graph: from its least height it takes exactly
+    // what the list leaves.
+    graphEditor->SetSizeValue({graphEditor->GetEffectiveSize().x, graphEditor->GetMinimalSize().y});
+    if (bandsPanel->GetFlags().IsCollapsed()) {
+        return;
+    }
+    // The open list takes the height it needs but leaves the graph its least height, so that
+    // its caption (with the button that closes it) never leaves the editor.
+    const TwRect& area = GetLayoutArea();
+    const int available =
+        area.bottom - area.top + 1 - bandsLayout->GetSpacing() - graphEditor->GetMinimalSize().y;
+    const int least = bandsPanel->GetMinimalSize().y;
+    const int whole = least + std::max(0, bandsScroller->GetContainer()->GetMinimalSize().y -
+                                              bandsScroller->GetMinimalSize().y);
+    const int height = std::max(least, std::min(whole, available));
+    bandsPanel->SetSizeValue({bandsPanel->GetEffectiveSize().x, height});
+}
+
 void TwEqualizerEditorContents::BuildGraphEditor() {
     // The band points and the enable buttons show the band images.
     LoadBandPointImages(*this);
     // The analyzer's graphs first, so that the equalizer's draw over them.
     graphEditor = new TwAnalyzerGraphEditor(this, effect.GetAnalyzer());
     TwAnalyzerGraphEditor& editor = *graphEditor;
+    editor.SetMinClientSize({editor.GetMinClientSize().x, GraphMinimalHeight});
+    // The graph fills what the band list leaves, whichever height that is.
+    editor.SetLayoutRatio({editor.GetLayoutRatio().x, 100});
     editor.SetEditorFlags(TwGraphEditor::XLabelsFlag | TwGraphEditor::YLabelsFlag |
                           TwGraphEditor::AxisLinesFlag |
                           (editor.GetEditorFlags() & TwGraphEditor::Y2LabelsFlag));
@@ -334,6 +368,10 @@ void TwEqualizerEditorContents::RefreshBandRows() {
         if (look->bitmap != row.enable->GetContent()->bitmap) {
             row.enable->SetContent(look);
         }
+    }
+    // An open band window shows its band as it now is.
+    if (bandWindow != nullptr) {
+        bandWindow->ShowBand();
     }
     Invalidate();
 }

@@ -18,6 +18,8 @@ class TwButton;
 class TwCaptionButton;
 class TwEqualizerBandWindow;
 class TwGraphEditor;
+class TwLayout;
+class TwScroller;
 class TwEqualizerAudioEffectPlugin;
 
 // Built by the effect into the editor shell's user controls; lives until the editor closes.
@@ -40,7 +42,11 @@ public:
     TwEqualizerAutoListenGraph& GetAutoListenGraph() noexcept { return autoListenGraph; }
     TwControl* GetBandsPanel() const noexcept { return bandsPanel; }
 
-    // Shows the bands' current values: the row controls follow the band's enable and type.
+    // The open band list as high as it needs, within what the graph's least height leaves.
+    void AdjustLayoutAreas() override;
+
+    // Shows the bands' current values: the row controls follow the band's enable and type, and
+    // an open band window shows its band.
     void RefreshBandRows();
     // The areas editor, modal; its areas go to the effect's stored areas when it closes.
     void OpenAreasEditor();
@@ -103,6 +109,9 @@ private:
     TwAxisRendererVolumedBValues decibelAxis;
     TwAnalyzerGraphEditor* graphEditor = nullptr;
     TwControl* bandsPanel = nullptr;
+    TwLayout* bandsLayout = nullptr;
+    // The band list's view inside the panel: rows that do not fit scroll.
+    TwScroller* bandsScroller = nullptr;
     std::uint8_t autoListenCell = 0;
     // The editor mode as the analyzer's settings window reads it (the editor is built again
     // when the mode changes).

@@ -215,12 +215,27 @@ TEST(TwPhysicalValueTest, TypedTextsAreReadInTheirUnits) {
     TwValueFrequency frequency(440.0, 20.0, 20000.0);
     EXPECT_TRUE(frequency.ParseText("1000 Hz"));
     EXPECT_DOUBLE_EQ(frequency.GetValue(), 1000.0);
-    // kHz is not understood: 2 Hz, clamped to the range.
-    EXPECT_TRUE(frequency.ParseText("2 kHz"));
-    EXPECT_DOUBLE_EQ(frequency.GetValue(), 20.0);
+    // "k" before the unit counts thousands, in any case and with or without the blank; a
+    // number without it, or before another word, is in Hz.
+    struct Typed {
+        const char* text;
+        double hertz;
+    };
+    for (const Typed typed :
+         {Typed{"2 kHz", 2000.0}, Typed{"2.5khz", 2500.0}, Typed{" 1.5 KHZ", 1500.0},
+          Typed{"1e1 kHz", 10000.0}, Typed{"440", 440.0}, Typed{"300 Hz", 300.0},
+          Typed{"500 kg", 500.0}, Typed{"12.3 kHz", 12300.0}}) {
+        frequency.SetValue(1000.0);
+        frequency.ParseText(typed.text);
+        EXPECT_DOUBLE_EQ(frequency.GetValue(), typed.hertz) << typed.text;
+    }
 
     TwValueFrequencyLog logFrequency(3.0, std::log10(20.0), std::log10(20000.0));
     EXPECT_TRUE(logFrequency.ParseText("100"));
+    EXPECT_DOUBLE_EQ(logFrequency.GetValue(), 2.0);
+    EXPECT_TRUE(logFrequency.ParseText("2 kHz"));
+    EXPECT_NEAR(logFrequency.GetValue(), std::log10(2000.0), 1e-12);
+    EXPECT_TRUE(logFrequency.ParseText("100.0 Hz"));
     EXPECT_DOUBLE_EQ(logFrequency.GetValue(), 2.0);
     logFrequency.storage.defined = false;
     EXPECT_FALSE(logFrequency.ParseText("0"));

@@ -14,6 +14,70 @@ constexpr double MaxIncFactor = 10.0;
 // The steps of TwValueFrequency in Hz before the range refines them.
 constexpr double FrequencyInc = 1.0;
 constexpr double FrequencyMaxInc = 100.0;
+constexpr double HertzPerKilohertz = 1000.0;
+
+bool IsDigit(char16_t c) noexcept {
+    return c >= u'0' && c <= u'9';
+}
+
+char16_t Lower(char16_t c) noexcept {
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+}
+
+// Where the leading number of the text ends (blanks, sign, digits, point, exponent), as the
+// number reader takes it.
+int NumberEnd(const TwString& text) noexcept {
+    const int length = text.GetLength();
+    int i = 0;
+    while (i < length && (text[i] == u' ' || text[i] == u'\t')) {
+        ++i;
+    }
+    if (i < length && (text[i] == u'+' || text[i] == u'-')) {
+        ++i;
+    }
+    bool digits = false;
+    while (i < length && (IsDigit(text[i]) || text[i] == u'.')) {
+        digits = digits || IsDigit(text[i]);
+        ++i;
+    }
+    if (digits && i < length && Lower(text[i]) == u'e') {
+        int exponent = i + 1;
+        if (exponent < length && (text[exponent] == u'+' || text[exponent] == u'-')) {
+            ++exponent;
+        }
+        if (exponent < length && IsDigit(text[exponent])) {
+            i = exponent;
+            while (i < length && IsDigit(text[i])) {
+                ++i;
+            }
+        }
+    }
+    return i;
+}
+
+// A typed frequency in Hz: the leading number, in kHz when the unit after it is "kHz" (any
+// case, with or without a blank: "2 kHz", "2.5khz"), else in Hz ("440", "440 Hz"), the texts
+// the frequency values show and the parameter windows read. False for a NaN or infinity.
+bool ParseTypedFrequency(const TwString& text, double& hertz) {
+    double number = 0.0;
+    if (!ParseTypedNumber(text, number)) {
+        return false;
+    }
+    const int length = text.GetLength();
+    int unit = NumberEnd(text);
+    while (unit < length && text[unit] == u' ') {
+        ++unit;
+    }
+    if (unit + 2 < length && Lower(text[unit]) == u'k' && Lower(text[unit + 1]) == u'h' &&
+        Lower(text[unit + 2]) == u'z') {
+        number *= HertzPerKilohertz;
+        if (!std::isfinite(number)) {
+            return false;
+        }
+    }
+    hertz = number;
+    return true;
+}
 
 } // namespace
 
@@ -46,7 +110,7 @@ TwString TwValueFrequency::FormatText() const {
 
 bool TwValueFrequency::ParseText(const TwString& text) {
     double typed = 0.0;
-    if (!ParseTypedNumber(text, typed)) {
+    if (!ParseTypedFrequency(text, typed)) {
         return false;
     }
     return AssignAndValidate(typed, GetValue());
@@ -102,7 +166,7 @@ TwString TwValueFrequencyLog::FormatText() const {
 
 bool TwValueFrequencyLog::ParseText(const TwString& text) {
     double frequency = 0.0;
-    if (!ParseTypedNumber(text, frequency) || frequency <= 0.0) {
+    if (!ParseTypedFrequency(text, frequency) || frequency <= 0.0) {
         return false;
     }
     return AssignAndValidate(std::log10(frequency), GetValue());

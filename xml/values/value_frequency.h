@@ -18,7 +18,8 @@ public:
     // TwValueNumber's, then logMin and logMax from the new range.
     void LoadAttributes(TwXMLItem& item) override;
     TwString FormatText() const override;
-    // The leading number in Hz ("1 kHz" reads as 1 Hz); a typed NaN or infinity changes nothing.
+    // The leading number in Hz, or in kHz when "kHz" follows it ("2 kHz" is 2000 Hz, "440 Hz"
+    // and "440" are 440 Hz); a typed NaN or infinity changes nothing.
     bool ParseText(const TwString& text) override;
     TwContentRef GetContentAt(double position) const override;
     // 1 when min equals max; otherwise (log10(x) - logMin) / (logMax - logMin), not limited to 0
@@ -53,7 +54,8 @@ public:
     TwValueFrequencyLog(const TwValueStorage<double>& storage, double minimum, double maximum);
 
     TwString FormatText() const override;
-    // The typed frequency in Hz: the value becomes its logarithm; a frequency of 0 or below (or
+    // The typed frequency in Hz or kHz, as TwValueFrequency reads it: the value becomes its
+    // logarithm; a frequency of 0 or below (or
     // a typed NaN or infinity) changes nothing and gives false.
     bool ParseText(const TwString& text) override;
     TwContentRef GetContentAt(double position) const override;

@@ -16,6 +16,7 @@
 #include "testing/bounded_wait.h"
 #include "testing/hosts/test_home.h"
 #include "testing/recording_host_adapter.h"
+#include "testing/string_text.h"
 #include "windows/bitmap.h"
 #include "xml/xml_item.h"
 
@@ -188,6 +189,19 @@ protected:
     // The editor's contents go before the effect, as a host's editor close does.
     ~TwAnalyzerEditorTest() override { parent.DeleteChildren(); }
 
+    // The TwAnalyzer deliverable (its plug-in object over a new effect) in a temporary home;
+    // null when it cannot be made.
+    static std::unique_ptr<TwTarvelworkAudioEffectPlugin> MakeDeliverable() {
+        TwUseTemporaryTestHome();
+        const TwDeliverableInfo* row = TwFindDeliverable("TwAnalyzer");
+        if (row == nullptr) {
+            return nullptr;
+        }
+        return std::unique_ptr<TwTarvelworkAudioEffectPlugin>(
+            dynamic_cast<TwTarvelworkAudioEffectPlugin*>(
+                TwCreateDeliverablePluginInstance(*row, &TwPluginInterface<Plugin>)));
+    }
+
     TwTestControl parent{nullptr, "Editor"};
     Plugin effect;
 };
@@ -289,12 +303,7 @@ TEST_F(TwAnalyzerEditorTest, BlocksAndTheWorkerRunBesideEditorsOpeningAndClosing
 // change in the window becomes the parameter's value and reaches the host, and a host's change
 // shows in the window, so neither overwrites the other.
 TEST_F(TwAnalyzerEditorTest, SettingsWindowAndParametersFollowEachOther) {
-    TwUseTemporaryTestHome();
-    const TwDeliverableInfo* row = TwFindDeliverable("TwAnalyzer");
-    ASSERT_NE(row, nullptr);
-    std::unique_ptr<TwTarvelworkAudioEffectPlugin> plugin(
-        dynamic_cast<TwTarvelworkAudioEffectPlugin*>(
-            TwCreateDeliverablePluginInstance(*row, &TwPluginInterface<Plugin>)));
+    std::unique_ptr<TwTarvelworkAudioEffectPlugin> plugin = MakeDeliverable();
     ASSERT_NE(plugin, nullptr);
     TwRecordingHostAdapter host;
     plugin->SetHostAdapter(&host);
@@ -333,6 +342,32 @@ TEST_F(TwAnalyzerEditorTest, SettingsWindowAndParametersFollowEachOther) {
     plugin->SetParameter(0, 0.16, 0);
     EXPECT_DOUBLE_EQ(owned.GetAnalyzer().averageLength, 0.8);
     EXPECT_NE(averaging->GetValue()->FormatText(), shown);
+    owned.OnEditorClosed(&parent);
+    parent.DeleteChildren();
+}
+
+// The window's Averaging spans the parameter's range: a host's 3 s shows and stays 3 s, and a
+// typed 4000 ms reaches the parameter.
+TEST_F(TwAnalyzerEditorTest, SettingsWindowAveragingSpansTheParametersRange) {
+    std::unique_ptr<TwTarvelworkAudioEffectPlugin> plugin = MakeDeliverable();
+    ASSERT_NE(plugin, nullptr);
+    auto& owned = *static_cast<Plugin*>(plugin->GetEffect());
+    owned.SetChannelsAndSampleRate(2, Rate);
+    owned.CreateEditorContents(&parent);
+    auto* graph = dynamic_cast<TwAnalyzerGraphEditor*>(owned.GetAnalyzer().graphEditor.load());
+    ASSERT_NE(graph, nullptr);
+    plugin->SetParameter(0, 3.0 / 5.0, 0);
+    ASSERT_DOUBLE_EQ(owned.GetAnalyzer().averageLength, 3.0);
+    {
+        TwAnalyzerSettingsWindow window(*graph, true);
+        auto* averaging = static_cast<TwControlValue*>(window.Find("Averaging"));
+        ASSERT_NE(averaging, nullptr);
+        EXPECT_EQ(averaging->GetValue()->FormatText(), TwString("3000 ms"));
+        EXPECT_DOUBLE_EQ(owned.GetAnalyzer().averageLength, 3.0);
+        ASSERT_TRUE(averaging->GetValue()->ParseText(TwString("4000")));
+        window.Changed(averaging);
+        EXPECT_DOUBLE_EQ(owned.GetAverageLength(), 4.0);
+    }
     owned.OnEditorClosed(&parent);
     parent.DeleteChildren();
 }

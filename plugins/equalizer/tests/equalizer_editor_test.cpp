@@ -4,6 +4,7 @@
 #include "controls/basic/check_box.h"
 #include "controls/basic/control_value.h"
 #include "controls/core/caption_button.h"
+#include "controls/core/style.h"
 #include "controls/layouts/grid_layout.h"
 #include "controls/stml/document.h"
 #include "controls/stml/paragraph.h"
@@ -11,9 +12,11 @@
 #include "controls/tests/find_control.h"
 #include "controls/value/knob.h"
 #include "controls/value/tracker.h"
+#include "controls/value/value_entry.h"
 #include "effect/adapter/deliverables.h"
 #include "effect/adapter/tarvelwork_audio_effect_plugin.h"
 #include "effect/editor/tests/headless_editor_gui.h"
+#include "foundation/string/conversion.h"
 #include "foundation/text/translator.h"
 #include "graphs/analyzer/analyzer_graph_editor.h"
 #include "graphs/analyzer/analyzer_settings_window.h"
@@ -27,7 +30,9 @@
 #include "plugins/equalizer/equalizer_editor.h"
 #include "plugins/equalizer/tests/equalizer_editor_fixture.h"
 #include "testing/hosts/test_home.h"
+#include "testing/recording_host_adapter.h"
 #include "testing/string_text.h"
+#include "windows/module.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +41,7 @@
 #include <complex>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -461,6 +467,99 @@ TEST_F(EqualizerEditorTest, BandWindowShowsTheTypeAndEditsTheBand) {
     (void)p;
 }
 
+// The deliverable's module, under whose data folder windows keep their ".winstate" files.
+class EqualizerModule {
+public:
+    EqualizerModule() {
+        TwSetModuleEntry(
+            [] {
+                auto module = std::make_unique<TwModule>();
+                module->SetName(TwString("TwEqualizer"));
+                return module;
+            },
+            nullptr);
+        TwCreateModuleInstance();
+    }
+    ~EqualizerModule() {
+        TwDestroyModuleInstance();
+        TwSetModuleEntry(nullptr, nullptr);
+    }
+    EqualizerModule(const EqualizerModule&) = delete;
+    EqualizerModule& operator=(const EqualizerModule&) = delete;
+};
+
+// The window opened, edited, closed and opened again as a user does, with the band moved in the
+// graph between: it shows the band as it is and sends only what the user typed.
+TEST_F(EqualizerEditorTest, BandWindowShowsTheBandAsItIsAndSendsOnlyTheUsersEdits) {
+    ASSERT_NE(contents, nullptr);
+    const EqualizerModule module;
+    ASSERT_NE(TwGetModule(), nullptr);
+    TwRecordingHostAdapter host;
+    adapter->SetHostAdapter(&host);
+    Processor().InitBands(true);
+    BandPoint& band = Processor().GetBand(2);
+    const int frequencyParameter =
+        Processor().GetAutomationAdapter().GetFirstParameter() + 2 * 7 + 1;
+    auto normalized = [](double hertz) {
+        return (std::log10(hertz) - BandPoint::MinimumX) /
+               (BandPoint::MaximumX - BandPoint::MinimumX);
+    };
+    auto open = [&] {
+        contents->OpenBandWindow(2);
+        TwEqualizerBandWindow* window = contents->GetBandWindow();
+        window->UpdateLayout(); // the first layout reads the window's stored state
+        return window;
+    };
+    auto frequencyControl = [&](TwEqualizerBandWindow& window) {
+        return static_cast<TwControlValue*>(TwFindControlByName(window, "freq"));
+    };
+    auto close = [&](TwEqualizerBandWindow& window) {
+        static_cast<TwButton*>(TwFindControlByName(window, "okbutton"))->Click(0, 0);
+        gui.GetWindows().ExecutePendingEvents();
+        EXPECT_FALSE(window.GetFlags().IsVisible());
+    };
+    auto dragTo = [&](double x) {
+        Processor().MoveBandTo(2, x, std::nullopt);
+        Bands().onPointChanged(2);
+    };
+    // The value-entry prompt's accepted text, with the notification it posts.
+    auto type = [&](TwEqualizerBandWindow& window, const char* text) {
+        const bool changed = TwAcceptValueEntry(*frequencyControl(window), false, TwString(text));
+        gui.GetWindows().ExecutePendingEvents();
+        return changed;
+    };
+
+    TwEqualizerBandWindow* window = open();
+    ASSERT_TRUE(type(*window, "100 Hz"));
+    EXPECT_NEAR(band.x, 2.0, 1e-9);
+    ASSERT_FALSE(host.automations.empty());
+    EXPECT_EQ(host.automations.back().index, frequencyParameter);
+    EXPECT_NEAR(host.automations.back().value, normalized(100.0), 1e-9);
+    close(*window);
+
+    dragTo(3.0);
+    host.automations.clear();
+    window = open();
+    EXPECT_EQ(Utf8(frequencyControl(*window)->GetContent().GetText()), "1000 Hz");
+    EXPECT_NEAR(band.x, 3.0, 1e-9);
+    // A drag while the window is open shows in it at once.
+    dragTo(2.5);
+    EXPECT_EQ(Utf8(frequencyControl(*window)->GetContent().GetText()), "316 Hz");
+    host.automations.clear();
+    close(*window);
+    EXPECT_NEAR(band.x, 2.5, 1e-9);
+    EXPECT_TRUE(host.automations.empty());
+
+    // Typed in kHz, as the parameter windows read it; only the frequency goes to the host.
+    window = open();
+    ASSERT_TRUE(type(*window, "2 kHz"));
+    EXPECT_NEAR(band.x, std::log10(2000.0), 1e-9);
+    ASSERT_EQ(host.automations.size(), 1U);
+    EXPECT_EQ(host.automations[0].index, frequencyParameter);
+    EXPECT_NEAR(host.automations[0].value, normalized(2000.0), 1e-9);
+    adapter->SetHostAdapter(nullptr);
+}
+
 TEST_F(EqualizerEditorTest, BandImagesAreTheStylesDiscInEachBandsColour) {
     ASSERT_NE(contents, nullptr);
     // The hue of the image's most saturated opaque pixel, and the image's strongest opacity
@@ -714,6 +813,42 @@ TEST_F(EqualizerEditorTest, KnobsModeLaysTheAnalyzerSettingsOutInSixColumns) {
     EXPECT_EQ(effect->GetAnalyzer().layoutMode, nullptr) << "the closed editor's mode";
 }
 
+// Every value text of the analyzer settings fits its value button at both ends of its range
+// ("+36.00 dB", "5000 ms"), and a stored averaging beyond a second shows as it is.
+TEST_F(EqualizerEditorTest, AnalyzerSettingsShowWholeValueTextsOverTheirRanges) {
+    ASSERT_NE(contents, nullptr);
+    effect->GetAnalyzer().averageLength = 3.0;
+    TwAnalyzerSettingsWindow window(contents->GetGraphEditor(), true);
+    window.ShowWindow();
+    window.UpdateLayout();
+    auto* averaging = static_cast<TwControlValue*>(window.Find("Averaging"));
+    ASSERT_NE(averaging, nullptr);
+    EXPECT_EQ(Utf8(averaging->GetContent().GetText()), "3000 ms");
+    EXPECT_DOUBLE_EQ(effect->GetAnalyzer().averageLength, 3.0);
+    TwStyle* style = window.GetStyle();
+    ASSERT_NE(style, nullptr);
+    for (const char* name :
+         {"Opacity", "Averaging", "Smoothness", "Slope", "Deharmonize", "Gain", "Resolution"}) {
+        auto* control = static_cast<TwControlValue*>(window.Find(name));
+        ASSERT_NE(control, nullptr) << name;
+        for (const double position : {0.0, 1.0}) {
+            control->GetValue()->SetPosition(position);
+            control->Refresh();
+            const TwDrawScope scope(*control);
+            ASSERT_NE(scope.GetDrawer(), nullptr);
+            const TwContentRef& content = control->GetContent();
+            std::int32_t width = 0;
+            std::int32_t height = 0;
+            content->Measure(content, *scope.GetDrawer(), width, height);
+            TwRect button = TwEmptyRect;
+            style->GetValueButtonRect(button, *control);
+            EXPECT_LE(width, button.right - button.left + 1)
+                << name << " at " << position << ": " << Utf8(content.GetText());
+        }
+    }
+    window.HideWindow();
+}
+
 TEST_F(EqualizerEditorTest, CopiedBandPastesWholeIntoAnotherBand) {
     ASSERT_NE(contents, nullptr);
     Processor().InitBands(true);
@@ -806,6 +941,132 @@ TEST_F(EqualizerEditorTest, RefusedPasteLeavesTheBandAsItWas) {
     EXPECT_EQ(Processor().GetBand(2).x, before.x);
     EXPECT_EQ(Processor().GetBand(2).y, before.y);
     EXPECT_EQ(Processor().GetBand(2).q, before.q);
+}
+
+} // namespace
+namespace {
+
+// The control's rectangle in top-window coordinates.
+TwRect WindowRectOf(const TwControl& control) {
+    const TwPoint origin = control.GetWindowOrigin();
+    const TwPoint size = control.GetEffectiveSize();
+    return {origin.x, origin.y, origin.x + size.x - 1, origin.y + size.y - 1};
+}
+
+// Expanded with its caption's button in the editor at its own size, the band list keeps its
+// header in the contents and the graph above it; rows that do not fit scroll inside the panel
+// and never show over the parameter panel above.
+TEST_F(EqualizerEditorTest, ExpandedBandListStaysInsideTheEditorWithItsHeaderReachable) {
+    ASSERT_NE(contents, nullptr);
+    TwControl& panel = *contents->GetBandsPanel();
+    ASSERT_TRUE(panel.GetFlags().IsCollapsed());
+    const TwRect before = WindowRectOf(*contents);
+    panel.OnCollapseButton();
+    gui.GetWindows().ExecutePendingEvents();
+    ASSERT_FALSE(panel.GetFlags().IsCollapsed());
+
+    const TwRect area = WindowRectOf(*contents);
+    EXPECT_EQ(area.top, before.top) << "the contents keep their place";
+    EXPECT_EQ(area.bottom, before.bottom);
+    const TwRect bands = WindowRectOf(panel);
+    EXPECT_GE(bands.top, area.top) << "the header stays in view";
+    EXPECT_LE(bands.bottom, area.bottom);
+    const TwRect graph = WindowRectOf(Editor());
+    EXPECT_GE(graph.top, area.top);
+    EXPECT_LT(graph.bottom, bands.top);
+    EXPECT_GE(graph.bottom - graph.top + 1, 80) << "the graph stays usable";
+    // Every row control that shows lies in the panel, under its caption.
+    int shownRows = 0;
+    for (int band = 1; band <= TwEqualizerBase::BandCount; ++band) {
+        for (const char* prefix : {"enable", "type", "freq", "q", "gain", "harmonics"}) {
+            TwString name(prefix);
+            name += Int32ToString(band);
+            TwControl* control = TwFindControlByName(panel, Utf8(name).c_str());
+            ASSERT_NE(control, nullptr) << Utf8(name);
+            // What shows of it after every ancestor's clipping, in window coordinates.
+            const TwRect& visible = control->GetVisibleRect();
+            if (visible.right < visible.left || visible.bottom < visible.top) {
+                continue;
+            }
+            const TwPoint origin = control->GetWindowOrigin();
+            const TwRect shown{origin.x + visible.left, origin.y + visible.top,
+                               origin.x + visible.right, origin.y + visible.bottom};
+            shownRows += prefix[0] == 'e' ? 1 : 0;
+            EXPECT_GT(shown.top, bands.top) << Utf8(name);
+            EXPECT_LE(shown.bottom, bands.bottom) << Utf8(name);
+        }
+    }
+    EXPECT_GE(shownRows, 1);
+    // The header's button collapses the list again.
+    panel.OnCollapseButton();
+    gui.GetWindows().ExecutePendingEvents();
+    EXPECT_TRUE(panel.GetFlags().IsCollapsed());
+    EXPECT_EQ(WindowRectOf(Editor()).top, graph.top);
+}
+
+// The text buttons in the caption bands of the band window and the band list, as painted: below
+// the baseline of the text (the foot of its first letter) the button keeps room for descenders,
+// and the descender of "Invert gain" shows.
+TEST_F(EqualizerEditorTest, CaptionButtonTextsKeepTheirDescenders) {
+    ASSERT_NE(contents, nullptr);
+    contents->OpenBandWindow(0);
+    TwEqualizerBandWindow& window = *contents->GetBandWindow();
+    window.UpdateLayout();
+    contents->GetBandsPanel()->OnCollapseButton();
+    gui.GetWindows().ExecutePendingEvents();
+    // Rows a descender of the caption's text needs below the baseline.
+    constexpr int DescenderRows = 2;
+    struct Case {
+        TwControl* top;
+        TwControl* panel;
+        const char* text;
+        bool hasDescender;
+    };
+    for (const Case c :
+         {Case{&window, TwFindControlByName(window, "settings"), "Invert gain", true},
+          Case{root->GetWindow(), contents->GetBandsPanel(), "Reset", false}}) {
+        ASSERT_NE(c.panel, nullptr) << c.text;
+        std::vector<TwControl*> pending{c.panel};
+        TwControl* button = nullptr;
+        while (!pending.empty() && button == nullptr) {
+            TwControl* control = pending.back();
+            pending.pop_back();
+            auto* candidate = dynamic_cast<TwButton*>(control);
+            if (candidate != nullptr && Utf8(candidate->GetContent().GetText()) == c.text) {
+                button = candidate;
+            }
+            pending.insert(pending.end(), control->GetChildren().begin(),
+                           control->GetChildren().end());
+        }
+        ASSERT_NE(button, nullptr) << c.text;
+        TwBitmap picture;
+        ASSERT_NE(c.top->GetNativeWindow(), nullptr);
+        ASSERT_TRUE(c.top->GetNativeWindow()->CopyWindowBitmap(picture));
+        const TwRect rect = WindowRectOf(*button);
+        auto ink = [&](int x, int y) {
+            const TwColor& pixel = picture.At(x, y);
+            return pixel.red + pixel.green + pixel.blue < 3 * 128;
+        };
+        // The baseline is the foot of the first column with ink (the first letter's stem).
+        int baseline = -1;
+        int lowest = -1;
+        for (int x = rect.left; x <= rect.right; ++x) {
+            const bool firstColumn = baseline < 0;
+            for (int y = rect.top; y <= rect.bottom; ++y) {
+                if (ink(x, y)) {
+                    lowest = std::max(lowest, y);
+                    if (firstColumn) {
+                        baseline = y;
+                    }
+                }
+            }
+        }
+        ASSERT_GE(baseline, rect.top) << c.text << ": no text painted";
+        EXPECT_LE(baseline, rect.bottom - DescenderRows) << c.text;
+        if (c.hasDescender) {
+            EXPECT_GT(lowest, baseline) << c.text;
+        }
+    }
 }
 
 } // namespace
