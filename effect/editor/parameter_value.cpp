@@ -25,12 +25,49 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// Plain and largest accelerated step of a float's value, as fractions of max - min.
+constexpr double PlainStepFraction = 0.0005;
+constexpr double LargestStepFraction = 0.005;
+// The same for a reversed range (max below min).
+constexpr double ReversedPlainStepFraction = 0.01;
+constexpr double ReversedLargestStepFactor = 10.0;
+// Step of a curved record: thousandths of the position.
+constexpr double CurvedPositionStep = 0.001;
+// Beyond this acceleration level the step is the largest one anyway.
+constexpr int MaxAccelerationLevel = 30;
+constexpr double FourthRoot = 0.25;
+
+// The effect's record of the flat parameter index; null for a parameter without one.
+const TwParameterDescription* RecordOf(TwAudioEffectPluginToAudioPluginAdapter& plugin, int index) {
+    int sub = 0;
+    const auto* described =
+        dynamic_cast<const ParameterBase*>(plugin.FindAutomationAdapter(index, sub));
+    return described != nullptr ? described->GetRecord() : nullptr;
+}
+
+} // namespace
+
 TwPluginParameterValue::TwPluginParameterValue(TwAudioEffectPluginToAudioPluginAdapter& plugin,
                                                int index)
     : plugin(plugin), index(index) {
     int sub = 0;
     if (TwAudioPlugin::AutomationAdapter* adapter = plugin.FindAutomationAdapter(index, sub)) {
         stepCount = std::max(adapter->GetStepCount(sub), 0);
+    }
+    // step = (max - min) * 0.0005, largest step = max(step, (max - min) * 0.005); a reversed
+    // range gets (max - min) * 0.01 and ten times that. Kept relative to max - min.
+    plainStep = PlainStepFraction;
+    largestStep = LargestStepFraction;
+    const TwParameterDescription* record = RecordOf(plugin, index);
+    if (record != nullptr && record->type == TwParameterTypeFloat) {
+        curve = record->curve;
+        if (record->floating.max < record->floating.min) {
+            reversed = true;
+            plainStep = ReversedPlainStepFraction;
+            largestStep = ReversedPlainStepFraction * ReversedLargestStepFactor;
+        }
     }
 }
 
@@ -53,13 +90,43 @@ bool TwPluginParameterValue::ParseText(const TwString& text) {
 }
 
 bool TwPluginParameterValue::Increment(int count, int level) {
-    (void)level;
-    return Step(count);
+    if (stepCount > 0) {
+        return Step(count);
+    }
+    // min(step * 2^level, largest step) along the value. Divided by max - min, a reversed
+    // range's negative steps turn the minimum into the larger fraction.
+    const double accelerated = plainStep * std::ldexp(1.0, std::min(level, MaxAccelerationLevel));
+    const double fraction =
+        reversed ? std::max(accelerated, largestStep) : std::min(accelerated, largestStep);
+    return MoveAlongValue(count * fraction);
 }
 
 bool TwPluginParameterValue::Step(int count) {
-    const int steps = stepCount > 0 ? stepCount : ContinuousSteps;
-    return SetPosition(GetPosition() + static_cast<double>(count) / steps);
+    if (stepCount > 0) {
+        return SetPosition(GetPosition() + static_cast<double>(count) / stepCount);
+    }
+    if (curve != TwParameterCurveLinear) {
+        return SetPosition(GetPosition() + count * CurvedPositionStep);
+    }
+    return MoveAlongValue(count * plainStep);
+}
+
+bool TwPluginParameterValue::MoveAlongValue(double fraction) {
+    const double position = GetPosition();
+    double along = position;
+    if (curve == TwParameterCurveSquare) {
+        along = position * position;
+    } else if (curve == TwParameterCurveFourthPower) {
+        along = position * position * position * position;
+    }
+    along = std::clamp(along + fraction, 0.0, 1.0);
+    if (curve == TwParameterCurveSquare) {
+        return SetPosition(std::sqrt(along));
+    }
+    if (curve == TwParameterCurveFourthPower) {
+        return SetPosition(std::pow(along, FourthRoot));
+    }
+    return SetPosition(along);
 }
 
 double TwPluginParameterValue::GetPosition() const {
@@ -215,14 +282,6 @@ bool IsLeftToEffect(TwAudioEffectPluginToAudioPluginAdapter& plugin,
 } // namespace
 
 namespace {
-
-// The effect's record of the flat parameter index; null for a parameter without one.
-const TwParameterDescription* RecordOf(TwAudioEffectPluginToAudioPluginAdapter& plugin, int index) {
-    int sub = 0;
-    const auto* described =
-        dynamic_cast<const ParameterBase*>(plugin.FindAutomationAdapter(index, sub));
-    return described != nullptr ? described->GetRecord() : nullptr;
-}
 
 // A label of the parameter, in the emphasised font when its record asks for it.
 TwStatic* AddLabel(TwControl& parent, const TwString& name, const TwContentRef& label,
