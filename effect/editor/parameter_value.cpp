@@ -9,6 +9,7 @@
 #include "controls/value/knob.h"
 #include "controls/value/switcher.h"
 #include "controls/value/tracker.h"
+#include "controls/value/value_text_width.h"
 #include "effect/adapter/audio_effect_plugin_adapter.h"
 #include "foundation/core/report.h"
 #include "foundation/format/format.h"
@@ -178,11 +179,18 @@ public:
             content->Measure(content, *drawer, w, h);
             return w;
         };
+        // The widest item, whatever the current one: the editor's size does not follow the
+        // values. A long list is sampled evenly (it opens its menu).
         const std::int32_t current = width(value->GetContent());
-        std::int32_t widest = current;
-        constexpr int MeasuredItems = 64; // long lists open their menu; the first items suffice
-        const int count = std::min(value->GetItemCount(), MeasuredItems);
-        for (int item = 0; item < count; ++item) {
+        std::int32_t widest = 0;
+        constexpr int MeasuredItems = 64;
+        const int count = value->GetItemCount();
+        const int measured = std::min(count, MeasuredItems);
+        for (int sample = 0; sample < measured; ++sample) {
+            const int item = measured < count && measured > 1
+                                 ? static_cast<int>(static_cast<long long>(sample) * (count - 1) /
+                                                    (measured - 1))
+                                 : sample;
             widest = std::max(widest, width(value->GetItemContent(item)));
         }
         // The text ends where the arrow buttons begin, a gap before the content's width.
@@ -199,10 +207,56 @@ public:
 
     void GetContentSize(std::int32_t& x, std::int32_t& y) override {
         TwTracker::GetContentSize(x, y);
+        // Not the current text's width: the editor's size does not follow the values.
         constexpr int BarWidth = 90;
         constexpr int ButtonBorders = 12;
-        x = std::max(x, GetValueTextWidth() + ScaleX(BarWidth + ButtonBorders));
+        x = GetValueTextWidth() + ScaleX(BarWidth + ButtonBorders);
     }
+};
+
+// The widest of the value's sampled texts and its default's; not the current value's, so that
+// the editor's size does not follow the values it opens with.
+std::int32_t WidestSampledOrDefaultText(TwControlValue& control, int steps,
+                                        double defaultPosition) {
+    std::int32_t widest = TwMeasureWidestValueText(control, steps, false);
+    const TwDrawScope scope(control);
+    if (TwDrawer* drawer = scope.GetDrawer(); drawer != nullptr && control.GetValue() != nullptr) {
+        const TwContentRef content = control.GetValue()->GetContentAt(defaultPosition);
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+        content->Measure(content, *drawer, x, y);
+        widest = std::max(widest, x);
+    }
+    return widest;
+}
+
+// A knob as wide as its label and its sampled and default texts, whatever its current text.
+class ParameterKnob : public TwKnob {
+public:
+    ParameterKnob(TwControl* parent, const TwString& name, TwValue* value, double defaultPosition)
+        : TwKnob(parent, name, value, true), defaultPosition(defaultPosition) {}
+
+    void GetContentSize(std::int32_t& x, std::int32_t& y) override {
+        TwKnob::GetContentSize(x, y);
+        x = WidestSampledOrDefaultText(*this, MeasuredSteps, defaultPosition);
+        const TwDrawScope scope(*this);
+        if (TwDrawer* drawer = scope.GetDrawer()) {
+            // The label is drawn in the bold font in place of the normal one.
+            const std::int32_t savedFont = GetFont();
+            if (savedFont == TwStdFont::Normal) {
+                SetFontValue(TwStdFont::Bold);
+            }
+            const TwContentRef label = GetLabel();
+            std::int32_t labelWidth = 0;
+            std::int32_t labelHeight = 0;
+            label->Measure(label, *drawer, labelWidth, labelHeight);
+            SetFontValue(savedFont);
+            x = std::max(x, labelWidth);
+        }
+    }
+
+private:
+    double defaultPosition;
 };
 
 // A switch as a check box captioned with the parameter's name: a click sets the parameter and
@@ -387,7 +441,8 @@ TwControl* TwAddParameterControl(TwControl& panel, TwAudioEffectPluginToAudioPlu
         } else {
             auto* tracker =
                 new ParameterTracker(&panel, name, new TwPluginParameterValue(plugin, index), true);
-            tracker->FitValueTextWidth();
+            tracker->SetValueTextWidth(WidestSampledOrDefaultText(
+                *tracker, TwTracker::MeasuredSteps, plugin.GetParameterDefaultValue(index)));
             control = tracker;
         }
         grid->AddControl(control);
@@ -405,7 +460,8 @@ TwControl* TwAddParameterControl(TwControl& panel, TwAudioEffectPluginToAudioPlu
         grid->AddControl(box);
         cell = box;
     } else {
-        auto* knob = new TwKnob(&panel, name, new TwPluginParameterValue(plugin, index), true);
+        auto* knob = new ParameterKnob(&panel, name, new TwPluginParameterValue(plugin, index),
+                                       plugin.GetParameterDefaultValue(index));
         knob->SetLabel(label);
         grid->AddControl(knob);
         control = knob;
