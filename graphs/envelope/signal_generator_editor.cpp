@@ -7,6 +7,7 @@
 #include "controls/layouts/grid_layout.h"
 #include "controls/layouts/side_layout.h"
 #include "controls/value/tracker.h"
+#include "envelopes/signal_generator_value.h"
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
 #include "foundation/format/format.h"
@@ -118,7 +119,8 @@ constexpr int ShapeTextSteps = TwSignalGenerator::ShapeCount - 1;
 
 } // namespace
 
-// The shape position on a grid of 0.01 (steps 0.01 and 0.1), shown as the shape's name.
+// The shape position on a grid of 0.01 (steps 0.01 and 0.1), shown as the shape's name; a typed
+// name or blend reads back as the position that shows it, other texts as numbers.
 class TwSignalGeneratorEditor::ShapeValue : public TwValueStepDouble {
 public:
     explicit ShapeValue(double* position)
@@ -131,6 +133,13 @@ public:
         return TwContentRef::FromText(
             TwSignalGenerator::GetShapeText(position * (TwSignalGenerator::ShapeCount - 1)),
             ContentLayout);
+    }
+    bool ParseText(const TwString& text) override {
+        double position = 0.0;
+        if (TwParseSignalGeneratorShapeText(text, position)) {
+            return AssignAndValidate(position, GetValue());
+        }
+        return TwValueStepDouble::ParseText(text);
     }
 };
 
