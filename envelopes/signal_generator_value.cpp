@@ -19,24 +19,59 @@ TwContentRef TwValueSignalGeneratorShape::GetContentAt(double position) const {
 }
 
 bool TwValueSignalGeneratorShape::ParseText(const TwString& text) {
-    // The texts whole percents of the upper shape give between two neighbours.
-    constexpr int Percents = 100;
-    const TwString typed = text.Trimmed().ToLower();
-    for (int index = 0; index < TwSignalGenerator::ShapeCount; ++index) {
-        for (int percent = 0; percent < Percents; ++percent) {
-            const double position = index + static_cast<double>(percent) / Percents;
-            if (position > TwSignalGenerator::ShapeCount - 1) {
-                break;
-            }
-            if (TwSignalGenerator::GetShapeText(position).ToLower() == typed) {
-                return AssignAndValidate(position, GetValue());
-            }
-        }
+    double position = 0.0;
+    if (TwParseSignalGeneratorShapeText(text, position)) {
+        return AssignAndValidate(position, GetValue());
     }
     // A text with no number in it is no position either: the shape stays.
+    const TwString typed = text.Trimmed();
     for (int i = 0; i < typed.GetLength(); ++i) {
         if (typed[i] >= u'0' && typed[i] <= u'9') {
             return TwValueNumber::ParseText(text);
+        }
+    }
+    return false;
+}
+
+bool TwParseSignalGeneratorShapeText(const TwString& text, double& position) {
+    const TwString typed = text.Trimmed().ToLower();
+    if (typed.IsEmpty()) {
+        return false;
+    }
+    for (int index = 0; index < TwSignalGenerator::ShapeCount; ++index) {
+        if (TwString(TwSignalGenerator::GetShapeName(index)).ToLower() == typed) {
+            position = index;
+            return true;
+        }
+    }
+    // A blend "{100 - b}% {lower}, {b}% {upper}": the upper shape and b give the position, and
+    // the position must show the whole text.
+    const int comma = typed.IndexOf(u',');
+    if (comma < 0) {
+        return false;
+    }
+    const TwString upper = typed.Substring(comma + 1, typed.GetLength() - comma - 1).Trimmed();
+    constexpr int Percents = 100;
+    int percent = 0;
+    int at = 0;
+    for (; at < upper.GetLength() && upper[at] >= u'0' && upper[at] <= u'9'; ++at) {
+        percent = percent * 10 + (upper[at] - u'0');
+        if (percent >= Percents) {
+            return false;
+        }
+    }
+    if (at == 0 || percent == 0 || at >= upper.GetLength() || upper[at] != u'%') {
+        return false;
+    }
+    const TwString name = upper.Substring(at + 1, upper.GetLength() - at - 1).Trimmed();
+    for (int index = 1; index < TwSignalGenerator::ShapeCount; ++index) {
+        if (TwString(TwSignalGenerator::GetShapeName(index)).ToLower() == name) {
+            const double blend = index - 1 + static_cast<double>(percent) / Percents;
+            if (TwSignalGenerator::GetShapeText(blend).ToLower() == typed) {
+                position = blend;
+                return true;
+            }
+            return false;
         }
     }
     return false;

@@ -26,6 +26,11 @@ public:
     static const char* GetLayoutTypeName() noexcept { return "TwValueSignalGeneratorShape"; }
 };
 
+// The shape position whose text (TwSignalGenerator::GetShapeText) is the typed one: a shape's
+// name or a blend of two neighbours in whole percents ("70% Sine, 30% Harmonics"), compared
+// without case and surrounding blanks. False, position untouched, for any other text.
+bool TwParseSignalGeneratorShapeText(const TwString& text, double& position);
+
 // The value a layout element of that type name declares (the caller then loads the element's
 // attributes into it); null for any other name. For the layout loader's chain of factories.
 std::unique_ptr<TwValue> TwCreateLayoutValueSignalGeneratorShape(const TwString& typeName);

@@ -1,5 +1,6 @@
 #include "plugin/special_parameter.h"
 
+#include "envelopes/signal_generator_value.h"
 #include "foundation/core/report.h"
 #include "foundation/string/conversion.h"
 #include "foundation/sync/lock.h"
@@ -71,6 +72,9 @@ TwString TwSignalGeneratorValues::Text(int sub, double value) {
 }
 
 double TwSignalGeneratorValues::Parse(int sub, const TwString& text) {
+    if (double position = 0.0; sub == 0 && TwParseSignalGeneratorShapeText(text, position)) {
+        return ClampParsed(position / ShapeScale);
+    }
     const double number = StringToDouble(text);
     if (sub == 0) {
         return ClampParsed(number / ShapeScale);

@@ -152,7 +152,8 @@ private:
 
 // Four values of a TwSignalGenerator: 0 shape position (x = position / 15), 1 envelope depth
 // (" custom morph"), 2 step depth (" step sequencer"), 3 smoothness (" smoothness"); 1 to 3 are
-// x itself and read as percent.
+// x itself and read as percent; a shape's name or a blend ("70% Sine, 30% Harmonics") reads back
+// as the position that shows it.
 struct TwSignalGeneratorValues {
     using Object = TwSignalGenerator;
     static constexpr int ValueCount = 4;

@@ -9,6 +9,7 @@
 #include "controls/value/knob.h"
 #include "controls/value/switcher.h"
 #include "controls/value/tracker.h"
+#include "controls/value/value_text_width.h"
 #include "effect/adapter/audio_effect_plugin_adapter.h"
 #include "foundation/core/report.h"
 #include "foundation/format/format.h"
@@ -25,12 +26,49 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// Plain and largest accelerated step of a float's value, as fractions of max - min.
+constexpr double PlainStepFraction = 0.0005;
+constexpr double LargestStepFraction = 0.005;
+// The same for a reversed range (max below min).
+constexpr double ReversedPlainStepFraction = 0.01;
+constexpr double ReversedLargestStepFactor = 10.0;
+// Step of a curved record: thousandths of the position.
+constexpr double CurvedPositionStep = 0.001;
+// Beyond this acceleration level the step is the largest one anyway.
+constexpr int MaxAccelerationLevel = 30;
+constexpr double FourthRoot = 0.25;
+
+// The effect's record of the flat parameter index; null for a parameter without one.
+const TwParameterDescription* RecordOf(TwAudioEffectPluginToAudioPluginAdapter& plugin, int index) {
+    int sub = 0;
+    const auto* described =
+        dynamic_cast<const ParameterBase*>(plugin.FindAutomationAdapter(index, sub));
+    return described != nullptr ? described->GetRecord() : nullptr;
+}
+
+} // namespace
+
 TwPluginParameterValue::TwPluginParameterValue(TwAudioEffectPluginToAudioPluginAdapter& plugin,
                                                int index)
     : plugin(plugin), index(index) {
     int sub = 0;
     if (TwAudioPlugin::AutomationAdapter* adapter = plugin.FindAutomationAdapter(index, sub)) {
         stepCount = std::max(adapter->GetStepCount(sub), 0);
+    }
+    // step = (max - min) * 0.0005, largest step = max(step, (max - min) * 0.005); a reversed
+    // range gets (max - min) * 0.01 and ten times that. Kept relative to max - min.
+    plainStep = PlainStepFraction;
+    largestStep = LargestStepFraction;
+    const TwParameterDescription* record = RecordOf(plugin, index);
+    if (record != nullptr && record->type == TwParameterTypeFloat) {
+        curve = record->curve;
+        if (record->floating.max < record->floating.min) {
+            reversed = true;
+            plainStep = ReversedPlainStepFraction;
+            largestStep = ReversedPlainStepFraction * ReversedLargestStepFactor;
+        }
     }
 }
 
@@ -53,13 +91,43 @@ bool TwPluginParameterValue::ParseText(const TwString& text) {
 }
 
 bool TwPluginParameterValue::Increment(int count, int level) {
-    (void)level;
-    return Step(count);
+    if (stepCount > 0) {
+        return Step(count);
+    }
+    // min(step * 2^level, largest step) along the value. Divided by max - min, a reversed
+    // range's negative steps turn the minimum into the larger fraction.
+    const double accelerated = plainStep * std::ldexp(1.0, std::min(level, MaxAccelerationLevel));
+    const double fraction =
+        reversed ? std::max(accelerated, largestStep) : std::min(accelerated, largestStep);
+    return MoveAlongValue(count * fraction);
 }
 
 bool TwPluginParameterValue::Step(int count) {
-    const int steps = stepCount > 0 ? stepCount : ContinuousSteps;
-    return SetPosition(GetPosition() + static_cast<double>(count) / steps);
+    if (stepCount > 0) {
+        return SetPosition(GetPosition() + static_cast<double>(count) / stepCount);
+    }
+    if (curve != TwParameterCurveLinear) {
+        return SetPosition(GetPosition() + count * CurvedPositionStep);
+    }
+    return MoveAlongValue(count * plainStep);
+}
+
+bool TwPluginParameterValue::MoveAlongValue(double fraction) {
+    const double position = GetPosition();
+    double along = position;
+    if (curve == TwParameterCurveSquare) {
+        along = position * position;
+    } else if (curve == TwParameterCurveFourthPower) {
+        along = position * position * position * position;
+    }
+    along = std::clamp(along + fraction, 0.0, 1.0);
+    if (curve == TwParameterCurveSquare) {
+        return SetPosition(std::sqrt(along));
+    }
+    if (curve == TwParameterCurveFourthPower) {
+        return SetPosition(std::pow(along, FourthRoot));
+    }
+    return SetPosition(along);
 }
 
 double TwPluginParameterValue::GetPosition() const {
@@ -111,11 +179,18 @@ public:
             content->Measure(content, *drawer, w, h);
             return w;
         };
+        // The widest item, whatever the current one: the editor's size does not follow the
+        // values. A long list is sampled evenly (it opens its menu).
         const std::int32_t current = width(value->GetContent());
-        std::int32_t widest = current;
-        constexpr int MeasuredItems = 64; // long lists open their menu; the first items suffice
-        const int count = std::min(value->GetItemCount(), MeasuredItems);
-        for (int item = 0; item < count; ++item) {
+        std::int32_t widest = 0;
+        constexpr int MeasuredItems = 64;
+        const int count = value->GetItemCount();
+        const int measured = std::min(count, MeasuredItems);
+        for (int sample = 0; sample < measured; ++sample) {
+            const int item = measured < count && measured > 1
+                                 ? static_cast<int>(static_cast<long long>(sample) * (count - 1) /
+                                                    (measured - 1))
+                                 : sample;
             widest = std::max(widest, width(value->GetItemContent(item)));
         }
         // The text ends where the arrow buttons begin, a gap before the content's width.
@@ -132,10 +207,56 @@ public:
 
     void GetContentSize(std::int32_t& x, std::int32_t& y) override {
         TwTracker::GetContentSize(x, y);
+        // Not the current text's width: the editor's size does not follow the values.
         constexpr int BarWidth = 90;
         constexpr int ButtonBorders = 12;
-        x = std::max(x, GetValueTextWidth() + ScaleX(BarWidth + ButtonBorders));
+        x = GetValueTextWidth() + ScaleX(BarWidth + ButtonBorders);
     }
+};
+
+// The widest of the value's sampled texts and its default's; not the current value's, so that
+// the editor's size does not follow the values it opens with.
+std::int32_t WidestSampledOrDefaultText(TwControlValue& control, int steps,
+                                        double defaultPosition) {
+    std::int32_t widest = TwMeasureWidestValueText(control, steps, false);
+    const TwDrawScope scope(control);
+    if (TwDrawer* drawer = scope.GetDrawer(); drawer != nullptr && control.GetValue() != nullptr) {
+        const TwContentRef content = control.GetValue()->GetContentAt(defaultPosition);
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+        content->Measure(content, *drawer, x, y);
+        widest = std::max(widest, x);
+    }
+    return widest;
+}
+
+// A knob as wide as its label and its sampled and default texts, whatever its current text.
+class ParameterKnob : public TwKnob {
+public:
+    ParameterKnob(TwControl* parent, const TwString& name, TwValue* value, double defaultPosition)
+        : TwKnob(parent, name, value, true), defaultPosition(defaultPosition) {}
+
+    void GetContentSize(std::int32_t& x, std::int32_t& y) override {
+        TwKnob::GetContentSize(x, y);
+        x = WidestSampledOrDefaultText(*this, MeasuredSteps, defaultPosition);
+        const TwDrawScope scope(*this);
+        if (TwDrawer* drawer = scope.GetDrawer()) {
+            // The label is drawn in the bold font in place of the normal one.
+            const std::int32_t savedFont = GetFont();
+            if (savedFont == TwStdFont::Normal) {
+                SetFontValue(TwStdFont::Bold);
+            }
+            const TwContentRef label = GetLabel();
+            std::int32_t labelWidth = 0;
+            std::int32_t labelHeight = 0;
+            label->Measure(label, *drawer, labelWidth, labelHeight);
+            SetFontValue(savedFont);
+            x = std::max(x, labelWidth);
+        }
+    }
+
+private:
+    double defaultPosition;
 };
 
 // A switch as a check box captioned with the parameter's name: a click sets the parameter and
@@ -215,14 +336,6 @@ bool IsLeftToEffect(TwAudioEffectPluginToAudioPluginAdapter& plugin,
 } // namespace
 
 namespace {
-
-// The effect's record of the flat parameter index; null for a parameter without one.
-const TwParameterDescription* RecordOf(TwAudioEffectPluginToAudioPluginAdapter& plugin, int index) {
-    int sub = 0;
-    const auto* described =
-        dynamic_cast<const ParameterBase*>(plugin.FindAutomationAdapter(index, sub));
-    return described != nullptr ? described->GetRecord() : nullptr;
-}
 
 // A label of the parameter, in the emphasised font when its record asks for it.
 TwStatic* AddLabel(TwControl& parent, const TwString& name, const TwContentRef& label,
@@ -328,7 +441,8 @@ TwControl* TwAddParameterControl(TwControl& panel, TwAudioEffectPluginToAudioPlu
         } else {
             auto* tracker =
                 new ParameterTracker(&panel, name, new TwPluginParameterValue(plugin, index), true);
-            tracker->FitValueTextWidth();
+            tracker->SetValueTextWidth(WidestSampledOrDefaultText(
+                *tracker, TwTracker::MeasuredSteps, plugin.GetParameterDefaultValue(index)));
             control = tracker;
         }
         grid->AddControl(control);
@@ -346,7 +460,8 @@ TwControl* TwAddParameterControl(TwControl& panel, TwAudioEffectPluginToAudioPlu
         grid->AddControl(box);
         cell = box;
     } else {
-        auto* knob = new TwKnob(&panel, name, new TwPluginParameterValue(plugin, index), true);
+        auto* knob = new ParameterKnob(&panel, name, new TwPluginParameterValue(plugin, index),
+                                       plugin.GetParameterDefaultValue(index));
         knob->SetLabel(label);
         grid->AddControl(knob);
         control = knob;

@@ -9,11 +9,13 @@ class TwControl;
 
 // Position = the parameter's normalised value. A change from the user sets the parameter and
 // passes it to the host as automation; the texts are the plug-in's own value names. GUI thread.
+//
+// A continuous parameter steps by 0.0005 of its range (Step) and by up to 0.005 of it when
+// accelerated (Increment, the step doubled per level); a range whose maximum lies below its
+// minimum by 0.01 and 0.1. The steps are taken along the value, then mapped through the record's
+// curve; Step of a curved record moves the position by thousandths instead.
 class TwPluginParameterValue : public TwValue {
 public:
-    // Steps of a parameter without a step count of its own.
-    static constexpr int ContinuousSteps = 100;
-
     TwPluginParameterValue(TwAudioEffectPluginToAudioPluginAdapter& plugin, int index);
 
     int GetIndex() const noexcept { return index; }
@@ -32,9 +34,18 @@ public:
     int GetItemCount() const override;
 
 private:
+    // Moves the value by `fraction` of the range (a fraction along the value, before the curve).
+    bool MoveAlongValue(double fraction);
+
     TwAudioEffectPluginToAudioPluginAdapter& plugin;
     int index = 0;
     int stepCount = 0;
+    // The record's curve, whether its max lies below its min, and the plain and largest
+    // accelerated steps as fractions of the range along the value.
+    int curve = 0;
+    bool reversed = false;
+    double plainStep = 0.0;
+    double largestStep = 0.0;
 };
 
 // The help of the parameter's control: its record's help, for a number followed by its range

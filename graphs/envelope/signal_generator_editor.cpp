@@ -7,6 +7,7 @@
 #include "controls/layouts/grid_layout.h"
 #include "controls/layouts/side_layout.h"
 #include "controls/value/tracker.h"
+#include "envelopes/signal_generator_value.h"
 #include "foundation/core/exception.h"
 #include "foundation/core/report.h"
 #include "foundation/format/format.h"
@@ -34,24 +35,30 @@ TwContentRef Label(const char* text) {
     return TwContentRef::FromText(Translated(text), TwValue::ContentLayout);
 }
 
-// A mask picture: white pixels whose alpha is the coverage given per pixel centre.
+// A mask picture of IconSize design units square at the control's scale: white pixels whose
+// alpha is the coverage given per pixel centre, in design units.
 template <typename Coverage>
-void DrawMask(TwBitmap& bitmap, Coverage coverage) {
-    bitmap.Create(TwSize{IconSize, IconSize}, false);
+void DrawMask(const TwControl& control, TwBitmap& bitmap, Coverage coverage) {
+    const std::int32_t width = std::max(control.ScaleX(IconSize), 1);
+    const std::int32_t height = std::max(control.ScaleY(IconSize), 1);
+    const double perPixelX = static_cast<double>(IconSize) / width;
+    const double perPixelY = static_cast<double>(IconSize) / height;
+    bitmap.Create(TwSize{width, height}, false);
     TwColor* pixels = bitmap.GetPixels();
-    for (std::int32_t y = 0; y < IconSize; ++y) {
-        for (std::int32_t x = 0; x < IconSize; ++x) {
-            const double amount = std::clamp(coverage(x + 0.5, y + 0.5), 0.0, 1.0);
-            pixels[y * IconSize + x] =
+    for (std::int32_t y = 0; y < height; ++y) {
+        for (std::int32_t x = 0; x < width; ++x) {
+            const double amount =
+                std::clamp(coverage((x + 0.5) * perPixelX, (y + 0.5) * perPixelY), 0.0, 1.0);
+            pixels[y * width + x] =
                 TwColor{255, 255, 255, static_cast<std::uint8_t>(std::lround(amount * 255.0))};
         }
     }
 }
 
-// One cycle of a sine, a line about 1.5 pixels thick.
-void DrawShapeIcon(TwBitmap& bitmap) {
+// One cycle of a sine, a line about 1.5 units thick.
+void DrawShapeIcon(const TwControl& control, TwBitmap& bitmap) {
     constexpr double pi = 3.14159265358979323846;
-    DrawMask(bitmap, [](double x, double y) {
+    DrawMask(control, bitmap, [](double x, double y) {
         const double curve = 8.0 - 5.5 * std::sin(2.0 * pi * (x - 1.0) / 14.0);
         const double slope = 5.5 * 2.0 * pi / 14.0 * std::cos(2.0 * pi * (x - 1.0) / 14.0);
         const double distance = std::fabs(y - curve) / std::sqrt(1.0 + slope * slope);
@@ -60,8 +67,8 @@ void DrawShapeIcon(TwBitmap& bitmap) {
 }
 
 // Five bars falling off like the partials of a saw.
-void DrawHarmonicsIcon(TwBitmap& bitmap) {
-    DrawMask(bitmap, [](double x, double y) {
+void DrawHarmonicsIcon(const TwControl& control, TwBitmap& bitmap) {
+    DrawMask(control, bitmap, [](double x, double y) {
         const int bar = static_cast<int>(x) / 3;
         if (static_cast<int>(x) % 3 == 2 || bar > 4) {
             return 0.0;
@@ -76,6 +83,37 @@ TwContentRef MaskContent(TwBitmap& bitmap) {
     content.MakeUnique().imageKind = TwContentImageMask;
     return content;
 }
+
+// A mode button showing a mask icon of the editor's, drawn again at the button's scale whenever
+// that changed (a host may set the scale after the editor opened), as the standard icons are.
+class ModeIconButton final : public TwButton {
+public:
+    using Draw = void (*)(const TwControl& control, TwBitmap& bitmap);
+
+    template <typename Class>
+    ModeIconButton(TwControl* parent, TwBitmap& icon, Draw draw, Class* target,
+                   void (Class::*handler)(const TwOnClickParams&))
+        : TwButton(parent, TwString("ModeNormal"), MaskContent(icon), target, handler), icon(icon),
+          draw(draw) {
+        FollowScale();
+    }
+
+    void GetContentSize(std::int32_t& x, std::int32_t& y) override {
+        FollowScale();
+        TwButton::GetContentSize(x, y);
+    }
+
+private:
+    void FollowScale() {
+        if (icon.GetWidth() != std::max(ScaleX(IconSize), 1) ||
+            icon.GetHeight() != std::max(ScaleY(IconSize), 1)) {
+            draw(*this, icon);
+        }
+    }
+
+    TwBitmap& icon;
+    Draw draw;
+};
 
 // A tracker whose value box holds the widest text of its value. The texts are measured in every
 // layout pass, with the drawer of the style and scale in force then, so that a tracker made
@@ -118,7 +156,8 @@ constexpr int ShapeTextSteps = TwSignalGenerator::ShapeCount - 1;
 
 } // namespace
 
-// The shape position on a grid of 0.01 (steps 0.01 and 0.1), shown as the shape's name.
+// The shape position on a grid of 0.01 (steps 0.01 and 0.1), shown as the shape's name; a typed
+// name or blend reads back as the position that shows it, other texts as numbers.
 class TwSignalGeneratorEditor::ShapeValue : public TwValueStepDouble {
 public:
     explicit ShapeValue(double* position)
@@ -131,6 +170,13 @@ public:
         return TwContentRef::FromText(
             TwSignalGenerator::GetShapeText(position * (TwSignalGenerator::ShapeCount - 1)),
             ContentLayout);
+    }
+    bool ParseText(const TwString& text) override {
+        double position = 0.0;
+        if (TwParseSignalGeneratorShapeText(text, position)) {
+            return AssignAndValidate(position, GetValue());
+        }
+        return TwValueStepDouble::ParseText(text);
     }
 };
 
@@ -146,8 +192,6 @@ TwSignalGeneratorEditor::TwSignalGeneratorEditor(TwControl* parent, const TwStri
       smoothnessValue(TwValueStorage<double>(&smoothness), 0.0, 1.0),
       countValue(TwValueStorage<int>(&generator->harmonicCount), 1,
                  TwSignalGenerator::MaxHarmonics) {
-    DrawShapeIcon(shapeIcon);
-    DrawHarmonicsIcon(harmonicsIcon);
     countValue.defaultValue = 16;
     magnitudeBars.values = generator->harmonicMagnitudes;
     magnitudeBars.count = &generator->harmonicCount;
@@ -188,8 +232,8 @@ void TwSignalGeneratorEditor::BuildModeButtons() {
     top->AddControl(row);
     // A top strip lays its controls out left to right: the buttons form one row at the left.
     auto* buttons = new TwLayoutTop(row);
-    shapeButton = new TwButton(row, TwString("ModeNormal"), MaskContent(shapeIcon), this,
-                               &TwSignalGeneratorEditor::OnShapeButton);
+    shapeButton = new ModeIconButton(row, shapeIcon, &DrawShapeIcon, this,
+                                     &TwSignalGeneratorEditor::OnShapeButton);
     shapeButton->SetHelp(Translated("<name>Shape button</name> lets you edit shape of the "
                                     "oscillator. This is especially advantageous for "
                                     "low-frequency oscillators."));
@@ -200,8 +244,8 @@ void TwSignalGeneratorEditor::BuildModeButtons() {
         "<name><img icon=down> button</name> converts current shape into harmonic-based "
         "representation. Note that since the number of harmonics is limited, the result will "
         "not perfectly resemble the original shape."));
-    harmonicsButton = new TwButton(row, TwString("ModeNormal"), MaskContent(harmonicsIcon), this,
-                                   &TwSignalGeneratorEditor::OnHarmonicsButton);
+    harmonicsButton = new ModeIconButton(row, harmonicsIcon, &DrawHarmonicsIcon, this,
+                                         &TwSignalGeneratorEditor::OnHarmonicsButton);
     harmonicsButton->SetHelp(Translated(
         "<name>Harmonics button</name> lets you edit levels and phases of individual harmonics. "
         "This is especially advantageous for high-frequency oscillators, hence sound "

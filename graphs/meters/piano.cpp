@@ -176,6 +176,7 @@ int TwPiano::GetScrollOffset() const noexcept {
 }
 
 void TwPiano::SetScrollOffset(int offset) {
+    offsetOctaveWidth = ScaledOctaveWidth();
     if (scrollBar != nullptr) {
         scrollBar->SetRange(0, KeyboardWidth() - 1, offset, ContentWidth(), false);
     } else {
@@ -186,6 +187,14 @@ void TwPiano::SetScrollOffset(int offset) {
 }
 
 void TwPiano::UpdateScrollBar() {
+    // After a change of scale the same keys stay in view: the offset grows with the octaves.
+    const int octave = ScaledOctaveWidth();
+    if (offsetOctaveWidth > 0 && octave > 0 && octave != offsetOctaveWidth) {
+        const long long scaled = static_cast<long long>(GetScrollOffset()) * octave;
+        SetScrollOffset(static_cast<int>(scaled / offsetOctaveWidth));
+        return;
+    }
+    offsetOctaveWidth = octave;
     if (scrollBar != nullptr) {
         scrollBar->SetRange(0, KeyboardWidth() - 1, scrollBar->GetPosition(), ContentWidth(),
                             false);

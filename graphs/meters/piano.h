@@ -61,7 +61,8 @@ public:
     int GetScrollOffset() const noexcept;
     // Clamped to [0, keyboard width - content width] (0 when the keyboard is narrower).
     void SetScrollOffset(int offset);
-    // The scroll bar's range and page from the keyboard and content widths, its position kept.
+    // The scroll bar's range and page from the keyboard and content widths, its position kept;
+    // after a change of scale the offset first follows the octaves' new width.
     void UpdateScrollBar();
 
     // ---- data ----
@@ -108,6 +109,8 @@ private:
     TwRepeaterButton* leftButton = nullptr;
     TwRepeaterButton* rightButton = nullptr;
     int scrollOffset = 0;
+    // The scaled octave width the offset was taken at; 0 before any.
+    int offsetOctaveWidth = 0;
     int ownValue = 0;
     int* value = &ownValue;
     int octaveBase = -2;

@@ -136,6 +136,24 @@ TEST_F(TwScrollingPianoTest, WheelStepsAndShowKey) {
     EXPECT_EQ(piano->GetScrollOffset(), 1100 - 400);
 }
 
+// A change of scale keeps the same keys in view: the offset follows the octaves' width.
+TEST_F(TwScrollingPianoTest, ScaleChangeKeepsTheKeysInView) {
+    piano->ShowKey(61);
+    const int offset = piano->GetScrollOffset();
+    const int leftmost = KeyAt(1, 5);
+    ASSERT_GE(leftmost, 0);
+    style->resizeX = 2.0;
+    style->resizeY = 2.0;
+    window.UpdateClipRects();
+    piano->GetContentRect(content);
+    EXPECT_EQ(piano->GetScrollOffset(), 2 * offset);
+    EXPECT_EQ(KeyAt(2, 5), leftmost) << "the keyboard starts at the same key";
+    style->resizeX = 1.0;
+    style->resizeY = 1.0;
+    window.UpdateClipRects();
+    EXPECT_EQ(piano->GetScrollOffset(), offset);
+}
+
 TEST_F(TwPianoTest, ContentSizeAndHelp) {
     std::int32_t x = 0;
     std::int32_t y = 0;

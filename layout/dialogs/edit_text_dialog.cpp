@@ -13,6 +13,8 @@
 #include "windows/windows.h"
 #include "xml/values/name_table_gui.h"
 
+#include <optional>
+
 namespace {
 
 // Borders around the message and the edit.
@@ -61,6 +63,8 @@ TwEditTextDialog::TwEditTextDialog(TwControl* owner, const TwContentRef& message
     const TwRect workArea = TwControl::GetWorkArea(nullptr);
     const std::int32_t width = (workArea.right - workArea.left + 1) / 4;
     InitWindow(owner, caption, AppWindowFlag, {0, 0}, {width, 1}, 0);
+    // The quarter is in pixels already: the style's scale must not widen it again.
+    SetSize({width, GetSizeValue().y});
     GetFlags().SetSaveSubControlState(false);
     GetFlags().SetAutoDetectMinimalSize(false);
     GetFlags().SetSizeByStyle(true);
@@ -155,12 +159,14 @@ public:
 
     // Lays the window out at its contents' size (a stored size included) and puts it just below
     // the pointer, where the click on the value was, or below the control when the pointer is
-    // elsewhere (the entry asked for by a key); kept on the screen. Runs before the window is
-    // shown, so that the window manager is told this place with the first map.
+    // elsewhere (the entry asked for by a key); without room for it below, just above the
+    // control, so that it does not cover the control it edits; kept on the screen. Runs before
+    // the window is shown, so that the window manager is told this place with the first map.
     void PlaceNearControl() {
         GetFlags().SetMoveToScreenCenter(false);
         RealizeWindow();
         TwPoint anchor = GetCursorScreenPos();
+        std::optional<TwRect> controlArea;
         if (TwNativeWindow* native = control.GetNativeWindow()) {
             const TwPoint corner = native->GetScreenPosition();
             const TwPoint origin = control.GetWindowOrigin();
@@ -171,9 +177,16 @@ public:
             if (!area.Contains({anchor.x, anchor.y})) {
                 anchor = TwPoint{(area.left + area.right) / 2, area.bottom};
             }
+            controlArea = area;
         }
         const TwPoint shown = GetEffectiveSize();
-        SetPositionInWorkArea({anchor.x - shown.x / 2, anchor.y + PointerGap});
+        TwPoint place{anchor.x - shown.x / 2, anchor.y + PointerGap};
+        const TwRect work = GetWorkAreaAt(anchor);
+        if (controlArea && place.y + shown.y - 1 > work.bottom &&
+            controlArea->top - shown.y >= work.top) {
+            place.y = controlArea->top - shown.y;
+        }
+        SetPositionInWorkArea(place);
     }
 
 private:

@@ -7,10 +7,12 @@
 #include "controls/basic/control_value.h"
 #include "controls/basic/static_controls.h"
 #include "controls/text/edit.h"
+#include "controls/value/knob.h"
 #include "controls/value/tracker.h"
 #include "controls/value/value_entry.h"
 #include "layout/tests/fake_layout_style.h"
 #include "platform/offscreen/window_system_offscreen.h"
+#include "styles/demo/style_demo_gui.h"
 #include "windows/module.h"
 #include "windows/virtual_keys.h"
 #include "windows/windows.h"
@@ -264,6 +266,62 @@ TEST_F(TwEditTextDialogTest, TypedValueEntrySetsTheValueOnOk) {
     EXPECT_EQ(value->GetValue(), 64);
     EXPECT_EQ(tracker->GetContent()->text, value->GetDisplayText());
     EXPECT_EQ(notifications.count, 1);
+    TwSetValueEntryPrompt(previous);
+}
+
+// The typed value entry of a knob at 200 % on a screen of 2732 x 1536 pixels: the window is a
+// quarter of the screen wide, as at 100 %; below the click while there is room, and just above
+// the knob, not over it, when the knob sits at the screen's bottom edge.
+TEST(TwValueEntryPlacementTest, QuarterOfTheScreenAtTwiceTheScaleAndAboveNearTheBottomEdge) {
+    TwStyleDemoGui gui(std::make_unique<TwWindowSystemOffscreen>(), 200);
+    auto& system = dynamic_cast<TwWindowSystemOffscreen&>(gui.GetWindows().GetWindowSystem());
+    constexpr TwRect Screen{0, 0, 2731, 1535};
+    system.SetMonitors({TwMonitor{Screen, Screen, true}});
+    const TwValueEntryPrompt previous = TwInstallEditTextValueEntry();
+    constexpr TwPoint KnobSize{320, 160};
+    struct Case {
+        const char* where;
+        int editorTop;
+        bool above;
+    };
+    const Case cases[] = {{"mid-screen", 400, false},
+                          {"at the bottom edge", Screen.bottom + 1 - KnobSize.y, true}};
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.where);
+        TwWindow editor(nullptr, "Editor", TwString());
+        editor.GetFlags().SetAutoSaveState(false);
+        editor.GetFlags().SetMoveToScreenCenter(false);
+        auto* knob = new TwKnob(
+            &editor, "Drive",
+            new TwValueNumber<double, double, 0, 0>(TwValueStorage<double>(5.0), 0.0, 10.0), true);
+        knob->SetMinClientSize(KnobSize);
+        editor.SetClientControl(knob);
+        editor.ShowWindow();
+        editor.GetNativeWindow()->SetPosition({1000, item.editorTop});
+        const TwPoint corner = editor.GetNativeWindow()->GetScreenPosition();
+        const TwPoint origin = knob->GetWindowOrigin();
+        const TwPoint extent = knob->GetEffectiveSize();
+        const TwRect knobOnScreen{corner.x + origin.x, corner.y + origin.y,
+                                  corner.x + origin.x + extent.x - 1,
+                                  corner.y + origin.y + extent.y - 1};
+        const TwPoint click{(knobOnScreen.left + knobOnScreen.right) / 2,
+                            (knobOnScreen.top + knobOnScreen.bottom) / 2};
+        system.SetCursorState(click, 0);
+
+        TwEditValue(*knob, false);
+        auto* dialog = dynamic_cast<TwEditTextDialog*>(knob->GetValueEntryDialog());
+        ASSERT_NE(dialog, nullptr);
+        const TwRect shown = dialog->GetNativeWindow()->GetRect();
+        EXPECT_EQ(shown.right - shown.left + 1, (Screen.right + 1) / 4);
+        EXPECT_GE(shown.top, Screen.top);
+        EXPECT_LE(shown.bottom, Screen.bottom);
+        if (item.above) {
+            EXPECT_LT(shown.bottom, knobOnScreen.top) << "the window covers the knob";
+        } else {
+            EXPECT_GT(shown.top, click.y);
+        }
+        knob->SetValueEntryDialog(nullptr);
+    }
     TwSetValueEntryPrompt(previous);
 }
 

@@ -281,7 +281,8 @@ void TwOscillatorAudioEffectPlugin::CreateEditorContents(TwControl* parent) {
     auto* keyboard = new NotePiano(parent, *this);
     keyboard->SetValueReference(&pianoNote);
     keyboard->GetNotifyEvent().AddHandler(&editorEvents, &EditorEvents::OnShapeOrNoteChanged);
-    keyboard->SetScrollOffset(PianoScroll);
+    // Design units, as the keys are: the same octaves show at every scale.
+    keyboard->SetScrollOffset(keyboard->ScaleX(PianoScroll));
     column->AddControl(keyboard);
     // The keyboard and the panels above keep their height; the shape graph takes the rest.
     for (TwControl* child : parent->GetChildren()) {

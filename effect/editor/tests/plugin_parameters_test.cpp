@@ -4,6 +4,7 @@
 #include "effect/editor/plugin_parameters.h"
 
 #include "controls/basic/button.h"
+#include "controls/basic/control_value.h"
 #include "controls/core/caption_button.h"
 #include "controls/tests/find_control.h"
 #include "controls/text/edit.h"
@@ -15,6 +16,7 @@
 #include "plugin/automation_adapter_kinds.h"
 #include "plugin/parameter_description.h"
 #include "testing/string_text.h"
+#include "xml/values/value.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +42,7 @@ TEST(TwMoveParameterRecordsTest, MovesEachRecordOnceByItsCount) {
 }
 
 // "Main" (a group without on/off byte), Level; "Filter" (a group switched by its byte), Cutoff,
-// the text "Formula", the button "Reset".
+// the text "Formula", the button "Reset", a reversed range "Depth" and a squared "Time".
 class PanelEffect : public TwAudioEffectPlugin {
 public:
     static constexpr int MainIndex = 0;
@@ -49,7 +51,9 @@ public:
     static constexpr int CutoffIndex = 3;
     static constexpr int FormulaIndex = 4;
     static constexpr int ResetIndex = 5;
-    static constexpr int RecordCount = 6;
+    static constexpr int DepthIndex = 6;
+    static constexpr int TimeIndex = 7;
+    static constexpr int RecordCount = 8;
 
     PanelEffect() {
         records[MainIndex].SetGroup("Main", TwString(), "Main settings", nullptr);
@@ -67,6 +71,9 @@ public:
         reset.type = TwParameterTypeButton;
         reset.flags &= ~TwParameterAutomatable;
         reset.name = TwString("Reset");
+        records[DepthIndex].SetFloat("Depth", "depth", TwString(), 10.0, 0.0, 5.0);
+        records[TimeIndex].SetFloat("Time", "time", TwString(), 0.0, 1.0, 0.25);
+        records[TimeIndex].curve = TwParameterCurveSquare;
         GetDescription().records = records;
         GetDescription().recordCount = RecordCount;
     }
@@ -175,6 +182,45 @@ TEST_F(PluginParametersTest, TextEditCopiesItsTextIntoTheRecordAndTellsTheEffect
     adapter.Effect().SendHostMessage(TwHostNotifyParameterChanged, message);
     gui.GetWindows().ExecutePendingEvents();
     EXPECT_EQ(Utf8(edit->GetText()), "y1");
+}
+
+// Plain steps of 0.0005 of the range, accelerated ones doubled per level up to 0.005 of it; a
+// reversed range by 0.01 and at least 0.1; a squared curve steps its position by thousandths.
+TEST_F(PluginParametersTest, NumberControlsStepByTheirRange) {
+    ASSERT_NE(panel, nullptr);
+    struct Case {
+        int record;
+        int level; // -1: a plain step
+        double expected;
+    };
+    const Case cases[] = {
+        {PanelEffect::LevelIndex, -1, 0.5005},
+        {PanelEffect::LevelIndex, 0, 0.5005},
+        {PanelEffect::LevelIndex, 3, 0.504},
+        {PanelEffect::LevelIndex, 5, 0.505},
+        {PanelEffect::CutoffIndex, -1, 1000.0 + 19980.0 * 0.0005},
+        {PanelEffect::CutoffIndex, 4, 1000.0 + 19980.0 * 0.005},
+        {PanelEffect::DepthIndex, -1, 4.9},
+        {PanelEffect::DepthIndex, 0, 4.0},
+        {PanelEffect::DepthIndex, 4, 5.0 - 10.0 * 0.16},
+        {PanelEffect::TimeIndex, -1, 0.501 * 0.501},
+        {PanelEffect::TimeIndex, 0, 0.2505},
+    };
+    for (const Case& item : cases) {
+        auto* control = dynamic_cast<TwControlValue*>(panel->FindRecordControl(item.record));
+        ASSERT_NE(control, nullptr) << item.record;
+        TwParameterDescription& record = adapter.Effect().records[item.record];
+        const double start = record.floating.value;
+        EXPECT_DOUBLE_EQ(start, record.floating.defaultValue) << item.record;
+        if (item.level < 0) {
+            control->StepValue(1, false);
+        } else {
+            EXPECT_TRUE(control->GetValue()->Increment(1, item.level));
+        }
+        EXPECT_NEAR(record.floating.value, item.expected, 1e-9)
+            << "record " << item.record << " level " << item.level;
+        control->GetValue()->Reset();
+    }
 }
 
 TEST_F(PluginParametersTest, ButtonTellsTheEffectItWasClicked) {

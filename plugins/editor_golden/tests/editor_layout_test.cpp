@@ -271,6 +271,34 @@ TEST_P(EditorLayoutTest, RecordControlsShowTheEffectsEnabledFlags) {
     }
 }
 
+// The editor's size is the same whatever values its parameters have when it opens: every
+// parameter at its lowest and at its highest value gives the size of the defaults.
+TEST_P(EditorLayoutTest, EditorSizeDoesNotDependOnTheValues) {
+    const auto measure = [&] {
+        TwEffectEditorRoot* root = TwHeadlessEditorGui::Open(*adapter);
+        EXPECT_NE(root, nullptr);
+        if (root == nullptr) {
+            return std::pair<TwPoint, TwSize>{};
+        }
+        TwControl& window = *root->GetWindow();
+        const std::pair<TwPoint, TwSize> sizes{window.GetMinimalSize(), window.GetSize()};
+        adapter->DestroyEditor();
+        return sizes;
+    };
+    adapter->DestroyEditor();
+    const std::pair<TwPoint, TwSize> atDefault = measure();
+    for (const double end : {0.0, 1.0}) {
+        for (int index = 0; index < adapter->GetParameterCount(); ++index) {
+            adapter->SetParameter(index, end, 0);
+        }
+        const std::pair<TwPoint, TwSize> atEnd = measure();
+        EXPECT_EQ(atEnd.first.x, atDefault.first.x) << "minimal width at " << end;
+        EXPECT_EQ(atEnd.first.y, atDefault.first.y) << "minimal height at " << end;
+        EXPECT_EQ(atEnd.second.width, atDefault.second.width) << "width at " << end;
+        EXPECT_EQ(atEnd.second.height, atDefault.second.height) << "height at " << end;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Deliverables, EditorLayoutTest, ::testing::ValuesIn(Deliverables),
                          [](const ::testing::TestParamInfo<Deliverable>& info) {
                              return std::string(info.param.row->name);

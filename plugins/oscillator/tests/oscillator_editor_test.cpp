@@ -2,6 +2,7 @@
 // contents, a key click setting the note, a MIDI note showing on the keyboard.
 #include "plugins/oscillator/oscillator_audio_effect_plugin.h"
 
+#include "controls/basic/button.h"
 #include "controls/basic/check_box.h"
 #include "controls/layouts/grid_layout.h"
 #include "controls/tests/find_control.h"
@@ -13,12 +14,16 @@
 #include "plugins/modulators/generator_audio_effect_plugin.h"
 #include "plugins/modulators/modulator_editor.h"
 #include "plugins/modulators/modulator_panel.h"
+#include "styles/base/base_style.h"
+#include "styles/textured/default_style.h"
 #include "testing/hosts/test_home.h"
+#include "windows/bitmap.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -69,6 +74,56 @@ TEST_F(TwOscillatorEditorTest, ContentsShowShapeAndKeyboardAndHideModulatorKnobs
     EXPECT_EQ(shown, TwOscillatorAudioEffectPlugin::ParameterCount);
     plugin->DestroyEditor();
     EXPECT_EQ(effect->GetPiano(), nullptr);
+}
+
+// At 200 %, set before the editor opens or by the host afterwards: the keyboard shows the same
+// octaves as at 100 %, and the shape editor's mode icons (the sine and the harmonics) grow with
+// the standard icon between them.
+TEST_F(TwOscillatorEditorTest, AtTwiceTheScaleScrollAndModeIconsFollow) {
+    const auto sizes = [&] {
+        auto* shape = dynamic_cast<TwSignalGeneratorEditor*>(
+            TwFindControlByName(*root->GetWindow(), "signaleditor"));
+        EXPECT_NE(shape, nullptr);
+        std::vector<TwSize> found;
+        if (shape == nullptr) {
+            return found;
+        }
+        TwBitmap* standard =
+            shape->GetStyle()->GetIcon(TwStdIcon::Down, shape->GetConvertButton(), 0);
+        EXPECT_NE(standard, nullptr);
+        found.push_back(standard != nullptr ? TwSize{standard->GetWidth(), standard->GetHeight()}
+                                            : TwSize{});
+        for (TwButton* button : {shape->GetShapeButton(), shape->GetHarmonicsButton()}) {
+            const TwContentRef content = button->GetContent();
+            found.push_back(content->bitmap != nullptr
+                                ? TwSize{content->bitmap->GetWidth(), content->bitmap->GetHeight()}
+                                : TwSize{});
+        }
+        return found;
+    };
+    const std::vector<TwSize> atOnce = sizes();
+    ASSERT_EQ(atOnce.size(), 3u);
+    const int scroll = effect->GetPiano()->GetScrollOffset();
+    auto* style = dynamic_cast<TwBaseStyle*>(&TwInstallDefaultStyle(gui.GetWindows()));
+    ASSERT_NE(style, nullptr);
+    for (const bool beforeOpening : {true, false}) {
+        SCOPED_TRACE(beforeOpening ? "set before opening" : "set by the host");
+        plugin->DestroyEditor();
+        style->SetContentScale(beforeOpening ? 2.0 : 1.0);
+        style->Initialize(&gui.GetWindows());
+        root = TwHeadlessEditorGui::Open(*plugin);
+        ASSERT_NE(root, nullptr);
+        if (!beforeOpening) {
+            root->SetContentScale(2.0);
+        }
+        EXPECT_EQ(effect->GetPiano()->GetScrollOffset(), 2 * scroll);
+        const std::vector<TwSize> twice = sizes();
+        ASSERT_EQ(twice.size(), 3u);
+        for (std::size_t icon = 0; icon < twice.size(); ++icon) {
+            EXPECT_EQ(twice[icon].width, 2 * atOnce[icon].width) << icon;
+            EXPECT_EQ(twice[icon].height, 2 * atOnce[icon].height) << icon;
+        }
+    }
 }
 
 // The shape editor takes its narrow form: one tracker per row in a grid of three columns.
