@@ -19,7 +19,7 @@
 #
 # Build tree:
 #   ${CMAKE_BINARY_DIR}/bundle/vst3/<NAME>.vst3/Contents/<arch>-linux/<NAME>.so  (the library)
-#   ${CMAKE_BINARY_DIR}/bundle/vst/<NAME>.so                                     (a hard link)
+#   ${CMAKE_BINARY_DIR}/bundle/vst/<NAME>.so                                     (a copy)
 # Target properties (absolute paths): TW_VST3_BUNDLE (the .vst3 folder), TW_VST3_BUNDLE_FILE,
 # TW_VST2_FILE; TW_PLUGIN_EXPORT_NAMES holds the exported names once configuration is done.
 # Installed (unless NO_INSTALL) into .vst3/<NAME>.vst3/Contents/<arch>-linux/ and .vst/ under the
@@ -109,8 +109,7 @@ function(quillbox_add_plugin name)
         TARGET ${name}
         POST_BUILD ${export_check}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${vst2_folder}
-        COMMAND ${CMAKE_COMMAND} -E rm -f ${vst2_folder}/${name}.so
-        COMMAND ${CMAKE_COMMAND} -E create_hardlink $<TARGET_FILE:${name}>
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${name}>
                 ${vst2_folder}/${name}.so
         VERBATIM)
 
