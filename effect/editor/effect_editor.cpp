@@ -561,8 +561,10 @@ void TwEffectEditorRoot::DestroyContents() {
         window->DeleteChildren();
         window->ClearCaptionButtons();
         window->ClearLayouts();
+        // A load from a preset window left open lays out and repaints no control that went.
         plugin.GetPresetManager().presetButton = nullptr;
         plugin.GetPresetManager().presetBarControl = nullptr;
+        plugin.GetPresetManager().refreshControl = nullptr;
         window->InvalidateMinimalSize();
     }
     contentsBuilt = false;

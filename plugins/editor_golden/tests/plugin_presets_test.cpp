@@ -149,4 +149,26 @@ TEST_F(PluginPresetsTest, AddAndReplaceStoreTheSettingsThatALoadBringsBack) {
     }
 }
 
+// A preset window left open when the editor closes still loads without reaching the editor's
+// controls that went with it.
+TEST_F(PluginPresetsTest, LoadAfterTheEditorClosedLeavesTheGoneEditorAlone) {
+    const Deliverable& deliverable = Deliverables[0];
+    std::unique_ptr<TwAudioPlugin> made(
+        deliverable.create(*deliverable.row, deliverable.interfaceFunction));
+    auto* plugin = dynamic_cast<TwAudioEffectPluginToAudioPluginAdapter*>(made.get());
+    ASSERT_NE(plugin, nullptr);
+    ASSERT_NE(TwHeadlessEditorGui::Open(*plugin), nullptr);
+    TwPresetWindow* window = OpenPresetWindow(*plugin);
+    ASSERT_NE(window, nullptr);
+    plugin->SetParameter(0, 1.0, 0);
+    Click(*window, "add", Asks::Name);
+    window = OpenPresetWindow(*plugin);
+    ASSERT_NE(window, nullptr);
+    plugin->DestroyEditor();
+    plugin->SetParameter(0, 0.0, 0);
+    window->OnLoadPreset();
+    gui.GetWindows().ExecutePendingEvents();
+    EXPECT_DOUBLE_EQ(plugin->GetParameter(0), 1.0);
+}
+
 } // namespace
