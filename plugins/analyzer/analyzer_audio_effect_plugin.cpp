@@ -296,11 +296,12 @@ void TwAnalyzerAudioEffectPlugin::RefreshEditor() {
 void TwAnalyzerAudioEffectPlugin::ProcessUpdate() {
     TwGuardEntry("TwAnalyzerAudioEffectPlugin::ProcessUpdate", [&] {
         TwGraphEditor* graphEditor = analyzer.graphEditor.load();
-        if (graphEditor != nullptr &&
+        if (analysisArrived.exchange(false, std::memory_order_acq_rel) && graphEditor != nullptr &&
             (analyzer.IsAppliedEnabled() || analyzer.IsAppliedSonogramEnabled())) {
             graphEditor->Invalidate();
         }
-        if (metersPanel != nullptr && meterGroup.invalidator != nullptr) {
+        if (metersFed.exchange(false, std::memory_order_acq_rel) && metersPanel != nullptr &&
+            meterGroup.invalidator != nullptr) {
             meterGroup.invalidator->InvalidateAll();
         }
     });
@@ -350,6 +351,7 @@ void TwAnalyzerAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBlo
         }
     }
     peakMeter->RefreshMeter();
+    metersFed.store(true, std::memory_order_release);
 }
 
 void TwAnalyzerAudioEffectPlugin::Advance(int frames) {
@@ -376,6 +378,7 @@ void TwAnalyzerAudioEffectPlugin::Advance(int frames) {
         peakMeter->ProcessPeak(bar, 0.0, frames);
     }
     peakMeter->RefreshMeter();
+    metersFed.store(true, std::memory_order_release);
 }
 
 // ---- the feed's worker ----
@@ -389,6 +392,7 @@ void TwAnalyzerAudioEffectPlugin::Consume(const float* const* channels, int fram
         } else {
             analyzer.AddBlock(channels, frames, channelCount);
         }
+        analysisArrived.store(true, std::memory_order_release);
     }
     if ((purpose & TwAnalyzerAnalysisFeed::ForMeter) == 0) {
         return;
@@ -411,4 +415,5 @@ void TwAnalyzerAudioEffectPlugin::Consume(const float* const* channels, int fram
         }
     }
     loudnessMeter->RefreshMeter();
+    metersFed.store(true, std::memory_order_release);
 }

@@ -222,8 +222,10 @@ int TwEqualizerAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double 
 
 void TwEqualizerAudioEffectPlugin::ProcessUpdate() {
     TwGuardEntry("TwEqualizerAudioEffectPlugin::ProcessUpdate", [&] {
+        // Only new analysis changes the spectrum: an idle tick repaints nothing.
         TwGraphEditor* graphEditor = analyzer.graphEditor.load();
-        if (graphEditor != nullptr && (analyzer.enabled || analyzer.sonogramEnabled)) {
+        if (analysisArrived.exchange(false, std::memory_order_acq_rel) && graphEditor != nullptr &&
+            (analyzer.enabled || analyzer.sonogramEnabled)) {
             graphEditor->Invalidate();
         }
     });
@@ -313,4 +315,5 @@ void TwEqualizerAudioEffectPlugin::Consume(const float* const* channels, int fra
     } else {
         analyzer.AddBlock(channels, frames, channelCount);
     }
+    analysisArrived.store(true, std::memory_order_release);
 }
