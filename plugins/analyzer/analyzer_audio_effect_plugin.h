@@ -138,7 +138,13 @@ private:
     // tells the host.
     void OnParameterEdited(int index, double value);
     void DescribeParameters();
-    void BuildMetersPanel(TwControl* parent);
+    // The "Meters" panel and its two items, built unbound: CreateEditorContents binds them.
+    struct MetersPanel {
+        TwControl* panel;
+        TwPeakMeter::PeakMeter* peak;
+        TwPeakMeter::LoudnessMeterITU1770* loudness;
+    };
+    MetersPanel BuildMetersPanel(TwControl* parent);
     // The meters' channels and rate, a reset of both items and a repaint.
     void SetMeterChannelsAndSampleRate(int channels, double rate);
 
