@@ -49,6 +49,8 @@ void TwEqualizerBase::InitBands(bool force) {
     for (int i = 0; i < BandCount; ++i) {
         *bands[static_cast<std::size_t>(i)] = DefaultBand(i);
     }
+    // An editor opened before the first rebuild shows these bands.
+    PublishShape();
 }
 
 BandPoint TwEqualizerBase::DefaultBand(int index) noexcept {

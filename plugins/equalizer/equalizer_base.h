@@ -54,7 +54,7 @@ public:
     // ---- bands (any thread that holds the update lock while the equalizer processes) ----
     // force false with six bands present: nothing. Otherwise six bands with the defaults: gain 0,
     // only band 3 on, x = L + (H - L)(i + 1) / 7, type Peak except band 0 LowShelf and band 5
-    // HighShelf. Does not update.
+    // HighShelf. Does not update, but publishes the bands to the editor's shape.
     void InitBands(bool force);
     // Band index (0..5) as InitBands sets it.
     static BandPoint DefaultBand(int index) noexcept;
