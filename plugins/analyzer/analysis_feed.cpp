@@ -13,7 +13,7 @@ constexpr std::uint64_t RingMask = TwAnalyzerAnalysisFeed::RingFrames - 1;
 TwAnalyzerAnalysisFeed::TwAnalyzerAnalysisFeed(Consumer& consumer) noexcept : consumer(consumer) {}
 
 TwAnalyzerAnalysisFeed::~TwAnalyzerAnalysisFeed() {
-    worker.Stop();
+    Stop();
 }
 
 void TwAnalyzerAnalysisFeed::Start() {
@@ -29,7 +29,22 @@ void TwAnalyzerAnalysisFeed::Start() {
 }
 
 void TwAnalyzerAnalysisFeed::Stop() noexcept {
+    // The stop flag first: the wake-up that follows ends the worker's sleep for good.
+    worker.RequestStop();
+    WakeWorker();
     worker.Stop();
+}
+
+void TwAnalyzerAnalysisFeed::WakeWorker() noexcept {
+    if (!wakePending.exchange(true, std::memory_order_acq_rel)) {
+        wake.Post();
+    }
+}
+
+void TwAnalyzerAnalysisFeed::WaitForFrames() noexcept {
+    wake.Wait();
+    // Reading the flag the waking push set makes every frame published before it visible.
+    wakePending.exchange(false, std::memory_order_acq_rel);
 }
 
 int TwAnalyzerAnalysisFeed::GetPendingFrames() const noexcept {
@@ -55,6 +70,7 @@ void TwAnalyzerAnalysisFeed::Publish(int frames, int channelCount, std::uint8_t 
     std::memset(descriptors.data() + at, descriptor, static_cast<std::size_t>(first));
     std::memset(descriptors.data(), descriptor, static_cast<std::size_t>(frames - first));
     written.store(start + static_cast<std::uint64_t>(frames), std::memory_order_release);
+    WakeWorker();
 }
 
 void TwAnalyzerAnalysisFeed::Push(const float* const* channels, int frames, int channelCount,
@@ -134,9 +150,12 @@ void TwAnalyzerAnalysisFeed::Drain() noexcept {
 }
 
 int TwAnalyzerAnalysisFeed::Worker::Thread() {
-    while (!IsStopRequested()) {
+    for (;;) {
+        feed.WaitForFrames();
+        if (IsStopRequested()) {
+            return 0;
+        }
+        feed.workerPasses.fetch_add(1, std::memory_order_relaxed);
         feed.Drain();
-        WaitForWakeUp(PassIntervalMs);
     }
-    return 0;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/thread/thread.h"
+#include "plugins/analyzer/wake_semaphore.h"
 
 #include <atomic>
 #include <cstdint>
@@ -12,16 +13,17 @@
 
 // A single-producer ring of up to MaximumChannels channels with one descriptor byte per frame
 // (channel count and what the frames are for). The audio thread pushes (copies, no allocation,
-// no lock, no wake-up); the worker polls every PassIntervalMs and hands runs of equal
-// descriptors, at most ChunkFrames long, to the consumer. When the worker falls a whole ring
-// behind, the frames that do not fit are dropped, as the engine drops a block whose lock is busy.
+// no lock) and wakes the worker when no wake-up is pending yet: an atomic flag and a semaphore
+// post, which neither locks nor allocates. The worker sleeps until then, hands runs of equal
+// descriptors, at most ChunkFrames long, to the consumer, and sleeps again: without audio it
+// does nothing at all. When the worker falls a whole ring behind, the frames that do not fit are
+// dropped, as the engine drops a block whose lock is busy.
 class TwAnalyzerAnalysisFeed {
 public:
     static constexpr int MaximumChannels = 8;
     // About 0.34 s at 48 kHz: far more than the worker's pass interval.
     static constexpr int RingFrames = 1 << 14;
     static constexpr int ChunkFrames = 1024;
-    static constexpr int PassIntervalMs = 5;
     // What pushed frames are for (descriptor bits above the channel count).
     static constexpr std::uint8_t ForAnalysis = 0x10;
     static constexpr std::uint8_t ForMeter = 0x20;
@@ -68,6 +70,10 @@ public:
     std::uint64_t GetDroppedFrames() const noexcept {
         return dropped.load(std::memory_order_relaxed);
     }
+    // How often the worker woke up to hand frames over (any thread).
+    std::uint64_t GetWorkerPasses() const noexcept {
+        return workerPasses.load(std::memory_order_relaxed);
+    }
 
 private:
     class Worker : public TwThread {
@@ -84,7 +90,13 @@ private:
 
     // Reserves room for `frames` (dropping what does not fit) and answers the frames taken.
     int Reserve(int frames) noexcept;
+    // Makes the frames visible to the worker and wakes it.
     void Publish(int frames, int channelCount, std::uint8_t purpose) noexcept;
+    // Any thread, the audio thread included: one semaphore post unless one is pending.
+    void WakeWorker() noexcept;
+    // Worker: sleeps until woken, then takes the pending wake-up (with what was published
+    // before it).
+    void WaitForFrames() noexcept;
 
     Consumer& consumer;
     std::vector<float> ring[MaximumChannels];
@@ -93,6 +105,11 @@ private:
     std::atomic<std::uint64_t> read{0};
     std::atomic<std::uint64_t> dropped{0};
     std::atomic<bool> started{false};
+    // Set by the post that woke the worker, cleared by the worker as it wakes: further pushes
+    // before then post nothing.
+    std::atomic<bool> wakePending{false};
+    TwWakeSemaphore wake;
+    std::atomic<std::uint64_t> workerPasses{0};
     // Only one consumer at a time: the worker's pass or a caller's Drain.
     std::mutex consumerLock;
     float scratch[MaximumChannels][ChunkFrames] = {};

@@ -121,7 +121,8 @@ void TwAnalyzerAudioEffectPlugin::UpdateAnalyzer(bool rebuild) {
     if (rate <= 0) {
         return;
     }
-    TwLocker locker(GetLock());
+    // The audio thread never reaches the engine (the feed's worker does, under the engine's
+    // lock): the engine's lock alone guards its settings.
     TwLocker engine(analyzer.GetEngineLock());
     analyzer.averageLength = GetAverageLength();
     analyzer.SetSmoothness(GetSmoothness());
@@ -143,12 +144,10 @@ void TwAnalyzerAudioEffectPlugin::OnSmoothnessEdited() {
 
 void TwAnalyzerAudioEffectPlugin::OnParameterEdited(int index, double value) {
     TwParameterDescription& record = records[index];
-    {
-        TwLocker locker(GetLock());
-        record.floating.value = std::clamp(value, record.floating.min, record.floating.max);
-    }
-    // The adapter of the record tells the effect (as a host's change does) and the automatic
-    // editor; the plug-in object passes the value on to the host.
+    const double normalized =
+        TwFloatToNormalized(record, std::clamp(value, record.floating.min, record.floating.max));
+    // The adapter of the record writes it as a host's change does, tells the effect and the
+    // automatic editor; the plug-in object passes the value on to the host.
     auto* host = static_cast<TwPluginHost*>(GetHost());
     auto* target = host != nullptr ? static_cast<TwParameterNotificationTarget*>(
                                          host->FindOwner(TwPluginHost::AdapterOwnerKey))
@@ -158,12 +157,13 @@ void TwAnalyzerAudioEffectPlugin::OnParameterEdited(int index, double value) {
             auto* adapter = dynamic_cast<ParameterBase*>(plugin->GetAutomationAdapter(i));
             if (adapter == nullptr || adapter->GetRecord() != &record)
                 continue;
-            const double normalized = adapter->GetValue(0);
             adapter->SetValue(0, normalized, false);
             plugin->SendAutomation(adapter->GetFirstParameter(), normalized);
             return;
         }
     }
+    // No plug-in object (the effect alone): the record is written as its adapter would.
+    record.floating.value = TwFloatFromNormalized(record, normalized);
     OnParameterChanged(index);
 }
 
@@ -209,19 +209,25 @@ void TwAnalyzerAudioEffectPlugin::CreateEditorContents(TwControl* parent) {
     }
     const TwAnalyzerGraphAreaBuilder builder = graphAreaBuilder.load();
     TwGraphEditor* graphEditor = builder != nullptr ? builder(analyzer, area) : nullptr;
-    BuildMetersPanel(area);
+    const MetersPanel built = BuildMetersPanel(area);
+    if (graphEditor != nullptr) {
+        area->SetClientControl(graphEditor);
+    }
     {
+        // The audio thread meets the editor only bound whole: its blocks run under this lock.
         TwLocker locker(GetLock());
-        if (graphEditor != nullptr) {
-            area->SetClientControl(graphEditor);
-        }
+        std::lock_guard<std::mutex> guard(meterLock);
         analyzer.graphEditor.store(graphEditor);
-        meters.SetPanel(metersPanel);
+        peakMeter = built.peak;
+        loudnessMeter = built.loudness;
+        metersPanel = built.panel;
+        meters.SetPanel(built.panel);
     }
     UpdateAnalyzer(true);
 }
 
-void TwAnalyzerAudioEffectPlugin::BuildMetersPanel(TwControl* parent) {
+TwAnalyzerAudioEffectPlugin::MetersPanel
+TwAnalyzerAudioEffectPlugin::BuildMetersPanel(TwControl* parent) {
     auto* panel = new TwContainer(parent, TwString("Meters"));
     new TwLayoutOccupyBorder(panel, PanelMargin, PanelMargin, PanelMargin, PanelMargin);
     panel->SetHelp(Translated(
@@ -247,12 +253,7 @@ void TwAnalyzerAudioEffectPlugin::BuildMetersPanel(TwControl* parent) {
     TwPeakMeter::LoudnessMeterITU1770* loudness =
         meters.CreateLoudnessMeter(panel, LoudnessItem, TwString("LU"));
     row->AddControl(loudness);
-
-    TwLocker locker(GetLock());
-    std::lock_guard<std::mutex> guard(meterLock);
-    peakMeter = peak;
-    loudnessMeter = loudness;
-    metersPanel = panel;
+    return {panel, peak, loudness};
 }
 
 void TwAnalyzerAudioEffectPlugin::OnEditorClosed(TwControl* parent) {
@@ -296,11 +297,12 @@ void TwAnalyzerAudioEffectPlugin::RefreshEditor() {
 void TwAnalyzerAudioEffectPlugin::ProcessUpdate() {
     TwGuardEntry("TwAnalyzerAudioEffectPlugin::ProcessUpdate", [&] {
         TwGraphEditor* graphEditor = analyzer.graphEditor.load();
-        if (graphEditor != nullptr &&
+        if (analysisArrived.exchange(false, std::memory_order_acq_rel) && graphEditor != nullptr &&
             (analyzer.IsAppliedEnabled() || analyzer.IsAppliedSonogramEnabled())) {
             graphEditor->Invalidate();
         }
-        if (metersPanel != nullptr && meterGroup.invalidator != nullptr) {
+        if (metersFed.exchange(false, std::memory_order_acq_rel) && metersPanel != nullptr &&
+            meterGroup.invalidator != nullptr) {
             meterGroup.invalidator->InvalidateAll();
         }
     });
@@ -350,6 +352,7 @@ void TwAnalyzerAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBlo
         }
     }
     peakMeter->RefreshMeter();
+    metersFed.store(true, std::memory_order_release);
 }
 
 void TwAnalyzerAudioEffectPlugin::Advance(int frames) {
@@ -376,6 +379,7 @@ void TwAnalyzerAudioEffectPlugin::Advance(int frames) {
         peakMeter->ProcessPeak(bar, 0.0, frames);
     }
     peakMeter->RefreshMeter();
+    metersFed.store(true, std::memory_order_release);
 }
 
 // ---- the feed's worker ----
@@ -389,6 +393,7 @@ void TwAnalyzerAudioEffectPlugin::Consume(const float* const* channels, int fram
         } else {
             analyzer.AddBlock(channels, frames, channelCount);
         }
+        analysisArrived.store(true, std::memory_order_release);
     }
     if ((purpose & TwAnalyzerAnalysisFeed::ForMeter) == 0) {
         return;
@@ -411,4 +416,5 @@ void TwAnalyzerAudioEffectPlugin::Consume(const float* const* channels, int fram
         }
     }
     loudnessMeter->RefreshMeter();
+    metersFed.store(true, std::memory_order_release);
 }

@@ -9,6 +9,7 @@
 #include "plugin/plugin.h"
 #include "plugins/analyzer/analysis_feed.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -94,8 +95,10 @@ public:
     // exists, meters the shown channels' peaks and pushes them for the loudness meter. No
     // allocation.
     void Process(TwHostSyncInfo* sync, const TwAudioBlock& block) override;
-    // GUI side: repaints the graph editor while the analyzer or its sonogram runs and the meters
-    // panel while it exists. Swallows every failure (reporting all but a TwException).
+    // GUI side, every update tick: repaints the graph editor when analysis arrived since the last
+    // tick while the analyzer or its sonogram runs, and the meters panel when the meters were fed
+    // since then; an idle tick repaints nothing, and a running one each at most once. Swallows
+    // every failure (reporting all but a TwException).
     void ProcessUpdate() override;
     // A pass-through holds no memories.
     bool IsOutputSilent() override { return true; }
@@ -135,7 +138,13 @@ private:
     // tells the host.
     void OnParameterEdited(int index, double value);
     void DescribeParameters();
-    void BuildMetersPanel(TwControl* parent);
+    // The "Meters" panel and its two items, built unbound: CreateEditorContents binds them.
+    struct MetersPanel {
+        TwControl* panel;
+        TwPeakMeter::PeakMeter* peak;
+        TwPeakMeter::LoudnessMeterITU1770* loudness;
+    };
+    MetersPanel BuildMetersPanel(TwControl* parent);
     // The meters' channels and rate, a reset of both items and a repaint.
     void SetMeterChannelsAndSampleRate(int channels, double rate);
 
@@ -151,4 +160,8 @@ private:
     TwControl* metersPanel = nullptr;
     // Guards the loudness meter against the feed's worker.
     std::mutex meterLock;
+    // Set when the worker analysed frames or the meters were fed, taken by the next update
+    // tick (lone flags: no lock on the audio thread).
+    std::atomic<bool> analysisArrived{false};
+    std::atomic<bool> metersFed{false};
 };

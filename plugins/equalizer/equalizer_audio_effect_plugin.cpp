@@ -8,7 +8,6 @@
 
 #include "effect/adapter/audio_effect_plugin_adapter.h"
 #include "foundation/core/report.h"
-#include "foundation/sync/lock.h"
 #include "graphs/graph_editor.h"
 #include "plugins/equalizer/equalizer_settings.h"
 #include "xml/values/physical.h"
@@ -156,12 +155,11 @@ void TwEqualizerAudioEffectPlugin::CreateEditorContents(TwControl* parent) {
     } else {
         (new TwLayoutVertical(parent))->AddControl(contents);
     }
-    TwLocker locker(GetLock());
+    // Only the GUI thread reaches the editor's contents: no lock.
     editorContents = contents;
 }
 
 void TwEqualizerAudioEffectPlugin::ForgetEditorContents(TwObject* contents) noexcept {
-    TwLocker locker(GetLock());
     if (editorContents == contents) {
         editorContents = nullptr;
     }
@@ -169,11 +167,7 @@ void TwEqualizerAudioEffectPlugin::ForgetEditorContents(TwObject* contents) noex
 
 void TwEqualizerAudioEffectPlugin::OnEditorClosed(TwControl* parent) {
     TwAudioEffectPlugin::OnEditorClosed(parent);
-    {
-        // The editor shell closes outside the processing lock: no block overlaps the close.
-        TwLocker locker(GetLock());
-        editorContents = nullptr;
-    }
+    editorContents = nullptr;
     analyzer.graphEditor.store(nullptr);
 }
 
@@ -222,8 +216,10 @@ int TwEqualizerAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double 
 
 void TwEqualizerAudioEffectPlugin::ProcessUpdate() {
     TwGuardEntry("TwEqualizerAudioEffectPlugin::ProcessUpdate", [&] {
+        // Only new analysis changes the spectrum: an idle tick repaints nothing.
         TwGraphEditor* graphEditor = analyzer.graphEditor.load();
-        if (graphEditor != nullptr && (analyzer.enabled || analyzer.sonogramEnabled)) {
+        if (analysisArrived.exchange(false, std::memory_order_acq_rel) && graphEditor != nullptr &&
+            (analyzer.enabled || analyzer.sonogramEnabled)) {
             graphEditor->Invalidate();
         }
     });
@@ -313,4 +309,5 @@ void TwEqualizerAudioEffectPlugin::Consume(const float* const* channels, int fra
     } else {
         analyzer.AddBlock(channels, frames, channelCount);
     }
+    analysisArrived.store(true, std::memory_order_release);
 }

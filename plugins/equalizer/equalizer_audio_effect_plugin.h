@@ -9,6 +9,7 @@
 #include "plugins/equalizer/areas.h"
 #include "plugins/equalizer/equalizer_processor_plugin.h"
 
+#include <atomic>
 #include <cstdint>
 
 class TwXMLItem;
@@ -74,8 +75,9 @@ public:
     // to the analysis feed. Null buffer arrays or frames <= 0 do nothing. No allocation, no
     // waiting.
     void Process(TwHostSyncInfo* sync, const TwAudioBlock& block) override;
-    // GUI side: repaints the analyzer's graph editor while the analyzer or its sonogram runs.
-    // Swallows every failure (reporting all but a TwException).
+    // GUI side, every update tick: repaints the analyzer's graph editor when analysis arrived
+    // since the last tick while the analyzer or its sonogram runs. Swallows every failure
+    // (reporting all but a TwException).
     void ProcessUpdate() override;
     // (active section count + 1) * 1024 samples, read under the processing lock (any thread).
     int GetTailSize() override;
@@ -127,4 +129,6 @@ private:
     TwEqualizerAreas areas;
     // After the analyzer: its worker stops before the analyzer goes.
     TwAnalyzerAnalysisFeed analysisFeed{*this};
+    // Set when the feed's worker analysed frames, taken by the next update tick.
+    std::atomic<bool> analysisArrived{false};
 };

@@ -26,6 +26,18 @@ void TwEqualizerBase::ResetSectionRunners(TwEqualizerChannelState& state) noexce
 
 void TwEqualizerBase::RefreshBandControls() {}
 
+void TwEqualizerBase::PublishShape() noexcept {
+    TwEqualizerShape& shape = shapes.GetWriteSlot();
+    shape.bandCount = std::min(GetBandCount(), TwEqualizerShape::MaximumBands);
+    for (int i = 0; i < shape.bandCount; ++i) {
+        shape.bands[i] = *bands[static_cast<std::size_t>(i)];
+    }
+    shape.sectionCount = std::clamp(activeSectionCount, 0, SectionPoolSize);
+    std::copy_n(sectionPool, shape.sectionCount, shape.sections);
+    shape.sampleRate = sampleRate;
+    shapes.Publish();
+}
+
 void TwEqualizerBase::InitBands(bool force) {
     if (!force && GetBandCount() == BandCount) {
         return;
@@ -37,6 +49,8 @@ void TwEqualizerBase::InitBands(bool force) {
     for (int i = 0; i < BandCount; ++i) {
         *bands[static_cast<std::size_t>(i)] = DefaultBand(i);
     }
+    // An editor opened before the first rebuild shows these bands.
+    PublishShape();
 }
 
 BandPoint TwEqualizerBase::DefaultBand(int index) noexcept {

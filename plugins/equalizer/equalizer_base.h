@@ -7,6 +7,7 @@
 #include "plugins/equalizer/band_point.h"
 #include "plugins/equalizer/band_q_value.h"
 #include "plugins/equalizer/band_types.h"
+#include "plugins/equalizer/equalizer_shape.h"
 
 #include <atomic>
 #include <memory>
@@ -31,7 +32,7 @@ public:
 
     static constexpr int BandCount = 6;
     // Six bands of at most eleven sections, plus one for listening.
-    static constexpr int SectionPoolSize = 68;
+    static constexpr int SectionPoolSize = TwEqualizerShape::MaximumSections;
     static constexpr int MaximumSectionsPerBand = 11;
 
     TwEqualizerBase();
@@ -53,7 +54,7 @@ public:
     // ---- bands (any thread that holds the update lock while the equalizer processes) ----
     // force false with six bands present: nothing. Otherwise six bands with the defaults: gain 0,
     // only band 3 on, x = L + (H - L)(i + 1) / 7, type Peak except band 0 LowShelf and band 5
-    // HighShelf. Does not update.
+    // HighShelf. Does not update, but publishes the bands to the editor's shape.
     void InitBands(bool force);
     // Band index (0..5) as InitBands sets it.
     static BandPoint DefaultBand(int index) noexcept;
@@ -118,6 +119,10 @@ public:
 
     AutomationAdapterType& GetAutomationAdapter() noexcept { return automation; }
 
+    // GUI thread: the bands and sections as the latest rebuild published them, read without
+    // the update lock (the editor's graphs draw from it).
+    const TwEqualizerShape& ReadShape() noexcept { return shapes.Read(); }
+
     // GUI thread (editor hooks): a band control of `kind` (-1: unknown, all seven kinds) of the
     // band changed: sends the changed values to the host, Update, RefreshBandControls.
     void OnBandControlChanged(int band, int kind);
@@ -125,6 +130,10 @@ public:
     void OnBandPointChanged(int band);
 
 protected:
+    // Under the update lock, at the end of every rebuild: the bands and the active sections
+    // become the shape the editor reads.
+    void PublishShape() noexcept;
+
     std::vector<std::unique_ptr<BandPoint>> bands;
     Section sectionPool[SectionPoolSize];
     int activeSectionCount = 0;
@@ -141,6 +150,7 @@ protected:
     bool shapeChanged = false;
 
     AutomationAdapterType automation;
+    TwEqualizerShapeExchange shapes;
 };
 
 // Smith's complex division a / b in place (pivot the larger of |Re b| and |Im b|); a zero pivot

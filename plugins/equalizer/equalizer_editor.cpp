@@ -147,6 +147,7 @@ TwEqualizerEditorContents::TwEqualizerEditorContents(TwControl* parent,
     bandsLayout->AddControl(bandsPanel);
     bandsScroller = new TwScroller(bandsPanel, TwString("bandlist"), TwScroller::VerticalBar);
     bandsScroller->SetMinClientSize({bandsScroller->GetMinClientSize().x, BandListMinimalHeight});
+    bandsScroller->SetLayoutRatio({bandsScroller->GetLayoutRatio().x, 100});
     bandsPanel->SetClientControl(bandsScroller);
     BuildBandList(*bandsScroller->GetContainer());
     auto reset = std::make_unique<TwCaptionButton>(TwString("Reset"),
@@ -200,6 +201,9 @@ void TwEqualizerEditorContents::AdjustLayoutAreas() {
                                               bandsScroller->GetMinimalSize().y);
     const int height = std::max(least, std::min(whole, available));
     bandsPanel->SetSizeValue({bandsPanel->GetEffectiveSize().x, height});
+    // Inside the panel the list's view, too, takes exactly the height under the caption.
+    bandsScroller->SetSizeValue(
+        {bandsScroller->GetEffectiveSize().x, bandsScroller->GetMinimalSize().y});
 }
 
 void TwEqualizerEditorContents::BuildGraphEditor() {

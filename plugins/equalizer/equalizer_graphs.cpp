@@ -377,9 +377,10 @@ void TwEqualizerBandGraph::Draw(TwGraphEditor& editor, TwDrawer& drawer) {
     const std::int32_t tickHeight = editor.ScaleY(3);
     const std::int32_t offset = editor.ScaleX(HandleOffset);
     const std::int32_t span = editor.ScaleX(HandleSpan);
-    TwLocker locker(equalizer.GetUpdateLock());
-    for (int i = equalizer.GetBandCount() - 1; i >= 0; --i) {
-        const BandPoint& band = equalizer.GetBand(i);
+    // The bands as the latest rebuild published them: the paint takes no processing lock.
+    const TwEqualizerShape& shape = equalizer.ReadShape();
+    for (int i = shape.bandCount - 1; i >= 0; --i) {
+        const BandPoint& band = shape.bands[i];
         const std::int32_t alpha = band.enabled ? FullAlpha : FullAlpha * 51 / 256;
         const TwBitmap& image = GetBandPointImage(i);
         const bool hasImage = image.GetWidth() > 0 && image.GetHeight() > 0;
@@ -414,11 +415,11 @@ void TwEqualizerBandGraph::Draw(TwGraphEditor& editor, TwDrawer& drawer) {
                               Int32ToString(i + 1), TwTextAlignCentre | TwTextAlignMiddle, white,
                               TwColorOp::Alphablend);
     }
-    if (draggedPoint >= 0 && draggedPoint < equalizer.GetBandCount()) {
-        const BandPoint& band = equalizer.GetBand(draggedPoint);
+    if (draggedPoint >= 0 && draggedPoint < shape.bandCount) {
+        const BandPoint& band = shape.bands[draggedPoint];
         editor.SetHoverText(editor.FormatPoint(band.x, band.y), TwColor{0, 0, 0, 0});
-    } else if (draggedWidth >= 0 && draggedWidth < equalizer.GetBandCount()) {
-        const double q = equalizer.GetBand(draggedWidth).GetRealQ();
+    } else if (draggedWidth >= 0 && draggedWidth < shape.bandCount) {
+        const double q = shape.bands[draggedWidth].GetRealQ();
         TwString text("Q\n");
         text += TwFormat(TwString("{0;.2}")).Insert(q).GetString();
         editor.SetHoverText(text, TwColor{0, 0, 0, 0});
@@ -436,11 +437,10 @@ void TwEqualizerResponseGraph::OnEditorChanged(TwGraphEditor& editor) {
 }
 
 void TwEqualizerResponseGraph::TakeSnapshot() {
-    TwLocker locker(equalizer.GetUpdateLock());
-    sampleRate = equalizer.GetSampleRate();
-    sectionCount = std::clamp(equalizer.GetActiveSectionCount(), 0,
-                              static_cast<int>(TwEqualizerBase::SectionPoolSize));
-    std::copy_n(equalizer.GetSections(), sectionCount, sections);
+    const TwEqualizerShape& shape = equalizer.ReadShape();
+    sampleRate = shape.sampleRate;
+    sectionCount = std::clamp(shape.sectionCount, 0, TwEqualizerShape::MaximumSections);
+    std::copy_n(shape.sections, sectionCount, sections);
 }
 
 double TwEqualizerResponseGraph::GetValue(double x) const noexcept {

@@ -107,7 +107,7 @@ public:
     void Draw(TwGraphEditor& editor, TwDrawer& drawer) override;
     void OnEditorChanged(TwGraphEditor& editor) override;
 
-    // Copies the sample rate and the active sections under the update lock.
+    // Copies the sample rate and the active sections the latest rebuild published.
     void TakeSnapshot();
     // The response in dB at x = log10 of the frequency in Hz, from the last snapshot.
     double GetValue(double x) const noexcept;

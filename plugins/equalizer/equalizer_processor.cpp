@@ -41,6 +41,7 @@ void TwEqualizerProcessor::UpdateFilters() {
         }
     }
     shapeChanged = true;
+    PublishShape();
 }
 
 void TwEqualizerProcessor::AddBandSections(int bandIndex, double gainScale) {

@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -104,15 +107,48 @@ TEST(TwAnalyzerAnalysisFeedTest, AFullRingDropsWhatDoesNotFitAndNothingGoesBefor
     EXPECT_EQ(recorder.total.load(), Feed::RingFrames);
 }
 
+// The worker sleeps while no audio comes (a polling worker would pass every few
+// milliseconds); the pushes of an audio thread wake it, a wake-up still pending makes no post of
+// its own, and a stop ends its sleep (the thread tests run this under ThreadSanitizer).
 TEST(TwAnalyzerAnalysisFeedTest, TheWorkerHandsFramesOverByItself) {
+    using namespace std::chrono_literals;
+    // Long enough for a polling worker to show itself, short beside the test's time.
+    constexpr auto IdleSpell = 60ms;
+    constexpr int Blocks = 200;
+    constexpr int BlockFrames = 64;
     Recorder recorder;
     Feed feed(recorder);
     feed.Start();
-    std::vector<float> samples(512, 0.25f);
-    const float* channels[1] = {samples.data()};
-    feed.Push(channels, 512, 1, Feed::ForAnalysis | Feed::ForMeter);
-    TwSpinUntil([&] { return recorder.total.load() == 512; });
+    std::this_thread::sleep_for(IdleSpell);
+    EXPECT_EQ(feed.GetWorkerPasses(), 0u) << "no pass without frames";
+
+    TwJoin(std::thread([&] {
+        std::vector<float> samples(BlockFrames, 0.25f);
+        const float* channels[1] = {samples.data()};
+        for (int block = 0; block < Blocks; ++block) {
+            feed.Push(channels, BlockFrames, 1, Feed::ForAnalysis);
+        }
+    }));
+    TwSpinUntil([&] { return recorder.total.load() == Blocks * BlockFrames; });
     EXPECT_EQ(feed.GetPendingFrames(), 0);
+    const std::uint64_t passes = feed.GetWorkerPasses();
+    EXPECT_GE(passes, 1u);
+    EXPECT_LE(passes, static_cast<std::uint64_t>(Blocks));
+
+    // A push during the last pass asks for one more, which finds nothing; then it sleeps.
+    std::this_thread::sleep_for(IdleSpell);
+    const std::uint64_t settled = feed.GetWorkerPasses();
+    EXPECT_LE(settled, passes + 1);
+    std::this_thread::sleep_for(IdleSpell);
+    EXPECT_EQ(feed.GetWorkerPasses(), settled) << "asleep again once the frames are handed over";
+    {
+        const TwWaitBound stopping("stopping the sleeping worker");
+        feed.Stop();
+    }
+    std::vector<float> late(BlockFrames, 0.5f);
+    const float* channels[1] = {late.data()};
+    feed.Push(channels, BlockFrames, 1, Feed::ForAnalysis);
+    EXPECT_EQ(feed.GetWorkerPasses(), settled) << "a stopped worker takes nothing";
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 #include "plugins/analyzer/analyzer_audio_effect_plugin.h"
 
 #include "controls/basic/control_value.h"
+#include "controls/core/control_invalidator.h"
 #include "controls/tests/control_test_fixture.h"
+#include "controls/tests/control_test_peer.h"
 #include "effect/adapter/deliverables.h"
 #include "effect/adapter/tarvelwork_audio_effect_plugin.h"
 #include "foundation/sync/lock.h"
@@ -267,6 +269,44 @@ TEST_F(TwAnalyzerEditorTest, EachChannelFeedsItsOwnBarAndANewSetupResetsTheMeter
     effect.SetChannelsAndSampleRate(8, Rate);
     EXPECT_EQ(effect.GetPeakMeter()->GetBallistics(6).peak, 0.0);
     EXPECT_LT(effect.GetLoudnessMeter()->ComputeMeanSquare(), 1e-20);
+    effect.OnEditorClosed(&parent);
+}
+
+// Update ticks repaint only what new audio changed: idle ticks leave the graph and the meters
+// alone; after blocks one tick repaints the graph (and the meters), the next idle one nothing.
+TEST_F(TwAnalyzerEditorTest, UpdateTicksRepaintOnlyWhatNewAudioChanged) {
+    effect.SetChannelsAndSampleRate(2, Rate);
+    effect.GetAnalyzer().enableWhenHidden = true;
+    effect.CreateEditorContents(&parent);
+    parent.UpdateClipRects();
+    TwControl* graph = effect.GetAnalyzer().graphEditor.load();
+    ASSERT_NE(graph, nullptr);
+    ASSERT_FALSE(TwIsEmptyRect(graph->GetVisibleRect()));
+    TwControlInvalidator* meters = effect.GetMeters().GetInvalidator();
+    ASSERT_NE(meters, nullptr);
+    auto graphDirty = [&] { return TwControlTestPeer::GetDirty(*graph) != 0; };
+    auto painted = [&] {
+        TwControlTestPeer::SetDirty(*graph, 0);
+        TwControlTestPeer::SetDirtyRect(*graph, TwEmptyRect);
+    };
+    // What the opening asked for is repainted first.
+    TwSpinUntil([&] { return TwIsEmptyRect(meters->GetPendingRect()); });
+    painted();
+    for (int tick = 0; tick < 3; ++tick) {
+        effect.ProcessUpdate();
+        EXPECT_FALSE(graphDirty()) << "idle tick " << tick;
+        EXPECT_TRUE(TwIsEmptyRect(meters->GetPendingRect())) << "idle tick " << tick;
+    }
+
+    Blocks blocks(2, 1024);
+    blocks.FillSine(-12.0, 0);
+    effect.Process(nullptr, blocks.Block(1024));
+    effect.GetAnalysisFeed().Drain();
+    effect.ProcessUpdate();
+    EXPECT_TRUE(graphDirty());
+    painted();
+    effect.ProcessUpdate();
+    EXPECT_FALSE(graphDirty()) << "the same analysis is not repainted";
     effect.OnEditorClosed(&parent);
 }
 

@@ -4,6 +4,7 @@
 
 #include "foundation/sync/lock.h"
 #include "plugin/plugin.h"
+#include "plugins/equalizer/equalizer_graphs.h"
 #include "plugins/equalizer/equalizer_processor_plugin.h"
 #include "testing/bounded_wait.h"
 #include "testing/string_text.h"
@@ -272,23 +273,25 @@ TEST(TwBandAutomationTest, InheritedRandomizeRebuildsOnceAndReachesTheHost) {
     EXPECT_EQ(f.eq.GetActiveSectionCount() > 0, enabled > 0); // the pool follows the bands
 }
 
-TEST(TwBandAutomationTest, HostValuesFromTwoThreadsBesideRunningBlocks) {
-    // The audio thread applies the processor's queued values under the processing lock; the
-    // controller side sets and reads values on its own thread at the same time.
-    TwAudioEffectPlugin effect;
-    TwEqualizerProcessorPlugin eq;
-    eq.SetEffect(&effect, nullptr, 0);
-    eq.SetChannels(1, 48000);
-    eq.UpdateFromParameters();
-    TwEqualizerBandAutomation& bands = eq.GetAutomationAdapter();
-    constexpr int gainFour = 3 * 7 + 2;
-    constexpr int frequencyFour = 3 * 7 + 1;
-    std::atomic<bool> finite{true};
-    std::thread audio([&] {
+// An equalizer of one channel bound to an effect, whose processing lock is its update lock; its
+// blocks run as the audio thread runs them: under that lock, after a host value for band 4's
+// gain.
+struct LockedEqualizer {
+    static constexpr int GainFour = 3 * 7 + 2;
+    static constexpr int FrequencyFour = 3 * 7 + 1;
+
+    LockedEqualizer() {
+        eq.SetEffect(&effect, nullptr, 0);
+        eq.SetChannels(1, 48000);
+        eq.UpdateFromParameters();
+    }
+    // Blocks of 64 frames, each after a new gain; false when an output sample was no number.
+    bool RunBlocks(int count) {
         std::vector<float> in(64, 0.25f), out(64);
-        for (int block = 0; block < 200; ++block) {
+        bool finite = true;
+        for (int block = 0; block < count; ++block) {
             TwLocker locker(&effect.GetLock());
-            bands.SetValue(gainFour, (block % 10) / 10.0, false);
+            eq.GetAutomationAdapter().SetValue(GainFour, (block % 10) / 10.0, false);
             float* input = in.data();
             float* output = out.data();
             eq.ProcessBlock(TwAudioBlock(&input, &output, 64, {1, 1, 1, 1}), 1);
@@ -296,7 +299,22 @@ TEST(TwBandAutomationTest, HostValuesFromTwoThreadsBesideRunningBlocks) {
                 finite = finite && std::isfinite(v);
             }
         }
-    });
+        return finite;
+    }
+
+    TwAudioEffectPlugin effect;
+    TwEqualizerProcessorPlugin eq;
+};
+
+TEST(TwBandAutomationTest, HostValuesFromTwoThreadsBesideRunningBlocks) {
+    // The audio thread applies the processor's queued values under the processing lock; the
+    // controller side sets and reads values on its own thread at the same time.
+    LockedEqualizer bound;
+    TwEqualizerBandAutomation& bands = bound.eq.GetAutomationAdapter();
+    constexpr int gainFour = LockedEqualizer::GainFour;
+    constexpr int frequencyFour = LockedEqualizer::FrequencyFour;
+    std::atomic<bool> finite{true};
+    std::thread audio([&] { finite = bound.RunBlocks(200); });
     double seen = 0;
     for (int edit = 0; edit < 200; ++edit) {
         bands.SetValue(frequencyFour, (edit % 7) / 7.0, false);
@@ -306,6 +324,51 @@ TEST(TwBandAutomationTest, HostValuesFromTwoThreadsBesideRunningBlocks) {
     TwJoin(audio);
     EXPECT_TRUE(finite);
     EXPECT_GE(seen, 0.0);
+}
+
+// The editor's graphs read the bands and sections the rebuilds publish, without the processing
+// lock, while the audio thread and a host thread change bands and rebuild them (the thread
+// tests run this under ThreadSanitizer): every shape read is whole, and the last one is the
+// bands as they end.
+TEST(TwBandAutomationTest, EditorShapeReadsBesideHostChangesAndBlocks) {
+    LockedEqualizer bound;
+    TwEqualizerProcessorPlugin& eq = bound.eq;
+    constexpr int Rounds = 200;
+    std::atomic<int> running{2};
+    std::thread audio([&] {
+        bound.RunBlocks(Rounds);
+        running.fetch_sub(1);
+    });
+    std::thread host([&] {
+        for (int edit = 0; edit < Rounds; ++edit) {
+            eq.GetAutomationAdapter().SetValue(LockedEqualizer::FrequencyFour, (edit % 7) / 7.0,
+                                               false);
+        }
+        running.fetch_sub(1);
+    });
+    TwEqualizerResponseGraph curve(eq, 0);
+    int reads = 0;
+    do {
+        const TwEqualizerShape& shape = eq.ReadShape();
+        ASSERT_EQ(shape.bandCount, TwEqualizerBase::BandCount);
+        const BandPoint& four = shape.bands[3];
+        EXPECT_GE(four.x, BandPoint::MinimumX);
+        EXPECT_LE(four.x, BandPoint::MaximumX);
+        EXPECT_GE(four.y, BandPoint::MinimumGain);
+        EXPECT_LE(four.y, BandPoint::MaximumGain);
+        ASSERT_GE(shape.sectionCount, 0);
+        ASSERT_LE(shape.sectionCount, TwEqualizerShape::MaximumSections);
+        curve.TakeSnapshot();
+        EXPECT_TRUE(std::isfinite(curve.GetValue(3.0)));
+        ++reads;
+    } while (running.load() > 0);
+    TwJoin(audio);
+    TwJoin(host);
+    EXPECT_GT(reads, 0);
+    const TwEqualizerShape& last = eq.ReadShape();
+    EXPECT_EQ(last.bands[3].y, eq.GetBand(3).y);
+    EXPECT_EQ(last.bands[3].x, eq.GetBand(3).x);
+    EXPECT_EQ(last.sectionCount, eq.GetActiveSectionCount());
 }
 
 TEST(TwBandAutomationTest, QValueShowsAndTakesTheRealQ) {

@@ -997,6 +997,11 @@ TEST_F(EqualizerEditorTest, ExpandedBandListStaysInsideTheEditorWithItsHeaderRea
         }
     }
     EXPECT_GE(shownRows, 1);
+    // The list opens at its top: its column headers show.
+    TwControl* header = TwFindControlByName(panel, "headerfreq");
+    ASSERT_NE(header, nullptr);
+    EXPECT_FALSE(TwIsEmptyRect(header->GetVisibleRect()));
+    EXPECT_EQ(header->GetVisibleRect().top, 0) << "the header row is not cut";
     // The header's button collapses the list again.
     panel.OnCollapseButton();
     gui.GetWindows().ExecutePendingEvents();
