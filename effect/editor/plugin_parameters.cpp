@@ -205,6 +205,11 @@ void TwPluginParameters::Build(int layoutMode) {
                                                : (shownCount <= 8 ? 1 : 2);
         new TwLayoutGrid(panel, knobs ? perRow : 2 * perRow, 0); // pushes itself
         for (const TwParameterPanelItem& item : section.items) {
+            if (item.columns > 0) {
+                // A record asks for other columns part-way through the section: a grid of its
+                // own from here on, under the one before.
+                new TwLayoutGrid(panel, knobs ? item.columns : 2 * item.columns, 0);
+            }
             if (item.flatIndex >= 0) {
                 if (TwControl* control =
                         TwAddParameterControl(*panel, plugin, item.flatIndex, knobs)) {

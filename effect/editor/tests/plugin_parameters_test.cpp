@@ -74,6 +74,9 @@ public:
         records[DepthIndex].SetFloat("Depth", "depth", TwString(), 10.0, 0.0, 5.0);
         records[TimeIndex].SetFloat("Time", "time", TwString(), 0.0, 1.0, 0.25);
         records[TimeIndex].curve = TwParameterCurveSquare;
+        // One knob a row in the Filter panel, two from Depth on.
+        records[FilterIndex].columns2 = 1;
+        records[DepthIndex].columns2 = 2;
         GetDescription().records = records;
         GetDescription().recordCount = RecordCount;
     }
@@ -221,6 +224,22 @@ TEST_F(PluginParametersTest, NumberControlsStepByTheirRange) {
             << "record " << item.record << " level " << item.level;
         control->GetValue()->Reset();
     }
+}
+
+// A record asking for other columns part-way through its section starts a grid of its own: Depth
+// and Time side by side under the Filter panel's one-column grid.
+TEST_F(PluginParametersTest, ColumnsChangePartWayThroughASection) {
+    ASSERT_NE(panel, nullptr);
+    TwControl* cutoff = panel->FindRecordControl(PanelEffect::CutoffIndex);
+    TwControl* depth = panel->FindRecordControl(PanelEffect::DepthIndex);
+    TwControl* time = panel->FindRecordControl(PanelEffect::TimeIndex);
+    ASSERT_TRUE(cutoff != nullptr && depth != nullptr && time != nullptr);
+    ASSERT_EQ(depth->GetParent(), cutoff->GetParent());
+    EXPECT_EQ(time->GetOffsetY(), depth->GetOffsetY()) << "side by side";
+    EXPECT_GT(time->GetOffsetX(), depth->GetOffsetX());
+    EXPECT_GT(depth->GetOffsetY(), cutoff->GetOffsetY()) << "under the grid before";
+    EXPECT_EQ(depth->GetOwnerLayout(), time->GetOwnerLayout());
+    EXPECT_NE(depth->GetOwnerLayout(), cutoff->GetOwnerLayout());
 }
 
 TEST_F(PluginParametersTest, ButtonTellsTheEffectItWasClicked) {
