@@ -89,6 +89,10 @@ public:
     // Not locked (GUI thread): the editor shell builds and closes the effect's editor contents.
     // `parent` is the container the effect fills (null: nothing is built).
     virtual void CreateEditorContents(TwControl* parent) { (void)parent; }
+    // Not locked (GUI thread), right after CreateEditorContents when the table asks the
+    // automatic editor for a container beside the parameters ("right"): the effect may fill it
+    // too. OnEditorClosed tells of both.
+    virtual void CreateEditorRightContents(TwControl* right) { (void)right; }
     virtual void OnEditorClosed(TwControl* parent) { (void)parent; }
     // Locked. Writes every parameter as an attribute "parameter" + key of the item, then the
     // effect's own settings. Answers 0.

@@ -489,8 +489,15 @@ void TwEffectEditorRoot::BuildContents() {
     client->AddControl(user);
     const ParameterPanel panel = AddParameterPanel(*user);
     TwControl& parameters = panel.main;
+    // The panel's own "user" and "right" containers take the effect's controls when the
+    // effect's table asks for them.
+    TwControl* effectControls =
+        parameterPanel->GetUserContainer() != nullptr ? parameterPanel->GetUserContainer() : user;
     if (TwAudioEffectPlugin* effect = plugin.GetEffect()) {
-        effect->CreateEditorContents(user);
+        effect->CreateEditorContents(effectControls);
+        if (TwControl* right = parameterPanel->GetRightContainer()) {
+            effect->CreateEditorRightContents(right);
+        }
     }
     // Beside contents in a side strip (a signal editor) the sections stack in one column: such
     // contents are taller than the sections, and side by side the editor grew wider than a
@@ -521,7 +528,7 @@ void TwEffectEditorRoot::BuildContents() {
         })) {
         parameters.SetLayoutRatio({parameters.GetLayoutRatio().x, 0});
     }
-    userControls = user;
+    userControls = effectControls;
 
     TwAdapterEditorReferences& references = plugin.GetEditorReferences();
     references.shell = this;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 std::vector<int> TwMoveParameterRecords(const std::vector<int>& moves) {
     const int count = static_cast<int>(moves.size());
@@ -48,6 +49,21 @@ TwParameterSection& SectionNamed(std::vector<TwParameterSection>& sections, cons
     return sections.back();
 }
 
+// Columns a record asks for: the section's own before its first item, else those of a new grid
+// from its next item on.
+void AskColumns(TwParameterSection& section, int columns, int& pending) {
+    if (columns <= 0) {
+        return;
+    }
+    if (section.items.empty()) {
+        if (section.columns == 0) {
+            section.columns = columns;
+        }
+    } else {
+        pending = columns;
+    }
+}
+
 } // namespace
 
 std::vector<TwParameterSection>
@@ -74,6 +90,12 @@ TwCollectParameterSections(TwAudioEffectPluginToAudioPluginAdapter& plugin, bool
     }
     TwString group;
     std::vector<TwParameterSection> groups; // the first group record of each name
+    // Per section (by its place in `sections`): columns asked for part-way through it, for its
+    // next item.
+    std::map<std::size_t, int> pendingColumns;
+    const auto pendingOf = [&](const TwParameterSection& section) -> int& {
+        return pendingColumns[static_cast<std::size_t>(&section - sections.data())];
+    };
     for (const int index : TwMoveParameterRecords(moves)) {
         TwParameterDescription* record = description->GetRecord(index);
         if (record == nullptr) {
@@ -108,9 +130,7 @@ TwCollectParameterSections(TwAudioEffectPluginToAudioPluginAdapter& plugin, bool
                 if (record->group.onOff != nullptr && flatIndex >= 0) {
                     section.switches.push_back(item);
                 }
-                if (columns > 0 && section.columns == 0) {
-                    section.columns = columns;
-                }
+                AskColumns(section, columns, pendingOf(section));
             }
             continue;
         case TwParameterTypeButton:
@@ -123,10 +143,10 @@ TwCollectParameterSections(TwAudioEffectPluginToAudioPluginAdapter& plugin, bool
             break;
         }
         TwParameterSection& section = SectionNamed(sections, name);
+        int& pending = pendingOf(section);
+        AskColumns(section, columns, pending);
         section.items.push_back(item);
-        if (columns > 0 && section.columns == 0) {
-            section.columns = columns;
-        }
+        section.items.back().columns = std::exchange(pending, 0);
     }
     for (int flat = 0; flat < parameterCount; ++flat) {
         if (!placed[flat] && TwIsPanelParameter(plugin, flat)) {

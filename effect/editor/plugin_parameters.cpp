@@ -4,7 +4,9 @@
 
 #include "controls/basic/button.h"
 #include "controls/core/caption_button.h"
+#include "controls/layouts/client_layout.h"
 #include "controls/layouts/grid_layout.h"
+#include "controls/layouts/side_layout.h"
 #include "controls/text/edit.h"
 #include "effect/adapter/audio_effect_plugin_adapter.h"
 #include "effect/editor/effect_editor.h"
@@ -14,10 +16,12 @@
 #include "foundation/format/format.h"
 #include "foundation/string/conversion.h"
 #include "foundation/sync/lock.h"
+#include "layout/occupy_border_layout.h"
 #include "plugin/automation_adapter_kinds.h"
 #include "plugin/host_message.h"
 #include "plugin/parameter_description.h"
 #include "plugin/plugin.h"
+#include "plugin/plugin_description.h"
 #include "plugin/plugin_host.h"
 #include "windows/text_layout.h"
 #include "windows/windows.h"
@@ -27,6 +31,38 @@
 #include <algorithm>
 
 namespace {
+
+// Margin around a group of the main container drawn without a panel's look.
+constexpr int MainGroupMargin = 8;
+
+// Whether the group record's panel goes into the main container.
+bool IsMainGroup(const TwParameterDescription* group) {
+    return group != nullptr && group->HasFlag(TwParameterGroupInMain);
+}
+
+// A group panel of the main container. Its groups are collapsed and expanded together: each
+// panel passes its collapsed state on to the next one of the ring.
+class CollapseRingPanel final : public TwPanel {
+public:
+    // Joins the ring after `first` (null: starts a ring of its own).
+    CollapseRingPanel(TwControl* parent, const TwString& name, bool panelLook, TwControl* first)
+        : TwPanel(parent, name, panelLook) {
+        if (auto* ring = dynamic_cast<CollapseRingPanel*>(first)) {
+            next = ring->next;
+            ring->next = this;
+        }
+    }
+
+    void OnCollapsedChanged() override {
+        TwPanel::OnCollapsedChanged();
+        for (CollapseRingPanel* member = next; member != this; member = member->next) {
+            member->SetCollapsed(GetFlags().IsCollapsed());
+        }
+    }
+
+private:
+    CollapseRingPanel* next = this;
+};
 
 // Room for the notifications an effect sends between two GUI passes, so that posting from the
 // audio thread allocates nothing.
@@ -87,6 +123,10 @@ bool TwPluginParameters::Clear() {
     Forget();
     sections = nullptr;
     sectionCount = 0;
+    mainContainer = nullptr;
+    standardContainer = nullptr;
+    userContainer = nullptr;
+    rightContainer = nullptr;
     DeleteChildren();
     ClearLayouts();
     return had;
@@ -97,6 +137,21 @@ void TwPluginParameters::Forget() noexcept {
     shown.clear();
     recordControls.clear();
     enableButtons.clear();
+}
+
+std::vector<TwControl*> TwPluginParameters::GetSectionPanels() const {
+    std::vector<TwControl*> panels;
+    if (sections == nullptr) {
+        return panels;
+    }
+    for (TwControl* child : sections->GetOwner()->GetChildren()) {
+        if (child == mainContainer) {
+            panels.insert(panels.end(), child->GetChildren().begin(), child->GetChildren().end());
+        } else {
+            panels.push_back(child);
+        }
+    }
+    return panels;
 }
 
 TwControl* TwPluginParameters::FindRecordControl(int recordIndex) const {
@@ -165,25 +220,99 @@ void TwPluginParameters::FollowGroups() {
     }
 }
 
+void TwPluginParameters::BuildContainers(std::uint32_t table) {
+    if ((table & TwParameterTableOwnContainers) == 0) {
+        return;
+    }
+    const bool rightFixed = (table & TwParameterTableRightAligned) != 0;
+    if ((table & TwParameterTableTwoColumns) != 0) {
+        // "left" holds the parameters above the effect's own controls, "right" stands beside.
+        auto* row = new TwLayoutHorizontal(this);
+        auto* left = new TwContainer(this, TwString("left"));
+        standardContainer = new TwContainer(left, TwString("standard"));
+        userContainer = new TwContainer(left, TwString("user"));
+        auto* column = new TwLayoutVertical(left);
+        column->AddControl(standardContainer);
+        column->AddControl(userContainer);
+        rightContainer = new TwContainer(this, TwString("right"));
+        row->AddControl(left);
+        row->AddControl(rightContainer);
+        // One of the two keeps its own width, the other takes what the editor has beyond it.
+        TwControl& fixed = rightFixed ? static_cast<TwControl&>(*rightContainer) : *left;
+        fixed.SetLayoutRatio(TwPoint{0, fixed.GetLayoutRatio().y});
+        return;
+    }
+    standardContainer = new TwContainer(this, TwString("standard"));
+    userContainer = new TwContainer(this, TwString("user"));
+    rightContainer = new TwContainer(this, TwString("right"));
+    if (rightFixed) {
+        // "right" against the right edge; the parameters above the effect's controls beside it.
+        (new TwLayoutRight(this))->AddControl(rightContainer);
+        auto* column = new TwLayoutVertical(this);
+        column->AddControl(standardContainer);
+        column->AddControl(userContainer);
+    } else {
+        // The parameters above the effect's controls at the left, "right" after them.
+        auto* strip = new TwLayoutLeft(this);
+        strip->AddControl(standardContainer);
+        strip->AddControl(userContainer);
+        (new TwLayoutVertical(this))->AddControl(rightContainer);
+    }
+}
+
+TwControl* TwPluginParameters::AddMainContainer(TwControl& parent, int groups, int sectionColumns) {
+    if (mainContainer == nullptr) {
+        // The groups in it side by side. Several take a row of the sections grid of their own,
+        // all columns wide; a single one a cell as any section.
+        mainContainer = new TwPanel(&parent, TwString("MainContainer"), false);
+        mainContainer->SetLayoutRatio(TwPoint{0, mainContainer->GetLayoutRatio().y});
+        mainContainer->GetFlags().SetSizeFitsMinimal(true);
+        new TwLayoutTop(mainContainer); // pushes itself
+        const bool ownRow = groups > 1 && sectionColumns > 1;
+        if (ownRow && sections->GetCurrentColumn() != 0) {
+            sections->AppendRow();
+        }
+        sections->AddControl(mainContainer);
+        if (ownRow) {
+            sections->SetColumnSpan(mainContainer, sectionColumns, true);
+        }
+    }
+    return mainContainer;
+}
+
 void TwPluginParameters::Build(int layoutMode) {
     const bool knobs = layoutMode == TwParameterKnobLayout;
     const std::vector<TwParameterSection> found = TwCollectParameterSections(plugin, knobs);
+    const TwPluginDescription* description = plugin.GetEffectDescription();
+    BuildContainers(description != nullptr ? description->flags.load() : 0);
+    TwControl& parent = standardContainer != nullptr ? *standardContainer : *this;
     sectionCount = static_cast<int>(found.size());
+    // The groups of the main container share one cell of the sections grid.
+    const int inMain = static_cast<int>(
+        std::count_if(found.begin(), found.end(), [](const TwParameterSection& section) {
+            return IsMainGroup(section.group.record);
+        }));
+    const int cells = sectionCount - inMain + (inMain > 0 ? 1 : 0);
     // Up to three sections in one row; four in two rows of two; more in rows of three.
-    const int sectionColumns = sectionCount <= 3   ? std::max(1, sectionCount)
-                               : sectionCount == 4 ? 2
-                                                   : 3;
-    sections = new TwLayoutGrid(this, sectionColumns, 0); // pushes itself
+    const int sectionColumns = cells <= 3 ? std::max(1, cells) : cells == 4 ? 2 : 3;
+    sections = new TwLayoutGrid(&parent, sectionColumns, 0); // pushes itself
     // A single row of panels reaches down to the end of the area (a shape editor beside it may
     // be taller), so that no strip of bare background is left under it.
-    sections->SetVerticalFill(sectionCount <= sectionColumns);
+    sections->SetVerticalFill(cells <= sectionColumns && inMain <= 1);
+    TwControl* ringFirst = nullptr;
     for (std::size_t number = 0; number < found.size(); ++number) {
         const TwParameterSection& section = found[number];
         TwString panelName(TwString("Section"));
         panelName += Int32ToString(static_cast<std::int32_t>(number));
         const TwParameterDescription* group = section.group.record;
-        auto* panel =
-            new TwPanel(this, panelName, group == nullptr || group->HasFlag(TwParameterGroupPanel));
+        const bool panelLook = group == nullptr || group->HasFlag(TwParameterGroupPanel);
+        const bool main = IsMainGroup(group);
+        TwControl& holder = main ? *AddMainContainer(parent, inMain, sectionColumns) : parent;
+        auto* panel = main ? new CollapseRingPanel(&holder, panelName, panelLook, ringFirst)
+                           : new TwPanel(&holder, panelName, panelLook);
+        if (main && ringFirst == nullptr) {
+            ringFirst = panel;
+        }
         // Each column as wide as its widest panel: a grid makes stretching columns equally
         // wide, which widened every section to the widest one.
         panel->SetLayoutRatio(TwPoint{0, panel->GetLayoutRatio().y});
@@ -193,7 +322,22 @@ void TwPluginParameters::Build(int layoutMode) {
         if (!section.name.IsEmpty()) {
             panel->SetCaption(section.name, TwCaptionType::Small);
         }
-        sections->AddControl(panel);
+        if (main) {
+            holder.GetLayouts().back()->AddControl(panel);
+            if (!panelLook) {
+                // Without a panel's border of its own, a margin keeps it apart from its
+                // neighbours in the main container.
+                new TwLayoutOccupyBorder(panel, MainGroupMargin, MainGroupMargin, MainGroupMargin,
+                                         MainGroupMargin);
+            }
+        } else {
+            sections->AddControl(panel);
+        }
+        if (group != nullptr && group->group.icon != nullptr) {
+            // The group's icon at the panel's right, beside its controls.
+            const auto& icon = *static_cast<const TwContentRef*>(group->group.icon);
+            (new TwLayoutRight(panel))->AddControl(new TwStatic(panel, TwString("icon"), icon));
+        }
         // The columns the records ask for; else more columns as the section grows, so that it
         // stays about as wide as high. A tracker row is a label and its tracker.
         const std::size_t shownCount = section.items.size();
@@ -205,6 +349,11 @@ void TwPluginParameters::Build(int layoutMode) {
                                                : (shownCount <= 8 ? 1 : 2);
         new TwLayoutGrid(panel, knobs ? perRow : 2 * perRow, 0); // pushes itself
         for (const TwParameterPanelItem& item : section.items) {
+            if (item.columns > 0) {
+                // A record asks for other columns part-way through the section: a grid of its
+                // own from here on, under the one before.
+                new TwLayoutGrid(panel, knobs ? item.columns : 2 * item.columns, 0);
+            }
             if (item.flatIndex >= 0) {
                 if (TwControl* control =
                         TwAddParameterControl(*panel, plugin, item.flatIndex, knobs)) {

@@ -26,6 +26,16 @@ inline constexpr int TwParameterEditorOwnerKey = 0x45645074; // "EdPt"
 // Layout modes of the panel: the knob layout, any other mode the tracker layout.
 inline constexpr int TwParameterKnobLayout = 1;
 
+// Table flags (TwPluginDescription::flags) the panel reads. Own containers: the parameters go
+// into "standard", the effect's own controls into "user" (under them) and "right" (beside them).
+// Two columns: a horizontal layout holds "left" (with "standard" above "user") and "right".
+// Right aligned: without two columns, "right" stands against the right edge beside "standard"
+// and "user" stacked; else "standard" and "user" stand at the left and "right" takes the rest.
+// With two columns it keeps "right" at its own width (else "left").
+inline constexpr std::uint32_t TwParameterTableOwnContainers = 0x08;
+inline constexpr std::uint32_t TwParameterTableRightAligned = 0x10;
+inline constexpr std::uint32_t TwParameterTableTwoColumns = 0x20;
+
 // GUI thread, except the host callbacks, which only post events.
 class TwPluginParameters : public TwContainer {
 public:
@@ -58,6 +68,14 @@ public:
     // The grid holding the section panels; null while nothing is shown.
     TwLayoutGrid* GetSections() const noexcept { return sections; }
     int GetSectionCount() const noexcept { return sectionCount; }
+    // The section panels in their order, those of the main container included.
+    std::vector<TwControl*> GetSectionPanels() const;
+    // The panel holding the groups that go into the main container; null when none does.
+    TwControl* GetMainContainer() const noexcept { return mainContainer; }
+    // With the table's own containers: where the effect's own controls go, under the parameters
+    // and beside them; null otherwise.
+    TwControl* GetUserContainer() const noexcept { return userContainer; }
+    TwControl* GetRightContainer() const noexcept { return rightContainer; }
 
     // A flat parameter shown by a control.
     struct Shown {
@@ -83,6 +101,11 @@ private:
     };
 
     void Build(int layoutMode);
+    // The "standard", "user" and "right" containers the table flags ask for.
+    void BuildContainers(std::uint32_t table);
+    // The main container of the count of groups, made in the sections grid at the first group
+    // that goes into it.
+    TwControl* AddMainContainer(TwControl& parent, int groups, int sectionColumns);
     // A button or an edit for a record without a host parameter, in the panel's grid.
     TwControl* AddRecordControl(TwControl& panel, const TwParameterPanelItem& item, bool knobs);
     void IndexRecord(int recordIndex, TwParameterDescription& record, TwControl& control);
@@ -109,6 +132,10 @@ private:
     TwAudioEffectPluginHost* host = nullptr;
     TwLayoutGrid* sections = nullptr;
     int sectionCount = 0;
+    TwControl* mainContainer = nullptr;
+    TwControl* standardContainer = nullptr;
+    TwControl* userContainer = nullptr;
+    TwControl* rightContainer = nullptr;
     std::vector<Shown> shown;
     std::vector<RecordControl> recordControls;
     std::vector<EnableButton> enableButtons;

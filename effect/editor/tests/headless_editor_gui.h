@@ -60,7 +60,7 @@ public:
         if (panel == nullptr) {
             return false;
         }
-        for (TwControl* section : panel->GetChildren()) {
+        for (TwControl* section : panel->GetSectionPanels()) {
             if (section->GetCaption() == caption) {
                 if (TwCaptionButton* enable = TwFindCaptionButton(*section, "enable")) {
                     TwClickCaptionButton(*enable);

@@ -5,7 +5,9 @@
 
 #include "controls/basic/button.h"
 #include "controls/basic/control_value.h"
+#include "controls/basic/static_controls.h"
 #include "controls/core/caption_button.h"
+#include "controls/layouts/client_layout.h"
 #include "controls/tests/find_control.h"
 #include "controls/text/edit.h"
 #include "effect/editor/editor_frame.h"
@@ -13,13 +15,16 @@
 #include "effect/editor/parameter_sections.h"
 #include "effect/editor/tests/headless_editor_gui.h"
 #include "effect/tests/test_effect.h"
+#include "layout/occupy_border_layout.h"
 #include "plugin/automation_adapter_kinds.h"
 #include "plugin/parameter_description.h"
+#include "plugin/plugin_description.h"
 #include "testing/string_text.h"
 #include "xml/values/value.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -74,6 +79,9 @@ public:
         records[DepthIndex].SetFloat("Depth", "depth", TwString(), 10.0, 0.0, 5.0);
         records[TimeIndex].SetFloat("Time", "time", TwString(), 0.0, 1.0, 0.25);
         records[TimeIndex].curve = TwParameterCurveSquare;
+        // One knob a row in the Filter panel, two from Depth on.
+        records[FilterIndex].columns2 = 1;
+        records[DepthIndex].columns2 = 2;
         GetDescription().records = records;
         GetDescription().recordCount = RecordCount;
     }
@@ -223,6 +231,22 @@ TEST_F(PluginParametersTest, NumberControlsStepByTheirRange) {
     }
 }
 
+// A record asking for other columns part-way through its section starts a grid of its own: Depth
+// and Time side by side under the Filter panel's one-column grid.
+TEST_F(PluginParametersTest, ColumnsChangePartWayThroughASection) {
+    ASSERT_NE(panel, nullptr);
+    TwControl* cutoff = panel->FindRecordControl(PanelEffect::CutoffIndex);
+    TwControl* depth = panel->FindRecordControl(PanelEffect::DepthIndex);
+    TwControl* time = panel->FindRecordControl(PanelEffect::TimeIndex);
+    ASSERT_TRUE(cutoff != nullptr && depth != nullptr && time != nullptr);
+    ASSERT_EQ(depth->GetParent(), cutoff->GetParent());
+    EXPECT_EQ(time->GetOffsetY(), depth->GetOffsetY()) << "side by side";
+    EXPECT_GT(time->GetOffsetX(), depth->GetOffsetX());
+    EXPECT_GT(depth->GetOffsetY(), cutoff->GetOffsetY()) << "under the grid before";
+    EXPECT_EQ(depth->GetOwnerLayout(), time->GetOwnerLayout());
+    EXPECT_NE(depth->GetOwnerLayout(), cutoff->GetOwnerLayout());
+}
+
 TEST_F(PluginParametersTest, ButtonTellsTheEffectItWasClicked) {
     ASSERT_NE(panel, nullptr);
     auto* button = dynamic_cast<TwButton*>(panel->FindRecordControl(PanelEffect::ResetIndex));
@@ -231,6 +255,217 @@ TEST_F(PluginParametersTest, ButtonTellsTheEffectItWasClicked) {
     click.word1 = reinterpret_cast<std::intptr_t>(button);
     button->clickEvent.Fire(click);
     EXPECT_EQ(adapter.Effect().changed, std::vector<int>{PanelEffect::ResetIndex});
+}
+
+// "Basic" (a group), Level; "First" and "Second", groups of the main container (collapsible,
+// "Second" without a panel's look), with Alpha and Beta; "Marked", a group with an icon, with
+// Gamma. The table flags come from TableFlags when the effect is made; its own controls go
+// into the containers it is given.
+class ContainersEffect : public TwAudioEffectPlugin {
+public:
+    static constexpr int BasicIndex = 0;
+    static constexpr int LevelIndex = 1;
+    static constexpr int FirstIndex = 2;
+    static constexpr int AlphaIndex = 3;
+    static constexpr int SecondIndex = 4;
+    static constexpr int BetaIndex = 5;
+    static constexpr int MarkedIndex = 6;
+    static constexpr int GammaIndex = 7;
+    static constexpr int RecordCount = 8;
+    static inline std::uint32_t TableFlags = 0;
+
+    ContainersEffect() {
+        records[BasicIndex].SetGroup("Basic", TwString(), TwString(), nullptr);
+        records[LevelIndex].SetFloat("Level", "level", TwString(), 0.0, 1.0, 0.5);
+        records[FirstIndex].SetGroup("First", TwString(), TwString(), nullptr);
+        records[AlphaIndex].SetFloat("Alpha", "alpha", TwString(), 0.0, 1.0, 0.5);
+        records[SecondIndex].SetGroup("Second", TwString(), TwString(), nullptr);
+        records[SecondIndex].flags &= ~TwParameterGroupPanel;
+        for (const int group : {FirstIndex, SecondIndex}) {
+            records[group].flags |= TwParameterGroupInMain | TwParameterCollapsible;
+        }
+        records[BetaIndex].SetFloat("Beta", "beta", TwString(), 0.0, 1.0, 0.5);
+        records[MarkedIndex].SetGroup("Marked", TwString(), TwString(), nullptr);
+        records[MarkedIndex].group.icon = &icon;
+        records[GammaIndex].SetFloat("Gamma", "gamma", TwString(), 0.0, 1.0, 0.5);
+        GetDescription().records = records;
+        GetDescription().recordCount = RecordCount;
+        GetDescription().flags.store(TableFlags);
+    }
+    int SetChannelsAndSampleRate(int, double) override { return 0; }
+    void Process(TwHostSyncInfo*, const TwAudioBlock&) override {}
+    void CreateEditorContents(TwControl* parent) override {
+        TwAudioEffectPlugin::CreateEditorContents(parent);
+        given = parent;
+        if (parent != nullptr) {
+            auto* shown = new TwStatic(parent, TwString("own"), TwContentRef::FromText("own", 0));
+            (new TwLayoutVertical(parent))->AddControl(shown);
+        }
+    }
+    void CreateEditorRightContents(TwControl* right) override {
+        givenRight = right;
+        auto* shown = new TwStatic(right, TwString("beside"), TwContentRef::FromText("beside", 0));
+        (new TwLayoutVertical(right))->AddControl(shown);
+    }
+
+    TwParameterDescription records[RecordCount];
+    TwContentRef icon = TwContentRef::FromText("icon", 0);
+    TwControl* given = nullptr;
+    TwControl* givenRight = nullptr;
+};
+
+std::intptr_t ContainersEffectInterface(void* effect, int code, TwHostMessage* message) {
+    return TwPluginInterface<ContainersEffect>(effect, code, message);
+}
+
+class ContainersAdapter : public TwTestAdapter {
+public:
+    bool CreateContainersEffect() {
+        return Initialize("ContainersEffect", "Tarvelwork", &ContainersEffectInterface,
+                          TwEditorSize());
+    }
+    ContainersEffect& Effect() const { return *static_cast<ContainersEffect*>(GetEffect()); }
+};
+
+class ContainersTest : public ::testing::Test {
+protected:
+    // Opens the editor of a new effect with the table flags.
+    TwPluginParameters* Open(std::uint32_t flags) {
+        Close();
+        ContainersEffect::TableFlags = flags;
+        adapter = std::make_unique<ContainersAdapter>();
+        EXPECT_TRUE(adapter->CreateContainersEffect());
+        adapter->SetEditorModeSetting(TwEditorModeKnobs);
+        root = TwHeadlessEditorGui::Open(*adapter);
+        return root != nullptr ? root->GetParameterPanel() : nullptr;
+    }
+    void Close() {
+        if (adapter != nullptr) {
+            adapter->DestroyEditor();
+            adapter.reset();
+        }
+    }
+    ~ContainersTest() override { Close(); }
+    ContainersEffect& Effect() const { return adapter->Effect(); }
+
+    // The control's rectangle in the panel's coordinates.
+    static TwRect InPanel(TwControl& control, TwControl& panel) {
+        TwRect rect = control.GetWindowRect();
+        for (TwControl* up = control.GetParent(); up != nullptr && up != &panel;
+             up = up->GetParent()) {
+            const TwRect outer = up->GetWindowRect();
+            rect = {rect.left + outer.left, rect.top + outer.top, rect.right + outer.left,
+                    rect.bottom + outer.top};
+        }
+        return rect;
+    }
+
+    TwHeadlessEditorGui gui;
+    std::unique_ptr<ContainersAdapter> adapter;
+    TwEffectEditorRoot* root = nullptr;
+};
+
+TEST_F(ContainersTest, GroupsOfTheMainContainerStandSideBySideAndCollapseTogether) {
+    TwPluginParameters* panel = Open(0);
+    ASSERT_NE(panel, nullptr);
+    TwControl* main = panel->GetMainContainer();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->GetName(), TwString("MainContainer"));
+    TwControl* basic = panel->FindRecordControl(ContainersEffect::LevelIndex)->GetParent();
+    TwControl* first = panel->FindRecordControl(ContainersEffect::AlphaIndex)->GetParent();
+    TwControl* second = panel->FindRecordControl(ContainersEffect::BetaIndex)->GetParent();
+    TwControl* marked = panel->FindRecordControl(ContainersEffect::GammaIndex)->GetParent();
+    EXPECT_EQ(first->GetParent(), main);
+    EXPECT_EQ(second->GetParent(), main);
+    EXPECT_EQ(basic->GetParent(), panel);
+    EXPECT_EQ(marked->GetParent(), panel);
+    EXPECT_EQ(panel->GetSectionPanels(), (std::vector<TwControl*>{basic, first, second, marked}));
+    // A row of its own in the sections grid, its groups side by side in it.
+    EXPECT_GT(main->GetOffsetY(), basic->GetOffsetY());
+    EXPECT_GT(marked->GetOffsetY(), main->GetOffsetY());
+    EXPECT_EQ(second->GetOffsetY(), first->GetOffsetY());
+    EXPECT_GT(second->GetOffsetX(), first->GetOffsetX() + first->GetSizeValue().x - 1);
+    // The group without a panel's look keeps a margin of 8 around its controls.
+    ASSERT_FALSE(second->GetLayouts().empty());
+    const auto* margin = dynamic_cast<const TwLayoutOccupyBorder*>(second->GetLayouts().front());
+    ASSERT_NE(margin, nullptr);
+    EXPECT_EQ(margin->GetLeft(), 8);
+    EXPECT_EQ(margin->GetTop(), 8);
+    EXPECT_EQ(dynamic_cast<const TwLayoutOccupyBorder*>(first->GetLayouts().front()), nullptr);
+
+    for (const bool collapsed : {true, false}) {
+        first->SetCollapsed(collapsed);
+        EXPECT_EQ(second->GetFlags().IsCollapsed(), collapsed);
+        EXPECT_FALSE(basic->GetFlags().IsCollapsed());
+    }
+    second->SetCollapsed(true);
+    EXPECT_TRUE(first->GetFlags().IsCollapsed());
+
+    // The group's icon stands at the right of its panel, beside its control.
+    auto* icon = dynamic_cast<TwStatic*>(TwFindControlByName(*marked, "icon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->GetContent()->text, TwString("icon"));
+    TwControl* gamma = panel->FindRecordControl(ContainersEffect::GammaIndex);
+    EXPECT_GE(icon->GetOffsetX(), gamma->GetOffsetX() + gamma->GetSizeValue().x);
+}
+
+// Table flag 3 gives the panel the containers "standard" (the parameters), "user" and "right"
+// (the effect's own controls); flag 5 puts "standard" above "user" in "left" beside "right",
+// flag 4 sets "right" against the right edge (or, with flag 5, keeps it at its own width).
+TEST_F(ContainersTest, TableFlagsGiveTheEffectItsContainers) {
+    struct Case {
+        std::uint32_t flags;
+        bool leftColumn; // "standard" and "user" in "left"
+        bool rightFixed; // "right" keeps its width against the right edge
+    };
+    const Case cases[] = {
+        {TwParameterTableOwnContainers, false, false},
+        {TwParameterTableOwnContainers | TwParameterTableRightAligned, false, true},
+        {TwParameterTableOwnContainers | TwParameterTableTwoColumns, true, false},
+        {TwParameterTableOwnContainers | TwParameterTableTwoColumns | TwParameterTableRightAligned,
+         true, true},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.flags);
+        TwPluginParameters* panel = Open(item.flags);
+        ASSERT_NE(panel, nullptr);
+        TwControl* user = panel->GetUserContainer();
+        TwControl* right = panel->GetRightContainer();
+        ASSERT_TRUE(user != nullptr && right != nullptr);
+        EXPECT_EQ(user->GetName(), TwString("user"));
+        EXPECT_EQ(right->GetName(), TwString("right"));
+        EXPECT_EQ(Effect().given, user);
+        EXPECT_EQ(Effect().givenRight, right);
+        EXPECT_NE(TwFindControlByName(*user, "own"), nullptr);
+        TwControl* standard = panel->FindRecordControl(ContainersEffect::BasicIndex + 1);
+        ASSERT_NE(standard, nullptr);
+        while (standard->GetParent() != panel && standard->GetName() != TwString("standard")) {
+            standard = standard->GetParent();
+        }
+        ASSERT_EQ(standard->GetName(), TwString("standard"));
+        EXPECT_EQ(standard->GetParent() == user->GetParent(), true);
+        EXPECT_EQ(standard->GetParent()->GetName() == TwString("left"), item.leftColumn);
+        // "user" under "standard", "right" beside both.
+        const TwRect standardRect = InPanel(*standard, *panel);
+        const TwRect userRect = InPanel(*user, *panel);
+        const TwRect rightRect = InPanel(*right, *panel);
+        EXPECT_GT(userRect.top, standardRect.top);
+        EXPECT_GT(rightRect.left, standardRect.right);
+        if (item.leftColumn) {
+            EXPECT_EQ(right->GetLayoutRatio().x == 0, item.rightFixed);
+            EXPECT_EQ(standard->GetParent()->GetLayoutRatio().x == 0, !item.rightFixed);
+        } else if (item.rightFixed) {
+            EXPECT_EQ(rightRect.right, panel->GetSizeValue().x - 1);
+        }
+    }
+    // Without flag 3 the effect fills the shell's container and gets no "right".
+    TwPluginParameters* panel = Open(TwPluginDescription::FlagDefault);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetUserContainer(), nullptr);
+    EXPECT_EQ(panel->GetRightContainer(), nullptr);
+    ASSERT_NE(Effect().given, nullptr);
+    EXPECT_EQ(Effect().given->GetName(), TwString(TwUserControlsName));
+    EXPECT_EQ(Effect().givenRight, nullptr);
 }
 
 } // namespace

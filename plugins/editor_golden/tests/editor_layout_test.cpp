@@ -255,7 +255,7 @@ TEST_P(EditorLayoutTest, RecordControlsShowTheEffectsEnabledFlags) {
     };
     disabledCount();
     std::vector<TwString> switched;
-    for (TwControl* section : panel->GetChildren()) {
+    for (TwControl* section : panel->GetSectionPanels()) {
         if (TwFindCaptionButton(*section, "enable") != nullptr) {
             switched.push_back(section->GetCaption());
         }
