@@ -359,10 +359,12 @@ TEST(TwVst2AdapterTest, SpeakerArrangementsSetTheProcessedCounts) {
     const Case cases[] = {
         {"stereo", {2, 2, 2}, 2, 2, 1, 2, 2},
         {"mono", {2, 2, 2}, 1, 1, 1, 1, 1},
-        {"too many inputs", {2, 2, 2}, 3, 2, 0, 2, 2},
-        {"too many outputs", {2, 2, 2}, 2, 3, 0, 2, 2},
+        // Refused: the counts stay unset (every channel of a bus).
+        {"too many inputs", {2, 2, 2}, 3, 2, 0, -1, -1},
+        {"too many outputs", {2, 2, 2}, 2, 3, 0, -1, -1},
         {"no input arrangement", {2, 2, 2}, -1, 2, 1, -1, 2},
-        {"no output arrangement", {2, 2, 2}, 2, -1, 1, 2, 1},
+        // No output arrangement keeps the whole output bus.
+        {"no output arrangement", {2, 2, 2}, 2, -1, 1, 2, 2},
         {"no output channels", {2, 2, 2}, 2, 0, 1, 2, 1},
         {"generator", {0, 2, 2}, -1, 2, 1, 0, 2},
         {"surround bus", {8, 8, 8}, 6, 6, 1, 6, 6},

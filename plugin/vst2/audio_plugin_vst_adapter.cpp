@@ -206,8 +206,10 @@ bool TwAudioPluginVSTAdapter::setSpeakerArrangement(VstSpeakerArrangement* input
             if (inputTotal / perBus > 0) {
                 inputs = input == nullptr ? -1 : std::clamp(input->numChannels, 0, perBus);
             }
+            // The output width is what a block processes: a host that gives no output
+            // arrangement keeps every channel of the buses the record declares.
             const int outputs =
-                output == nullptr ? 1 : std::max(std::min(output->numChannels, perBus), 1);
+                output == nullptr ? perBus : std::max(std::min(output->numChannels, perBus), 1);
             plugin->SetChannelCounts(inputs, outputs);
             return true;
         },

@@ -1,7 +1,8 @@
 // Every built deliverable through both test hosts, as a host that saves and reloads a project
 // sees it: the values a fresh instance shows come back from its state, a reloaded state saves as
-// the same document, every VST 2.4 text is UTF-8, and a program change made without an editor
-// reaches the host.
+// the same document, every VST 2.4 text is UTF-8, a program change made without an editor
+// reaches the host, and a mono bus gives what the left channel of a stereo bus gives.
+#include "testing/allocation_counter.h"
 #include "testing/hosts/test_home.h"
 #include "testing/hosts/vst2_test_host.h"
 #include "testing/hosts/vst3_test_host.h"
@@ -10,7 +11,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <sstream>
@@ -378,6 +381,119 @@ TEST_P(TwDeliverableVst3Test, EachStepShowsItsOwnValue) {
     }
 }
 
+// ---- mono buses ----
+
+constexpr double RenderRate = 44100.0;
+constexpr int RenderBlock = 512;
+
+// One second of a 440 Hz tone with noise (fixed seed), the input every render gets.
+std::vector<float> ToneWithNoise() {
+    std::vector<float> signal(static_cast<std::size_t>(RenderRate));
+    unsigned state = 12345;
+    for (std::size_t i = 0; i < signal.size(); ++i) {
+        state = state * 1664525u + 1013904223u;
+        const double noise = static_cast<double>(state >> 8) / 8388608.0 - 1.0;
+        signal[i] = static_cast<float>(
+            0.5 * std::sin(2.0 * 3.14159265358979 * 440.0 * static_cast<double>(i) / RenderRate) +
+            0.1 * noise);
+    }
+    return signal;
+}
+
+// Feeds the signal to every input channel of the main bus, block by block (a note A4 starts in
+// the first block, which the oscillator needs and the other effects ignore), and answers the
+// first output channel. The audio thread must not allocate.
+std::vector<float> RenderMainOutput(TwVst3TestHost& host, const std::vector<float>& signal) {
+    std::vector<float> rendered;
+    for (std::size_t start = 0; start + RenderBlock <= signal.size(); start += RenderBlock) {
+        for (Vst::int32 c = 0; c < host.InputChannels(0); ++c) {
+            std::copy_n(signal.begin() + static_cast<std::ptrdiff_t>(start), RenderBlock,
+                        host.Input(0, c));
+        }
+        if (start == 0) {
+            host.InputEvents().AddNoteOn(0, 0, 69, 0.8f);
+        }
+        TwHeapAllocationCounter counter;
+        EXPECT_EQ(host.Process(RenderBlock), Vst::kResultOk);
+        EXPECT_EQ(counter.Allocations(), 0) << "block at " << start;
+        rendered.insert(rendered.end(), host.Output(0, 0), host.Output(0, 0) + RenderBlock);
+    }
+    return rendered;
+}
+
+double RmsDecibels(const std::vector<float>& samples) {
+    double sum = 0.0;
+    for (float sample : samples) {
+        sum += static_cast<double>(sample) * sample;
+    }
+    return 10.0 * std::log10(sum / static_cast<double>(samples.size()) + 1e-30);
+}
+
+// Deliverables whose output differs between two fresh instances: the noise generator seeds
+// from the clock. Their mono and stereo renders are compared by level.
+const std::set<std::string> SeededFromTheClock = {"TwNoiseGenerator"};
+
+// The largest difference between two renders of the same length, and where it is first.
+struct RenderDifference {
+    double largest = 0.0;
+    std::size_t frame = 0;
+};
+
+RenderDifference CompareRenders(const std::vector<float>& a, const std::vector<float>& b) {
+    RenderDifference difference;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+        const double d = std::fabs(static_cast<double>(a[i]) - b[i]);
+        if (d > difference.largest) {
+            difference = {d, i};
+        }
+    }
+    return difference;
+}
+
+// The mono render equals the stereo left one sample for sample; a deliverable seeded from the
+// clock only in level (within 0.2 dB).
+void ExpectTheStereoLeft(const std::string& deliverable, const std::vector<float>& mono,
+                         const std::vector<float>& left) {
+    ASSERT_EQ(mono.size(), left.size());
+    if (SeededFromTheClock.count(deliverable) != 0) {
+        EXPECT_NEAR(RmsDecibels(mono), RmsDecibels(left), 0.2);
+        return;
+    }
+    const RenderDifference difference = CompareRenders(mono, left);
+    EXPECT_EQ(difference.largest, 0.0)
+        << "first at frame " << difference.frame << ": mono " << mono[difference.frame]
+        << ", stereo left " << left[difference.frame] << "; RMS mono " << RmsDecibels(mono)
+        << " dB, stereo left " << RmsDecibels(left) << " dB";
+}
+
+// A host that asks for one input and one output channel, feeding it what it would put on both
+// channels of a stereo bus, gets the stereo bus's left channel, with separate buffers and in
+// place.
+TEST_P(TwDeliverableVst3Test, MonoBusGivesTheStereoLeftChannel) {
+    const std::vector<float> signal = ToneWithNoise();
+    TwVst3TestHost stereo;
+    ASSERT_NO_FATAL_FAILURE(Open(stereo));
+    ASSERT_TRUE(stereo.Start(RenderRate, RenderBlock)) << stereo.GetError();
+    ASSERT_EQ(stereo.OutputChannels(0), 2);
+    const std::vector<float> left = RenderMainOutput(stereo, signal);
+    EXPECT_GT(RmsDecibels(left), -60.0) << "the render sounds";
+
+    for (bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "in place" : "separate buffers");
+        TwVst3TestHost mono;
+        ASSERT_NO_FATAL_FAILURE(Open(mono));
+        Vst::SpeakerArrangement one = Vst::SpeakerArr::kMono;
+        const bool hasInput = mono.Component()->getBusCount(Vst::kAudio, Vst::kInput) > 0;
+        ASSERT_EQ(mono.Processor()->setBusArrangements(&one, hasInput ? 1 : 0, &one, 1),
+                  Vst::kResultTrue);
+        mono.SetProcessInPlace(inPlace);
+        ASSERT_TRUE(mono.Start(RenderRate, RenderBlock)) << mono.GetError();
+        ASSERT_EQ(mono.OutputChannels(0), 1);
+        ASSERT_EQ(mono.InputChannels(0), hasInput ? 1 : 0);
+        ExpectTheStereoLeft(GetParam(), RenderMainOutput(mono, signal), left);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Deliverables, TwDeliverableVst3Test, ::testing::ValuesIn(Deliverables()),
                          [](const auto& info) { return info.param; });
 
@@ -535,6 +651,47 @@ TEST_P(TwDeliverableVst2Test, EachStepShowsItsOwnValue) {
                 << host.GetParameterDisplay(i) << "\"";
         }
     }
+}
+
+// Renders the signal into channel 0 (and into channel 1 when both carry it; silence there
+// otherwise), a note A4 in the first block, and answers output channel 0.
+std::vector<float> RenderFirstOutput(TwVst2TestHost& host, const std::vector<float>& signal,
+                                     bool bothInputs) {
+    host.ReserveFrames(RenderBlock);
+    std::vector<float> rendered;
+    for (std::size_t start = 0; start + RenderBlock <= signal.size(); start += RenderBlock) {
+        for (VstInt32 c = 0; c < host.InputCount(); ++c) {
+            if (c == 0 || bothInputs) {
+                std::copy_n(signal.begin() + static_cast<std::ptrdiff_t>(start), RenderBlock,
+                            host.Input(c));
+            } else {
+                std::fill_n(host.Input(c), RenderBlock, 0.0f);
+            }
+        }
+        if (start == 0) {
+            host.SendMidi({TwVst2TestHost::NoteOn(0, 0, 69, 100)});
+        }
+        TwHeapAllocationCounter counter;
+        host.ProcessReplacing(RenderBlock);
+        EXPECT_EQ(counter.Allocations(), 0) << "block at " << start;
+        rendered.insert(rendered.end(), host.Output(0), host.Output(0) + RenderBlock);
+    }
+    return rendered;
+}
+
+// A host that sets a mono arrangement gets the stereo left channel on its first output; the
+// second input, which the arrangement leaves out, is not read.
+TEST_P(TwDeliverableVst2Test, MonoArrangementGivesTheStereoLeftChannel) {
+    const std::vector<float> signal = ToneWithNoise();
+    TwVst2TestHost stereo;
+    ASSERT_NO_FATAL_FAILURE(Open(stereo));
+    const std::vector<float> left = RenderFirstOutput(stereo, signal, true);
+    EXPECT_GT(RmsDecibels(left), -60.0) << "the render sounds";
+
+    TwVst2TestHost mono;
+    ASSERT_NO_FATAL_FAILURE(Open(mono));
+    ASSERT_TRUE(mono.SetSpeakerArrangement(mono.GetEffect()->numInputs > 0 ? 1 : 0, 1));
+    ExpectTheStereoLeft(GetParam(), RenderFirstOutput(mono, signal, false), left);
 }
 
 INSTANTIATE_TEST_SUITE_P(Deliverables, TwDeliverableVst2Test, ::testing::ValuesIn(Deliverables()),
