@@ -53,7 +53,7 @@ TwAutopanAudioEffectPlugin::TwAutopanAudioEffectPlugin() {
 TwAutopanAudioEffectPlugin::~TwAutopanAudioEffectPlugin() = default;
 
 int TwAutopanAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double rate) {
-    TwAudioEffectPlugin::SetChannelsAndSampleRate(channels, rate);
+    TwLFOEffectPlugin::SetChannelsAndSampleRate(channels, rate);
     depthPosition = parameters[DepthIndex].FloatInEffect();
     return 0;
 }

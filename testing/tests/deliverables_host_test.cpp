@@ -1,7 +1,8 @@
 // Every built deliverable through both test hosts, as a host that saves and reloads a project
 // sees it: the values a fresh instance shows come back from its state, a reloaded state saves as
 // the same document, every VST 2.4 text is UTF-8, a program change made without an editor
-// reaches the host, and a mono bus gives what the left channel of a stereo bus gives.
+// reaches the host, a mono bus gives what the left channel of a stereo bus gives, and a loaded
+// state acts from its first sample.
 #include "testing/allocation_counter.h"
 #include "testing/hosts/test_home.h"
 #include "testing/hosts/vst2_test_host.h"
@@ -450,20 +451,20 @@ RenderDifference CompareRenders(const std::vector<float>& a, const std::vector<f
     return difference;
 }
 
-// The mono render equals the stereo left one sample for sample; a deliverable seeded from the
-// clock only in level (within 0.2 dB).
-void ExpectTheStereoLeft(const std::string& deliverable, const std::vector<float>& mono,
-                         const std::vector<float>& left) {
-    ASSERT_EQ(mono.size(), left.size());
+// A render equals the expected one within the tolerance, sample for sample; a deliverable
+// seeded from the clock only in level (within 0.2 dB).
+void ExpectTheSameRender(const std::string& deliverable, const std::vector<float>& rendered,
+                         const std::vector<float>& expected, double tolerance = 0.0) {
+    ASSERT_EQ(rendered.size(), expected.size());
     if (SeededFromTheClock.count(deliverable) != 0) {
-        EXPECT_NEAR(RmsDecibels(mono), RmsDecibels(left), 0.2);
+        EXPECT_NEAR(RmsDecibels(rendered), RmsDecibels(expected), 0.2);
         return;
     }
-    const RenderDifference difference = CompareRenders(mono, left);
-    EXPECT_EQ(difference.largest, 0.0)
-        << "first at frame " << difference.frame << ": mono " << mono[difference.frame]
-        << ", stereo left " << left[difference.frame] << "; RMS mono " << RmsDecibels(mono)
-        << " dB, stereo left " << RmsDecibels(left) << " dB";
+    const RenderDifference difference = CompareRenders(rendered, expected);
+    EXPECT_LE(difference.largest, tolerance)
+        << "first at frame " << difference.frame << ": " << rendered[difference.frame]
+        << ", expected " << expected[difference.frame] << "; RMS " << RmsDecibels(rendered)
+        << " dB, expected " << RmsDecibels(expected) << " dB";
 }
 
 // A host that asks for one input and one output channel, feeding it what it would put on both
@@ -490,8 +491,80 @@ TEST_P(TwDeliverableVst3Test, MonoBusGivesTheStereoLeftChannel) {
         ASSERT_TRUE(mono.Start(RenderRate, RenderBlock)) << mono.GetError();
         ASSERT_EQ(mono.OutputChannels(0), 1);
         ASSERT_EQ(mono.InputChannels(0), hasInput ? 1 : 0);
-        ExpectTheStereoLeft(GetParam(), RenderMainOutput(mono, signal), left);
+        ExpectTheSameRender(GetParam(), RenderMainOutput(mono, signal), left);
     }
+}
+
+// ---- loaded states ----
+
+// A quarter of a second: where a glide from the values before the load would show.
+std::vector<float> ShortToneWithNoise() {
+    std::vector<float> signal = ToneWithNoise();
+    signal.resize(signal.size() / 4);
+    return signal;
+}
+
+// The state of an instance whose automatable parameters were set to a spread of values (a
+// different spread for each offset).
+std::vector<char> SpreadState(const std::string& deliverable, int offset) {
+    TwVst3TestHost host;
+    EXPECT_TRUE(host.Load(Vst3Bundle(deliverable))) << host.GetError();
+    EXPECT_TRUE(host.CreateInstance()) << host.GetError();
+    for (Vst::int32 i = 0; i < host.ParameterCount(); ++i) {
+        const Vst::ParameterInfo info = host.ParameterInfo(i);
+        if ((info.flags & Vst::ParameterInfo::kCanAutomate) != 0 &&
+            (info.flags & Vst::ParameterInfo::kIsBypass) == 0) {
+            host.Controller()->setParamNormalized(info.id, SpreadValue(i + offset));
+        }
+    }
+    return host.GetComponentState();
+}
+
+// Renders that must agree after a load differ by no more than rounding (-120 dB).
+constexpr double LoadTolerance = 1e-6;
+// Blocks of silence the running instance processes at the values before the load. The
+// oscillator's modulators keep running through a load (their phases are not part of the
+// state), so it is loaded before its first block.
+int BlocksBeforeTheLoad(const std::string& deliverable) {
+    return deliverable == "TwOscillator" ? 0 : 8;
+}
+
+// The two states of a load and the signal rendered after it.
+struct LoadCase {
+    std::vector<char> before;
+    std::vector<char> loaded;
+    std::vector<float> signal;
+};
+
+LoadCase MakeLoadCase(const std::string& deliverable) {
+    return {SpreadState(deliverable, 7), SpreadState(deliverable, 0), ShortToneWithNoise()};
+}
+
+// A state loaded into a running instance takes effect from the first sample after it: the
+// render equals that of a new instance given the state before it starts. Before the load the
+// running instance processed other values (on silence, so that no signal lingers).
+TEST_P(TwDeliverableVst3Test, LoadedStateActsFromTheFirstSample) {
+    if (SeededFromTheClock.count(GetParam()) != 0) {
+        GTEST_SKIP() << "its noise differs from instance to instance";
+    }
+    const auto [before, loaded, signal] = MakeLoadCase(GetParam());
+
+    TwVst3TestHost running;
+    ASSERT_NO_FATAL_FAILURE(Open(running));
+    ASSERT_EQ(running.SetComponentState(before), Vst::kResultOk);
+    ASSERT_TRUE(running.Start(RenderRate, RenderBlock)) << running.GetError();
+    for (int block = 0; block < BlocksBeforeTheLoad(GetParam()); ++block) {
+        running.FillInputs(0.0f);
+        ASSERT_EQ(running.Process(RenderBlock), Vst::kResultOk);
+    }
+    ASSERT_EQ(running.SetComponentState(loaded), Vst::kResultOk);
+    const std::vector<float> afterLoad = RenderMainOutput(running, signal);
+
+    TwVst3TestHost created;
+    ASSERT_NO_FATAL_FAILURE(Open(created));
+    ASSERT_EQ(created.SetComponentState(loaded), Vst::kResultOk);
+    ASSERT_TRUE(created.Start(RenderRate, RenderBlock)) << created.GetError();
+    ExpectTheSameRender(GetParam(), afterLoad, RenderMainOutput(created, signal), LoadTolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(Deliverables, TwDeliverableVst3Test, ::testing::ValuesIn(Deliverables()),
@@ -691,7 +764,33 @@ TEST_P(TwDeliverableVst2Test, MonoArrangementGivesTheStereoLeftChannel) {
     TwVst2TestHost mono;
     ASSERT_NO_FATAL_FAILURE(Open(mono));
     ASSERT_TRUE(mono.SetSpeakerArrangement(mono.GetEffect()->numInputs > 0 ? 1 : 0, 1));
-    ExpectTheStereoLeft(GetParam(), RenderFirstOutput(mono, signal, false), left);
+    ExpectTheSameRender(GetParam(), RenderFirstOutput(mono, signal, false), left);
+}
+
+// The same through the chunk: a chunk set into a running instance acts from the first sample,
+// as in a new instance given the chunk before its first block.
+TEST_P(TwDeliverableVst2Test, LoadedChunkActsFromTheFirstSample) {
+    if (SeededFromTheClock.count(GetParam()) != 0) {
+        GTEST_SKIP() << "its noise differs from instance to instance";
+    }
+    const auto [before, loaded, signal] = MakeLoadCase(GetParam());
+
+    TwVst2TestHost running;
+    ASSERT_NO_FATAL_FAILURE(Open(running));
+    running.SetChunk(before);
+    running.ReserveFrames(RenderBlock);
+    for (int block = 0; block < BlocksBeforeTheLoad(GetParam()); ++block) {
+        running.FillInputs(0.0f);
+        running.ProcessReplacing(RenderBlock);
+    }
+    running.SetChunk(loaded);
+    const std::vector<float> afterLoad = RenderFirstOutput(running, signal, true);
+
+    TwVst2TestHost created;
+    ASSERT_NO_FATAL_FAILURE(Open(created));
+    created.SetChunk(loaded);
+    ExpectTheSameRender(GetParam(), afterLoad, RenderFirstOutput(created, signal, true),
+                        LoadTolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(Deliverables, TwDeliverableVst2Test, ::testing::ValuesIn(Deliverables()),
