@@ -432,6 +432,8 @@ TEST(TwVst2AdapterTest, PinLabelsAreCutToTheLabelField) {
 
 // ---- texts and capabilities ----
 
+// Parameter names are cut to 24 characters; value texts and units go whole up to the 63 bytes a
+// host's buffer of 64 holds; the names keep within the format's buffers.
 TEST(TwVst2AdapterTest, TextsAreCutToTheHostBuffers) {
     struct Case {
         const char* what;
@@ -439,9 +441,9 @@ TEST(TwVst2AdapterTest, TextsAreCutToTheHostBuffers) {
         std::size_t limit;
     };
     const Case cases[] = {
-        {"parameter name", effGetParamName, 8},   {"parameter display", effGetParamDisplay, 8},
-        {"parameter label", effGetParamLabel, 8}, {"effect name", effGetEffectName, 31},
-        {"vendor", effGetVendorString, 63},       {"product", effGetProductString, 63}};
+        {"parameter name", effGetParamName, 24},   {"parameter display", effGetParamDisplay, 63},
+        {"parameter label", effGetParamLabel, 63}, {"effect name", effGetEffectName, 31},
+        {"vendor", effGetVendorString, 63},        {"product", effGetProductString, 63}};
     const std::string longText =
         "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (const Case& c : cases) {

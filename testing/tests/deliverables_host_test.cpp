@@ -704,8 +704,7 @@ TEST_P(TwDeliverableVst2Test, ProgramChangeWithoutEditorUpdatesTheDisplay) {
 }
 
 // A host that snaps a stepped parameter to its declared steps sends k / steps as a float: the
-// plug-in takes each step as its own value (the 8-character display cannot tell every list item
-// apart, so the value read back is compared).
+// plug-in takes each step as its own value (the value read back is compared).
 TEST_P(TwDeliverableVst2Test, EachStepShowsItsOwnValue) {
     TwVst2TestHost host;
     ASSERT_NO_FATAL_FAILURE(Open(host));
@@ -791,6 +790,82 @@ TEST_P(TwDeliverableVst2Test, LoadedChunkActsFromTheFirstSample) {
     created.SetChunk(loaded);
     ExpectTheSameRender(GetParam(), afterLoad, RenderFirstOutput(created, signal, true),
                         LoadTolerance);
+}
+
+// UTF-8 of a VST 3 text, as the VST 2.4 side writes its texts.
+std::string Utf8(const std::u16string& text) {
+    std::string utf8;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t code = text[i];
+        if (code >= 0xD800 && code < 0xDC00 && i + 1 < text.size()) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (text[++i] - 0xDC00);
+        }
+        if (code < 0x80) {
+            utf8.push_back(static_cast<char>(code));
+        } else if (code < 0x800) {
+            utf8.push_back(static_cast<char>(0xC0 | (code >> 6)));
+            utf8.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        } else if (code < 0x10000) {
+            utf8.push_back(static_cast<char>(0xE0 | (code >> 12)));
+            utf8.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            utf8.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        } else {
+            utf8.push_back(static_cast<char>(0xF0 | (code >> 18)));
+            utf8.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+            utf8.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            utf8.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
+    }
+    return utf8;
+}
+
+// A VST 2.4 host lists the names VST 3 shows (in their first 24 characters; the VST 2.4 name
+// may go on with the section VST 3 shows as a unit), and the value texts and units whole: at
+// both ends, in between and at every declared step.
+TEST_P(TwDeliverableVst2Test, TextsEqualTheVst3Ones) {
+    TwVst2TestHost host;
+    ASSERT_NO_FATAL_FAILURE(Open(host));
+    TwVst3TestHost vst3;
+    ASSERT_TRUE(vst3.Load(Vst3Bundle(GetParam()))) << vst3.GetError();
+    ASSERT_TRUE(vst3.CreateInstance()) << vst3.GetError();
+    constexpr std::size_t NameCharacters = 24;
+    std::vector<std::string> failures;
+    for (VstInt32 i = 0; i < host.NumParams(); ++i) {
+        const Vst::ParameterInfo info = vst3.ParameterInfo(i);
+        ASSERT_EQ(info.id, static_cast<Vst::ParamID>(i));
+        const std::string name = Utf8(std::u16string(info.title).substr(0, NameCharacters));
+        const std::string vst2Name = host.GetParameterName(i);
+        if (vst2Name.compare(0, name.size(), name) != 0 || vst2Name.size() > NameCharacters) {
+            failures.push_back("name " + std::to_string(i) + ": \"" + vst2Name + "\", VST 3 \"" +
+                               name + "\"");
+        }
+        const std::string label = host.GetParameterLabel(i);
+        if (!label.empty() && label != Utf8(std::u16string(info.units))) {
+            failures.push_back(name + " units: \"" + label + "\", VST 3 \"" +
+                               Utf8(std::u16string(info.units)) + "\"");
+        }
+        std::vector<float> values = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
+        if (info.stepCount > 0 && info.stepCount <= MostStepsWalked) {
+            for (Vst::int32 k = 1; k < info.stepCount; ++k) {
+                values.push_back(static_cast<float>(static_cast<double>(k) / info.stepCount));
+            }
+        }
+        for (float value : values) {
+            host.SetParameter(i, value);
+            const std::string shown = host.GetParameterDisplay(i);
+            const std::string expected = Utf8(vst3.ParameterText(info.id, value));
+            if (shown != expected) {
+                failures.push_back(name + " at " + std::to_string(value) + ": \"" + shown +
+                                   "\", VST 3 \"" + expected + "\"");
+            }
+        }
+    }
+    std::string listed;
+    for (const std::string& failure : failures) {
+        listed += "\n  " + failure;
+    }
+    EXPECT_TRUE(failures.empty()) << failures.size() << " texts:" << listed;
+    EXPECT_EQ(host.TextOverruns(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Deliverables, TwDeliverableVst2Test, ::testing::ValuesIn(Deliverables()),
