@@ -223,10 +223,20 @@ void TwAudioPlugin::SetSampleRate(int rate) {
 }
 
 void TwAudioPlugin::SetChannelCounts(int inputs, int outputs) {
-    processedInputChannels = inputs;
-    processedOutputChannels = outputs;
+    // The output width decides how many channels a block processes, so it changes between
+    // blocks and re-prepares the effect; the host's channels are also the valid ones of each
+    // bus, so that a channel the host does not connect never stands in for one it does.
+    bool widthChanged = false;
+    {
+        TwLocker locker(processingLock);
+        widthChanged = outputs != processedOutputChannels;
+        processedInputChannels = inputs;
+        processedOutputChannels = outputs;
+        validInputChannels = inputs;
+        validOutputChannels = outputs;
+    }
     const int count = std::max(inputs, outputs);
-    if (count != processingChannelCount) {
+    if (count != processingChannelCount || widthChanged) {
         processingChannelCount = count;
         InitProcessing();
     }

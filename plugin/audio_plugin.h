@@ -317,6 +317,8 @@ public:
     int GetChannelsPerBus() const noexcept { return channelsPerBus; }
     // Channels of a bus the plug-in processes; -1: all of them.
     int GetProcessedChannelOverride() const noexcept { return processedChannelOverride; }
+    // Channels per bus the host connects (SetChannelCounts); -1 until a host adapter says.
+    int GetHostOutputChannels() const noexcept { return processedOutputChannels; }
     // Host adapter, before processing: hosts that know only stereo buses get at most
     // `inputChannels` inputs and `outputChannels` outputs in buses of two.
     void NarrowToStereoBuses(int inputChannels, int outputChannels);
@@ -416,8 +418,8 @@ protected:
     // ----
     int hostSampleRate = 44100;
     int processingSampleRate = 44100;
-    int processedInputChannels = 2;
-    int processedOutputChannels = 2;
+    int processedInputChannels = -1; // per bus, as the host connects them; -1: every channel
+    int processedOutputChannels = -1;
     int processingChannelCount = 0;
     int upsamplingFactor = 1;
     bool highQualityResampling = true;

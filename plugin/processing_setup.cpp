@@ -22,10 +22,17 @@ constexpr int MaxBuses = TwMaxChannelSlots / TwBusSlotCount;
 
 namespace {
 
+// The channels of a bus the plug-in processes: the override, else the bus's channels, and never
+// more than the host's output bus carries. A host bus narrower than the plug-in's (a mono bus
+// where the plug-in has stereo buses) is processed at its own width: the channels it lacks would
+// only stand in for the ones it has, and their results would overwrite them.
 int ProcessedPerBus(const TwAudioPlugin& plugin) noexcept {
-    const int perBus = plugin.GetProcessedChannelOverride() < 0
-                           ? plugin.GetChannelsPerBus()
-                           : plugin.GetProcessedChannelOverride();
+    int perBus = plugin.GetProcessedChannelOverride() < 0 ? plugin.GetChannelsPerBus()
+                                                          : plugin.GetProcessedChannelOverride();
+    const int hostChannels = plugin.GetHostOutputChannels();
+    if (hostChannels > 0 && hostChannels < perBus) {
+        perBus = hostChannels;
+    }
     return std::clamp(perBus, 0, TwBusSlotCount);
 }
 

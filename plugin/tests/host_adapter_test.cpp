@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 TEST(TwHostAdapterTest, InterfaceDefaultsDoNothing) {
     struct MinimalAdapter final : TwAudioPluginAdapter {
         void SendAutomation(int, double) override {}
@@ -89,4 +91,31 @@ TEST(TwHostAdapterTest, ChannelCountsReinitialiseOnlyWhenTheirMaximumChanges) {
     EXPECT_EQ(plugin.initProcessingCalls, 2);
     EXPECT_EQ(plugin.processedInputChannels, -1);
     EXPECT_EQ(plugin.processingChannelCount, 8);
+}
+
+// The host's output width is what a block processes: a narrower width re-prepares processing
+// even when the larger count stays, and the channels the host leaves out are not valid ones.
+TEST(TwHostAdapterTest, HostOutputWidthNarrowsTheProcessedChannels) {
+    TwRecordingPlugin plugin;
+    EXPECT_EQ(plugin.GetOutputChannelsProcessed(), 2) << "before any host says";
+    plugin.SetChannelCounts(2, 2);
+    const int calls = plugin.initProcessingCalls;
+    struct Step {
+        int inputs, outputs;
+        bool reinitialises;
+        int processed;
+    };
+    const Step steps[] = {{2, 1, true, 1}, {1, 1, true, 1}, {1, 2, true, 2}, {2, 2, false, 2}};
+    int expectedCalls = calls;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(step.inputs) + " in, " + std::to_string(step.outputs) + " out");
+        plugin.SetChannelCounts(step.inputs, step.outputs);
+        expectedCalls += step.reinitialises ? 1 : 0;
+        EXPECT_EQ(plugin.initProcessingCalls, expectedCalls);
+        EXPECT_EQ(plugin.GetInputChannelsProcessed(), step.processed);
+        EXPECT_EQ(plugin.GetOutputChannelsProcessed(), step.processed);
+        EXPECT_EQ(plugin.GetOutputChannelsToPrepare(), step.processed);
+        EXPECT_EQ(plugin.validInputChannels, step.inputs);
+        EXPECT_EQ(plugin.validOutputChannels, step.outputs);
+    }
 }

@@ -359,10 +359,12 @@ TEST(TwVst2AdapterTest, SpeakerArrangementsSetTheProcessedCounts) {
     const Case cases[] = {
         {"stereo", {2, 2, 2}, 2, 2, 1, 2, 2},
         {"mono", {2, 2, 2}, 1, 1, 1, 1, 1},
-        {"too many inputs", {2, 2, 2}, 3, 2, 0, 2, 2},
-        {"too many outputs", {2, 2, 2}, 2, 3, 0, 2, 2},
+        // Refused: the counts stay unset (every channel of a bus).
+        {"too many inputs", {2, 2, 2}, 3, 2, 0, -1, -1},
+        {"too many outputs", {2, 2, 2}, 2, 3, 0, -1, -1},
         {"no input arrangement", {2, 2, 2}, -1, 2, 1, -1, 2},
-        {"no output arrangement", {2, 2, 2}, 2, -1, 1, 2, 1},
+        // No output arrangement keeps the whole output bus.
+        {"no output arrangement", {2, 2, 2}, 2, -1, 1, 2, 2},
         {"no output channels", {2, 2, 2}, 2, 0, 1, 2, 1},
         {"generator", {0, 2, 2}, -1, 2, 1, 0, 2},
         {"surround bus", {8, 8, 8}, 6, 6, 1, 6, 6},
@@ -430,6 +432,8 @@ TEST(TwVst2AdapterTest, PinLabelsAreCutToTheLabelField) {
 
 // ---- texts and capabilities ----
 
+// Parameter names are cut to 24 characters; value texts and units go whole up to the 63 bytes a
+// host's buffer of 64 holds; the names keep within the format's buffers.
 TEST(TwVst2AdapterTest, TextsAreCutToTheHostBuffers) {
     struct Case {
         const char* what;
@@ -437,9 +441,9 @@ TEST(TwVst2AdapterTest, TextsAreCutToTheHostBuffers) {
         std::size_t limit;
     };
     const Case cases[] = {
-        {"parameter name", effGetParamName, 8},   {"parameter display", effGetParamDisplay, 8},
-        {"parameter label", effGetParamLabel, 8}, {"effect name", effGetEffectName, 31},
-        {"vendor", effGetVendorString, 63},       {"product", effGetProductString, 63}};
+        {"parameter name", effGetParamName, 24},   {"parameter display", effGetParamDisplay, 63},
+        {"parameter label", effGetParamLabel, 63}, {"effect name", effGetEffectName, 31},
+        {"vendor", effGetVendorString, 63},        {"product", effGetProductString, 63}};
     const std::string longText =
         "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (const Case& c : cases) {

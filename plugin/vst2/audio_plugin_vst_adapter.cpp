@@ -19,6 +19,10 @@ namespace {
 
 // Host rates that round to this or less are ignored.
 constexpr int MinimumSampleRate = 100;
+// Parameter names go to the host cut to their first characters, value texts and units whole:
+// hosts hand far larger buffers than the 8 + 1 bytes the format documents (a common Linux
+// host's hold 64). No parameter text goes beyond this many bytes and its terminator.
+constexpr std::size_t ParameterTextBytes = 63;
 
 // Copies the text as UTF-8, the encoding Linux hosts read, into the host's buffer: at most
 // maxLength bytes, cut at a character boundary.
@@ -206,8 +210,10 @@ bool TwAudioPluginVSTAdapter::setSpeakerArrangement(VstSpeakerArrangement* input
             if (inputTotal / perBus > 0) {
                 inputs = input == nullptr ? -1 : std::clamp(input->numChannels, 0, perBus);
             }
+            // The output width is what a block processes: a host that gives no output
+            // arrangement keeps every channel of the buses the record declares.
             const int outputs =
-                output == nullptr ? 1 : std::max(std::min(output->numChannels, perBus), 1);
+                output == nullptr ? perBus : std::max(std::min(output->numChannels, perBus), 1);
             plugin->SetChannelCounts(inputs, outputs);
             return true;
         },
@@ -265,7 +271,7 @@ void TwAudioPluginVSTAdapter::getParameterName(VstInt32 index, char* text) {
         if (plugin) {
             const TwString id = plugin->GetParameterID(index);
             CopyToHost(text, id.Substring(0, std::min(id.GetLength(), ParameterNameCharacters)),
-                       kTwVst2ParameterTextChars);
+                       ParameterTextBytes);
         }
     });
 }
@@ -321,7 +327,7 @@ void TwAudioPluginVSTAdapter::getParameterDisplay(VstInt32 index, char* text) {
     TwVst2CopyString(text, "", kTwVst2ParameterTextChars);
     TwGuardEntry("TwAudioPluginVSTAdapter::getParameterDisplay", [&] {
         if (plugin) {
-            CopyToHost(text, plugin->GetParameterValueName(index), kTwVst2ParameterTextChars);
+            CopyToHost(text, plugin->GetParameterValueName(index), ParameterTextBytes);
         }
     });
 }
@@ -330,7 +336,7 @@ void TwAudioPluginVSTAdapter::getParameterLabel(VstInt32 index, char* label) {
     TwVst2CopyString(label, "", kTwVst2ParameterTextChars);
     TwGuardEntry("TwAudioPluginVSTAdapter::getParameterLabel", [&] {
         if (plugin) {
-            CopyToHost(label, plugin->GetParameterUnitsName(index), kTwVst2ParameterTextChars);
+            CopyToHost(label, plugin->GetParameterUnitsName(index), ParameterTextBytes);
         }
     });
 }

@@ -44,7 +44,7 @@ public:
     // The request with an event list: ppq position, tempo, bars, time signature.
     static constexpr VstInt32 EventTimeRequest =
         kVstPpqPosValid | kVstTempoValid | kVstBarsValid | kVstTimeSigValid;
-    // Parameter names are cut to this many characters before the host buffer limit applies.
+    // Parameter names are cut to this many characters; value texts and units go whole.
     static constexpr int ParameterNameCharacters = 24;
 
     // audioMaster may be null (no host call is then made). `plugin` must not be null; the

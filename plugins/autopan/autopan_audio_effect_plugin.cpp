@@ -53,7 +53,7 @@ TwAutopanAudioEffectPlugin::TwAutopanAudioEffectPlugin() {
 TwAutopanAudioEffectPlugin::~TwAutopanAudioEffectPlugin() = default;
 
 int TwAutopanAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double rate) {
-    TwAudioEffectPlugin::SetChannelsAndSampleRate(channels, rate);
+    TwLFOEffectPlugin::SetChannelsAndSampleRate(channels, rate);
     depthPosition = parameters[DepthIndex].FloatInEffect();
     return 0;
 }
@@ -84,12 +84,15 @@ void TwAutopanAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBloc
     }
     ApplyHostSync(sync);
     const int channels = GetChannelCount();
+    // One channel (a mono bus) is panned as the left side of a stereo bus that carries it on
+    // both sides; the right side is not written.
+    const bool stereo = channels >= 2;
     const float* left = block.GetInputSlot(0);
-    const float* right = block.GetInputSlot(1);
+    const float* right = stereo ? block.GetInputSlot(1) : left;
     float* outLeft = block.GetOutputSlot(0);
-    float* outRight = block.GetOutputSlot(1);
-    if (channels < 2 || left == nullptr || right == nullptr || outLeft == nullptr ||
-        outRight == nullptr) {
+    float* outRight = stereo ? block.GetOutputSlot(1) : nullptr;
+    if (channels < 1 || left == nullptr || right == nullptr || outLeft == nullptr ||
+        (stereo && outRight == nullptr)) {
         for (int c = 0; c < channels; ++c) {
             CopyChannel(block.GetInputSlot(c), block.GetOutputSlot(c), frames);
         }
@@ -113,12 +116,19 @@ void TwAutopanAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBloc
         const double amount = std::fabs(e);
         // 1 in the centre, the law's factor at the extremes.
         const double t = law * amount + (1.0 - amount);
+        // Both sides are read before either is written: the buffers may be shared.
+        double newLeft = 0.0;
+        double newRight = 0.0;
         if (e < 0.0) {
-            outLeft[i] = static_cast<float>(t * (l + amount * r));
-            outRight[i] = static_cast<float>(t * (1.0 - amount) * r);
+            newLeft = t * (l + amount * r);
+            newRight = t * (1.0 - amount) * r;
         } else {
-            outLeft[i] = static_cast<float>(t * (1.0 - e) * l);
-            outRight[i] = static_cast<float>(t * (r + e * l));
+            newLeft = t * (1.0 - e) * l;
+            newRight = t * (r + e * l);
+        }
+        outLeft[i] = static_cast<float>(newLeft);
+        if (outRight != nullptr) {
+            outRight[i] = static_cast<float>(newRight);
         }
     }
     for (int c = 2; c < channels; ++c) {

@@ -83,6 +83,9 @@ void TwEqualizerProcessorPlugin::SetChannels(int channels, double rate) {
         ResetSectionRunners(*channelStates[static_cast<std::size_t>(i)]);
     }
     effectSampleRate = std::isfinite(rate) && rate > 0.0 ? rate : 0.0;
+    // The output gain starts at its value (a loaded state among them), as a new instance's does.
+    const double gainDb = ReadParameter(gainIndex, 0.0);
+    gainRamp.target = gainRamp.position = std::isfinite(gainDb) ? gainDb : 0.0;
 }
 
 TwEqualizerChannelState& TwEqualizerProcessorPlugin::GetChannelState(int channel) {

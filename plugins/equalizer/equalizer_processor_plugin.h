@@ -55,8 +55,9 @@ public:
     void Update() override;
 
     // Channel count or sample rate change (host or GUI thread, processing lock held): grows the
-    // channel states to `channels` (allocates), resets the runners of every channel below it and
-    // keeps the sample rate for UpdateFromParameters. Does not update the filters.
+    // channel states to `channels` (allocates), resets the runners of every channel below it,
+    // puts the output gain's ramp at its value and keeps the sample rate for
+    // UpdateFromParameters. Does not update the filters.
     void SetChannels(int channels, double rate);
     int GetChannelStateCount() const noexcept { return static_cast<int>(channelStates.size()); }
     TwEqualizerChannelState& GetChannelState(int channel);

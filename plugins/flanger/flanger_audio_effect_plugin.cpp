@@ -124,7 +124,7 @@ void TwFlangerAudioEffectPlugin::DescribeParameters() {
 }
 
 int TwFlangerAudioEffectPlugin::SetChannelsAndSampleRate(int channelCount, double rate) {
-    TwAudioEffectPlugin::SetChannelsAndSampleRate(channelCount, rate);
+    TwLFOEffectPlugin::SetChannelsAndSampleRate(channelCount, rate);
     const int fs = GetSampleRate();
     maximumRange = fs * MaximumRangeSeconds;
     // Every line at the longest length it can take, so that recomputes never allocate.

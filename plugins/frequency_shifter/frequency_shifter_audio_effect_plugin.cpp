@@ -170,7 +170,7 @@ int TwFrequencyShifterAudioEffectPlugin::LongestDelay() const noexcept {
 }
 
 int TwFrequencyShifterAudioEffectPlugin::SetChannelsAndSampleRate(int channelCount, double rate) {
-    TwAudioEffectPlugin::SetChannelsAndSampleRate(channelCount, rate);
+    TwLFOEffectPlugin::SetChannelsAndSampleRate(channelCount, rate);
     const int longest = LongestDelay();
     if (GetSampleRate() > 0) {
         const double fs = static_cast<double>(GetSampleRate());

@@ -204,6 +204,15 @@ int TwLimiterAudioEffectPlugin::LoadSettings(TwXMLItem& item) {
     return 0;
 }
 
+int TwLimiterAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double rate) {
+    TwAudioEffectPlugin::SetChannelsAndSampleRate(channels, rate);
+    // The ramps start at the values (a loaded state among them), as a new instance's do.
+    dryWet.target = dryWet.position = parameters[DryWetIndex].FloatInEffect();
+    evenHarmonics.target = evenHarmonics.position = parameters[EvenHarmonicsIndex].FloatInEffect();
+    outputGain.target = outputGain.position = parameters[OutputGainIndex].FloatInEffect();
+    return 0;
+}
+
 double TwLimiterAudioEffectPlugin::GetCurveGraphValue(double u) const noexcept {
     return saturationActive ? curve.Evaluate(u) : u;
 }

@@ -66,6 +66,8 @@ public:
     int LoadSettings(TwXMLItem& item) override;
 
     // ---- TwAudioEffectPlugin ----
+    // Stores both and puts the ramps at the values. Answers 0.
+    int SetChannelsAndSampleRate(int channels, double sampleRate) override;
     // audio thread: saturation, dry/wet, harmonics and output gain. No allocation.
     void Process(TwHostSyncInfo* sync, const TwAudioBlock& block) override;
     bool IsOutputSilent() override { return true; }

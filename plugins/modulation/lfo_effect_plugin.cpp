@@ -170,6 +170,11 @@ void TwLFOEffectPlugin::AdvanceLFO(int frames) noexcept {
     }
 }
 
+int TwLFOEffectPlugin::SetChannelsAndSampleRate(int channels, double sampleRate) {
+    lfoPhase = 0.0;
+    return TwAudioEffectPlugin::SetChannelsAndSampleRate(channels, sampleRate);
+}
+
 void TwLFOEffectPlugin::Advance(int frames) {
     AdvanceLFO(frames);
 }

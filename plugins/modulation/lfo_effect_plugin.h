@@ -81,6 +81,9 @@ public:
     TwObject* GetSignalEditor() const noexcept { return signalEditor; }
 
     // ---- TwAudioEffectPlugin ----
+    // Every preparation (a loaded state, a resume) restarts the LFO at phase 0, as a new
+    // instance starts it. Derived effects call this in their own.
+    int SetChannelsAndSampleRate(int channels, double sampleRate) override;
     // audio thread: the LFO phase moves on by `frames` of silence, wrapped into the shape's
     // period.
     void Advance(int frames) override;

@@ -209,6 +209,9 @@ int TwNoiseGeneratorAudioEffectPlugin::SetChannelsAndSampleRate(int channels, do
     ResetStates();
     TwAudioEffectPlugin::SetChannelsAndSampleRate(channels, rate);
     dryStage.SetChannelCount(GetChannelCount());
+    // The mix starts at its values (a loaded state among them), as a new instance's does.
+    dryRamp.target = dryRamp.position = parameters[DryIndex].FloatInEffect();
+    wetRamp.target = wetRamp.position = parameters[WetIndex].FloatInEffect();
     return 0;
 }
 

@@ -192,6 +192,9 @@ int TwOscillatorAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double
     std::fill(std::begin(phases), std::end(phases), 0.0);
     TwAudioEffectPlugin::SetChannelsAndSampleRate(channels, rate);
     dryStage.SetChannelCount(GetChannelCount());
+    // The mix starts at its values (a loaded state among them), as a new instance's does.
+    dryRamp.target = dryRamp.position = parameters[DryIndex].FloatInEffect();
+    wetRamp.target = wetRamp.position = parameters[WetIndex].FloatInEffect();
     return 0;
 }
 

@@ -72,7 +72,7 @@ void TwPhaserAudioEffectPlugin::ClearChains() noexcept {
 }
 
 int TwPhaserAudioEffectPlugin::SetChannelsAndSampleRate(int channelCount, double rate) {
-    TwAudioEffectPlugin::SetChannelsAndSampleRate(channelCount, rate);
+    TwLFOEffectPlugin::SetChannelsAndSampleRate(channelCount, rate);
     ClearChains();
     saturator.Setup();
     saturator.SetEvenWeight(1.0);

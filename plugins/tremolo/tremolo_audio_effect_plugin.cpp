@@ -42,7 +42,7 @@ TwTremoloAudioEffectPlugin::TwTremoloAudioEffectPlugin() {
 TwTremoloAudioEffectPlugin::~TwTremoloAudioEffectPlugin() = default;
 
 int TwTremoloAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double rate) {
-    TwAudioEffectPlugin::SetChannelsAndSampleRate(channels, rate);
+    TwLFOEffectPlugin::SetChannelsAndSampleRate(channels, rate);
     depthPosition = parameters[DepthIndex].FloatInEffect();
     return 0;
 }

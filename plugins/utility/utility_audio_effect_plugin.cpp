@@ -180,6 +180,13 @@ int TwUtilityAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double ra
     }
     delayLength = 0;
     ResetStates();
+    // The ramps start at the values (a loaded state among them), as a new instance's do.
+    volumeRamp.target = volumeRamp.position = Float(VolumeIndex);
+    gainRamp.target = gainRamp.position = Float(GainIndex);
+    panRamp.target = panRamp.position = std::clamp(Float(PanoramaIndex), -1.0, 1.0);
+    addRamp.target = addRamp.position = Float(AddIndex);
+    expRamp.target = expRamp.position = Float(ExpIndex);
+    logRamp.target = logRamp.position = Float(LogIndex);
     return 0;
 }
 

@@ -81,7 +81,7 @@ public:
 
     // ---- TwAudioEffectPlugin ----
     // Stores both, sizes every channel's delay line for the longest delay (allocates: host or
-    // GUI thread) and resets all stage states. Answers 0.
+    // GUI thread), resets all stage states and puts the ramps at the values. Answers 0.
     int SetChannelsAndSampleRate(int channels, double sampleRate) override;
     // audio thread: the stages in order. No allocation; frames <= 0 do nothing.
     void Process(TwHostSyncInfo* sync, const TwAudioBlock& block) override;

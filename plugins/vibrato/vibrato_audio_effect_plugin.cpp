@@ -63,7 +63,7 @@ TwVibratoAudioEffectPlugin::TwVibratoAudioEffectPlugin() {
 TwVibratoAudioEffectPlugin::~TwVibratoAudioEffectPlugin() = default;
 
 int TwVibratoAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double rate) {
-    TwAudioEffectPlugin::SetChannelsAndSampleRate(channels, rate);
+    TwLFOEffectPlugin::SetChannelsAndSampleRate(channels, rate);
     maximumRange = static_cast<int>(GetSampleRate() * ExcursionSamples / ExcursionRate);
     for (TwAudioFilters::Vibrato<float>& line : lines) {
         line.SetDelay(maximumRange, true);

@@ -293,6 +293,10 @@ int TwWaveShaperAudioEffectPlugin::LoadSettings(TwXMLItem& item) {
 }
 
 int TwWaveShaperAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double rate) {
+    // The ramps start at the values (a loaded state among them), as a new instance's do.
+    dryWetRamp.target = dryWetRamp.position = parameters[DryWetIndex].FloatInEffect();
+    previousGain = parameters[GainIndex].FloatInEffect();
+    previousOutputGain = parameters[OutputGainIndex].FloatInEffect();
     return TwAudioEffectPlugin::SetChannelsAndSampleRate(channels, rate);
 }
 

@@ -289,13 +289,13 @@ std::string TwVst2TestHost::GetText(VstInt32 opcode, VstInt32 index, std::size_t
 }
 
 std::string TwVst2TestHost::GetParameterName(VstInt32 index) {
-    return GetText(effGetParamName, index, kVstMaxParamStrLen + 1);
+    return GetText(effGetParamName, index, ParameterTextBuffer);
 }
 std::string TwVst2TestHost::GetParameterDisplay(VstInt32 index) {
-    return GetText(effGetParamDisplay, index, kVstMaxParamStrLen + 1);
+    return GetText(effGetParamDisplay, index, ParameterTextBuffer);
 }
 std::string TwVst2TestHost::GetParameterLabel(VstInt32 index) {
-    return GetText(effGetParamLabel, index, kVstMaxParamStrLen + 1);
+    return GetText(effGetParamLabel, index, ParameterTextBuffer);
 }
 std::string TwVst2TestHost::GetProgramName() {
     return GetText(effGetProgramName, 0, kVstMaxProgNameLen + 1);

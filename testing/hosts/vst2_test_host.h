@@ -5,6 +5,7 @@
 #include "platform/vst2/aeffect.h"
 #include "platform/vst2/records.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -119,10 +120,12 @@ public:
     VstIntPtr GetPlugCategory() { return Dispatch(effGetPlugCategory); }
     VstIntPtr GetVstVersion() { return Dispatch(effGetVstVersion); }
 
-    // Texts through buffers of exactly the documented size (8 + 1 for parameter texts, 24 + 1
-    // for program names, 32 / 64 for the names). Bytes written past the buffer are caught by a
+    // Texts through buffers of the size hosts hand: 64 bytes for parameter texts (a common
+    // Linux host's; the format documents 8 + 1), and the documented sizes otherwise (24 + 1 for
+    // program names, 32 / 64 for the names). Bytes written past the buffer are caught by a
     // guard area and counted in TextOverruns(); the text is read up to its terminator inside the
     // buffer.
+    static constexpr std::size_t ParameterTextBuffer = 64;
     std::string GetParameterName(VstInt32 index);
     std::string GetParameterDisplay(VstInt32 index);
     std::string GetParameterLabel(VstInt32 index);

@@ -342,6 +342,13 @@ void TwVst3TestHost::SizeBuffers(Vst::int32 frameCount) {
     };
     size(Vst::kInput, inputBuses, inputRecords);
     size(Vst::kOutput, outputBuses, outputRecords);
+    if (processInPlace) {
+        for (std::size_t bus = 0; bus < std::min(inputBuses.size(), outputBuses.size()); ++bus) {
+            std::vector<float*>& outputs = outputBuses[bus].pointers;
+            const std::vector<float*>& inputs = inputBuses[bus].pointers;
+            std::copy_n(inputs.begin(), std::min(inputs.size(), outputs.size()), outputs.begin());
+        }
+    }
 }
 
 Vst::tresult TwVst3TestHost::Setup(double sampleRate, Vst::int32 maxSamplesPerBlock,

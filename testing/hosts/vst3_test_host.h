@@ -91,6 +91,9 @@ public:
     // The reverse: setProcessing(false), setActive(false), deactivate buses.
     void Stop();
 
+    // In place (read by the next Setup): output channel c of bus b is input channel c of bus b
+    // wherever the input bus has that channel, as hosts that process in place hand them.
+    void SetProcessInPlace(bool inPlace) noexcept { processInPlace = inPlace; }
     // Owned buffers: bus, channel (32-bit samples).
     float* Input(Vst::int32 bus, Vst::int32 channel) noexcept;
     float* Output(Vst::int32 bus, Vst::int32 channel) noexcept;
@@ -181,5 +184,6 @@ private:
     std::vector<Vst::AudioBusBuffers> outputRecords;
     Vst::uint64 inputSilence = 0;
     Vst::int32 frames = 0;
+    bool processInPlace = false;
     Vst::tresult lastResult = Vst::kResultOk;
 };

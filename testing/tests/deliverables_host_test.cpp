@@ -1,7 +1,9 @@
 // Every built deliverable through both test hosts, as a host that saves and reloads a project
 // sees it: the values a fresh instance shows come back from its state, a reloaded state saves as
-// the same document, every VST 2.4 text is UTF-8, and a program change made without an editor
-// reaches the host.
+// the same document, every VST 2.4 text is UTF-8, a program change made without an editor
+// reaches the host, a mono bus gives what the left channel of a stereo bus gives, and a loaded
+// state acts from its first sample.
+#include "testing/allocation_counter.h"
 #include "testing/hosts/test_home.h"
 #include "testing/hosts/vst2_test_host.h"
 #include "testing/hosts/vst3_test_host.h"
@@ -10,7 +12,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <sstream>
@@ -378,6 +382,191 @@ TEST_P(TwDeliverableVst3Test, EachStepShowsItsOwnValue) {
     }
 }
 
+// ---- mono buses ----
+
+constexpr double RenderRate = 44100.0;
+constexpr int RenderBlock = 512;
+
+// One second of a 440 Hz tone with noise (fixed seed), the input every render gets.
+std::vector<float> ToneWithNoise() {
+    std::vector<float> signal(static_cast<std::size_t>(RenderRate));
+    unsigned state = 12345;
+    for (std::size_t i = 0; i < signal.size(); ++i) {
+        state = state * 1664525u + 1013904223u;
+        const double noise = static_cast<double>(state >> 8) / 8388608.0 - 1.0;
+        signal[i] = static_cast<float>(
+            0.5 * std::sin(2.0 * 3.14159265358979 * 440.0 * static_cast<double>(i) / RenderRate) +
+            0.1 * noise);
+    }
+    return signal;
+}
+
+// Feeds the signal to every input channel of the main bus, block by block (a note A4 starts in
+// the first block, which the oscillator needs and the other effects ignore), and answers the
+// first output channel. The audio thread must not allocate.
+std::vector<float> RenderMainOutput(TwVst3TestHost& host, const std::vector<float>& signal) {
+    std::vector<float> rendered;
+    for (std::size_t start = 0; start + RenderBlock <= signal.size(); start += RenderBlock) {
+        for (Vst::int32 c = 0; c < host.InputChannels(0); ++c) {
+            std::copy_n(signal.begin() + static_cast<std::ptrdiff_t>(start), RenderBlock,
+                        host.Input(0, c));
+        }
+        if (start == 0) {
+            host.InputEvents().AddNoteOn(0, 0, 69, 0.8f);
+        }
+        TwHeapAllocationCounter counter;
+        EXPECT_EQ(host.Process(RenderBlock), Vst::kResultOk);
+        EXPECT_EQ(counter.Allocations(), 0) << "block at " << start;
+        rendered.insert(rendered.end(), host.Output(0, 0), host.Output(0, 0) + RenderBlock);
+    }
+    return rendered;
+}
+
+double RmsDecibels(const std::vector<float>& samples) {
+    double sum = 0.0;
+    for (float sample : samples) {
+        sum += static_cast<double>(sample) * sample;
+    }
+    return 10.0 * std::log10(sum / static_cast<double>(samples.size()) + 1e-30);
+}
+
+// Deliverables whose output differs between two fresh instances: the noise generator seeds
+// from the clock. Their mono and stereo renders are compared by level.
+const std::set<std::string> SeededFromTheClock = {"TwNoiseGenerator"};
+
+// The largest difference between two renders of the same length, and where it is first.
+struct RenderDifference {
+    double largest = 0.0;
+    std::size_t frame = 0;
+};
+
+RenderDifference CompareRenders(const std::vector<float>& a, const std::vector<float>& b) {
+    RenderDifference difference;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+        const double d = std::fabs(static_cast<double>(a[i]) - b[i]);
+        if (d > difference.largest) {
+            difference = {d, i};
+        }
+    }
+    return difference;
+}
+
+// A render equals the expected one within the tolerance, sample for sample; a deliverable
+// seeded from the clock only in level (within 0.2 dB).
+void ExpectTheSameRender(const std::string& deliverable, const std::vector<float>& rendered,
+                         const std::vector<float>& expected, double tolerance = 0.0) {
+    ASSERT_EQ(rendered.size(), expected.size());
+    if (SeededFromTheClock.count(deliverable) != 0) {
+        EXPECT_NEAR(RmsDecibels(rendered), RmsDecibels(expected), 0.2);
+        return;
+    }
+    const RenderDifference difference = CompareRenders(rendered, expected);
+    EXPECT_LE(difference.largest, tolerance)
+        << "first at frame " << difference.frame << ": " << rendered[difference.frame]
+        << ", expected " << expected[difference.frame] << "; RMS " << RmsDecibels(rendered)
+        << " dB, expected " << RmsDecibels(expected) << " dB";
+}
+
+// A host that asks for one input and one output channel, feeding it what it would put on both
+// channels of a stereo bus, gets the stereo bus's left channel, with separate buffers and in
+// place.
+TEST_P(TwDeliverableVst3Test, MonoBusGivesTheStereoLeftChannel) {
+    const std::vector<float> signal = ToneWithNoise();
+    TwVst3TestHost stereo;
+    ASSERT_NO_FATAL_FAILURE(Open(stereo));
+    ASSERT_TRUE(stereo.Start(RenderRate, RenderBlock)) << stereo.GetError();
+    ASSERT_EQ(stereo.OutputChannels(0), 2);
+    const std::vector<float> left = RenderMainOutput(stereo, signal);
+    EXPECT_GT(RmsDecibels(left), -60.0) << "the render sounds";
+
+    for (bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "in place" : "separate buffers");
+        TwVst3TestHost mono;
+        ASSERT_NO_FATAL_FAILURE(Open(mono));
+        Vst::SpeakerArrangement one = Vst::SpeakerArr::kMono;
+        const bool hasInput = mono.Component()->getBusCount(Vst::kAudio, Vst::kInput) > 0;
+        ASSERT_EQ(mono.Processor()->setBusArrangements(&one, hasInput ? 1 : 0, &one, 1),
+                  Vst::kResultTrue);
+        mono.SetProcessInPlace(inPlace);
+        ASSERT_TRUE(mono.Start(RenderRate, RenderBlock)) << mono.GetError();
+        ASSERT_EQ(mono.OutputChannels(0), 1);
+        ASSERT_EQ(mono.InputChannels(0), hasInput ? 1 : 0);
+        ExpectTheSameRender(GetParam(), RenderMainOutput(mono, signal), left);
+    }
+}
+
+// ---- loaded states ----
+
+// A quarter of a second: where a glide from the values before the load would show.
+std::vector<float> ShortToneWithNoise() {
+    std::vector<float> signal = ToneWithNoise();
+    signal.resize(signal.size() / 4);
+    return signal;
+}
+
+// The state of an instance whose automatable parameters were set to a spread of values (a
+// different spread for each offset).
+std::vector<char> SpreadState(const std::string& deliverable, int offset) {
+    TwVst3TestHost host;
+    EXPECT_TRUE(host.Load(Vst3Bundle(deliverable))) << host.GetError();
+    EXPECT_TRUE(host.CreateInstance()) << host.GetError();
+    for (Vst::int32 i = 0; i < host.ParameterCount(); ++i) {
+        const Vst::ParameterInfo info = host.ParameterInfo(i);
+        if ((info.flags & Vst::ParameterInfo::kCanAutomate) != 0 &&
+            (info.flags & Vst::ParameterInfo::kIsBypass) == 0) {
+            host.Controller()->setParamNormalized(info.id, SpreadValue(i + offset));
+        }
+    }
+    return host.GetComponentState();
+}
+
+// Renders that must agree after a load differ by no more than rounding (-120 dB).
+constexpr double LoadTolerance = 1e-6;
+// Blocks of silence the running instance processes at the values before the load. The
+// oscillator's modulators keep running through a load (their phases are not part of the
+// state), so it is loaded before its first block.
+int BlocksBeforeTheLoad(const std::string& deliverable) {
+    return deliverable == "TwOscillator" ? 0 : 8;
+}
+
+// The two states of a load and the signal rendered after it.
+struct LoadCase {
+    std::vector<char> before;
+    std::vector<char> loaded;
+    std::vector<float> signal;
+};
+
+LoadCase MakeLoadCase(const std::string& deliverable) {
+    return {SpreadState(deliverable, 7), SpreadState(deliverable, 0), ShortToneWithNoise()};
+}
+
+// A state loaded into a running instance takes effect from the first sample after it: the
+// render equals that of a new instance given the state before it starts. Before the load the
+// running instance processed other values (on silence, so that no signal lingers).
+TEST_P(TwDeliverableVst3Test, LoadedStateActsFromTheFirstSample) {
+    if (SeededFromTheClock.count(GetParam()) != 0) {
+        GTEST_SKIP() << "its noise differs from instance to instance";
+    }
+    const auto [before, loaded, signal] = MakeLoadCase(GetParam());
+
+    TwVst3TestHost running;
+    ASSERT_NO_FATAL_FAILURE(Open(running));
+    ASSERT_EQ(running.SetComponentState(before), Vst::kResultOk);
+    ASSERT_TRUE(running.Start(RenderRate, RenderBlock)) << running.GetError();
+    for (int block = 0; block < BlocksBeforeTheLoad(GetParam()); ++block) {
+        running.FillInputs(0.0f);
+        ASSERT_EQ(running.Process(RenderBlock), Vst::kResultOk);
+    }
+    ASSERT_EQ(running.SetComponentState(loaded), Vst::kResultOk);
+    const std::vector<float> afterLoad = RenderMainOutput(running, signal);
+
+    TwVst3TestHost created;
+    ASSERT_NO_FATAL_FAILURE(Open(created));
+    ASSERT_EQ(created.SetComponentState(loaded), Vst::kResultOk);
+    ASSERT_TRUE(created.Start(RenderRate, RenderBlock)) << created.GetError();
+    ExpectTheSameRender(GetParam(), afterLoad, RenderMainOutput(created, signal), LoadTolerance);
+}
+
 INSTANTIATE_TEST_SUITE_P(Deliverables, TwDeliverableVst3Test, ::testing::ValuesIn(Deliverables()),
                          [](const auto& info) { return info.param; });
 
@@ -515,8 +704,7 @@ TEST_P(TwDeliverableVst2Test, ProgramChangeWithoutEditorUpdatesTheDisplay) {
 }
 
 // A host that snaps a stepped parameter to its declared steps sends k / steps as a float: the
-// plug-in takes each step as its own value (the 8-character display cannot tell every list item
-// apart, so the value read back is compared).
+// plug-in takes each step as its own value (the value read back is compared).
 TEST_P(TwDeliverableVst2Test, EachStepShowsItsOwnValue) {
     TwVst2TestHost host;
     ASSERT_NO_FATAL_FAILURE(Open(host));
@@ -535,6 +723,149 @@ TEST_P(TwDeliverableVst2Test, EachStepShowsItsOwnValue) {
                 << host.GetParameterDisplay(i) << "\"";
         }
     }
+}
+
+// Renders the signal into channel 0 (and into channel 1 when both carry it; silence there
+// otherwise), a note A4 in the first block, and answers output channel 0.
+std::vector<float> RenderFirstOutput(TwVst2TestHost& host, const std::vector<float>& signal,
+                                     bool bothInputs) {
+    host.ReserveFrames(RenderBlock);
+    std::vector<float> rendered;
+    for (std::size_t start = 0; start + RenderBlock <= signal.size(); start += RenderBlock) {
+        for (VstInt32 c = 0; c < host.InputCount(); ++c) {
+            if (c == 0 || bothInputs) {
+                std::copy_n(signal.begin() + static_cast<std::ptrdiff_t>(start), RenderBlock,
+                            host.Input(c));
+            } else {
+                std::fill_n(host.Input(c), RenderBlock, 0.0f);
+            }
+        }
+        if (start == 0) {
+            host.SendMidi({TwVst2TestHost::NoteOn(0, 0, 69, 100)});
+        }
+        TwHeapAllocationCounter counter;
+        host.ProcessReplacing(RenderBlock);
+        EXPECT_EQ(counter.Allocations(), 0) << "block at " << start;
+        rendered.insert(rendered.end(), host.Output(0), host.Output(0) + RenderBlock);
+    }
+    return rendered;
+}
+
+// A host that sets a mono arrangement gets the stereo left channel on its first output; the
+// second input, which the arrangement leaves out, is not read.
+TEST_P(TwDeliverableVst2Test, MonoArrangementGivesTheStereoLeftChannel) {
+    const std::vector<float> signal = ToneWithNoise();
+    TwVst2TestHost stereo;
+    ASSERT_NO_FATAL_FAILURE(Open(stereo));
+    const std::vector<float> left = RenderFirstOutput(stereo, signal, true);
+    EXPECT_GT(RmsDecibels(left), -60.0) << "the render sounds";
+
+    TwVst2TestHost mono;
+    ASSERT_NO_FATAL_FAILURE(Open(mono));
+    ASSERT_TRUE(mono.SetSpeakerArrangement(mono.GetEffect()->numInputs > 0 ? 1 : 0, 1));
+    ExpectTheSameRender(GetParam(), RenderFirstOutput(mono, signal, false), left);
+}
+
+// The same through the chunk: a chunk set into a running instance acts from the first sample,
+// as in a new instance given the chunk before its first block.
+TEST_P(TwDeliverableVst2Test, LoadedChunkActsFromTheFirstSample) {
+    if (SeededFromTheClock.count(GetParam()) != 0) {
+        GTEST_SKIP() << "its noise differs from instance to instance";
+    }
+    const auto [before, loaded, signal] = MakeLoadCase(GetParam());
+
+    TwVst2TestHost running;
+    ASSERT_NO_FATAL_FAILURE(Open(running));
+    running.SetChunk(before);
+    running.ReserveFrames(RenderBlock);
+    for (int block = 0; block < BlocksBeforeTheLoad(GetParam()); ++block) {
+        running.FillInputs(0.0f);
+        running.ProcessReplacing(RenderBlock);
+    }
+    running.SetChunk(loaded);
+    const std::vector<float> afterLoad = RenderFirstOutput(running, signal, true);
+
+    TwVst2TestHost created;
+    ASSERT_NO_FATAL_FAILURE(Open(created));
+    created.SetChunk(loaded);
+    ExpectTheSameRender(GetParam(), afterLoad, RenderFirstOutput(created, signal, true),
+                        LoadTolerance);
+}
+
+// UTF-8 of a VST 3 text, as the VST 2.4 side writes its texts.
+std::string Utf8(const std::u16string& text) {
+    std::string utf8;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t code = text[i];
+        if (code >= 0xD800 && code < 0xDC00 && i + 1 < text.size()) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (text[++i] - 0xDC00);
+        }
+        if (code < 0x80) {
+            utf8.push_back(static_cast<char>(code));
+        } else if (code < 0x800) {
+            utf8.push_back(static_cast<char>(0xC0 | (code >> 6)));
+            utf8.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        } else if (code < 0x10000) {
+            utf8.push_back(static_cast<char>(0xE0 | (code >> 12)));
+            utf8.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            utf8.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        } else {
+            utf8.push_back(static_cast<char>(0xF0 | (code >> 18)));
+            utf8.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+            utf8.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            utf8.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
+    }
+    return utf8;
+}
+
+// A VST 2.4 host lists the names VST 3 shows (in their first 24 characters; the VST 2.4 name
+// may go on with the section VST 3 shows as a unit), and the value texts and units whole: at
+// both ends, in between and at every declared step.
+TEST_P(TwDeliverableVst2Test, TextsEqualTheVst3Ones) {
+    TwVst2TestHost host;
+    ASSERT_NO_FATAL_FAILURE(Open(host));
+    TwVst3TestHost vst3;
+    ASSERT_TRUE(vst3.Load(Vst3Bundle(GetParam()))) << vst3.GetError();
+    ASSERT_TRUE(vst3.CreateInstance()) << vst3.GetError();
+    constexpr std::size_t NameCharacters = 24;
+    std::vector<std::string> failures;
+    for (VstInt32 i = 0; i < host.NumParams(); ++i) {
+        const Vst::ParameterInfo info = vst3.ParameterInfo(i);
+        ASSERT_EQ(info.id, static_cast<Vst::ParamID>(i));
+        const std::string name = Utf8(std::u16string(info.title).substr(0, NameCharacters));
+        const std::string vst2Name = host.GetParameterName(i);
+        if (vst2Name.compare(0, name.size(), name) != 0 || vst2Name.size() > NameCharacters) {
+            failures.push_back("name " + std::to_string(i) + ": \"" + vst2Name + "\", VST 3 \"" +
+                               name + "\"");
+        }
+        const std::string label = host.GetParameterLabel(i);
+        if (!label.empty() && label != Utf8(std::u16string(info.units))) {
+            failures.push_back(name + " units: \"" + label + "\", VST 3 \"" +
+                               Utf8(std::u16string(info.units)) + "\"");
+        }
+        std::vector<float> values = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
+        if (info.stepCount > 0 && info.stepCount <= MostStepsWalked) {
+            for (Vst::int32 k = 1; k < info.stepCount; ++k) {
+                values.push_back(static_cast<float>(static_cast<double>(k) / info.stepCount));
+            }
+        }
+        for (float value : values) {
+            host.SetParameter(i, value);
+            const std::string shown = host.GetParameterDisplay(i);
+            const std::string expected = Utf8(vst3.ParameterText(info.id, value));
+            if (shown != expected) {
+                failures.push_back(name + " at " + std::to_string(value) + ": \"" + shown +
+                                   "\", VST 3 \"" + expected + "\"");
+            }
+        }
+    }
+    std::string listed;
+    for (const std::string& failure : failures) {
+        listed += "\n  " + failure;
+    }
+    EXPECT_TRUE(failures.empty()) << failures.size() << " texts:" << listed;
+    EXPECT_EQ(host.TextOverruns(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Deliverables, TwDeliverableVst2Test, ::testing::ValuesIn(Deliverables()),

@@ -350,8 +350,7 @@ TEST_F(OwnContentsEditorTest, OscillatorKeyClickSetsTheNoteOfTheAudio) {
 // second click turns it off.
 TEST_F(OwnContentsEditorTest, NoiseGeneratorModulatorSwitchTurnsTheModulatorOnAndOff) {
     ASSERT_NO_FATAL_FAILURE(OpenEditor("TwNoiseGenerator"));
-    // The parameter names the host gets are cut to eight characters.
-    const int enabled = ParameterNamed("LFO 1 En");
+    const int enabled = ParameterNamed("LFO 1 Enabled");
     ASSERT_GE(enabled, 0);
     ASSERT_LT(vst2.GetParameter(enabled), 0.5f);
     ASSERT_EQ(vst2.GetParameterDisplay(enabled), "Off");

@@ -157,13 +157,14 @@ TEST_F(TwVst2HostTest, ParameterTextsFitTheHostBuffers) {
     for (int i = 0; i < Info::RecordCount; ++i) {
         EXPECT_EQ(host.GetParameterName(i), names[i]);
     }
-    // Every text of every parameter, at both ends of its range, within the 8 + 1 buffers.
+    // Every text of every parameter, at both ends of its range, within the host's buffers:
+    // names of at most 24 characters.
     for (VstInt32 i = 0; i < effect->numParams; ++i) {
         for (float value : {0.0f, 1.0f}) {
             host.SetParameter(i, value);
-            EXPECT_LE(host.GetParameterName(i).size(), kVstMaxParamStrLen);
-            EXPECT_LE(host.GetParameterDisplay(i).size(), kVstMaxParamStrLen);
-            EXPECT_LE(host.GetParameterLabel(i).size(), kVstMaxParamStrLen);
+            EXPECT_LE(host.GetParameterName(i).size(), 24u);
+            EXPECT_LT(host.GetParameterDisplay(i).size(), TwVst2TestHost::ParameterTextBuffer);
+            EXPECT_LT(host.GetParameterLabel(i).size(), TwVst2TestHost::ParameterTextBuffer);
         }
     }
     EXPECT_EQ(host.TextOverruns(), 0);

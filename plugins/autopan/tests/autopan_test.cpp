@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -58,21 +60,36 @@ TEST(TwAutopanTest, GainTableAtTheExtremesAndInBetween) {
     }
 }
 
-TEST(TwAutopanTest, MonoPassesAndKeepsThePhase) {
-    // The adapter always hands over two channels; the effect itself may be set up for one.
-    Render render(TwDeliverableRow("TwAutopan"), &TwPluginInterface<TwAutopanAudioEffectPlugin>,
-                  Rate);
-    ASSERT_TRUE(render.IsReady());
-    TwAutopanAudioEffectPlugin& effect = render.GetEffect();
-    render.Set("depth", 1.0);
-    effect.SetChannelsAndSampleRate(1, Rate);
-    std::vector<float> input = TwTestSine(1000, 300.0, Rate);
-    std::vector<float> output(1000);
-    float* inputs[TwMaxChannelSlots] = {input.data()};
-    float* outputs[TwMaxChannelSlots] = {output.data()};
-    effect.Process(nullptr, TwAudioBlock(inputs, outputs, 1000, {1, 1, 1, 8}));
-    EXPECT_EQ(output, input);
-    EXPECT_EQ(effect.GetLFOPhase(), 0.0);
+// One channel (a mono bus) gives what the left side of a stereo pair carrying it on both sides
+// gives, in place too, and the LFO moves on as in stereo.
+TEST(TwAutopanTest, MonoPansAsTheLeftOfAStereoPair) {
+    const std::vector<float> input = TwTestSine(1000, 300.0, Rate);
+    auto render = [&](int channels, bool inPlace) {
+        Render render(TwDeliverableRow("TwAutopan"), &TwPluginInterface<TwAutopanAudioEffectPlugin>,
+                      Rate);
+        EXPECT_TRUE(render.IsReady());
+        TwAutopanAudioEffectPlugin& effect = render.GetEffect();
+        render.Set("depth", 1.0);
+        effect.SetChannelsAndSampleRate(channels, Rate);
+        TwTestAudio audio(2, input);
+        TwTestAudio output(2, std::vector<float>(input.size()));
+        float* inputs[TwMaxChannelSlots] = {audio[0].data(), audio[1].data()};
+        float* outputs[TwMaxChannelSlots] = {output[0].data(), output[1].data()};
+        if (inPlace) {
+            outputs[0] = inputs[0];
+            outputs[1] = inputs[1];
+        }
+        effect.Process(nullptr, TwAudioBlock(inputs, outputs, 1000, {1, 1, channels, 8}));
+        return std::make_pair(std::vector<float>(outputs[0], outputs[0] + input.size()),
+                              effect.GetLFOPhase());
+    };
+    const auto [stereoLeft, stereoPhase] = render(2, false);
+    ASSERT_NE(stereoLeft, input);
+    for (bool inPlace : {false, true}) {
+        const auto [mono, phase] = render(1, inPlace);
+        EXPECT_EQ(mono, stereoLeft) << inPlace;
+        EXPECT_EQ(phase, stereoPhase) << inPlace;
+    }
 }
 
 TEST(TwAutopanTest, ChannelsFromTwoOnPassUntouched) {

@@ -459,7 +459,7 @@ TEST_F(TwEqualizerHostTest, HostsSeeDefaultsStepsUnitsAndCategories) {
         EXPECT_NE(properties.flags & kVstParameterUsesIntStep, 0);
         EXPECT_EQ(properties.maxInteger, 8);
         EXPECT_FALSE(vst2.GetParameterProperties(vst2.NumParams(), properties));
-        EXPECT_EQ(vst2.GetParameterName(BandParameter(5, KindFrequency)), "Frequenc");
+        EXPECT_EQ(vst2.GetParameterName(BandParameter(5, KindFrequency)), "Frequency 5");
         EXPECT_EQ(vst2.Dispatch(effGetPlugCategory), kPlugCategEffect);
         // The same tail as VST 3 (there 0 is "none"; here 1 is).
         const VstIntPtr tail = vst2.Dispatch(effGetTailSize);
