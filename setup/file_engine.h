@@ -70,6 +70,8 @@ private:
     void VerifyItems(const TwXMLItem& item, std::vector<TwXMLItem*>& entries);
     void CountAndPrepare(TwXMLItem& root);
     void ProcessSection(TwXMLItem& section);
+    // keep: removing a section the uninstaller leaves, whose files are only listed as kept.
+    void ProcessSection(TwXMLItem& section, bool keep);
     void ProcessItems(const TwString& path, TwXMLItem& item, bool inherit, Context& context);
     void ProcessFolder(const TwString& target, TwXMLItem& child, bool rewritable, Context& context);
     void ProcessFile(const TwString& target, TwXMLItem& child, bool rewritable,
