@@ -45,8 +45,6 @@ public:
     const TwStringList& GetKeptFiles() const noexcept { return keptFiles; }
     void AddFailure() noexcept { ++failures; }
 
-    // The files the last installing run wrote and the folders it made.
-    const TwInstalledPaths& GetWritten() const noexcept { return written; }
     // Takes back what the last installing run wrote: its files, then its folders when empty.
     void RemoveWritten() noexcept { written.RemoveAll(); }
 
