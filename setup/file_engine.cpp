@@ -240,7 +240,18 @@ void TwFileEngine::CountAndPrepare(TwXMLItem& root) {
 }
 
 void TwFileEngine::ProcessSection(TwXMLItem& section) {
-    const bool keep = uninstall && !GetDefinitionFlag(section, "uninstall", true);
+    if (!uninstall || GetDefinitionFlag(section, "uninstall", true)) {
+        ProcessSection(section, false);
+        return;
+    }
+    try {
+        ProcessSection(section, true);
+    } catch (const TwException&) {
+        // The section stays whatever its record holds: its kept files are only reported.
+    }
+}
+
+void TwFileEngine::ProcessSection(TwXMLItem& section, bool keep) {
     const bool createPath = !keep && GetDefinitionFlag(section, "createpath", true);
     if (GetDefinitionFlag(section, "enabled", false)) {
         Context context;

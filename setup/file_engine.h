@@ -45,8 +45,6 @@ public:
     const TwStringList& GetKeptFiles() const noexcept { return keptFiles; }
     void AddFailure() noexcept { ++failures; }
 
-    // The files the last installing run wrote and the folders it made.
-    const TwInstalledPaths& GetWritten() const noexcept { return written; }
     // Takes back what the last installing run wrote: its files, then its folders when empty.
     void RemoveWritten() noexcept { written.RemoveAll(); }
 
@@ -70,6 +68,8 @@ private:
     void VerifyItems(const TwXMLItem& item, std::vector<TwXMLItem*>& entries);
     void CountAndPrepare(TwXMLItem& root);
     void ProcessSection(TwXMLItem& section);
+    // keep: removing a section the uninstaller leaves, whose files are only listed as kept.
+    void ProcessSection(TwXMLItem& section, bool keep);
     void ProcessItems(const TwString& path, TwXMLItem& item, bool inherit, Context& context);
     void ProcessFolder(const TwString& target, TwXMLItem& child, bool rewritable, Context& context);
     void ProcessFile(const TwString& target, TwXMLItem& child, bool rewritable,

@@ -22,12 +22,6 @@ void TwInstalledPaths::AddFile(const TwString& path) {
     files.Add(path);
 }
 
-void TwInstalledPaths::AddFolders(const TwInstalledPaths& other) {
-    for (const TwString& folder : other.folders) {
-        folders.Add(folder);
-    }
-}
-
 void TwInstalledPaths::RemoveAll() noexcept {
     for (int index = files.Count() - 1; index >= 0; --index) {
         try {

@@ -13,16 +13,11 @@ public:
     void CreateFolder(const TwString& path);
     // A file the run wrote (new or replaced).
     void AddFile(const TwString& path);
-    // Appends the other record's folders to this one's.
-    void AddFolders(const TwInstalledPaths& other);
 
     // Deletes the recorded files, then removes the recorded folders that are empty, the last
     // made first; what cannot be removed stays. Clears the record.
     void RemoveAll() noexcept;
     void Clear() noexcept;
-
-    const TwStringList& GetFiles() const noexcept { return files; }
-    const TwStringList& GetFolders() const noexcept { return folders; }
 
 private:
     TwStringList files;

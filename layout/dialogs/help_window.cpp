@@ -2,6 +2,7 @@
 #include "layout/dialogs/help_window.h"
 
 #include "controls/basic/rich_text.h"
+#include "controls/basic/static_controls.h"
 #include "controls/core/caption_button.h"
 #include "controls/core/control.h"
 #include "foundation/core/report.h"
@@ -39,6 +40,8 @@ constexpr const char* TitleStart = "<center invert=1 singleline=1><l2>";
 constexpr const char* TitleEnd = "</l2></center>";
 
 constexpr std::int32_t HelpViewerMinimalWidth = 400;
+// The page's text is not squeezed below this width.
+constexpr std::int32_t HelpTextMinimalWidth = 200;
 
 TwString Translated(const char* text) {
     return TranslateText(text, TwString());
@@ -185,5 +188,9 @@ void TwHelpWindow::ShowHelpViewer(const TwContentRef& content, TwControl* parent
     TwViewerWindow viewer(parent, "help", content, caption, TwControl::AppWindowFlag);
     viewer.GetFlags().SetAutoSaveState(false);
     viewer.SetMinClientSize({HelpViewerMinimalWidth, viewer.GetMinClientSize().y});
+    // The viewer keeps the width the page was measured at; the text itself may narrow to what
+    // the vertical bar leaves of it, so that its lines wrap beside the bar instead of under it.
+    TwStaticMultiLine& text = *viewer.GetViewer()->GetStatic();
+    text.SetMinClientSize({HelpTextMinimalWidth, text.GetMinClientSize().y});
     viewer.ShowModal(TwControl::KeepCurrentOwner());
 }

@@ -6,9 +6,11 @@
 #include "controls/basic/button.h"
 #include "controls/basic/rich_text.h"
 #include "controls/basic/static_controls.h"
+#include "controls/containers/scroll_bar.h"
 #include "controls/core/caption_button.h"
 #include "controls/core/top_window.h"
 #include "controls/tests/control_test_peer.h"
+#include "controls/value/knob.h"
 #include "foundation/core/exception.h"
 #include "layout/dialogs/viewer_window.h"
 #include "layout/tests/modal_window_driver.h"
@@ -19,6 +21,7 @@
 #include "styles/textured/textured_style.h"
 #include "testing/string_text.h"
 #include "windows/virtual_keys.h"
+#include "xml/values/value_number.h"
 #include "xml/xml_item.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +175,17 @@ protected:
         return window;
     }
 
+    // The textured style of the built-in pack as the default style.
+    void UseTexturedStyle() {
+        auto style = std::make_unique<TwTexturedStyle>();
+        const auto pack = TwGetBuiltInStylePack();
+        TwMemoryStream source;
+        source.AttachBuffer(pack.data(), static_cast<std::int32_t>(pack.size()));
+        style->LoadResources(source);
+        style->Initialize(gui.windows.get());
+        gui.windows->SetDefaultStyle(std::move(style));
+    }
+
     void PressF1Over(TwControl& control) {
         TwSystemEvent event;
         event.key = TwVirtualKey::F1;
@@ -246,13 +260,7 @@ TEST_F(TwHelpWindowTest, F1OverAControlShowsItsHelpPageUntilOkIsPressed) {
 }
 
 TEST_F(TwHelpWindowTest, HelpCaptionButtonShowsTheWindowsHelp) {
-    auto style = std::make_unique<TwTexturedStyle>();
-    const auto pack = TwGetBuiltInStylePack();
-    TwMemoryStream source;
-    source.AttachBuffer(pack.data(), static_cast<std::int32_t>(pack.size()));
-    style->LoadResources(source);
-    style->Initialize(gui.windows.get());
-    gui.windows->SetDefaultStyle(std::move(style));
+    UseTexturedStyle();
 
     auto window = std::make_unique<TwControl>(nullptr, "Main");
     window->InitWindow(nullptr, "Delay", 0, TwPoint{0, 0}, TwSize{300, 200}, 0);
@@ -286,6 +294,44 @@ TEST_F(TwHelpWindowTest, HelpCaptionButtonShowsTheWindowsHelp) {
     })) << "the viewer must open and close";
     EXPECT_EQ(seen.markup, Prefix + SectionBreak + "The <name>delay</name> window.");
     EXPECT_EQ(seen.owner, window.get());
+}
+
+// A knob's page (its help and the usage of knobs) in the textured style: every line wraps to the
+// width left beside the viewer's vertical bar; none runs under it.
+TEST_F(TwHelpWindowTest, KnobPageWrapsBesideTheScrollBar) {
+    UseTexturedStyle();
+    auto window = std::make_unique<TwWindow>(nullptr, "editor", "Editor");
+    window->GetFlags().SetAutoSaveState(false);
+    using Number = TwValueNumber<double, double, 0, 0>;
+    auto* knob =
+        new TwKnob(window.get(), "Drive", new Number(TwValueStorage<double>(5.0), 0.0, 10.0), true);
+    TwControlTestPeer::SetHelpValue(*knob, "<name>Drive</name> of the saturation.");
+    knob->SetMinClientSize({160, 80});
+    knob->SetLayoutRatio({100, 100});
+    window->SetClientControl(knob);
+    window->ShowNonModal();
+
+    bool barShown = false;
+    std::int32_t textRight = 0;
+    std::int32_t barLeft = 0;
+    Driver driver(*gui.windows);
+    driver
+        .Then([&](TwViewerWindow& shown) {
+            TwViewer& viewer = *shown.GetViewer();
+            const TwScrollBar* bar = viewer.GetVerticalBar();
+            barShown = bar != nullptr && bar->GetFlags().IsVisible();
+            const TwControl& text = *viewer.GetStatic();
+            textRight = text.GetWindowOrigin().x + text.GetClientRect().right;
+            barLeft = bar != nullptr ? bar->GetWindowOrigin().x : 0;
+        })
+        .Then(Driver::Key(*gui.system, TwVirtualKey::Return))
+        .Start();
+    PressF1Over(*knob);
+    ASSERT_TRUE(PumpUntil(*window, [&] {
+        return driver.StepsTaken() == 2 && gui.windows->GetTopWindows().size() == 1;
+    }));
+    ASSERT_TRUE(barShown) << "the page is a little higher than the viewer";
+    EXPECT_LT(textRight, barLeft);
 }
 
 TEST_F(TwHelpWindowTest, F1OverAControlWithoutHelpShowsNothing) {
