@@ -534,6 +534,7 @@ void TwFrequencyShifterAudioEffectPlugin::ProcessChunk(const Group& group,
 }
 
 void TwFrequencyShifterAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBlock& block) {
+    TakeShapeEdit();
     const int frames = block.GetFrames();
     if (!block.HasInputs() || !block.HasOutputs() || frames <= 0 || GetSampleRate() <= 0) {
         return;
