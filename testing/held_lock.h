@@ -1,5 +1,6 @@
 // Whether an operation waits for a lock: the call runs on the test's thread while a second
-// thread holds the lock, as a running block holds the processing lock.
+// thread holds the lock, as a running block holds the processing lock; and GUI-side updates
+// run beside blocks on another thread.
 #pragma once
 
 #include "foundation/sync/lock.h"
@@ -52,4 +53,19 @@ bool TwReturnsWhileLockHeld(TwSynchronizer& lock, Call&& call) {
     returned.store(true);
     holder.join();
     return early;
+}
+
+// Runs `blocks` on a thread of its own (as the audio thread runs blocks) and `update` on this
+// one over and over until `blocks` returned; at least one `update` runs.
+template <typename Blocks, typename Update>
+void TwUpdateBesideBlocks(Blocks&& blocks, Update&& update) {
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        blocks();
+        done.store(true);
+    });
+    do {
+        update();
+    } while (!done.load());
+    audio.join();
 }

@@ -19,11 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -251,27 +249,23 @@ TEST_F(TwAutoPitchEditorTest, IndicatorFollowsTheDetectedNote) {
     std::vector<float> samples = TestSine(440.0 * std::exp2(30.0 / 1200), Rate, 256 * 188);
     // The blocks run on their own thread, under the processing lock as the runtime runs them,
     // beside the editor's updates and paints.
-    std::atomic<bool> done{false};
-    std::thread audio([&] {
-        float* slots[8] = {};
-        for (std::size_t start = 0; start < samples.size(); start += 256) {
-            slots[0] = samples.data() + start;
-            TwLocker locker(effect->GetLock());
-            effect->Process(nullptr, TwAudioBlock(slots, slots, 256, {1, 1, 1, 8}));
-        }
-        done.store(true);
-    });
     TwBitmap pixels;
-    while (!done.load()) {
+    const auto paint = [&] {
         effect->ProcessUpdate();
         TwHeadlessEditorGui::Capture(*root, pixels);
-    }
-    audio.join();
+    };
+    TwUpdateBesideBlocks(
+        [&] {
+            float* slots[8] = {};
+            for (std::size_t start = 0; start < samples.size(); start += 256) {
+                slots[0] = samples.data() + start;
+                TwLocker locker(effect->GetLock());
+                effect->Process(nullptr, TwAudioBlock(slots, slots, 256, {1, 1, 1, 8}));
+            }
+        },
+        paint);
     ASSERT_EQ(effect->GetChosenNote(), 57);
-    EXPECT_TRUE(TwReturnsWhileLockHeld(effect->GetLock(), [&] {
-        effect->ProcessUpdate();
-        TwHeadlessEditorGui::Capture(*root, pixels);
-    }));
+    EXPECT_TRUE(TwReturnsWhileLockHeld(effect->GetLock(), paint));
     const TwSTML* shown = effect->GetIndicator()->GetContent().GetData()->richText.get();
     EXPECT_NE(shown, before);
     const int cents = Plugin::IndicatorCents(effect->GetInputNote(), 57);

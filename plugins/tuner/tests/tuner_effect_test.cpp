@@ -14,12 +14,10 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <memory>
 #include <numbers>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -221,25 +219,20 @@ TEST_F(TwTunerEditorTest, UpdatesBesideRunningBlocksTakeNoLock) {
         effect->SetChannelsAndSampleRate(2, Rate);
     }
     const std::vector<float> tone = Sine(440.0, Rate);
-    std::atomic<bool> done{false};
-    std::thread audio([&] {
-        for (int round = 0; round < 4; ++round) {
-            TwLocker locker(effect->GetLock());
-            Feed(*effect, tone);
-        }
-        done.store(true);
-    });
     TwBitmap pixels;
-    while (!done.load()) {
+    const auto paint = [&] {
         effect->ProcessUpdate();
         TwHeadlessEditorGui::Capture(*root, pixels);
-    }
-    audio.join();
-
-    EXPECT_TRUE(TwReturnsWhileLockHeld(effect->GetLock(), [&] {
-        effect->ProcessUpdate();
-        TwHeadlessEditorGui::Capture(*root, pixels);
-    }));
+    };
+    TwUpdateBesideBlocks(
+        [&] {
+            for (int round = 0; round < 4; ++round) {
+                TwLocker locker(effect->GetLock());
+                Feed(*effect, tone);
+            }
+        },
+        paint);
+    EXPECT_TRUE(TwReturnsWhileLockHeld(effect->GetLock(), paint));
     EXPECT_NEAR(effect->GetPitch(), 440.0, 2.0);
     const std::string shown = Utf8(effect->GetDisplayText());
     EXPECT_NE(shown.find("440."), std::string::npos) << shown;
