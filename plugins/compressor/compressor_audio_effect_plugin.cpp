@@ -41,8 +41,10 @@ TwCompressorAudioEffectPlugin::TwCompressorAudioEffectPlugin()
     DescribeParameters();
     ResetCustomShape();
     shapeComputer.Take();
-    // An editor opened before processing starts shows the curve of the settings.
+    // An editor opened before processing starts shows the curve of the settings and the
+    // detector at rest.
     publishedCurve.Publish(ReadCurveSettings());
+    PublishReadings();
 }
 
 TwCompressorAudioEffectPlugin::~TwCompressorAudioEffectPlugin() = default;
@@ -187,6 +189,8 @@ void TwCompressorAudioEffectPlugin::OnParametersChanged() {
 
     ApplyKneeMode(settings.kneeMode);
     UpdateSideChainFilters();
+    // The level lines follow a change of the channel link at once.
+    PublishReadings();
 }
 
 void TwCompressorAudioEffectPlugin::ApplyKneeMode(int kneeMode) {
@@ -335,6 +339,7 @@ int TwCompressorAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double
     ReleaseSideChainStates();
     meters.Clear();
     lastKneeMode = -1;
+    PublishReadings();
     return 0;
 }
 
