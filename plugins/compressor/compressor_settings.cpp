@@ -35,7 +35,7 @@ int TwCompressorAudioEffectPlugin::StoreSettings(TwXMLItem& item) {
     TwPlugin::StoreSettings(item);
     TwXMLItem* graph = item.GetOrAddSubItem("graph");
     graph->ClearContent();
-    // The shape and the side chain as last set, handed to the blocks or not yet.
+    // The shape and the side chain as last set, whether or not a block took them over.
     TwLocker locker(editLock);
     TwStoreContext context(true, graph);
     customShape.StoreSettings(context);
