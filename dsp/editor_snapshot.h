@@ -9,8 +9,8 @@
 
 // The last value one writer published, for readers on other threads (a sequence lock). Write
 // neither allocates nor blocks nor throws, so the audio thread may publish from a block; a
-// reader never sees a value half written. T is copied word by word through relaxed atomics, so
-// the copy itself is no data race.
+// reader never sees a value half written. T is copied word by word through atomics, so the copy
+// itself is no data race.
 //
 // One writer at a time (the audio thread, or a thread holding the lock that orders the writers);
 // any number of readers.
@@ -23,16 +23,19 @@ public:
     static constexpr int ReadAttempts = 64;
 
     TwEditorSnapshotT() noexcept : TwEditorSnapshotT(T{}) {}
-    explicit TwEditorSnapshotT(const T& initial) noexcept { Store(initial); }
+    explicit TwEditorSnapshotT(const T& initial) noexcept {
+        Store(initial, std::memory_order_relaxed);
+    }
     TwEditorSnapshotT(const TwEditorSnapshotT&) = delete;
     TwEditorSnapshotT& operator=(const TwEditorSnapshotT&) = delete;
 
     // Writer: publishes a new value.
+    // The words go out as release stores and are read as acquire loads: a reader that saw a
+    // word of a newer value also sees the odd count that came before it, and retries.
     void Publish(const T& value) noexcept {
         const std::uint32_t sequence = version.load(std::memory_order_relaxed);
         version.store(sequence + 1, std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_release);
-        Store(value);
+        Store(value, std::memory_order_release);
         version.store(sequence + 2, std::memory_order_release);
     }
 
@@ -46,9 +49,8 @@ public:
             }
             Word copy[WordCount];
             for (int i = 0; i < WordCount; ++i) {
-                copy[i] = words[i].load(std::memory_order_relaxed);
+                copy[i] = words[i].load(std::memory_order_acquire);
             }
-            std::atomic_thread_fence(std::memory_order_acquire);
             if (version.load(std::memory_order_relaxed) == before) {
                 std::memcpy(&value, copy, sizeof(T));
                 return true;
@@ -72,11 +74,11 @@ private:
     static constexpr int WordCount =
         static_cast<int>((sizeof(T) + sizeof(Word) - 1) / sizeof(Word));
 
-    void Store(const T& value) noexcept {
+    void Store(const T& value, std::memory_order order) noexcept {
         Word copy[WordCount] = {};
         std::memcpy(copy, &value, sizeof(T));
         for (int i = 0; i < WordCount; ++i) {
-            words[i].store(copy[i], std::memory_order_relaxed);
+            words[i].store(copy[i], order);
         }
     }
 
