@@ -42,10 +42,14 @@ protected:
     }
     void SetUp() override {
         ASSERT_NE(effect, nullptr);
-        TwLocker locker(effect->GetLock());
-        effect->SetChannelsAndSampleRate(1, 48000);
-        effect->GetParameter(Effect::DryWetIndex).floating.value = 1.0;
-        effect->OnParametersChanged();
+        {
+            TwLocker locker(effect->GetLock());
+            effect->SetChannelsAndSampleRate(1, 48000);
+            effect->GetParameter(Effect::DryWetIndex).floating.value = 1.0;
+            effect->OnParametersChanged();
+        }
+        // The editor opens outside the processing lock: the runtime takes the editor lock
+        // before it.
         ASSERT_NE(TwHeadlessEditorGui::Open(*adapter), nullptr);
     }
     // The outputs of one block of the given samples.
