@@ -261,7 +261,34 @@ void TwEnvelope::Normalize() {
             decreases = true;
         }
     }
-    // 2. Move free points off the x of their neighbours; those pushed out of the range go.
+    // 2. and 3. One walk can leave a free point on the x of a neighbour: the point it was
+    // compared with moved or went, or the sort gave it a neighbour it was never compared with.
+    // Such a list would change again when stored and loaded (a point lost on the second load),
+    // so the walk and the sort repeat until a walk changes nothing and leaves the list sorted.
+    // The bound only guards the loop.
+    const int walks = 2 * points.Count() + 2;
+    for (int walk = 0; walk < walks; ++walk) {
+        const bool changed = SeparateFreePoints();
+        // Sort when step 1 saw a decrease, and also when the walk left one (a free point
+        // squeezed between two fixed points of one x ends up left of the first of them).
+        bool sorted = true;
+        for (int i = 1; i < points.Count() && sorted; ++i) {
+            sorted = !(points[i]->x < points[i - 1]->x);
+        }
+        const bool sorting = decreases || !sorted;
+        if (sorting) {
+            Sort();
+        }
+        decreases = false;
+        if (!changed && !sorting) {
+            break;
+        }
+    }
+}
+
+bool TwEnvelope::SeparateFreePoints() {
+    // Free points move off the x of their neighbours; those pushed out of the range go.
+    bool changed = false;
     int index = 0;
     while (index < points.Count()) {
         TwEnvelopePoint& point = *points[index];
@@ -269,12 +296,14 @@ void TwEnvelope::Normalize() {
             ++index;
             continue;
         }
+        const double start = point.x;
         if (index > 0) {
             const double previous = points[index - 1]->x;
             if (!(previous < point.x)) {
                 point.x = previous + SeparationStep;
                 if (point.x > maximumX) {
                     points.RemoveAt(index);
+                    changed = true;
                     continue;
                 }
             }
@@ -285,21 +314,15 @@ void TwEnvelope::Normalize() {
                 point.x = next - SeparationStep;
                 if (point.x < minimumX) {
                     points.RemoveAt(index);
+                    changed = true;
                     continue;
                 }
             }
         }
+        changed = changed || point.x != start;
         ++index;
     }
-    // 3. Sort when step 1 saw a decrease, and also when step 2 left one (a free point squeezed
-    // between two fixed points of one x ends up left of the first of them).
-    bool sorted = true;
-    for (int i = 1; i < points.Count() && sorted; ++i) {
-        sorted = !(points[i]->x < points[i - 1]->x);
-    }
-    if (decreases || !sorted) {
-        Sort();
-    }
+    return changed;
 }
 
 void TwEnvelope::RemoveDuplicates() {

@@ -203,5 +203,8 @@ public:
     bool snapToGridY = false;
 
 private:
+    // One walk of Normalize over the free points; true when it moved or deleted one.
+    bool SeparateFreePoints();
+
     TwOwningList<TwEnvelopePoint> points;
 };

@@ -28,7 +28,6 @@ void TwFilledCurveGraph::Draw(TwGraphEditor& editor, TwDrawer& drawer) {
     const TwColor colour = GetColor(editor, drawer);
     const TwColor fillColour = Faded(colour);
     const auto baseline = static_cast<std::int32_t>(std::lround(transform.YToPixel(0.0)));
-    TwLocker locker(&GetCurveLock());
     TwPoint previous{0, 0};
     for (std::int32_t column = left; column <= right; ++column) {
         const double v = GetCurveValue(transform.PixelToX(column));
@@ -50,11 +49,7 @@ void TwLevelLinesGraph::Draw(TwGraphEditor& editor, TwDrawer& drawer) {
         return;
     }
     double levels[MaximumLines];
-    int count = 0;
-    {
-        TwLocker locker(&GetLevelLock());
-        count = GetLevels(levels, MaximumLines);
-    }
+    const int count = GetLevels(levels, MaximumLines);
     const TwColor colour = Faded(GetColor(editor, drawer));
     const double x0 = transform.PixelToX(area.left);
     const double x1 = transform.PixelToX(area.right);

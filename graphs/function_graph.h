@@ -4,7 +4,6 @@
 // pointer mapping of the equalizer's audition graph.
 #pragma once
 
-#include "foundation/sync/lock.h"
 #include "graphs/graph.h"
 #include "graphs/graph_editor.h"
 #include "windows/drawer.h"
@@ -50,21 +49,20 @@ public:
 };
 
 // A curve sampled once per pixel column inside the clip and rounded to whole pixels, filled down
-// to y = 0 in the faded graph colour and outlined in the graph colour; the curve is read under
-// its lock. GUI thread.
+// to y = 0 in the faded graph colour and outlined in the graph colour. GUI thread: the curve is
+// the editor's own copy, never the audio side's.
 class TwFilledCurveGraph : public TwGraphWithRangesBase<0, 1, 0, 1> {
 public:
     void Draw(TwGraphEditor& editor, TwDrawer& drawer) final;
 
 protected:
-    // The lock held while the curve is read.
-    virtual TwSynchronizer& GetCurveLock() noexcept = 0;
     // y of x, both in the editor's normalised space.
     virtual double GetCurveValue(double x) noexcept = 0;
 };
 
-// Full-height lines in the faded graph colour at the x positions of the levels, read under their
-// lock; a level outside the view draws nothing. GUI thread.
+// Full-height lines in the faded graph colour at the x positions of the levels; a level outside
+// the view draws nothing. GUI thread: the levels are the editor's copy of what the audio side
+// published.
 class TwLevelLinesGraph : public TwGraphWithRangesBase<0, 1, 0, 1> {
 public:
     // The most lines one draw shows.
@@ -73,38 +71,36 @@ public:
     void Draw(TwGraphEditor& editor, TwDrawer& drawer) final;
 
 protected:
-    // The lock held while the levels are read.
-    virtual TwSynchronizer& GetLevelLock() noexcept = 0;
     // Writes at most `capacity` levels (x in the editor's normalised space); answers the count.
     virtual int GetLevels(double* levels, int capacity) noexcept = 0;
 };
 
-// The transfer curve of a dynamics effect: Effect::GetCurveGraphValue under Effect::GetLock().
-template <typename Effect>
+// The transfer curve of a dynamics effect's editor: Source::GetCurveGraphValue, where Source is
+// the editor's copy of the curve (GUI thread).
+template <typename Source>
 class TwEffectCurveGraphT final : public TwFilledCurveGraph {
 public:
-    explicit TwEffectCurveGraphT(Effect& effect) : effect(effect) {}
+    explicit TwEffectCurveGraphT(const Source& source) : source(source) {}
 
 private:
-    TwSynchronizer& GetCurveLock() noexcept override { return effect.GetLock(); }
-    double GetCurveValue(double x) noexcept override { return effect.GetCurveGraphValue(x); }
+    double GetCurveValue(double x) noexcept override { return source.GetCurveGraphValue(x); }
 
-    Effect& effect;
+    const Source& source;
 };
 
-// The detector levels of a dynamics effect: Effect::GetLevelLines under Effect::GetLock().
-template <typename Effect>
+// The detector levels of a dynamics effect's editor: Source::GetLevelLines, where Source holds
+// the levels the editor last took from the audio side (GUI thread).
+template <typename Source>
 class TwEffectLevelLinesGraphT final : public TwLevelLinesGraph {
 public:
-    explicit TwEffectLevelLinesGraphT(Effect& effect) : effect(effect) {}
+    explicit TwEffectLevelLinesGraphT(const Source& source) : source(source) {}
 
 private:
-    TwSynchronizer& GetLevelLock() noexcept override { return effect.GetLock(); }
     int GetLevels(double* levels, int capacity) noexcept override {
-        return effect.GetLevelLines(levels, capacity);
+        return source.GetLevelLines(levels, capacity);
     }
 
-    Effect& effect;
+    const Source& source;
 };
 
 // The y view of the equalizer's shape graph in dB: the range setting R (24 when null) spans

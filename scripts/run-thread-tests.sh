@@ -2,7 +2,8 @@
 # Builds the test programs with ThreadSanitizer and runs the tests that use several threads (locks,
 # threads, events, posted events, shared strings, FFT planning, the analyzer's feed beside its
 # read-out, generator and envelope swaps, name-table building, state loads and modulator changes
-# beside running blocks); a data race fails the run.
+# beside running blocks, the effects' editors updating, painting and editing beside running
+# blocks); a data race fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,7 +24,7 @@ run() {
 run foundation/tw_foundation_tests \
     'TwLock*:TwMutex*:TwSemaphore*:TwERWLock*:TwGlobalLock*:TwThread*:TwEvent*:TwCallback*:TwPosted*:TwString*:TwCharBuffer*'
 run dsp/tw_dsp_tests \
-    'TwFFTTest.ConcurrentPlanningGivesCorrectTransforms:TwAnalyzerPipelineTest.FeedRunsBesideReadOutAndReconfiguration:TwAnalyzerPipelineTest.BusyLocksDropTheBlockAndStayFree'
+    'TwFFTTest.ConcurrentPlanningGivesCorrectTransforms:TwAnalyzerPipelineTest.FeedRunsBesideReadOutAndReconfiguration:TwAnalyzerPipelineTest.BusyLocksDropTheBlockAndStayFree:TwEditorSnapshotTest.*:TwAudioHandoverTest.*'
 run envelopes/tw_envelopes_tests \
     'TwADSRTest.UpdateSwapsUnderTheLock:TwSignalGeneratorTest.ReadersNeverSeeAHalfWrittenTable'
 run xml/tw_xml_tests 'TwEnumNameTableTest.FirstLookupsFromSeveralThreadsBuildOnce:TwContentTest.ReferenceCountHoldsUnderCopiesFromTwoThreads'
@@ -34,7 +35,14 @@ run plugin/tw_plugin_tests \
     'TwAutomationUpdate*:TwEditorHosting*:TwSpecialParameterTest.AudioThreadAndDeferredWorkMeet:TwPluginTest.DeleteWaitsForThePluginLock:TwProcessingTest.ChangesFromAnotherThreadWhileBlocksRun:TwVst3AdapterThreadTest*:TwVst3PluginFactoryThreadTest*:TwVst2AdapterTest.ModuleSurvivesTheLastInstanceClosingDuringAnEntry:TwVst2AdapterThreadTest*'
 run plugins/equalizer/tw_equalizer_tests \
     'TwEqualizerPluginTest.StateLoadsBesideRunningBlocksKeepTheOutputFinite:TwEqualizerPluginTest.TailIsReadBesideSectionRebuilds:TwEqualizerPluginTest.AnalyzerReconfiguredByStateLoadsBesideRunningBlocks:TwBandAutomationTest.HostValuesFromTwoThreadsBesideRunningBlocks:TwBandAutomationTest.EditorShapeReadsBesideHostChangesAndBlocks'
-run plugins/compressor/tw_compressor_tests 'TwCompressorThreadTest*'
+run plugins/compressor/tw_compressor_tests 'TwCompressorThreadTest*:CompressorEditorTest.DrawnCustomCurveChangesTheTransferAtThreeLevels:CompressorEditorTest.SideChainButtonSwitchesTheFilterAndOpensThePanel'
+run plugins/limiter/tw_limiter_tests 'LimiterEditorTest.UpdateTicksRepaintOnlyWhatChanged'
+run plugins/tuner/tw_tuner_tests 'TwTunerEditorTest.UpdatesBesideRunningBlocksTakeNoLock'
+run plugins/auto_pitch/tw_auto_pitch_tests 'TwAutoPitchEditorTest.IndicatorFollowsTheDetectedNote:TwAutoPitchEditorTest.RootButtonsApplyTheChosenScaleTypeAndResetRestoresAll'
+run plugins/wave_shaper/tw_wave_shaper_tests 'WaveShaperEditorTest.ShapesSetBesideRunningBlocksReachThemWhole:WaveShaperEditorTest.DrawnCurveChangesTheOutput'
+run plugins/modulation/tw_modulation_tests 'Effects/LFOShapeEditorTest.*:RingModulatorShapeEditorTest.*'
+run plugins/oscillator/tw_oscillator_tests 'TwOscillatorEditorTest.KeyClickSetsTheNoteAndThePitch:TwOscillatorEditorTest.MidiNoteMovesTheKeyboardWhenItPaints'
+run plugins/noise_generator/tw_noise_generator_tests 'TwNoiseGeneratorTest.ProbabilityDecidesClicksAndStairs'
 run plugins/analyzer/tw_analyzer_plugin_tests \
     'TwAnalyzerAnalysisFeedTest.TheWorkerHandsFramesOverByItself:TwAnalyzerEditorTest.BlocksAndTheWorkerRunBesideEditorsOpeningAndClosing:TwAnalyzerEditorTest.StateLoadsRunBesidePaints'
 run plugins/modulators/tw_modulators_tests \

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -146,6 +148,31 @@ TEST(TwEnvelopeTest, NormalizeKeepsOrderWhenAFreePointIsSqueezedBetweenFixedTwin
     ASSERT_EQ(envelope.GetPointCount(), 3);
     ExpectSortedInside(envelope);
     EXPECT_EQ(Ys(envelope), (std::vector<double>{0.2, 0.1, 0.3}));
+}
+
+// A normalised envelope is left as it is by a second pass, so that a stored envelope loads back
+// the same. Seeded random lists of points on a few shared x values (beyond the range too), free,
+// fixed in x, fixed in both or locked, in any order.
+TEST(TwEnvelopeTest, NormalizeLeavesANormalisedEnvelopeAsItIs) {
+    const double xs[] = {-1.0, 0.0, 0.0, 0.3, 0.5, 0.5, 1.0, 1.0, 2.0};
+    const std::uint32_t flags[] = {TwEnvelopePoint::LoadFlags, TwEnvelopePoint::LoadFlags,
+                                   TwEnvelopePoint::FixedX, FixedBoth, TwEnvelopePoint::Locked};
+    std::mt19937 random(20261229);
+    for (int round = 0; round < 20000; ++round) {
+        std::vector<TwEnvelopePoint> points;
+        const int count = 1 + static_cast<int>(random() % 6);
+        for (int i = 0; i < count; ++i) {
+            points.emplace_back(xs[random() % std::size(xs)], 0.1 * i,
+                                flags[random() % std::size(flags)]);
+        }
+        TwEnvelope envelope = MakeEnvelope(points);
+        envelope.Normalize();
+        const std::vector<double> onceX = Xs(envelope);
+        const std::vector<double> onceY = Ys(envelope);
+        envelope.Normalize();
+        ASSERT_EQ(Xs(envelope), onceX) << "round " << round;
+        ASSERT_EQ(Ys(envelope), onceY) << "round " << round;
+    }
 }
 
 TEST(TwEnvelopeTest, NormalizeCopesWithNotANumberAndAnEmptyRange) {

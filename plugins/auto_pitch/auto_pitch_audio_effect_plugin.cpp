@@ -193,7 +193,7 @@ void TwAutoPitchAudioEffectPlugin::DescribeParameters() {
     scale.name = TwString("Scale");
     scale.object = static_cast<TwAudioPlugin::AutomationAdapter*>(scaleAdapter.get());
     // The editor's keyboard edits the notes.
-    scale.editorSlot = &scaleEditor;
+    scale.editorSlot = scaleEditor.GetSlot();
 
     TwPluginDescription& description = GetDescription();
     description.records = parameters;
@@ -271,6 +271,7 @@ int TwAutoPitchAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double 
     frame.chosenNote = initial.chosenNote;
     frame.inputNote = initial.inputNote;
     frame.outputNote = initial.outputNote;
+    PublishReadout();
     dryWet.target = parameters[DryWetIndex].FloatInEffect();
     dryWet.position = dryWet.target;
     ClearPhases();
@@ -290,25 +291,8 @@ double TwAutoPitchAudioEffectPlugin::GetChannelPitchFactor(int channel) const no
     return channel >= 0 && channel < MaximumChannels ? pitchFactors[channel] : 1.0;
 }
 
-// The editor's read-outs run beside the blocks, under the lock.
-int TwAutoPitchAudioEffectPlugin::GetChosenNote() {
-    TwLocker locker(GetLock());
-    return frame.chosenNote;
-}
-
-double TwAutoPitchAudioEffectPlugin::GetInputNote() {
-    TwLocker locker(GetLock());
-    return frame.inputNote;
-}
-
-double TwAutoPitchAudioEffectPlugin::GetOutputNote() {
-    TwLocker locker(GetLock());
-    return frame.outputNote;
-}
-
-double TwAutoPitchAudioEffectPlugin::GetPitchRatio() {
-    TwLocker locker(GetLock());
-    return frame.ratio;
+void TwAutoPitchAudioEffectPlugin::PublishReadout() noexcept {
+    readout.Publish({frame.chosenNote, frame.inputNote, frame.outputNote, frame.ratio});
 }
 
 void TwAutoPitchAudioEffectPlugin::ClearPhases() noexcept {
@@ -352,16 +336,13 @@ void TwAutoPitchAudioEffectPlugin::GetScalePattern(int type, int root,
 }
 
 void TwAutoPitchAudioEffectPlugin::ApplyScale(int type, int root) {
-    {
-        // The editor's scale choice arrives outside the processing lock.
-        TwLocker locker(GetLock());
-        SetScaleType(type);
-        scaleNote = ((root % NotesPerOctave) + NotesPerOctave) % NotesPerOctave;
-        bool flags[NotesPerOctave];
-        GetScalePattern(scaleType, scaleNote, flags);
-        for (int i = 0; i < NotesPerOctave; ++i) {
-            SetScaleFlag(i, flags[i]);
-        }
+    // The flags are atomics; the type and the root are the editor's cells.
+    SetScaleType(type);
+    scaleNote = ((root % NotesPerOctave) + NotesPerOctave) % NotesPerOctave;
+    bool flags[NotesPerOctave];
+    GetScalePattern(scaleType, scaleNote, flags);
+    for (int i = 0; i < NotesPerOctave; ++i) {
+        SetScaleFlag(i, flags[i]);
     }
     SynchronizeScale();
 }
@@ -375,9 +356,7 @@ void TwAutoPitchAudioEffectPlugin::SynchronizeScale() {
             scaleAdapter->SendNote(i, now ? 1.0 : 0.0);
         }
     }
-    // The keyboard's edits arrive outside the processing lock.
-    TwLocker locker(GetLock());
-    OnParametersChanged();
+    recomputeRequest.Raise();
 }
 
 void TwAutoPitchAudioEffectPlugin::ResetScale() {
@@ -385,9 +364,16 @@ void TwAutoPitchAudioEffectPlugin::ResetScale() {
         SetScaleFlag(i, true);
     }
     SynchronizeScale();
-    // The editor's reset arrives outside the processing lock.
-    TwLocker locker(GetLock());
-    RenewDetectors();
+    renewRequest.Raise();
+}
+
+void TwAutoPitchAudioEffectPlugin::TakeEditorRequests() {
+    if (recomputeRequest.Take()) {
+        OnParametersChanged();
+    }
+    if (renewRequest.Take()) {
+        RenewDetectors();
+    }
 }
 
 // ---- audio thread: no allocation, no lock but the processing lock, nothing thrown ----
@@ -436,6 +422,7 @@ void TwAutoPitchAudioEffectPlugin::ProcessMidSide(const float* const* inputs, fl
 
 void TwAutoPitchAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBlock& block) {
     (void)sync;
+    TakeEditorRequests();
     const int frames = block.GetFrames();
     const float* inputs[MaximumChannels] = {};
     float* outputs[MaximumChannels] = {};
@@ -479,11 +466,12 @@ void TwAutoPitchAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBl
 
     if (channels == 2 && std::fabs(parameters[WidthIndex].FloatInEffect()) < Epsilon) {
         ProcessMidSide(inputs, outputs, frames);
-        return;
+    } else {
+        for (int c = 0; c < channels; ++c) {
+            processors[c]->Process(outputs[c], inputs[c], frames);
+        }
     }
-    for (int c = 0; c < channels; ++c) {
-        processors[c]->Process(outputs[c], inputs[c], frames);
-    }
+    PublishReadout();
 }
 
 // ---- the Scale adapter ----

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dsp/auto_tune.h"
+#include "dsp/editor_snapshot.h"
 #include "dsp/parameter_ramp.h"
 #include "foundation/event/event.h"
 #include "foundation/string/string.h"
@@ -11,6 +12,7 @@
 #include "plugin/parameter_description.h"
 #include "plugin/plugin.h"
 #include "plugins/auto_pitch/pitch_fft_peak.h"
+#include "plugins/modulation/editor_link.h"
 
 #include <atomic>
 #include <cstdint>
@@ -27,8 +29,11 @@ class TwXMLItem;
 // mid and side instead of left and right. The latency is the FFT size: 1024 at 44.1 and 48 kHz.
 //
 // Threads: Process runs on the audio thread (no allocation: the processors and the mid/side
-// chunk buffers are inline). Every other operation takes the processing lock; the scale flags
-// are atomics that the host's automation may flip at any time.
+// chunk buffers are inline); the runtime's calls run under the processing lock. The editor (GUI
+// thread) never takes it: the blocks publish the notes it shows through a snapshot, and its
+// scale edits hand the recompute and a detector renewal to the next block. The scale flags are
+// atomics that the host's automation and the editor may flip at any time; the "Scale" record's
+// editor slot holds a fixed link whose control only the GUI thread changes.
 class TwAutoPitchAudioEffectPlugin : public TwAudioEffectPlugin {
 public:
     static constexpr int AutoTuneGroupIndex = 0;
@@ -96,9 +101,10 @@ public:
     // ScaleNote = root; Scale = the ScaleType pattern rotated to the root; then synchronise.
     void ApplyScale(int type, int root);
     // Reports every note whose flag differs from the host-visible copy to the host (old value,
-    // then new), takes it into the copy, then recomputes.
+    // then new), takes it into the copy; the next block recomputes.
     void SynchronizeScale();
-    // All twelve notes on, synchronise, renew the detectors and clear the phases.
+    // All twelve notes on and synchronise; the next block also renews the detectors and clears
+    // the phases.
     void ResetScale();
     void SetScaleType(int type) noexcept;
     int GetScaleType() const noexcept { return scaleType; }
@@ -110,11 +116,18 @@ public:
     static void GetScalePattern(int type, int root, bool (&flags)[NotesPerOctave]) noexcept;
     static const char* GetScaleTypeName(int type) noexcept;
 
-    // ---- what an editor shows ----
-    int GetChosenNote();
-    double GetInputNote();
-    double GetOutputNote();
-    double GetPitchRatio();
+    // ---- what an editor shows (any thread: the values the last block published) ----
+    struct Readout {
+        int chosenNote = 48;
+        double inputNote = 48.0;
+        double outputNote = 48.0;
+        double ratio = 1.0;
+    };
+    Readout GetReadout() const noexcept { return readout.Get(); }
+    int GetChosenNote() const noexcept { return GetReadout().chosenNote; }
+    double GetInputNote() const noexcept { return GetReadout().inputNote; }
+    double GetOutputNote() const noexcept { return GetReadout().outputNote; }
+    double GetPitchRatio() const noexcept { return GetReadout().ratio; }
     double GetChannelPitchFactor(int channel) const noexcept;
     int GetFrameSize() const noexcept;
 
@@ -123,7 +136,7 @@ public:
     // (the one-octave keyboard "piano" on the Scale, the root buttons "C" .. "B", the selector
     // "ScaleType" and the caption button "Reset") and below it the indicator "Log".
     void CreateEditorContents(TwControl* parent) override;
-    // Forgets the keyboard and the indicator under the processing lock.
+    // Forgets the keyboard and the indicator.
     void OnEditorClosed(TwControl* parent) override;
     // Refreshes the indicator and repaints the keyboard when the Scale changed elsewhere.
     void ProcessUpdate() override;
@@ -160,6 +173,10 @@ private:
     void DescribeParameters();
     void ClearPhases() noexcept;
     void RenewDetectors();
+    // Under the processing lock: what the editor handed over (recompute, detector renewal).
+    void TakeEditorRequests();
+    // audio thread (and set-up): channel 0's notes and ratio for the editor.
+    void PublishReadout() noexcept;
     void ProcessMidSide(const float* const* inputs, float* const* outputs, int frames) noexcept;
 
     // Frames the mid/side path encodes at a time.
@@ -179,13 +196,17 @@ private:
     std::unique_ptr<AutomationAdapterType> scaleAdapter;
     TwParameterDescription parameters[ParameterCount];
     TwSpecialParameterDescription specials[1];
-    // The open editor's controls (not owned; set and cleared under the processing lock) and
-    // the indicator's last values, so an unchanged display is not rebuilt.
+    // Published by the blocks for the editor; raised by the editor for the next block.
+    TwEditorSnapshotT<Readout> readout;
+    TwEditorRequest recomputeRequest;
+    TwEditorRequest renewRequest;
+    // GUI thread: the open editor's controls (not owned) and the indicator's last values, so an
+    // unchanged display is not rebuilt.
     ScalePiano* keyboard = nullptr;
     TwStatic* indicator = nullptr;
-    // The "Scale" record's editor cell: the keyboard while an editor is open. Naming it keeps the
-    // twelve notes out of the automatic parameter panel.
-    TwObject* scaleEditor = nullptr;
+    // In the "Scale" record's editor slot: links to the keyboard while an editor is open.
+    // Naming it keeps the twelve notes out of the automatic parameter panel.
+    TwEditorLink scaleEditor;
     int shownChosen = 0;
     int shownInput = 0;
     int shownOutput = 0;

@@ -166,21 +166,17 @@ void TwAutoPitchAudioEffectPlugin::CreateEditorContents(TwControl* parent) {
     display->SetHelp(TranslateText(TwString(IndicatorHelp)));
     column->AddControl(display);
 
-    {
-        TwLocker locker(GetLock());
-        keyboard = piano;
-        scaleEditor = piano;
-        indicator = display;
-        indicatorShown = false;
-    }
+    keyboard = piano;
+    scaleEditor.SetTarget(piano);
+    indicator = display;
+    indicatorShown = false;
     RefreshIndicator();
 }
 
 void TwAutoPitchAudioEffectPlugin::OnEditorClosed(TwControl* parent) {
     TwAudioEffectPlugin::OnEditorClosed(parent);
-    TwLocker locker(GetLock());
     keyboard = nullptr;
-    scaleEditor = nullptr;
+    scaleEditor.SetTarget(nullptr);
     indicator = nullptr;
 }
 
@@ -225,17 +221,11 @@ void TwAutoPitchAudioEffectPlugin::RefreshIndicator() {
         return;
     }
     try {
-        int chosen = 0;
-        double input = 0.0;
-        double output = 0.0;
-        {
-            // The display values are read beside the blocks, under the lock; the document is
-            // built after it.
-            TwLocker locker(GetLock());
-            chosen = frame.chosenNote < 0 ? -1 : frame.chosenNote;
-            input = frame.inputNote;
-            output = frame.outputNote;
-        }
+        // What the last block published, read beside the blocks without waiting for them.
+        const Readout shown = GetReadout();
+        const int chosen = shown.chosenNote < 0 ? -1 : shown.chosenNote;
+        const double input = shown.inputNote;
+        const double output = shown.outputNote;
         const int inputCents = IndicatorCents(input, chosen);
         const int outputCents = IndicatorCents(output, chosen);
         if (indicatorShown && chosen == shownChosen && inputCents == shownInput &&

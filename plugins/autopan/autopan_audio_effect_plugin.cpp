@@ -78,6 +78,7 @@ void TwAutopanAudioEffectPlugin::LoadOlderSettings(TwXMLItem& item) {
 }
 
 void TwAutopanAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBlock& block) {
+    TakeShapeEdit();
     const int frames = block.GetFrames();
     if (!block.HasInputs() || !block.HasOutputs() || frames <= 0 || GetSampleRate() <= 0) {
         return;

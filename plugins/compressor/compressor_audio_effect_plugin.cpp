@@ -36,9 +36,15 @@ constexpr int KneeModeCount = 3;
 } // namespace
 
 TwCompressorAudioEffectPlugin::TwCompressorAudioEffectPlugin()
-    : editorContents(std::make_unique<TwCompressorEditor>(*this)) {
+    : shapeComputer(std::make_unique<TwEnvelopeComputer>()),
+      editorContents(std::make_unique<TwCompressorEditor>(*this)) {
     DescribeParameters();
     ResetCustomShape();
+    shapeComputer.Take();
+    // An editor opened before processing starts shows the curve of the settings and the
+    // detector at rest.
+    publishedCurve.Publish(ReadCurveSettings());
+    PublishReadings();
 }
 
 TwCompressorAudioEffectPlugin::~TwCompressorAudioEffectPlugin() = default;
@@ -162,7 +168,7 @@ void TwCompressorAudioEffectPlugin::OnParametersChanged() {
     // The curve needs no rate: an editor opened before processing starts shows the real one.
     const TwCompressorCurve::Settings settings = ReadCurveSettings();
     curve.Setup(settings);
-    ++curveVersion;
+    publishedCurve.Publish(settings);
     if (GetSampleRate() < 1) {
         return;
     }
@@ -183,6 +189,8 @@ void TwCompressorAudioEffectPlugin::OnParametersChanged() {
 
     ApplyKneeMode(settings.kneeMode);
     UpdateSideChainFilters();
+    // The level lines follow a change of the channel link at once.
+    PublishReadings();
 }
 
 void TwCompressorAudioEffectPlugin::ApplyKneeMode(int kneeMode) {
@@ -223,92 +231,104 @@ void TwCompressorAudioEffectPlugin::UpdateSideChainFilters() noexcept {
     }
 }
 
-// The editor's edits below arrive outside the processing lock: each takes it around what the
-// blocks read, the recompute included.
+// ---- the editor's edits (GUI thread; settings loads on the host's): handed to the blocks ----
 
 void TwCompressorAudioEffectPlugin::SetSideChain(const SideChainSettings& settings) {
     {
-        TwLocker locker(GetLock());
-        sideChain.enable = settings.enable;
-        sideChain.play = settings.play;
+        TwLocker locker(editLock);
+        requestedSideChain.enable = settings.enable;
+        requestedSideChain.play = settings.play;
         if (std::isfinite(settings.minimumFrequency)) {
-            sideChain.minimumFrequency = settings.minimumFrequency;
+            requestedSideChain.minimumFrequency = settings.minimumFrequency;
         }
         if (std::isfinite(settings.maximumFrequency)) {
-            sideChain.maximumFrequency = settings.maximumFrequency;
+            requestedSideChain.maximumFrequency = settings.maximumFrequency;
         }
+        sideChainOffer.Publish(requestedSideChain);
     }
+    editorChange.Raise();
     SendHostMessage(TwHostNotifyUnused);
-    TwLocker locker(GetLock());
-    OnParametersChanged();
 }
 
-void TwCompressorAudioEffectPlugin::ResetCustomShape() {
-    // Also an editor's call, outside the processing lock.
-    TwLocker locker(GetLock());
+TwCompressorAudioEffectPlugin::SideChainSettings
+TwCompressorAudioEffectPlugin::GetSideChain() const {
+    TwLocker locker(editLock);
+    return requestedSideChain;
+}
+
+void TwCompressorAudioEffectPlugin::ResetShapePoints() {
     customShape.Clear();
     customShape.AddEndPoints(0.0, 1.0);
     customShape.InsertPoint(TwEnvelopePoint(0.5, 0.5));
+}
+
+void TwCompressorAudioEffectPlugin::ResetCustomShape() {
+    TwLocker locker(editLock);
+    ResetShapePoints();
     CompileCustomShape();
 }
 
 void TwCompressorAudioEffectPlugin::CompileCustomShape() {
+    // Built here, where allocation is allowed; the next block swaps it in.
+    auto built = std::make_unique<TwEnvelopeComputer>();
     try {
-        shapeComputer.Build(customShape);
+        built->Build(customShape);
     } catch (const TwException&) {
         // A point type the computer does not know: back to the identity line.
-        customShape.Clear();
-        customShape.AddEndPoints(0.0, 1.0);
-        customShape.InsertPoint(TwEnvelopePoint(0.5, 0.5));
-        shapeComputer.Build(customShape);
+        ResetShapePoints();
+        built->Build(customShape);
     }
+    shapeComputer.Offer(std::move(built));
 }
 
 void TwCompressorAudioEffectPlugin::EditCustomShape() {
     {
-        TwLocker locker(GetLock());
+        TwLocker locker(editLock);
         if (customShape.GetPointCount() < 2) {
-            ResetCustomShape();
-        } else {
-            CompileCustomShape();
+            ResetShapePoints();
         }
+        CompileCustomShape();
     }
+    editorChange.Raise();
     SendHostMessage(TwHostNotifyUnused);
-    TwLocker locker(GetLock());
-    OnParametersChanged();
 }
 
 void TwCompressorAudioEffectPlugin::FollowStandardCurve() {
-    // Also an editor's call, outside the processing lock.
-    TwLocker locker(GetLock());
-    if (parameters[CustomShapeIndex].switchValues.value != 0) {
+    const TwCompressorCurve::Settings settings = publishedCurve.Get();
+    shapeFollowed = settings;
+    shapeFollowedOnce = true;
+    if (settings.customShape) {
         return;
     }
-    const double makeUp = curve.GetMakeUp();
+    TwCompressorCurve standard;
+    standard.Setup(settings);
+    const double makeUp = standard.GetMakeUp();
+    TwLocker locker(editLock);
     customShape.Clear();
-    customShape.AddEndPoints(0.0, std::sqrt(makeUp * curve.GetFullScaleOutput()));
+    customShape.AddEndPoints(0.0, std::sqrt(makeUp * standard.GetFullScaleOutput()));
     customShape.GetPoint(0)->flags |= TwEnvelopePoint::FixedY;
-    customShape.InsertPoint(TwEnvelopePoint(parameters[ThresholdIndex].FloatInEffect(),
-                                            std::sqrt(makeUp * curve.GetThreshold())));
+    customShape.InsertPoint(
+        TwEnvelopePoint(settings.threshold, std::sqrt(makeUp * standard.GetThreshold())));
     CompileCustomShape();
-    shapeFollowed = curveVersion;
+}
+
+void TwCompressorAudioEffectPlugin::TakeEditorChanges() {
+    shapeComputer.Take();
+    if (editorChange.Take()) {
+        sideChain = sideChainOffer.Get();
+        OnParametersChanged();
+    }
 }
 
 void TwCompressorAudioEffectPlugin::CreateEditorContents(TwControl* parent) {
-    // The editor shell calls outside the processing lock: the contents are built under it, so
-    // that no block sees them half made; the meters read the detector.
-    TwLocker locker(GetLock());
     TwAudioEffectPlugin::CreateEditorContents(parent);
-    OnParametersChanged();
-    PublishGainReduction();
-    FollowStandardCurve();
     if (parent != nullptr) {
         editorContents->Build(*parent);
     }
+    ProcessUpdate();
 }
 
 void TwCompressorAudioEffectPlugin::OnEditorClosed(TwControl* parent) {
-    TwLocker locker(GetLock());
     TwAudioEffectPlugin::OnEditorClosed(parent);
     editorContents->Forget();
 }
@@ -319,6 +339,7 @@ int TwCompressorAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double
     ReleaseSideChainStates();
     meters.Clear();
     lastKneeMode = -1;
+    PublishReadings();
     return 0;
 }
 
@@ -347,29 +368,44 @@ int TwCompressorAudioEffectPlugin::GetLevelLines(double* positions, int capacity
     return written;
 }
 
-void TwCompressorAudioEffectPlugin::PublishGainReduction() noexcept {
-    if (!IsEditorOpen()) {
-        return;
-    }
+void TwCompressorAudioEffectPlugin::PublishReadings() noexcept {
+    Readings published;
+    published.levelCount = GetLevelLines(published.levels, MaximumChannels);
+    published.fastValue = meters.GetFastValue();
+    published.slowValue = meters.GetSlowValue();
+    published.gainOnly = gainOnly;
     double level = envelope[0];
     if (!linked) {
         for (int c = 1; c < GetChannelCount(); ++c) {
             level = std::max(level, envelope[c]);
         }
     }
-    meters.PublishGainReduction(GainOf(level) / curve.GetTotalGain());
+    published.gainRatio = gainOnly ? 1.0 : GainOf(level) / curve.GetTotalGain();
+    readings.Publish(published);
 }
 
 void TwCompressorAudioEffectPlugin::ProcessUpdate() {
-    // The GUI-side update runs beside the blocks: the meters and the shape under the lock.
-    TwLocker locker(GetLock());
+    // The GUI-side update runs beside the blocks and reads only what they published.
     if (!IsEditorOpen()) {
         return;
     }
-    PublishGainReduction();
-    // The recompute runs before a block on the audio thread, where the shape's points must not
-    // be rebuilt (that allocates): the GUI side brings the shape in line here instead.
-    if (shapeFollowed != curveVersion) {
+    {
+        // A shape a block swapped out is freed here.
+        TwLocker locker(editLock);
+        shapeComputer.Collect();
+    }
+    const Readings published = readings.Get();
+    shownMeters.TakeValues(published.fastValue, published.slowValue);
+    if (published.gainOnly) {
+        shownMeters.PublishMeters();
+        shownMeters.PublishGainOnly();
+    } else {
+        shownMeters.PublishGainReduction(published.gainRatio);
+    }
+    // The recompute may run on the audio thread, where the shape's points must not be rebuilt
+    // (that allocates): the GUI side brings the shape in line here instead.
+    const TwCompressorCurve::Settings settings = publishedCurve.Get();
+    if (!settings.customShape && (!shapeFollowedOnce || !(settings == shapeFollowed))) {
         FollowStandardCurve();
     }
     editorContents->Refresh();
@@ -379,6 +415,7 @@ void TwCompressorAudioEffectPlugin::ProcessUpdate() {
 
 void TwCompressorAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBlock& block) {
     (void)sync;
+    TakeEditorChanges();
     const int frames = block.GetFrames();
     const float* inputs[MaximumChannels] = {};
     float* outputs[MaximumChannels] = {};
@@ -394,8 +431,7 @@ void TwCompressorAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioB
         }
         if (IsEditorOpen()) {
             meters.UpdateMeters(TwLargestMagnitude(outputs, channels, frames), frames);
-            meters.PublishMeters();
-            meters.PublishGainOnly();
+            PublishReadings();
         }
         return;
     }
@@ -412,6 +448,7 @@ void TwCompressorAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioB
     }
     if (IsEditorOpen()) {
         meters.UpdateMeters(TwLargestMagnitude(outputs, channels, frames), frames);
+        PublishReadings();
     }
 }
 
@@ -529,11 +566,16 @@ void TwCompressorAudioEffectPlugin::DecaySilence(int slot, int frames) noexcept 
 }
 
 void TwCompressorAudioEffectPlugin::Advance(int frames) {
+    TakeEditorChanges();
     if (frames <= 0) {
         return;
     }
     if (gainOnly) {
-        meters.ClearLevels();
+        // Silence while a plain gain: the output bars drop to 0.
+        meters.Clear();
+        if (IsEditorOpen()) {
+            PublishReadings();
+        }
         return;
     }
     bool decayed = false;
@@ -559,5 +601,6 @@ void TwCompressorAudioEffectPlugin::Advance(int frames) {
     }
     if (decayed && IsEditorOpen()) {
         meters.UpdateMeters(0.0, frames);
+        PublishReadings();
     }
 }

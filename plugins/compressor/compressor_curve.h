@@ -26,6 +26,8 @@ public:
         int kneeMode = Hard;
         bool maximize = false;
         bool customShape = false;
+
+        bool operator==(const Settings&) const = default;
     };
 
     // Differences below this count as none.

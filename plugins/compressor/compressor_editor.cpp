@@ -8,7 +8,6 @@
 #include "controls/value/tracker.h"
 #include "foundation/core/report.h"
 #include "foundation/format/format.h"
-#include "foundation/sync/lock.h"
 #include "graphs/function_graph.h"
 #include "graphs/graph_editor.h"
 #include "layout/dialog_parts.h"
@@ -19,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -47,10 +47,48 @@ private:
 static_assert(TwCompressorAudioEffectPlugin::MaximumChannels <= TwLevelLinesGraph::MaximumLines,
               "the level graph shows a line for every channel");
 
+// ---- what the editor draws ----
+
+double TwCompressorDisplay::GetCurveGraphValue(double u) const noexcept {
+    const double value = std::sqrt(std::max(curve.Curve(u * u), 0.0));
+    return std::clamp(value, 0.0, 1.0);
+}
+
+int TwCompressorDisplay::GetLevelLines(double* positions, int capacity) const noexcept {
+    const int count = std::min(std::max(levelCount, 0), capacity);
+    std::copy(levels, levels + count, positions);
+    return count;
+}
+
+bool TwCompressorDisplay::TakeCurve(const TwCompressorCurve::Settings& settings) {
+    const bool same = curveTaken && settings == shown;
+    if (same) {
+        return false;
+    }
+    curve.Setup(settings);
+    shown = settings;
+    curveTaken = true;
+    return true;
+}
+
+bool TwCompressorDisplay::TakeLevels(const double* values, int count) noexcept {
+    count = std::clamp(count, 0, static_cast<int>(std::size(levels)));
+    bool moved = count != levelCount;
+    for (int i = 0; i < count && !moved; ++i) {
+        // Moves below a ten-thousandth of the axis stay within one pixel.
+        moved = !(std::fabs(values[i] - levels[i]) < 1e-4);
+    }
+    if (moved) {
+        std::copy(values, values + count, levels);
+        levelCount = count;
+    }
+    return moved;
+}
+
 // ---- the editor ----
 
 TwCompressorEditor::TwCompressorEditor(TwCompressorAudioEffectPlugin& effect)
-    : effect(effect), curveGraph(effect), levelGraph(effect) {
+    : effect(effect), curveGraph(display), levelGraph(display) {
     for (TwGraph* graph :
          {static_cast<TwGraph*>(&curveGraph), static_cast<TwGraph*>(&levelGraph)}) {
         graph->colorIndex = 1;
@@ -58,7 +96,7 @@ TwCompressorEditor::TwCompressorEditor(TwCompressorAudioEffectPlugin& effect)
         graph->SetGraphFlags(TwGraph::EnabledFlag | TwGraph::VisibleFlag);
     }
     customShapeGraph.SetEnvelope(&effect.GetCustomShape(), false);
-    customShapeGraph.SetLock(&effect.GetLock());
+    customShapeGraph.SetLock(&effect.GetEditLock());
     customShapeGraph.minimumPointCount = 2;
     customShapeGraph.pointText = [](const TwEnvelopePoint& point) {
         TwFormat text(TwString("In : {0}\nOut : {1}"));
@@ -156,9 +194,8 @@ void TwCompressorEditor::Forget() noexcept {
 }
 
 void TwCompressorEditor::Refresh() {
-    const bool custom =
-        effect.GetParameter(TwCompressorAudioEffectPlugin::CustomShapeIndex).switchValues.value !=
-        0;
+    const TwCompressorCurve::Settings settings = effect.GetPublishedCurve();
+    const bool custom = settings.customShape;
     customShapeGraph.SetGraphFlag(TwGraph::EnabledFlag, custom);
     customShapeGraph.SetGraphFlag(TwGraph::VisibleFlag, custom);
     curveGraph.SetGraphFlag(TwGraph::VisibleFlag, !custom);
@@ -174,19 +211,11 @@ void TwCompressorEditor::Refresh() {
     slowLevel.SetStartValue(values[4]);
     slowLevel.SetEndValue(values[5]);
 
-    double levels[TwCompressorAudioEffectPlugin::MaximumChannels];
-    const int levelCount =
-        effect.GetLevelLines(levels, TwCompressorAudioEffectPlugin::MaximumChannels);
-    bool shapeChanged = curveShown != effect.GetCurveVersion() || customShown != custom ||
-                        levelCount != levelCountShown;
-    for (int i = 0; i < levelCount && !shapeChanged; ++i) {
-        // Moves below a ten-thousandth of the axis stay within one pixel.
-        shapeChanged = !(std::fabs(levels[i] - levelsShown[i]) < 1e-4);
-    }
-    curveShown = effect.GetCurveVersion();
+    const TwCompressorAudioEffectPlugin::Readings readings = effect.GetReadings();
+    const bool curveChanged = display.TakeCurve(settings);
+    const bool levelsMoved = display.TakeLevels(readings.levels, readings.levelCount);
+    const bool shapeChanged = curveChanged || levelsMoved || customShown != custom;
     customShown = custom;
-    levelCountShown = levelCount;
-    std::copy(levels, levels + levelCount, levelsShown);
     if (shapeEditor != nullptr && shapeChanged) {
         shapeEditor->Invalidate();
     }

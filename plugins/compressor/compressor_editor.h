@@ -9,6 +9,7 @@
 #include "graphs/function_graph.h"
 #include "graphs/graph.h"
 #include "graphs/meters/bar_meter.h"
+#include "plugins/compressor/compressor_curve.h"
 
 #include <cstdint>
 
@@ -18,14 +19,37 @@ class TwControl;
 class TwGraphEditor;
 class TwPanel;
 
-// GUI thread. Build and Forget run under the effect's lock (the processing lock); the graphs
-// read the effect under that lock while they draw. The audio thread never reaches this object.
+// What the compressor's editor draws: its own copies of the curve of the published settings and
+// of the published level lines (GUI thread).
+class TwCompressorDisplay {
+public:
+    // The transfer-curve graph at the root coordinate u: sqrt(curve(u^2)) held within 0 .. 1.
+    double GetCurveGraphValue(double u) const noexcept;
+    int GetLevelLines(double* positions, int capacity) const noexcept;
+
+    // Takes the settings; false when they are those shown already.
+    bool TakeCurve(const TwCompressorCurve::Settings& settings);
+    // Takes the level lines; false when none moved by a ten-thousandth of the axis (within one
+    // pixel) and their count stayed.
+    bool TakeLevels(const double* levels, int count) noexcept;
+
+private:
+    TwCompressorCurve curve;
+    TwCompressorCurve::Settings shown;
+    bool curveTaken = false;
+    double levels[8] = {};
+    int levelCount = -1;
+};
+
+// GUI thread only: the editor reads what the effect published and draws its own copies; it
+// never takes the processing lock, and the audio thread never reaches this object. The custom
+// shape graph edits the effect's shape points under the effect's edit lock.
 class TwCompressorEditor : public TwEventTarget {
 public:
     // The transfer curve sqrt(curve(u^2)) drawn column by column with a fill down to 0.
-    using CurveGraph = TwEffectCurveGraphT<TwCompressorAudioEffectPlugin>;
+    using CurveGraph = TwEffectCurveGraphT<TwCompressorDisplay>;
     // One vertical line per detector level (one when the channels are linked).
-    using LevelGraph = TwEffectLevelLinesGraphT<TwCompressorAudioEffectPlugin>;
+    using LevelGraph = TwEffectLevelLinesGraphT<TwCompressorDisplay>;
 
     explicit TwCompressorEditor(TwCompressorAudioEffectPlugin& effect);
     ~TwCompressorEditor() override;
@@ -38,9 +62,9 @@ public:
     void Forget() noexcept;
     // GUI side of the recompute: which graph is editable and shown, the meters' ranges from the
     // effect's, and a repaint of what changed since the last one (the shape editor when the
-    // curve, the shown graph or a level line moved; a meter when its range did). Under the
-    // effect's lock.
+    // curve, the shown graph or a level line moved; a meter when its range did).
     void Refresh();
+    const TwCompressorDisplay& GetDisplay() const noexcept { return display; }
 
     TwGraphEditor* GetShapeEditor() const noexcept { return shapeEditor; }
     TwPanel* GetSideChainPanel() const noexcept { return sideChainPanel; }
@@ -61,6 +85,7 @@ private:
     void ApplySideChain();
 
     TwCompressorAudioEffectPlugin& effect;
+    TwCompressorDisplay display;
     CurveGraph curveGraph;
     TwEnvelopeGraph customShapeGraph;
     LevelGraph levelGraph;
@@ -76,10 +101,7 @@ private:
     double lowPassCell = 20000.0;
 
     // What the last repaint showed.
-    unsigned curveShown = 0;
     bool customShown = false;
-    int levelCountShown = -1;
-    double levelsShown[8] = {};
     double metersShown[6] = {};
 
     // Children of the editor's tree while it is open; null otherwise.

@@ -9,9 +9,9 @@ struct TwBarMeterRange {
 };
 
 // Peak-hold meters with an exponential fall: value = max(peak^2, a^n value) + 1e-15 for a block
-// of n frames. The audio thread accumulates (UpdateMeters), the GUI side publishes into the
-// ranges (PublishMeters, PublishGainReduction); both run under the effect's lock. Nothing
-// allocates or throws.
+// of n frames. The audio thread accumulates the values (UpdateMeters) in its instance; the GUI
+// side takes them into its own (TakeValues) and publishes them into the ranges (PublishMeters,
+// PublishGainReduction). Nothing allocates or throws.
 class TwCompressorMeters {
 public:
     // Time constants in seconds.
@@ -48,6 +48,11 @@ public:
     // Silence while the effect is a plain gain: the fast and slow bars drop to 0.
     void ClearLevels() noexcept;
 
+    // The GUI side's copy: the values the blocks published.
+    void TakeValues(double fastValue, double slowValue) noexcept {
+        fast.value = fastValue;
+        slow.value = slowValue;
+    }
     double GetFastValue() const noexcept { return fast.value; }
     double GetSlowValue() const noexcept { return slow.value; }
     const TwBarMeterRange& GetGainReductionRange() const noexcept { return gainReduction; }

@@ -4,6 +4,7 @@
 
 #include "effect/adapter/older_settings.h"
 #include "foundation/string/conversion.h"
+#include "foundation/sync/lock.h"
 #include "xml/store_context.h"
 #include "xml/xml_item.h"
 
@@ -34,37 +35,47 @@ int TwCompressorAudioEffectPlugin::StoreSettings(TwXMLItem& item) {
     TwPlugin::StoreSettings(item);
     TwXMLItem* graph = item.GetOrAddSubItem("graph");
     graph->ClearContent();
+    // The shape and the side chain as last set, whether or not a block took them over.
+    TwLocker locker(editLock);
     TwStoreContext context(true, graph);
     customShape.StoreSettings(context);
     item.SetAttributeInt("halfgain", 0);
     item.SetAttributeInt("amplituderatio", 0);
-    item.SetAttributeInt("SideChainEnable", sideChain.enable ? 1 : 0);
-    item.SetAttributeDouble("SideChainMinFrequency", sideChain.minimumFrequency);
-    item.SetAttributeDouble("SideChainMaxFrequency", sideChain.maximumFrequency);
-    item.SetAttributeInt("SideChainPlay", sideChain.play ? 1 : 0);
+    item.SetAttributeInt("SideChainEnable", requestedSideChain.enable ? 1 : 0);
+    item.SetAttributeDouble("SideChainMinFrequency", requestedSideChain.minimumFrequency);
+    item.SetAttributeDouble("SideChainMaxFrequency", requestedSideChain.maximumFrequency);
+    item.SetAttributeInt("SideChainPlay", requestedSideChain.play ? 1 : 0);
     return 0;
 }
 
 int TwCompressorAudioEffectPlugin::LoadSettings(TwXMLItem& item) {
     const bool halfGain = TwIsOlderFormFlag(item, "halfgain");
     const bool amplitudeRatio = TwIsOlderFormFlag(item, "amplituderatio");
-    if (TwXMLItem* graph = item.FindSubItem("graph")) {
-        TwStoreContext context(false, graph);
-        try {
-            customShape.StoreSettings(context);
-        } catch (const TwException&) {
-            customShape.Clear(); // reset below
+    {
+        TwLocker locker(editLock);
+        if (TwXMLItem* graph = item.FindSubItem("graph")) {
+            TwStoreContext context(false, graph);
+            try {
+                customShape.StoreSettings(context);
+            } catch (const TwException&) {
+                customShape.Clear(); // reset below
+            }
         }
-    }
-    if (customShape.GetPointCount() < 2) {
-        ResetCustomShape();
-    } else {
+        if (customShape.GetPointCount() < 2) {
+            ResetShapePoints();
+        }
         CompileCustomShape();
+        requestedSideChain.enable = FlagOr(item, "SideChainEnable", false);
+        requestedSideChain.minimumFrequency =
+            NumberOr(item, "SideChainMinFrequency", SideChainLowest);
+        requestedSideChain.maximumFrequency =
+            NumberOr(item, "SideChainMaxFrequency", SideChainHighest);
+        requestedSideChain.play = FlagOr(item, "SideChainPlay", false);
+        sideChainOffer.Publish(requestedSideChain);
     }
-    sideChain.enable = FlagOr(item, "SideChainEnable", false);
-    sideChain.minimumFrequency = NumberOr(item, "SideChainMinFrequency", SideChainLowest);
-    sideChain.maximumFrequency = NumberOr(item, "SideChainMaxFrequency", SideChainHighest);
-    sideChain.play = FlagOr(item, "SideChainPlay", false);
+    // Under the processing lock already: the blocks' copies follow at once.
+    editorChange.Raise();
+    TakeEditorChanges();
     TwPlugin::LoadSettings(item);
     ConvertOlderForms(halfGain, amplitudeRatio);
     return 0;

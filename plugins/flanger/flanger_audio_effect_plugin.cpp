@@ -879,6 +879,7 @@ bool CanRunAsPair(const Channel& first, const Channel& second, const PairBuffers
 } // namespace
 
 void TwFlangerAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBlock& block) {
+    TakeShapeEdit();
     const int frames = block.GetFrames();
     if (!block.HasInputs() || !block.HasOutputs() || frames <= 0 || GetSampleRate() <= 0) {
         return;

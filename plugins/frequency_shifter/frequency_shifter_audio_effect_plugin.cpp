@@ -415,8 +415,9 @@ void TwFrequencyShifterAudioEffectPlugin::ShiftChunk(const Group& group,
     const __m128i mask = _mm_set1_epi32(TableSize - 1);
     const __m128 one = _mm_set1_ps(1.0f);
     // Frame i: the output (first, second) and the samples to feed back in the low floats.
-    const auto shift = [&](int i, __m128& out, __m128& back) noexcept
-        __attribute__((always_inline)) {
+    // Inlined into each loop below; the attribute stands where both compilers take it on a
+    // lambda, which leaves no room for noexcept (the function around it is noexcept).
+    const auto shift = [&](int i, __m128& out, __m128& back) __attribute__((always_inline)) {
         // Carrier values (now first, now second, ahead first, ahead second).
         __m128 value;
         if (lookup) {
@@ -533,6 +534,7 @@ void TwFrequencyShifterAudioEffectPlugin::ProcessChunk(const Group& group,
 }
 
 void TwFrequencyShifterAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBlock& block) {
+    TakeShapeEdit();
     const int frames = block.GetFrames();
     if (!block.HasInputs() || !block.HasOutputs() || frames <= 0 || GetSampleRate() <= 0) {
         return;

@@ -6,7 +6,6 @@
 #include "effect/adapter/older_settings.h"
 #include "effect/adapter/parameter_formatters.h"
 #include "foundation/core/report.h"
-#include "foundation/sync/lock.h"
 #include "plugin/plugin_host.h"
 #include "plugins/limiter/limiter_editor.h"
 #include "xml/xml_item.h"
@@ -38,6 +37,7 @@ double DbToGain(double decibels) {
 TwLimiterAudioEffectPlugin::TwLimiterAudioEffectPlugin()
     : outputStage(0), editorContents(std::make_unique<TwLimiterEditor>(*this)) {
     DescribeParameters();
+    OnParametersChanged();
 }
 
 TwLimiterAudioEffectPlugin::~TwLimiterAudioEffectPlugin() = default;
@@ -146,7 +146,7 @@ void TwLimiterAudioEffectPlugin::OnParametersChanged() {
     const double root = parameters[ThresholdIndex].FloatInEffect();
     saturationActive = mode < DisabledMode;
     curve.SetupSoftSaturationCurve(mode, root * root);
-    ++curveVersion;
+    publishedCurve.Publish({mode, root * root});
     if (GetSampleRate() <= 0) {
         return;
     }
@@ -154,32 +154,22 @@ void TwLimiterAudioEffectPlugin::OnParametersChanged() {
 }
 
 void TwLimiterAudioEffectPlugin::CreateEditorContents(TwControl* parent) {
-    // The editor shell calls outside the processing lock: the contents are built under it, so
-    // that no block sees them half made; the recompute needs it too.
-    TwLocker locker(GetLock());
     TwAudioEffectPlugin::CreateEditorContents(parent);
     if (parent != nullptr) {
         editorContents->Build(*parent);
     }
-    OnParametersChanged();
 }
 
 void TwLimiterAudioEffectPlugin::OnEditorClosed(TwControl* parent) {
-    TwLocker locker(GetLock());
     TwAudioEffectPlugin::OnEditorClosed(parent);
     editorContents->Forget();
 }
 
 void TwLimiterAudioEffectPlugin::ProcessUpdate() {
     TwGuardEntry("TwLimiterAudioEffectPlugin::ProcessUpdate", [&] {
-        TwLocker locker(GetLock());
-        if (!IsEditorOpen()) {
-            return;
+        if (IsEditorOpen()) {
+            editorContents->Refresh();
         }
-        // The recompute may run on the audio thread, which never paints: a changed curve is
-        // repainted here, on the GUI side.
-        editorContents->Repaint(curveShown == curveVersion);
-        curveShown = curveVersion;
     });
 }
 
@@ -344,6 +334,7 @@ void TwLimiterAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBloc
     if (editorOpen) {
         const double level = LevelAttack * inputPeak * inputGain + LevelKeep * inputLevel;
         inputLevel = std::isfinite(level) ? level : 0.0;
+        shownLevel.store(inputLevel, std::memory_order_relaxed);
     }
 
     outputGain.target = parameters[OutputGainIndex].FloatInEffect();

@@ -2,12 +2,14 @@
 // interface function.
 #pragma once
 
+#include "dsp/editor_snapshot.h"
 #include "dsp/gain_stage.h"
 #include "dsp/parameter_ramp.h"
 #include "dsp/saturation.h"
 #include "plugin/parameter_description.h"
 #include "plugin/plugin.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -19,8 +21,9 @@ class TwXMLItem;
 // built from the clipping error, a dry/wet mix, an optional Chebyshev harmonics generator and
 // an output gain. No look-ahead, no envelope, no latency.
 //
-// Threads: every operation takes the effect's lock (the processing lock once the adapter has
-// pointed it there). Process runs on the audio thread and allocates nothing.
+// Threads: the runtime's calls run under the processing lock; the editor (GUI thread) takes no
+// lock: it reads the curve settings and the input level the effect publishes (a snapshot and an
+// atomic) and draws its own copies. Process runs on the audio thread and allocates nothing.
 class TwLimiterAudioEffectPlugin : public TwAudioEffectPlugin {
 public:
     static constexpr int GainIndex = 0;
@@ -54,10 +57,10 @@ public:
     void OnParameterChanged(int index) override;
     // The curve for the mode and threshold, and the input gain; waits for a sample rate.
     void OnParametersChanged() override;
-    // With a container (a TwControl*), builds the shape editor into it under the lock; the
-    // input level starts following for the editor that asked.
+    // GUI thread: with a container (a TwControl*), builds the shape editor into it; the input
+    // level starts following for the editor that asked.
     void CreateEditorContents(TwControl* parent) override;
-    // Under the lock: the shape editor is gone (its graphs stay).
+    // GUI thread: the shape editor is gone (its graphs stay).
     void OnEditorClosed(TwControl* parent) override;
     // The parameters and "halfgain" 0. Answers 0.
     int StoreSettings(TwXMLItem& item) override;
@@ -71,8 +74,9 @@ public:
     // audio thread: saturation, dry/wet, harmonics and output gain. No allocation.
     void Process(TwHostSyncInfo* sync, const TwAudioBlock& block) override;
     bool IsOutputSilent() override { return true; }
-    // GUI side, while an editor is open: repaints the level line, or the whole shape editor
-    // after a recompute.
+    // GUI side, while an editor is open: the editor takes what was published and repaints what
+    // changed (the level line, or the whole shape editor after a new curve), nothing when
+    // nothing moved.
     void ProcessUpdate() override;
 
     // The harmonics stage on n samples in place: with x = gain v, the Chebyshev series
@@ -84,19 +88,18 @@ public:
                                   const double (&weights)[5]) noexcept;
 
     // ---- what an editor draws ----
-    // The curve graph at a linear amplitude u >= 0: the saturated value (u itself when the
-    // saturation is off).
+    // Under the lock: the curve in use at a linear amplitude u >= 0: the saturated value (u
+    // itself when the saturation is off).
     double GetCurveGraphValue(double u) const noexcept;
-    // The level line: the displayed input level L (a linear amplitude), while an editor is open.
-    double GetInputLevel() const noexcept { return inputLevel; }
-    // The level graph's lines: the input level as the one line (none when capacity is 0).
-    int GetLevelLines(double* positions, int capacity) const noexcept {
-        if (capacity < 1) {
-            return 0;
-        }
-        positions[0] = inputLevel;
-        return 1;
-    }
+    // Any thread: the displayed input level L (a linear amplitude) of the last block that ran
+    // while an editor was open.
+    double GetInputLevel() const noexcept { return shownLevel.load(std::memory_order_relaxed); }
+    // The curve's settings as the last recompute published them (any thread).
+    struct CurveSettings {
+        int mode = 0;
+        double threshold = 0.0; // linear amplitude
+    };
+    CurveSettings GetPublishedCurve() const noexcept { return publishedCurve.Get(); }
 
     const TwSoftSaturationCurve& GetCurve() const noexcept { return curve; }
     bool IsSaturationActive() const noexcept { return saturationActive; }
@@ -119,10 +122,11 @@ private:
     TwParameterRamp outputGain; // dB
     TwGainStage outputStage;
     std::uint8_t harmonicsEnabled = 0;
-    double inputLevel = 0.0;
-    // Counts the recomputes; the editor last painted the curve of `curveShown`.
-    unsigned curveVersion = 0;
-    unsigned curveShown = 0;
+    double inputLevel = 0.0; // audio thread
+
+    // Published for the editor: by the recompute (under the processing lock) and by the blocks.
+    TwEditorSnapshotT<CurveSettings> publishedCurve;
+    std::atomic<double> shownLevel{0.0};
     TwParameterDescription parameters[ParameterCount];
     std::unique_ptr<TwLimiterEditor> editorContents;
 };

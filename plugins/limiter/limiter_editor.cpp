@@ -4,7 +4,6 @@
 #include "controls/core/layout.h"
 #include "foundation/core/report.h"
 #include "foundation/format/format.h"
-#include "foundation/sync/lock.h"
 #include "graphs/graph_editor.h"
 #include "plugins/limiter/limiter_audio_effect_plugin.h"
 #include "windows/drawer.h"
@@ -46,8 +45,27 @@ TwAxisRendererVolumedBLinear::TwAxisRendererVolumedBLinear(std::int32_t topDb) {
     }
 }
 
+bool TwLimiterDisplay::TakeCurve(int newMode, double newThreshold) {
+    if (newMode == mode && newThreshold == threshold) {
+        return false;
+    }
+    mode = newMode;
+    threshold = newThreshold;
+    saturationActive = newMode < TwLimiterAudioEffectPlugin::DisabledMode;
+    curve.SetupSoftSaturationCurve(newMode, newThreshold);
+    return true;
+}
+
+bool TwLimiterDisplay::TakeLevel(double value) noexcept {
+    if (value == level) {
+        return false;
+    }
+    level = value;
+    return true;
+}
+
 TwLimiterEditor::TwLimiterEditor(TwLimiterAudioEffectPlugin& effect)
-    : effect(effect), curveGraph(effect), levelGraph(effect) {
+    : effect(effect), curveGraph(display), levelGraph(display) {
     curveGraph.SetGraphFlags(TwGraph::EnabledFlag | TwGraph::VisibleFlag);
     levelGraph.SetGraphFlags(TwGraph::EnabledFlag | TwGraph::VisibleFlag | TwGraph::OverlayFlag);
 }
@@ -63,15 +81,22 @@ void TwLimiterEditor::Build(TwControl& container) {
     editor->SetYRenderer(&axis);
     container.GetLayouts().back()->AddControl(editor);
     shapeEditor = editor;
+    const TwLimiterAudioEffectPlugin::CurveSettings settings = effect.GetPublishedCurve();
+    display.TakeCurve(settings.mode, settings.threshold);
+    display.TakeLevel(effect.GetInputLevel());
 }
 
-void TwLimiterEditor::Repaint(bool levelOnly) {
+void TwLimiterEditor::Refresh() {
     if (shapeEditor == nullptr) {
         return;
     }
-    if (TwControl* overlay = levelGraph.GetOverlayPainter(); levelOnly && overlay != nullptr) {
-        overlay->Invalidate();
-    } else {
+    const TwLimiterAudioEffectPlugin::CurveSettings settings = effect.GetPublishedCurve();
+    const bool curveChanged = display.TakeCurve(settings.mode, settings.threshold);
+    const bool levelMoved = display.TakeLevel(effect.GetInputLevel());
+    TwControl* overlay = levelGraph.GetOverlayPainter();
+    if (curveChanged || (levelMoved && overlay == nullptr)) {
         shapeEditor->Invalidate();
+    } else if (levelMoved) {
+        overlay->Invalidate();
     }
 }

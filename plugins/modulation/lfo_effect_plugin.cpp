@@ -73,7 +73,7 @@ TwLFOEffectPlugin::TwLFOEffectPlugin() {
     shapeRecord.kind = TwSpecialSignalGenerator;
     shapeRecord.name = TwString("Shape");
     shapeRecord.object = &shape;
-    shapeRecord.editorSlot = &signalEditor;
+    shapeRecord.editorSlot = signalEditor.GetSlot();
 }
 
 TwLFOEffectPlugin::~TwLFOEffectPlugin() = default;
@@ -176,6 +176,7 @@ int TwLFOEffectPlugin::SetChannelsAndSampleRate(int channels, double sampleRate)
 }
 
 void TwLFOEffectPlugin::Advance(int frames) {
+    TakeShapeEdit();
     AdvanceLFO(frames);
 }
 
@@ -200,11 +201,10 @@ void TwLFOEffectPlugin::CreateEditorContents(TwControl* parent) {
     if (parent == nullptr) {
         return;
     }
-    TwLocker locker(GetLock());
     TwSignalGeneratorEditor* editor =
         TwCreateShapeEditor(*parent, TwString(signalEditorName), shape, TwString(signalEditorHelp),
                             this, &TwLFOEffectPlugin::OnShapeEdited);
-    signalEditor = editor;
+    signalEditor.SetTarget(editor);
     // Beside the shell's parameter column, which fills the container: the editor's side layout
     // goes first so that the column takes what is left.
     (new TwLayoutLeft(parent))->AddControl(editor);
@@ -213,20 +213,20 @@ void TwLFOEffectPlugin::CreateEditorContents(TwControl* parent) {
 
 void TwLFOEffectPlugin::OnShapeEdited(const TwOnNotifyParams& params) {
     (void)params;
-    // The editor rebuilt the shape's table already (swapped in whole, so a block reads the old
-    // or the new one); the effect follows with its own copies under the lock.
-    {
-        TwLocker locker(GetLock());
-        OnParameterChanged(-1);
-    }
+    // The editor swapped the rebuilt table in whole already (a block reads the old or the new
+    // one); the effect's own copies follow in the next block.
+    shapeEdited.Raise();
     SendHostMessage(TwHostNotifyUnused);
-    TwLocker locker(GetLock());
-    OnParametersChanged();
+}
+
+void TwLFOEffectPlugin::TakeShapeEdit() {
+    if (shapeEdited.Take()) {
+        OnParameterChanged(-1);
+        OnParametersChanged();
+    }
 }
 
 void TwLFOEffectPlugin::OnEditorClosed(TwControl* parent) {
     TwAudioEffectPlugin::OnEditorClosed(parent);
-    // The shape's special parameter reads the slot under the processing lock.
-    TwLocker locker(GetLock());
-    signalEditor = nullptr;
+    signalEditor.SetTarget(nullptr);
 }

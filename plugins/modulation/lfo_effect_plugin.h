@@ -4,10 +4,12 @@
 #pragma once
 
 #include "dsp/delay.h"
+#include "dsp/editor_snapshot.h"
 #include "envelopes/signal_generator.h"
 #include "plugin/host_sync.h"
 #include "plugin/parameter_description.h"
 #include "plugin/plugin.h"
+#include "plugins/modulation/editor_link.h"
 
 #include <cstdint>
 
@@ -41,9 +43,12 @@ void TwLoadGeneratorSettings(TwSignalGenerator& generator, const TwXMLItem& item
 // The base the modulation effects derive from. It owns the shape and the host synchronisation;
 // the derived effect owns its parameter table and hands it over with PublishTable.
 //
-// Threads: everything that changes the shape, the sync records or the LFO phase runs under the
-// processing lock the runtime holds (the shape's special parameter, settings loads, the
-// recompute); Process and Advance run on the audio thread under it.
+// Threads: everything that changes the sync records or the LFO phase runs under the processing
+// lock the runtime holds (the shape's special parameter, settings loads, the recompute); Process
+// and Advance run on the audio thread under it. The shape guards its own table; the editor (GUI
+// thread) takes no processing lock: an edit in the signal editor is handed to the next block,
+// which runs the effect's follow-up (TakeShapeEdit), and the shape record's editor slot holds a
+// fixed link whose editor control only the GUI thread changes.
 class TwLFOEffectPlugin : public TwAudioEffectPlugin {
 public:
     // Table flags of the modulation effects: host time information (0x40), editor layout bit
@@ -68,17 +73,17 @@ public:
     // The shape (sub-item or older attribute), then the parameters, the older sync lengths (with
     // a recompute when present) and LoadOlderSettings. Answers 0.
     int LoadSettings(TwXMLItem& item) override;
-    // Under the processing lock: the signal editor on the shape inside the container `parent`
-    // (a TwControl; null builds nothing), kept in the shape's cell and laid out at the
-    // container's left, ahead of its other layouts. GUI thread.
+    // GUI thread: the signal editor on the shape inside the container `parent` (a TwControl;
+    // null builds nothing), linked from the shape's cell and laid out at the container's left,
+    // ahead of its other layouts.
     void CreateEditorContents(TwControl* parent) override;
-    // Forgets the signal editor control.
+    // GUI thread: forgets the signal editor control.
     void OnEditorClosed(TwControl* parent) override;
-    // The signal editor's change handler: the shape changed (OnParameterChanged(-1)), host
-    // message 1, then the recompute, each under the processing lock. GUI thread.
+    // GUI thread, the signal editor's change handler: host message 1, and the shape edit is
+    // handed to the next block (TakeShapeEdit).
     void OnShapeEdited(const TwOnNotifyParams& params);
-    // The open signal editor (null while the editor is closed).
-    TwObject* GetSignalEditor() const noexcept { return signalEditor; }
+    // The open signal editor (null while the editor is closed). GUI thread.
+    TwObject* GetSignalEditor() const noexcept { return signalEditor.GetTarget(); }
 
     // ---- TwAudioEffectPlugin ----
     // Every preparation (a loaded state, a resume) restarts the LFO at phase 0, as a new
@@ -124,12 +129,17 @@ protected:
     void SetLFOIncrement(double increment) noexcept { lfoIncrement = increment; }
     // audio thread: phase += frames x increment, wrapped into the shape's period.
     void AdvanceLFO(int frames) noexcept;
+    // audio thread, first in every block: after an edit in the signal editor the effect follows
+    // the shape (OnParameterChanged(-1)) and recomputes, as a change of the shape's special
+    // parameter does; nothing otherwise.
+    void TakeShapeEdit();
 
 private:
     TwSignalGenerator shape;
     TwAudioPluginHostSync sync;
     TwSpecialParameterDescription shapeRecord;
-    TwObject* signalEditor = nullptr; // the open signal editor
+    TwEditorLink signalEditor;   // in the shape's editor slot; its control is the open editor's
+    TwEditorRequest shapeEdited; // raised by the editor, taken by the next block
     const char* signalEditorName = "signaleditor";
     const char* signalEditorHelp =
         "<name>Signal graph</name> defines low frequency oscillator shape.";

@@ -6,7 +6,6 @@
 #include "dsp/vector.h"
 #include "effect/adapter/parameter_formatters.h"
 #include "foundation/datetime/datetime.h"
-#include "foundation/sync/lock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -176,10 +175,9 @@ double TwNoiseGeneratorAudioEffectPlugin::NextUnit(std::uint64_t& state) noexcep
     return Fraction(state);
 }
 
-void TwNoiseGeneratorAudioEffectPlugin::Seed(std::uint64_t seed) {
-    // Callers seed from their own thread, beside the blocks.
-    TwLocker locker(GetLock());
-    state = seed;
+void TwNoiseGeneratorAudioEffectPlugin::Seed(std::uint64_t seed) noexcept {
+    seededState.store(seed, std::memory_order_relaxed);
+    seedRequest.Raise();
 }
 
 // ---- host and GUI threads ----
@@ -292,6 +290,9 @@ void TwNoiseGeneratorAudioEffectPlugin::Generate(int mode, int channel, float* o
 }
 
 void TwNoiseGeneratorAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBlock& block) {
+    if (seedRequest.Take()) {
+        state = seededState.load(std::memory_order_relaxed);
+    }
     (void)sync;
     const int frames = block.GetFrames();
     if (!block.HasOutputs() || frames <= 0) {

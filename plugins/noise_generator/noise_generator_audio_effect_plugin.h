@@ -3,11 +3,13 @@
 // the "Wet" gain with the input mixed under it through "Dry"; and its exported interface function.
 #pragma once
 
+#include "dsp/editor_snapshot.h"
 #include "dsp/gain_stage.h"
 #include "dsp/parameter_ramp.h"
 #include "plugin/parameter_description.h"
 #include "plugin/plugin.h"
 
+#include <atomic>
 #include <cstdint>
 
 // Threads: Process runs on the audio thread under the processing lock; the recompute and the
@@ -39,8 +41,9 @@ public:
     // The generator state a time t in microseconds gives: p = t x 0xABCDEF12, s = (t + 1) x p,
     // modulo 2^64.
     static std::uint64_t SeedFromTime(std::int64_t microseconds) noexcept;
-    // Sets the generator state (under the lock): the same state gives the same noise.
-    void Seed(std::uint64_t state);
+    // Any thread, beside the blocks: the next block starts from this generator state (the same
+    // state gives the same noise). Blocks nothing.
+    void Seed(std::uint64_t state) noexcept;
     // One step s = s x 214013 + 2531011 (mod 2^64); the new state as a fraction in [0, 1).
     static double NextUnit(std::uint64_t& state) noexcept;
 
@@ -56,6 +59,9 @@ private:
     TwParameterDescription parameters[ParameterCount];
     // Guarded by the processing lock (GetLock()).
     std::uint64_t state = 0; // shared by all channels, consumed channel after channel
+    // A state Seed handed to the next block.
+    std::atomic<std::uint64_t> seededState{0};
+    TwEditorRequest seedRequest;
     double pink[MaximumChannels][PinkStates] = {};
     float held[MaximumChannels] = {};
     TwParameterRamp dryRamp;

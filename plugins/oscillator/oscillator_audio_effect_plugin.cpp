@@ -3,7 +3,6 @@
 #include "plugins/oscillator/oscillator_audio_effect_plugin.h"
 
 #include "controls/core/control.h"
-#include "controls/core/control_invalidator.h"
 #include "controls/layouts/client_layout.h"
 #include "dsp/gain_stage.h"
 #include "dsp/vector.h"
@@ -60,9 +59,6 @@ void TwOscillatorAudioEffectPlugin::MIDIProcessorType::ProcessNote(int offset, d
     effect.noteIndex = std::clamp(note, 0, HighestNote);
     effect.shownNote.store(effect.noteIndex, std::memory_order_relaxed);
     effect.OnParametersChanged();
-    if (effect.pianoInvalidator) {
-        effect.pianoInvalidator->InvalidateAll();
-    }
 }
 
 void TwOscillatorAudioEffectPlugin::MIDIProcessorType::ProcessPitchBend(int offset, double time,
@@ -124,7 +120,7 @@ void TwOscillatorAudioEffectPlugin::DescribeParameters() {
     shapeSpecial.kind = TwSpecialSignalGenerator;
     shapeSpecial.name = TwString("Shape");
     shapeSpecial.object = &signal;
-    shapeSpecial.editorSlot = &signalEditor;
+    shapeSpecial.editorSlot = signalEditor.GetSlot();
 
     TwPluginDescription& description = GetDescription();
     description.records = parameters;
@@ -167,7 +163,21 @@ void TwOscillatorAudioEffectPlugin::OnParametersChanged() {
     }
 }
 
+void TwOscillatorAudioEffectPlugin::TakeEditorChanges() {
+    if (!editorChange.Take()) {
+        return;
+    }
+    const int note = clickedNote.exchange(-1, std::memory_order_acq_rel);
+    if (note >= 0) {
+        noteIndex = note;
+        shownNote.store(note, std::memory_order_relaxed);
+    }
+    OnParametersChanged();
+}
+
 int TwOscillatorAudioEffectPlugin::StoreSettings(TwXMLItem& item) {
+    // A key clicked since the last block is part of the state.
+    TakeEditorChanges();
     TwPlugin::StoreSettings(item);
     item.SetAttributeInt("NoteIndex", noteIndex);
     signal.SaveToXml(*item.GetOrAddSubItem("Shape"));
@@ -177,6 +187,9 @@ int TwOscillatorAudioEffectPlugin::StoreSettings(TwXMLItem& item) {
 int TwOscillatorAudioEffectPlugin::LoadSettings(TwXMLItem& item) {
     const std::int64_t note = ParseInteger(item.GetAttribute("NoteIndex", TwString("72")));
     noteIndex = static_cast<int>(std::clamp<std::int64_t>(note, 0, HighestNote));
+    // The loaded note replaces a key clicked before it.
+    clickedNote.store(-1, std::memory_order_relaxed);
+    shownNote.store(noteIndex, std::memory_order_relaxed);
     // A settings item without "Shape" loads the shape's defaults from a blank one: reading
     // never changes the item it reads.
     if (TwXMLItem* shape = item.FindSubItem(TwString("Shape"))) {
@@ -200,8 +213,14 @@ int TwOscillatorAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double
 
 // ---- audio thread ----
 
+void TwOscillatorAudioEffectPlugin::Advance(int frames) {
+    (void)frames;
+    TakeEditorChanges();
+}
+
 void TwOscillatorAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBlock& block) {
     (void)sync;
+    TakeEditorChanges();
     const int frames = block.GetFrames();
     if (!block.HasOutputs() || frames <= 0) {
         return;
@@ -260,6 +279,10 @@ public:
         }
         TwPiano::DrawContents(drawer);
     }
+    // Whether the effect's note moved since the keyboard last painted.
+    bool IsBehind() const noexcept {
+        return effect.shownNote.load(std::memory_order_relaxed) != lastShown;
+    }
 
 private:
     TwOscillatorAudioEffectPlugin& effect;
@@ -293,35 +316,34 @@ void TwOscillatorAudioEffectPlugin::CreateEditorContents(TwControl* parent) {
             child->SetLayoutRatio({child->GetLayoutRatio().x, 0});
         }
     }
-    auto invalidator = std::make_unique<TwControlInvalidator>(keyboard);
-    TwLocker locker(GetLock());
-    signalEditor = shape;
+    signalEditor.SetTarget(shape);
     piano = keyboard;
-    pianoInvalidator = std::move(invalidator);
 }
 
 void TwOscillatorAudioEffectPlugin::OnEditorClosed(TwControl* parent) {
     TwAudioEffectPlugin::OnEditorClosed(parent);
-    std::unique_ptr<TwControlInvalidator> invalidator;
-    {
-        TwLocker locker(GetLock());
-        signalEditor = nullptr;
-        piano = nullptr;
-        invalidator = std::move(pianoInvalidator);
+    signalEditor.SetTarget(nullptr);
+    piano = nullptr;
+}
+
+TwPiano* TwOscillatorAudioEffectPlugin::GetPiano() const noexcept {
+    return piano;
+}
+
+void TwOscillatorAudioEffectPlugin::ProcessUpdate() {
+    if (piano != nullptr && piano->IsBehind()) {
+        piano->Invalidate();
     }
 }
 
 void TwOscillatorAudioEffectPlugin::EditorEvents::OnShapeOrNoteChanged(
     const TwOnNotifyParams& params) {
-    {
-        TwLocker locker(effect.GetLock());
-        if (effect.piano != nullptr && params.sender == effect.piano) {
-            effect.noteIndex = std::clamp(effect.pianoNote, 0, HighestNote);
-            effect.shownNote.store(effect.noteIndex, std::memory_order_relaxed);
-        }
+    if (effect.piano != nullptr && params.sender == effect.piano) {
+        const int note = std::clamp(effect.pianoNote, 0, HighestNote);
+        effect.clickedNote.store(note, std::memory_order_relaxed);
+        effect.shownNote.store(note, std::memory_order_relaxed);
     }
-    // The host hears of the shape or the note outside the lock, then the pitch follows.
+    // The note and the pitch follow in the next block; the host hears of the change now.
+    effect.editorChange.Raise();
     effect.SendHostMessage(TwHostNotifyUnused);
-    TwLocker locker(effect.GetLock());
-    effect.OnParametersChanged();
 }

@@ -4,6 +4,7 @@
 // between the channels by "Width"; and its exported interface function.
 #pragma once
 
+#include "dsp/editor_snapshot.h"
 #include "dsp/gain_stage.h"
 #include "dsp/parameter_ramp.h"
 #include "envelopes/signal_generator.h"
@@ -11,18 +12,20 @@
 #include "plugin/midi_processor.h"
 #include "plugin/parameter_description.h"
 #include "plugin/plugin.h"
+#include "plugins/modulation/editor_link.h"
 
 #include <atomic>
 #include <cstdint>
-#include <memory>
 
-class TwControlInvalidator;
 class TwPiano;
 class TwXMLItem;
 
 // Threads: Process runs on the audio thread under the processing lock (GetLock()). The
 // recompute (OnParametersChanged) runs under the same lock and allocates nothing, so the MIDI
 // processor runs it, taking the lock, on the audio thread before the block its events belong to.
+// The editor (GUI thread) takes no processing lock: a clicked key and a shape edit are handed to
+// the next block (or the next settings store), the keyboard reads the note through an atomic,
+// and the shape's editor slot holds a fixed link whose control only the GUI thread changes.
 class TwOscillatorAudioEffectPlugin : public TwAudioEffectPlugin {
 public:
     enum ParameterIndex : int {
@@ -80,6 +83,10 @@ public:
     void CreateEditorContents(TwControl* parent) override;
     // Forgets the editor's controls; a MIDI note then repaints nothing.
     void OnEditorClosed(TwControl* parent) override;
+    // GUI thread, while the editor is open: repaints the keyboard when a MIDI note moved it.
+    void ProcessUpdate() override;
+    // audio thread (Advance): the editor's hand-over is taken as in a block.
+    void Advance(int frames) override;
 
     TwParameterDescription& GetParameter(int index) noexcept { return parameters[index]; }
     TwSignalGenerator& GetSignal() noexcept { return signal; }
@@ -88,7 +95,7 @@ public:
     // Cycles per sample of a channel, as the last recompute left them.
     double GetIncrement(int channel) const noexcept { return increments[channel]; }
     // The open editor's keyboard; null while no editor is open.
-    TwPiano* GetPiano() const noexcept { return piano; }
+    TwPiano* GetPiano() const noexcept;
 
 private:
     // Follows the editor's shape editor and keyboard (GUI thread).
@@ -103,10 +110,13 @@ private:
     class NotePiano;
 
     void DescribeParameters();
+    // Under the processing lock: the note and shape edits the editor handed over reach the
+    // effect (the note, then the recompute).
+    void TakeEditorChanges();
 
     TwParameterDescription parameters[ParameterCount];
     TwSpecialParameterDescription shapeSpecial;
-    TwObject* signalEditor = nullptr; // the open editor's shape control; not owned
+    TwEditorLink signalEditor; // in the shape's editor slot; its control is the open editor's
     TwSignalGenerator signal;
     MIDIProcessorType midiProcessor;
     // Guarded by GetLock().
@@ -121,8 +131,10 @@ private:
     // keyboard when it paints, so the GUI never reads the locked note index.
     std::atomic<int> shownNote{DefaultNote};
     int pianoNote = DefaultNote; // the keyboard's value cell (GUI thread)
-    TwPiano* piano = nullptr;    // the open editor's keyboard; not owned
-    // Repaints the keyboard after a MIDI note; set and read under GetLock().
-    std::unique_ptr<TwControlInvalidator> pianoInvalidator;
+    NotePiano* piano = nullptr;  // the open editor's keyboard; not owned (GUI thread)
+    // The editor's hand-over to the blocks: a clicked key (-1: none) and the request to take it
+    // and recompute.
+    std::atomic<int> clickedNote{-1};
+    TwEditorRequest editorChange;
     EditorEvents editorEvents{*this};
 };

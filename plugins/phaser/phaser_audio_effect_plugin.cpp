@@ -119,6 +119,7 @@ void TwPhaserAudioEffectPlugin::OnParametersChanged() {
 }
 
 void TwPhaserAudioEffectPlugin::Advance(int frames) {
+    TakeShapeEdit();
     AdvanceLFO(frames);
     for (Channel& channel : channels) {
         channel.previous = 0.0;
@@ -278,6 +279,7 @@ void TwPhaserAudioEffectPlugin::FinishChannel(float* output, Channel& channel, i
 }
 
 void TwPhaserAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBlock& block) {
+    TakeShapeEdit();
     const int frames = block.GetFrames();
     if (!block.HasInputs() || !block.HasOutputs() || frames <= 0 || GetSampleRate() < 1 ||
         stageCount == 0) {

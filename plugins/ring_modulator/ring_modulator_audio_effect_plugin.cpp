@@ -82,7 +82,7 @@ TwRingModulatorAudioEffectPlugin::TwRingModulatorAudioEffectPlugin() {
         special.kind = TwSpecialSignalGenerator;
         special.name = TwFormat("Oscillator {0} shape").Insert(n + 1).GetString();
         special.object = &oscillators[n].shape;
-        special.editorSlot = &oscillators[n].editor;
+        special.editorSlot = oscillators[n].editor.GetSlot();
     }
     TwPluginDescription& description = GetDescription();
     description.records = parameters;
@@ -143,7 +143,6 @@ void TwRingModulatorAudioEffectPlugin::CreateEditorContents(TwControl* parent) {
     if (parent == nullptr) {
         return;
     }
-    TwLocker locker(GetLock());
     // Above the shell's parameter column, which fills the container: the stack's layout goes
     // first so that the column takes what is left.
     auto* stack = new TwLayoutTop(parent);
@@ -171,16 +170,15 @@ void TwRingModulatorAudioEffectPlugin::CreateEditorContents(TwControl* parent) {
         oscillator.enableButton = button.get();
         editor->AddCaptionButton(std::move(button));
         stack->AddControl(editor);
-        oscillator.editor = editor;
+        oscillator.editor.SetTarget(editor);
     }
 }
 
 void TwRingModulatorAudioEffectPlugin::OnShapeEdited(const TwOnNotifyParams& params) {
     (void)params;
     // The editor swapped the rebuilt table in whole; a block reads the old or the new one.
+    recomputeRequest.Raise();
     SendHostMessage(TwHostNotifyUnused);
-    TwLocker locker(GetLock());
-    OnParametersChanged();
 }
 
 void TwRingModulatorAudioEffectPlugin::OnEnableClicked(
@@ -189,26 +187,26 @@ void TwRingModulatorAudioEffectPlugin::OnEnableClicked(
         if (params.item == nullptr || params.item != oscillators[n].enableButton) {
             continue;
         }
+        recomputeRequest.Raise();
         TwHostMessage message(RecordIndex(n, EnableOffset));
         SendHostMessage(TwHostNotifyParameterChanged, message);
         SendHostMessage(TwHostNotifyUnused);
-        TwLocker locker(GetLock());
-        OnParametersChanged();
         return;
     }
 }
 
 void TwRingModulatorAudioEffectPlugin::OnEditorClosed(TwControl* parent) {
     TwAudioEffectPlugin::OnEditorClosed(parent);
-    // The shapes' special parameters read the slots under the processing lock.
-    TwLocker locker(GetLock());
     for (Oscillator& oscillator : oscillators) {
-        oscillator.editor = nullptr;
+        oscillator.editor.SetTarget(nullptr);
         oscillator.enableButton = nullptr;
     }
 }
 
 void TwRingModulatorAudioEffectPlugin::Advance(int frames) {
+    if (recomputeRequest.Take()) {
+        OnParametersChanged();
+    }
     if (frames <= 0) {
         return;
     }
@@ -219,6 +217,9 @@ void TwRingModulatorAudioEffectPlugin::Advance(int frames) {
 
 void TwRingModulatorAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBlock& block) {
     (void)sync;
+    if (recomputeRequest.Take()) {
+        OnParametersChanged();
+    }
     const int frames = block.GetFrames();
     if (!block.HasInputs() || !block.HasOutputs() || frames <= 0) {
         return;

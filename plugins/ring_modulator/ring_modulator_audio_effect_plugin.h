@@ -17,7 +17,9 @@ class TwCaptionButton;
 // (dry/wet), frequency and per-channel phase step.
 //
 // Threads: Process, Advance and the recompute run on the audio thread under the processing lock;
-// nothing allocates there. Loading and the shapes' rebuilds run under the same lock.
+// nothing allocates there. Loading and the shapes' rebuilds run under the same lock. The editor
+// (GUI thread) takes no processing lock: its edits are handed to the next block, which runs the
+// recompute, and the shapes' editor slots hold fixed links whose controls only it changes.
 class TwRingModulatorAudioEffectPlugin : public TwAudioEffectPlugin {
 public:
     static constexpr int OscillatorCount = 2;
@@ -45,21 +47,21 @@ public:
     // Under the processing lock: each generator from its sub-item (older settings: the shape
     // position from the attribute of that name), then the parameters.
     int LoadSettings(TwXMLItem& item) override;
-    // Under the processing lock, per oscillator: a signal editor "signaleditor0" / "1" on its
-    // shape, captioned with the oscillator and carrying an "Enable" caption button on its
-    // Enable record, stacked at the top of the container `parent` (null builds nothing). GUI
-    // thread.
+    // GUI thread, per oscillator: a signal editor "signaleditor0" / "1" on its shape,
+    // captioned with the oscillator and carrying an "Enable" caption button on its Enable
+    // record, stacked at the top of the container `parent` (null builds nothing).
     void CreateEditorContents(TwControl* parent) override;
-    // Forgets both editors under the processing lock.
+    // GUI thread: forgets both editors.
     void OnEditorClosed(TwControl* parent) override;
-    // A shape editor's change handler: host message 1, then the recompute under the lock.
+    // GUI thread, a shape editor's change handler: host message 1; the recompute runs in the
+    // next block.
     void OnShapeEdited(const TwOnNotifyParams& params);
-    // An Enable caption button toggled its record: the host hears of that parameter, then
-    // message 1 and the recompute follow.
+    // GUI thread: an Enable caption button toggled its record: the host hears of that
+    // parameter and of message 1; the recompute runs in the next block.
     void OnEnableClicked(const TwOnItemParams<TwCaptionButton*>& params);
-    // The open editor of the oscillator (null while closed).
+    // The open editor of the oscillator (null while closed). GUI thread.
     TwObject* GetShapeEditor(int oscillator) const noexcept {
-        return oscillators[oscillator].editor;
+        return oscillators[oscillator].editor.GetTarget();
     }
 
     int SetChannelsAndSampleRate(int channels, double sampleRate) override;
@@ -79,8 +81,8 @@ private:
         double phase = 0.0;     // cycles
         double increment = 0.0; // cycles per sample
         double depthPosition = 1.0;
-        TwObject* editor = nullptr;              // the open shape editor
-        TwCaptionButton* enableButton = nullptr; // its caption's Enable button
+        TwEditorLink editor;                     // in the shape's editor slot
+        TwCaptionButton* enableButton = nullptr; // its caption's Enable button (GUI thread)
     };
 
     bool IsEnabled(int oscillator) const noexcept {
@@ -93,4 +95,5 @@ private:
     TwParameterDescription parameters[ParameterCount];
     TwSpecialParameterDescription shapeRecords[OscillatorCount];
     Oscillator oscillators[OscillatorCount];
+    TwEditorRequest recomputeRequest; // raised by the editor, taken by the next block
 };

@@ -77,6 +77,7 @@ void TwTremoloAudioEffectPlugin::LoadOlderSettings(TwXMLItem& item) {
 }
 
 void TwTremoloAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBlock& block) {
+    TakeShapeEdit();
     const int frames = block.GetFrames();
     if (!block.HasInputs() || !block.HasOutputs() || frames <= 0 || GetSampleRate() <= 0) {
         return;

@@ -8,7 +8,6 @@
 #include "effect/adapter/effect_channels.h"
 #include "foundation/core/report.h"
 #include "foundation/format/format.h"
-#include "foundation/sync/lock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,11 +59,9 @@ void TwTunerAudioEffectPlugin::CreateEditorContents(TwControl* parent) {
         display->SetMinClientSize({Width, Height});
         display->SetLayoutRatio({Ratio, Ratio});
         parent->SetClientControl(display);
-        TwLocker locker(GetLock());
         log = display;
     }
     ProcessUpdate();
-    TwLocker locker(GetLock());
     if (log != nullptr && !displayText.IsEmpty()) {
         log->SetContent(TwContentRef::FromSTML(std::make_shared<TwSTML>(displayText)));
     }
@@ -72,13 +69,13 @@ void TwTunerAudioEffectPlugin::CreateEditorContents(TwControl* parent) {
 
 void TwTunerAudioEffectPlugin::OnEditorClosed(TwControl* parent) {
     TwAudioEffectPlugin::OnEditorClosed(parent);
-    TwLocker locker(GetLock());
     log = nullptr;
 }
 
 int TwTunerAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double rate) {
     TwAudioEffectPlugin::SetChannelsAndSampleRate(channels, rate);
     detector.SetSampleRate(GetSampleRate());
+    detectedPitch.store(detector.GetPitch(), std::memory_order_relaxed);
     return 0;
 }
 
@@ -95,15 +92,14 @@ void TwTunerAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBlock&
     }
     if (channels > 0) {
         detector.AddSamples(inputs[0], frames);
+        detectedPitch.store(detector.GetPitch(), std::memory_order_relaxed);
     }
 }
 
 void TwTunerAudioEffectPlugin::ProcessUpdate() {
     try {
-        // The GUI-side update runs beside the blocks: the detector is read under the lock.
-        TwLocker locker(GetLock());
         if (IsEditorOpen()) {
-            UpdateDisplay(detector.GetPitch());
+            UpdateDisplay(GetPitch());
         }
     } catch (const TwException&) {
     } catch (...) {
@@ -115,8 +111,6 @@ void TwTunerAudioEffectPlugin::UpdateDisplay(double hertz) {
     if (!(hertz > 0.0) || !std::isfinite(hertz)) {
         return;
     }
-    // Callers on the GUI side read the texts under the lock.
-    TwLocker locker(GetLock());
     const int note = NoteOfFrequency(hertz);
     const int cents = CentsOfFrequency(hertz, note);
     const TwString name(TwAutoTune::GetNoteName(note));
@@ -140,18 +134,10 @@ void TwTunerAudioEffectPlugin::UpdateDisplay(double hertz) {
     }
 }
 
-// The editor's read-outs run beside the blocks and the update, under the lock.
-TwString TwTunerAudioEffectPlugin::GetDisplayText() {
-    TwLocker locker(GetLock());
+TwString TwTunerAudioEffectPlugin::GetDisplayText() const {
     return displayText;
 }
 
-TwString TwTunerAudioEffectPlugin::GetHistoryText() {
-    TwLocker locker(GetLock());
+TwString TwTunerAudioEffectPlugin::GetHistoryText() const {
     return history.Join(TwString(" "));
-}
-
-double TwTunerAudioEffectPlugin::GetPitch() {
-    TwLocker locker(GetLock());
-    return detector.GetPitch();
 }

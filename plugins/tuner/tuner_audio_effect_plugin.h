@@ -8,14 +8,16 @@
 #include "foundation/text/string_list.h"
 #include "plugin/plugin.h"
 
+#include <atomic>
 #include <cstdint>
 
 // No parameters of its own. The display text is the rich-text markup an editor's static shows;
 // it and the history live as long as the effect (they are not stored in the settings).
 //
-// Threads: Process runs on the audio thread and only copies and feeds the detector (no
-// allocation). ProcessUpdate and the editor operations run on the GUI thread; every operation
-// takes the effect's lock (the processing lock once the adapter has pointed it there).
+// Threads: Process runs on the audio thread and only copies, feeds the detector and publishes
+// its pitch through an atomic (no allocation, no lock of its own). ProcessUpdate, the display
+// and the history belong to the GUI thread, which reads only the published pitch: no editor
+// operation takes the processing lock.
 class TwStatic;
 
 class TwTunerAudioEffectPlugin : public TwAudioEffectPlugin {
@@ -48,8 +50,8 @@ public:
     void ProcessUpdate() override;
     bool IsOutputSilent() override { return true; }
 
-    // The note, cents, history and display text for a pitch of `hertz` (> 0; anything else
-    // keeps the last text). Takes the lock.
+    // GUI thread: the note, cents, history and display text for a pitch of `hertz` (> 0;
+    // anything else keeps the last text).
     void UpdateDisplay(double hertz);
 
     // The nearest note number of a frequency (60 = 523.2511 Hz, halves up) and the deviation
@@ -57,13 +59,18 @@ public:
     static int NoteOfFrequency(double hertz) noexcept;
     static int CentsOfFrequency(double hertz, int note) noexcept;
 
-    TwString GetDisplayText();
-    TwString GetHistoryText();
-    double GetPitch();
+    // GUI thread.
+    TwString GetDisplayText() const;
+    TwString GetHistoryText() const;
+    // Any thread: the pitch the last block detected (0 before one was found).
+    double GetPitch() const noexcept { return detectedPitch.load(std::memory_order_relaxed); }
 
 private:
+    // audio thread (and the runtime's locked calls)
     TwPitchDetectorFFT detector;
+    std::atomic<double> detectedPitch{0.0}; // written by the blocks, read by the GUI side
+    // GUI thread
     TwStringList history;
     TwString displayText;
-    TwStatic* log = nullptr; // the editor's display (GUI thread, set under the lock); not owned
+    TwStatic* log = nullptr; // the editor's display; not owned
 };

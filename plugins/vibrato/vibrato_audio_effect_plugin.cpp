@@ -293,6 +293,7 @@ void RunChannelFor(bool rangeMoving, bool tremolo, bool longKernel,
 } // namespace
 
 void TwVibratoAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioBlock& block) {
+    TakeShapeEdit();
     const int frames = block.GetFrames();
     if (!block.HasInputs() || !block.HasOutputs() || frames <= 0 || GetSampleRate() <= 0) {
         return;

@@ -151,7 +151,8 @@ void ProcessIdentity(const float* in, float* out, int frames, double gainIn, dou
 } // namespace
 
 TwWaveShaperAudioEffectPlugin::TwWaveShaperAudioEffectPlugin()
-    : editorContents(std::make_unique<TwWaveShaperEditor>(*this)) {
+    : compiled(std::make_unique<CompiledShape>()),
+      editorContents(std::make_unique<TwWaveShaperEditor>(*this)) {
     DescribeParameters();
     dryWetRamp.target = dryWetRamp.position = parameters[DryWetIndex].floating.value;
     ApplyShape(TwEnvelope());
@@ -199,8 +200,7 @@ void TwWaveShaperAudioEffectPlugin::OnParametersChanged() {
 }
 
 TwEnvelope TwWaveShaperAudioEffectPlugin::GetShape() const {
-    // An editor reads the shape outside the processing lock, beside the blocks.
-    TwLocker locker(const_cast<TwWaveShaperAudioEffectPlugin*>(this)->GetLock());
+    TwLocker locker(shapeLock);
     return envelope;
 }
 
@@ -210,6 +210,17 @@ void TwWaveShaperAudioEffectPlugin::SetShape(const TwEnvelope& shape) {
     ApplyShape(std::move(copy));
 }
 
+std::unique_ptr<TwWaveShaperAudioEffectPlugin::CompiledShape>
+TwWaveShaperAudioEffectPlugin::Compile(const TwEnvelope& shape) {
+    auto built = std::make_unique<CompiledShape>();
+    built->computer.Build(shape);
+    built->identity = IsIdentity(built->computer);
+    if (!built->identity) {
+        built->table = BuildTable(built->computer);
+    }
+    return built;
+}
+
 void TwWaveShaperAudioEffectPlugin::ApplyShape(TwEnvelope shape) {
     shape.Normalize();
     if (shape.GetPointCount() < 2) {
@@ -217,50 +228,42 @@ void TwWaveShaperAudioEffectPlugin::ApplyShape(TwEnvelope shape) {
         shape.Clear();
         shape.AddEndPoints(0.0, 1.0);
     }
-    // Built here, where allocation is allowed; the audio path only sees the finished ones. The
-    // table the old shape had is freed after the lock is released.
-    TwEnvelopeComputer built(shape);
-    const bool builtIdentity = IsIdentity(built);
-    std::unique_ptr<ShapeTable> builtTable = builtIdentity ? nullptr : BuildTable(built);
-    // SetShape comes from an editor outside the processing lock: the swap waits for a block.
-    TwLocker locker(GetLock());
+    // Built here, where allocation is allowed; the next block swaps it in whole, and the shape
+    // it replaces is freed here after.
+    std::unique_ptr<CompiledShape> built = Compile(shape);
+    TwLocker locker(shapeLock);
     envelope = std::move(shape);
-    computer = std::move(built);
-    identity = builtIdentity;
-    table.swap(builtTable);
     ++shapeVersion;
+    compiled.Offer(std::move(built));
 }
 
 void TwWaveShaperAudioEffectPlugin::EditShape(const TwEnvelope& shape) {
     SetShape(shape);
     {
-        TwLocker locker(GetLock());
+        TwLocker locker(shapeLock);
         shapeShown = shapeVersion; // the editor holds this shape already
     }
     SendHostMessage(TwHostNotifyUnused);
-    TwLocker locker(GetLock());
-    OnParametersChanged();
 }
 
 void TwWaveShaperAudioEffectPlugin::CreateEditorContents(TwControl* parent) {
-    // The editor shell calls outside the processing lock: the contents are built under it.
-    TwLocker locker(GetLock());
     TwAudioEffectPlugin::CreateEditorContents(parent);
     if (parent != nullptr) {
         editorContents->Build(*parent);
+        TwLocker locker(shapeLock);
         editorContents->ShowShape(envelope);
         shapeShown = shapeVersion;
     }
 }
 
 void TwWaveShaperAudioEffectPlugin::OnEditorClosed(TwControl* parent) {
-    TwLocker locker(GetLock());
     TwAudioEffectPlugin::OnEditorClosed(parent);
     editorContents->Forget();
 }
 
 void TwWaveShaperAudioEffectPlugin::ProcessUpdate() {
-    TwLocker locker(GetLock());
+    TwLocker locker(shapeLock);
+    compiled.Collect();
     if (IsEditorOpen() && shapeShown != shapeVersion) {
         editorContents->ShowShape(envelope);
         shapeShown = shapeVersion;
@@ -303,14 +306,16 @@ int TwWaveShaperAudioEffectPlugin::SetChannelsAndSampleRate(int channels, double
 // ---- audio thread ----
 
 double TwWaveShaperAudioEffectPlugin::Shape(int mode, double a) noexcept {
-    return ShapeOf(computer, mode, a);
+    compiled.Take();
+    return ShapeOf(compiled.Get().computer, mode, a);
 }
 
-double TwWaveShaperAudioEffectPlugin::TableShape(int mode, double a) noexcept {
+double TwWaveShaperAudioEffectPlugin::TableShape(CompiledShape& shape, int mode,
+                                                 double a) noexcept {
     constexpr double Lowest = 1.0 / (1 << -ShapeTable::LowestExponent);
     constexpr double Highest = 1 << ShapeTable::HighestExponent;
     if (!(a >= Lowest && a < Highest)) {
-        return ShapeOf(computer, mode, a);
+        return ShapeOf(shape.computer, mode, a);
     }
     // The exponent picks the octave, the top 8 bits of the mantissa the point, the other 44 the
     // position between it and the next.
@@ -327,7 +332,7 @@ double TwWaveShaperAudioEffectPlugin::TableShape(int mode, double a) noexcept {
     const double fraction =
         static_cast<double>(mantissa & ((std::uint64_t(1) << FractionBits) - 1)) /
         static_cast<double>(std::uint64_t(1) << FractionBits);
-    const float* values = table->values[mode];
+    const float* values = shape.table->values[mode];
     return values[i] + fraction * (double(values[i + 1]) - values[i]);
 }
 
@@ -337,6 +342,9 @@ void TwWaveShaperAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioB
     if (!block.HasInputs() || !block.HasOutputs() || frames <= 0) {
         return;
     }
+    compiled.Take();
+    CompiledShape& shape = compiled.Get();
+    const bool identity = shape.identity;
     const int mode = std::clamp(parameters[ModeIndex].enumeration.valueIndex, 0, ModeCount - 1);
     double wet = 0.0;
     double wetStep = 0.0;
@@ -366,7 +374,7 @@ void TwWaveShaperAudioEffectPlugin::Process(TwHostSyncInfo* sync, const TwAudioB
             const double v = in[i] * (gainIn + gainInStep * i);
             // Odd symmetry: the curve shapes the magnitude and the sign is restored.
             const double a = std::fabs(v);
-            const double shaped = identity ? IdentityShape(a) : TableShape(mode, a);
+            const double shaped = identity ? IdentityShape(a) : TableShape(shape, mode, a);
             const double y = v < 0.0 ? -shaped : shaped;
             const double w = wet + wetStep * i;
             const double g = gainOut + gainOutStep * i;

@@ -12,6 +12,7 @@
 #include "effect/editor/tests/headless_editor_gui.h"
 #include "graphs/meters/piano.h"
 #include "plugins/auto_pitch/tests/pitch_test_signals.h"
+#include "testing/held_lock.h"
 #include "testing/hosts/test_home.h"
 #include "testing/string_text.h"
 
@@ -217,7 +218,7 @@ TEST_F(TwAutoPitchEditorTest, RootButtonsApplyTheChosenScaleTypeAndResetRestores
         Pump();
         EXPECT_EQ(effect->GetScaleType(), c.type);
         EXPECT_EQ(HostScale(), before);
-        ClickRoot(c.root);
+        EXPECT_TRUE(TwReturnsWhileLockHeld(effect->GetLock(), [&] { ClickRoot(c.root); }));
         EXPECT_EQ(HostScale(), c.expected) << c.root;
     }
 
@@ -229,8 +230,11 @@ TEST_F(TwAutoPitchEditorTest, RootButtonsApplyTheChosenScaleTypeAndResetRestores
     ASSERT_NE(scale, nullptr);
     ASSERT_FALSE(scale->GetCaptionButtons().empty());
     TwCaptionButton* reset = scale->GetCaptionButtons().front();
-    reset->clickEvent.Fire({nullptr, reset});
-    Pump();
+    // The reset waits for no running block; the next block renews the detectors.
+    EXPECT_TRUE(TwReturnsWhileLockHeld(effect->GetLock(), [&] {
+        reset->clickEvent.Fire({nullptr, reset});
+        Pump();
+    }));
     EXPECT_EQ(HostScale(), All);
 }
 
@@ -243,13 +247,25 @@ TEST_F(TwAutoPitchEditorTest, IndicatorFollowsTheDetectedNote) {
     effect->OnParametersChanged();
     const TwSTML* before = effect->GetIndicator()->GetContent().GetData()->richText.get();
     std::vector<float> samples = TestSine(440.0 * std::exp2(30.0 / 1200), Rate, 256 * 188);
-    float* slots[8] = {};
-    for (std::size_t start = 0; start < samples.size(); start += 256) {
-        slots[0] = samples.data() + start;
-        effect->Process(nullptr, TwAudioBlock(slots, slots, 256, {1, 1, 1, 8}));
-    }
+    // The blocks run on their own thread, under the processing lock as the runtime runs them,
+    // beside the editor's updates and paints.
+    TwBitmap pixels;
+    const auto paint = [&] {
+        effect->ProcessUpdate();
+        TwHeadlessEditorGui::Capture(*root, pixels);
+    };
+    TwUpdateBesideBlocks(
+        [&] {
+            float* slots[8] = {};
+            for (std::size_t start = 0; start < samples.size(); start += 256) {
+                slots[0] = samples.data() + start;
+                TwLocker locker(effect->GetLock());
+                effect->Process(nullptr, TwAudioBlock(slots, slots, 256, {1, 1, 1, 8}));
+            }
+        },
+        paint);
     ASSERT_EQ(effect->GetChosenNote(), 57);
-    effect->ProcessUpdate();
+    EXPECT_TRUE(TwReturnsWhileLockHeld(effect->GetLock(), paint));
     const TwSTML* shown = effect->GetIndicator()->GetContent().GetData()->richText.get();
     EXPECT_NE(shown, before);
     const int cents = Plugin::IndicatorCents(effect->GetInputNote(), 57);

@@ -9,6 +9,7 @@
 #include "graphs/graph_editor.h"
 #include "plugins/compressor/compressor_audio_effect_plugin.h"
 #include "plugins/compressor/compressor_editor.h"
+#include "testing/held_lock.h"
 #include "testing/hosts/test_home.h"
 
 #include <gtest/gtest.h>
@@ -117,10 +118,16 @@ TEST_F(CompressorEditorTest, SideChainButtonSwitchesTheFilterAndOpensThePanel) {
     }
     ASSERT_NE(enable, nullptr);
     *enable->toggle = 1;
-    enable->clickEvent.Fire({nullptr, enable, 0});
-    gui.GetWindows().ExecutePendingEvents();
+    // The click waits for no running block; the next block takes the side chain.
+    EXPECT_TRUE(TwReturnsWhileLockHeld(effect->GetLock(), [&] {
+        enable->clickEvent.Fire({nullptr, enable, 0});
+        gui.GetWindows().ExecutePendingEvents();
+    }));
     EXPECT_TRUE(effect->GetSideChain().enable);
     EXPECT_FALSE(panel->IsCollapsed());
+    Transfer(0.5);
+    TwLocker locker(effect->GetLock());
+    EXPECT_FALSE(effect->IsLowPassActive() || effect->IsHighPassActive()) << "corners at the ends";
 }
 
 TEST_F(CompressorEditorTest, CustomShapeSwapsTheEditableGraph) {
@@ -136,7 +143,7 @@ TEST_F(CompressorEditorTest, CustomShapeSwapsTheEditableGraph) {
 }
 
 TEST_F(CompressorEditorTest, DrawnCustomCurveChangesTheTransferAtThreeLevels) {
-    Open();
+    TwEffectEditorRoot& root = Open();
     TwCompressorEditor& contents = effect->GetEditorContents();
     SetSwitch(Effect::CustomShapeIndex, true);
     effect->ProcessUpdate();
@@ -149,10 +156,16 @@ TEST_F(CompressorEditorTest, DrawnCustomCurveChangesTheTransferAtThreeLevels) {
     TwEnvelopeGraph& graph = contents.GetCustomShapeGraph();
     const TwRect& area = contents.GetShapeEditor()->GetGraphArea();
     const int y = area.bottom - (area.bottom - area.top) / 4;
-    for (int x = area.left; x <= area.right; x += 2) {
-        graph.DrawStroke(x, y, x - 2);
-    }
-    gui.GetWindows().ExecutePendingEvents();
+    // The stroke, its hand-over, the update and the paint wait for no running block.
+    EXPECT_TRUE(TwReturnsWhileLockHeld(effect->GetLock(), [&] {
+        for (int x = area.left; x <= area.right; x += 2) {
+            graph.DrawStroke(x, y, x - 2);
+        }
+        gui.GetWindows().ExecutePendingEvents();
+        effect->ProcessUpdate();
+        TwBitmap pixels;
+        TwHeadlessEditorGui::Capture(root, pixels);
+    }));
     for (int i = 0; i < 3; ++i) {
         const double after = Transfer(levels[i]);
         EXPECT_GT(std::fabs(after - before[i]), 0.01 * before[i]) << levels[i];

@@ -1,5 +1,6 @@
-// The compressor's GUI-side operations beside running blocks: state loads, side-chain changes,
-// shape edits, editor opening and closing and the periodic update, all under the effect's lock.
+// The compressor's GUI-side operations beside running blocks: state loads (under the processing
+// lock, as the adapter runs them), and side-chain changes, shape edits, editor opening and
+// closing and the periodic update, which take no processing lock.
 #include "plugins/compressor/tests/compressor_fixture.h"
 #include "testing/bounded_wait.h"
 #include "xml/xml_item.h"

@@ -1,4 +1,5 @@
 // The limiter's editor contents headless, inside the complete editor of the deliverable.
+#include "controls/tests/control_test_peer.h"
 #include "effect/adapter/deliverables.h"
 #include "effect/adapter/tarvelwork_audio_effect_plugin.h"
 #include "effect/editor/tests/headless_editor_gui.h"
@@ -92,6 +93,67 @@ TEST_F(LimiterEditorTest, LevelLineFollowsTheInputWhileTheEditorIsOpen) {
         effect->Process(nullptr, TwAudioBlock(pointers, pointers, 256, {1, 1, 1, 8}));
     }
     EXPECT_NEAR(effect->GetInputLevel(), 0.5, 1e-6);
+}
+
+// The editor's update ticks repaint only what moved: nothing while the level stands still, the
+// level line alone when it moved, the shape editor when the curve changed.
+TEST_F(LimiterEditorTest, UpdateTicksRepaintOnlyWhatChanged) {
+    TwEffectEditorRoot* root = TwHeadlessEditorGui::Open(*adapter);
+    ASSERT_NE(root, nullptr);
+    TwLimiterEditor& contents = effect->GetEditorContents();
+    TwGraphEditor* editor = contents.GetShapeEditor();
+    TwControl* overlay = contents.GetLevelGraph().GetOverlayPainter();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(overlay, nullptr);
+    std::vector<float> samples(256, 0.0F);
+    float* pointers[8] = {samples.data()};
+    const auto block = [&](float level) {
+        std::fill(samples.begin(), samples.end(), level);
+        TwLocker locker(effect->GetLock());
+        effect->Process(nullptr, TwAudioBlock(pointers, pointers, 256, {1, 1, 1, 8}));
+    };
+    {
+        TwLocker locker(effect->GetLock());
+        effect->SetChannelsAndSampleRate(1, 48000);
+        effect->OnParametersChanged();
+    }
+    block(0.0F);
+    effect->ProcessUpdate();
+    TwBitmap pixels;
+    // Painting leaves nothing dirty.
+    ASSERT_TRUE(TwHeadlessEditorGui::Capture(*root, pixels));
+    ASSERT_EQ(TwControlTestPeer::GetDirty(*overlay), 0);
+    ASSERT_EQ(TwControlTestPeer::GetDirty(*editor), 0);
+
+    // Idle ticks, with and without silent blocks between them.
+    for (int tick = 0; tick < 4; ++tick) {
+        if (tick % 2 == 0) {
+            block(0.0F);
+        }
+        effect->ProcessUpdate();
+        EXPECT_EQ(TwControlTestPeer::GetDirty(*overlay), 0) << "tick " << tick;
+        EXPECT_EQ(TwControlTestPeer::GetDirty(*editor), 0) << "tick " << tick;
+    }
+
+    block(0.5F);
+    effect->ProcessUpdate();
+    EXPECT_NE(TwControlTestPeer::GetDirty(*overlay), 0);
+    EXPECT_EQ(TwControlTestPeer::GetDirty(*editor), 0);
+    // The editor's copy of the curve is the one in use.
+    for (double u : {0.1, 0.7, 0.95}) {
+        EXPECT_DOUBLE_EQ(contents.GetDisplay().GetCurveGraphValue(u),
+                         effect->GetCurveGraphValue(u));
+    }
+
+    ASSERT_TRUE(TwHeadlessEditorGui::Capture(*root, pixels));
+    {
+        TwLocker locker(effect->GetLock());
+        effect->GetParameter(Effect::ModeIndex).enumeration.valueIndex = Effect::DisabledMode;
+        effect->OnParametersChanged();
+    }
+    effect->ProcessUpdate();
+    EXPECT_NE(TwControlTestPeer::GetDirty(*editor), 0);
+    EXPECT_DOUBLE_EQ(contents.GetDisplay().GetCurveGraphValue(0.95), 0.95);
 }
 
 } // namespace

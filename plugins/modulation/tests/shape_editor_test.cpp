@@ -11,12 +11,15 @@
 #include "plugins/autopan/autopan_audio_effect_plugin.h"
 #include "plugins/flanger/flanger_audio_effect_plugin.h"
 #include "plugins/frequency_shifter/frequency_shifter_audio_effect_plugin.h"
+#include "plugins/modulation/editor_link.h"
 #include "plugins/modulation/shape_editor.h"
 #include "plugins/modulation/tests/effect_render.h"
 #include "plugins/phaser/phaser_audio_effect_plugin.h"
 #include "plugins/ring_modulator/ring_modulator_audio_effect_plugin.h"
 #include "plugins/tremolo/tremolo_audio_effect_plugin.h"
 #include "plugins/vibrato/vibrato_audio_effect_plugin.h"
+#include "testing/allocation_counter.h"
+#include "testing/held_lock.h"
 #include "testing/string_text.h"
 
 #include <gtest/gtest.h>
@@ -113,13 +116,24 @@ TEST_P(LFOShapeEditorTest, ShapeChosenInTheEditorChangesTheRenderedModulation) {
     EXPECT_EQ(editor->GetParent()->GetLayouts().front(), editor->GetOwnerLayout())
         << "laid out ahead of the shell's parameter column";
     EXPECT_EQ(&editor->GetGenerator(), &effect.GetShape());
-    EXPECT_EQ(effect.GetShapeRecord().editorSlot != nullptr ? *effect.GetShapeRecord().editorSlot
-                                                            : nullptr,
-              editor);
+    // The shape's editor slot links to the open editor.
+    EXPECT_NE(TwFindControlLink(effect.GetShapeRecord().editorSlot), nullptr);
 
-    editor->ChooseShape(static_cast<int>(TwSignalGenerator::ShapeRectangle));
-    gui.GetWindows().ExecutePendingEvents();
+    // The edit and its handler never wait for a running block.
+    EXPECT_TRUE(TwReturnsWhileLockHeld(effect.GetLock(), [&] {
+        editor->ChooseShape(static_cast<int>(TwSignalGenerator::ShapeRectangle));
+        gui.GetWindows().ExecutePendingEvents();
+    }));
     EXPECT_NEAR(effect.GetShape().GetValue(0.25), 1.0, 1e-3);
+    {
+        // The block that takes the edit over allocates nothing.
+        std::vector<float> left(Block), right(Block);
+        float* slots[TwMaxChannelSlots] = {left.data(), right.data()};
+        TwLocker locker(effect.GetLock());
+        const TwHeapAllocationCounter counter;
+        effect.Process(nullptr, TwAudioBlock(slots, slots, Block, {1, 1, 2, 8}));
+        EXPECT_EQ(counter.Allocations(), 0);
+    }
 
     const TwTestAudio input = Input();
     const TwTestAudio rectangle = edited.Render(input, Block);
@@ -157,19 +171,25 @@ TEST(RingModulatorShapeEditorTest, EditorsPerOscillatorChangeTheAudio) {
         ASSERT_EQ(editors[n]->GetCaptionButtons().size(), 1u);
     }
 
-    editors[0]->ChooseShape(static_cast<int>(TwSignalGenerator::ShapeRectangle));
-    gui.GetWindows().ExecutePendingEvents();
+    EXPECT_TRUE(TwReturnsWhileLockHeld(effect.GetLock(), [&] {
+        editors[0]->ChooseShape(static_cast<int>(TwSignalGenerator::ShapeRectangle));
+        gui.GetWindows().ExecutePendingEvents();
+    }));
     const TwTestAudio input = Input();
     EXPECT_GT(Difference(edited.Render(input, Block), untouched.Render(input, Block)), 0.01);
 
-    // The Enable button switches its oscillator's record; the recompute follows its click.
+    // The Enable button switches its oscillator's record without waiting for a block; the
+    // recompute follows in the next block.
     const int enable = Effect::RecordIndex(0, Effect::EnableOffset);
     TwCaptionButton* button = editors[0]->GetCaptionButtons()[0];
     const bool before = effect.GetParameter(enable).switchValues.value != 0;
     EXPECT_EQ(button->IsSwitched(), before);
     effect.GetParameter(enable).switchValues.value = before ? 0 : 1;
-    effect.OnEnableClicked({nullptr, button, 0});
+    EXPECT_TRUE(TwReturnsWhileLockHeld(effect.GetLock(), [&] {
+        effect.OnEnableClicked({nullptr, button, 0});
+    }));
     EXPECT_EQ(button->IsSwitched(), !before);
+    edited.Render(input, Block);
     EXPECT_EQ(effect.GetParameter(Effect::RecordIndex(0, Effect::DepthOffset))
                   .HasFlag(TwParameterEnabled),
               !before);
@@ -238,8 +258,11 @@ TEST_P(GeneratorPanelTest, SignalEditorAloneShowsItsGeneratorsSettings) {
                 << Utf8(plugin.GetParameterName(indexes[sub]));
         }
 
+        // The slot holds the effect's fixed link to the open editor.
         ASSERT_NE(record->editorSlot, nullptr);
-        auto* editor = dynamic_cast<TwSignalGeneratorEditor*>(*record->editorSlot);
+        auto* link = dynamic_cast<TwEditorLink*>(*record->editorSlot);
+        ASSERT_NE(link, nullptr) << Utf8(record->name);
+        auto* editor = dynamic_cast<TwSignalGeneratorEditor*>(link->GetTarget());
         ASSERT_NE(editor, nullptr) << Utf8(record->name);
         EXPECT_EQ(&editor->GetGenerator(), generator);
         editor->ChooseShape(static_cast<int>(TwSignalGenerator::ShapeRectangle));

@@ -310,4 +310,36 @@ TEST(TwLFOTest, ClipboardCarriesOneModulator) {
     EXPECT_EQ(target.mode, TwLFOModePitch);
 }
 
+// A pasted modulator stores itself so that pasting that copy gives the same modulator again,
+// whatever the pasted text held: points on one x, points beyond the range, fixed and free twins.
+TEST(TwLFOTest, PasteCopyPasteGivesTheSameModulator) {
+    const char* const texts[] = {
+        R"(<Modulator/>)",
+        R"(<Modulator><Signal><Envelope><Point/><Point x="4"/><Point Flags="1"/></Envelope>)"
+        R"(</Signal></Modulator>)",
+        R"(<Modulator><Signal><Envelope><Point x="1"/><Point x="1"/><Point x="1" Flags="1"/>)"
+        R"(</Envelope></Signal></Modulator>)",
+        R"(<Modulator><Signal><Envelope><Point x="0.5"/><Point x="0.5" Flags="3"/>)"
+        R"(<Point x="0.5"/><Point x="0.5" Flags="3"/><Point x="0.2"/></Envelope></Signal>)"
+        R"(</Modulator>)",
+        R"(<Modulator><Signal><Envelope><Point x="-3" Flags="1"/><Point/><Point x="0.7"/>)"
+        R"(<Point x="0.3" Flags="1"/><Point x="0.3"/></Envelope></Signal></Modulator>)",
+    };
+    constexpr std::uint32_t Format = 7;
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        MemoryClipboard clipboard;
+        clipboard.contents[Format] = text;
+        TwLFO first;
+        TwPasteModulatorFromClipboard(clipboard, Format, first);
+        TwCopyModulatorToClipboard(clipboard, Format, first);
+        const std::string copied = clipboard.contents[Format];
+
+        TwLFO second;
+        TwPasteModulatorFromClipboard(clipboard, Format, second);
+        TwCopyModulatorToClipboard(clipboard, Format, second);
+        EXPECT_EQ(clipboard.contents[Format], copied);
+    }
+}
+
 } // namespace

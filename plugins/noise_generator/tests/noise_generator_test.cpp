@@ -3,6 +3,7 @@
 #include "plugins/noise_generator/noise_generator_audio_effect_plugin.h"
 
 #include "dsp/fft.h"
+#include "testing/held_lock.h"
 
 #include <gtest/gtest.h>
 
@@ -160,7 +161,8 @@ TEST(TwNoiseGeneratorTest, ProbabilityDecidesClicksAndStairs) {
         Fixture f(Noise::ClicksAndPops, 7u);
         f.Set(Noise::ProbabilityIndex, 1.0);
         f.Run(1); // the wet ramp to 100 % ends here
-        f.noise.Seed(7u);
+        // Seeding beside a running block waits for nothing; the next block starts from it.
+        EXPECT_TRUE(TwReturnsWhileLockHeld(f.noise.GetLock(), [&] { f.noise.Seed(7u); }));
         const std::vector<float> clicks = f.Run(100);
         std::uint64_t state = 7u;
         for (int i = 0; i < 100; ++i) {

@@ -5,6 +5,7 @@
 #include "controls/basic/button.h"
 #include "controls/basic/check_box.h"
 #include "controls/layouts/grid_layout.h"
+#include "controls/tests/control_test_peer.h"
 #include "controls/tests/find_control.h"
 #include "effect/adapter/deliverables.h"
 #include "effect/editor/tests/headless_editor_gui.h"
@@ -16,6 +17,7 @@
 #include "plugins/modulators/modulator_panel.h"
 #include "styles/base/base_style.h"
 #include "styles/textured/default_style.h"
+#include "testing/held_lock.h"
 #include "testing/hosts/test_home.h"
 #include "windows/bitmap.h"
 
@@ -47,6 +49,13 @@ protected:
         if (plugin) {
             plugin->DestroyEditor();
         }
+    }
+    // One block on the audio side, as the runtime runs it.
+    void RunBlock() {
+        std::vector<float> samples(64);
+        float* slots[TwMaxChannelSlots] = {samples.data()};
+        TwLocker locker(effect->GetLock());
+        effect->Process(nullptr, TwAudioBlock(slots, slots, 64, {1, 1, 1, 8}));
     }
     void Pump() {
         for (int round = 0; round < 5; ++round) {
@@ -154,19 +163,26 @@ TEST_F(TwOscillatorEditorTest, KeyClickSetsTheNoteAndThePitch) {
         }
     }
     ASSERT_GE(target, 0);
-    piano->Click(clickX, rect.top + 20);
-    Pump();
+    // The click never waits for a running block; the next block takes the note over.
+    EXPECT_TRUE(TwReturnsWhileLockHeld(effect->GetLock(), [&] {
+        piano->Click(clickX, rect.top + 20);
+        Pump();
+    }));
+    EXPECT_EQ(piano->GetValue(), target);
+    RunBlock();
     EXPECT_EQ(effect->GetNoteIndex(), target);
     const double hertz = 440.0 * std::pow(2.0, (target - 69) / 12.0);
     EXPECT_NEAR(effect->GetIncrement(0) * 48000.0, hertz, 1e-6);
 }
 
 TEST_F(TwOscillatorEditorTest, MidiNoteMovesTheKeyboardWhenItPaints) {
-    effect->GetMIDIProcessor().ProcessNote(0, 0.0, 0, 60, 1.0, true);
     TwBitmap pixels;
-    gui.GetWindows().GetWindowSystem().ProcessEvents();
-    root->GetWindow()->Invalidate();
-    Pump();
+    ASSERT_TRUE(TwHeadlessEditorGui::Capture(*root, pixels));
+    effect->GetMIDIProcessor().ProcessNote(0, 0.0, 0, 60, 1.0, true);
+    // The editor's update tick repaints the keyboard, and only then.
+    EXPECT_EQ(TwControlTestPeer::GetDirty(*effect->GetPiano()), 0);
+    EXPECT_TRUE(TwReturnsWhileLockHeld(effect->GetLock(), [&] { effect->ProcessUpdate(); }));
+    EXPECT_NE(TwControlTestPeer::GetDirty(*effect->GetPiano()), 0);
     ASSERT_TRUE(TwHeadlessEditorGui::Capture(*root, pixels));
     EXPECT_EQ(effect->GetPiano()->GetValue(), 60);
     EXPECT_EQ(effect->GetNoteIndex(), 60);

@@ -7,6 +7,7 @@
 #include "effect/adapter/tarvelwork_audio_effect_plugin.h"
 #include "effect/editor/tests/headless_editor_gui.h"
 #include "testing/allocation_counter.h"
+#include "testing/held_lock.h"
 #include "testing/hosts/effect_smoke_checks.h"
 #include "testing/hosts/test_home.h"
 #include "testing/string_text.h"
@@ -167,17 +168,27 @@ std::intptr_t TunerInterface(void* effect, int code, TwHostMessage* message) {
     return TwPluginInterface<TwTunerAudioEffectPlugin>(effect, code, message);
 }
 
+// The deliverable's plug-in with the headless window system its editor opens in.
+class TwTunerEditorTest : public testing::Test {
+protected:
+    TwTunerEditorTest() {
+        TwUseTemporaryTestHome();
+        plugin.reset(
+            TwCreateDeliverablePluginInstance(TwDeliverableRow("TwTuner"), &TunerInterface));
+        adapter = dynamic_cast<TwAudioEffectPluginToAudioPluginAdapter*>(plugin.get());
+        effect = adapter != nullptr ? dynamic_cast<Plugin*>(adapter->GetEffect()) : nullptr;
+    }
+    void SetUp() override { ASSERT_NE(effect, nullptr); }
+
+    TwHeadlessEditorGui gui;
+    std::unique_ptr<TwAudioPlugin> plugin;
+    TwAudioEffectPluginToAudioPluginAdapter* adapter = nullptr;
+    Plugin* effect = nullptr;
+};
+
 } // namespace
 
-TEST(TwTunerTest, EditorLogShowsTheDetectedNoteWithItsCents) {
-    TwUseTemporaryTestHome();
-    TwHeadlessEditorGui gui;
-    std::unique_ptr<TwAudioPlugin> plugin(
-        TwCreateDeliverablePluginInstance(TwDeliverableRow("TwTuner"), &TunerInterface));
-    auto* adapter = dynamic_cast<TwAudioEffectPluginToAudioPluginAdapter*>(plugin.get());
-    ASSERT_NE(adapter, nullptr);
-    auto* effect = dynamic_cast<Plugin*>(adapter->GetEffect());
-    ASSERT_NE(effect, nullptr);
+TEST_F(TwTunerEditorTest, LogShowsTheDetectedNoteWithItsCents) {
     ASSERT_NE(TwHeadlessEditorGui::Open(*adapter), nullptr);
     TwStatic* log = effect->GetLog();
     ASSERT_NE(log, nullptr);
@@ -196,4 +207,34 @@ TEST(TwTunerTest, EditorLogShowsTheDetectedNoteWithItsCents) {
     EXPECT_NE(shown.find("440.0 Hz"), std::string::npos) << shown;
     adapter->DestroyEditor();
     EXPECT_EQ(effect->GetLog(), nullptr);
+}
+
+// The editor's updates and paints run beside the blocks and never wait for the processing lock:
+// the display reads only the pitch the blocks published.
+TEST_F(TwTunerEditorTest, UpdatesBesideRunningBlocksTakeNoLock) {
+    TwEffectEditorRoot* root = TwHeadlessEditorGui::Open(*adapter);
+    ASSERT_NE(root, nullptr);
+    {
+        TwLocker locker(effect->GetLock());
+        effect->SetChannelsAndSampleRate(2, Rate);
+    }
+    const std::vector<float> tone = Sine(440.0, Rate);
+    TwBitmap pixels;
+    const auto paint = [&] {
+        effect->ProcessUpdate();
+        TwHeadlessEditorGui::Capture(*root, pixels);
+    };
+    TwUpdateBesideBlocks(
+        [&] {
+            for (int round = 0; round < 4; ++round) {
+                TwLocker locker(effect->GetLock());
+                Feed(*effect, tone);
+            }
+        },
+        paint);
+    EXPECT_TRUE(TwReturnsWhileLockHeld(effect->GetLock(), paint));
+    EXPECT_NEAR(effect->GetPitch(), 440.0, 2.0);
+    const std::string shown = Utf8(effect->GetDisplayText());
+    EXPECT_NE(shown.find("440."), std::string::npos) << shown;
+    adapter->DestroyEditor();
 }

@@ -6,12 +6,16 @@
 #include "graphs/graph_editor.h"
 #include "plugins/wave_shaper/wave_shaper_audio_effect_plugin.h"
 #include "plugins/wave_shaper/wave_shaper_editor.h"
+#include "testing/held_lock.h"
 #include "testing/hosts/test_home.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -38,10 +42,14 @@ protected:
     }
     void SetUp() override {
         ASSERT_NE(effect, nullptr);
-        TwLocker locker(effect->GetLock());
-        effect->SetChannelsAndSampleRate(1, 48000);
-        effect->GetParameter(Effect::DryWetIndex).floating.value = 1.0;
-        effect->OnParametersChanged();
+        {
+            TwLocker locker(effect->GetLock());
+            effect->SetChannelsAndSampleRate(1, 48000);
+            effect->GetParameter(Effect::DryWetIndex).floating.value = 1.0;
+            effect->OnParametersChanged();
+        }
+        // The editor opens outside the processing lock: the runtime takes the editor lock
+        // before it.
         ASSERT_NE(TwHeadlessEditorGui::Open(*adapter), nullptr);
     }
     // The outputs of one block of the given samples.
@@ -71,10 +79,14 @@ TEST_F(WaveShaperEditorTest, DrawnCurveChangesTheOutput) {
     // A free-hand stroke along the whole width at three quarters of the height.
     const TwRect& area = contents.GetShapeEditor()->GetGraphArea();
     const int y = area.top + (area.bottom - area.top) / 4;
-    for (int x = area.left; x <= area.right; x += 2) {
-        contents.GetShapeGraph().DrawStroke(x, y, x - 2);
-    }
-    gui.GetWindows().ExecutePendingEvents();
+    // The stroke, its hand-over and the repaint never wait for a running block.
+    EXPECT_TRUE(TwReturnsWhileLockHeld(effect->GetLock(), [&] {
+        for (int x = area.left; x <= area.right; x += 2) {
+            contents.GetShapeGraph().DrawStroke(x, y, x - 2);
+        }
+        gui.GetWindows().ExecutePendingEvents();
+        effect->ProcessUpdate();
+    }));
     const std::vector<float> after = Run(input);
     for (std::size_t i = 0; i < input.size(); ++i) {
         // A flat line at 0.75 on the root scale: every magnitude comes out near 0.5625.
@@ -98,6 +110,42 @@ TEST_F(WaveShaperEditorTest, ClosingTheEditorForgetsTheShapeEditor) {
     EXPECT_EQ(effect->GetEditorContents().GetShapeEditor(), nullptr);
     EXPECT_FALSE(effect->IsEditorOpen());
     effect->ProcessUpdate(); // nothing to show
+}
+
+// Shapes set from the GUI thread beside blocks on another: every block shapes with one whole
+// shape (a flat line at one of two heights), and the last one set is the one in use.
+TEST_F(WaveShaperEditorTest, ShapesSetBesideRunningBlocksReachThemWhole) {
+    const auto flat = [](double y) {
+        TwEnvelope shape;
+        shape.AddEndPoints(y, y);
+        shape.GetPoint(0)->flags |= TwEnvelopePoint::FixedY;
+        return shape;
+    };
+    effect->SetShape(flat(0.75));
+    Run(std::vector<float>(64, 0.5F));
+    std::atomic<bool> done{false};
+    std::atomic<int> mixed{0};
+    std::thread audio([&] {
+        std::vector<float> samples(64);
+        while (!done.load()) {
+            std::fill(samples.begin(), samples.end(), 0.5F);
+            samples = Run(samples);
+            // Flat at 0.5 or 0.75 on the root scale: 0.25 or 0.5625 everywhere.
+            const float first = samples[0];
+            mixed += std::fabs(first - 0.25F) > 0.02F && std::fabs(first - 0.5625F) > 0.02F;
+            mixed +=
+                std::any_of(samples.begin(), samples.end(), [&](float v) { return v != first; });
+        }
+    });
+    for (int round = 0; round < 200; ++round) {
+        effect->EditShape(flat(round % 2 == 0 ? 0.5 : 0.75));
+        effect->ProcessUpdate();
+    }
+    effect->SetShape(flat(0.5));
+    done.store(true);
+    audio.join();
+    EXPECT_EQ(mixed.load(), 0);
+    EXPECT_NEAR(Run(std::vector<float>(4, 0.5F))[3], 0.25F, 0.02F);
 }
 
 } // namespace
