@@ -67,39 +67,34 @@ void TwParameterChangeRoute::Pass() {
     passing = false;
 }
 
+std::vector<TwAudioPlugin::AutomationAdapter*>
+TwParameterChangeRoute::TakeFlagged(std::atomic<bool> TwAudioPlugin::AutomationAdapter::*flag) {
+    std::vector<TwAudioPlugin::AutomationAdapter*> flagged;
+    // The adapter list changes only under the processing lock.
+    TwLocker locker(plugin.ProcessingLock());
+    for (int i = 0; i < plugin.GetAutomationAdapterCount(); ++i) {
+        TwAudioPlugin::AutomationAdapter* adapter = plugin.GetAutomationAdapter(i);
+        if ((adapter->*flag).exchange(false, std::memory_order_acq_rel)) {
+            flagged.push_back(adapter);
+        }
+    }
+    return flagged;
+}
+
 void TwParameterChangeRoute::SendRequestedEdits() {
     if (!hostEditsRequested.exchange(false, std::memory_order_acq_rel)) {
         return;
     }
-    std::vector<TwAudioPlugin::AutomationAdapter*> requested;
-    {
-        // The adapter list changes only under the processing lock.
-        TwLocker locker(plugin.ProcessingLock());
-        for (int i = 0; i < plugin.GetAutomationAdapterCount(); ++i) {
-            TwAudioPlugin::AutomationAdapter* adapter = plugin.GetAutomationAdapter(i);
-            if (adapter->hostEditQueued.exchange(false, std::memory_order_acq_rel)) {
-                requested.push_back(adapter);
-            }
-        }
-    }
     // Outside the lock: a host may call back into the plug-in from its edit.
-    for (TwAudioPlugin::AutomationAdapter* adapter : requested) {
+    for (TwAudioPlugin::AutomationAdapter* adapter :
+         TakeFlagged(&TwAudioPlugin::AutomationAdapter::hostEditQueued)) {
         adapter->SendAllAutomation();
     }
 }
 
 void TwParameterChangeRoute::RefreshRequestedControls() {
-    std::vector<TwAudioPlugin::AutomationAdapter*> requested;
-    {
-        TwLocker locker(plugin.ProcessingLock());
-        for (int i = 0; i < plugin.GetAutomationAdapterCount(); ++i) {
-            TwAudioPlugin::AutomationAdapter* adapter = plugin.GetAutomationAdapter(i);
-            if (adapter->editorUpdateQueued.exchange(false, std::memory_order_acq_rel)) {
-                requested.push_back(adapter);
-            }
-        }
-    }
-    for (TwAudioPlugin::AutomationAdapter* adapter : requested) {
+    for (TwAudioPlugin::AutomationAdapter* adapter :
+         TakeFlagged(&TwAudioPlugin::AutomationAdapter::editorUpdateQueued)) {
         for (int sub = 0; sub < adapter->GetValueCount(); ++sub) {
             const auto index = static_cast<std::size_t>(adapter->GetFirstParameter() + sub);
             if (index < written.size()) {

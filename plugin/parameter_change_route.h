@@ -71,6 +71,9 @@ public:
     void Pass();
 
 private:
+    // The adapters whose flag was raised, the flag lowered (under the processing lock).
+    std::vector<TwAudioPlugin::AutomationAdapter*>
+    TakeFlagged(std::atomic<bool> TwAudioPlugin::AutomationAdapter::*flag);
     void SendRequestedEdits();
     void RefreshRequestedControls();
     // The changed indexes into `changed`; false when nothing changed.

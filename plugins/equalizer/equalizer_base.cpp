@@ -24,8 +24,6 @@ void TwEqualizerBase::ResetSectionRunners(TwEqualizerChannelState& state) noexce
     state.ResetSectionRunners();
 }
 
-void TwEqualizerBase::RefreshBandControls() {}
-
 void TwEqualizerBase::InitBands(bool force) {
     if (!force && GetBandCount() == BandCount) {
         return;
@@ -186,13 +184,11 @@ void TwEqualizerBase::OnBandControlChanged(int band, int kind) {
         automation.SendChangedBandParameters(band, 0, AutomationAdapterType::KindsPerBand - 1);
     }
     Update();
-    RefreshBandControls();
 }
 
 void TwEqualizerBase::OnBandPointChanged(int band) {
     automation.SendChangedBandParameters(band, 0, AutomationAdapterType::KindsPerBand - 1);
     Update();
-    RefreshBandControls();
 }
 
 void ComplexDivide(double& aReal, double& aImaginary, double bReal, double bImaginary) {

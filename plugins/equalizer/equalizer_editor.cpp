@@ -1,6 +1,7 @@
 #include "plugins/equalizer/equalizer_editor.h"
 
 #include "controls/basic/button.h"
+#include "controls/basic/control_value.h"
 #include "controls/core/caption_button.h"
 #include "controls/layouts/client_layout.h"
 #include "controls/layouts/grid_layout.h"
@@ -336,6 +337,18 @@ void TwEqualizerEditorContents::RefreshBandRows() {
         }
     }
     Invalidate();
+}
+
+void TwEqualizerEditorContents::RefreshBandControls() {
+    RefreshBandRows();
+    if (bandsPanel != nullptr) {
+        TwControlValue::RefreshTree(*bandsPanel);
+    }
+    if (bandWindow) {
+        bandWindow->UpdateFromBand();
+        TwControlValue::RefreshTree(*bandWindow);
+    }
+    graphEditor->Invalidate();
 }
 
 void TwEqualizerEditorContents::OnBandPointChanged(int band) {
