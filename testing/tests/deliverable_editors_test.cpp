@@ -818,6 +818,78 @@ INSTANTIATE_TEST_SUITE_P(Deliverables, DeliverableEditorTest, ::testing::ValuesI
                              return info.param;
                          });
 
+// The ring modulator's second oscillator: its "Enable" caption button on the shape editor (at this
+// point of the editor window at 100 %) and its parameter, which the effect changes itself.
+constexpr TwPoint SecondOscillatorEnable{818, 33};
+constexpr int SecondOscillatorEnableIndex = 5;
+
+// A click on the button switches the oscillator on: the host gets it as an edit (begin, perform,
+// end) through both interfaces.
+TEST(RingModulatorEditorOnDisplay, Vst2EnableButtonReachesTheHostAsAnEdit) {
+    std::string failure;
+    ASSERT_TRUE(TwTestDisplay::Ensure(TwTestDisplay::Use::Shared, failure)) << failure;
+    TwUseTemporaryTestHome();
+    TwVst2TestHost vst2;
+    ASSERT_TRUE(vst2.Load(Vst2File("TwRingModulator").c_str())) << vst2.GetError();
+    ASSERT_NE(vst2.Create(), nullptr) << vst2.GetError();
+    vst2.Open();
+    ASSERT_EQ(vst2.GetParameterName(SecondOscillatorEnableIndex).rfind("Enable", 0), 0u);
+    ASSERT_EQ(vst2.GetParameter(SecondOscillatorEnableIndex), 0.0F);
+    StandInHost host;
+    ASSERT_TRUE(host.Open(vst2));
+    const auto idle = [&] { host.Idle(); };
+    Picture shown;
+    ASSERT_TRUE(SettledPicture(host, shown, idle));
+    host.client.ClickLeft(host.Editor(), SecondOscillatorEnable);
+    const auto edited = [&] {
+        for (const auto& automation : vst2.Automations()) {
+            if (automation.index == SecondOscillatorEnableIndex && automation.value == 1.0F) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(PollUntil(edited, idle)) << "the host heard nothing of the switch";
+    const std::vector<VstInt32>& opcodes = vst2.Opcodes();
+    const auto automate = std::find(opcodes.begin(), opcodes.end(), audioMasterAutomate);
+    ASSERT_NE(automate, opcodes.end());
+    EXPECT_NE(std::find(opcodes.begin(), automate, audioMasterBeginEdit), automate);
+    EXPECT_NE(std::find(automate, opcodes.end(), audioMasterEndEdit), opcodes.end());
+    vst2.Dispatch(effEditClose);
+    host.plugin = nullptr;
+    vst2.Close();
+}
+
+TEST(RingModulatorEditorOnDisplay, Vst3EnableButtonReachesTheHostAsAnEdit) {
+    std::string failure;
+    ASSERT_TRUE(TwTestDisplay::Ensure(TwTestDisplay::Use::Shared, failure)) << failure;
+    TwUseTemporaryTestHome();
+    TwVst3TestHost vst3;
+    ASSERT_TRUE(vst3.Load(Vst3File("TwRingModulator").c_str()) && vst3.OpenFactory() &&
+                vst3.CreateInstance());
+    {
+        Vst3ViewHost view(vst3);
+        ASSERT_TRUE(view.Open());
+        const auto pump = [&] { view.Pump(); };
+        Picture shown;
+        ASSERT_TRUE(SettledPicture(view.host, shown, pump));
+        view.host.client.ClickLeft(view.host.Editor(), SecondOscillatorEnable);
+        EXPECT_TRUE(PollUntil(
+            [&] { return vst3.Handler().PerformCount(SecondOscillatorEnableIndex) > 0; }, pump))
+            << "the host heard nothing of the switch";
+        using Kind = TwVst3TestComponentHandler::EditKind;
+        std::vector<Kind> kinds;
+        for (const auto& edit : vst3.Handler().edits) {
+            if (edit.id == static_cast<Vst::ParamID>(SecondOscillatorEnableIndex)) {
+                kinds.push_back(edit.kind);
+            }
+        }
+        EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Begin, Kind::Perform, Kind::End}));
+        EXPECT_EQ(vst3.Controller()->getParamNormalized(SecondOscillatorEnableIndex), 1.0);
+    }
+    EXPECT_TRUE(vst3.ReleaseInstance());
+}
+
 // The modulation effects' signal editor sits at the left of the user controls, its mode buttons
 // in a row at its top; its "Main shape" tracker's bar lies at this point of the editor window at
 // 100 %.
