@@ -7,6 +7,7 @@
 #include "foundation/format/format.h"
 #include "plugin/deferred_work_thread.h"
 #include "plugin/editor_hosting.h"
+#include "plugin/parameter_change_route.h"
 #include "presets/configuration.h"
 #include "windows/module.h"
 #include "xml/document_file.h"
@@ -96,7 +97,16 @@ const TwChannelModeInfo& TwGetChannelModeInfo(int mode) noexcept {
     return Modes[(mode >= 0 && mode < TwChannelModeCount) ? mode : 0];
 }
 
-TwAudioPlugin::TwAudioPlugin() : vendor("Tarvelwork") {
+namespace {
+
+void DeleteChangeRoute(TwParameterChangeRoute* route) {
+    delete route;
+}
+
+} // namespace
+
+TwAudioPlugin::TwAudioPlugin()
+    : vendor("Tarvelwork"), changeRoute(new TwParameterChangeRoute(*this), DeleteChangeRoute) {
     // Factory presets from the module's resource library; none when it has no "twpresets".
     try {
         if (TwResourceLibrary* library = GetModuleResources()) {
@@ -177,6 +187,13 @@ int TwAudioPlugin::Process(const TwAudioBlock& block) {
 }
 
 void TwAudioPlugin::ProcessUpdate() {}
+
+void TwAudioPlugin::ApplyPendingUpdates() {}
+
+void TwAudioPlugin::RunGuiUpdate() {
+    ProcessUpdate();
+    changeRoute->Pass();
+}
 
 void TwAudioPlugin::PreProcessBlock(const TwAudioBlock& block, bool replacing) {
     (void)block;

@@ -28,6 +28,9 @@ class TwResourceLibrary;
 // The effect adapter's map from parameter record index to automation adapter (eight lists of
 // {record index, adapter} pairs); defined with the parameter table builder.
 class TwParameterIndexMap;
+// The route of every value change to the host and the open editor
+// (plugin/parameter_change_route.h).
+class TwParameterChangeRoute;
 
 // An object created and deleted by code that knows its complete type: the creator passes its
 // deleter with the pointer, so that the holder's destructor needs no definition of the class.
@@ -189,6 +192,9 @@ public:
     virtual int Process(const TwAudioBlock& block);
     // GUI side: the VST 2 idle call and the editor's 50 ms timer. Base: nothing.
     virtual void ProcessUpdate();
+    // GUI thread, at the start of each pass of the change route after the host edits went out:
+    // what a block would run for changes while no block runs. Base: nothing.
+    virtual void ApplyPendingUpdates();
     // Deferred-work thread (never the audio thread, never the GUI thread): work a block only
     // recorded and that must not wait for a GUI side, which a host without an editor or idle
     // calls never runs. No GUI work here. Does nothing in the base.
@@ -291,6 +297,12 @@ public:
     // The adapters whose editor update is queued (GUI thread; under the processing lock).
     int GetQueuedEditorUpdateCount();
     TwEditor* GetEditor() const noexcept { return editor.get(); }
+    // The GUI side's update: ProcessUpdate, then a pass of the change route. The VST 2 idle call
+    // and the editor's timer run it.
+    void RunGuiUpdate();
+    // The route every value change takes to the host and the open editor (GUI thread, except
+    // its RequestHostEdit).
+    TwParameterChangeRoute& GetChangeRoute() noexcept { return *changeRoute; }
 
     // ---- host adapters ----
 
@@ -479,6 +491,7 @@ protected:
     TwList<IdentifierEntry> identifierBuckets[IdentifierBucketCount];
     bool identifierTableBuilt = false;
     TwHostedPtr<AutomationUpdateRequestThread> automationUpdateThread{nullptr, nullptr};
+    TwHostedPtr<TwParameterChangeRoute> changeRoute{nullptr, nullptr};
     TwHostedPtr<DeferredWorkThread> deferredWorkThread{nullptr, nullptr};
     std::atomic<bool> deferredWorkRequested{false};
     std::atomic<std::thread::id> audioThread{}; // recorded by ProcessAudio

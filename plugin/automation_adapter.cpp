@@ -1,4 +1,5 @@
 #include "plugin/automation_adapter.h"
+#include "plugin/parameter_change_route.h"
 
 #include "foundation/core/report.h"
 #include "foundation/string/conversion.h"
@@ -130,6 +131,10 @@ void TwAudioPlugin::AutomationAdapter::ConnectEvents() {}
 
 void TwAudioPlugin::AutomationAdapter::UpdateControl() {}
 
+TwObject* TwAudioPlugin::AutomationAdapter::GetObjectEditor() {
+    return nullptr;
+}
+
 bool TwAudioPlugin::AutomationAdapter::CanRandomize() {
     return true;
 }
@@ -161,6 +166,10 @@ void TwAudioPlugin::AutomationAdapter::SendAllAutomation() {
         }
     } catch (const TwException&) {
     }
+}
+
+bool TwAudioPlugin::AutomationAdapter::IsEditorListening() const noexcept {
+    return owner != nullptr && owner->GetChangeRoute().IsListening();
 }
 
 void TwAudioPlugin::AutomationAdapter::RequestEditorUpdate() {

@@ -94,6 +94,9 @@ public:
     virtual void ConnectEvents();
     // GUI thread: sets the controls showing the values.
     virtual void UpdateControl();
+    // GUI thread: the editor control of the effect's own contents that shows this adapter's
+    // object (a shape or envelope editor), null when none is open. Base: null.
+    virtual TwObject* GetObjectEditor();
     virtual bool CanRandomize();
     // Moves every value by up to amount (amount >= 1: a fresh random value), quietly. Catches
     // everything.
@@ -122,6 +125,8 @@ protected:
     // Asks the owner to refresh this adapter's controls later (GUI side); nothing without an
     // owner.
     void RequestEditorUpdate();
+    // Whether an open editor listens to the owner's changes (any thread, no lock).
+    bool IsEditorListening() const noexcept;
 
     std::int32_t valueCount = 1;
     std::int32_t firstParameter = 0; // set when the owner renumbers its adapters
@@ -135,9 +140,13 @@ protected:
 private:
     friend class TwAudioPlugin;
     friend class TwAudioPlugin::AutomationUpdateRequestThread;
+    friend class TwParameterChangeRoute;
     // Raised by NeedUpdateEditor (any thread, audio thread included), taken by the GUI-side
     // update: the request itself neither locks nor allocates.
     std::atomic<bool> editorUpdateQueued{false};
+    // Raised when the effect reported a change of its own (any thread), taken by the change
+    // route's next pass, which sends the values to the host as an edit.
+    std::atomic<bool> hostEditQueued{false};
 };
 
 // The process-wide draw of the adapters' randomisation: 0 to 1 from the framework's random

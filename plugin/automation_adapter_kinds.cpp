@@ -264,9 +264,9 @@ void ParameterBase::AfterWrite(bool quiet) {
     if (table != nullptr && record != nullptr && record->HasFlag(TwParameterNeedsUpdate)) {
         table->flags.fetch_or(TwPluginDescription::FlagUpdatePending);
     }
-    // Only an existing automatic editor shows the value; without one there is nothing to
-    // refresh, and the audio thread queues nothing.
-    if (editorSlot != nullptr && *editorSlot != nullptr) {
+    // Only an existing editor shows the value; without one there is nothing to refresh, and the
+    // audio thread queues nothing.
+    if ((editorSlot != nullptr && *editorSlot != nullptr) || IsEditorListening()) {
         RequestEditorUpdate();
     }
 }

@@ -5,6 +5,7 @@
 #include "foundation/core/report.h"
 #include "foundation/sync/lock.h"
 #include "plugin/automation_adapter.h"
+#include "plugin/parameter_change_route.h"
 
 TwAudioPlugin::AutomationUpdateRequestThread::AutomationUpdateRequestThread() {
     notify.AddHandler(this, &AutomationUpdateRequestThread::OnAutomationUpdate);
@@ -70,19 +71,7 @@ void TwAudioPlugin::AutomationUpdateRequestThread::OnAutomationUpdate(const TwOn
         return;
     }
     // Lowered before the adapters are looked at: a request raised from here on is either taken
-    // below or posted by a later pass.
+    // by the pass or posted by a later one.
     updatesRequested.store(false, std::memory_order_release);
-    TwList<AutomationAdapter*> taken;
-    {
-        // The adapter list changes only under the processing lock; nothing else is taken here.
-        TwLocker processingLocker(plugin->processingLock);
-        for (AutomationAdapter* adapter : plugin->automationAdapters) {
-            if (adapter->editorUpdateQueued.exchange(false, std::memory_order_acq_rel)) {
-                taken.Append(adapter);
-            }
-        }
-    }
-    for (AutomationAdapter* adapter : taken) {
-        TwGuardEntry("TwAudioPlugin::OnAutomationUpdate", [adapter] { adapter->UpdateControl(); });
-    }
+    plugin->GetChangeRoute().Pass();
 }

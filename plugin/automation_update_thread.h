@@ -10,8 +10,9 @@
 
 // Every 100 ms the body looks whether the owner has pending editor updates and, when it has, posts
 // its notify event to the window system. The event's handler, `OnAutomationUpdate`, runs on the
-// GUI thread: it takes the owner's whole pending list under the update lock and then, without any
-// lock, lets each adapter set its controls. Appending to the list does not wake the body.
+// GUI thread: it runs a pass of the owner's change route, which takes every pending update and
+// then, without any lock, lets each adapter set its controls. Appending to the list does not wake
+// the body.
 //
 // The body takes no plug-in lock: it reads the "updates requested" flag, which
 // `TwAudioPlugin::NeedUpdateEditor` raises under the update lock after appending and the body

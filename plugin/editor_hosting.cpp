@@ -67,7 +67,7 @@ void TwAudioPlugin::TwEditor::OnSizeChanged(const TwEditorSize& newSize) {
 
 void TwAudioPlugin::TwEditor::Repaint() {
     if (plugin != nullptr && plugin->editorVisible) {
-        plugin->ProcessUpdate();
+        plugin->RunGuiUpdate();
     }
 }
 

@@ -143,21 +143,21 @@ void TwResizeStringList(TwList<TwString>& list, int count) {
 
 namespace {
 
-TwParameterNotificationTarget* FindNotificationTarget(TwPluginHost& host) noexcept {
-    return static_cast<TwParameterNotificationTarget*>(
-        host.FindOwner(TwPluginHost::AdapterOwnerKey));
-}
-
 template <void (TwParameterNotificationTarget::*Operation)()>
 void CallNotificationTarget(void* context, TwPluginHost& host, std::intptr_t value) {
     (void)context;
     (void)value;
-    if (TwParameterNotificationTarget* target = FindNotificationTarget(host)) {
+    if (TwParameterNotificationTarget* target = TwFindParameterNotificationTarget(host)) {
         (target->*Operation)();
     }
 }
 
 } // namespace
+
+TwParameterNotificationTarget* TwFindParameterNotificationTarget(TwPluginHost& host) noexcept {
+    return static_cast<TwParameterNotificationTarget*>(
+        host.FindOwner(TwPluginHost::AdapterOwnerKey));
+}
 
 void TwAttachParameterCallbacks(TwPluginHost& host, TwParameterNotificationTarget& target, int id) {
     using Target = TwParameterNotificationTarget;
@@ -169,7 +169,7 @@ void TwAttachParameterCallbacks(TwPluginHost& host, TwParameterNotificationTarge
                      {&CallNotificationTarget<&Target::OnReconnectParameters>, nullptr});
     host.SetCallback(TwHostNotifyAdapter,
                      {&CallNotificationTarget<&Target::OnEffectBlockLengthChanged>, nullptr});
-    if (FindNotificationTarget(host) != &target) {
+    if (TwFindParameterNotificationTarget(host) != &target) {
         host.GetOwners().Insert(TwPluginHost::AdapterOwnerKey,
                                 TwEventArgument::FromPointer(&target));
     }

@@ -83,6 +83,10 @@ public:
     virtual void OnReconnectParameters() = 0;
     // Code 7: take over the effect's current largest block length.
     virtual void OnEffectBlockLengthChanged() = 0;
+    // Code 3 (value 1 = a record index): the effect changed that parameter itself. Any thread,
+    // the audio thread included: no lock, no allocation. A value that is no record index of the
+    // effect's table is ignored. Nothing in the base.
+    virtual void OnEffectChangedParameter(std::intptr_t recordIndex) { (void)recordIndex; }
     // The table's editor description was bound with the callbacks (its id is set): the target
     // keeps it in its list of such objects. Nothing in the base.
     virtual void OnEditorDescriptionBound(TwParameterEditorDescription& description) {
@@ -103,3 +107,5 @@ protected:
 // host's use of the callbacks (the effect adapter owns the host).
 void TwAttachParameterCallbacks(TwPluginHost& host, TwParameterNotificationTarget& target,
                                 int id = -1);
+// The target registered under key 0; null when none.
+TwParameterNotificationTarget* TwFindParameterNotificationTarget(TwPluginHost& host) noexcept;

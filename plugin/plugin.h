@@ -170,6 +170,12 @@ public:
     virtual int SetChannelsAndSampleRate(int channels, double sampleRate);
     // Not locked (GUI thread): the editor should repaint.
     virtual void RefreshEditor() {}
+    // Not locked (GUI thread), while the editor contents exist: values the editor shows changed
+    // since it last showed them, whatever changed them (the host, a state, a preset, a morph, a
+    // controller, the effect itself). The runtime refreshes its own controls and repaints the
+    // effect's contents; an effect whose controls keep a state of their own (enabled flags, a
+    // cached text or image) shows the values again here. Base: nothing.
+    virtual void OnEditorValuesChanged() {}
     // The base records the editor as open or closed (IsEditorOpen); an override calls it first.
     void CreateEditorContents(TwControl* parent) override;
     void OnEditorClosed(TwControl* parent) override;

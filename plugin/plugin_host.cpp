@@ -2,6 +2,7 @@
 #include "plugin/plugin_host.h"
 
 #include "foundation/core/report.h"
+#include "plugin/parameter_table.h"
 #include "plugin/plugin.h"
 
 #include <dlfcn.h>
@@ -36,6 +37,12 @@ std::intptr_t TwPluginHost::OnPluginMessage(int code, TwHostMessage& message) {
     case TwHostNotifyParameterSetChanged:
     case TwHostNotifyDisplaysChanged:
     case TwHostNotifyAdapter: {
+        // A change the effect made itself goes to the host as well as to the editor.
+        if (code == TwHostNotifyParameterChanged) {
+            if (TwParameterNotificationTarget* target = TwFindParameterNotificationTarget(*this)) {
+                target->OnEffectChangedParameter(message.GetValue(0));
+            }
+        }
         const TwPluginHostCallback& callback = callbacks[code - 1];
         if (callback.IsSet()) {
             callback.function(callback.context, *this, message.GetValue(0));

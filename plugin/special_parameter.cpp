@@ -193,7 +193,7 @@ void ParameterSpecialBase<Object>::AfterChange(bool quiet) {
     } else if (effect != nullptr) {
         effect->Dispatch(TwPluginParameterChanged, message);
     }
-    if (TwFindControlLink(editorSlot) != nullptr) {
+    if (TwFindControlLink(editorSlot) != nullptr || IsEditorListening()) {
         RequestEditorUpdate();
     }
 }

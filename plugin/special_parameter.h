@@ -64,6 +64,7 @@ public:
     }
     Object* GetObject() const noexcept { return object; }
     TwObject** GetEditorSlot() const noexcept { return editorSlot; }
+    TwObject* GetObjectEditor() override { return editorSlot != nullptr ? *editorSlot : nullptr; }
 
 protected:
     TwSynchronizer* GetChangeLock() const noexcept;
@@ -100,6 +101,7 @@ public:
     }
     Object* GetObject() const noexcept { return object; }
     TwObject** GetEditorSlot() const noexcept { return editorSlot; }
+    TwObject* GetObjectEditor() override { return editorSlot != nullptr ? *editorSlot : nullptr; }
 
 protected:
     TwSynchronizer* GetChangeLock() const noexcept;

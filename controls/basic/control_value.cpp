@@ -104,6 +104,15 @@ void TwControlValue::UpdateClipRect() {
     Refresh();
 }
 
+void TwControlValue::RefreshTree(TwControl& root) {
+    if (auto* value = dynamic_cast<TwControlValue*>(&root)) {
+        value->Refresh();
+    }
+    for (TwControl* child : root.GetChildren()) {
+        RefreshTree(*child);
+    }
+}
+
 void TwControlValue::Refresh() {
     {
         TwAssertGuiThread(*this);

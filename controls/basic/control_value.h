@@ -43,6 +43,9 @@ public:
     // The content follows the values (an interval shows "lower .. upper", the lower value taken
     // first), then the control is invalidated.
     void Refresh() override;
+    // Refresh of every value control in the tree of `root` (root included): after values changed
+    // behind the controls' backs.
+    static void RefreshTree(TwControl& root);
     // The control state; the main value into the item, the second into its child "MaxValue".
     bool SaveState(TwXMLItem& element) override;
     // The control state and both values (their defaults where absent), Refresh, then the closed

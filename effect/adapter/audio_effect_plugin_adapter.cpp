@@ -9,6 +9,7 @@
 #include "plugin/automation_adapter.h"
 #include "plugin/automation_update_thread.h"
 #include "plugin/editor_hosting.h"
+#include "plugin/parameter_change_route.h"
 #include "plugin/plugin.h"
 #include "plugin/plugin_system.h"
 #include "presets/configuration.h"
@@ -425,6 +426,30 @@ void TwAudioEffectPluginToAudioPluginAdapter::OnReconnectParameters() {
 
 void TwAudioEffectPluginToAudioPluginAdapter::OnEffectBlockLengthChanged() {
     ReadEffectLimits();
+}
+
+void TwAudioEffectPluginToAudioPluginAdapter::OnEffectChangedParameter(std::intptr_t recordIndex) {
+    // The map changes on the GUI thread under the processing lock, which an effect reporting from
+    // a block holds; the GUI thread's own reports come between its changes.
+    if (recordIndex < 0 || recordIndex > INT_MAX) {
+        return;
+    }
+    if (AutomationAdapter* adapter = automationAdapterTable.Find(static_cast<int>(recordIndex))) {
+        GetChangeRoute().RequestHostEdit(*adapter);
+    }
+}
+
+void TwAudioEffectPluginToAudioPluginAdapter::ApplyPendingUpdates() {
+    if (GetEditor() == nullptr) {
+        return;
+    }
+    const TwPluginDescription* description = GetEffectDescription();
+    if (description == nullptr ||
+        (description->flags.load() & TwPluginDescription::FlagUpdatePending) == 0) {
+        return;
+    }
+    TwLocker locker(processingLock);
+    ApplyPendingEffectUpdate();
 }
 
 void TwAudioEffectPluginToAudioPluginAdapter::OnEditorDescriptionBound(

@@ -322,6 +322,13 @@ public:
     void OnParameterSetChanged() override;
     void OnReconnectParameters() override;
     void OnEffectBlockLengthChanged() override;
+    // The effect changed one of its parameters itself (a control of its own, its update): the
+    // change route sends the parameter's values to the host as an edit at its next pass.
+    void OnEffectChangedParameter(std::intptr_t recordIndex) override;
+    // The change route's pass (GUI thread): with an editor open and no block to run it, the
+    // effect's update that a parameter change asked for, under the processing lock, so that
+    // the editor shows what it leads to.
+    void ApplyPendingUpdates() override;
     // Appends the effect's editor description to the list below unless it is there already.
     void OnEditorDescriptionBound(TwParameterEditorDescription& description) override;
     // The effect's editor descriptions bound with the parameter callbacks (borrowed).

@@ -2,6 +2,7 @@
 #include "effect/editor/effect_editor.h"
 
 #include "controls/basic/button.h"
+#include "controls/basic/control_value.h"
 #include "controls/basic/static_controls.h"
 #include "controls/core/top_window.h"
 #include "controls/layouts/client_layout.h"
@@ -87,6 +88,7 @@ TwEffectEditorRoot::TwEffectEditorRoot(TwWindows& windows,
 }
 
 TwEffectEditorRoot::~TwEffectEditorRoot() {
+    plugin.GetChangeRoute().RemoveListener(*this);
     if (plugin.GetEditorReferences().shell == this) {
         plugin.GetEditorReferences().Clear();
     }
@@ -137,6 +139,30 @@ void TwEffectEditorRoot::Layout() {
     TwAssertGuiThread(*window);
     window->RealizeWindow();
     KeepRequestedSize();
+}
+
+void TwEffectEditorRoot::FollowContentsSize() {
+    // The size a new editor would take: the host's size, or what the contents need beyond it.
+    const TwEditorSize minimal = GetMinimalSize();
+    const TwEditorSize wanted{std::max(hostSize.width, minimal.width),
+                              std::max(hostSize.height, minimal.height)};
+    if (wanted.width <= 0 || wanted.height <= 0 ||
+        (wanted.width == requestedSize.width && wanted.height == requestedSize.height)) {
+        return;
+    }
+    requestedSize = wanted;
+    if (plugin.IsEditorVisible() && !askingHost) {
+        askingHost = true;
+        askedSize = wanted;
+        if (plugin.ResizeEditor(wanted)) {
+            givenSize = wanted;
+        }
+        askingHost = false;
+    }
+    const TwSize size = window->GetSize();
+    if (size.width != wanted.width || size.height != wanted.height) {
+        window->Resize(wanted.width, wanted.height);
+    }
 }
 
 void TwEffectEditorRoot::KeepRequestedSize() {
@@ -218,6 +244,10 @@ void TwEffectEditorRoot::SetSize(const TwEditorSize& size) {
     // the native window's size.
     const TwEditorSize minimal = contentsBuilt ? GetMinimalSize() : TwEditorSize();
     givenSize = size;
+    // A size the host chose itself, not its answer to the editor's request.
+    if (size.width != askedSize.width || size.height != askedSize.height) {
+        hostSize = size;
+    }
     const TwSize before = window->GetSize();
     requestedSize =
         TwEditorSize{std::max(size.width, minimal.width), std::max(size.height, minimal.height)};
@@ -341,25 +371,63 @@ void TwEffectEditorRoot::Relayout() {
 }
 
 void TwEffectEditorRoot::UpdateValues() {
-    constexpr double Moved = 1e-7;
-    for (ParameterControl& shown : parameterControls) {
-        // A control with a state of its own follows whatever changed it since.
-        TwFollowParameterControl(*shown.control);
-        const double value = plugin.GetParameter(shown.index);
-        if (std::fabs(value - shown.shown) > Moved) {
-            shown.shown = value;
-            // Refresh, not only a repaint: a value control keeps its value text as content.
-            shown.control->Refresh();
-        }
-    }
+    // The tick's pass of the change route (the plug-in runs one after its update as well; the
+    // second finds nothing new).
+    plugin.GetChangeRoute().Pass();
     if (parameterPanel != nullptr) {
         parameterPanel->FollowNotifications();
     }
-    if (frame && frame->FollowBypass()) {
-        window->Invalidate();
-    }
     if (multiParameterPanel) {
         multiParameterPanel->FollowChanges();
+    }
+}
+
+void TwEffectEditorRoot::OnParametersChanged(const TwParameterChanges& changes) {
+    if (!contentsBuilt) {
+        return;
+    }
+    for (const ParameterControl& shown : parameterControls) {
+        if (changes.Contains(shown.index)) {
+            // A control with a state of its own follows; then a refresh, not only a repaint: a
+            // value control keeps its value text as content.
+            TwFollowParameterControl(*shown.control);
+            shown.control->Refresh();
+        }
+    }
+    // The object editors of the effect's contents (shapes, envelopes) read their objects again.
+    TwAudioPlugin::AutomationAdapter* previous = nullptr;
+    for (const int index : changes.GetIndexes()) {
+        int sub = 0;
+        TwAudioPlugin::AutomationAdapter* adapter = plugin.FindAutomationAdapter(index, sub);
+        if (adapter == nullptr || adapter == previous) {
+            continue;
+        }
+        previous = adapter;
+        if (auto* editor = dynamic_cast<TwControl*>(adapter->GetObjectEditor())) {
+            editor->Refresh();
+        }
+    }
+    if (!changes.GetIndexes().empty()) {
+        // Group switches have no control of their own: their panels follow their bytes.
+        if (parameterPanel != nullptr) {
+            parameterPanel->RefreshAll();
+        }
+        if (userControls != nullptr) {
+            // The parameter controls and the effect's own value controls show their values
+            // again; its graphs draw them.
+            TwControlValue::RefreshTree(*userControls);
+            userControls->Invalidate();
+        }
+        if (TwAudioEffectPlugin* effect = plugin.GetEffect()) {
+            effect->OnEditorValuesChanged();
+        }
+        // Panels are as wide as their value texts: laid out again, they stand as in a new
+        // editor, which also asks the host for the room its contents need.
+        Relayout();
+        FollowContentsSize();
+    }
+    if (changes.IsBypassChanged() && frame && frame->FollowBypass()) {
+        window->Invalidate();
     }
 }
 
@@ -535,6 +603,7 @@ void TwEffectEditorRoot::BuildContents() {
     references.rootControl = window.get();
     frame->BuildFrame();
     contentsBuilt = true;
+    plugin.GetChangeRoute().AddListener(*this);
     top.InvalidateMinimalSize();
 }
 
@@ -545,12 +614,13 @@ TwEffectEditorRoot::ParameterPanel TwEffectEditorRoot::AddParameterPanel(TwContr
     main->SetPlugin(plugin.GetPluginHost(), plugin.GetEditorModeSetting());
     parameterPanel = main;
     for (const TwPluginParameters::Shown& shown : main->GetShownParameters()) {
-        parameterControls.push_back({shown.index, shown.control, plugin.GetParameter(shown.index)});
+        parameterControls.push_back({shown.index, shown.control});
     }
     return {*main, main->GetSections()};
 }
 
 void TwEffectEditorRoot::DestroyContents() {
+    plugin.GetChangeRoute().RemoveListener(*this);
     // The effect forgets its controls (under its own lock) before they are deleted.
     if (TwAudioEffectPlugin* effect = plugin.GetEffect(); effect != nullptr && contentsBuilt) {
         effect->OnEditorClosed(userControls);

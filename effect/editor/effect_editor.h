@@ -9,6 +9,7 @@
 #include "foundation/event/event.h"
 #include "foundation/sync/erw_lock.h"
 #include "plugin/editor_root.h"
+#include "plugin/parameter_change_route.h"
 
 #include <memory>
 #include <vector>
@@ -30,8 +31,13 @@ inline constexpr const char* TwBypassButtonName = "Bypass";
 inline constexpr int TwEditorUpdateIntervalMs = 50;
 
 // The editor root of an effect: one TwWindow top window that carries the control tree, embedded
-// into the host's window. It is the adapter's editor shell while its contents exist. GUI thread.
-class TwEffectEditorRoot : public TwEventTarget, public TwEditorRoot, public TwAdapterEditorShell {
+// into the host's window. It is the adapter's editor shell while its contents exist, and
+// listens to the plug-in's change route meanwhile: every value change reaches the parameter
+// controls, the group panels, the effect's own contents and the Bypass button. GUI thread.
+class TwEffectEditorRoot : public TwEventTarget,
+                           public TwEditorRoot,
+                           public TwAdapterEditorShell,
+                           public TwParameterChangeListener {
 public:
     // `windows` and `plugin` outlive the root.
     TwEffectEditorRoot(TwWindows& windows, TwAudioEffectPluginToAudioPluginAdapter& plugin);
@@ -67,6 +73,8 @@ public:
     // ---- TwAdapterEditorShell ----
     void InvalidateRoot() override;
     void Relayout() override;
+    // The update tick: a pass of the change route, the panel's notifications and the
+    // multiparameter controls.
     void UpdateValues() override;
     bool GetChannelModeCaption(TwString& caption) override;
     void SetChannelModeCaption(const TwString& caption) override;
@@ -77,6 +85,11 @@ public:
     void RefreshMultiParameterEditor() override;
     // Forgets the parameter controls at once and posts the rebuild of the contents.
     void ParametersChanged() override;
+
+    // ---- TwParameterChangeListener ----
+    // The controls of the changed parameters show their values, the group panels their
+    // switches, the effect's contents are repainted and told, the Bypass button follows.
+    void OnParametersChanged(const TwParameterChanges& changes) override;
 
     // Builds the contents: the frame's caption with the preset bar and the Bypass caption
     // button, the "UserControls" container with the "MainPluginParameters" panel, then the rest
@@ -107,11 +120,10 @@ public:
     void OnUpdateTimer();
 
 private:
-    // A parameter shown in the panel with the position it was last drawn at.
+    // A parameter shown in the panel.
     struct ParameterControl {
         int index = 0;
         TwControl* control = nullptr;
-        double shown = 0.0;
     };
     class EditorWindow;
 
@@ -126,6 +138,9 @@ private:
     // those drawn so far, and a host may hold many editors of the module's style.
     void ReleaseStyleFrames() noexcept;
     void KeepRequestedSize();
+    // After the contents changed with the values: the size a new editor would take, asked of
+    // the host when shown.
+    void FollowContentsSize();
     void OnRebuild(const TwOnNotifyParams& params);
 
     TwWindows& windows;
@@ -141,6 +156,7 @@ private:
     TwEditorSize requestedSize; // the size last given by SetSize, raised to the contents' size
     TwEditorSize givenSize;     // the size SetSize was given (the host's)
     TwEditorSize askedSize;     // the size last asked of the host
+    TwEditorSize hostSize;      // the last size the host chose itself
     std::vector<ParameterControl> parameterControls;
     bool contentsBuilt = false;
     bool askingHost = false; // a size request to the host runs

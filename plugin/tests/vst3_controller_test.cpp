@@ -286,6 +286,38 @@ TEST_F(TwVst3ControllerTest, ValueTextsComeFromThePluginAndAreCut) {
     EXPECT_EQ(controller->getParamValueByString(3, nullptr, value), Vst::kResultFalse);
 }
 
+// Bypass reads its own texts and numbers held within 0..1; the hidden controller parameters read
+// numbers alike. A text that is no whole number (or, for Bypass, no "On" or "Off") is refused.
+TEST_F(TwVst3ControllerTest, TypedBypassAndControllerValuesAreReadAndClamped) {
+    struct Case {
+        Vst::ParamID id;
+        const char16_t* text;
+        Vst::tresult answer;
+        double value;
+    };
+    const Case cases[] = {
+        {32767, u"On", Vst::kResultOk, 1.0},     {32767, u"Off", Vst::kResultOk, 0.0},
+        {32767, u" on ", Vst::kResultOk, 1.0},   {32767, u"OFF", Vst::kResultOk, 0.0},
+        {32767, u"1000", Vst::kResultOk, 1.0},   {32767, u"1e29", Vst::kResultOk, 1.0},
+        {32767, u"-3", Vst::kResultOk, 0.0},     {32767, u"0.25", Vst::kResultOk, 0.25},
+        {32767, u"1.2.3", Vst::kResultFalse, 0}, {32767, u"nan", Vst::kResultFalse, 0},
+        {32767, u"", Vst::kResultFalse, 0},      {32767, u"Onward", Vst::kResultFalse, 0},
+        {10005, u"0.5", Vst::kResultOk, 0.5},    {10005, u"1e29", Vst::kResultOk, 1.0},
+        {10129, u"-1", Vst::kResultOk, 0.0},     {10000, u"On", Vst::kResultFalse, 0},
+        {10000, u"inf", Vst::kResultFalse, 0},
+    };
+    for (const Case& entry : cases) {
+        std::u16string text(entry.text);
+        Vst::ParamValue value = -1.0;
+        EXPECT_EQ(controller->getParamValueByString(entry.id, text.data(), value), entry.answer)
+            << entry.id << " " << std::string(text.begin(), text.end());
+        if (entry.answer == Vst::kResultOk) {
+            EXPECT_EQ(value, entry.value)
+                << entry.id << " " << std::string(text.begin(), text.end());
+        }
+    }
+}
+
 TEST_F(TwVst3ControllerTest, NormalisedValuesFollowThePluginBypassAndNotTheControllers) {
     plugin->SetParameter(4, 0.625, 0);
     EXPECT_EQ(controller->getParamNormalized(4), 0.625);

@@ -131,7 +131,7 @@ void TwAudioPluginVSTAdapter::TwEditor::close() {
 void TwAudioPluginVSTAdapter::TwEditor::idle() {
     TwGuardEntry("TwAudioPluginVSTAdapter::TwEditor::idle", [this] {
         if (TwAudioPlugin* plugin = adapter->GetPlugin()) {
-            plugin->ProcessUpdate();
+            plugin->RunGuiUpdate();
         }
         TwAudioPlugin* plugin = adapter->GetPlugin();
         TwAudioPlugin::TwEditor* root = plugin != nullptr ? plugin->GetEditor() : nullptr;

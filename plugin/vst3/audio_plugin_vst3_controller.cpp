@@ -10,6 +10,8 @@
 #include "plugin/vst3/vst3_editor.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -114,6 +116,54 @@ void MakeTitlesUnique(TwAudioPlugin& plugin, std::vector<PluginParameterInfo>& i
     }
 }
 
+// A text without the blanks around it.
+std::u16string Trimmed(const std::u16string& text) {
+    const auto blank = [](char16_t unit) { return unit == u' ' || unit == u'\t'; };
+    std::size_t start = 0;
+    std::size_t end = text.size();
+    while (start < end && blank(text[start])) {
+        ++start;
+    }
+    while (end > start && blank(text[end - 1])) {
+        --end;
+    }
+    return text.substr(start, end - start);
+}
+
+// The value a host typed for Bypass (switch: "On" and "Off" in any case too) or a controller: a
+// number that is the whole text, held within 0..1. False for anything else.
+bool ParseTypedValue(const std::u16string& typed, bool isSwitch, double& value) {
+    const std::u16string text = Trimmed(typed);
+    std::string ascii;
+    for (const char16_t unit : text) {
+        if (unit >= 0x80) {
+            return false;
+        }
+        ascii.push_back(static_cast<char>(unit));
+    }
+    if (isSwitch) {
+        std::string folded = ascii;
+        std::transform(folded.begin(), folded.end(), folded.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (folded == "on" || folded == "off") {
+            value = folded == "on" ? 1.0 : 0.0;
+            return true;
+        }
+    }
+    const char* first = ascii.data();
+    const char* last = first + ascii.size();
+    if (first != last && *first == '+') {
+        ++first;
+    }
+    double parsed = 0.0;
+    const auto [end, error] = std::from_chars(first, last, parsed);
+    if (first == last || error != std::errc() || end != last || !std::isfinite(parsed)) {
+        return false;
+    }
+    value = std::clamp(parsed, 0.0, 1.0);
+    return true;
+}
+
 Vst::UnitInfo MakeUnit(Vst::UnitID id, const std::u16string& name) {
     Vst::UnitInfo unit{};
     unit.id = id;
@@ -204,7 +254,9 @@ Vst::tresult TwAudioPluginVST3Adapter::getParamValueByString(Vst::ParamID id, Vs
         return Vst::kResultFalse;
     }
     if (id > LastPluginParameterId) {
-        return TwVst3EditControllerEx1::getParamValueByString(id, string, valueNormalized);
+        const std::u16string text = TwVst3ToUtf16(string, Vst::kString128Size);
+        return ParseTypedValue(text, id == BypassParameterId, valueNormalized) ? Vst::kResultOk
+                                                                               : Vst::kResultFalse;
     }
     return TwGuardEntry(
         "TwAudioPluginVST3Adapter::getParamValueByString",

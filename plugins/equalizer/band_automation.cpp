@@ -354,10 +354,6 @@ bool TwEqualizerBandAutomation::IsSmoothed(int sub) {
     return kind != KindEnable && kind != KindType;
 }
 
-void TwEqualizerBandAutomation::UpdateControl() {
-    equalizer.RefreshBandControls();
-}
-
 void TwEqualizerBandAutomation::Randomize(double amount) {
     AutomationAdapter::Randomize(amount);
     equalizer.Update();

@@ -72,8 +72,6 @@ public:
     int GetStepCount(int sub) override;
     // "Hz", "dB" and "%" for frequency, gain and harmonics depth; empty for the others.
     TwString GetUnitsName(int sub) override;
-    // GUI thread: RefreshBandControls of the owner.
-    void UpdateControl() override;
     // The inherited quiet randomisation of the 42 values, then one rebuild, an editor update and
     // the moved values sent to the host (SendAllChangedBandParameters).
     void Randomize(double amount) override;

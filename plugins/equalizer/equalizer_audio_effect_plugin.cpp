@@ -171,6 +171,13 @@ void TwEqualizerAudioEffectPlugin::OnEditorClosed(TwControl* parent) {
     analyzer.graphEditor.store(nullptr);
 }
 
+void TwEqualizerAudioEffectPlugin::OnEditorValuesChanged() {
+    // Set and cleared on the GUI thread, which runs this too.
+    if (auto* contents = dynamic_cast<TwEqualizerEditorContents*>(editorContents)) {
+        contents->RefreshBandControls();
+    }
+}
+
 int TwEqualizerAudioEffectPlugin::StoreSettings(TwXMLItem& item) {
     TwPlugin::StoreSettings(item);
     StoreEqualizerEffectSettings(processor, areas, analyzer, item);

@@ -57,6 +57,9 @@ public:
     void CreateEditorContents(TwControl* parent) override;
     // Under the processing lock: forgets the editor contents and the analyzer's graph editor.
     void OnEditorClosed(TwControl* parent) override;
+    // GUI thread: the band list, the graph's band points and curves and an open band window
+    // show the bands as they now are.
+    void OnEditorValuesChanged() override;
     // The parameters, the equalizer settings ("Graph", "Areas", "AutoListenEnabled"), the
     // analyzer in "Analyzer" and "halfgain" 0. Answers 0.
     int StoreSettings(TwXMLItem& item) override;

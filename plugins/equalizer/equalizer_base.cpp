@@ -24,8 +24,6 @@ void TwEqualizerBase::ResetSectionRunners(TwEqualizerChannelState& state) noexce
     state.ResetSectionRunners();
 }
 
-void TwEqualizerBase::RefreshBandControls() {}
-
 void TwEqualizerBase::PublishShape() noexcept {
     TwEqualizerShape& shape = shapes.GetWriteSlot();
     shape.bandCount = std::min(GetBandCount(), TwEqualizerShape::MaximumBands);
@@ -200,13 +198,11 @@ void TwEqualizerBase::OnBandControlChanged(int band, int kind) {
         automation.SendChangedBandParameters(band, 0, AutomationAdapterType::KindsPerBand - 1);
     }
     Update();
-    RefreshBandControls();
 }
 
 void TwEqualizerBase::OnBandPointChanged(int band) {
     automation.SendChangedBandParameters(band, 0, AutomationAdapterType::KindsPerBand - 1);
     Update();
-    RefreshBandControls();
 }
 
 void ComplexDivide(double& aReal, double& aImaginary, double bReal, double bImaginary) {

@@ -48,8 +48,6 @@ public:
     // Frees the running state of the band runners of one channel state (zero delay values on the
     // next block; the counters stay).
     virtual void ResetSectionRunners(TwEqualizerChannelState& state) noexcept;
-    // GUI thread: refreshes the band controls of an open editor. Base: nothing (headless).
-    virtual void RefreshBandControls();
 
     // ---- bands (any thread that holds the update lock while the equalizer processes) ----
     // force false with six bands present: nothing. Otherwise six bands with the defaults: gain 0,
@@ -124,7 +122,7 @@ public:
     const TwEqualizerShape& ReadShape() noexcept { return shapes.Read(); }
 
     // GUI thread (editor hooks): a band control of `kind` (-1: unknown, all seven kinds) of the
-    // band changed: sends the changed values to the host, Update, RefreshBandControls.
+    // band changed: sends the changed values to the host, then Update.
     void OnBandControlChanged(int band, int kind);
     // The band graph moved a band point: the same for all seven kinds of the band.
     void OnBandPointChanged(int band);

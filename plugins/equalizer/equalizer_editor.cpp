@@ -1,6 +1,7 @@
 #include "plugins/equalizer/equalizer_editor.h"
 
 #include "controls/basic/button.h"
+#include "controls/basic/control_value.h"
 #include "controls/containers/scroller.h"
 #include "controls/core/caption_button.h"
 #include "controls/layouts/client_layout.h"
@@ -378,6 +379,18 @@ void TwEqualizerEditorContents::RefreshBandRows() {
         bandWindow->ShowBand();
     }
     Invalidate();
+}
+
+void TwEqualizerEditorContents::RefreshBandControls() {
+    RefreshBandRows();
+    if (bandsPanel != nullptr) {
+        TwControlValue::RefreshTree(*bandsPanel);
+    }
+    if (bandWindow) {
+        bandWindow->UpdateFromBand();
+        TwControlValue::RefreshTree(*bandWindow);
+    }
+    graphEditor->Invalidate();
 }
 
 void TwEqualizerEditorContents::OnBandPointChanged(int band) {

@@ -48,6 +48,9 @@ public:
     // Shows the bands' current values: the row controls follow the band's enable and type, and
     // an open band window shows its band.
     void RefreshBandRows();
+    // After a change that came from elsewhere (the host, a state, a preset): the band rows with
+    // their values, the graph and an open band window show the bands as they now are.
+    void RefreshBandControls();
     // The areas editor, modal; its areas go to the effect's stored areas when it closes.
     void OpenAreasEditor();
     // Six default bands (only the fourth on), sent to the host, filters rebuilt.

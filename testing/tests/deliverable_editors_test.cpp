@@ -511,11 +511,17 @@ TEST(EqualizerEditorOnDisplay, DraggingBandFourUpRaisesItsGain) {
 
 // ---- an open editor follows the host ----
 
-// The value the host sets on one parameter, and a spread of values for the state it loads.
-constexpr double HostValue = 0.73;
+// A spread of normalised values for the state a host loads.
 double SpreadValue(int index) {
     const double value = 0.137 + 0.618034 * index;
     return value - static_cast<double>(static_cast<long>(value));
+}
+
+// A value on the other side of the middle from `current`: a switch, a group's enable button and
+// a list each take another position, a number another value.
+double OtherValue(double current, int index) {
+    const double spread = 0.05 + 0.4 * SpreadValue(index);
+    return current >= 0.5 ? spread : 1.0 - spread;
 }
 
 // Pumps for a while, then reads the editor once it stopped changing.
@@ -529,58 +535,91 @@ bool SettledPicture(StandInHost& host, Picture& picture, Pump pump) {
     return host.ReadSettled(picture, pump);
 }
 
-// How many pixels two pictures of one size differ in (all of them when the sizes differ).
-std::size_t DifferingPixels(const Picture& a, const Picture& b) {
+// How many pixels two pictures of one size differ in (all of them when the sizes differ), and
+// the box around them.
+struct Difference {
+    std::size_t pixels = 0;
+    int left = 0;
+    int top = 0;
+    int right = -1;
+    int bottom = -1;
+};
+Difference Compare(const Picture& a, const Picture& b) {
+    Difference difference;
     if (a.width != b.width || a.pixels.size() != b.pixels.size()) {
-        return std::max(a.pixels.size(), b.pixels.size()) + 1;
+        difference.pixels = std::max(a.pixels.size(), b.pixels.size()) + 1;
+        return difference;
     }
-    std::size_t count = 0;
+    difference.left = a.width;
+    difference.top = a.height;
     for (std::size_t i = 0; i < a.pixels.size(); ++i) {
-        count += a.pixels[i] != b.pixels[i] ? 1 : 0;
+        if (a.pixels[i] == b.pixels[i]) {
+            continue;
+        }
+        ++difference.pixels;
+        const int x = static_cast<int>(i % static_cast<std::size_t>(a.width));
+        const int y = static_cast<int>(i / static_cast<std::size_t>(a.width));
+        difference.left = std::min(difference.left, x);
+        difference.right = std::max(difference.right, x);
+        difference.top = std::min(difference.top, y);
+        difference.bottom = std::max(difference.bottom, y);
     }
-    return count;
+    return difference;
+}
+
+std::ostream& operator<<(std::ostream& out, const Difference& difference) {
+    return out << difference.pixels << " pixels in (" << difference.left << ", " << difference.top
+               << ") - (" << difference.right << ", " << difference.bottom << ")";
 }
 
 // A curve computed after a change can land a hair apart from one computed afresh (the
 // equalizer's response curve updates band by band), moving the shading of a few edge pixels; a
-// value text that differs moves far more than this.
+// value text, a control or a group that differs moves far more than this.
 constexpr std::size_t CurveShadingPixels = 16;
 
-// What the open editor shows after a change against an editor opened after it (reopen closes
-// and opens it again); `before` is what it showed before the change and becomes the new picture.
-template <typename Pump, typename Reopen>
-void ExpectShownAsReopened(StandInHost& host, Picture& before, Pump pump, Reopen reopen,
-                           const char* change) {
+// What the open editor shows after a change against the editor of a second instance that got
+// the first one's state before its editor opened. `before` is what the open editor showed
+// before the change and becomes the new picture.
+template <typename Pump, typename Fresh>
+void ExpectShownAsFresh(StandInHost& host, Picture& before, Pump pump, Fresh fresh,
+                        const std::string& change) {
     Picture shown;
-    ASSERT_TRUE(SettledPicture(host, shown, pump));
-    ASSERT_TRUE(reopen());
-    ASSERT_TRUE(PollUntil([&] { return host.Editor() != 0; }, pump));
-    Picture reopened;
-    ASSERT_TRUE(SettledPicture(host, reopened, pump));
+    ASSERT_TRUE(SettledPicture(host, shown, pump)) << change;
+    Picture opened;
+    ASSERT_TRUE(fresh(opened)) << change;
     EXPECT_TRUE(shown.pixels != before.pixels) << change << " changed nothing shown";
-    EXPECT_LE(DifferingPixels(shown, reopened), CurveShadingPixels)
-        << "after " << change << " the open editor shows other values than a new one";
-    before = reopened;
+    const Difference difference = Compare(shown, opened);
+    // A meter's level edge, one row, shows the blocks processed while the editor was shown; the
+    // meters of a new editor start without them.
+    const bool meterEdge = difference.pixels > 0 && difference.top == difference.bottom;
+    EXPECT_TRUE(difference.pixels <= CurveShadingPixels || meterEdge)
+        << "after " << change
+        << " the open editor shows other values than a new one: " << difference;
+    before = shown;
 }
 
-// The first parameter a host may automate, else -1 (VST 2.4: every parameter is).
-Vst::int32 FirstAutomatable(TwVst3TestHost& vst3) {
-    for (Vst::int32 i = 0; i < vst3.ParameterCount(); ++i) {
-        const Vst::ParameterInfo info = vst3.ParameterInfo(i);
-        if ((info.flags & Vst::ParameterInfo::kCanAutomate) != 0 &&
-            (info.flags & Vst::ParameterInfo::kIsBypass) == 0) {
-            return i;
-        }
+// A second VST 2.4 instance with the chunk, its editor opened and settled.
+bool FreshVst2Picture(const std::string& deliverable, const std::vector<char>& chunk,
+                      Picture& picture) {
+    TwVst2TestHost vst2;
+    if (!vst2.Load(Vst2File(deliverable).c_str()) || vst2.Create() == nullptr) {
+        return false;
     }
-    return -1;
+    vst2.Open();
+    vst2.SetChunk(chunk);
+    bool settled = false;
+    {
+        StandInHost host;
+        settled = host.Open(vst2) && SettledPicture(host, picture, [&] { host.Idle(); });
+    }
+    vst2.Close();
+    return settled;
 }
 
-// The host sets one value while the editor is open, then loads a state: every control shows
-// what an editor opened after the change shows, its value text included.
+// The host sets every parameter while the editor is open, then loads a state that changes every
+// value: each time the editor shows what the editor of an instance that had the values before
+// its editor opened shows, every control, group and value text included.
 TEST_P(DeliverableEditorTest, Vst2EditorShowsTheValuesTheHostSets) {
-    if (!HasKnobs(GetParam())) {
-        GTEST_SKIP() << "the editor shows no parameter";
-    }
     std::vector<char> state;
     {
         TwVst2TestHost source;
@@ -605,29 +644,105 @@ TEST_P(DeliverableEditorTest, Vst2EditorShowsTheValuesTheHostSets) {
     Picture before;
     ASSERT_TRUE(SettledPicture(host, before, idle));
 
-    const auto reopen = [&] {
-        vst2.Dispatch(effEditClose);
-        return vst2.Dispatch(effEditOpen, 0, 0, host.Parent()) == 1;
+    const auto fresh = [&](Picture& opened) {
+        return FreshVst2Picture(GetParam(), vst2.GetChunk(), opened);
     };
-    const auto expectShownAsReopened = [&](const char* change) {
-        ExpectShownAsReopened(host, before, idle, reopen, change);
-    };
-    vst2.SetParameter(0, static_cast<float>(HostValue));
-    expectShownAsReopened("one value");
-    vst2.SetChunk(state);
-    expectShownAsReopened("a state");
+    if (vst2.NumParams() > 0) {
+        for (VstInt32 i = 0; i < vst2.NumParams(); ++i) {
+            vst2.SetParameter(i, static_cast<float>(OtherValue(vst2.GetParameter(i), i)));
+        }
+        ExpectShownAsFresh(host, before, idle, fresh, "every value");
+        vst2.SetChunk(state);
+        ExpectShownAsFresh(host, before, idle, fresh, "a state");
+    }
     vst2.Dispatch(effEditClose);
     host.plugin = nullptr;
     vst2.Close();
 }
 
-// The same through the VST 3 controller and processor: one value through the controller, one
-// through the processor's parameter queue, a state, then Bypass from the host's strip.
-TEST_P(DeliverableEditorTest, Vst3ViewShowsTheValuesTheHostSets) {
-    if (!HasKnobs(GetParam())) {
-        GTEST_SKIP() << "the editor shows no parameter";
+// A VST 3 view in a stand-in host, attached and pumped; removed and released with it.
+class Vst3ViewHost {
+public:
+    explicit Vst3ViewHost(TwVst3TestHost& vst3) : vst3(vst3) {}
+    ~Vst3ViewHost() {
+        if (view != nullptr) {
+            if (attached) {
+                view->removed();
+            }
+            view->setFrame(nullptr);
+            view->release();
+        }
+        if (frame != nullptr) {
+            frame->release();
+        }
     }
+    Vst3ViewHost(const Vst3ViewHost&) = delete;
+    Vst3ViewHost& operator=(const Vst3ViewHost&) = delete;
+
+    bool Open() {
+        view = vst3.Controller()->createView("editor");
+        if (view == nullptr) {
+            return false;
+        }
+        frame = new TwVst3TestPlugFrame;
+        view->setFrame(frame);
+        Vst::ViewRect size{};
+        if (view->getSize(&size) != Vst::kResultTrue ||
+            !host.Create(size.getWidth(), size.getHeight())) {
+            return false;
+        }
+        attached = view->attached(host.Parent(), "X11EmbedWindowID") == Vst::kResultTrue;
+        return attached && PollUntil([&] { return host.Editor() != 0; }, [&] { Pump(); });
+    }
+    void Pump() { PumpVst3View(host, *frame, *view, resizesFollowed); }
+
+    StandInHost host;
+
+private:
+    TwVst3TestHost& vst3;
+    Vst::IPlugView* view = nullptr;
+    TwVst3TestPlugFrame* frame = nullptr;
+    bool attached = false;
+    std::size_t resizesFollowed = 0;
+};
+
+// A second VST 3 instance with the component state (also given to its controller), its view
+// opened and settled. It processes as many blocks as the first one did before it takes the
+// state (the generators' modulators move values in blocks; the state sets them again).
+bool FreshVst3Picture(const std::string& deliverable, const std::vector<char>& state, int blocks,
+                      Picture& picture) {
+    TwVst3TestHost vst3;
+    if (!vst3.Load(Vst3File(deliverable).c_str()) || !vst3.OpenFactory() ||
+        !vst3.CreateInstance() || !vst3.Start(44100.0, 256)) {
+        return false;
+    }
+    for (int block = 0; block < blocks; ++block) {
+        if (vst3.Process(256) != Vst::kResultOk) {
+            return false;
+        }
+    }
+    if (vst3.SetComponentState(state) != Vst::kResultOk) {
+        return false;
+    }
+    vst3.SetControllerComponentState(state);
+    bool settled = false;
+    {
+        Vst3ViewHost view(vst3);
+        settled = view.Open() && SettledPicture(view.host, picture, [&] { view.Pump(); });
+    }
+    vst3.Stop();
+    return vst3.ReleaseInstance() && settled;
+}
+
+// The same through the VST 3 controller and processor: every value through the controller, one
+// through the processor's parameter queue, a state that changes every value, then Bypass from
+// the host's strip, on and off.
+TEST_P(DeliverableEditorTest, Vst3ViewShowsTheValuesTheHostSets) {
     constexpr Vst::ParamID BypassId = 32767;
+    const auto isHostParameter = [](const Vst::ParameterInfo& info) {
+        return (info.flags & Vst::ParameterInfo::kCanAutomate) != 0 &&
+               (info.flags & Vst::ParameterInfo::kIsBypass) == 0;
+    };
     std::vector<char> state;
     {
         TwVst3TestHost source;
@@ -635,7 +750,7 @@ TEST_P(DeliverableEditorTest, Vst3ViewShowsTheValuesTheHostSets) {
                     source.CreateInstance());
         for (Vst::int32 i = 0; i < source.ParameterCount(); ++i) {
             const Vst::ParameterInfo info = source.ParameterInfo(i);
-            if ((info.flags & Vst::ParameterInfo::kCanAutomate) != 0 && info.id != BypassId) {
+            if (isHostParameter(info)) {
                 source.Controller()->setParamNormalized(info.id, SpreadValue(i));
             }
         }
@@ -648,49 +763,52 @@ TEST_P(DeliverableEditorTest, Vst3ViewShowsTheValuesTheHostSets) {
     ASSERT_TRUE(vst3.Load(Vst3File(GetParam()).c_str()) && vst3.OpenFactory() &&
                 vst3.CreateInstance());
     ASSERT_TRUE(vst3.Start(44100.0, 256));
-    const Vst::int32 first = FirstAutomatable(vst3);
-    ASSERT_GE(first, 0);
-    Vst::IPlugView* view = vst3.Controller()->createView("editor");
-    ASSERT_NE(view, nullptr);
-    auto* frame = new TwVst3TestPlugFrame;
-    view->setFrame(frame);
-    Vst::ViewRect size{};
-    ASSERT_EQ(view->getSize(&size), Vst::kResultTrue);
-    StandInHost host;
-    ASSERT_TRUE(host.Create(size.getWidth(), size.getHeight()));
-    std::size_t resizesFollowed = 0;
-    const auto pump = [&] { PumpVst3View(host, *frame, *view, resizesFollowed); };
-    ASSERT_EQ(view->attached(host.Parent(), "X11EmbedWindowID"), Vst::kResultTrue);
-    ASSERT_TRUE(PollUntil([&] { return host.Editor() != 0; }, pump));
-    Picture before;
-    ASSERT_TRUE(SettledPicture(host, before, pump));
+    {
+        Vst3ViewHost view(vst3);
+        ASSERT_TRUE(view.Open());
+        const auto pump = [&] { view.Pump(); };
+        Picture before;
+        ASSERT_TRUE(SettledPicture(view.host, before, pump));
+        int blocks = 0;
+        const auto process = [&] {
+            ++blocks;
+            return vst3.Process(256);
+        };
+        const auto fresh = [&](Picture& opened) {
+            return FreshVst3Picture(GetParam(), vst3.GetComponentState(), blocks, opened);
+        };
+        const auto expectShownAsFresh = [&](const std::string& change) {
+            ExpectShownAsFresh(view.host, before, pump, fresh, change);
+        };
 
-    const auto reopen = [&] {
-        return view->removed() == Vst::kResultTrue &&
-               view->attached(host.Parent(), "X11EmbedWindowID") == Vst::kResultTrue;
-    };
-    const auto expectShownAsReopened = [&](const char* change) {
-        ExpectShownAsReopened(host, before, pump, reopen, change);
-    };
-    const Vst::ParamID id = vst3.ParameterInfo(first).id;
-    vst3.Controller()->setParamNormalized(id, HostValue);
-    expectShownAsReopened("the controller's value");
-    vst3.InputChanges().AddPoint(id, 0, 1.0 - HostValue);
-    ASSERT_EQ(vst3.Process(256), Vst::kResultOk);
-    expectShownAsReopened("the processor's value");
-    ASSERT_EQ(vst3.SetComponentState(state), Vst::kResultOk);
-    vst3.SetControllerComponentState(state);
-    expectShownAsReopened("a state");
-    vst3.InputChanges().AddPoint(BypassId, 0, 1.0);
-    ASSERT_EQ(vst3.Process(256), Vst::kResultOk);
-    expectShownAsReopened("bypass on");
-    vst3.Controller()->setParamNormalized(BypassId, 0.0);
-    expectShownAsReopened("bypass off");
-
-    EXPECT_EQ(view->removed(), Vst::kResultTrue);
-    view->setFrame(nullptr);
-    view->release();
-    frame->release();
+        Vst::int32 queued = -1;
+        for (Vst::int32 i = 0; i < vst3.ParameterCount(); ++i) {
+            const Vst::ParameterInfo info = vst3.ParameterInfo(i);
+            if (isHostParameter(info)) {
+                queued = queued < 0 ? i : queued;
+                vst3.Controller()->setParamNormalized(
+                    info.id, OtherValue(vst3.Controller()->getParamNormalized(info.id), i));
+            }
+        }
+        if (queued >= 0) {
+            expectShownAsFresh("every value through the controller");
+            const Vst::ParamID id = vst3.ParameterInfo(queued).id;
+            vst3.InputChanges().AddPoint(
+                id, 0, OtherValue(vst3.Controller()->getParamNormalized(id), queued));
+            ASSERT_EQ(process(), Vst::kResultOk);
+            expectShownAsFresh("the processor's value");
+            ASSERT_EQ(vst3.SetComponentState(state), Vst::kResultOk);
+            vst3.SetControllerComponentState(state);
+            expectShownAsFresh("a state");
+        }
+        vst3.InputChanges().AddPoint(BypassId, 0, 1.0);
+        ASSERT_EQ(process(), Vst::kResultOk);
+        expectShownAsFresh("bypass on from the processor");
+        vst3.Controller()->setParamNormalized(BypassId, 0.0);
+        expectShownAsFresh("bypass off from the controller");
+        vst3.Controller()->setParamNormalized(BypassId, 1.0);
+        expectShownAsFresh("bypass on from the controller");
+    }
     vst3.Stop();
     EXPECT_TRUE(vst3.ReleaseInstance());
 }
@@ -699,6 +817,78 @@ INSTANTIATE_TEST_SUITE_P(Deliverables, DeliverableEditorTest, ::testing::ValuesI
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              return info.param;
                          });
+
+// The ring modulator's second oscillator: its "Enable" caption button on the shape editor (at this
+// point of the editor window at 100 %) and its parameter, which the effect changes itself.
+constexpr TwPoint SecondOscillatorEnable{818, 33};
+constexpr int SecondOscillatorEnableIndex = 5;
+
+// A click on the button switches the oscillator on: the host gets it as an edit (begin, perform,
+// end) through both interfaces.
+TEST(RingModulatorEditorOnDisplay, Vst2EnableButtonReachesTheHostAsAnEdit) {
+    std::string failure;
+    ASSERT_TRUE(TwTestDisplay::Ensure(TwTestDisplay::Use::Shared, failure)) << failure;
+    TwUseTemporaryTestHome();
+    TwVst2TestHost vst2;
+    ASSERT_TRUE(vst2.Load(Vst2File("TwRingModulator").c_str())) << vst2.GetError();
+    ASSERT_NE(vst2.Create(), nullptr) << vst2.GetError();
+    vst2.Open();
+    ASSERT_EQ(vst2.GetParameterName(SecondOscillatorEnableIndex).rfind("Enable", 0), 0u);
+    ASSERT_EQ(vst2.GetParameter(SecondOscillatorEnableIndex), 0.0F);
+    StandInHost host;
+    ASSERT_TRUE(host.Open(vst2));
+    const auto idle = [&] { host.Idle(); };
+    Picture shown;
+    ASSERT_TRUE(SettledPicture(host, shown, idle));
+    host.client.ClickLeft(host.Editor(), SecondOscillatorEnable);
+    const auto edited = [&] {
+        for (const auto& automation : vst2.Automations()) {
+            if (automation.index == SecondOscillatorEnableIndex && automation.value == 1.0F) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(PollUntil(edited, idle)) << "the host heard nothing of the switch";
+    const std::vector<VstInt32>& opcodes = vst2.Opcodes();
+    const auto automate = std::find(opcodes.begin(), opcodes.end(), audioMasterAutomate);
+    ASSERT_NE(automate, opcodes.end());
+    EXPECT_NE(std::find(opcodes.begin(), automate, audioMasterBeginEdit), automate);
+    EXPECT_NE(std::find(automate, opcodes.end(), audioMasterEndEdit), opcodes.end());
+    vst2.Dispatch(effEditClose);
+    host.plugin = nullptr;
+    vst2.Close();
+}
+
+TEST(RingModulatorEditorOnDisplay, Vst3EnableButtonReachesTheHostAsAnEdit) {
+    std::string failure;
+    ASSERT_TRUE(TwTestDisplay::Ensure(TwTestDisplay::Use::Shared, failure)) << failure;
+    TwUseTemporaryTestHome();
+    TwVst3TestHost vst3;
+    ASSERT_TRUE(vst3.Load(Vst3File("TwRingModulator").c_str()) && vst3.OpenFactory() &&
+                vst3.CreateInstance());
+    {
+        Vst3ViewHost view(vst3);
+        ASSERT_TRUE(view.Open());
+        const auto pump = [&] { view.Pump(); };
+        Picture shown;
+        ASSERT_TRUE(SettledPicture(view.host, shown, pump));
+        view.host.client.ClickLeft(view.host.Editor(), SecondOscillatorEnable);
+        EXPECT_TRUE(PollUntil(
+            [&] { return vst3.Handler().PerformCount(SecondOscillatorEnableIndex) > 0; }, pump))
+            << "the host heard nothing of the switch";
+        using Kind = TwVst3TestComponentHandler::EditKind;
+        std::vector<Kind> kinds;
+        for (const auto& edit : vst3.Handler().edits) {
+            if (edit.id == static_cast<Vst::ParamID>(SecondOscillatorEnableIndex)) {
+                kinds.push_back(edit.kind);
+            }
+        }
+        EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Begin, Kind::Perform, Kind::End}));
+        EXPECT_EQ(vst3.Controller()->getParamNormalized(SecondOscillatorEnableIndex), 1.0);
+    }
+    EXPECT_TRUE(vst3.ReleaseInstance());
+}
 
 // The modulation effects' signal editor sits at the left of the user controls, its mode buttons
 // in a row at its top; its "Main shape" tracker's bar lies at this point of the editor window at

@@ -20,6 +20,7 @@
 #include "plugin/host_message.h"
 #include "plugin/parameter_description.h"
 #include "plugin/plugin_host.h"
+#include "testing/recording_host_adapter.h"
 #include "testing/string_text.h"
 
 #include <gtest/gtest.h>
@@ -234,6 +235,50 @@ TEST_F(EffectEditorTest, SwitchCheckBoxSetsAndFollowsItsParameter) {
     adapter.SetParameter(TwTestEffect::ActiveIndex, 1.0, 0);
     adapter.ProcessUpdate();
     EXPECT_EQ(box->GetCheckState(), TwCheckBox::On);
+}
+
+// A change the effect makes itself and reports (callback 3 with the record index), from a block
+// or from a control of its own, reaches the host as an edit at the next GUI pass, and the
+// editor's control shows it; a value that is no record index reaches nobody.
+TEST_F(EffectEditorTest, ChangesTheEffectReportsReachTheHostAndTheEditor) {
+    TwRecordingHostAdapter host;
+    adapter.SetHostAdapter(&host);
+    TwEffectEditorRoot& root = OpenEditor();
+    auto* knob = dynamic_cast<TwControlValue*>(root.FindParameterControl(TwTestEffect::GainIndex));
+    ASSERT_NE(knob, nullptr);
+    TwTestEffect& effect = *adapter.GetTestEffect();
+    const auto report = [&](std::intptr_t value) {
+        TwHostMessage message(value);
+        effect.SendHostMessage(TwHostNotifyParameterChanged, message);
+    };
+    std::thread audio([&] {
+        TwLocker locker(adapter.ProcessingLock());
+        effect.records[TwTestEffect::GainIndex].floating.value = 12.0;
+        report(TwTestEffect::GainIndex);
+    });
+    audio.join();
+    EXPECT_TRUE(host.automations.empty()) << "nothing reaches the host from the audio thread";
+    adapter.RunGuiUpdate();
+    ASSERT_EQ(host.automations.size(), 1u);
+    EXPECT_EQ(host.automations[0].index, TwTestEffect::GainIndex);
+    EXPECT_NEAR(host.automations[0].value, 0.75, 1e-9);
+    EXPECT_NEAR(knob->GetValue()->GetPosition(), 0.75, 1e-9);
+    adapter.RunGuiUpdate();
+    EXPECT_EQ(host.automations.size(), 1u) << "one report, one edit";
+
+    // From the GUI thread (a control of the effect's own), then values that name no record.
+    effect.records[TwTestEffect::ActiveIndex].switchValues.value = 0;
+    report(TwTestEffect::ActiveIndex);
+    for (const std::intptr_t value :
+         {std::intptr_t{-1}, std::intptr_t{TwTestEffect::RecordCount + 3},
+          reinterpret_cast<std::intptr_t>(&effect)}) {
+        report(value);
+    }
+    adapter.RunGuiUpdate();
+    ASSERT_EQ(host.automations.size(), 2u);
+    EXPECT_EQ(host.automations[1].index, TwTestEffect::ActiveIndex);
+    EXPECT_EQ(host.automations[1].value, 0.0);
+    adapter.SetHostAdapter(nullptr);
 }
 
 TEST_F(EffectEditorTest, BypassButtonFollowsAndSetsTheBypass) {
