@@ -3,6 +3,7 @@
 // embedded at the size it reports, is painted with its caption text, its Bypass button reaches
 // the host, a knob drag from a second X client changes a parameter the host reads, and open and
 // close cycles leave no window of the plug-in behind. Every wait has a deadline.
+#include "testing/hosts/deliverable_files.h"
 #include "testing/hosts/test_home.h"
 #include "testing/hosts/vst2_test_host.h"
 #include "testing/hosts/vst3_host_objects.h"
@@ -75,24 +76,15 @@ private:
     ::testing::AddGlobalTestEnvironment(new NoThreadOutlivesTheTests);
 
 std::vector<std::string> Deliverables() {
-    std::vector<std::string> names;
-    std::stringstream list(TW_DELIVERABLES);
-    std::string name;
-    while (std::getline(list, name, ',')) {
-        if (!name.empty()) {
-            names.push_back(name);
-        }
-    }
-    return names;
+    return TwBuiltDeliverables();
 }
 
 std::string Vst3File(const std::string& name) {
-    return std::string(TW_BUNDLE_FOLDER) + "/vst3/" + name + ".vst3/Contents/" +
-           TW_BUNDLE_ARCHITECTURE + "/" + name + ".so";
+    return TwDeliverableVst3File(name);
 }
 
 std::string Vst2File(const std::string& name) {
-    return std::string(TW_BUNDLE_FOLDER) + "/vst/" + name + ".so";
+    return TwDeliverableVst2File(name);
 }
 
 constexpr int DragDistance = 40;
@@ -692,6 +684,124 @@ TEST_P(DeliverableEditorTest, Vst3ViewShowsTheValuesTheHostSets) {
     view->release();
     frame->release();
     vst3.Stop();
+    EXPECT_TRUE(vst3.ReleaseInstance());
+}
+
+// A host that closes an editor by dropping its view and its window and later opens a new view in
+// a new window (removed, setFrame(null), release; createView, setFrame, attached): the editor of
+// the new view takes clicks and draws the values the host sets, as the first one did.
+TEST_P(DeliverableEditorTest, Vst3ViewMadeAgainTakesInputAndFollowsTheHost) {
+    TwVst3TestHost vst3;
+    ASSERT_TRUE(vst3.Load(Vst3File(GetParam()).c_str()) && vst3.OpenFactory() &&
+                vst3.CreateInstance())
+        << vst3.GetError();
+    constexpr Vst::ParamID BypassId = 32767;
+    Vst::ViewRect size{};
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening == 0 ? "first view" : "view made again");
+        Vst::IPlugView* view = vst3.Controller()->createView("editor");
+        ASSERT_NE(view, nullptr);
+        auto* frame = new TwVst3TestPlugFrame;
+        view->setFrame(frame);
+        // The host sizes its new window as the last one: it asks the view made again nothing.
+        if (opening == 0) {
+            ASSERT_EQ(view->getSize(&size), Vst::kResultTrue);
+        }
+        EditorHost host;
+        ASSERT_TRUE(host.Create(size.getWidth(), size.getHeight()));
+        std::size_t resizesFollowed = 0;
+        const auto pump = [&] { PumpVst3View(host, *frame, *view, resizesFollowed); };
+        ASSERT_EQ(view->attached(host.Parent(), "X11EmbedWindowID"), Vst::kResultTrue);
+        ASSERT_TRUE(PollUntil([&] { return host.Editor() != 0; }, pump));
+        ASSERT_TRUE(PollUntil([&] { return host.LooksPaintedWithCaption(); }, pump));
+
+        TwPoint bypass{-1, -1};
+        ASSERT_TRUE(PollUntilSteady(
+            bypass, [&] { return host.FindCaptionButton(BypassFromTheRight(GetParam())); }, pump));
+        const int performs = vst3.Handler().PerformCount(BypassId);
+        host.client.ClickLeft(host.Editor(), bypass);
+        EXPECT_TRUE(
+            PollUntil([&] { return vst3.Handler().PerformCount(BypassId) > performs; }, pump))
+            << "the click on Bypass reached no control";
+        // The host switches bypass back: the editor draws the change (the tuner's display
+        // shows no parameter, see Vst3ViewShowsTheValuesTheHostSets).
+        Picture bypassed;
+        if (HasKnobs(GetParam()) && host.ReadSettled(bypassed, pump)) {
+            vst3.Controller()->setParamNormalized(
+                BypassId, vst3.Controller()->getParamNormalized(BypassId) > 0.5 ? 0.0 : 1.0);
+            Picture followed;
+            EXPECT_TRUE(PollUntil(
+                [&] { return host.Read(followed) && DifferingPixels(followed, bypassed) > 0; },
+                pump))
+                << "the host's bypass change is not drawn";
+        }
+
+        EXPECT_EQ(view->removed(), Vst::kResultTrue);
+        view->setFrame(nullptr);
+        view->release();
+        frame->release();
+    }
+    EXPECT_TRUE(vst3.ReleaseInstance());
+}
+
+// The view's size at 100 %: an instance that the host measures and drops, and the library
+// unloaded again with it.
+Vst::ViewRect UnscaledVst3Size(const std::string& deliverable) {
+    TwVst3TestHost vst3;
+    Vst::ViewRect size{};
+    if (!vst3.Load(Vst3File(deliverable).c_str()) || !vst3.OpenFactory() ||
+        !vst3.CreateInstance()) {
+        return size;
+    }
+    if (Vst::IPlugView* view = vst3.Controller()->createView("editor")) {
+        view->getSize(&size);
+        view->release();
+    }
+    vst3.ReleaseInstance();
+    return size;
+}
+
+// A host that tells the scale once, between createView and the first getSize, without a frame
+// yet: getSize reports the editor at twice its size, and attached keeps it.
+TEST_P(DeliverableEditorTest, Vst3ScaleToldBeforeTheFirstSizeTakesEffect) {
+    const Vst::ViewRect normal = UnscaledVst3Size(GetParam());
+    ASSERT_GT(normal.getWidth(), 100);
+    TwVst3TestHost vst3;
+    ASSERT_TRUE(vst3.Load(Vst3File(GetParam()).c_str()) && vst3.OpenFactory() &&
+                vst3.CreateInstance());
+    Vst::IPlugView* view = vst3.Controller()->createView("editor");
+    ASSERT_NE(view, nullptr);
+    Vst::IPlugViewContentScaleSupport* scaling = nullptr;
+    ASSERT_EQ(view->queryInterface(Vst::IPlugViewContentScaleSupport::iid,
+                                   reinterpret_cast<void**>(&scaling)),
+              Vst::kResultOk);
+    ASSERT_EQ(scaling->setContentScaleFactor(2.0F), Vst::kResultTrue);
+    Vst::ViewRect doubled{};
+    ASSERT_EQ(view->getSize(&doubled), Vst::kResultTrue);
+    EXPECT_NEAR(doubled.getWidth(), 2 * normal.getWidth(), normal.getWidth() / 10);
+    EXPECT_NEAR(doubled.getHeight(), 2 * normal.getHeight(), normal.getHeight() / 10);
+
+    auto* frame = new TwVst3TestPlugFrame;
+    view->setFrame(frame);
+    StandInHost host;
+    ASSERT_TRUE(host.Create(doubled.getWidth(), doubled.getHeight()));
+    std::size_t resizesFollowed = 0;
+    const auto pump = [&] { PumpVst3View(host, *frame, *view, resizesFollowed); };
+    ASSERT_EQ(view->attached(host.Parent(), "X11EmbedWindowID"), Vst::kResultTrue);
+    ASSERT_TRUE(PollUntil([&] { return host.Editor() != 0; }, pump));
+    for (int round = 0; round < 5; ++round) {
+        pump();
+    }
+    Vst::ViewRect shown{};
+    ASSERT_EQ(view->getSize(&shown), Vst::kResultTrue);
+    EXPECT_EQ(shown.getWidth(), doubled.getWidth());
+    EXPECT_EQ(shown.getHeight(), doubled.getHeight());
+
+    EXPECT_EQ(view->removed(), Vst::kResultTrue);
+    view->setFrame(nullptr);
+    scaling->release();
+    view->release();
+    frame->release();
     EXPECT_TRUE(vst3.ReleaseInstance());
 }
 
