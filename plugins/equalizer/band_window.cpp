@@ -85,11 +85,11 @@ const TwObject* ClickSender(const TwOnClickParams& params) noexcept {
 
 } // namespace
 
-TwEqualizerBandWindow::TwEqualizerBandWindow(TwEqualizerBase& equalizer, int bandIndex, bool wide)
-    : TwWindow(nullptr, TwString(Name),
+TwEqualizerBandWindow::TwEqualizerBandWindow(TwEqualizerBase& equalizer, int bandIndex, bool wide,
+                                             TwControl* owner)
+    : TwWindow(owner, TwString(Name),
                TwFormat(Translated("Band {0} settings")).Insert(bandIndex + 1).GetString()),
       equalizer(equalizer), bandIndex(bandIndex), wide(wide) {
-    GetFlags().SetMoveToScreenCenter(false);
     BandPoint& band = equalizer.GetBand(bandIndex);
 
     // Copy and paste in the caption, the paste button set apart from what comes before it.
