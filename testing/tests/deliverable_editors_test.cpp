@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <set>
@@ -226,6 +227,18 @@ public:
     }
 };
 
+// The first knob's mark once it stays in place; for an editor without knobs, true when its
+// settled picture shows none (dial stays (-1, -1)).
+template <typename Pump>
+bool FindKnob(EditorHost& host, TwPoint& dial, Pump pump, bool hasKnobs) {
+    if (hasKnobs) {
+        return PollUntilSteady(
+            dial, [&] { return host.FindKnobMark(); }, pump);
+    }
+    Picture settled;
+    return host.ReadSettled(settled, pump) && host.FindKnobMark().x < 0;
+}
+
 class DeliverableEditorTest : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
@@ -279,9 +292,7 @@ TEST_P(DeliverableEditorTest, Vst2EditorOpensPaintsTakesInputAndCloses) {
     // A drag on the first knob: the host is told the new value.
     const std::size_t automations = vst2.Automations().size();
     TwPoint dial{-1, -1};
-    ASSERT_EQ(PollUntilSteady(
-                  dial, [&] { return host.FindKnobMark(); }, idle),
-              HasKnobs(GetParam()));
+    ASSERT_TRUE(FindKnob(host, dial, idle, HasKnobs(GetParam())));
     if (dial.x >= 0) {
         host.Drag(editor, dial, DragDistance);
         EXPECT_TRUE(PollUntil([&] { return vst2.Automations().size() > automations; }, idle));
@@ -381,9 +392,7 @@ TEST_P(DeliverableEditorTest, Vst3ViewOpensPaintsTakesInputAndIsRemoved) {
     EXPECT_TRUE(PollUntil([&] { return vst3.Handler().PerformCount(BypassId) > 0; }, pump));
     // A drag on the first knob: an edit the host reads back from the controller.
     TwPoint dial{-1, -1};
-    ASSERT_EQ(PollUntilSteady(
-                  dial, [&] { return host.FindKnobMark(); }, pump),
-              HasKnobs(GetParam()));
+    ASSERT_TRUE(FindKnob(host, dial, pump, HasKnobs(GetParam())));
     if (dial.x >= 0) {
         host.Drag(editor, dial, DragDistance);
     }
@@ -399,22 +408,21 @@ TEST_P(DeliverableEditorTest, Vst3ViewOpensPaintsTakesInputAndIsRemoved) {
         }
         return found;
     };
-    EXPECT_EQ(PollUntil(knobEdited, pump), HasKnobs(GetParam()));
-    // The rest of the drag arrives; the last edit is the value the controller keeps.
-    std::size_t seen = 0;
-    PollUntil(
-        [&] {
-            const std::size_t now = vst3.Handler().Performs().size();
-            const bool settled = now == seen && host.client.GetDisplay() != nullptr;
-            seen = now;
-            return settled;
-        },
-        [&] {
-            pump();
-            usleep(20000);
-        });
-    if (knobEdited()) {
-        EXPECT_NEAR(vst3.Controller()->getParamNormalized(knobEdit.id), knobEdit.value, 1e-6);
+    EXPECT_EQ(HasKnobs(GetParam()) ? PollUntil(knobEdited, pump) : knobEdited(),
+              HasKnobs(GetParam()));
+    // The rest of the drag arrives: once its release is handled, the last edit is the value the
+    // controller keeps. Each edit reaches the host after the controller took it, so the two
+    // agree whenever the editor is between two edits; a controller that kept another value never
+    // agrees.
+    if (HasKnobs(GetParam())) {
+        EXPECT_TRUE(PollUntil(
+            [&] {
+                return knobEdited() && std::abs(vst3.Controller()->getParamNormalized(knobEdit.id) -
+                                                knobEdit.value) < 1e-6;
+            },
+            pump))
+            << "the controller keeps " << vst3.Controller()->getParamNormalized(knobEdit.id)
+            << ", the last edit was " << knobEdit.value;
     }
 
     const TwXTestClient::Creator plugin = host.client.CreatorOf(editor);
@@ -543,13 +551,15 @@ constexpr std::size_t CurveShadingPixels = 16;
 template <typename Pump, typename Reopen>
 void ExpectShownAsReopened(StandInHost& host, Picture& before, Pump pump, Reopen reopen,
                            const char* change) {
+    // The change drawn: the picture leaves the one before it, then settles.
     Picture shown;
+    ASSERT_TRUE(PollUntil([&] { return host.Read(shown) && shown.pixels != before.pixels; }, pump))
+        << change << " changed nothing shown";
     ASSERT_TRUE(SettledPicture(host, shown, pump));
     ASSERT_TRUE(reopen());
     ASSERT_TRUE(PollUntil([&] { return host.Editor() != 0; }, pump));
     Picture reopened;
     ASSERT_TRUE(SettledPicture(host, reopened, pump));
-    EXPECT_TRUE(shown.pixels != before.pixels) << change << " changed nothing shown";
     EXPECT_LE(DifferingPixels(shown, reopened), CurveShadingPixels)
         << "after " << change << " the open editor shows other values than a new one";
     before = reopened;
