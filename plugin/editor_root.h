@@ -73,11 +73,13 @@ public:
     virtual void RealizeWindow() = 0;
     // The size the window system keeps for the native window; (0, 0) when it keeps none.
     virtual TwEditorSize GetNativeSize() = 0;
-    // The file descriptors a host's run loop watches for this editor's window system (-1 for
-    // none): the display connection and the wake-up of posted events.
+    // What a host's run loop waits on for this editor's window system: the file descriptors it
+    // watches (-1 for none), the display connection and the wake-up of posted events; and the
+    // interval of the shortest timer a window runs (0 while none runs: nothing is timed).
     struct EventSources {
         int connection = -1;
         int wakeUp = -1;
+        int timerIntervalMs = 0;
     };
     virtual EventSources GetEventSources() = 0;
     // Handles what the window system has waiting (input, paints, timers), then the posted

@@ -99,8 +99,9 @@ private:
     bool xtestChecked = false;
 };
 
-// How long a wait for another X client may take on a loaded machine.
-inline constexpr std::chrono::seconds DisplayTimeout{10};
+// How long a wait for another X client may take on a loaded machine: ten times and more what a
+// quiet machine needs to open, paint and settle the largest editor of a sanitizer build.
+inline constexpr std::chrono::seconds DisplayTimeout{30};
 
 // Polls every 10 ms until the condition holds (true) or DisplayTimeout passed (false), calling
 // pump before each look.

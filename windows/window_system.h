@@ -206,10 +206,12 @@ public:
     static constexpr int CrossCursor = 4;
     static constexpr int SizeHorizontalCursor = 5;
     static constexpr int SizeVerticalCursor = 6;
-    // A file descriptor the host's run loop watches (-1 when none).
+    // What a host's run loop waits on: the file descriptors it watches (-1 when none) and the
+    // interval of the shortest window timer running (0 while none runs).
     struct EventDescriptors {
         int connection = -1;
         int wakeUp = -1;
+        int timerIntervalMs = 0;
     };
 
     virtual ~TwWindowSystem() = default;

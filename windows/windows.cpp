@@ -23,6 +23,9 @@ TwWindows::~TwWindows() {
         stopping = true;
     }
     stopSignal.notify_all();
+    // Wakes the thread from its wait for a request; it sees the stop first.
+    pending.store(1, std::memory_order_release);
+    pending.notify_all();
     if (forceExecuteThread.joinable()) {
         forceExecuteThread.join();
     }
@@ -65,18 +68,27 @@ void TwWindows::RemoveTopWindow(TwControl* window) noexcept {
 }
 
 void TwWindows::ForceExecuteThread() {
-    std::unique_lock<std::mutex> lock(stopMutex);
-    while (!stopping) {
+    for (;;) {
+        // Sleeps until a request (or the stop) raises the flag.
+        pending.wait(0, std::memory_order_acquire);
+        rounds.fetch_add(1, std::memory_order_relaxed);
+        std::unique_lock<std::mutex> lock(stopMutex);
+        if (stopping) {
+            return;
+        }
         // A request set while the wake-up is sent is absorbed by it: the poster queued its
         // event before raising the flag.
-        if (pending.exchange(false, std::memory_order_acq_rel)) {
+        if (pending.exchange(0, std::memory_order_acq_rel) != 0) {
             lock.unlock();
             windowSystem->PostEvent();
             wakeUps.fetch_add(1, std::memory_order_relaxed);
             lock.lock();
         }
-        stopSignal.wait_for(lock, std::chrono::milliseconds(ForceExecuteIntervalMs),
-                            [this] { return stopping; });
+        // The rest of the round: requests meanwhile share the next wake-up.
+        if (stopSignal.wait_for(lock, std::chrono::milliseconds(ForceExecuteIntervalMs),
+                                [this] { return stopping; })) {
+            return;
+        }
     }
 }
 

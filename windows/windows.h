@@ -20,10 +20,11 @@ class TwWindowSystem;
 
 // Created by the first editor (or the installer's run) on the thread that becomes the GUI thread.
 // Worker threads post events (TwEvent::Post) and request execution; the force-execute thread turns
-// any number of requests within one 10 ms round into one wake-up of the window system.
+// any number of requests within one 10 ms round into one wake-up of the window system. Without
+// requests it sleeps until one comes: an idle editor costs no wake-ups of it.
 class TwWindows : public TwEventProcessor {
 public:
-    // Longest wait of the force-execute thread between two looks at the request flag.
+    // Length of a round: requests within it after its wake-up wait for its end.
     static constexpr int ForceExecuteIntervalMs = 10;
     // How long clicks are swallowed after a window was hidden.
     static constexpr std::uint32_t MouseBlockMs = 100;
@@ -35,14 +36,21 @@ public:
     TwModule* GetModule() const noexcept { return module; }
     TwWindowSystem& GetWindowSystem() const noexcept { return *windowSystem; }
 
-    // Any thread, no lock, no allocation: asks for one wake-up of the GUI thread.
-    void ForceExecuteEvents() noexcept { pending.store(true, std::memory_order_release); }
+    // Any thread, no lock, no allocation: asks for one wake-up of the GUI thread. The first
+    // request of a round wakes the force-execute thread (a futex wake, never blocking).
+    void ForceExecuteEvents() noexcept {
+        if (pending.exchange(1, std::memory_order_acq_rel) == 0) {
+            pending.notify_one();
+        }
+    }
     void RequestWakeUp() override { ForceExecuteEvents(); }
 
     // Number of wake-ups the force-execute thread has sent.
     std::uint64_t GetWakeUpCount() const noexcept {
         return wakeUps.load(std::memory_order_relaxed);
     }
+    // Number of rounds the force-execute thread has run (one per wake-up of its own).
+    std::uint64_t GetRoundCount() const noexcept { return rounds.load(std::memory_order_relaxed); }
 
     // ---- mouse block after a hide ----
 
@@ -96,8 +104,10 @@ private:
     bool mouseBlocked = false;
     std::uint32_t mouseBlockStart = 0;
 
-    std::atomic<bool> pending{false};
+    // 1 while a request waits for its wake-up (an int: waited on through the kernel directly).
+    std::atomic<int> pending{0};
     std::atomic<std::uint64_t> wakeUps{0};
+    std::atomic<std::uint64_t> rounds{0};
     std::mutex stopMutex;
     std::condition_variable stopSignal;
     bool stopping = false; // guarded by stopMutex

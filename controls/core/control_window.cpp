@@ -324,12 +324,26 @@ void TwControl::SetWindowRect(const TwRect& rect) {
 void TwControl::CenterOnWorkArea() {
     TwAssertGuiThread(*this);
     TwControl& window = *root;
-    const TwRect work = GetWorkArea(window.GetWindowState().GetOwnerWindow());
+    const TwControl* owner = window.GetWindowState().GetOwnerWindow();
+    const TwRect work = GetWorkArea(owner);
     const TwPoint effective = window.GetEffectiveSize();
-    TwPoint centred{(work.left + work.right) / 2 - effective.x / 2,
-                    (work.top + work.bottom) / 2 - effective.y / 2};
-    // A window larger than the work area keeps its top-left corner on it, so that its caption
-    // stays below a menu bar or panel and can be reached.
+    // Over the owner's window where it is on the screen (a window an editor opens appears over
+    // the editor, wherever the host placed it), else in the middle of the work area.
+    TwRect around = work;
+    if (owner != nullptr && owner->GetNativeWindow() != nullptr &&
+        owner->GetNativeWindow()->IsVisible()) {
+        const TwPoint corner = owner->GetWindowState().IsEmbedded()
+                                   ? owner->GetNativeWindow()->GetScreenPosition()
+                                   : owner->position;
+        const TwPoint extent = owner->GetEffectiveSize();
+        around = TwRect{corner.x, corner.y, corner.x + extent.x - 1, corner.y + extent.y - 1};
+    }
+    TwPoint centred{(around.left + around.right) / 2 - effective.x / 2,
+                    (around.top + around.bottom) / 2 - effective.y / 2};
+    // Kept on the work area: shifted back over its right and bottom edges; a window larger than
+    // it keeps its top-left corner on it, so that its caption stays below a menu bar or panel.
+    centred.x = std::min(centred.x, work.right - effective.x + 1);
+    centred.y = std::min(centred.y, work.bottom - effective.y + 1);
     centred.x = std::max(centred.x, work.left);
     centred.y = std::max(centred.y, work.top);
     window.position = centred;

@@ -28,6 +28,7 @@
 #include <vector>
 
 // Xlib last: its macros (None, Bool, Status) clash with names in other headers.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace {
@@ -274,6 +275,87 @@ TEST_F(TwTopWindowX11Test, EmbedsIntoAHostWindowAndLeavesItAgain) {
     EXPECT_TRUE(WaitUntil([&] { return !IsChildOf(*client, Native(), host); }, window.get()));
     XDestroyWindow(client->GetDisplay(), host);
     XSync(client->GetDisplay(), False);
+}
+
+// A window the embedded editor owns opens centred over the editor, wherever the host placed it,
+// and kept inside the work area (the screen below a 24-pixel menu bar): shifted back over its
+// right and bottom edges, its top-left corner below the bar.
+TEST_F(TwTopWindowX11Test, AnOwnedWindowOpensOverItsEmbeddedEditorInsideTheWorkArea) {
+    Display* display = client->GetDisplay();
+    const Window root = DefaultRootWindow(display);
+    const int screenWidth = DisplayWidth(display, DefaultScreen(display));
+    const int screenHeight = DisplayHeight(display, DefaultScreen(display));
+    constexpr int MenuBar = 24;
+    const long workArea[4] = {0, MenuBar, screenWidth, screenHeight - MenuBar};
+    const Atom workAreaAtom = XInternAtom(display, "_NET_WORKAREA", False);
+    XChangeProperty(display, root, workAreaAtom, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(workArea), 4);
+    XSync(display, False);
+
+    enum class Expect { Centred, AtRightAndBottomEdges, BelowTheMenuBar };
+    struct Case {
+        const char* name;
+        TwRect host; // on the screen; the editor lies at its top-left corner
+        Expect expect;
+    };
+    const Case cases[] = {
+        {"off centre", TwRect{80, 300, 479, 559}, Expect::Centred},
+        {"bottom right corner",
+         TwRect{screenWidth - 120, screenHeight - 90, screenWidth - 1, screenHeight - 1},
+         Expect::AtRightAndBottomEdges},
+        {"top left, under the bar", TwRect{0, 0, 119, 59}, Expect::BelowTheMenuBar},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Window host = client->CreateHostWindow(c.host.right - c.host.left + 1,
+                                                     c.host.bottom - c.host.top + 1);
+        XMoveWindow(display, host, c.host.left, c.host.top);
+        XSync(display, False);
+        window->EmbedInHostWindow(host);
+        window->ShowWindow();
+        ASSERT_TRUE(WaitUntil([&] { return client->Viewable(Native()); }, window.get()));
+        // The editor's window on the screen, as the server has it.
+        XWindowAttributes editor{};
+        ASSERT_NE(XGetWindowAttributes(display, Native(), &editor), 0);
+        int editorX = 0;
+        int editorY = 0;
+        Window child = 0;
+        ASSERT_TRUE(
+            XTranslateCoordinates(display, Native(), root, 0, 0, &editorX, &editorY, &child));
+
+        TwWindow dialog(window.get(), "Dialog", "Dialog");
+        dialog.GetFlags().SetAutoSaveState(false);
+        dialog.SetMinClientSize({260, 180});
+        dialog.ShowWindow();
+        const auto native = static_cast<Window>(dialog.GetNativeWindow()->GetNativeHandle());
+        ASSERT_TRUE(WaitUntil([&] { return client->Viewable(native); }, &dialog));
+        XWindowAttributes placed{};
+        ASSERT_NE(XGetWindowAttributes(display, native, &placed), 0);
+        const int width = placed.width;
+        const int height = placed.height;
+        ASSERT_GE(width, 260);
+        switch (c.expect) {
+        case Expect::Centred:
+            EXPECT_EQ(placed.x, editorX + (editor.width - 1) / 2 - width / 2);
+            EXPECT_EQ(placed.y, editorY + (editor.height - 1) / 2 - height / 2);
+            break;
+        case Expect::AtRightAndBottomEdges:
+            EXPECT_EQ(placed.x + width, screenWidth);
+            EXPECT_EQ(placed.y + height, screenHeight);
+            break;
+        case Expect::BelowTheMenuBar:
+            EXPECT_EQ(placed.x, 0);
+            EXPECT_EQ(placed.y, MenuBar);
+            break;
+        }
+        dialog.HideWindow();
+        window->HideWindow();
+        window->EmbedInHostWindow(0);
+        XDestroyWindow(display, host);
+        XSync(display, False);
+    }
+    XDeleteProperty(display, root, workAreaAtom);
+    XSync(display, False);
 }
 
 TEST_F(TwTopWindowX11Test, AMenuOfTheEmbeddedEditorStaysAboveTheHostAndADialogClosesByTheManager) {

@@ -343,7 +343,7 @@ TwEditorSize TwEffectEditorRoot::GetNativeSize() {
 TwEditorRoot::EventSources TwEffectEditorRoot::GetEventSources() {
     const TwWindowSystem::EventDescriptors descriptors =
         windows.GetWindowSystem().GetEventDescriptors();
-    return EventSources{descriptors.connection, descriptors.wakeUp};
+    return EventSources{descriptors.connection, descriptors.wakeUp, descriptors.timerIntervalMs};
 }
 
 int TwEffectEditorRoot::ProcessEvents() {

@@ -144,6 +144,7 @@ void TwNativeWindowX11::EmbedWindow(Handle host) {
         // Taken out of the host's window: wait until the server has moved it, so that a host
         // destroying its window right after this call cannot take the editor's window with it.
         XSync(system.display, False);
+        system.WakeIfEventsQueued();
     } else {
         XFlush(system.display);
     }
@@ -420,8 +421,9 @@ void TwNativeWindowX11::SetTimer(int elapseMs) {
 }
 
 void TwNativeWindowX11::RunTimerIfDue(std::uint32_t now) {
+    constexpr std::int32_t EarlyMs = 2;
     // Signed distance to the due time: correct across the clock's wrap-around.
-    if (timerElapse <= 0 || static_cast<std::int32_t>(now - timerDue) < 0) {
+    if (timerElapse <= 0 || static_cast<std::int32_t>(now - timerDue) < -EarlyMs) {
         return;
     }
     timerDue = now + static_cast<std::uint32_t>(timerElapse);

@@ -145,6 +145,13 @@ void TwWindowSystemX11::Impl::Post(const TwX11PostedWork& work) {
     [[maybe_unused]] ssize_t written = write(wakeWrite, &byte, 1);
 }
 
+void TwWindowSystemX11::Impl::WakeIfEventsQueued() noexcept {
+    if (XEventsQueued(display, QueuedAlready) > 0) {
+        const char byte = 1;
+        [[maybe_unused]] ssize_t written = write(wakeWrite, &byte, 1);
+    }
+}
+
 void TwWindowSystemX11::Impl::DrainWakeUpPipe() noexcept {
     char bytes[64];
     while (read(wakeRead, bytes, sizeof bytes) > 0) {
@@ -482,6 +489,9 @@ int TwWindowSystemX11::ProcessEvents() {
     if (impl->owner != nullptr) {
         TwGuardEntry("TwWindowProc (events)", [&] { impl->owner->ExecutePendingEvents(); });
     }
+    // Events left for the next pass (more than one pass takes, or read by a round trip
+    // meanwhile).
+    impl->WakeIfEventsQueued();
     return handled;
 }
 
@@ -499,7 +509,14 @@ std::uint8_t TwWindowSystemX11::GetInputState() {
 }
 
 TwWindowSystem::EventDescriptors TwWindowSystemX11::GetEventDescriptors() {
-    return EventDescriptors{ConnectionNumber(impl->display), impl->wakeRead};
+    int shortest = 0;
+    for (const auto& entry : impl->windows) {
+        const int interval = entry.second->GetTimerInterval();
+        if (interval > 0 && (shortest == 0 || interval < shortest)) {
+            shortest = interval;
+        }
+    }
+    return EventDescriptors{ConnectionNumber(impl->display), impl->wakeRead, shortest};
 }
 
 int TwWindowSystemX11::GetWindowCount() const noexcept {

@@ -97,6 +97,15 @@ public:
 
 class TwEventProcessorStandIn : public TwEventProcessor {};
 
+// A frame whose run loop refuses every descriptor handler.
+class RefusingDescriptorsFrame : public TwVst3TestPlugFrame {
+public:
+    Vst::tresult registerEventHandler(Vst::Linux::IEventHandler*,
+                                      Vst::Linux::FileDescriptor) override {
+        return Vst::kNotImplemented;
+    }
+};
+
 std::vector<std::string> reports;
 
 // One adapter with one view; a window system is registered unless the test says otherwise.
@@ -398,24 +407,58 @@ TEST_F(TwVst3ViewTest, FailuresAreReportedWithTheOperationsTexts) {
 }
 
 TEST_F(TwVst3ViewTest, AWindowSystemWithADisplayIsPumpedByTheRunLoopWhileAttached) {
-    plugin->eventSources = TwEditorRoot::EventSources{7, 8};
+    plugin->eventSources = TwEditorRoot::EventSources{7, 8, 0};
     auto* frame = new TwVst3TestPlugFrame;
     EXPECT_EQ(view->setFrame(frame), Vst::kResultTrue);
     ASSERT_EQ(view->attached(Parent(1), "X11EmbedWindowID"), Vst::kResultTrue);
     ASSERT_EQ(frame->eventHandlers.size(), 2u);
     EXPECT_EQ(frame->eventHandlers[0].second, 7);
     EXPECT_EQ(frame->eventHandlers[1].second, 8);
-    ASSERT_EQ(frame->timers.size(), 1u);
-    EXPECT_EQ(frame->timers[0].second, TwVst3RunLoopHandler::TimerIntervalMs);
+    // No window runs a timer: nothing wakes the editor but its descriptors.
+    EXPECT_TRUE(frame->timers.empty());
 
+    // A timer started in a pass is met by a host timer of its interval from then on; another
+    // interval replaces it, and one that stops takes it away.
+    struct Step {
+        int windowTimer;
+        std::size_t hostTimers;
+        Vst::uint64 interval;
+    };
+    for (const Step step : {Step{50, 1, 50}, Step{50, 1, 50}, Step{16, 1, 16}, Step{0, 0, 0}}) {
+        plugin->root->eventSources.timerIntervalMs = step.windowTimer;
+        frame->FireEventHandlers();
+        ASSERT_EQ(frame->timers.size(), step.hostTimers) << step.windowTimer;
+        if (step.hostTimers != 0) {
+            EXPECT_EQ(frame->timers[0].second, step.interval);
+        }
+    }
+    EXPECT_EQ(plugin->root->pumps, 8);
+    plugin->root->eventSources.timerIntervalMs = 50;
     frame->FireEventHandlers();
     frame->FireTimers();
-    EXPECT_EQ(plugin->root->pumps, 3);
+    EXPECT_EQ(plugin->root->pumps, 11);
 
     ASSERT_EQ(view->removed(), Vst::kResultTrue);
     EXPECT_TRUE(frame->eventHandlers.empty());
     EXPECT_TRUE(frame->timers.empty());
     view->setFrame(nullptr);
     EXPECT_EQ(frame->GetReferenceCount(), 1u);
+    frame->release();
+}
+
+// A host whose run loop takes no descriptor: a timer polls the window system instead.
+TEST_F(TwVst3ViewTest, ARunLoopWithoutDescriptorsIsPolledByATimer) {
+    plugin->eventSources = TwEditorRoot::EventSources{7, 8, 0};
+    auto* frame = new RefusingDescriptorsFrame;
+    EXPECT_EQ(view->setFrame(frame), Vst::kResultTrue);
+    ASSERT_EQ(view->attached(Parent(1), "X11EmbedWindowID"), Vst::kResultTrue);
+    EXPECT_TRUE(frame->eventHandlers.empty());
+    ASSERT_EQ(frame->timers.size(), 1u);
+    EXPECT_EQ(frame->timers[0].second, TwVst3RunLoopHandler::PollingIntervalMs);
+    frame->FireTimers();
+    EXPECT_EQ(plugin->root->pumps, 1);
+    ASSERT_EQ(view->removed(), Vst::kResultTrue);
+    EXPECT_TRUE(frame->timers.empty());
+    view->setFrame(nullptr);
     frame->release();
 }

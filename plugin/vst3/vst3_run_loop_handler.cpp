@@ -5,6 +5,8 @@
 #include "plugin/editor_hosting.h"
 #include "plugin/vst3/audio_plugin_vst3_adapter.h"
 
+#include <algorithm>
+
 void TwVst3RunLoopHandler::Register(Vst::Linux::IRunLoop* runLoop) {
     if (runLoop == nullptr || plugin == nullptr || plugin->GetEditor() == nullptr) {
         return;
@@ -19,7 +21,27 @@ void TwVst3RunLoopHandler::Register(Vst::Linux::IRunLoop* runLoop) {
             ++handlerRegistrations;
         }
     }
-    timerRegistered = runLoop->registerTimer(this, TimerIntervalMs) == Vst::kResultOk;
+    UpdateTimer();
+}
+
+void TwVst3RunLoopHandler::UpdateTimer() {
+    if (registeredWith == nullptr || plugin == nullptr || plugin->GetEditor() == nullptr) {
+        return;
+    }
+    const int shortest = plugin->GetEditor()->GetEventSources().timerIntervalMs;
+    const Vst::Linux::TimerInterval wanted =
+        handlerRegistrations == 0 ? PollingIntervalMs
+                                  : static_cast<Vst::Linux::TimerInterval>(std::max(shortest, 0));
+    if (wanted == timerInterval) {
+        return;
+    }
+    if (timerInterval != 0) {
+        registeredWith->unregisterTimer(this);
+        timerInterval = 0;
+    }
+    if (wanted != 0 && registeredWith->registerTimer(this, wanted) == Vst::kResultOk) {
+        timerInterval = wanted;
+    }
 }
 
 void TwVst3RunLoopHandler::Unregister() {
@@ -29,13 +51,13 @@ void TwVst3RunLoopHandler::Unregister() {
         for (; handlerRegistrations > 0; --handlerRegistrations) {
             registeredWith->unregisterEventHandler(this);
         }
-        if (timerRegistered) {
+        if (timerInterval != 0) {
             registeredWith->unregisterTimer(this);
         }
     }
     registeredWith = nullptr;
     handlerRegistrations = 0;
-    timerRegistered = false;
+    timerInterval = 0;
     plugin = nullptr;
 }
 
@@ -51,6 +73,7 @@ void TwVst3RunLoopHandler::Pump() {
     TwGuardEntry("TwVst3RunLoopHandler", [this] {
         if (plugin != nullptr && plugin->GetEditor() != nullptr) {
             plugin->GetEditor()->ProcessEvents();
+            UpdateTimer();
         }
     });
 }

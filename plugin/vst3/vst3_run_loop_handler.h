@@ -9,13 +9,17 @@ class TwAudioPlugin;
 class TwAudioPluginVST3Adapter;
 
 // Registered with the frame's IRunLoop while a view is attached: a handler on the window
-// system's descriptors (the display connection and the wake-up of posted events) and a 10 ms
-// timer for timers and repaints. Each call pumps the plug-in's editor. The host may keep its
-// reference after Unregister; the handler then does nothing. GUI thread.
+// system's descriptors (the display connection and the wake-up of posted events, which workers
+// and repaint requests write to), and a timer only while a window runs one, at the interval of
+// the shortest (looked at again after each pump). Each call pumps the plug-in's editor, so an
+// idle editor sleeps until something happens. A host that takes no descriptor gets a 10 ms
+// timer that polls instead. The host may keep its reference after Unregister; the handler then
+// does nothing. GUI thread.
 class TwVst3RunLoopHandler final
     : public TwVst3Implements<Vst::Linux::IEventHandler, Vst::Linux::ITimerHandler> {
 public:
-    static constexpr Vst::Linux::TimerInterval TimerIntervalMs = 10;
+    // The interval of the polling timer of a host without descriptor handlers.
+    static constexpr Vst::Linux::TimerInterval PollingIntervalMs = 10;
 
     explicit TwVst3RunLoopHandler(TwAudioPlugin* plugin) noexcept : plugin(plugin) {}
 
@@ -28,12 +32,17 @@ public:
     void onFDIsSet(Vst::Linux::FileDescriptor fd) override;
     void onTimer() override;
 
+    // The interval of the host timer registered now; 0 for none.
+    Vst::Linux::TimerInterval GetTimerInterval() const noexcept { return timerInterval; }
+
 private:
     void Pump();
+    // Registers the timer the editor needs now (none, or another interval), when it changed.
+    void UpdateTimer();
 
     TwAudioPlugin* plugin = nullptr;
     Vst::Linux::IRunLoop* registeredWith = nullptr; // borrowed: the view holds the run loop
-    bool timerRegistered = false;
+    Vst::Linux::TimerInterval timerInterval = 0;    // registered with the host; 0 for none
     int handlerRegistrations = 0;
 };
 

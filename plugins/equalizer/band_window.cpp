@@ -103,12 +103,12 @@ TwContentRef TwEqualizerCaptionButtonText(const char* text) {
     return content;
 }
 
-TwEqualizerBandWindow::TwEqualizerBandWindow(TwEqualizerBase& equalizer, int bandIndex, bool wide)
-    : TwWindow(nullptr, TwString(Name),
+TwEqualizerBandWindow::TwEqualizerBandWindow(TwEqualizerBase& equalizer, int bandIndex, bool wide,
+                                             TwControl* owner)
+    : TwWindow(owner, TwString(Name),
                TwFormat(Translated("Band {0} settings")).Insert(bandIndex + 1).GetString()),
       equalizer(equalizer), bandIndex(bandIndex), wide(wide),
       shown(ReadBand(equalizer, bandIndex)) {
-    GetFlags().SetMoveToScreenCenter(false);
     // Only the window's place and size are kept: stored control values would be another
     // band's, or this band's from an earlier session, written back over the band as it is.
     GetFlags().SetSaveSubControlState(false);

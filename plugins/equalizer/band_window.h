@@ -31,8 +31,9 @@ public:
     static constexpr int OrderCount = 10;
 
     // Wide (the editor's knobs mode): knobs in grids of six columns; otherwise labelled
-    // sliders in two columns.
-    TwEqualizerBandWindow(TwEqualizerBase& equalizer, int bandIndex, bool wide = false);
+    // sliders in two columns. The window opens centred over its owner's window (the editor's).
+    TwEqualizerBandWindow(TwEqualizerBase& equalizer, int bandIndex, bool wide = false,
+                          TwControl* owner = nullptr);
     ~TwEqualizerBandWindow() override;
 
     int GetBandIndex() const noexcept { return bandIndex; }

@@ -482,7 +482,7 @@ void TwEqualizerEditorContents::ResetBands() {
 void TwEqualizerEditorContents::OpenBandWindow(int band) {
     bandWindow.reset();
     bandWindow = std::make_unique<TwEqualizerBandWindow>(
-        effect.GetProcessor(), band, effect.GetEditorMode() == TwEditorModeKnobs);
+        effect.GetProcessor(), band, effect.GetEditorMode() == TwEditorModeKnobs, this);
     bandWindow->SetChangeHandler([this] {
         RefreshBandRows();
         graphEditor->Invalidate();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <poll.h>
 #include <string>
 #include <variant>
 
@@ -399,6 +400,67 @@ void TwVst3TestPlugFrame::FireEventHandlers() {
     const auto current = eventHandlers;
     for (auto& [handler, fd] : current) {
         handler->onFDIsSet(fd);
+    }
+}
+
+int TwVst3TestPlugFrame::RunFor(std::chrono::milliseconds duration) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + duration;
+    // Each timer falls due one interval after it was first seen, then once per interval.
+    std::map<Vst::Linux::ITimerHandler*, Clock::time_point> due;
+    int calls = 0;
+    for (;;) {
+        const Clock::time_point now = Clock::now();
+        if (now >= end) {
+            return calls;
+        }
+        Clock::time_point wake = end;
+        for (const auto& [timer, interval] : timers) {
+            auto [at, added] = due.try_emplace(timer, now + std::chrono::milliseconds(interval));
+            wake = std::min(wake, at->second);
+        }
+        std::vector<pollfd> watched;
+        for (const auto& [handler, fd] : eventHandlers) {
+            watched.push_back(pollfd{fd, POLLIN, 0});
+        }
+        // A timer overdue already: a look at the descriptors without waiting.
+        const auto wait = std::max(std::chrono::ceil<std::chrono::milliseconds>(wake - now),
+                                   std::chrono::milliseconds(0));
+        const int ready = poll(watched.data(), watched.size(), static_cast<int>(wait.count()));
+        if (ready > 0) {
+            // A handler may unregister itself or others: only those still registered are called.
+            const auto current = eventHandlers;
+            for (const pollfd& entry : watched) {
+                if ((entry.revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
+                    continue;
+                }
+                for (const auto& [handler, fd] : current) {
+                    if (fd == entry.fd &&
+                        std::find(eventHandlers.begin(), eventHandlers.end(),
+                                  std::make_pair(handler, fd)) != eventHandlers.end()) {
+                        handler->onFDIsSet(fd);
+                        ++calls;
+                    }
+                }
+            }
+        }
+        const Clock::time_point after = Clock::now();
+        const auto current = timers;
+        for (const auto& [timer, interval] : current) {
+            auto at = due.find(timer);
+            const bool registered = std::find(timers.begin(), timers.end(),
+                                              std::make_pair(timer, interval)) != timers.end();
+            if (at != due.end() && registered && at->second <= after) {
+                at->second = after + std::chrono::milliseconds(interval);
+                timer->onTimer();
+                ++calls;
+            }
+        }
+        // Timers no longer registered start afresh when registered again.
+        for (auto at = due.begin(); at != due.end();) {
+            const auto same = [&](const auto& entry) { return entry.first == at->first; };
+            at = std::any_of(timers.begin(), timers.end(), same) ? std::next(at) : due.erase(at);
+        }
     }
 }
 

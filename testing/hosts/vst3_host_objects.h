@@ -4,6 +4,7 @@
 
 #include "platform/vst3/vst3.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -202,6 +203,10 @@ public:
     // Calls every registered timer / every event handler once.
     void FireTimers();
     void FireEventHandlers();
+    // Runs as a host's GUI loop does for the given time: waits (poll) for the registered
+    // descriptors to become readable and for the timers to fall due, and calls their handlers
+    // then; nothing else wakes it. Answers the number of handler calls.
+    int RunFor(std::chrono::milliseconds duration);
 
     std::vector<Vst::ViewRect> resizeRequests;
     Vst::tresult resizeAnswer = Vst::kResultTrue;

@@ -3,6 +3,7 @@
 // embedded at the size it reports, is painted with its caption text, its Bypass button reaches
 // the host, a knob drag from a second X client changes a parameter the host reads, and open and
 // close cycles leave no window of the plug-in behind. Every wait has a deadline.
+#include "testing/hosts/deliverable_files.h"
 #include "testing/hosts/test_home.h"
 #include "testing/hosts/vst2_test_host.h"
 #include "testing/hosts/vst3_host_objects.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <set>
@@ -75,24 +77,15 @@ private:
     ::testing::AddGlobalTestEnvironment(new NoThreadOutlivesTheTests);
 
 std::vector<std::string> Deliverables() {
-    std::vector<std::string> names;
-    std::stringstream list(TW_DELIVERABLES);
-    std::string name;
-    while (std::getline(list, name, ',')) {
-        if (!name.empty()) {
-            names.push_back(name);
-        }
-    }
-    return names;
+    return TwBuiltDeliverables();
 }
 
 std::string Vst3File(const std::string& name) {
-    return std::string(TW_BUNDLE_FOLDER) + "/vst3/" + name + ".vst3/Contents/" +
-           TW_BUNDLE_ARCHITECTURE + "/" + name + ".so";
+    return TwDeliverableVst3File(name);
 }
 
 std::string Vst2File(const std::string& name) {
-    return std::string(TW_BUNDLE_FOLDER) + "/vst/" + name + ".so";
+    return TwDeliverableVst2File(name);
 }
 
 constexpr int DragDistance = 40;
@@ -234,6 +227,18 @@ public:
     }
 };
 
+// The first knob's mark once it stays in place; for an editor without knobs, true when its
+// settled picture shows none (dial stays (-1, -1)).
+template <typename Pump>
+bool FindKnob(EditorHost& host, TwPoint& dial, Pump pump, bool hasKnobs) {
+    if (hasKnobs) {
+        return PollUntilSteady(
+            dial, [&] { return host.FindKnobMark(); }, pump);
+    }
+    Picture settled;
+    return host.ReadSettled(settled, pump) && host.FindKnobMark().x < 0;
+}
+
 class DeliverableEditorTest : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
@@ -287,9 +292,7 @@ TEST_P(DeliverableEditorTest, Vst2EditorOpensPaintsTakesInputAndCloses) {
     // A drag on the first knob: the host is told the new value.
     const std::size_t automations = vst2.Automations().size();
     TwPoint dial{-1, -1};
-    ASSERT_EQ(PollUntilSteady(
-                  dial, [&] { return host.FindKnobMark(); }, idle),
-              HasKnobs(GetParam()));
+    ASSERT_TRUE(FindKnob(host, dial, idle, HasKnobs(GetParam())));
     if (dial.x >= 0) {
         host.Drag(editor, dial, DragDistance);
         EXPECT_TRUE(PollUntil([&] { return vst2.Automations().size() > automations; }, idle));
@@ -389,9 +392,7 @@ TEST_P(DeliverableEditorTest, Vst3ViewOpensPaintsTakesInputAndIsRemoved) {
     EXPECT_TRUE(PollUntil([&] { return vst3.Handler().PerformCount(BypassId) > 0; }, pump));
     // A drag on the first knob: an edit the host reads back from the controller.
     TwPoint dial{-1, -1};
-    ASSERT_EQ(PollUntilSteady(
-                  dial, [&] { return host.FindKnobMark(); }, pump),
-              HasKnobs(GetParam()));
+    ASSERT_TRUE(FindKnob(host, dial, pump, HasKnobs(GetParam())));
     if (dial.x >= 0) {
         host.Drag(editor, dial, DragDistance);
     }
@@ -407,22 +408,21 @@ TEST_P(DeliverableEditorTest, Vst3ViewOpensPaintsTakesInputAndIsRemoved) {
         }
         return found;
     };
-    EXPECT_EQ(PollUntil(knobEdited, pump), HasKnobs(GetParam()));
-    // The rest of the drag arrives; the last edit is the value the controller keeps.
-    std::size_t seen = 0;
-    PollUntil(
-        [&] {
-            const std::size_t now = vst3.Handler().Performs().size();
-            const bool settled = now == seen && host.client.GetDisplay() != nullptr;
-            seen = now;
-            return settled;
-        },
-        [&] {
-            pump();
-            usleep(20000);
-        });
-    if (knobEdited()) {
-        EXPECT_NEAR(vst3.Controller()->getParamNormalized(knobEdit.id), knobEdit.value, 1e-6);
+    EXPECT_EQ(HasKnobs(GetParam()) ? PollUntil(knobEdited, pump) : knobEdited(),
+              HasKnobs(GetParam()));
+    // The rest of the drag arrives: once its release is handled, the last edit is the value the
+    // controller keeps. Each edit reaches the host after the controller took it, so the two
+    // agree whenever the editor is between two edits; a controller that kept another value never
+    // agrees.
+    if (HasKnobs(GetParam())) {
+        EXPECT_TRUE(PollUntil(
+            [&] {
+                return knobEdited() && std::abs(vst3.Controller()->getParamNormalized(knobEdit.id) -
+                                                knobEdit.value) < 1e-6;
+            },
+            pump))
+            << "the controller keeps " << vst3.Controller()->getParamNormalized(knobEdit.id)
+            << ", the last edit was " << knobEdit.value;
     }
 
     const TwXTestClient::Creator plugin = host.client.CreatorOf(editor);
@@ -583,11 +583,13 @@ constexpr std::size_t CurveShadingPixels = 16;
 template <typename Pump, typename Fresh>
 void ExpectShownAsFresh(StandInHost& host, Picture& before, Pump pump, Fresh fresh,
                         const std::string& change) {
+    // The change drawn: the picture leaves the one before it, then settles.
     Picture shown;
+    ASSERT_TRUE(PollUntil([&] { return host.Read(shown) && shown.pixels != before.pixels; }, pump))
+        << change << " changed nothing shown";
     ASSERT_TRUE(SettledPicture(host, shown, pump)) << change;
     Picture opened;
     ASSERT_TRUE(fresh(opened)) << change;
-    EXPECT_TRUE(shown.pixels != before.pixels) << change << " changed nothing shown";
     const Difference difference = Compare(shown, opened);
     // A meter's level edge, one row, shows the blocks processed while the editor was shown; the
     // meters of a new editor start without them.
@@ -810,6 +812,124 @@ TEST_P(DeliverableEditorTest, Vst3ViewShowsTheValuesTheHostSets) {
         expectShownAsFresh("bypass on from the controller");
     }
     vst3.Stop();
+    EXPECT_TRUE(vst3.ReleaseInstance());
+}
+
+// A host that closes an editor by dropping its view and its window and later opens a new view in
+// a new window (removed, setFrame(null), release; createView, setFrame, attached): the editor of
+// the new view takes clicks and draws the values the host sets, as the first one did.
+TEST_P(DeliverableEditorTest, Vst3ViewMadeAgainTakesInputAndFollowsTheHost) {
+    TwVst3TestHost vst3;
+    ASSERT_TRUE(vst3.Load(Vst3File(GetParam()).c_str()) && vst3.OpenFactory() &&
+                vst3.CreateInstance())
+        << vst3.GetError();
+    constexpr Vst::ParamID BypassId = 32767;
+    Vst::ViewRect size{};
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening == 0 ? "first view" : "view made again");
+        Vst::IPlugView* view = vst3.Controller()->createView("editor");
+        ASSERT_NE(view, nullptr);
+        auto* frame = new TwVst3TestPlugFrame;
+        view->setFrame(frame);
+        // The host sizes its new window as the last one: it asks the view made again nothing.
+        if (opening == 0) {
+            ASSERT_EQ(view->getSize(&size), Vst::kResultTrue);
+        }
+        EditorHost host;
+        ASSERT_TRUE(host.Create(size.getWidth(), size.getHeight()));
+        std::size_t resizesFollowed = 0;
+        const auto pump = [&] { PumpVst3View(host, *frame, *view, resizesFollowed); };
+        ASSERT_EQ(view->attached(host.Parent(), "X11EmbedWindowID"), Vst::kResultTrue);
+        ASSERT_TRUE(PollUntil([&] { return host.Editor() != 0; }, pump));
+        ASSERT_TRUE(PollUntil([&] { return host.LooksPaintedWithCaption(); }, pump));
+
+        TwPoint bypass{-1, -1};
+        ASSERT_TRUE(PollUntilSteady(
+            bypass, [&] { return host.FindCaptionButton(BypassFromTheRight(GetParam())); }, pump));
+        const int performs = vst3.Handler().PerformCount(BypassId);
+        host.client.ClickLeft(host.Editor(), bypass);
+        EXPECT_TRUE(
+            PollUntil([&] { return vst3.Handler().PerformCount(BypassId) > performs; }, pump))
+            << "the click on Bypass reached no control";
+        // The host switches bypass back: the editor draws the change (the tuner's display
+        // shows no parameter, see Vst3ViewShowsTheValuesTheHostSets).
+        Picture bypassed;
+        if (HasKnobs(GetParam()) && host.ReadSettled(bypassed, pump)) {
+            vst3.Controller()->setParamNormalized(
+                BypassId, vst3.Controller()->getParamNormalized(BypassId) > 0.5 ? 0.0 : 1.0);
+            Picture followed;
+            EXPECT_TRUE(PollUntil(
+                [&] { return host.Read(followed) && DifferingPixels(followed, bypassed) > 0; },
+                pump))
+                << "the host's bypass change is not drawn";
+        }
+
+        EXPECT_EQ(view->removed(), Vst::kResultTrue);
+        view->setFrame(nullptr);
+        view->release();
+        frame->release();
+    }
+    EXPECT_TRUE(vst3.ReleaseInstance());
+}
+
+// The view's size at 100 %: an instance that the host measures and drops, and the library
+// unloaded again with it.
+Vst::ViewRect UnscaledVst3Size(const std::string& deliverable) {
+    TwVst3TestHost vst3;
+    Vst::ViewRect size{};
+    if (!vst3.Load(Vst3File(deliverable).c_str()) || !vst3.OpenFactory() ||
+        !vst3.CreateInstance()) {
+        return size;
+    }
+    if (Vst::IPlugView* view = vst3.Controller()->createView("editor")) {
+        view->getSize(&size);
+        view->release();
+    }
+    vst3.ReleaseInstance();
+    return size;
+}
+
+// A host that tells the scale once, between createView and the first getSize, without a frame
+// yet: getSize reports the editor at twice its size, and attached keeps it.
+TEST_P(DeliverableEditorTest, Vst3ScaleToldBeforeTheFirstSizeTakesEffect) {
+    const Vst::ViewRect normal = UnscaledVst3Size(GetParam());
+    ASSERT_GT(normal.getWidth(), 100);
+    TwVst3TestHost vst3;
+    ASSERT_TRUE(vst3.Load(Vst3File(GetParam()).c_str()) && vst3.OpenFactory() &&
+                vst3.CreateInstance());
+    Vst::IPlugView* view = vst3.Controller()->createView("editor");
+    ASSERT_NE(view, nullptr);
+    Vst::IPlugViewContentScaleSupport* scaling = nullptr;
+    ASSERT_EQ(view->queryInterface(Vst::IPlugViewContentScaleSupport::iid,
+                                   reinterpret_cast<void**>(&scaling)),
+              Vst::kResultOk);
+    ASSERT_EQ(scaling->setContentScaleFactor(2.0F), Vst::kResultTrue);
+    Vst::ViewRect doubled{};
+    ASSERT_EQ(view->getSize(&doubled), Vst::kResultTrue);
+    EXPECT_NEAR(doubled.getWidth(), 2 * normal.getWidth(), normal.getWidth() / 10);
+    EXPECT_NEAR(doubled.getHeight(), 2 * normal.getHeight(), normal.getHeight() / 10);
+
+    auto* frame = new TwVst3TestPlugFrame;
+    view->setFrame(frame);
+    StandInHost host;
+    ASSERT_TRUE(host.Create(doubled.getWidth(), doubled.getHeight()));
+    std::size_t resizesFollowed = 0;
+    const auto pump = [&] { PumpVst3View(host, *frame, *view, resizesFollowed); };
+    ASSERT_EQ(view->attached(host.Parent(), "X11EmbedWindowID"), Vst::kResultTrue);
+    ASSERT_TRUE(PollUntil([&] { return host.Editor() != 0; }, pump));
+    for (int round = 0; round < 5; ++round) {
+        pump();
+    }
+    Vst::ViewRect shown{};
+    ASSERT_EQ(view->getSize(&shown), Vst::kResultTrue);
+    EXPECT_EQ(shown.getWidth(), doubled.getWidth());
+    EXPECT_EQ(shown.getHeight(), doubled.getHeight());
+
+    EXPECT_EQ(view->removed(), Vst::kResultTrue);
+    view->setFrame(nullptr);
+    scaling->release();
+    view->release();
+    frame->release();
     EXPECT_TRUE(vst3.ReleaseInstance());
 }
 

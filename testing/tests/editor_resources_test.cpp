@@ -149,21 +149,16 @@ void PaintedVst2Pixels(const std::string& path, std::vector<std::uint32_t>& pixe
     ASSERT_EQ(vst2.Dispatch(effEditOpen, 0, 0, host.Parent()), 1);
     ASSERT_TRUE(PollUntil([&] { return host.Editor() != 0; }, idle));
     EXPECT_TRUE(PollUntil([&] { return host.LooksPainted(); }, idle)) << "blank editor";
-    // The picture once it has stayed the same for a second: on a loaded machine the editor may
-    // still repaint at its final size after its first paint.
-    constexpr std::chrono::milliseconds Steady{1000};
+    // The picture once it has stayed the same (SteadyWatch): the editor may still repaint at its
+    // final size after its first paint.
     std::vector<std::uint32_t> previous;
-    auto since = std::chrono::steady_clock::now();
+    SteadyWatch watch;
     EXPECT_TRUE(PollUntil(
         [&] {
             std::vector<std::uint32_t> now = host.Pixels();
-            const auto time = std::chrono::steady_clock::now();
-            if (now != previous) {
-                previous = std::move(now);
-                since = time;
-                return false;
-            }
-            return time - since >= Steady;
+            const bool same = now == previous;
+            previous = std::move(now);
+            return watch.Look(same);
         },
         idle))
         << "the editor kept repainting";

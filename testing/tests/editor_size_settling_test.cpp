@@ -2,6 +2,7 @@
 // display settles at one size: once settled, idles bring no further resize of its window
 // (ConfigureNotify as a second X client sees them) and no further size request to the host,
 // also after the host resized its window. Every wait has a deadline.
+#include "testing/hosts/deliverable_files.h"
 #include "testing/hosts/test_home.h"
 #include "testing/hosts/vst2_test_host.h"
 #include "testing/hosts/vst3_host_objects.h"
@@ -25,24 +26,15 @@
 namespace {
 
 std::vector<std::string> Deliverables() {
-    std::vector<std::string> names;
-    std::stringstream list(TW_DELIVERABLES);
-    std::string name;
-    while (std::getline(list, name, ',')) {
-        if (!name.empty()) {
-            names.push_back(name);
-        }
-    }
-    return names;
+    return TwBuiltDeliverables();
 }
 
 std::string Vst3File(const std::string& name) {
-    return std::string(TW_BUNDLE_FOLDER) + "/vst3/" + name + ".vst3/Contents/" +
-           TW_BUNDLE_ARCHITECTURE + "/" + name + ".so";
+    return TwDeliverableVst3File(name);
 }
 
 std::string Vst2File(const std::string& name) {
-    return std::string(TW_BUNDLE_FOLDER) + "/vst/" + name + ".so";
+    return TwDeliverableVst2File(name);
 }
 
 // Idles in a row without a resize that count as settled, and idles watched after that.

@@ -240,7 +240,8 @@ TEST_F(TwEditorWindowTest, Vst3ViewIsAttachedResizedPumpedByTheRunLoopAndRemoved
     view->setFrame(frame);
     ASSERT_EQ(view->attached(host->Parent(), "X11EmbedWindowID"), Vst::kResultTrue);
     ASSERT_FALSE(frame->eventHandlers.empty());
-    ASSERT_EQ(frame->timers.size(), 1u);
+    // The test plug-in's window runs no timer: its descriptors alone wake it.
+    EXPECT_TRUE(frame->timers.empty());
 
     bool painted = false;
     for (int round = 0; round < 1000 && !painted; ++round) {
@@ -253,7 +254,7 @@ TEST_F(TwEditorWindowTest, Vst3ViewIsAttachedResizedPumpedByTheRunLoopAndRemoved
 
     Vst::ViewRect size{0, 0, 300, 80};
     EXPECT_EQ(view->onSize(&size), Vst::kResultTrue);
-    frame->FireTimers();
+    frame->FireEventHandlers();
     const std::vector<Window> children = host->Children(host->window);
     ASSERT_EQ(children.size(), 1u);
     XWindowAttributes attributes{};

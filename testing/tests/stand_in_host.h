@@ -97,23 +97,46 @@ inline std::vector<std::pair<int, int>> TextRowRuns(const Picture& picture, int 
     return runs;
 }
 
+// What counts as "stayed the same" for the editor's picture: a second, and as many pumps of the
+// editor in a row. The editor does its work in the pumps (input, repaints, its update timer), so
+// on a loaded machine, where a second may pass with little of it done, the pumps still give it
+// the rounds a quiet machine gives it in that second.
+inline constexpr std::chrono::milliseconds SteadyTime{1000};
+inline constexpr int SteadyPumps = 40;
+
+// Counts how long a value has stayed the same, in time and in pumps.
+class SteadyWatch {
+public:
+    // Whether the value looked at now is the one of the last look; true once it has stayed so
+    // for SteadyTime and SteadyPumps.
+    bool Look(bool same) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!same) {
+            since = now;
+            pumps = 0;
+            return false;
+        }
+        return ++pumps >= SteadyPumps && now - since >= SteadyTime;
+    }
+
+private:
+    std::chrono::steady_clock::time_point since = std::chrono::steady_clock::now();
+    int pumps = 0;
+};
+
 // Polls until find has given the same point for a while: the editor may repaint at a new size
 // after its first paint, and a point seen on a stale picture misses its control.
 template <typename Find, typename Pump>
 bool PollUntilSteady(TwPoint& found, Find find, Pump pump) {
-    constexpr std::chrono::milliseconds Steady{1000};
     TwPoint last{-1, -1};
-    auto since = std::chrono::steady_clock::now();
+    SteadyWatch watch;
     return PollUntil(
         [&] {
             const TwPoint now = find();
-            const auto time = std::chrono::steady_clock::now();
-            if (now.x < 0 || now.x != last.x || now.y != last.y) {
-                since = time;
-            }
+            const bool same = now.x >= 0 && now.x == last.x && now.y == last.y;
             last = now;
             found = now;
-            return now.x >= 0 && time - since >= Steady;
+            return watch.Look(same);
         },
         pump);
 }
@@ -189,16 +212,18 @@ public:
         const std::set<std::uint32_t> colours(pixels.begin(), pixels.end());
         return pixels.size() == static_cast<std::size_t>(width) * height && colours.size() > 20;
     }
-    // Reads pictures, pumping between them, until two in a row are the same: true with that
-    // picture, false when the editor kept changing until the deadline.
+    // Reads pictures, pumping between them, until the picture has stayed the same for a while
+    // (SteadyWatch): true with that picture, false when the editor kept changing until the
+    // deadline.
     template <typename Pump>
     bool ReadSettled(Picture& settled, Pump pump) {
         Picture previous;
+        SteadyWatch watch;
         return PollUntil(
             [&] {
                 const bool same = Read(settled) && settled.pixels == previous.pixels;
                 previous = settled;
-                return same;
+                return watch.Look(same);
             },
             pump);
     }

@@ -106,6 +106,24 @@ TEST_F(TwWindowsTest, NoRequestNoWakeUp) {
     EXPECT_EQ(wakeUps.load(), 0);
 }
 
+// Idle, the thread sleeps through many rounds' time; a request still wakes the GUI thread, and
+// after it the thread sleeps again.
+TEST_F(TwWindowsTest, TheThreadSleepsWhileNothingIsRequested) {
+    const auto idleRounds = [&] {
+        const std::uint64_t before = windows.GetRoundCount();
+        std::this_thread::sleep_for(10 *
+                                    std::chrono::milliseconds(TwWindows::ForceExecuteIntervalMs));
+        return windows.GetRoundCount() - before;
+    };
+    EXPECT_EQ(idleRounds(), 0u);
+    windows.ForceExecuteEvents();
+    WaitForWakeUps(1);
+    EXPECT_EQ(wakeUps.load(), 1);
+    // The round of that request ends within this wait, and one round counts no more.
+    EXPECT_LE(idleRounds(), 1u);
+    EXPECT_EQ(idleRounds(), 0u);
+}
+
 TEST_F(TwWindowsTest, ClicksAreBlockedForAMomentAfterAHideAcrossTheClockWrap) {
     struct Case {
         std::uint32_t hiddenAt;

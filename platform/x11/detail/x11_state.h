@@ -82,6 +82,9 @@ struct TwWindowSystemX11::Impl {
     // A window going away ends the drag over it.
     void ForgetDragTarget(::Window window) noexcept;
     void DrainWakeUpPipe() noexcept;
+    // GUI thread: events a round trip read from the connection leave its descriptor quiet; the
+    // wake-up descriptor calls the pump for them.
+    void WakeIfEventsQueued() noexcept;
     bool IsGuiThread() const noexcept { return std::this_thread::get_id() == guiThread; }
     // Any thread: queues work and wakes the GUI thread.
     void Post(const TwX11PostedWork& work);
@@ -237,7 +240,11 @@ public:
     bool AcceptsDrop(TwPoint position);
     bool DropFiles(TwPoint position, const TwStringList& files);
     void OnPostedWork(int kind);
+    // A tick due now, or within the few milliseconds a host's timer may fire before it: a
+    // host timer of the same interval meets every tick.
     void RunTimerIfDue(std::uint32_t now);
+    // The timer's interval; 0 while none runs.
+    int GetTimerInterval() const noexcept { return timerElapse; }
     void PaintDirty();
     bool HasDirty() const noexcept { return hasDirty; }
 

@@ -443,6 +443,16 @@ TEST_F(EqualizerEditorTest, BandWindowShowsTheTypeAndEditsTheBand) {
     TwEqualizerBandWindow* window = contents->GetBandWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(Utf8(window->GetCaption()), "Band 1 settings");
+    // The editor's window owns it, and it opens over the editor, not in a corner of the screen.
+    EXPECT_EQ(window->GetWindowState().GetOwnerWindow(), contents->GetRoot());
+    ASSERT_NE(window->GetNativeWindow(), nullptr);
+    ASSERT_NE(contents->GetRoot()->GetNativeWindow(), nullptr);
+    const TwRect placed = window->GetNativeWindow()->GetRect();
+    const TwRect editorRect = contents->GetRoot()->GetNativeWindow()->GetRect();
+    const TwPoint middle{(placed.left + placed.right) / 2, (placed.top + placed.bottom) / 2};
+    EXPECT_TRUE(middle.x >= editorRect.left && middle.x <= editorRect.right &&
+                middle.y >= editorRect.top && middle.y <= editorRect.bottom)
+        << placed.left << "," << placed.top << " over " << editorRect.left << "," << editorRect.top;
     // The slopes follow the order: 24 dB/oct for the 12 dB/oct pass, 12 for the 6 dB/oct one.
     EXPECT_NE(Utf8(ContentText(*window->GetTypeButton(3))).find("24 dB/oct"), std::string::npos);
     EXPECT_NE(Utf8(ContentText(*window->GetTypeButton(5))).find("12 dB/oct"), std::string::npos);

@@ -1,6 +1,6 @@
 // Where the windows an editor opens are put on a 1366 x 768 screen whose top 28 rows are the
-// host's menu bar: the place each window asks the window system for when it is first shown,
-// with no stored window state and with one.
+// host's menu bar, the editor off the screen's centre: the place each window asks the window system
+// for when it is first shown, with no stored window state and with one.
 #include "controls/basic/button.h"
 #include "controls/basic/control_value.h"
 #include "controls/core/top_window.h"
@@ -118,12 +118,17 @@ std::string Text(const TwRect& rect) {
            std::to_string(rect.right) + "," + std::to_string(rect.bottom);
 }
 
-// Centred on the work area, its top-left corner kept on it when the window is larger.
+// Centred over the editor's window and kept on the work area: shifted back over its right and
+// bottom edges, its top-left corner on it when the window is larger.
 TwRect Centred(const TwRect& shown) {
     const int width = shown.right - shown.left + 1;
     const int height = shown.bottom - shown.top + 1;
-    const int left = std::max((WorkArea.left + WorkArea.right) / 2 - width / 2, WorkArea.left);
-    const int top = std::max((WorkArea.top + WorkArea.bottom) / 2 - height / 2, WorkArea.top);
+    const int left = std::max(std::min((EditorPlace.left + EditorPlace.right) / 2 - width / 2,
+                                       WorkArea.right - width + 1),
+                              WorkArea.left);
+    const int top = std::max(std::min((EditorPlace.top + EditorPlace.bottom) / 2 - height / 2,
+                                      WorkArea.bottom - height + 1),
+                             WorkArea.top);
     return TwRect{left, top, left + width - 1, top + height - 1};
 }
 
