@@ -859,7 +859,7 @@ TEST_P(DeliverableEditorTest, Vst3ViewMadeAgainTakesInputAndFollowsTheHost) {
                 BypassId, vst3.Controller()->getParamNormalized(BypassId) > 0.5 ? 0.0 : 1.0);
             Picture followed;
             EXPECT_TRUE(PollUntil(
-                [&] { return host.Read(followed) && DifferingPixels(followed, bypassed) > 0; },
+                [&] { return host.Read(followed) && Compare(followed, bypassed).pixels > 0; },
                 pump))
                 << "the host's bypass change is not drawn";
         }
