@@ -67,34 +67,45 @@ void TwParameterChangeRoute::Pass() {
     passing = false;
 }
 
-std::vector<TwAudioPlugin::AutomationAdapter*>
-TwParameterChangeRoute::TakeFlagged(std::atomic<bool> TwAudioPlugin::AutomationAdapter::*flag) {
-    std::vector<TwAudioPlugin::AutomationAdapter*> flagged;
+bool TwParameterChangeRoute::TakeFlagged(std::atomic<bool> TwAudioPlugin::AutomationAdapter::*flag,
+                                         std::vector<TwAudioPlugin::AutomationAdapter*>& flagged) {
+    flagged.clear();
     // The adapter list changes only under the processing lock.
-    TwLocker locker(plugin.ProcessingLock());
+    TwLock& lock = plugin.ProcessingLock();
+    if (lock.Lock(0) != 0) {
+        return false;
+    }
     for (int i = 0; i < plugin.GetAutomationAdapterCount(); ++i) {
         TwAudioPlugin::AutomationAdapter* adapter = plugin.GetAutomationAdapter(i);
         if ((adapter->*flag).exchange(false, std::memory_order_acq_rel)) {
             flagged.push_back(adapter);
         }
     }
-    return flagged;
+    lock.Unlock();
+    return true;
 }
 
 void TwParameterChangeRoute::SendRequestedEdits() {
     if (!hostEditsRequested.exchange(false, std::memory_order_acq_rel)) {
         return;
     }
+    std::vector<TwAudioPlugin::AutomationAdapter*> flagged;
+    if (!TakeFlagged(&TwAudioPlugin::AutomationAdapter::hostEditQueued, flagged)) {
+        hostEditsRequested.store(true, std::memory_order_release);
+        return;
+    }
     // Outside the lock: a host may call back into the plug-in from its edit.
-    for (TwAudioPlugin::AutomationAdapter* adapter :
-         TakeFlagged(&TwAudioPlugin::AutomationAdapter::hostEditQueued)) {
+    for (TwAudioPlugin::AutomationAdapter* adapter : flagged) {
         adapter->SendAllAutomation();
     }
 }
 
 void TwParameterChangeRoute::RefreshRequestedControls() {
-    for (TwAudioPlugin::AutomationAdapter* adapter :
-         TakeFlagged(&TwAudioPlugin::AutomationAdapter::editorUpdateQueued)) {
+    std::vector<TwAudioPlugin::AutomationAdapter*> flagged;
+    if (!TakeFlagged(&TwAudioPlugin::AutomationAdapter::editorUpdateQueued, flagged)) {
+        return;
+    }
+    for (TwAudioPlugin::AutomationAdapter* adapter : flagged) {
         for (int sub = 0; sub < adapter->GetValueCount(); ++sub) {
             const auto index = static_cast<std::size_t>(adapter->GetFirstParameter() + sub);
             if (index < written.size()) {

@@ -71,9 +71,12 @@ public:
     void Pass();
 
 private:
-    // The adapters whose flag was raised, the flag lowered (under the processing lock).
-    std::vector<TwAudioPlugin::AutomationAdapter*>
-    TakeFlagged(std::atomic<bool> TwAudioPlugin::AutomationAdapter::*flag);
+    // The adapters whose flag was raised, the flag lowered, into `flagged`. The adapter list is
+    // read under the processing lock, which is only tried: false, with every flag left raised,
+    // when another thread holds it (the next pass takes them), so the GUI thread never waits for
+    // a block.
+    bool TakeFlagged(std::atomic<bool> TwAudioPlugin::AutomationAdapter::*flag,
+                     std::vector<TwAudioPlugin::AutomationAdapter*>& flagged);
     void SendRequestedEdits();
     void RefreshRequestedControls();
     // The changed indexes into `changed`; false when nothing changed.

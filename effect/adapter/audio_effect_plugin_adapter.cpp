@@ -448,8 +448,18 @@ void TwAudioEffectPluginToAudioPluginAdapter::ApplyPendingUpdates() {
         (description->flags.load() & TwPluginDescription::FlagUpdatePending) == 0) {
         return;
     }
-    TwLocker locker(processingLock);
-    ApplyPendingEffectUpdate();
+    // Only tried: a block that holds the lock applies the update itself, and the GUI thread
+    // never waits for one.
+    if (processingLock.Lock(0) != 0) {
+        return;
+    }
+    try {
+        ApplyPendingEffectUpdate();
+    } catch (...) {
+        processingLock.Unlock();
+        throw;
+    }
+    processingLock.Unlock();
 }
 
 void TwAudioEffectPluginToAudioPluginAdapter::OnEditorDescriptionBound(

@@ -185,7 +185,13 @@ void TwPluginParameters::Follow(const RecordControl& entry) {
             text = entry.record->text;
         }
     }
+    ShowRecord(entry, enabled, text);
+}
+
+void TwPluginParameters::ShowRecord(const RecordControl& entry, bool enabled,
+                                    const TwString& text) {
     entry.control->SetEnabled(enabled);
+    auto* edit = dynamic_cast<TwEdit*>(entry.control);
     if (edit != nullptr && !(text == edit->GetText())) {
         edit->SetText(text);
     }
@@ -198,10 +204,36 @@ void TwPluginParameters::FollowNotifications() {
 }
 
 void TwPluginParameters::RefreshAll() {
+    // The effect changes its records under its processing lock, on any thread. The GUI thread
+    // only tries the lock and reads what it shows; when a block holds it, the update tick makes
+    // the refresh again (refreshWanted stays set). Controls change after the lock is let go.
+    struct RecordState {
+        bool enabled = false;
+        TwString text;
+    };
+    std::vector<char> groupsOn(enableButtons.size());
+    std::vector<RecordState> records(recordControls.size());
+    TwLock& lock = plugin.ProcessingLock();
+    if (lock.Lock(0) != 0) {
+        refreshWanted.store(true, std::memory_order_release);
+        return;
+    }
+    for (std::size_t i = 0; i < enableButtons.size(); ++i) {
+        groupsOn[i] = *enableButtons[i].onOff != 0 ? 1 : 0;
+    }
+    for (std::size_t i = 0; i < recordControls.size(); ++i) {
+        records[i].enabled = recordControls[i].record->HasFlag(TwParameterEnabled);
+        if (dynamic_cast<TwEdit*>(recordControls[i].control) != nullptr) {
+            records[i].text = recordControls[i].record->text;
+        }
+    }
+    lock.Unlock();
     refreshWanted.store(false, std::memory_order_release);
-    FollowGroups();
-    for (const RecordControl& entry : recordControls) {
-        Follow(entry);
+    for (std::size_t i = 0; i < enableButtons.size(); ++i) {
+        ShowGroupOn(enableButtons[i], groupsOn[i] != 0);
+    }
+    for (std::size_t i = 0; i < recordControls.size(); ++i) {
+        ShowRecord(recordControls[i], records[i].enabled, records[i].text);
     }
 }
 
@@ -210,13 +242,10 @@ bool TwPluginParameters::IsOn(const EnableButton& entry) const {
     return *entry.onOff != 0;
 }
 
-void TwPluginParameters::FollowGroups() {
-    for (const EnableButton& entry : enableButtons) {
-        const bool on = IsOn(entry);
-        if (entry.panel->GetFlags().EnablesChildren() != on) {
-            entry.panel->GetFlags().SetEnablesChildren(on);
-            entry.panel->Invalidate();
-        }
+void TwPluginParameters::ShowGroupOn(const EnableButton& entry, bool on) {
+    if (entry.panel->GetFlags().EnablesChildren() != on) {
+        entry.panel->GetFlags().SetEnablesChildren(on);
+        entry.panel->Invalidate();
     }
 }
 

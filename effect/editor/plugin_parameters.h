@@ -111,6 +111,8 @@ private:
     void IndexRecord(int recordIndex, TwParameterDescription& record, TwControl& control);
     // The control's enabled state and an edit's text follow the record.
     void Follow(const RecordControl& entry);
+    // Shows the record's enabled state and (on an edit) its text.
+    void ShowRecord(const RecordControl& entry, bool enabled, const TwString& text);
     void OnButtonClicked(const TwOnClickParams& params);
     void OnTextEdited(const TwOnNotifyParams& params);
     void AddEnableButton(TwControl& panel, int flatIndex, TwParameterDescription& group,
@@ -118,7 +120,8 @@ private:
     void IndexControl(int flatIndex, TwControl* control);
     void InstallCallbacks(TwAudioEffectPluginHost& host);
     void RemoveCallbacks() noexcept;
-    void FollowGroups();
+    // The group's panel enables its children when the group is on.
+    void ShowGroupOn(const EnableButton& entry, bool on);
     // The group's on/off byte, read under the processing lock.
     bool IsOn(const EnableButton& entry) const;
     void OnAllChanged(const TwOnNotifyParams& params);
