@@ -22,6 +22,9 @@ public:
     virtual void RefreshParameterEditor() {}
     // The event an object editor fires on every change the user makes; null when none.
     virtual TwEvent<TwOnNotifyParams>* GetParameterChangeEvent() { return nullptr; }
+    // GUI thread: the control a link that stands in a slot forwards to; null for a control
+    // itself and while no editor is open.
+    virtual TwObject* GetLinkedControl() { return nullptr; }
 
 protected:
     TwParameterControlLink() = default;

@@ -403,7 +403,13 @@ void TwEffectEditorRoot::OnParametersChanged(const TwParameterChanges& changes) 
             continue;
         }
         previous = adapter;
-        if (auto* editor = dynamic_cast<TwControl*>(adapter->GetObjectEditor())) {
+        TwObject* object = adapter->GetObjectEditor();
+        // A link the effect keeps in the slot stands for the editor that is open.
+        if (TwParameterControlLink* link = TwFindControlLink(object);
+            link != nullptr && link->GetLinkedControl() != nullptr) {
+            object = link->GetLinkedControl();
+        }
+        if (auto* editor = dynamic_cast<TwControl*>(object)) {
             editor->Refresh();
         }
     }

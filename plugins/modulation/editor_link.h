@@ -42,6 +42,7 @@ public:
     TwEvent<TwOnNotifyParams>* GetParameterChangeEvent() override {
         return target != nullptr ? target->GetParameterChangeEvent() : nullptr;
     }
+    TwObject* GetLinkedControl() override { return targetControl; }
 
     // The slot to hand to the special parameter: it holds this link.
     TwObject** GetSlot() noexcept { return &self; }
