@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -79,6 +80,11 @@ void EditorIdle(benchmark::State& state, const std::string& deliverable) {
         return;
     }
     TwBenchUseTemporaryHome();
+    // Kept loaded for the run, as a host keeps a library for its session: what the library and
+    // its FFT library allocate once for the process stays reachable rather than being reported
+    // as leaked when the test host's dlclose would unload them.
+    static_cast<void>(
+        dlopen(TwDeliverableVst3File(deliverable).c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE));
     TwVst3TestHost vst3;
     if (!vst3.Load(TwDeliverableVst3File(deliverable)) || !vst3.OpenFactory() ||
         !vst3.CreateInstance()) {
