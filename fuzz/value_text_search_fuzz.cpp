@@ -1,45 +1,19 @@
 // Fuzz target: arbitrary typed texts read back through the value-text search, as every host's
 // typed value reaches it. The first byte picks the parameter's texts (frequencies, pan, a list of
-// names, a switch) and whether the parameter's own parser read a number; the rest is the text,
-// one byte a unit. The answer must be a normalised value in [0, 1].
+// names, a switch, decibels) and whether the parameter's own parser read a number; the rest is the
+// text, one byte a unit. The answer must be a normalised value in [0, 1].
 #include "plugin/value_text_search.h"
+#include "testing/sample_value_texts.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <vector>
 
 namespace {
-
-TwString Text(const char* pattern, double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, pattern, value);
-    return TwString::FromChars(buffer);
-}
-
-// 20 Hz .. 20 kHz on a log scale: "440 Hz" below 10 kHz, "12.5 kHz" above.
-TwString FrequencyText(double x) {
-    const double hertz = 20.0 * std::pow(1000.0, x);
-    return hertz < 9999.5 ? Text("%.0f Hz", hertz) : Text("%.1f kHz", hertz / 1000.0);
-}
-
-// "35% left", "center", "35% right".
-TwString PanText(double x) {
-    const long percent = std::lround((2.0 * x - 1.0) * 100.0);
-    if (percent == 0) {
-        return TwString("center");
-    }
-    return Text(percent < 0 ? "%.0f%% left" : "%.0f%% right", std::fabs(double(percent)));
-}
-
-TwString ListText(double x) {
-    static const char* const Items[] = {"Peak", "Low-shelf", "High-shelf", "Notch", "70% Sine"};
-    return TwString(Items[std::lround(std::clamp(x, 0.0, 1.0) * 4)]);
-}
 
 TwString SwitchText(double x) {
     return TwString(x >= 0.5 ? "On" : "Off");
@@ -47,7 +21,7 @@ TwString SwitchText(double x) {
 
 TwString DecibelText(double x) {
     const double decibels = -60.0 + 72.0 * x;
-    return decibels <= -59.95 ? TwString("-oo dB") : Text("%+.1f dB", decibels);
+    return decibels <= -59.95 ? TwString("-oo dB") : TwSampleText("%+.1f dB", decibels);
 }
 
 } // namespace
@@ -57,8 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     static const TwValueTextSource Sources[] = {
-        {FrequencyText, 0.5, 0}, {PanText, 0.5, 0},     {ListText, 0.25, 4},
-        {SwitchText, 0.0, 1},    {DecibelText, 0.9, 0},
+        {TwSampleFrequencyText, 0.5, 0}, {TwSamplePanText, 0.5, 0},
+        {TwSampleListText, 0.25, 3},     {SwitchText, 0.0, 1},
+        {DecibelText, 0.9, 0},
     };
     constexpr std::size_t SourceCount = sizeof(Sources) / sizeof(Sources[0]);
     const TwValueTextSource& source = Sources[(data[0] >> 1) % SourceCount];

@@ -1,12 +1,12 @@
 // Typed texts read back through a parameter's own texts: the forms a user or a host types, the
 // ends and steps, and texts that cannot be read.
 #include "plugin/value_text_search.h"
+#include "testing/sample_value_texts.h"
 #include "testing/string_text.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -14,31 +14,10 @@ namespace {
 
 constexpr double NoParse = std::numeric_limits<double>::quiet_NaN();
 
-TwString Text(const char* pattern, double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, pattern, value);
-    return TwString::FromChars(buffer);
-}
-
-// 20 Hz .. 20 kHz on a log scale, shown as "440 Hz" below 10 kHz and "12.5 kHz" above.
-TwString FrequencyText(double x) {
-    const double hertz = 20.0 * std::pow(1000.0, x);
-    return hertz < 9999.5 ? Text("%.0f Hz", hertz) : Text("%.1f kHz", hertz / 1000.0);
-}
-
-// -1 .. 1 shown as "35% left", "center", "35% right".
-TwString PanText(double x) {
-    const long percent = std::lround((2.0 * x - 1.0) * 100.0);
-    if (percent == 0) {
-        return TwString("center");
-    }
-    return Text(percent < 0 ? "%.0f%% left" : "%.0f%% right", std::fabs(double(percent)));
-}
-
-TwString ListText(double x) {
-    static const char* const Items[] = {"Peak", "Low-shelf", "High-shelf", "Notch"};
-    return TwString(Items[std::lround(x * 3)]);
-}
+// The sample parameters' texts under the names the cases use.
+constexpr auto FrequencyText = TwSampleFrequencyText;
+constexpr auto PanText = TwSamplePanText;
+constexpr auto ListText = TwSampleListText;
 
 struct Case {
     const char* typed;

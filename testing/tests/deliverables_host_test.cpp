@@ -4,6 +4,7 @@
 // reaches the host, a mono bus gives what the left channel of a stereo bus gives, and a loaded
 // state acts from its first sample.
 #include "testing/allocation_counter.h"
+#include "testing/hosts/deliverable_files.h"
 #include "testing/hosts/test_home.h"
 #include "testing/hosts/vst2_test_host.h"
 #include "testing/hosts/vst3_test_host.h"
@@ -33,18 +34,6 @@ public:
 };
 [[maybe_unused]] ::testing::Environment* const fftLibrary =
     ::testing::AddGlobalTestEnvironment(new KeepFftLibraryLoaded);
-
-std::vector<std::string> Deliverables() {
-    std::vector<std::string> names;
-    std::stringstream list(TW_DELIVERABLES);
-    std::string name;
-    while (std::getline(list, name, ',')) {
-        if (!name.empty()) {
-            names.push_back(name);
-        }
-    }
-    return names;
-}
 
 std::string Vst3Bundle(const std::string& name) {
     return std::string(TW_BUNDLE_FOLDER) + "/vst3/" + name + ".vst3";
@@ -567,7 +556,8 @@ TEST_P(TwDeliverableVst3Test, LoadedStateActsFromTheFirstSample) {
     ExpectTheSameRender(GetParam(), afterLoad, RenderMainOutput(created, signal), LoadTolerance);
 }
 
-INSTANTIATE_TEST_SUITE_P(Deliverables, TwDeliverableVst3Test, ::testing::ValuesIn(Deliverables()),
+INSTANTIATE_TEST_SUITE_P(Deliverables, TwDeliverableVst3Test,
+                         ::testing::ValuesIn(TwBuiltDeliverables()),
                          [](const auto& info) { return info.param; });
 
 // ---- VST 2.4 ----
@@ -868,7 +858,8 @@ TEST_P(TwDeliverableVst2Test, TextsEqualTheVst3Ones) {
     EXPECT_EQ(host.TextOverruns(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Deliverables, TwDeliverableVst2Test, ::testing::ValuesIn(Deliverables()),
+INSTANTIATE_TEST_SUITE_P(Deliverables, TwDeliverableVst2Test,
+                         ::testing::ValuesIn(TwBuiltDeliverables()),
                          [](const auto& info) { return info.param; });
 
 } // namespace
