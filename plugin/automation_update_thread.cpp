@@ -70,8 +70,8 @@ void TwAudioPlugin::AutomationUpdateRequestThread::OnAutomationUpdate(const TwOn
     if (plugin == nullptr) {
         return;
     }
-    // Lowered before the adapters are looked at: a request raised from here on is either taken
-    // by the pass or posted by a later one.
+    // Lowered before the adapters are looked at, so that a request raised during the pass is
+    // either taken by it or raises the flag again for the next post.
     updatesRequested.store(false, std::memory_order_release);
     plugin->GetChangeRoute().Pass();
 }

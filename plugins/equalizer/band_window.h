@@ -24,7 +24,7 @@ TwContentRef TwEqualizerCaptionButtonText(const char* text);
 // changed elsewhere (the graph, the band list, the host). Only the setting a user edits goes
 // into the band, then to the host and the filters through the equalizer, then to the change
 // handler (the editor redraws its graph and band list). The controls keep no stored state of
-// their own: a window opened later shows the band as it is then. GUI thread.
+// their own, so every opening shows the band's current settings. GUI thread.
 class TwEqualizerBandWindow : public TwWindow {
 public:
     static constexpr const char* Name = "EqBandSettings";

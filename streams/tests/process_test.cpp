@@ -29,9 +29,9 @@ namespace fs = std::filesystem;
 // loaded machine does not fail the test).
 constexpr auto DetachedTimeout = std::chrono::seconds(30);
 
-// Waits (bounded) until the file exists and returns its text; empty after the timeout. The
-// programs that write the traces write them under another name and rename them when complete,
-// so the file, once there, holds its whole text.
+// Returns the file's text once it exists, empty after the timeout. The programs that write the
+// traces write them under another name and then rename them, so an existing file holds its
+// whole text.
 std::string WaitForFile(const std::string& path) {
     const auto deadline = std::chrono::steady_clock::now() + DetachedTimeout;
     while (!fs::exists(path) && std::chrono::steady_clock::now() < deadline) {

@@ -815,9 +815,9 @@ TEST_P(DeliverableEditorTest, Vst3ViewShowsTheValuesTheHostSets) {
     EXPECT_TRUE(vst3.ReleaseInstance());
 }
 
-// A host that closes an editor by dropping its view and its window and later opens a new view in
-// a new window (removed, setFrame(null), release; createView, setFrame, attached): the editor of
-// the new view takes clicks and draws the values the host sets, as the first one did.
+// The view is made again in a new window (removed, setFrame(null), release; createView,
+// setFrame, attached), as a host does that drops an editor with its window: the editor of the
+// second view takes clicks and draws the values the host sets, as the first one did.
 TEST_P(DeliverableEditorTest, Vst3ViewMadeAgainTakesInputAndFollowsTheHost) {
     TwVst3TestHost vst3;
     ASSERT_TRUE(vst3.Load(Vst3File(GetParam()).c_str()) && vst3.OpenFactory() &&
